@@ -1,0 +1,116 @@
+#include "net/ServiceAddresses.h"
+
+#include <QHostAddress>
+#include <mutex>
+
+namespace {
+
+QUrl g_apiOverride;
+
+QUrl httpsRoot(const char* host)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QString::fromUtf8(host));
+    return url;
+}
+
+QUrl appendingComponent(QUrl url, const QString& component)
+{
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + component);
+    return url;
+}
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+const QUrl& apiBaseURL()
+{
+    static const QUrl url = g_apiOverride.isValid() ? g_apiOverride : httpsRoot(BOARDLYN_API_HOST);
+    return url;
+}
+
+const QUrl& webAppURL()
+{
+    static const QUrl url = httpsRoot(BOARDLYN_WEB_APP_HOST);
+    return url;
+}
+
+const QUrl& webSiteURL()
+{
+    static const QUrl url = httpsRoot(BOARDLYN_WEB_SITE_HOST);
+    return url;
+}
+
+const QUrl& privacyURL()
+{
+    static const QUrl url = appendingComponent(webSiteURL(), QStringLiteral("privacy"));
+    return url;
+}
+
+const QUrl& termsURL()
+{
+    static const QUrl url = appendingComponent(webSiteURL(), QStringLiteral("terms"));
+    return url;
+}
+
+const QUrl& saAddendumPdfURL()
+{
+    static const QUrl url = [] {
+        QUrl u = httpsRoot(BOARDLYN_LEGAL_HOST);
+        u.setPath(QStringLiteral("/legal/boardlyn-south-africa-addendum.pdf"));
+        return u;
+    }();
+    return url;
+}
+
+QString ServiceAddresses::checkApiOverride(const QString& text, QUrl* cleaned)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return QStringLiteral("The API address \"%1\" is not an absolute http or https address.").arg(text);
+    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+        return QStringLiteral("The API address \"%1\" uses plain http; plain http is allowed only for loopback hosts "
+                              "(127.0.0.1, ::1, localhost). Use https.")
+            .arg(text);
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return QStringLiteral("The API address \"%1\" must not carry user info, a query or a fragment.").arg(text);
+    if (cleaned)
+        *cleaned = url;
+    return {};
+}
+
+QString ServiceAddresses::applyApiOverride(const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QString value;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (arg.startsWith(QLatin1String("--api-url="))) {
+            value = arg.mid(10);
+        } else if (arg == QLatin1String("--api-url")) {
+            if (i + 1 >= arguments.size())
+                return QStringLiteral("--api-url needs an address.");
+            value = arguments.at(++i);
+        }
+    }
+    if (value.isEmpty())
+        value = env.value(QStringLiteral("BOARDLYN_API_URL"));
+    if (value.isEmpty())
+        return {};
+    QUrl url;
+    const QString error = checkApiOverride(value, &url);
+    if (error.isEmpty())
+        g_apiOverride = url;
+    return error;
+}

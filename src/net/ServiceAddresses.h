@@ -1,0 +1,25 @@
+#pragma once
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QUrl>
+
+// The service's addresses. Hosts are build settings; the API base can be overridden at run time (BOARDLYN_API_URL
+// or --api-url) for the local stand-in and tests.
+const QUrl& apiBaseURL();
+const QUrl& webAppURL();
+const QUrl& webSiteURL();
+const QUrl& privacyURL();
+const QUrl& termsURL();
+const QUrl& saAddendumPdfURL();
+
+namespace ServiceAddresses {
+
+// Checks an override of the API base: https anywhere, plain http only on a loopback host. Returns the error text,
+// or an empty string and the cleaned address.
+QString checkApiOverride(const QString& text, QUrl* cleaned);
+
+// Applies --api-url=<url> / --api-url <url> from the arguments, else BOARDLYN_API_URL. Must run before the first
+// use of apiBaseURL(). Returns an error text for stderr, or an empty string.
+QString applyApiOverride(const QStringList& arguments, const QProcessEnvironment& env);
+
+} // namespace ServiceAddresses

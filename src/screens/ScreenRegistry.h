@@ -1,0 +1,27 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Screens that scripts/screens renders to PNG. Each area adds a <Area>Screens.cpp with BOARDLYN_SCREEN lines; those
+// files are compiled into the boardlyn-screens tool only.
+namespace Screens {
+struct Entry {
+    QString name;
+    std::function<QWidget*()> make;
+    QSize size; // empty: the widget's own size
+};
+QList<Entry>& registry();
+struct Registrar {
+    Registrar(const QString& name, std::function<QWidget*()> make, QSize size = {})
+    {
+        registry().append({name, std::move(make), size});
+    }
+};
+} // namespace Screens
+
+#define BOARDLYN_SCREEN_CAT2(a, b) a##b
+#define BOARDLYN_SCREEN_CAT(a, b) BOARDLYN_SCREEN_CAT2(a, b)
+#define BOARDLYN_SCREEN(name, ...) \
+    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __LINE__)(QStringLiteral(name), __VA_ARGS__);

@@ -1,0 +1,46 @@
+// boardlyn-screens: renders every registered screen to <out>/<name>.png, offscreen.
+#include "screens/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+
+QList<Screens::Entry>& Screens::registry()
+{
+    static QList<Entry> entries;
+    return entries;
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("screens");
+    const QString only = args.size() > 2 ? args.at(2) : QString();
+    QDir().mkpath(out);
+    int written = 0;
+    for (const auto& entry : Screens::registry()) {
+        if (!only.isEmpty() && !entry.name.contains(only))
+            continue;
+        QWidget* widget = entry.make();
+        if (entry.size.isValid())
+            widget->resize(entry.size);
+        widget->show();
+        // Let layouts, fonts and deferred work settle before grabbing.
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QString path = out + QLatin1Char('/') + entry.name + QStringLiteral(".png");
+        if (!widget->grab().save(path)) {
+            std::fprintf(stderr, "boardlyn-screens: could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+        ++written;
+        delete widget;
+    }
+    return written > 0 ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+#include "Seed.h"
+
+#include "StandIn.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace standin {
+
+void installServiceRoutes(StandIn&)
+{
+    // Each area's routes are installed here as its client lands.
+}
+
+void seedDemo(StandIn& server)
+{
+    QJsonArray accounts = server.data().value(QStringLiteral("accounts")).toArray();
+    accounts.append(QJsonObject{
+        {QStringLiteral("uid"), QStringLiteral("demo-user")},
+        {QStringLiteral("email"), QString::fromLatin1(demoEmail)},
+        {QStringLiteral("password"), QString::fromLatin1(demoPassword)},
+        {QStringLiteral("display_name"), QStringLiteral("Dana Demo")},
+        {QStringLiteral("email_verified"), true},
+    });
+    server.data().insert(QStringLiteral("accounts"), accounts);
+}
+
+} // namespace standin

@@ -1,0 +1,468 @@
+#include "StandIn.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace standin {
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+constexpr qsizetype maxHeaderBytes = 64 * 1024;
+
+} // namespace
+
+// ---- Request ----
+
+QByteArray Request::path() const
+{
+    const qsizetype q = target.indexOf('?');
+    return q < 0 ? target : target.left(q);
+}
+
+QUrlQuery Request::query() const
+{
+    const qsizetype q = target.indexOf('?');
+    return q < 0 ? QUrlQuery() : QUrlQuery(QString::fromUtf8(target.mid(q + 1)));
+}
+
+QByteArray Request::header(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+bool Request::hasHeader(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QJsonValue Request::json() const
+{
+    QJsonParseError error{};
+    // Wrap so top-level scalars parse too.
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return QJsonValue(QJsonValue::Undefined);
+    return doc.array().at(0);
+}
+
+QList<QByteArray> Request::pathSegments() const
+{
+    QList<QByteArray> parts = path().split('/');
+    if (!parts.isEmpty() && parts.constFirst().isEmpty())
+        parts.removeFirst();
+    return parts;
+}
+
+// ---- Reply ----
+
+Reply Reply::json(const QJsonValue& value, int status)
+{
+    Reply r;
+    r.status = status;
+    r.headers.append(Header("Content-Type", "application/json"));
+    if (value.isObject())
+        r.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+        r.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    else {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        r.body = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return r;
+}
+
+Reply Reply::text(const QByteArray& body, int status, const QByteArray& contentType)
+{
+    Reply r;
+    r.status = status;
+    r.body = body;
+    r.headers.append(Header("Content-Type", contentType));
+    return r;
+}
+
+Reply Reply::empty(int status)
+{
+    Reply r;
+    r.status = status;
+    return r;
+}
+
+Reply Reply::detail(int status, const QString& detail)
+{
+    return json(QJsonObject{{QStringLiteral("detail"), detail}}, status);
+}
+
+Reply& Reply::withHeader(const QByteArray& name, const QByteArray& value)
+{
+    headers.append(Header(name, value));
+    return *this;
+}
+
+Reply& Reply::after(int ms)
+{
+    delayMs = ms;
+    return *this;
+}
+
+// ---- StandIn ----
+
+struct StandIn::Connection {
+    QPointer<QTcpSocket> socket;
+    QByteArray buffer;
+};
+
+StandIn::StandIn(QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)),
+      m_wsServer(new QWebSocketServer(QStringLiteral("boardlyn-standin"), QWebSocketServer::NonSecureMode, this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &StandIn::onNewConnection);
+    connect(m_wsServer, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket* ws = m_wsServer->nextPendingConnection()) {
+            ws->setParent(this);
+            m_sockets.append(ws);
+            // The handshake was recorded when the upgrade arrived; hand it over with the socket.
+            Request handshake;
+            for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it) {
+                if (it->header("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
+                    it->path() == ws->requestUrl().path(QUrl::FullyEncoded).toUtf8()) {
+                    handshake = *it;
+                    break;
+                }
+            }
+            Q_EMIT webSocketConnected(ws, handshake);
+        }
+    });
+    installBuiltInRoutes();
+}
+
+StandIn::~StandIn() = default;
+
+bool StandIn::start(quint16 port, const QHostAddress& address)
+{
+    return m_server->listen(address, port);
+}
+
+quint16 StandIn::port() const
+{
+    return m_server->serverPort();
+}
+
+QUrl StandIn::baseUrl() const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(m_server->serverAddress().toString());
+    url.setPort(port());
+    return url;
+}
+
+void StandIn::route(const QByteArray& method, const QString& pattern, Handler handler)
+{
+    // Newer routes win over older ones for the same request, so a test can override a seeded route.
+    m_routes.prepend({method.toUpper(), pattern, std::move(handler), -1});
+}
+
+void StandIn::script(const QByteArray& method, const QString& pattern, Reply reply, int times)
+{
+    script(method, pattern, [reply](const Request&) { return reply; }, times);
+}
+
+void StandIn::script(const QByteArray& method, const QString& pattern, Handler handler, int times)
+{
+    m_scripts.append({method.toUpper(), pattern, std::move(handler), times});
+}
+
+void StandIn::clearScripts()
+{
+    m_scripts.clear();
+}
+
+QList<Request> StandIn::requests(const QByteArray& method, const QString& pattern) const
+{
+    QList<Request> out;
+    for (const auto& r : m_requests)
+        if ((method.isEmpty() || r.method == method.toUpper()) && matches(pattern, r.path()))
+            out.append(r);
+    return out;
+}
+
+QUrl StandIn::presignedPutUrl(const QString& key) const
+{
+    QUrl url = baseUrl();
+    url.setPath(QStringLiteral("/_presigned/") + key);
+    url.setQuery(QStringLiteral("X-Signature=standin"));
+    return url;
+}
+
+void StandIn::setWebSocketSubprotocols(const QStringList& protocols)
+{
+    m_wsServer->setSupportedSubprotocols(protocols);
+}
+
+bool StandIn::matches(const QString& pattern, const QByteArray& path)
+{
+    const QList<QByteArray> want = pattern.toUtf8().split('/');
+    const QList<QByteArray> have = path.split('/');
+    qsizetype i = 0;
+    for (; i < want.size(); ++i) {
+        if (want.at(i) == "**")
+            return i == want.size() - 1;
+        if (i >= have.size())
+            return false;
+        if (want.at(i) == "*") {
+            if (have.at(i).isEmpty())
+                return false;
+            continue;
+        }
+        if (want.at(i) != have.at(i))
+            return false;
+    }
+    return i == have.size();
+}
+
+void StandIn::installBuiltInRoutes()
+{
+    route("PUT", QStringLiteral("/_presigned/**"), [this](const Request& request) {
+        const QString key = QString::fromUtf8(request.path().mid(int(qstrlen("/_presigned/"))));
+        m_uploads.insert(key, request.body);
+        const QByteArray etag = '"' + QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex() + '"';
+        return Reply::empty(200).withHeader("ETag", etag);
+    });
+}
+
+Handler StandIn::findHandler(const Request& request)
+{
+    for (qsizetype i = 0; i < m_scripts.size(); ++i) {
+        Route& s = m_scripts[i];
+        if (s.method == request.method && matches(s.pattern, request.path())) {
+            Handler h = s.handler;
+            if (s.remaining > 0 && --s.remaining == 0)
+                m_scripts.removeAt(i);
+            return h;
+        }
+    }
+    for (const Route& r : std::as_const(m_routes))
+        if (r.method == request.method && matches(r.pattern, request.path()))
+            return r.handler;
+    return {};
+}
+
+void StandIn::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        auto connection = std::make_shared<Connection>();
+        connection->socket = socket;
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { onReadyRead(connection.get()); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+bool StandIn::tryUpgrade(Connection* connection)
+{
+    // Peek so QWebSocketServer can read the handshake itself.
+    const QByteArray head = connection->socket->peek(maxHeaderBytes);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    const QByteArray lower = head.left(end).toLower();
+    if (!lower.contains("\r\nupgrade: websocket"))
+        return false;
+    Request handshake;
+    const QList<QByteArray> lines = head.left(end).split('\n');
+    const QList<QByteArray> first = lines.constFirst().trimmed().split(' ');
+    handshake.method = first.value(0);
+    handshake.target = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            handshake.headers.append(Header(line.left(colon).trimmed(), line.mid(colon + 1).trimmed()));
+    }
+    m_requests.append(handshake);
+    Q_EMIT requestReceived(handshake);
+    QTcpSocket* socket = connection->socket;
+    socket->disconnect(this);
+    m_wsServer->handleConnection(socket);
+    return true;
+}
+
+void StandIn::onReadyRead(Connection* connection)
+{
+    QTcpSocket* socket = connection->socket;
+    if (!socket)
+        return;
+    if (connection->buffer.isEmpty() && tryUpgrade(connection))
+        return;
+    connection->buffer += socket->readAll();
+    for (;;) {
+        QByteArray& buf = connection->buffer;
+        const qsizetype end = buf.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (buf.size() > maxHeaderBytes)
+                socket->abort();
+            return;
+        }
+        Request request;
+        const QList<QByteArray> lines = buf.left(end).split('\n');
+        const QList<QByteArray> first = lines.constFirst().trimmed().split(' ');
+        request.method = first.value(0).toUpper();
+        request.target = first.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QByteArray line = lines.at(i);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.append(Header(line.left(colon), line.mid(colon + 1).trimmed()));
+        }
+        qsizetype consumed = end + 4;
+        if (request.header("Transfer-Encoding").toLower().contains("chunked")) {
+            qsizetype pos = consumed;
+            bool complete = false;
+            QByteArray body;
+            for (;;) {
+                const qsizetype lineEnd = buf.indexOf("\r\n", pos);
+                if (lineEnd < 0)
+                    break;
+                bool ok = false;
+                const qsizetype size = buf.mid(pos, lineEnd - pos).split(';').constFirst().trimmed().toLongLong(&ok, 16);
+                if (!ok) {
+                    socket->abort();
+                    return;
+                }
+                if (buf.size() < lineEnd + 2 + size + 2)
+                    break;
+                if (size == 0) {
+                    pos = lineEnd + 4;
+                    complete = true;
+                    break;
+                }
+                body += buf.mid(lineEnd + 2, size);
+                pos = lineEnd + 2 + size + 2;
+            }
+            if (!complete)
+                return;
+            request.body = body;
+            consumed = pos;
+        } else {
+            const qsizetype length = request.header("Content-Length").toLongLong();
+            if (buf.size() < consumed + length)
+                return;
+            request.body = buf.mid(consumed, length);
+            consumed += length;
+        }
+        buf.remove(0, consumed);
+        handle(connection, std::move(request));
+        if (!connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState)
+            return;
+    }
+}
+
+void StandIn::handle(Connection* connection, Request request)
+{
+    m_requests.append(request);
+    Q_EMIT requestReceived(request);
+    const Handler handler = findHandler(request);
+    const Reply reply = handler ? handler(request) : Reply::detail(404, QStringLiteral("Not Found"));
+    const bool keepAlive = request.header("Connection").toLower() != "close";
+    QPointer<QTcpSocket> socket = connection->socket;
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, this, [this, socket, reply, keepAlive] { respond(socket, reply, keepAlive); });
+    else
+        respond(socket, reply, keepAlive);
+}
+
+void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keepAlive)
+{
+    if (!socket)
+        return;
+    if (reply.drop) {
+        socket->abort();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    for (const auto& h : reply.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    if (reply.stream.isEmpty()) {
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (!keepAlive)
+            head += "Connection: close\r\n";
+        socket->write(head + "\r\n" + reply.body);
+        if (!keepAlive)
+            socket->disconnectFromHost();
+        return;
+    }
+    head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+    socket->flush();
+    // Each chunk goes out after its own pause, one HTTP chunk per test chunk.
+    auto chunks = std::make_shared<QList<Reply::Chunk>>(reply.stream);
+    const bool closeMid = reply.closeMidStream;
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [this, socket, chunks, closeMid, next]() {
+        if (!socket)
+            return;
+        if (chunks->isEmpty()) {
+            if (closeMid)
+                socket->abort();
+            else {
+                socket->write("0\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+            *next = nullptr; // break the self-reference
+            return;
+        }
+        const Reply::Chunk chunk = chunks->takeFirst();
+        auto send = [socket, chunk, next] {
+            if (!socket)
+                return;
+            if (!chunk.bytes.isEmpty())
+                socket->write(QByteArray::number(chunk.bytes.size(), 16) + "\r\n" + chunk.bytes + "\r\n");
+            socket->flush();
+            if (*next)
+                (*next)();
+        };
+        if (chunk.delayMs > 0)
+            QTimer::singleShot(chunk.delayMs, this, send);
+        else
+            send();
+    };
+    (*next)();
+}
+
+} // namespace standin

@@ -1,0 +1,136 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace standin {
+
+using Header = QPair<QByteArray, QByteArray>;
+
+// One request as it reached the stand-in, byte for byte.
+struct Request {
+    QByteArray method;
+    QByteArray target; // path with query, exactly as sent (percent-encoding kept)
+    QList<Header> headers;
+    QByteArray body;
+
+    QByteArray path() const;  // target without the query
+    QUrlQuery query() const;
+    QByteArray header(const QByteArray& name) const; // first match, case-insensitive
+    bool hasHeader(const QByteArray& name) const;
+    QJsonValue json() const; // the body as JSON (Undefined when it is not JSON)
+    QList<QByteArray> pathSegments() const; // path split at "/", still encoded
+};
+
+// What a route answers. Besides status, headers and body, a reply can wait before answering, drop the connection
+// after the route has applied its effect, or stream its body in timed chunks (chunked transfer encoding) and close
+// mid-stream.
+struct Reply {
+    struct Chunk {
+        QByteArray bytes;
+        int delayMs = 0; // pause before this chunk
+    };
+    int status = 200;
+    QList<Header> headers;
+    QByteArray body;
+    int delayMs = 0;
+    bool drop = false;
+    QList<Chunk> stream;          // non-empty: a streamed reply; body is ignored
+    bool closeMidStream = false;  // end the stream without its final chunk
+
+    static Reply json(const QJsonValue& value, int status = 200);
+    static Reply text(const QByteArray& body, int status = 200, const QByteArray& contentType = "text/plain");
+    static Reply empty(int status = 204);
+    static Reply detail(int status, const QString& detail); // {"detail": detail}
+    Reply& withHeader(const QByteArray& name, const QByteArray& value);
+    Reply& after(int ms);
+};
+
+using Handler = std::function<Reply(const Request&)>;
+
+// The local stand-in of the Boardlyn service. Tests start one in-process on 127.0.0.1, port 0; `boardlyn-standin`
+// runs one with the demo data. Routes match a method and a path pattern of "/"-separated segments where "*" is any
+// one segment and a trailing "**" any rest. Scripted replies (script()) are used before routes, first in first out.
+class StandIn : public QObject {
+    Q_OBJECT
+public:
+    explicit StandIn(QObject* parent = nullptr);
+    ~StandIn() override;
+
+    bool start(quint16 port = 0, const QHostAddress& address = QHostAddress::LocalHost);
+    quint16 port() const;
+    QUrl baseUrl() const; // http://127.0.0.1:<port>
+
+    void route(const QByteArray& method, const QString& pattern, Handler handler);
+    void script(const QByteArray& method, const QString& pattern, Reply reply, int times = 1);
+    void script(const QByteArray& method, const QString& pattern, Handler handler, int times = 1);
+    void clearScripts();
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requests(const QByteArray& method, const QString& pattern) const;
+    int count(const QByteArray& method, const QString& pattern) const { return requests(method, pattern).size(); }
+    const Request& last() const { return m_requests.constLast(); }
+    void clearRequests() { m_requests.clear(); }
+
+    // An address the client can PUT bytes to, like a pre-signed storage URL; each PUT answers with an ETag.
+    QUrl presignedPutUrl(const QString& key) const;
+    QByteArray uploaded(const QString& key) const { return m_uploads.value(key); }
+    // Scripted faults for pre-signed PUTs go through script("PUT", "/_presigned/<key>", …).
+
+    // WebSocket upgrades: the subprotocols the stand-in accepts (it answers with the first one offered that it knows).
+    void setWebSocketSubprotocols(const QStringList& protocols);
+    QList<QPointer<QWebSocket>> webSockets() const { return m_sockets; }
+
+    static bool matches(const QString& pattern, const QByteArray& path);
+
+    // Shared data the service routes read and write (accounts, companies, …), keyed by the route family.
+    QHash<QString, QJsonValue>& data() { return m_data; }
+
+Q_SIGNALS:
+    void requestReceived(const standin::Request& request);
+    // A WebSocket upgrade was accepted; `handshake` holds its request, including Sec-WebSocket-Protocol.
+    void webSocketConnected(QWebSocket* socket, const standin::Request& handshake);
+
+private:
+    struct Route {
+        QByteArray method;
+        QString pattern;
+        Handler handler;
+        int remaining = -1; // -1: always
+    };
+    struct Connection;
+
+    void onNewConnection();
+    void onReadyRead(Connection* connection);
+    bool tryUpgrade(Connection* connection);
+    void handle(Connection* connection, Request request);
+    void respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keepAlive);
+    Handler findHandler(const Request& request);
+    void installBuiltInRoutes();
+
+    QTcpServer* m_server = nullptr;
+    QWebSocketServer* m_wsServer = nullptr;
+    QList<Route> m_scripts;
+    QList<Route> m_routes;
+    QList<Request> m_requests;
+    QHash<QString, QByteArray> m_uploads;
+    QHash<QString, QJsonValue> m_data;
+    QHash<QTcpSocket*, Request> m_pendingHandshakes;
+    QList<QPointer<QWebSocket>> m_sockets;
+};
+
+} // namespace standin
