@@ -1,0 +1,106 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "auth/TokenStorage.h"
+#include "platform/Preferences.h"
+#include "platform/SecretStore.h"
+
+#include <QSignalSpy>
+
+class TokenStorageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyTokenIsATokenAndRefreshTokenSurvivesEmptyUpdate()
+    {
+        MemorySecretStore secrets;
+        MemoryPreferences prefs;
+        TokenStorage store(secrets, prefs);
+        QVERIFY(!store.token());
+        store.setTokens(QString(), QStringLiteral("r1"));
+        QCOMPARE(store.token(), std::optional<QString>(QString()));
+        store.setTokens(QStringLiteral("t2"), QString());
+        store.setTokens(QStringLiteral("t3"));
+        QCOMPARE(*store.refreshToken(), QStringLiteral("r1"));
+        QCOMPARE(*store.token(), QStringLiteral("t3"));
+
+        // A second handle over the same stores sees what the first wrote: nothing lives only in one instance.
+        TokenStorage other(secrets, prefs);
+        QCOMPARE(*other.token(), QStringLiteral("t3"));
+        QCOMPARE(*other.refreshToken(), QStringLiteral("r1"));
+
+        store.removeTokens();
+        QVERIFY(!store.token());
+        QVERIFY(!store.refreshToken());
+        QVERIFY(!TokenStorage(secrets, prefs).token());
+    }
+
+    void storedUserNeedsTokenAndUid()
+    {
+        MemorySecretStore secrets;
+        MemoryPreferences prefs;
+        TokenStorage store(secrets, prefs);
+        store.setUser({QString(), QStringLiteral("a@b.c"), std::nullopt, true});
+        QVERIFY(!store.storedUser()); // uid without a token
+        store.setTokens(QStringLiteral("t"));
+        const auto user = store.storedUser();
+        QVERIFY(user);
+        QCOMPARE(user->uid, QString()); // an empty id is still a stored user
+        QCOMPARE(*user->email, QStringLiteral("a@b.c"));
+        QVERIFY(!user->displayName);
+        QVERIFY(user->emailVerified);
+
+        // A user without an e-mail keeps the stored one.
+        store.setUser({QStringLiteral("u2"), std::nullopt, QStringLiteral("Ada"), false});
+        QCOMPARE(*store.storedUser()->email, QStringLiteral("a@b.c"));
+        QVERIFY(!store.storedUser()->emailVerified);
+        store.markEmailVerified();
+        QVERIFY(store.storedUser()->emailVerified);
+
+        store.clear();
+        QVERIFY(!store.storedUser());
+        QVERIFY(!store.userId());
+        QVERIFY(store.token()); // clear leaves the tokens alone
+        QVERIFY(prefs.all().isEmpty());
+    }
+
+    void tokenWithoutUidIsNoUser()
+    {
+        MemorySecretStore secrets;
+        MemoryPreferences prefs;
+        TokenStorage store(secrets, prefs);
+        store.setTokens(QStringLiteral("t"));
+        QVERIFY(!store.storedUser());
+        QVERIFY(store.token());
+    }
+
+    void withoutSecretServiceTheSessionLivesInMemoryOnly()
+    {
+        MemorySecretStore secrets;
+        secrets.setAvailable(false);
+        MemoryPreferences prefs;
+        TokenStorage store(secrets, prefs);
+        QSignalSpy changed(&store, &TokenStorage::tokensChanged);
+        QVERIFY(!store.setTokens(QStringLiteral("t"), QStringLiteral("r")));
+        QVERIFY(!store.isPersistent());
+        QCOMPARE(*store.token(), QStringLiteral("t"));
+        QCOMPARE(changed.count(), 1);
+        // Nothing went to the preferences in its place.
+        QVERIFY(prefs.all().isEmpty());
+        secrets.setAvailable(true);
+        QVERIFY(!TokenStorage(secrets, prefs).token());
+    }
+
+    void unreadableItemCountsAsAbsentAndIsAskedAgain()
+    {
+        MemorySecretStore secrets;
+        MemoryPreferences prefs;
+        secrets.write(TokenStorage::secretService, QStringLiteral("jwt_token"), QStringLiteral("t"));
+        secrets.setAvailable(false);
+        TokenStorage store(secrets, prefs);
+        QVERIFY(!store.token());
+        secrets.setAvailable(true);
+        QCOMPARE(*store.token(), QStringLiteral("t"));
+    }
+};
+BOARDLYN_TEST(TokenStorageTest)
+#include "TokenStorageTest.moc"
