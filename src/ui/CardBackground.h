@@ -1,0 +1,20 @@
+#pragma once
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+// A rounded rectangle with continuous (squircle) corners: the curvature eases into the straight edges instead of
+// meeting them at a circle's tangent. Radii larger than the rectangle allows become a capsule.
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
+
+// The card background: a rounded fill with a 1-point border stroked wholly inside the fill's outline, so the border
+// never makes the card larger.
+struct CardBackground {
+    QColor fill;
+    QColor border;
+    qreal radius = 12;
+};
+inline constexpr qreal kHairline = 1.0; // border width of cards, fields and dividers, in points
+void dsCardBackground(QPainter& painter, const QRectF& rect, const CardBackground& style);

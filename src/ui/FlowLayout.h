@@ -1,0 +1,41 @@
+#pragma once
+#include <QLayout>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+
+// Places its widgets left to right at their ideal sizes and starts a new row when the next one would pass the right
+// edge. A row always holds at least one widget: one wider than the width keeps its full width and runs past the
+// edge. Rows are top-aligned; the same spacing separates neighbours and rows.
+class FlowLayout : public QLayout {
+    Q_OBJECT
+public:
+    explicit FlowLayout(QWidget* parent = nullptr, qreal spacing = 8);
+    ~FlowLayout() override;
+
+    // The fit rule, free of widgets: the size for the given ideal sizes (no width = everything on one row) ...
+    static QSizeF sizeFor(const QList<QSizeF>& sizes, std::optional<qreal> width, qreal spacing);
+    // ... and each widget's frame inside the given bounds.
+    static QList<QRectF> place(const QList<QSizeF>& sizes, const QRectF& bounds, qreal spacing);
+
+    qreal flowSpacing() const { return m_spacing; }
+    void setFlowSpacing(qreal spacing);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    QList<QSizeF> idealSizes() const;
+
+    QList<QLayoutItem*> m_items;
+    qreal m_spacing;
+};

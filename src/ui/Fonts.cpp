@@ -1,0 +1,111 @@
+#include "ui/Fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+#include <QScreen>
+#include <QSet>
+
+namespace {
+
+// The bundled files report the medium and semibold cuts as families of their own ("Figtree Medium"), so a font
+// asked for as family + weight is resolved through the families the files actually registered.
+struct Registered {
+    QMutex mutex;
+    QHash<QString, QString> familyFor; // "<family>/<weight>" -> registered family
+    QSet<QString> loaded;              // resource paths already added
+};
+
+Registered& registered()
+{
+    static Registered r;
+    return r;
+}
+
+QString key(const QString& family, int weight) { return family + QLatin1Char('/') + QString::number(weight); }
+
+void addFamily(const char* family, const char* stem)
+{
+    static const std::pair<int, QFont::Weight> weights[] = {
+        {400, QFont::Normal}, {500, QFont::Medium}, {600, QFont::DemiBold}, {700, QFont::Bold}};
+    auto& r = registered();
+    for (const auto& [number, weight] : weights) {
+        for (const char* subset : {"latin", "latin-ext"}) {
+            const QString path = QStringLiteral(":/fonts/%1-%2-%3-normal.woff")
+                                     .arg(QLatin1String(stem), QLatin1String(subset))
+                                     .arg(number);
+            QMutexLocker lock(&r.mutex);
+            if (r.loaded.contains(path))
+                continue;
+            r.loaded.insert(path);
+            lock.unlock();
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0)
+                continue;
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (families.isEmpty())
+                continue;
+            lock.relock();
+            r.familyFor.insert(key(QLatin1String(family), weight), families.first());
+        }
+    }
+}
+
+qreal logicalDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+} // namespace
+
+void Fonts::registerFonts()
+{
+    addFamily(kFigtree, "figtree");
+    addFamily(kNewsreader, "newsreader");
+    // The one italic cut paper texts use.
+    auto& r = registered();
+    const QString italic = QStringLiteral(":/fonts/newsreader-latin-400-italic.woff");
+    QMutexLocker lock(&r.mutex);
+    if (!r.loaded.contains(italic)) {
+        r.loaded.insert(italic);
+        lock.unlock();
+        QFontDatabase::addApplicationFont(italic);
+    }
+}
+
+void Fonts::registerOutfitFont() { addFamily(kOutfit, "outfit"); }
+
+QFont Fonts::font(const char* family, qreal points, QFont::Weight weight)
+{
+    QString actual;
+    {
+        auto& r = registered();
+        QMutexLocker lock(&r.mutex);
+        actual = r.familyFor.value(key(QLatin1String(family), weight));
+    }
+    QFont f;
+    QStringList families;
+    if (!actual.isEmpty())
+        families << actual;
+    families << QLatin1String(family);
+    f.setFamilies(families);
+    f.setWeight(weight);
+    // Point size from design points: pixels = points * dpi / 72, so this gives exactly pt(points) pixels.
+    f.setPointSizeF(pt(points) * 72.0 / logicalDpi());
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+    return f;
+}
+
+QFont Fonts::newsreader(qreal points, QFont::Weight weight, bool italic)
+{
+    QFont f = font(kNewsreader, points, weight);
+    QStringList families = f.families();
+    families << QStringLiteral("Georgia") << QStringLiteral("Noto Serif") << QStringLiteral("DejaVu Serif");
+    f.setFamilies(families);
+    f.setStyleHint(QFont::Serif);
+    f.setItalic(italic);
+    return f;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QFont>
+
+// Sizes in the design are points of a 72-per-inch logical display: one design point is one device-independent pixel
+// on screen (Qt scales device-independent pixels for high-density displays). pt() turns a design size into pixels
+// for geometry; the font helpers below take design points too and come out at exactly that many pixels, whatever
+// DPI the desktop reports.
+inline constexpr qreal kPixelsPerPoint = 1.0;
+constexpr qreal pt(qreal points) { return points * kPixelsPerPoint; }
+
+namespace Fonts {
+// Registers the bundled Figtree and Newsreader faces for this process. Safe to call more than once; a missing or
+// refused file is skipped silently.
+void registerFonts();
+// Registers the bundled Outfit display faces, the same way.
+void registerOutfitFont();
+
+// Family names the bundled files report.
+inline constexpr const char* kFigtree = "Figtree";       // main-window pages, dialogs, company and sign-in screens
+inline constexpr const char* kOutfit = "Outfit";         // headings of the page and card styles
+inline constexpr const char* kNewsreader = "Newsreader"; // paper texts (minutes, letterheads)
+
+// A font of `family` at `points` design points and `weight` (Normal, Medium, DemiBold or Bold). Falls back to the
+// platform's choice when the family is not registered.
+QFont font(const char* family, qreal points, QFont::Weight weight = QFont::Normal);
+inline QFont figtree(qreal points, QFont::Weight weight = QFont::Normal) { return font(kFigtree, points, weight); }
+inline QFont outfit(qreal points, QFont::Weight weight = QFont::Normal) { return font(kOutfit, points, weight); }
+// Paper texts: Newsreader, then Georgia, then a Debian serif.
+QFont newsreader(qreal points, QFont::Weight weight = QFont::Normal, bool italic = false);
+} // namespace Fonts

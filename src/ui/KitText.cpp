@@ -1,0 +1,191 @@
+#include "ui/KitText.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+KitText::KitText(const QString& text, QWidget* parent)
+    : QWidget(parent), m_text(text)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(text);
+    relayout();
+}
+
+void KitText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    relayout();
+}
+
+void KitText::setTextFont(const QFont& font)
+{
+    setFont(font);
+    relayout();
+}
+
+void KitText::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void KitText::setLineSpacing(qreal spacing)
+{
+    m_lineSpacing = spacing;
+    relayout();
+}
+
+void KitText::setWrap(bool wrap)
+{
+    m_wrap = wrap;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
+    relayout();
+}
+
+void KitText::setMaxLines(int lines)
+{
+    m_maxLines = std::max(0, lines);
+    relayout();
+}
+
+void KitText::setAlignment(Qt::Alignment align)
+{
+    m_align = align;
+    update();
+}
+
+void KitText::relayout()
+{
+    updateGeometry();
+    update();
+}
+
+void KitText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        relayout();
+    QWidget::changeEvent(event);
+}
+
+qreal KitText::naturalWidth() const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& line : m_text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+KitText::Laid KitText::layoutFor(qreal width) const
+{
+    Laid laid;
+    const QFontMetricsF metrics(font());
+    laid.lineHeight = metrics.height();
+    const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (const QString& paragraph : paragraphs) {
+        if (!m_wrap || paragraph.isEmpty()) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(width, 1));
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    const int limit = m_wrap ? m_maxLines : 1;
+    if (limit > 0 && lines.size() > limit) {
+        QString rest = lines.mid(limit - 1).join(QString());
+        lines = lines.mid(0, limit - 1);
+        lines << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
+    } else if (!m_wrap && !lines.isEmpty()) {
+        lines = {metrics.elidedText(m_text, Qt::ElideRight, width)};
+    }
+    laid.lines = lines;
+    return laid;
+}
+
+int KitText::lineCountForWidth(qreal width) const
+{
+    return int(layoutFor(width).lines.size());
+}
+
+bool KitText::hasHeightForWidth() const
+{
+    return m_wrap;
+}
+
+int KitText::heightForWidth(int width) const
+{
+    const Laid laid = layoutFor(width);
+    const qsizetype n = std::max<qsizetype>(1, laid.lines.size());
+    return int(std::ceil(n * (laid.lineHeight + m_lineSpacing)));
+}
+
+QSize KitText::sizeHint() const
+{
+    const int w = int(std::ceil(naturalWidth()));
+    if (!m_wrap)
+        return {w, heightForWidth(w)};
+    // The natural width, but never the height of a single line when explicit line breaks add more.
+    return {w, heightForWidth(std::max(w, 1))};
+}
+
+QSize KitText::minimumSizeHint() const
+{
+    return {0, m_wrap ? 0 : sizeHint().height()};
+}
+
+void KitText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(m_color);
+    painter.setFont(font());
+    const Laid laid = layoutFor(width());
+    const QFontMetricsF metrics(font());
+    qreal y = m_lineSpacing / 2;
+    for (const QString& line : laid.lines) {
+        qreal x = 0;
+        if (m_align & Qt::AlignHCenter)
+            x = (width() - metrics.horizontalAdvance(line)) / 2;
+        else if (m_align & Qt::AlignRight)
+            x = width() - metrics.horizontalAdvance(line);
+        painter.drawText(QPointF(x, y + metrics.ascent()), line);
+        y += laid.lineHeight + m_lineSpacing;
+    }
+}
+
+KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new KitText(text, parent);
+    label->setTextFont(font);
+    label->setColor(color);
+    label->setWrap(false);
+    return label;
+}
+
+KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing, QWidget* parent)
+{
+    auto* label = new KitText(text, parent);
+    label->setTextFont(font);
+    label->setColor(color);
+    label->setLineSpacing(lineSpacing);
+    label->setWrap(true);
+    return label;
+}

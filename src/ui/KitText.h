@@ -1,0 +1,56 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+// A run of text drawn in one font and colour, with the design's line spacing: every line is `lineSpacing` points
+// taller than the font's own line, half of it above and half below. Wrapping texts take as many lines as the width
+// needs unless maxLines limits them, in which case the last shown line ends in an ellipsis.
+class KitText : public QWidget {
+    Q_OBJECT
+public:
+    explicit KitText(const QString& text = {}, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setTextFont(const QFont& font);
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+    void setLineSpacing(qreal spacing);
+    void setWrap(bool wrap);                  // off: one line, elided when too narrow
+    void setMaxLines(int lines);              // 0: no limit
+    void setAlignment(Qt::Alignment align);   // Qt::AlignLeft or Qt::AlignHCenter
+    // Text laid out at `width`: the lines it takes (capped by maxLines).
+    int lineCountForWidth(qreal width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Laid {
+        QStringList lines;
+        qreal lineHeight = 0;
+    };
+    Laid layoutFor(qreal width) const;
+    qreal naturalWidth() const;
+    void relayout();
+
+    QString m_text;
+    QColor m_color{0, 0, 0};
+    qreal m_lineSpacing = 0;
+    bool m_wrap = true;
+    int m_maxLines = 0;
+    Qt::Alignment m_align = Qt::AlignLeft;
+};
+
+// A text that never wraps (titles, labels).
+KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+// A text that wraps onto as many lines as it needs.
+KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
+                    QWidget* parent = nullptr);

@@ -1,0 +1,66 @@
+#pragma once
+#include <QColor>
+
+class QWidget;
+
+// The fixed colours of the main window's pages, dialogs, company screens and sign-in screens. Opaque sRGB, the same
+// in light and dark appearance.
+namespace Palette {
+inline constexpr QColor ink{0x0D, 0x1B, 0x2A};        // main text and icon colour; the dialog backdrop's tint
+inline constexpr QColor inkSoft{0x3F, 0x4A, 0x5A};    // softer text and icons
+inline constexpr QColor muted{0x5A, 0x65, 0x76};      // secondary text and icons
+inline constexpr QColor line{0xE3, 0xE7, 0xEC};       // hairline borders and dividers
+inline constexpr QColor lineStrong{0xD5, 0xDB, 0xE3}; // stronger borders (field outlines)
+inline constexpr QColor fill{0xEE, 0xF1, 0xF4};       // neutral fill
+inline constexpr QColor fillSoft{0xF0, 0xF2, 0xF5};   // light neutral fill
+inline constexpr QColor cobalt{0x25, 0x63, 0xEB};     // accent: text, icons and accent fills
+inline constexpr QColor cobaltSoft{0xEA, 0xF1, 0xFE}; // light accent fill
+inline constexpr QColor teal{0x0F, 0x76, 0x6E};       // second accent (text and icons)
+inline constexpr QColor tealSoft{0xE0, 0xF2, 0xEF};   // light fill of the second accent
+inline constexpr QColor orange{0xC2, 0x41, 0x0C};     // third accent (text and icons)
+inline constexpr QColor orangeSoft{0xFF, 0xF1, 0xE6}; // light fill of the third accent
+inline constexpr QColor danger{0xDC, 0x26, 0x26};     // error text, destructive actions
+inline constexpr QColor canvas{0xF7, 0xF9, 0xFB};     // page background
+inline constexpr QColor disabled{0xB7, 0xC0, 0xCC};   // disabled controls
+inline constexpr QColor paper{0xF7, 0xF8, 0xFA};      // paper-like surface
+
+inline constexpr QColor white{0xFF, 0xFF, 0xFF};       // card and field fills, the brand mark's bars
+inline constexpr QColor placeholder{0x8C, 0x9A, 0xAD}; // placeholder text of the sign-in widgets and company forms
+} // namespace Palette
+
+// Light or dark: how a view is drawn. The main window is forced light; other windows follow the system.
+enum class Appearance { Light, Dark };
+
+// A colour with a light and a dark value, resolved for the view being drawn each time it is painted.
+struct AdaptiveColor {
+    QColor light;
+    QColor dark;
+    constexpr QColor resolve(Appearance appearance) const { return appearance == Appearance::Dark ? dark : light; }
+    // Resolved for the appearance of `widget` (see appearanceOf).
+    QColor resolve(const QWidget* widget) const;
+};
+
+// The appearance-dependent colours of the meetings screen and the page and card styles.
+namespace AdaptivePalette {
+inline constexpr AdaptiveColor appBackground{{0xF7, 0xF8, 0xFA}, {0x08, 0x0F, 0x18}};    // page background, loading background
+inline constexpr AdaptiveColor appAccent{{0x1B, 0x5F, 0xAA}, {0x3B, 0x82, 0xF6}};        // link buttons, card-title symbols
+inline constexpr AdaptiveColor appText{{0x0D, 0x1B, 0x2A}, {0xF1, 0xF5, 0xF9}};          // titles and main text, selected segment
+inline constexpr AdaptiveColor appTextSecondary{{0x64, 0x74, 0x8B}, {0x94, 0xA3, 0xB8}}; // subtitles, details, unselected segments
+inline constexpr AdaptiveColor appSurface{{0xF1, 0xF3, 0xF6}, {0x14, 0x25, 0x36}};       // segmented-control track
+inline constexpr AdaptiveColor appSurfaceAlt{{0xF8, 0xFA, 0xFC}, {0x14, 0x25, 0x36}};    // meetings-screen surfaces
+inline constexpr AdaptiveColor appBorder{{0xE2, 0xE8, 0xF0}, {0x1E, 0x2F, 0x44}};        // card and secondary-button borders
+inline constexpr AdaptiveColor appTextTertiary{{0x94, 0xA3, 0xB8}, {0x64, 0x74, 0x8B}};  // empty-state and placeholder symbols
+inline constexpr AdaptiveColor appCard{{0xFF, 0xFF, 0xFF}, {0x0D, 0x1B, 0x2A}};          // card fill, secondary button at rest
+inline constexpr AdaptiveColor appAccentSoft{{0xEF, 0xF6, 0xFF}, {0x0D, 0x2A, 0x4A}};    // tile behind a card title's symbol
+inline constexpr AdaptiveColor appPrimary{{0x0D, 0x1B, 0x2A}, {0x3B, 0x82, 0xF6}};       // primary-button fill
+inline constexpr AdaptiveColor appGreen{{0x15, 0x80, 0x3D}, {0x22, 0xC5, 0x5E}};         // meetings-screen success marks
+inline constexpr AdaptiveColor appDanger{{0xDC, 0x26, 0x26}, {0xEF, 0x44, 0x44}};        // error texts
+inline constexpr AdaptiveColor appGreenBright{{0x16, 0xA3, 0x4A}, {0x22, 0xC5, 0x5E}};   // meetings-screen live marks
+inline constexpr AdaptiveColor appFill{{0xF1, 0xF5, 0xF9}, {0x1A, 0x30, 0x48}};          // secondary button while pressed
+} // namespace AdaptivePalette
+
+// The appearance a widget is drawn in: the nearest forced appearance up its parent chain (setAppearance), else the
+// system's, judged from the application palette (a dark window colour means dark).
+Appearance appearanceOf(const QWidget* widget);
+// Forces `widget` and everything inside it to one appearance and repaints them.
+void setAppearance(QWidget* widget, Appearance appearance);
