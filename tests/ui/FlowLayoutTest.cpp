@@ -1,0 +1,85 @@
+#include "TestRegistry.h"
+#include "ui/FlowLayout.h"
+
+#include <QTest>
+#include <QWidget>
+
+using Sizes = QList<QSizeF>;
+using Frames = QList<QRectF>;
+Q_DECLARE_METATYPE(std::optional<qreal>)
+
+class FlowLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void placement_data()
+    {
+        QTest::addColumn<Sizes>("sizes");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<Frames>("frames");
+        QTest::addColumn<QSizeF>("size");
+        const Sizes three{{100, 20}, {100, 20}, {100, 20}};
+        QTest::newRow("exact fit stays on one row")
+            << three << 316.0 << Frames{{0, 0, 100, 20}, {108, 0, 100, 20}, {216, 0, 100, 20}} << QSizeF(316, 20);
+        QTest::newRow("one point short wraps the third")
+            << three << 315.0 << Frames{{0, 0, 100, 20}, {108, 0, 100, 20}, {0, 28, 100, 20}} << QSizeF(315, 48);
+        QTest::newRow("wider than the width keeps its row and width")
+            << Sizes{{500, 30}} << 200.0 << Frames{{0, 0, 500, 30}} << QSizeF(200, 30);
+        QTest::newRow("wide child after a small one gets its own row")
+            << Sizes{{50, 10}, {500, 30}, {40, 10}} << 200.0
+            << Frames{{0, 0, 50, 10}, {0, 18, 500, 30}, {0, 56, 40, 10}} << QSizeF(200, 66);
+        QTest::newRow("rows take their tallest child, top-aligned")
+            << Sizes{{60, 20}, {60, 30}, {60, 10}} << 130.0
+            << Frames{{0, 0, 60, 20}, {68, 0, 60, 30}, {0, 38, 60, 10}} << QSizeF(130, 48);
+        QTest::newRow("no children") << Sizes{} << 300.0 << Frames{} << QSizeF(300, 0);
+    }
+    void placement()
+    {
+        QFETCH(Sizes, sizes);
+        QFETCH(qreal, width);
+        QFETCH(Frames, frames);
+        QFETCH(QSizeF, size);
+        QCOMPARE(FlowLayout::place(sizes, QRectF(0, 0, width, 1000), 8), frames);
+        QCOMPARE(FlowLayout::sizeFor(sizes, width, 8), size);
+        // The reported height is the bottom of the placed content.
+        qreal bottom = 0;
+        for (const QRectF& f : frames)
+            bottom = std::max(bottom, f.bottom());
+        QCOMPARE(bottom, size.height());
+    }
+
+    void placesFromTheBoundsOrigin()
+    {
+        const Frames frames = FlowLayout::place({{100, 20}, {100, 20}}, QRectF(30, 40, 150, 100), 8);
+        QCOMPARE(frames, (Frames{{30, 40, 100, 20}, {30, 68, 100, 20}}));
+    }
+
+    void idealSizeIsOneRow()
+    {
+        QCOMPARE(FlowLayout::sizeFor({{100, 20}, {50, 35}, {70, 10}}, std::nullopt, 8), QSizeF(236, 35));
+        QCOMPARE(FlowLayout::sizeFor({}, std::nullopt, 8), QSizeF(0, 0));
+    }
+
+    void laysOutWidgets()
+    {
+        QWidget host;
+        auto* flow = new FlowLayout(&host, 8);
+        QList<QWidget*> chips;
+        for (int i = 0; i < 3; ++i) {
+            auto* chip = new QWidget;
+            chip->setFixedSize(100, 24);
+            flow->addWidget(chip);
+            chips.append(chip);
+        }
+        QVERIFY(flow->hasHeightForWidth());
+        QCOMPARE(flow->heightForWidth(316), 24);
+        QCOMPARE(flow->heightForWidth(315), 56);
+        QCOMPARE(flow->sizeHint(), QSize(316, 24));
+        flow->setGeometry(QRect(0, 0, 315, 56));
+        QCOMPARE(chips[0]->geometry(), QRect(0, 0, 100, 24));
+        QCOMPARE(chips[1]->geometry(), QRect(108, 0, 100, 24));
+        QCOMPARE(chips[2]->geometry(), QRect(0, 32, 100, 24));
+    }
+};
+
+BOARDLYN_TEST(FlowLayoutTest)
+#include "FlowLayoutTest.moc"
