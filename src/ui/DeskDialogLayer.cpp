@@ -1,0 +1,276 @@
+#include "ui/DeskDialogLayer.h"
+
+#include "ui/Motion.h"
+#include "ui/Palette.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+namespace {
+// The ease-out curve of the fade: cubic Bézier (0, 0), (0.58, 1).
+QEasingCurve easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+} // namespace
+
+DeskDialogLayer::DeskDialogLayer(QWidget* host, DeskDialogs& dialogs)
+    : QWidget(host)
+    , m_dialogs(dialogs)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("DeskDialogLayer"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Dialog"));
+    hide();
+    if (host) {
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+    }
+    connect(&m_dialogs, &DeskDialogs::contentChanged, this, &DeskDialogLayer::sync);
+    connect(qApp, &QApplication::focusChanged, this, &DeskDialogLayer::onFocusChanged);
+    sync();
+}
+
+DeskDialogLayer::~DeskDialogLayer()
+{
+    // The presenter's dialog lives in this layer: close it so the presenter does not hold a dying widget.
+    disconnect(&m_dialogs, nullptr, this, nullptr);
+    if (m_dialog && m_dialogs.content() == m_dialog)
+        m_dialogs.close();
+}
+
+bool DeskDialogLayer::isFading() const { return m_animation != nullptr; }
+
+void DeskDialogLayer::sync()
+{
+    QWidget* next = m_dialogs.content();
+    if (next == m_dialog)
+        return;
+    QWidget* previous = m_dialog;
+    const bool wasShowing = previous && isVisible();
+    if (previous) {
+        previous->removeEventFilter(this);
+        if (!next && isVisible() && Motion::animationsEnabled()) {
+            m_leaving = previous->grab();
+            m_leavingAt = previous->pos();
+        }
+        previous->hide();
+    }
+    m_dialog = next;
+    if (next) {
+        m_leaving = QPixmap();
+        next->setParent(this);
+        next->installEventFilter(this);
+        placeDialog();
+        next->show();
+        if (!wasShowing || m_closing) {
+            if (!isVisible()) {
+                setGeometry(m_host ? m_host->rect() : geometry());
+                show();
+            }
+            raise();
+            fadeTo(1.0);
+        }
+        takeFocus();
+    } else {
+        fadeTo(0.0);
+        restoreFocus();
+    }
+    update();
+}
+
+void DeskDialogLayer::placeDialog()
+{
+    if (!m_dialog)
+        return;
+    m_dialog->adjustSize();
+    // Centred; a dialog larger than the room keeps its size and overflows evenly.
+    const QSize size = m_dialog->size();
+    m_dialog->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+}
+
+void DeskDialogLayer::fadeTo(qreal target)
+{
+    const bool closing = target < 1.0;
+    m_closing = closing;
+    if (!Motion::animationsEnabled()) {
+        finishFade();
+        return;
+    }
+    qreal from = closing ? 1.0 : 0.0;
+    if (m_animation) {
+        from = m_fade ? m_fade->opacity() : from;
+        m_animation->stop();
+        delete m_animation;
+        m_animation = nullptr;
+    }
+    if (!m_fade) {
+        m_fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_fade);
+    }
+    m_fade->setOpacity(from);
+    m_animation = new QPropertyAnimation(m_fade, "opacity", this);
+    m_animation->setDuration(Motion::kDialogFadeMs);
+    m_animation->setEasingCurve(easeOut());
+    m_animation->setStartValue(from);
+    m_animation->setEndValue(target);
+    connect(m_animation, &QPropertyAnimation::finished, this, &DeskDialogLayer::finishFade);
+    m_animation->start();
+}
+
+void DeskDialogLayer::finishFade()
+{
+    if (m_animation) {
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    if (m_fade) {
+        setGraphicsEffect(nullptr); // an effect left on would slow every repaint of the dialog
+        m_fade = nullptr;
+    }
+    if (m_closing) {
+        m_closing = false;
+        m_leaving = QPixmap();
+        hide();
+    }
+}
+
+void DeskDialogLayer::takeFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused) && focused != this)
+        m_focusBefore = focused;
+    // A dialog that focuses a field of its own keeps it; otherwise the layer holds focus for Escape and Tab.
+    if (!focused || !m_dialog || !m_dialog->isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void DeskDialogLayer::restoreFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusInLayer = !focused || focused == this || isAncestorOf(focused);
+    if (focusInLayer && m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    else if (focusInLayer && focused)
+        focused->clearFocus();
+    m_focusBefore = nullptr;
+}
+
+QList<QWidget*> DeskDialogLayer::focusables() const
+{
+    QList<QWidget*> list;
+    if (!m_dialog)
+        return list;
+    // The focus chain gives the tab order; keep the dialog's own visible, enabled, tab-focusable widgets.
+    QWidget* w = m_dialog;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == m_dialog)
+            break;
+        if (m_dialog->isAncestorOf(w) && w->isVisibleTo(m_dialog) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            list.append(w);
+    }
+    if ((m_dialog->focusPolicy() & Qt::TabFocus) && m_dialog->isEnabled())
+        list.prepend(m_dialog);
+    return list;
+}
+
+bool DeskDialogLayer::focusNextPrevChild(bool next)
+{
+    if (!m_dialog)
+        return QWidget::focusNextPrevChild(next);
+    // Tab cycles through the dialog only; it never reaches the page underneath.
+    const QList<QWidget*> list = focusables();
+    if (list.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const qsizetype at = list.indexOf(QApplication::focusWidget());
+    qsizetype target;
+    if (at < 0)
+        target = next ? 0 : list.size() - 1;
+    else
+        target = (at + (next ? 1 : list.size() - 1)) % list.size();
+    list.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void DeskDialogLayer::onFocusChanged(QWidget*, QWidget* now)
+{
+    // Focus moved behind the backdrop (a page setting focus on its own): bring it back into the dialog.
+    if (!m_dialog || m_closing || !isVisible() || !now || now == this || isAncestorOf(now))
+        return;
+    if (now->window() != window())
+        return; // another window (a menu, a file panel) is fine
+    if (!m_focusBefore)
+        m_focusBefore = now;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void DeskDialogLayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor backdrop = Palette::ink;
+    backdrop.setAlphaF(kBackdropOpacity);
+    painter.fillRect(rect(), backdrop);
+    if (m_closing && !m_leaving.isNull())
+        painter.drawPixmap(m_leavingAt, m_leaving);
+}
+
+void DeskDialogLayer::mousePressEvent(QMouseEvent* event)
+{
+    // Presses the dialog's own widgets left unhandled bubble up here: only those outside its frame count.
+    const QPoint at = event->position().toPoint();
+    m_pressOnBackdrop = event->button() == Qt::LeftButton && !(m_dialog && m_dialog->geometry().contains(at));
+    event->accept();
+}
+
+void DeskDialogLayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const bool onBackdrop = !(m_dialog && m_dialog->geometry().contains(at));
+    const bool click = m_pressOnBackdrop && onBackdrop && event->button() == Qt::LeftButton;
+    m_pressOnBackdrop = false;
+    event->accept();
+    if (click && m_dialog && !m_closing)
+        m_dialogs.close();
+}
+
+void DeskDialogLayer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_dialog && !m_closing) {
+        event->accept();
+        m_dialogs.close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool DeskDialogLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(m_host->rect());
+            placeDialog();
+        } else if (event->type() == QEvent::ChildAdded && isVisible()) {
+            // Stay on top of whatever the host adds later.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    raise();
+            });
+        }
+    } else if (watched == m_dialog && event->type() == QEvent::LayoutRequest) {
+        QTimer::singleShot(0, this, &DeskDialogLayer::placeDialog);
+    }
+    return QWidget::eventFilter(watched, event);
+}

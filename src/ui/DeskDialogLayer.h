@@ -1,0 +1,58 @@
+#pragma once
+#include "ui/DeskDialogs.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+
+// Draws the presenter's dialog over `host` (the main window): a backdrop of ink at 45 % over the whole host, the
+// dialog centred with at least 16 points around it. A click on the backdrop or Escape closes the dialog; it fades in
+// and out over 0.15 s when a dialog opens from nothing or the last one closes (a replacement swaps at once).
+// Keyboard focus stays inside the dialog while it shows and goes back where it was after. With no dialog the layer
+// is hidden, so clicks and keys reach the page.
+class DeskDialogLayer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kBackdropOpacity = 0.45; // ink over the window behind a dialog
+    static constexpr qreal kDialogMargin = 16;      // least space between a dialog and the window's edges, in points
+
+    explicit DeskDialogLayer(QWidget* host, DeskDialogs& dialogs = DeskDialogs::shared());
+    ~DeskDialogLayer() override;
+
+    // The dialog on show (null while closed or fading out).
+    QWidget* dialog() const { return m_dialog; }
+    // Whether a fade is running.
+    bool isFading() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void placeDialog();
+    void fadeTo(qreal target);
+    void finishFade();
+    void takeFocus();
+    void restoreFocus();
+    QList<QWidget*> focusables() const;
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    DeskDialogs& m_dialogs;
+    QPointer<QWidget> m_host;
+    QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_focusBefore;
+    QPixmap m_leaving;      // the closed dialog, drawn while the layer fades out
+    QPoint m_leavingAt;
+    bool m_pressOnBackdrop = false;
+    bool m_closing = false; // fading out
+    QGraphicsOpacityEffect* m_fade = nullptr;
+    QPropertyAnimation* m_animation = nullptr;
+};
