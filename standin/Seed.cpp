@@ -1,15 +1,18 @@
 #include "Seed.h"
 
 #include "StandIn.h"
+#include "routes/Routes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace standin {
 
-void installServiceRoutes(StandIn&)
+void installServiceRoutes(StandIn& server)
 {
     // Each area's routes are installed here as its client lands.
+    installBookRoutes(server);
+    installAuthRoutes(server);
 }
 
 void seedDemo(StandIn& server)
@@ -23,6 +26,8 @@ void seedDemo(StandIn& server)
         {QStringLiteral("email_verified"), true},
     });
     server.data().insert(QStringLiteral("accounts"), accounts);
+    seedDemoBook(server);
+    seedDemoAuth(server);
 }
 
 } // namespace standin

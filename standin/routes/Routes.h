@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QJsonArray>
+#include <QString>
+
+// The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
+namespace standin {
+class StandIn;
+
+// Company book lists: GET /pelmar/companies, /pelmar/attention (per book, "X-Book" or the caller's own) and
+// /pelmar/jurisdictions.
+void installBookRoutes(StandIn& server);
+// The demo book: ~40 companies in three jurisdictions, with their attention items.
+void seedDemoBook(StandIn& server);
+// The demo data files, "companies", "attention" or "jurisdictions", as the service would send them.
+QByteArray demoBookFile(const QString& name);
+// Stores the companies and attention items of one book ("" is the caller's own book).
+void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& companies,
+                      const QJsonArray& attention = {});
+// Sign-in: /login, /register, /auth/firebase, /otp/request, /otp/verify, /password-reset, /refresh, and a fake of
+// Google's authorization (/o/oauth2/v2/auth), token (/token) and identity-toolkit endpoints.
+void installAuthRoutes(StandIn& server);
+// The demo account still waiting for its e-mailed code (pending@boardlyn.test, code 123456).
+void seedDemoAuth(StandIn& server);
+} // namespace standin
