@@ -125,12 +125,16 @@ concept Record = std::is_default_constructible_v<T> && requires { std::tuple_siz
 
 // The common case, inside the record's body: BOARDLYN_JSON_FIELDS(PelmarCompany, id, name, companyId)
 // declares jsonFields() with each member's own name as its coding name.
+#ifdef Q_MOC_RUN  // moc's preprocessor lacks __VA_OPT__; it needs nothing from the declaration
+#define BOARDLYN_JSON_FIELDS(...)
+#else
 #define BOARDLYN_JSON_FIELDS(Type, ...)                                                                             \
     static constexpr auto jsonFields()                                                                             \
     {                                                                                                              \
         using JsonSelf_ = Type;                                                                                    \
         return std::tuple{BOARDLYN_JSON_FOR_EACH_(BOARDLYN_JSON_FIELD_, __VA_ARGS__)};                             \
     }
+#endif
 
 // ---------------------------------------------------------------------------------------------------------------
 // Customisation point. Specialise for enums or free-form types:
@@ -554,6 +558,7 @@ T decode(const QJsonValue& value, const DecodeOptions& options)
 
 } // namespace json
 
+#ifndef Q_MOC_RUN
 // Macro plumbing for BOARDLYN_JSON_FIELDS (the usual __VA_OPT__ for-each; up to 256 fields).
 #define BOARDLYN_JSON_FIELD_(m) ::json::field(#m, &JsonSelf_::m)
 #define BOARDLYN_JSON_PARENS_ ()
@@ -565,3 +570,4 @@ T decode(const QJsonValue& value, const DecodeOptions& options)
 #define BOARDLYN_JSON_FOR_EACH_(F, ...) __VA_OPT__(BOARDLYN_JSON_EXPAND_(BOARDLYN_JSON_FE_HELPER_(F, __VA_ARGS__)))
 #define BOARDLYN_JSON_FE_HELPER_(F, a, ...) F(a) __VA_OPT__(, BOARDLYN_JSON_FE_AGAIN_ BOARDLYN_JSON_PARENS_(F, __VA_ARGS__))
 #define BOARDLYN_JSON_FE_AGAIN_() BOARDLYN_JSON_FE_HELPER_
+#endif
