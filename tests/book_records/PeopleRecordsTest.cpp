@@ -151,6 +151,8 @@ private slots:
         QTest::newRow("embedded nul") << QByteArray(R"({"shares":"15\u000000"})") << S();
         QTest::newRow("empty text") << QByteArray(R"({"shares":""})") << S();
         QTest::newRow("out of range") << QByteArray(R"({"shares":"1e999"})") << S();
+        QTest::newRow("infinity as text") << QByteArray(R"({"shares":"inf"})") << S();
+        QTest::newRow("nan as text") << QByteArray(R"({"shares":"NaN"})") << S();
         QTest::newRow("flag") << QByteArray(R"({"shares":true})") << S();
         QTest::newRow("list") << QByteArray(R"({"shares":[1500]})") << S();
         QTest::newRow("null") << QByteArray(R"({"shares":null})") << S();

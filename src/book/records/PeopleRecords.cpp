@@ -1,6 +1,7 @@
 #include "book/records/PeopleRecords.h"
 
 #include <cerrno>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -33,8 +34,9 @@ std::optional<double> pelmarSharesFromMeta(const std::optional<PelmarMeta>& meta
     char* end = nullptr;
     errno = 0;
     const double value = strtod_l(bytes.constData(), &end, cLocale());
-    // An embedded NUL also stops the conversion short of the whole text.
-    if (errno == ERANGE || end != bytes.constData() + bytes.size())
+    // An embedded NUL also stops the conversion short of the whole text. "inf" and "nan" convert without a
+    // range error but are no count of shares, no more than "1e999" is.
+    if (errno == ERANGE || end != bytes.constData() + bytes.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -13,7 +13,7 @@
 using PelmarMeta = QMap<QString, PelmarJSON>;
 
 // Shares held, from meta["shares"]: a number, or text that reads whole as a number in the C locale (no leading
-// blank, nothing after it, not out of range). Anything else gives nothing.
+// blank, nothing after it, finite). Anything else gives nothing.
 std::optional<double> pelmarSharesFromMeta(const std::optional<PelmarMeta>& meta);
 
 struct PelmarPerson {
