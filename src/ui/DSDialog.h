@@ -25,18 +25,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
+struct DSDialogOptions {
+    std::optional<QString> subtitle;
+    qreal width = 480;             // 480 confirmations, up to 760 for the template dialogs
+    qreal top = 28;                // padding above the header; 24 tightens the gap above the body too
+    std::function<void()> onBack;  // shows a back button when set
+    int titleLines = 1;
+};
+
 // The frame of the application's own dialogs: a white card with a title, an optional back button, a close button,
 // an optional subtitle and a scrolling body. The close button asks the dialog presenter to close whatever is shown.
 class DSDialog : public QWidget {
     Q_OBJECT
 public:
-    struct Options {
-        std::optional<QString> subtitle;
-        qreal width = 480;             // 480 confirmations, up to 760 for the template dialogs
-        qreal top = 28;                // padding above the header; 24 tightens the gap above the body too
-        std::function<void()> onBack;  // shows a back button when set
-        int titleLines = 1;
-    };
+    using Options = DSDialogOptions;
 
     static constexpr qreal kRadius = 20;       // card corners
     static constexpr qreal kSide = 28;         // left, right and bottom padding

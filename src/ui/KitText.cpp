@@ -33,6 +33,13 @@ void KitText::setTextFont(const QFont& font)
 void KitText::setColor(const QColor& color)
 {
     m_color = color;
+    m_adaptive.reset();
+    update();
+}
+
+void KitText::setAdaptiveColor(const AdaptiveColor& color)
+{
+    m_adaptive = color;
     update();
 }
 
@@ -155,7 +162,7 @@ void KitText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(m_color);
+    painter.setPen(m_adaptive ? m_adaptive->resolve(this) : m_color);
     painter.setFont(font());
     const Laid laid = layoutFor(width());
     const QFontMetricsF metrics(font());

@@ -1,4 +1,7 @@
 #pragma once
+#include "ui/Palette.h"
+
+#include <optional>
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -15,6 +18,8 @@ public:
     QString text() const { return m_text; }
     void setTextFont(const QFont& font);
     void setColor(const QColor& color);
+    // A colour with light and dark values, resolved for this widget's appearance at each paint.
+    void setAdaptiveColor(const AdaptiveColor& color);
     QColor color() const { return m_color; }
     void setLineSpacing(qreal spacing);
     void setWrap(bool wrap);                  // off: one line, elided when too narrow
@@ -43,6 +48,7 @@ private:
 
     QString m_text;
     QColor m_color{0, 0, 0};
+    std::optional<AdaptiveColor> m_adaptive;
     qreal m_lineSpacing = 0;
     bool m_wrap = true;
     int m_maxLines = 0;

@@ -1,0 +1,238 @@
+#include "ui/DSDialog.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DialogClose.h"
+#include "ui/Fonts.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kHeaderSpacing = 10;   // back button, title and close button
+constexpr qreal kMinTitleGap = 12;     // title to close button
+constexpr qreal kSubtitleGap = 14;     // header to subtitle
+constexpr qreal kTitleSize = 22;
+constexpr qreal kSubtitleSize = 15;
+constexpr qreal kSectionSpacing = 2;   // section title to its line
+constexpr qreal kFootSpacing = 10;     // between footer buttons
+constexpr qreal kFootTop = 14;         // rule to buttons
+constexpr qreal kFieldSpacing = 6;     // label, box and hint
+constexpr qreal kFieldSide = 14;       // box padding left and right
+constexpr qreal kFieldTop = 12;        // multi-line box padding above the input
+constexpr qreal kFieldRadius = 12;
+} // namespace
+
+FitScrollArea::FitScrollArea(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+}
+
+QSize FitScrollArea::sizeHint() const
+{
+    QWidget* inner = widget();
+    if (!inner)
+        return {0, 0};
+    const int w = viewport()->width() > 0 ? viewport()->width() : inner->sizeHint().width();
+    const int h = inner->hasHeightForWidth() ? inner->heightForWidth(w) : inner->sizeHint().height();
+    return {inner->sizeHint().width(), h};
+}
+
+QSize FitScrollArea::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+bool FitScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void FitScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    updateGeometry();
+}
+
+DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    setFixedWidth(int(pt(m_options.width)));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    setAccessibleName(title);
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(0);
+    column->setContentsMargins(int(pt(kSide)), int(pt(m_options.top)), int(pt(kSide)), int(pt(kSide)));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(int(pt(kHeaderSpacing)));
+    if (m_options.onBack) {
+        m_back = new RoundIconButton(DSIconName::chevronLeft, tr("Back"), this);
+        connect(m_back, &PlainPress::clicked, this, [this] {
+            if (m_options.onBack)
+                m_options.onBack();
+        });
+        header->addWidget(m_back, 0, Qt::AlignVCenter);
+    }
+    m_title = kitWrapped(title, Fonts::figtree(kTitleSize, QFont::Bold), Palette::ink, 0, this);
+    m_title->setMaxLines(std::max(1, m_options.titleLines));
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    header->addWidget(m_title, 1, Qt::AlignVCenter);
+    header->addSpacing(int(pt(kMinTitleGap)));
+    m_close = new RoundIconButton(DSIconName::close, tr("Close"), this);
+    connect(m_close, &PlainPress::clicked, this, [this] {
+        closePresentedDialog(this);
+        emit closeClicked();
+    });
+    header->addWidget(m_close, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    if (m_options.subtitle) {
+        column->addSpacing(int(pt(kSubtitleGap)));
+        column->addWidget(kitWrapped(*m_options.subtitle, Fonts::figtree(kSubtitleSize), Palette::inkSoft, 0, this));
+    }
+
+    m_scroll = new FitScrollArea(this);
+    m_bodyHost = new QWidget;
+    m_bodyHost->setAutoFillBackground(false);
+    m_bodyLayout = new QVBoxLayout(m_bodyHost);
+    m_bodyLayout->setContentsMargins(0, int(pt(bodyGap(m_options.top))), 0, 0);
+    m_bodyLayout->setSpacing(0);
+    m_scroll->setWidget(m_bodyHost);
+    m_bodyHost->installEventFilter(m_scroll);
+    column->addWidget(m_scroll, 1);
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    QColor shade = Palette::ink;
+    shade.setAlphaF(kShadowAlpha);
+    shadow->setColor(shade);
+    shadow->setBlurRadius(pt(kShadowBlur));
+    shadow->setOffset(0, pt(kShadowDrop));
+    setGraphicsEffect(shadow);
+}
+
+void DSDialog::setContent(QWidget* content)
+{
+    if (m_content) {
+        m_bodyLayout->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content)
+        m_bodyLayout->addWidget(content);
+    m_scroll->updateGeometry();
+}
+
+void DSDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(rect(), pt(kRadius)), Palette::white);
+}
+
+SectionHead::SectionHead(const QString& title, const std::optional<QString>& sub, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(kSectionSpacing)));
+    column->addWidget(kitWrapped(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink, 0, this));
+    if (sub)
+        column->addWidget(kitWrapped(*sub, Fonts::figtree(13), Palette::muted, 0, this));
+}
+
+DialogFoot::DialogFoot(QWidget* parent)
+    : QWidget(parent)
+{
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, int(pt(kFootTop)), 0, 0);
+    m_row->setSpacing(int(pt(kFootSpacing)));
+    m_row->addStretch(1);
+}
+
+DialogFoot::DialogFoot(std::initializer_list<QWidget*> buttons, QWidget* parent)
+    : DialogFoot(parent)
+{
+    for (QWidget* button : buttons)
+        addButton(button);
+}
+
+void DialogFoot::addButton(QWidget* button)
+{
+    m_row->addWidget(button, 0, Qt::AlignVCenter);
+}
+
+void DialogFoot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, 0, width(), kHairline), Palette::fill);
+}
+
+namespace {
+// The white box of a FieldBox, with its border inside its edge.
+class FieldBoxFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dsCardBackground(painter, rect(), {Palette::white, Palette::lineStrong, pt(kFieldRadius)});
+    }
+};
+} // namespace
+
+FieldBox::FieldBox(const QString& label, QWidget* content, qreal height, const std::optional<QString>& hint,
+                   QWidget* parent)
+    : QWidget(parent), m_content(content)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(kFieldSpacing)));
+    column->addWidget(kitLine(label, Fonts::figtree(13, QFont::Medium), Palette::inkSoft, this));
+
+    m_box = new FieldBoxFrame(this);
+    m_box->setFixedHeight(int(pt(height)));
+    m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const bool multiLine = height > kSingleLineMax;
+    auto* inner = new QVBoxLayout(m_box);
+    inner->setContentsMargins(int(pt(kFieldSide)), multiLine ? int(pt(kFieldTop)) : 0, int(pt(kFieldSide)), 0);
+    inner->setSpacing(0);
+    if (content) {
+        content->setFont(Fonts::figtree(16));
+        QPalette colours = content->palette();
+        colours.setColor(QPalette::Text, Palette::ink);
+        colours.setColor(QPalette::WindowText, Palette::ink);
+        content->setPalette(colours);
+        if (multiLine) {
+            const bool grows = content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+            inner->addWidget(content, grows ? 1 : 0);
+            if (!grows)
+                inner->addStretch(1);
+        } else {
+            inner->addStretch(1);
+            inner->addWidget(content);
+            inner->addStretch(1);
+        }
+    }
+    column->addWidget(m_box);
+    if (hint)
+        column->addWidget(kitWrapped(*hint, Fonts::figtree(13), Palette::muted, 0, this));
+}

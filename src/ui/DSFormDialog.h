@@ -1,0 +1,52 @@
+#pragma once
+#include "ui/DSDialog.h"
+
+#include <QCoro/QCoroTask>
+#include <optional>
+
+class LineButton;
+class DialogFoot;
+class QVBoxLayout;
+
+// A dialog that applies a form: the form, a failure line, and a footer with Cancel and the main action. While
+// apply() runs the main action is disabled; a failure shows its text and leaves the form exactly as typed; success
+// closes this dialog (only this one: a dialog opened since is left alone) and reports applied().
+class DSFormDialog : public DSDialog {
+    Q_OBJECT
+public:
+    DSFormDialog(const QString& title, const QString& applyTitle, DSDialogOptions options = {},
+                 QWidget* parent = nullptr);
+
+    // The form's own rule for whether it can be applied (for example: required fields filled).
+    void setApplyAllowed(bool allowed);
+    bool isRunning() const { return m_running; }
+    QString failureText() const;
+
+    LineButton* applyButton() const { return m_apply; }
+    LineButton* cancelButton() const { return m_cancel; }
+    // Where the form's fields go, above the failure line.
+    QVBoxLayout* formLayout() const { return m_form; }
+
+    // Runs the form's apply now, as the main action does (ignored while running or not allowed).
+    void runApply();
+
+signals:
+    void applied();
+
+protected:
+    // Does the work; returns the text to show when it failed, or nothing on success. An exception that escapes is
+    // shown as a general failure. Escape or a click outside may close and delete the dialog while this runs: after
+    // each await, check a QPointer to the dialog before touching it.
+    virtual QCoro::Task<std::optional<QString>> apply() = 0;
+
+private:
+    QCoro::Task<> runApplyTask();
+    void refreshApply();
+
+    QVBoxLayout* m_form = nullptr;
+    KitText* m_failure = nullptr;
+    LineButton* m_apply = nullptr;
+    LineButton* m_cancel = nullptr;
+    bool m_allowed = true;
+    bool m_running = false;
+};

@@ -1,0 +1,136 @@
+#include "ui/DateBox.h"
+
+#include "platform/Clock.h"
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRegularExpression>
+
+DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock ? clock : &Clock::system()), m_value(value)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(pt(kHeight)));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(int(pt(kPadding)), 0, int(pt(kPadding)), 0);
+
+    m_picker = new QDateEdit(this);
+    m_picker->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    m_picker->setCalendarPopup(true);
+    m_picker->setFrame(false);
+    m_picker->setFont(Fonts::figtree(14));
+    m_picker->setAccessibleName(tr("Date"));
+    m_picker->setMinimumDate(QDate(1, 1, 1));
+    m_picker->setStyleSheet(QStringLiteral("QDateEdit { background: transparent; border: none; }"));
+    QPalette colours = m_picker->palette();
+    colours.setColor(QPalette::Text, Palette::ink);
+    m_picker->setPalette(colours);
+    row->addWidget(m_picker, 0, Qt::AlignVCenter);
+
+    m_notSet = kitLine(tr("Not set"), Fonts::figtree(13), Palette::placeholder, this);
+    row->addWidget(m_notSet, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    // Programmatic changes (showing the caller's value, the today limit clamping it) run with m_syncing set, so
+    // only the user's own edits reach userPicked.
+    connect(m_picker, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+        if (!m_syncing)
+            userPicked(day);
+    });
+    // A click on a day in the calendar counts even when it is the day already shown: from an empty value the box
+    // shows today, and picking today must set it.
+    connect(m_picker->calendarWidget(), &QCalendarWidget::clicked, this, &DateBox::userPicked);
+    connect(m_picker->calendarWidget(), &QCalendarWidget::activated, this, &DateBox::userPicked);
+    m_picker->installEventFilter(this);
+    sync();
+}
+
+QDate DateBox::parseDay(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (!shape.match(text).hasMatch())
+        return {};
+    return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+}
+
+QString DateBox::formatDay(const QDate& day)
+{
+    if (!day.isValid())
+        return {};
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+QDate DateBox::today() const
+{
+    return m_clock->now().toTimeZone(m_clock->timeZone()).date();
+}
+
+void DateBox::setValue(const QString& value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    sync();
+}
+
+bool DateBox::showsNotSet() const
+{
+    return !m_notSet->isHidden();
+}
+
+void DateBox::sync()
+{
+    m_syncing = true;
+    const QDate limit = today();
+    m_picker->setMaximumDate(limit);
+    const QDate day = parseDay(m_value);
+    m_picker->setDate(day.isValid() ? day : limit);
+    m_picker->calendarWidget()->setSelectedDate(m_picker->date());
+    m_syncing = false;
+    m_notSet->setVisible(m_value.isEmpty());
+}
+
+void DateBox::userPicked(const QDate& day)
+{
+    if (!day.isValid() || day > today())
+        return;
+    const QString text = formatDay(day);
+    if (text == m_value)
+        return;
+    m_value = text;
+    m_notSet->setVisible(false);
+    emit picked(text);
+}
+
+void DateBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The limit follows the calendar: a box shown again after midnight allows the new day.
+    if (m_picker->maximumDate() != today())
+        sync();
+}
+
+bool DateBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_picker && event->type() == QEvent::FocusIn && m_picker->maximumDate() != today())
+        sync();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DateBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    dsCardBackground(painter, rect(), {Qt::transparent, Palette::line, pt(kRadius)});
+}

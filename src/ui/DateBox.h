@@ -1,0 +1,50 @@
+#pragma once
+#include <QDate>
+#include <QWidget>
+
+class Clock;
+class KitText;
+class QDateEdit;
+
+// The date input of the company forms. The caller owns a day as "yyyy-MM-dd" text (or the empty text); the box shows
+// it (today when it is empty or not a day), never lets a day after today be picked, and writes only when the user
+// picks a day: picked() carries the new text. Showing, clamping or refusing a value never writes, and the box never
+// writes the empty text.
+class DateBox : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kHeight = 42;
+    static constexpr qreal kRadius = 10;
+    static constexpr qreal kPadding = 10;
+
+    explicit DateBox(const QString& value = {}, const Clock* clock = nullptr, QWidget* parent = nullptr);
+
+    // The strict day format both ways: exactly yyyy-MM-dd with Western digits, a real calendar day.
+    static QDate parseDay(const QString& text);
+    static QString formatDay(const QDate& day);
+
+    QString value() const { return m_value; }
+    void setValue(const QString& value);
+    QDateEdit* picker() const { return m_picker; }
+    bool showsNotSet() const;
+    // The last day that can be picked: today on the box's clock.
+    QDate today() const;
+
+signals:
+    void picked(const QString& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void userPicked(const QDate& day);
+
+    const Clock* m_clock;
+    QString m_value;
+    QDateEdit* m_picker;
+    KitText* m_notSet;
+    bool m_syncing = false;
+};

@@ -1,0 +1,229 @@
+#include "ui/PmCard.h"
+
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/SystemSymbol.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr qreal kTitleSize = 14.5;          // card and bar titles
+constexpr qreal kTitleTracking = -0.145;
+constexpr qreal kTitleLineSpacing = 5.075;  // line height 1.35 × size
+constexpr qreal kNoteSize = 11.5;
+constexpr qreal kHeadSpacing = 8;
+constexpr qreal kHeadBottom = 12;
+constexpr qreal kBarSide = 16;
+constexpr qreal kBarTopBottom = 13;
+constexpr qreal kBadgeMin = 20;
+constexpr qreal kBadgePadding = 6;          // from two digits up
+constexpr QColor kBadgeFill{0xF0, 0xF2, 0xF6};   // pale grey behind a count
+constexpr QColor kEmptyTile{0xEA, 0xF1, 0xFB};   // pale blue behind an empty state's symbol
+constexpr qreal kEmptyTileSide = 48;
+constexpr qreal kEmptyTileRadius = 14;
+constexpr qreal kEmptySymbolSize = 18;
+constexpr qreal kEmptyTextMax = 460;
+
+KitText* cardTitle(const QString& title, QWidget* parent)
+{
+    QFont font = Fonts::figtree(kTitleSize, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, pt(kTitleTracking));
+    KitText* text = kitLine(title, font, Palette::ink, parent);
+    text->setLineSpacing(pt(kTitleLineSpacing));
+    return text;
+}
+
+KitText* note(const QString& text, QWidget* parent)
+{
+    return kitLine(text, Fonts::figtree(kNoteSize), Palette::placeholder, parent);
+}
+
+class EmptyTile : public QWidget {
+public:
+    EmptyTile(const QString& symbol, QWidget* parent)
+        : QWidget(parent), m_symbol(symbol)
+    {
+        setFixedSize(int(pt(kEmptyTileSide)), int(pt(kEmptyTileSide)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRect(rect(), pt(kEmptyTileRadius)), kEmptyTile);
+        SystemSymbol::paint(painter, m_symbol, rect(), pt(kEmptySymbolSize), QFont::Medium, Palette::cobalt);
+    }
+
+private:
+    QString m_symbol;
+};
+} // namespace
+
+PmCard::PmCard(qreal padding, QWidget* parent)
+    : QWidget(parent)
+{
+    m_body = new QVBoxLayout(this);
+    const int p = int(pt(padding));
+    m_body->setContentsMargins(p, p, p, p);
+    m_body->setSpacing(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void PmCard::addContent(QWidget* widget)
+{
+    m_body->addWidget(widget);
+}
+
+void PmCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kRadius)});
+}
+
+PmCardHead::PmCardHead(const QString& title, const std::optional<QString>& noteText, QWidget* trailing,
+                       QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, int(pt(kHeadBottom)));
+    row->setSpacing(int(pt(kHeadSpacing)));
+    row->addWidget(cardTitle(title, this), 0, Qt::AlignVCenter);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    if (noteText)
+        row->addWidget(note(*noteText, this), 0, Qt::AlignVCenter);
+}
+
+CountBadge::CountBadge(qint64 count, QWidget* parent)
+    : QWidget(parent), m_count(count), m_text(QString::number(count))
+{
+    setFont(Fonts::figtree(11.5, QFont::DemiBold));
+    setFixedSize(sizeHint());
+    setAccessibleName(m_text);
+}
+
+QSize CountBadge::sizeHint() const
+{
+    const qreal text = QFontMetricsF(font()).horizontalAdvance(m_text);
+    const qreal padding = m_count >= 10 ? pt(kBadgePadding) : 0;
+    const qreal w = std::max(pt(kBadgeMin), text + 2 * padding);
+    return QSize(int(std::ceil(w)), int(pt(kBadgeMin)));
+}
+
+void CountBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal r = height() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBadgeFill);
+    painter.drawRoundedRect(QRectF(rect()), r, r);
+    painter.setPen(Palette::muted);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+BarCard::BarCard(const QString& title, std::optional<qint64> count, const std::optional<QString>& noteText,
+                 QWidget* trailing, QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new QWidget(this);
+    auto* row = new QHBoxLayout(m_bar);
+    row->setContentsMargins(int(pt(kBarSide)), int(pt(kBarTopBottom)), int(pt(kBarSide)), int(pt(kBarTopBottom)));
+    row->setSpacing(int(pt(kHeadSpacing)));
+    row->addWidget(cardTitle(title, m_bar), 0, Qt::AlignVCenter);
+    if (count) {
+        m_badge = new CountBadge(*count, m_bar);
+        row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    if (noteText)
+        row->addWidget(note(*noteText, m_bar), 0, Qt::AlignVCenter);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    column->addWidget(m_bar);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    column->addLayout(m_body);
+}
+
+void BarCard::addContent(QWidget* widget)
+{
+    m_body->addWidget(widget);
+}
+
+void BarCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath card = continuousRoundedRect(rect(), pt(PmCard::kRadius));
+    painter.fillPath(card, Palette::white);
+    painter.save();
+    painter.setClipPath(card);
+    painter.fillRect(QRectF(0, m_bar->geometry().bottom() + 1 - kHairline, width(), kHairline), Palette::line);
+    painter.restore();
+    dsCardBackground(painter, rect(), {Qt::transparent, Palette::line, pt(PmCard::kRadius)});
+}
+
+SectionHeadRow::SectionHeadRow(const QString& text, const QList<QWidget*>& actions, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(12)));
+    row->addWidget(kitWrapped(text, Fonts::figtree(13), Palette::muted, 3, this), 1, Qt::AlignVCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(int(pt(8)));
+    for (QWidget* action : actions)
+        buttons->addWidget(action, 0, Qt::AlignVCenter);
+    row->addLayout(buttons, 0);
+}
+
+PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& text, const QList<QWidget*>& actions,
+                 QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new PmCard(18, this);
+    outer->addWidget(card);
+
+    auto* inner = new QWidget(card);
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(int(pt(12)), int(pt(28)), int(pt(12)), int(pt(28)));
+    column->setSpacing(0);
+    column->addWidget(new EmptyTile(symbol, inner), 0, Qt::AlignHCenter);
+    column->addSpacing(int(pt(14)));
+    KitText* heading = kitLine(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink, inner);
+    column->addWidget(heading, 0, Qt::AlignHCenter);
+    column->addSpacing(int(pt(6)));
+    KitText* sentence = kitWrapped(text, Fonts::figtree(13.5), Palette::muted, 3, inner);
+    sentence->setAlignment(Qt::AlignHCenter);
+    sentence->setMaximumWidth(int(pt(kEmptyTextMax)));
+    sentence->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column->addWidget(sentence, 0, Qt::AlignHCenter);
+    column->addSpacing(int(pt(18)));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(int(pt(8)));
+    buttons->addStretch(1);
+    for (QWidget* action : actions)
+        buttons->addWidget(action, 0, Qt::AlignVCenter);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    card->addContent(inner);
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QWidget>
+#include <optional>
+
+class KitText;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The white card with a hairline border that holds a block of a company page. Content goes into body().
+class PmCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kRadius = 14;
+
+    explicit PmCard(qreal padding = 18, QWidget* parent = nullptr);
+    QVBoxLayout* body() const { return m_body; }
+    void addContent(QWidget* widget);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVBoxLayout* m_body;
+};
+
+// The heading line at the top of a card: the title, a trailing view right after it, and a note at the far end.
+class PmCardHead : public QWidget {
+    Q_OBJECT
+public:
+    explicit PmCardHead(const QString& title, const std::optional<QString>& note = std::nullopt,
+                        QWidget* trailing = nullptr, QWidget* parent = nullptr);
+};
+
+// A card whose title sits in a bar of its own, with an optional count badge and note, and a trailing view at the
+// bar's end. Content goes into body().
+class BarCard : public QWidget {
+    Q_OBJECT
+public:
+    BarCard(const QString& title, std::optional<qint64> count = std::nullopt,
+            const std::optional<QString>& note = std::nullopt, QWidget* trailing = nullptr, QWidget* parent = nullptr);
+    QVBoxLayout* body() const { return m_body; }
+    void addContent(QWidget* widget);
+    // The count badge, when there is one.
+    QWidget* badge() const { return m_badge; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_bar;
+    QWidget* m_badge = nullptr;
+    QVBoxLayout* m_body;
+};
+
+// The count badge of a BarCard: a 20-point circle for one digit, a pill padded 6 on each side from 10 up.
+class CountBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit CountBadge(qint64 count, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qint64 m_count;
+    QString m_text;
+};
+
+// An explanatory line with buttons at its end, set above a group of cards.
+class SectionHeadRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SectionHeadRow(const QString& text, const QList<QWidget*>& actions = {}, QWidget* parent = nullptr);
+};
+
+// The empty state of a tab, drawn as a card: a symbol on a pale tile, a title, a sentence and action buttons.
+class PmEmpty : public QWidget {
+    Q_OBJECT
+public:
+    PmEmpty(const QString& symbol, const QString& title, const QString& text, const QList<QWidget*>& actions = {},
+            QWidget* parent = nullptr);
+};

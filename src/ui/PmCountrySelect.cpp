@@ -1,0 +1,103 @@
+#include "ui/PmCountrySelect.h"
+
+#include "book/PelmarJurisdictions.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kMenuHeight = 42;
+constexpr qreal kMenuRadius = 10;
+constexpr qreal kMenuPadding = 6;       // leading and trailing, outside the picker's own inset
+constexpr qreal kPickerInset = 8;       // picker text and chevron from the padded edge
+constexpr qreal kChevron = 14;
+
+// The pop-up picker: the chosen name and a chevron inside a hairline border, no fill.
+class CountryMenu : public QComboBox {
+public:
+    explicit CountryMenu(QWidget* parent)
+        : QComboBox(parent)
+    {
+        setFixedHeight(int(pt(kMenuHeight)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFont(Fonts::figtree(14));
+        setAccessibleName(QObject::tr("Country of registration"));
+        // Long lists stay quick: rows have one height, so the view need not measure each.
+        setMaxVisibleItems(16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = rect();
+        dsCardBackground(painter, frame, {Qt::transparent, hasFocus() ? Palette::cobalt : Palette::line,
+                                          pt(kMenuRadius)});
+        const qreal left = pt(kMenuPadding) + pt(kPickerInset);
+        const qreal chevron = pt(kChevron);
+        const qreal right = frame.width() - left - chevron;
+        painter.setPen(Palette::ink);
+        painter.setFont(font());
+        const QFontMetricsF metrics(font());
+        painter.drawText(QPointF(left, (frame.height() - metrics.height()) / 2 + metrics.ascent()),
+                         metrics.elidedText(currentText(), Qt::ElideRight, right - left - pt(kPickerInset)));
+        paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2,
+                    Palette::muted);
+    }
+};
+} // namespace
+
+PmCountrySelect::PmCountrySelect(const QString& country, QWidget* parent)
+    : PmField(tr("Country of registration"), nullptr, std::nullopt, false, parent), m_country(country)
+{
+    m_menu = new CountryMenu(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_menu);
+    connect(m_menu, &QComboBox::activated, this, [this](int index) {
+        const QString code = m_menu->itemData(index).toString();
+        m_country = code;
+        emit countryPicked(code);
+    });
+}
+
+void PmCountrySelect::setJurisdictions(const QList<Jurisdiction>& list)
+{
+    const QSignalBlocker quiet(m_menu);
+    m_menu->clear();
+    for (const Jurisdiction& j : list)
+        m_menu->addItem(optionLabel(j), j.code);
+    showCountry();
+}
+
+void PmCountrySelect::follow(const PelmarJurisdictions& store)
+{
+    auto apply = [this, &store] {
+        QList<Jurisdiction> list;
+        list.reserve(store.list().size());
+        for (const PelmarJurisdiction& j : store.list())
+            list.append({j.code, j.name});
+        setJurisdictions(list);
+    };
+    connect(&store, &PelmarJurisdictions::listChanged, this, apply);
+    apply();
+}
+
+void PmCountrySelect::setCountry(const QString& code)
+{
+    m_country = code;
+    showCountry();
+}
+
+void PmCountrySelect::showCountry()
+{
+    const QSignalBlocker quiet(m_menu);
+    m_menu->setCurrentIndex(m_menu->findData(m_country));
+    m_menu->update();
+}

@@ -1,0 +1,133 @@
+#include "ui/PmField.h"
+
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kFieldSpacing = 6;     // label, input and hint
+constexpr qreal kHintLineSpacing = 2;
+constexpr qreal kPrefixWidth = 30;
+} // namespace
+
+PmField::PmField(const QString& label, QWidget* content, const std::optional<QString>& hint, bool hintRed,
+                 QWidget* parent)
+    : QWidget(parent), m_content(content)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(kFieldSpacing)));
+    column->addWidget(kitLine(label, Fonts::figtree(13, QFont::Medium), Palette::ink, this));
+    if (content)
+        column->addWidget(content);
+    m_hint = kitWrapped(QString(), Fonts::figtree(12), Palette::placeholder, kHintLineSpacing, this);
+    column->addWidget(m_hint);
+    setHint(hint, hintRed);
+}
+
+void PmField::setHint(const std::optional<QString>& hint, bool red)
+{
+    m_red = red;
+    m_hint->setColor(red ? Palette::danger : Palette::placeholder);
+    m_hint->setText(hint.value_or(QString()));
+    m_hint->setVisible(hint.has_value());
+}
+
+std::optional<QString> PmField::hint() const
+{
+    if (m_hint->isHidden())
+        return std::nullopt;
+    return m_hint->text();
+}
+
+PmInput::PmInput(const QString& placeholder, const std::optional<QString>& prefix, bool large, QWidget* parent)
+    : QWidget(parent), m_large(large)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(pt(large ? 48 : 42)));
+    auto* row = new QHBoxLayout(this);
+    const int side = int(pt(prefix ? 14 : 12));
+    row->setContentsMargins(side, 0, side, 0);
+    row->setSpacing(0);
+    if (prefix) {
+        KitText* label = kitLine(*prefix, Fonts::figtree(15, QFont::DemiBold), Palette::placeholder, this);
+        label->setFixedWidth(int(pt(kPrefixWidth)));
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    }
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setAccessibleName(placeholder);
+    m_edit->setFont(Fonts::figtree(large ? 16 : 14));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    QPalette colours = m_edit->palette();
+    colours.setColor(QPalette::Text, Palette::ink);
+    colours.setColor(QPalette::PlaceholderText, Palette::placeholder);
+    m_edit->setPalette(colours);
+    m_edit->installEventFilter(this);
+    setFocusProxy(m_edit);
+    row->addWidget(m_edit, 1, Qt::AlignVCenter);
+    connect(m_edit, &QLineEdit::textEdited, this, &PmInput::textEdited);
+}
+
+QString PmInput::text() const
+{
+    return m_edit->text();
+}
+
+void PmInput::setText(const QString& text)
+{
+    if (text != m_edit->text())
+        m_edit->setText(text);
+}
+
+void PmInput::setInvalid(bool invalid)
+{
+    if (invalid == m_invalid)
+        return;
+    m_invalid = invalid;
+    update();
+}
+
+QColor PmInput::borderColor() const
+{
+    if (m_invalid)
+        return Palette::danger;
+    return m_focused ? Palette::cobalt : Palette::line;
+}
+
+QSize PmInput::sizeHint() const
+{
+    return QSize(int(pt(240)), int(pt(m_large ? 48 : 42)));
+}
+
+bool PmInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_focused = event->type() == QEvent::FocusIn;
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PmInput::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the padding or the prefix still puts the caret in the entry.
+    m_edit->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void PmInput::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    dsCardBackground(painter, rect(), {Palette::white, borderColor(), pt(m_large ? 12 : 10)});
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QWidget>
+#include <optional>
+
+class KitText;
+class QLineEdit;
+class QVBoxLayout;
+
+// A label over an input, with an optional hint under it (red when it reports a problem).
+class PmField : public QWidget {
+    Q_OBJECT
+public:
+    PmField(const QString& label, QWidget* content, const std::optional<QString>& hint = std::nullopt,
+            bool hintRed = false, QWidget* parent = nullptr);
+
+    // Forms change the hint as the user types (a problem, then none).
+    void setHint(const std::optional<QString>& hint, bool red = false);
+    std::optional<QString> hint() const;
+    bool hintIsRed() const { return m_red; }
+    QWidget* content() const { return m_content; }
+
+private:
+    QWidget* m_content;
+    KitText* m_hint;
+    bool m_red = false;
+};
+
+// A one-line text input with an optional prefix (a currency, "@"), an error look and a focus look. Every edit the
+// user makes is reported through textEdited(); setText() from the caller is not.
+class PmInput : public QWidget {
+    Q_OBJECT
+public:
+    PmInput(const QString& placeholder = {}, const std::optional<QString>& prefix = std::nullopt, bool large = false,
+            QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void setInvalid(bool invalid);
+    bool isInvalid() const { return m_invalid; }
+    bool isFocused() const { return m_focused; }
+    QLineEdit* lineEdit() const { return m_edit; }
+    // The border colour drawn now: danger when invalid, cobalt while focused, else the hairline colour.
+    QColor borderColor() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void textEdited(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    bool m_large;
+    bool m_invalid = false;
+    bool m_focused = false;
+};

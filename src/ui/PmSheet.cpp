@@ -1,0 +1,132 @@
+#include "ui/PmSheet.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DSDialog.h"
+#include "ui/DSIcon.h"
+#include "ui/DialogClose.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PlainPress.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kShadowAlpha = 0.24;   // sheet shadow, ink
+constexpr qreal kShadowBlur = 30;
+constexpr qreal kShadowDrop = 24;
+constexpr qreal kTitleSize = 18;
+constexpr qreal kTitleTracking = -0.36;
+constexpr qreal kSubSize = 13;
+constexpr qreal kSubLineSpacing = 2;
+constexpr qreal kCloseSide = 36;       // close button's clickable square
+constexpr qreal kCloseIcon = 18;
+
+// An icon alone in a clickable square, no fill.
+class SheetCloseButton : public PlainPress {
+public:
+    explicit SheetCloseButton(QWidget* parent)
+        : PlainPress(parent)
+    {
+        setToolTip(QObject::tr("Close"));
+        setAccessibleName(QObject::tr("Close"));
+        setFixedSize(int(pt(kCloseSide)), int(pt(kCloseSide)));
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal icon = pt(kCloseIcon);
+        paintDSIcon(painter, DSIconName::close, QPointF((width() - icon) / 2, (height() - icon) / 2), icon, 2,
+                    Palette::muted);
+        paintFocusRing(painter, rect(), pt(kCloseSide) / 2);
+    }
+};
+} // namespace
+
+PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool wide, QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedWidth(int(pt(wide ? kWideWidth : kWidth)));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    setAccessibleName(title);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    m_titleBar = new QWidget(this);
+    auto* bar = new QHBoxLayout(m_titleBar);
+    bar->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(20)), int(pt(14)));
+    bar->setSpacing(int(pt(12)));
+    auto* heading = new QVBoxLayout;
+    heading->setContentsMargins(0, int(pt(4)), 0, 0);
+    heading->setSpacing(int(pt(4)));
+    QFont titleFont = Fonts::figtree(kTitleSize, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kTitleTracking));
+    heading->addWidget(kitWrapped(title, titleFont, Palette::ink, 0, m_titleBar));
+    if (sub)
+        heading->addWidget(kitWrapped(*sub, Fonts::figtree(kSubSize), Palette::muted, kSubLineSpacing, m_titleBar));
+    bar->addLayout(heading, 1);
+    m_close = new SheetCloseButton(m_titleBar);
+    connect(m_close, &PlainPress::clicked, this, [this] {
+        closePresentedDialog(this);
+        emit closeClicked();
+    });
+    bar->addWidget(m_close, 0, Qt::AlignTop);
+    m_column->addWidget(m_titleBar);
+
+    m_scroll = new FitScrollArea(this);
+    auto* host = new QWidget;
+    m_body = new QVBoxLayout(host);
+    m_body->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(24)), int(pt(24)));
+    m_body->setSpacing(int(pt(16)));
+    m_scroll->setWidget(host);
+    host->installEventFilter(m_scroll);
+    m_column->addWidget(m_scroll, 1);
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    QColor shade = Palette::ink;
+    shade.setAlphaF(kShadowAlpha);
+    shadow->setColor(shade);
+    shadow->setBlurRadius(pt(kShadowBlur));
+    shadow->setOffset(0, pt(kShadowDrop));
+    setGraphicsEffect(shadow);
+}
+
+void PmSheet::addContent(QWidget* widget)
+{
+    m_body->addWidget(widget);
+}
+
+QHBoxLayout* PmSheet::footer()
+{
+    if (!m_footerBar) {
+        m_footerBar = new QWidget(this);
+        m_footer = new QHBoxLayout(m_footerBar);
+        m_footer->setContentsMargins(int(pt(24)), int(pt(14)), int(pt(20)), int(pt(14)));
+        m_footer->setSpacing(int(pt(8)));
+        m_column->addWidget(m_footerBar);
+        update();
+    }
+    return m_footer;
+}
+
+void PmSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath card = continuousRoundedRect(rect(), pt(kRadius));
+    painter.fillPath(card, Palette::white);
+    // The rules run the sheet's full width; the card's outline clips them at the corners.
+    painter.setClipPath(card);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const qreal titleBottom = m_titleBar->geometry().bottom() + 1 - kHairline;
+    painter.fillRect(QRectF(0, titleBottom, width(), kHairline), Palette::line);
+    if (m_footerBar)
+        painter.fillRect(QRectF(0, m_footerBar->geometry().top(), width(), kHairline), Palette::line);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QWidget>
+#include <optional>
+
+class FitScrollArea;
+class KitText;
+class PlainPress;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The sheet a company form is shown in: a title bar with a close button, a scrolling body and, when the form gives
+// one, a footer bar. 720 wide when wide, else 560; as tall as its parts. Handed to DeskDialogs as the dialog.
+class PmSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kWideWidth = 720;
+    static constexpr qreal kWidth = 560;
+    static constexpr qreal kRadius = 18;
+
+    explicit PmSheet(const QString& title, const std::optional<QString>& sub = std::nullopt, bool wide = false,
+                     QWidget* parent = nullptr);
+
+    // The body's column (16 between items); add the form's fields here.
+    QVBoxLayout* body() const { return m_body; }
+    void addContent(QWidget* widget);
+    // The footer bar's row (8 between items); the form brings its own stretch and buttons. Calling it makes the
+    // footer bar appear.
+    QHBoxLayout* footer();
+    bool hasFooter() const { return m_footerBar != nullptr; }
+    PlainPress* closeButton() const { return m_close; }
+
+signals:
+    void closeClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_titleBar = nullptr;
+    FitScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QWidget* m_footerBar = nullptr;
+    QHBoxLayout* m_footer = nullptr;
+    PlainPress* m_close = nullptr;
+};

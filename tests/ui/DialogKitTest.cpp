@@ -1,0 +1,271 @@
+#include "TestRegistry.h"
+#include "ui/DSDialog.h"
+#include "ui/DSFormDialog.h"
+#include "ui/DSSwitch.h"
+#include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
+#include "ui/Motion.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// A form whose apply waits for the test to say how it ends.
+class ProbeForm : public DSFormDialog {
+    Q_OBJECT
+public:
+    ProbeForm()
+        : DSFormDialog(QStringLiteral("Rename"), QStringLiteral("Save"))
+    {
+        field = new QLineEdit;
+        formLayout()->addWidget(field);
+    }
+    QLineEdit* field;
+    int applies = 0;
+
+signals:
+    void finish(const QString& failure);
+
+protected:
+    QCoro::Task<std::optional<QString>> apply() override
+    {
+        ++applies;
+        QPointer<ProbeForm> self(this);
+        const QString failure = co_await qCoro(this, &ProbeForm::finish);
+        if (!self)
+            co_return std::nullopt;
+        if (failure == QLatin1String("throw"))
+            throw std::runtime_error("boom");
+        co_return failure.isNull() ? std::nullopt : std::optional<QString>(failure);
+    }
+};
+} // namespace
+
+class DialogKitTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Motion::setAnimationsEnabled(false); }
+    void cleanup() { DeskDialogs::shared().close(); }
+
+    void switchFlipsOncePerClick()
+    {
+        DSSwitch toggle(false);
+        toggle.show();
+        QSignalSpy spy(&toggle, &DSSwitch::toggled);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(toggle.isOn(), true);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), true);
+        QCOMPARE(toggle.knobPosition(), 1.0);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(toggle.isOn(), false);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(toggle.knobPosition(), 0.0);
+        // The caller's own change moves the knob without reporting back.
+        toggle.setOn(true);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(toggle.knobPosition(), 1.0);
+        // Keyboard: Space flips it once too.
+        QTest::keyClick(&toggle, Qt::Key_Space);
+        QCOMPARE(toggle.isOn(), false);
+        QCOMPARE(spy.size(), 3);
+    }
+
+    void switchInDisabledParentIgnoresClicks()
+    {
+        QWidget host;
+        auto* toggle = new DSSwitch(false, &host);
+        host.show();
+        host.setEnabled(false);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(toggle->isOn(), false);
+    }
+
+    void disabledLineButtonIgnoresClicks_data()
+    {
+        QTest::addColumn<bool>("navy");
+        QTest::newRow("plain") << false;
+        QTest::newRow("navy") << true;
+    }
+    void disabledLineButtonIgnoresClicks()
+    {
+        QFETCH(bool, navy);
+        LineButton button(QStringLiteral("Delete"), {.navy = navy});
+        button.show();
+        QSignalSpy spy(&button, &PlainPress::clicked);
+        button.setEnabled(false);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::keyClick(&button, Qt::Key_Return);
+        QCOMPARE(spy.size(), 0);
+        button.setEnabled(true);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void lineButtonSizes()
+    {
+        LineButton cancel(QStringLiteral("Cancel"), {.height = 40, .size = 15});
+        QCOMPARE(cancel.height(), 40);
+        LineButton withIcon(QStringLiteral("Cancel"), {.icon = DSIconName::close, .height = 40, .size = 15});
+        // The icon adds its 16 points and the 8-point gap; without one the title stands alone.
+        QCOMPARE(withIcon.sizeHint().width() - cancel.sizeHint().width(), 24);
+        LineButton full(QStringLiteral("Go"), {.full = true});
+        QCOMPARE(full.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    }
+
+    void closeButtonClosesThePresentedDialog()
+    {
+        auto* dialog = new DSDialog(QStringLiteral("Help"));
+        dialog->setContent(new QWidget);
+        QPointer<DSDialog> guard(dialog);
+        DeskDialogs::shared().open(dialog);
+        dialog->show();
+        QVERIFY(!dialog->backButton());
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QVERIFY(!DeskDialogs::shared().isOpen());
+    }
+
+    void backButtonRunsOnBack()
+    {
+        int backs = 0;
+        DSDialog dialog(QStringLiteral("Letterhead details"), {.onBack = [&] { ++backs; }});
+        dialog.show();
+        QVERIFY(dialog.backButton());
+        QTest::mouseClick(dialog.backButton(), Qt::LeftButton);
+        QCOMPARE(backs, 1);
+    }
+
+    void dialogWidthAndTitleLines()
+    {
+        const QString longTitle = QStringLiteral("A very long dialog title that cannot possibly fit on a single line "
+                                                 "of a dialog that is only four hundred and eighty points wide");
+        DSDialog one(longTitle, {.width = 480, .titleLines = 1});
+        DSDialog two(longTitle, {.width = 480, .titleLines = 2});
+        one.show();
+        two.show();
+        QCOMPARE(one.width(), 480);
+        QCOMPARE(one.titleLabel()->lineCountForWidth(one.titleLabel()->width()), 1);
+        QCOMPARE(two.titleLabel()->lineCountForWidth(two.titleLabel()->width()), 2);
+        QVERIFY(two.titleLabel()->height() > one.titleLabel()->height());
+        QCOMPARE(DSDialog::bodyGap(24), 18.0);
+        QCOMPARE(DSDialog::bodyGap(28), 22.0);
+        QCOMPARE(DSDialog::bodyGap(30), 22.0);
+    }
+
+    void fieldBoxCentresOneLineAndTopsTaller_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<bool>("top");
+        QTest::newRow("46 centres") << 46.0 << false;
+        QTest::newRow("46.5 tops") << 46.5 << true;
+        QTest::newRow("120 tops") << 120.0 << true;
+    }
+    void fieldBoxCentresOneLineAndTopsTaller()
+    {
+        QFETCH(qreal, height);
+        QFETCH(bool, top);
+        auto* input = new QLineEdit;
+        input->setFixedHeight(20);
+        FieldBox field(QStringLiteral("Name"), input, height);
+        field.resize(300, field.sizeHint().height());
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QCOMPARE(field.box()->height(), int(height));
+        if (top) {
+            QCOMPARE(input->y(), 12);
+        } else {
+            QCOMPARE(input->y(), (field.box()->height() - 20) / 2);
+        }
+        QCOMPARE(input->x(), 14);
+    }
+
+    void footPutsButtonsAtTheRight()
+    {
+        auto* ok = new LineButton(QStringLiteral("OK"));
+        DialogFoot foot({ok});
+        foot.resize(400, foot.sizeHint().height());
+        foot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&foot));
+        QCOMPARE(ok->geometry().right(), 399);
+        QCOMPARE(ok->y(), 14);
+    }
+
+    void formApplyRunsOnceAndKeepsTheFormOnFailure()
+    {
+        auto* form = new ProbeForm;
+        QPointer<ProbeForm> guard(form);
+        DeskDialogs::shared().open(form);
+        form->show();
+        form->field->setText(QStringLiteral("Board minutes"));
+
+        QTest::mouseClick(form->applyButton(), Qt::LeftButton);
+        QVERIFY(form->isRunning());
+        QVERIFY(!form->applyButton()->isEnabled());
+        QTest::mouseClick(form->applyButton(), Qt::LeftButton); // ignored while running
+        QCOMPARE(form->applies, 1);
+
+        emit form->finish(QStringLiteral("That name is taken."));
+        QTRY_VERIFY(!form->isRunning());
+        QVERIFY(form->applyButton()->isEnabled());
+        QCOMPARE(form->failureText(), QStringLiteral("That name is taken."));
+        QCOMPARE(form->field->text(), QStringLiteral("Board minutes"));
+        QCOMPARE(DeskDialogs::shared().content(), form);
+
+        // An escaping exception is a general failure, not a crash and not a success.
+        form->runApply();
+        emit form->finish(QStringLiteral("throw"));
+        QTRY_COMPARE(form->failureText(), QStringLiteral("Something went wrong. Try again."));
+        QVERIFY(DeskDialogs::shared().isOpen());
+
+        QSignalSpy applied(form, &DSFormDialog::applied);
+        form->runApply();
+        QCOMPARE(form->failureText(), QString()); // cleared while it runs
+        emit form->finish(QString());
+        QTRY_COMPARE(applied.size(), 1);
+        QVERIFY(!DeskDialogs::shared().isOpen());
+    }
+
+    void lateSuccessLeavesANewerDialogOpen()
+    {
+        auto* form = new ProbeForm;
+        QPointer<ProbeForm> guard(form);
+        DeskDialogs::shared().open(form);
+        form->show();
+        form->runApply();
+        // The user opens another dialog while the first one's work is still running.
+        auto* other = new DSDialog(QStringLiteral("Other"));
+        QPointer<DSDialog> otherGuard(other);
+        DeskDialogs::shared().open(other);
+        if (guard)
+            emit guard->finish(QString());
+        QTest::qWait(20);
+        QCOMPARE(DeskDialogs::shared().content(), other);
+    }
+
+    void cancelClosesWithoutApplying()
+    {
+        auto* form = new ProbeForm;
+        DeskDialogs::shared().open(form);
+        form->show();
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(!DeskDialogs::shared().isOpen());
+        QCOMPARE(form->applies, 0);
+    }
+
+    void applyNotAllowedIgnoresClicks()
+    {
+        ProbeForm form;
+        form.show();
+        form.setApplyAllowed(false);
+        QTest::mouseClick(form.applyButton(), Qt::LeftButton);
+        form.runApply();
+        QCOMPARE(form.applies, 0);
+    }
+};
+
+BOARDLYN_TEST(DialogKitTest)
+#include "DialogKitTest.moc"
