@@ -1,0 +1,338 @@
+#include "auth/AuthService.h"
+
+#include "auth/TokenStorage.h"
+#include "net/ErrorBody.h"
+#include "net/ServiceAddresses.h"
+#include "platform/LogCategories.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+struct DeleteLater {
+    void operator()(QObject* object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+QUrl appendingPath(QUrl base, const QString& path)
+{
+    // "/otp/verify" is appended below the base as path components, whatever path the base already has.
+    QString joined = base.path();
+    if (!joined.endsWith(QLatin1Char('/')))
+        joined += QLatin1Char('/');
+    joined += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    base.setPath(joined);
+    return base;
+}
+
+QString decodeFailureText(const std::exception& error)
+{
+    return QStringLiteral("The service's reply could not be read (%1).").arg(QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+AuthService::AuthService(TokenStorage& storage, QNetworkAccessManager* network, const QUrl& apiBase, QObject* parent)
+    : QObject(parent), m_storage(storage), m_network(network), m_apiBase(apiBase)
+{
+    // Settled before anybody can see the object: it is never handed out loading.
+    const std::optional<TokenStorage::User> stored = m_storage.storedUser();
+    if (!stored) {
+        // Tokens without a user belong to nobody; they must not be renewed into a later account's session.
+        if (m_storage.token() || m_storage.refreshToken())
+            m_storage.removeTokens();
+        m_state = AuthState::unauthenticated();
+        return;
+    }
+    m_state = AuthState::forUser(AuthUser::fromStored(*stored));
+    // One background renewal; nobody waits for it.
+    refreshSession();
+}
+
+AuthService::~AuthService() = default;
+
+AuthService& AuthService::shared()
+{
+    static AuthService* service = [] {
+        auto* network = new QNetworkAccessManager;
+        auto* created = new AuthService(TokenStorage::shared(), network, apiBaseURL());
+        network->setParent(created);
+        SessionRefresher::setShared(created);
+        return created;
+    }();
+    return *service;
+}
+
+QString AuthService::unreachableText()
+{
+    return QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+}
+
+void AuthService::setState(const AuthState& state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (m_onChange)
+        m_onChange(m_state);
+    Q_EMIT stateChanged(m_state);
+}
+
+void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
+{
+    bool remembered = true;
+    if (kind == SaveKind::Renewal) {
+        remembered = m_storage.setTokens(reply.token, reply.refreshToken);
+        m_storage.setUser(reply.user.toStored());
+    } else {
+        // A new session replaces the old one whole: no refresh token or user field of an earlier account survives.
+        if (!reply.refreshToken || reply.refreshToken->isEmpty())
+            m_storage.removeTokens();
+        remembered = m_storage.setTokens(reply.token, reply.refreshToken);
+        m_storage.clear();
+        m_storage.setUser(reply.user.toStored());
+        dropRenewal();
+    }
+    if (!remembered)
+        Q_EMIT sessionNotRemembered();
+}
+
+bool AuthService::sessionRemembered() const
+{
+    return m_storage.isPersistent();
+}
+
+void AuthService::dropRenewal()
+{
+    ++m_sessionGeneration;
+    // Its waiters still get its (now ignored) result; later callers start a fresh renewal for the new session.
+    m_refreshing = nullptr;
+}
+
+QCoro::Task<bool> AuthService::refreshSession()
+{
+    if (m_refreshing) {
+        const QPointer<detail::RefreshFlight> flight = m_refreshing;
+        ++flight->waiters;
+        const bool renewed = co_await qCoro(flight.data(), &detail::RefreshFlight::finished);
+        // The result arrives queued: the flight is deleted only after its last waiter has it.
+        if (flight && --flight->waiters == 0)
+            flight->deleteLater();
+        co_return renewed;
+    }
+    const std::optional<QString> refreshToken = m_storage.refreshToken();
+    if (!refreshToken || refreshToken->isEmpty())
+        co_return false;
+
+    const QPointer<detail::RefreshFlight> flight = new detail::RefreshFlight(this);
+    m_refreshing = flight;
+    const quint64 generation = m_sessionGeneration;
+    const QPointer<AuthService> self(this);
+
+    bool renewed = false;
+    bool rejected = false;
+    try {
+        const QJsonObject body{{QStringLiteral("refreshToken"), *refreshToken}};
+        const QString path = QStringLiteral("/refresh");
+        const AuthResponse reply = co_await post(path, body);
+        if (self && generation == m_sessionGeneration) {
+            saveSession(reply, SaveKind::Renewal);
+            renewed = true;
+        }
+    } catch (const AuthError& error) {
+        rejected = error.kind() == AuthError::Kind::Rejected;
+        qCInfo(lcAuth) << "session renewal failed" << (rejected ? "(rejected)" : "");
+    } catch (const std::exception&) {
+        qCInfo(lcAuth) << "session renewal reply could not be read";
+    }
+    if (!self)
+        co_return false;
+    const bool current = generation == m_sessionGeneration;
+    if (rejected && current)
+        signOut();
+    else if (!current)
+        qCInfo(lcAuth) << "dropped a renewal that outlived its session";
+    if (m_refreshing == flight)
+        m_refreshing = nullptr;
+    if (flight) {
+        Q_EMIT flight->finished(renewed);
+        if (flight->waiters == 0)
+            flight->deleteLater();
+    }
+    co_return renewed;
+}
+
+void AuthService::signOut()
+{
+    m_pending.reset();
+    dropRenewal();
+    m_storage.removeTokens();
+    m_storage.clear();
+    setState(AuthState::unauthenticated());
+}
+
+QCoro::Task<QByteArray> AuthService::send(QString path, QJsonObject body)
+{
+    const QUrl url = appendingPath(m_apiBase, path);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(kTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    qCDebug(lcAuth) << "POST" << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
+
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError) {
+        qCInfo(lcAuth) << "POST" << path << "did not reach the service:" << reply->error();
+        throw AuthError(AuthError::Kind::Message, unreachableText());
+    }
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const QByteArray bytes = reply->readAll();
+    if (status >= 200 && status <= 299)
+        co_return bytes;
+
+    qCInfo(lcAuth) << "POST" << path << "failed with status" << status;
+    const QString text = errorMessageFromBody(bytes).value_or(
+        QStringLiteral("Something went wrong (%1). Try again.").arg(status));
+    throw AuthError(status == 401 || status == 403 ? AuthError::Kind::Rejected : AuthError::Kind::Message, text);
+}
+
+QCoro::Task<AuthResponse> AuthService::post(QString path, QJsonObject body)
+{
+    const QByteArray bytes = co_await send(path, std::move(body));
+    try {
+        co_return json::decodeBytes<AuthResponse>(bytes);
+    } catch (const json::DecodeError& error) {
+        qCWarning(lcAuth) << "POST" << path << "reply did not decode at" << error.path();
+        throw;
+    }
+}
+
+QCoro::Task<void> AuthService::postNoReply(QString path, QJsonObject body)
+{
+    co_await send(std::move(path), std::move(body));
+}
+
+QCoro::Task<SignInOutcome> AuthService::signIn(QString path, QJsonObject body, bool alwaysPending)
+{
+    const QPointer<AuthService> self(this);
+    try {
+        const AuthResponse reply = co_await post(path, std::move(body));
+        if (!self)
+            co_return SignInOutcome{reply.user, std::nullopt};
+        saveSession(reply, SaveKind::SignIn);
+        if (alwaysPending) {
+            m_pending = reply;
+            setState(AuthState::pendingVerification(reply.user));
+        } else {
+            setState(AuthState::forUser(reply.user));
+        }
+        co_return SignInOutcome{reply.user, std::nullopt};
+    } catch (const AuthError& error) {
+        co_return SignInOutcome{std::nullopt, error.text()};
+    } catch (const std::exception& error) {
+        co_return SignInOutcome{std::nullopt, decodeFailureText(error)};
+    }
+}
+
+QCoro::Task<SignInOutcome> AuthService::login(QString email, QString password)
+{
+    return signIn(QStringLiteral("/login"),
+                  {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, false);
+}
+
+QCoro::Task<SignInOutcome> AuthService::registerAccount(QString name, QString email, QString password,
+                                                        bool saAddendumAccepted)
+{
+    return signIn(QStringLiteral("/register"),
+                  {{QStringLiteral("name"), name},
+                   {QStringLiteral("email"), email},
+                   {QStringLiteral("password"), password},
+                   {QStringLiteral("saAddendumAccepted"), saAddendumAccepted}},
+                  true);
+}
+
+QCoro::Task<SignInOutcome> AuthService::signInWithGoogle(QString idToken, QString provider)
+{
+    return signIn(QStringLiteral("/auth/firebase"),
+                  {{QStringLiteral("idToken"), idToken}, {QStringLiteral("provider"), provider}}, false);
+}
+
+QCoro::Task<CallOutcome> AuthService::callNoReply(QString path, QJsonObject body)
+{
+    try {
+        co_await postNoReply(std::move(path), std::move(body));
+        co_return CallOutcome{true, std::nullopt};
+    } catch (const AuthError& error) {
+        co_return CallOutcome{false, error.text()};
+    } catch (const std::exception& error) {
+        co_return CallOutcome{false, QString::fromUtf8(error.what())};
+    }
+}
+
+QCoro::Task<CallOutcome> AuthService::verifyCode(QString email, QString code)
+{
+    const QPointer<AuthService> self(this);
+    const quint64 generation = m_sessionGeneration;
+    const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("code"), code}};
+    const QString path = QStringLiteral("/otp/verify");
+    const CallOutcome outcome = co_await callNoReply(path, body);
+    if (!outcome.ok || !self)
+        co_return outcome;
+    if (generation != m_sessionGeneration) {
+        // Signed out (or signed in as somebody else) while the code was checked: nothing here is ours to mark.
+        qCInfo(lcAuth) << "dropped a code check that outlived its session";
+        co_return outcome;
+    }
+    std::optional<AuthUser> user;
+    if (m_pending)
+        user = m_pending->user;
+    else if (m_state.isSignedIn())
+        user = m_state.user();
+    if (m_pending)
+        saveSession(*m_pending, SaveKind::SignIn);
+    m_pending.reset();
+    m_storage.markEmailVerified();
+    if (user) {
+        user->emailVerified = true;
+        setState(AuthState::authenticated(*user));
+    }
+    co_return outcome;
+}
+
+QCoro::Task<CallOutcome> AuthService::requestCode(QString email)
+{
+    return postCodeRequest(QStringLiteral("/otp/request"), std::move(email));
+}
+
+QCoro::Task<CallOutcome> AuthService::resetPassword(QString email, QString code, QString newPassword)
+{
+    return postPasswordReset(QStringLiteral("/password-reset"), std::move(email), std::move(code),
+                             std::move(newPassword));
+}
+
+QCoro::Task<CallOutcome> AuthService::postCodeRequest(QString path, QString email)
+{
+    return callNoReply(std::move(path), {{QStringLiteral("email"), email}});
+}
+
+QCoro::Task<CallOutcome> AuthService::postPasswordReset(QString path, QString email, QString code, QString newPassword)
+{
+    return callNoReply(std::move(path), {{QStringLiteral("email"), email},
+                                         {QStringLiteral("code"), code},
+                                         {QStringLiteral("newPassword"), newPassword}});
+}

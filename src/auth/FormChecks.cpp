@@ -1,0 +1,139 @@
+#include "auth/FormChecks.h"
+
+#include <QRegularExpression>
+#include <QStringView>
+#include <QTextBoundaryFinder>
+#include <unicode/uchar.h>
+
+namespace {
+
+bool isTrimmable(char32_t c)
+{
+    return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+}
+
+// The text split into user-perceived characters.
+QList<QStringView> graphemes(const QString& text)
+{
+    QList<QStringView> result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start)
+            result.append(QStringView(text).mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+char32_t firstScalar(QStringView character)
+{
+    const auto ucs4 = character.toUcs4();
+    return ucs4.isEmpty() ? 0 : char32_t(ucs4.first());
+}
+
+bool isSingleScalar(QStringView character)
+{
+    return character.toUcs4().size() == 1;
+}
+
+bool isCased(QStringView character)
+{
+    const QString text = character.toString();
+    if (text.toUpper() != text || text.toLower() != text)
+        return true;
+    const auto ucs4 = character.toUcs4();
+    return std::any_of(ucs4.begin(), ucs4.end(), [](uint c) { return u_hasBinaryProperty(UChar32(c), UCHAR_CASED); });
+}
+
+bool isUppercase(QStringView character)
+{
+    if (isSingleScalar(character) && u_hasBinaryProperty(UChar32(firstScalar(character)), UCHAR_UPPERCASE))
+        return true;
+    return isCased(character) && character.toString().toUpper() == character;
+}
+
+bool isLowercase(QStringView character)
+{
+    if (isSingleScalar(character) && u_hasBinaryProperty(UChar32(firstScalar(character)), UCHAR_LOWERCASE))
+        return true;
+    return isCased(character) && character.toString().toLower() == character;
+}
+
+} // namespace
+
+namespace FormChecks {
+
+QString trimmed(const QString& text)
+{
+    const auto ucs4 = text.toUcs4();
+    qsizetype begin = 0;
+    qsizetype end = ucs4.size();
+    while (begin < end && isTrimmable(char32_t(ucs4.at(begin))))
+        ++begin;
+    while (end > begin && isTrimmable(char32_t(ucs4.at(end - 1))))
+        --end;
+    if (begin == 0 && end == ucs4.size())
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()) + begin, end - begin);
+}
+
+bool isValidEmail(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}")));
+    if (!pattern.isValid())
+        return false;
+    return pattern.match(text).hasMatch();
+}
+
+bool isStrongPassword(const QString& text)
+{
+    const QList<QStringView> characters = graphemes(text);
+    if (characters.size() < 8)
+        return false;
+    bool upper = false;
+    bool lower = false;
+    bool number = false;
+    for (const QStringView character : characters) {
+        upper = upper || isUppercase(character);
+        lower = lower || isLowercase(character);
+        number = number || isNumericCharacter(character);
+    }
+    return upper && lower && number;
+}
+
+std::optional<QString> emailFieldError(const QString& email)
+{
+    const QString address = trimmed(email);
+    if (address.isEmpty())
+        return QStringLiteral("Enter your email address");
+    if (!isValidEmail(address))
+        return QStringLiteral("Enter a valid email address");
+    return std::nullopt;
+}
+
+bool isNumericCharacter(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    return u_getIntPropertyValue(UChar32(firstScalar(character)), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+QString filterCode(const QString& text, int limit)
+{
+    QString result;
+    int kept = 0;
+    for (const QStringView character : graphemes(text)) {
+        if (kept == limit)
+            break;
+        if (isNumericCharacter(character)) {
+            result += character;
+            ++kept;
+        }
+    }
+    return result;
+}
+
+} // namespace FormChecks
