@@ -142,6 +142,10 @@ private slots:
         QTest::newRow("every field")
             << QByteArray(R"({"value":1500,"quote":"1,500 ordinary shares","source":"registry","as_of":"2024-03-31","asOf":"ignored"})")
             << full;
+        PelmarFact camel;
+        camel.value = QStringLiteral("NG");
+        camel.asOf = QStringLiteral("2024-03-31");
+        QTest::newRow("camelCase as_of") << QByteArray(R"({"value":"NG","asOf":"2024-03-31"})") << camel;
     }
     void factReadsLeniently()
     {

@@ -4,7 +4,11 @@
 #include "RecordTestKit.h"
 #include "TestRegistry.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <clocale>
+#include <cstdlib>
 
 using kit::Expect;
 
@@ -173,13 +177,27 @@ private slots:
 
     void sharesIgnoresTheUsersNumberFormat()
     {
-        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-        const QByteArray saved(previous ? previous : "C");
-        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-            QSKIP("no locale with a decimal comma is installed");
+        // A user whose numbers use a decimal comma: build such a locale where the system has none installed.
+        QTemporaryDir locales;
+        const int built = QProcess::execute(QStringLiteral("localedef"),
+                                            {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                             locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+        if (built != 0)
+            QSKIP("cannot build a locale with a decimal comma");
+        const QByteArray savedPath = qgetenv("LOCPATH");
+        const QByteArray saved(std::setlocale(LC_NUMERIC, nullptr));
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        const double plain = std::strtod("12,5", nullptr);
         const auto dot = personWithMeta(R"({"shares":"12.5"})").shares();
         const auto comma = personWithMeta(R"({"shares":"12,5"})").shares();
         std::setlocale(LC_NUMERIC, saved.constData());
+        if (savedPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", savedPath);
+        QVERIFY(switched);
+        QCOMPARE(plain, 12.5); // the locale really reads a comma
         QCOMPARE(dot, std::optional<double>(12.5));
         QCOMPARE(comma, std::optional<double>());
     }

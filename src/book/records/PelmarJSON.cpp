@@ -243,6 +243,8 @@ PelmarFact PelmarFact::fromJson(const QJsonValue& json)
     fact.quote = optionalText(object, QLatin1StringView("quote"));
     fact.source = optionalText(object, QLatin1StringView("source"));
     fact.asOf = optionalText(object, QLatin1StringView("as_of"));
+    if (!fact.asOf)
+        fact.asOf = optionalText(object, QLatin1StringView("asOf")); // a key without "_" is read as written
     return fact;
 }
 
