@@ -151,6 +151,23 @@ private Q_SLOTS:
         QVERIFY(!withPayload.payload.has_value());  // null in an optional is absent
     }
 
+    void customCodecs()
+    {
+        const Invoice inv = json::decodeBytes<Invoice>(R"({"lines":["12.50","3"],"discount":"0.25"})");
+        QCOMPARE(inv, (Invoice{{Cents{1250}, Cents{300}}, Cents{25}}));
+        QCOMPARE(json::decode<Invoice>(json::encode(inv)), inv);
+        try {
+            json::decodeBytes<Invoice>(R"({"lines":["1.00","1.5"]})");
+            QFAIL("decoded");
+        } catch (const json::DecodeError& e) {
+            QCOMPARE(e.path(), "lines[1]");
+            QCOMPARE(e.message(), "not an amount");
+        }
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decodeBytes<Invoice>(R"({"lines":[12.5]})"));
+        QVERIFY_THROWS_EXCEPTION(json::EncodeError, json::encode(static_cast<Kind>(7)));
+        QCOMPARE(json::encode(Kind::Agm), QJsonValue("agm"));
+    }
+
     void topLevelValues()
     {
         QVERIFY(!json::decode<std::optional<Reply>>(json::parse("null"), json::snakeCaseReplies).has_value());

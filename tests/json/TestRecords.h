@@ -59,4 +59,38 @@ struct Tweaked {
     }
 };
 
+// A type with its own codec: amounts travel as decimal text ("12.50") and live as cents.
+struct Cents {
+    qint64 value = 0;
+    bool operator==(const Cents&) const = default;
+};
+
+struct Invoice {
+    QList<Cents> lines;
+    std::optional<Cents> discount;
+    bool operator==(const Invoice&) const = default;
+    BOARDLYN_JSON_FIELDS(Invoice, lines, discount)
+};
+
 } // namespace jsontest
+
+template<>
+struct json::Codec<jsontest::Cents> {
+    static jsontest::Cents decode(const QJsonValue& v, const DecodeOptions& o)
+    {
+        const QString text = Codec<QString>::decode(v, o);
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        bool wholeOk = false, fractionOk = dot < 0;
+        const qint64 whole = text.left(dot < 0 ? text.size() : dot).toLongLong(&wholeOk);
+        qint64 fraction = 0;
+        if (dot >= 0 && text.size() - dot - 1 == 2)
+            fraction = text.mid(dot + 1).toLongLong(&fractionOk);
+        if (!wholeOk || !fractionOk)
+            throw DecodeError(QStringLiteral("not an amount"));
+        return {whole * 100 + fraction};
+    }
+    static QJsonValue encode(const jsontest::Cents& c, const EncodeOptions&)
+    {
+        return QStringLiteral("%1.%2").arg(c.value / 100).arg(c.value % 100, 2, 10, QLatin1Char('0'));
+    }
+};
