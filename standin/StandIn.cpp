@@ -150,6 +150,8 @@ StandIn::StandIn(QObject* parent)
     : QObject(parent), m_server(new QTcpServer(this)),
       m_wsServer(new QWebSocketServer(QStringLiteral("boardlyn-standin"), QWebSocketServer::NonSecureMode, this))
 {
+    qRegisterMetaType<QWebSocket*>();
+    qRegisterMetaType<standin::Request>();
     connect(m_server, &QTcpServer::newConnection, this, &StandIn::onNewConnection);
     connect(m_wsServer, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket* ws = m_wsServer->nextPendingConnection()) {
@@ -438,8 +440,12 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
         if (!socket)
             return;
         if (chunks->isEmpty()) {
-            if (closeMid)
+            if (closeMid) {
+                // Promise a chunk that never comes, then cut the connection: a truncated body, not a clean end.
+                socket->write("400\r\n");
+                socket->flush();
                 socket->abort();
+            }
             else {
                 socket->write("0\r\n\r\n");
                 socket->disconnectFromHost();

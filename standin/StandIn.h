@@ -134,3 +134,5 @@ private:
 };
 
 } // namespace standin
+
+Q_DECLARE_METATYPE(standin::Request)

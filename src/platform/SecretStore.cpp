@@ -3,10 +3,14 @@
 #include "platform/LogCategories.h"
 
 #include <QEventLoop>
+#include <atomic>
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
 namespace {
+
+// Once the Secret Service could not be reached, later calls answer at once instead of waiting on D-Bus again.
+std::atomic_bool g_unreachable = false;
 
 SecretStore::Status statusOf(const QKeychain::Job& job)
 {
@@ -15,6 +19,11 @@ SecretStore::Status statusOf(const QKeychain::Job& job)
         return SecretStore::Status::Ok;
     case QKeychain::EntryNotFound:
         return SecretStore::Status::NotFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::OtherError:
+        g_unreachable = true;
+        qCWarning(lcPlatform) << "secret store unreachable:" << job.error() << job.errorString();
+        return SecretStore::Status::Unavailable;
     default:
         // Error text may name the backend, never the secret.
         qCWarning(lcPlatform) << "secret store unavailable:" << job.error() << job.errorString();
@@ -22,25 +31,66 @@ SecretStore::Status statusOf(const QKeychain::Job& job)
     }
 }
 
-// Runs a keychain job to completion on a worker thread with its own event loop.
+// QtKeychain queues its jobs on an executor that lives in the thread of first use, so every job runs on one
+// long-lived worker thread; the caller blocks on it for one D-Bus round trip, with no event loop of its own.
+class KeychainThread {
+public:
+    KeychainThread()
+    {
+        m_thread.setObjectName(QStringLiteral("keychain"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~KeychainThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QObject* context() { return &m_context; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+};
+
+KeychainThread& keychainThread()
+{
+    static KeychainThread worker;
+    return worker;
+}
+
 template <typename JobT, typename Setup, typename Finish>
 auto runJob(const QString& service, const QString& account, Setup setup, Finish finish)
 {
-    decltype(finish(std::declval<JobT&>())) result{};
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        JobT job(service);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(account);
-        setup(job);
-        QEventLoop loop;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec();
-        result = finish(job);
-    }));
-    worker->start();
-    worker->wait();
+    using Result = decltype(finish(std::declval<JobT&>()));
+    if (g_unreachable) {
+        if constexpr (std::is_same_v<Result, SecretStore::Status>)
+            return SecretStore::Status::Unavailable;
+        else
+            return Result{SecretStore::Status::Unavailable, {}};
+    }
+    Result result{};
+    QMetaObject::invokeMethod(
+        keychainThread().context(),
+        [&] {
+            JobT job(service);
+            job.setAutoDelete(false);
+            job.setInsecureFallback(false);
+            job.setKey(account);
+            setup(job);
+            // Some failures finish inside start(), before the loop would run.
+            bool finished = false;
+            QEventLoop loop;
+            QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+                finished = true;
+                loop.quit();
+            });
+            job.start();
+            if (!finished)
+                loop.exec();
+            result = finish(job);
+        },
+        Qt::BlockingQueuedConnection);
     return result;
 }
 

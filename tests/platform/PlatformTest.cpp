@@ -1,0 +1,152 @@
+#include "TestRegistry.h"
+#include "net/ServiceAddresses.h"
+#include "platform/AppEvents.h"
+#include "platform/AppPaths.h"
+#include "platform/MimeTypes.h"
+#include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void urlOpenerOpensOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://boardlyn.com/privacy" << true;
+        QTest::newRow("http") << "http://example.org/a?b=c" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.org" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom scheme") << "boardlyn://minutes/abc" << false;
+        QTest::newRow("mailto") << "mailto:a@b.c" << false;
+        QTest::newRow("no host") << "https:///path" << false;
+        QTest::newRow("relative") << "/privacy" << false;
+    }
+    void urlOpenerOpensOnlyWebLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        RecordingUrlOpener opener;
+        QCOMPARE(opener.open(QUrl(url)), opened);
+        QCOMPARE(opener.opened.size(), opened ? 1 : 0);
+    }
+
+    void apiOverride_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https anywhere") << "https://api.example.org" << true;
+        QTest::newRow("http loopback v4") << "http://127.0.0.1:8123" << true;
+        QTest::newRow("http loopback range") << "http://127.0.0.2:80" << true;
+        QTest::newRow("http localhost") << "http://localhost:9000" << true;
+        QTest::newRow("http loopback v6") << "http://[::1]:9000" << true;
+        QTest::newRow("http remote") << "http://api.example.org" << false;
+        QTest::newRow("http lan") << "http://192.168.1.10:8000" << false;
+        QTest::newRow("http lookalike host") << "http://127.0.0.1.evil.example" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1" << false;
+        QTest::newRow("not a url") << "nonsense" << false;
+        QTest::newRow("user info") << "https://user:pw@api.example.org" << false;
+    }
+    void apiOverride()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        QUrl cleaned;
+        const QString error = ServiceAddresses::checkApiOverride(address, &cleaned);
+        QCOMPARE(error.isEmpty(), accepted);
+        if (accepted)
+            QCOMPARE(cleaned.host().isEmpty(), false);
+        else
+            QVERIFY(error.contains(address));
+    }
+
+    void apiOverrideArgumentsWinOverEnvironment()
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("BOARDLYN_API_URL"), QStringLiteral("http://api.example.org"));
+        // The argument is checked first; the refused environment value is never looked at.
+        QCOMPARE(ServiceAddresses::applyApiOverride({QStringLiteral("boardlyn"), QStringLiteral("--api-url"),
+                                                     QStringLiteral("http://127.0.0.1:1")},
+                                                    env),
+                 QString());
+        QVERIFY(!ServiceAddresses::applyApiOverride({QStringLiteral("boardlyn")}, env).isEmpty());
+        QVERIFY(!ServiceAddresses::applyApiOverride({QStringLiteral("boardlyn"), QStringLiteral("--api-url")}, {})
+                     .isEmpty());
+    }
+
+    void legalAddresses()
+    {
+        QCOMPARE(privacyURL().scheme(), QStringLiteral("https"));
+        QCOMPARE(privacyURL().host(), webSiteURL().host());
+        QCOMPARE(privacyURL().path(), QStringLiteral("/privacy"));
+        QCOMPARE(termsURL().path(), QStringLiteral("/terms"));
+        QCOMPARE(saAddendumPdfURL().path(), QStringLiteral("/legal/boardlyn-south-africa-addendum.pdf"));
+        QVERIFY(webAppURL().path().isEmpty());
+    }
+
+    void mimeTypesByExtensionOnly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mime");
+        QTest::newRow("pdf") << "report.pdf" << "application/pdf";
+        QTest::newRow("upper-case") << "REPORT.PDF" << "application/pdf";
+        QTest::newRow("docx") << "minutes.docx"
+                              << "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+        QTest::newRow("png") << "logo.png" << "image/png";
+        QTest::newRow("csv") << "clients.csv" << "text/csv";
+        QTest::newRow("no extension") << "README" << "application/octet-stream";
+        QTest::newRow("unknown extension") << "data.zzqq" << "application/octet-stream";
+    }
+    void mimeTypesByExtensionOnly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mime);
+        QCOMPARE(MimeTypes::forFileName(name), mime);
+    }
+
+    void preferencesPersist()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs.ini"));
+        {
+            SettingsPreferences prefs(path);
+            prefs.setValue(QStringLiteral("bl_book"), QStringLiteral("owner-1"));
+            prefs.setValue(QStringLiteral("bl_last_country"), QStringLiteral("ZA"));
+            prefs.remove(QStringLiteral("bl_last_country"));
+        }
+        SettingsPreferences again(path);
+        QCOMPARE(again.string(QStringLiteral("bl_book")), QStringLiteral("owner-1"));
+        QVERIFY(!again.contains(QStringLiteral("bl_last_country")));
+    }
+
+    void appPathsFolders()
+    {
+        QTemporaryDir dir;
+        AppPaths paths(dir.path());
+        QCOMPARE(QFileInfo(paths.uploads()).fileName(), QStringLiteral("Uploads"));
+        QVERIFY(AppPaths::ensureFolder(paths.transcriptionWorkflows() + QStringLiteral("/u1"), true));
+        const auto perms = QFileInfo(paths.transcriptionWorkflows() + QStringLiteral("/u1")).permissions();
+        QVERIFY(perms.testFlag(QFileDevice::ReadOwner));
+        QVERIFY(!perms.testFlag(QFileDevice::ReadOther));
+        QVERIFY(!perms.testFlag(QFileDevice::ReadGroup));
+    }
+
+    void appEventsDeliverNamesAndInfo()
+    {
+        AppEvents events;
+        QSignalSpy spy(&events, &AppEvents::posted);
+        events.post(AppEventName::pelmarChanged, {{QStringLiteral("companyId"), QStringLiteral("c1")}});
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("pelmarChanged"));
+        QCOMPARE(spy.at(0).at(1).toMap().value(QStringLiteral("companyId")).toString(), QStringLiteral("c1"));
+    }
+};
+BOARDLYN_TEST(PlatformTest)
+
+#include "PlatformTest.moc"

@@ -1,0 +1,229 @@
+#include "StandIn.h"
+#include "TestRegistry.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QWebSocketHandshakeOptions>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebSocket>
+#include <memory>
+
+using namespace standin;
+
+namespace {
+// Waits for a reply to finish and hands it back owned.
+std::unique_ptr<QNetworkReply> wait(QNetworkReply* reply, int timeoutMs = 5000)
+{
+    std::unique_ptr<QNetworkReply> owned(reply);
+    if (!reply->isFinished())
+        QSignalSpy(reply, &QNetworkReply::finished).wait(timeoutMs);
+    return owned;
+}
+
+int status(const QNetworkReply& reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+} // namespace
+
+class StandInTest : public QObject {
+    Q_OBJECT
+    StandIn* server = nullptr;
+    QNetworkAccessManager* nam = nullptr;
+
+    QUrl url(const QString& pathAndQuery) const { return QUrl(server->baseUrl().toString() + pathAndQuery); }
+
+private Q_SLOTS:
+    void init()
+    {
+        server = new StandIn(this);
+        QVERIFY(server->start());
+        QVERIFY(server->port() != 0);
+        nam = new QNetworkAccessManager(this);
+    }
+    void cleanup()
+    {
+        delete nam;
+        delete server;
+    }
+
+    void recordsHeadersAndBodyExactly()
+    {
+        server->script("POST", QStringLiteral("/pelmar/companies/*/people"), Reply::json(QJsonObject{{"id", "p1"}}, 201));
+        QNetworkRequest request(url(QStringLiteral("/pelmar/companies/c%2F1/people?q=a%2Bb%26c&x=1")));
+        request.setRawHeader("Authorization", "Bearer tok\xc3\xa9n");
+        request.setRawHeader("X-Book", "owner-7");
+        request.setRawHeader("Content-Type", "application/json");
+        const QByteArray body("{\"full_name\":\"Zo\xc3\xab\",\"n\":[1,2]}\r\n\x00tail", 37);
+        auto reply = wait(nam->post(request, body));
+
+        QCOMPARE(status(*reply), 201);
+        QCOMPARE(reply->readAll(), QByteArray("{\"id\":\"p1\"}"));
+        QCOMPARE(server->requests().size(), 1);
+        const Request& seen = server->last();
+        QCOMPARE(seen.method, QByteArray("POST"));
+        QCOMPARE(seen.target, QByteArray("/pelmar/companies/c%2F1/people?q=a%2Bb%26c&x=1"));
+        QCOMPARE(seen.path(), QByteArray("/pelmar/companies/c%2F1/people"));
+        QCOMPARE(seen.pathSegments().size(), 4);
+        QCOMPARE(seen.header("authorization"), QByteArray("Bearer tok\xc3\xa9n"));
+        QCOMPARE(seen.header("X-Book"), QByteArray("owner-7"));
+        QCOMPARE(seen.body, body);
+    }
+
+    void routePatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("exact") << "/login" << QByteArray("/login") << true;
+        QTest::newRow("exact, longer path") << "/login" << QByteArray("/login/x") << false;
+        QTest::newRow("one segment") << "/history/*" << QByteArray("/history/abc") << true;
+        QTest::newRow("star is one segment only") << "/history/*" << QByteArray("/history/a/b") << false;
+        QTest::newRow("star needs a segment") << "/history/*" << QByteArray("/history/") << false;
+        QTest::newRow("encoded slash stays one segment") << "/people/*" << QByteArray("/people/..%2Fcompanies%2FX") << true;
+        QTest::newRow("rest") << "/pelmar/**" << QByteArray("/pelmar/a/b/c") << true;
+        QTest::newRow("rest, other root") << "/pelmar/**" << QByteArray("/practice/a") << false;
+    }
+    void routePatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QByteArray, path);
+        QFETCH(bool, matches);
+        QCOMPARE(StandIn::matches(pattern, path), matches);
+    }
+
+    void scriptedRepliesComeFirstThenRoutes()
+    {
+        server->route("GET", QStringLiteral("/me"), [](const Request&) { return Reply::json(QJsonObject{{"n", 1}}); });
+        server->script("GET", QStringLiteral("/me"), Reply::detail(503, QStringLiteral("Down for maintenance")), 2);
+        QCOMPARE(status(*wait(nam->get(QNetworkRequest(url(QStringLiteral("/me")))))), 503);
+        auto second = wait(nam->get(QNetworkRequest(url(QStringLiteral("/me")))));
+        QCOMPARE(status(*second), 503);
+        QCOMPARE(second->readAll(), QByteArray("{\"detail\":\"Down for maintenance\"}"));
+        QCOMPARE(status(*wait(nam->get(QNetworkRequest(url(QStringLiteral("/me")))))), 200);
+        QCOMPARE(status(*wait(nam->get(QNetworkRequest(url(QStringLiteral("/unknown")))))), 404);
+        QCOMPARE(server->count("GET", QStringLiteral("/me")), 3);
+    }
+
+    void delayIsObserved()
+    {
+        server->script("GET", QStringLiteral("/slow"), Reply::json(QJsonObject{}).after(300));
+        QElapsedTimer timer;
+        timer.start();
+        auto reply = wait(nam->get(QNetworkRequest(url(QStringLiteral("/slow")))));
+        QCOMPARE(status(*reply), 200);
+        QVERIFY2(timer.elapsed() >= 280, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void droppedConnectionAfterApplying()
+    {
+        int applied = 0;
+        server->route("POST", QStringLiteral("/pelmar/companies"), [&](const Request&) {
+            ++applied; // the effect happens, the answer never arrives
+            Reply r;
+            r.drop = true;
+            return r;
+        });
+        QNetworkRequest request(url(QStringLiteral("/pelmar/companies")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        auto reply = wait(nam->post(request, QByteArray("{}")));
+        // Qt itself re-sends a request whose connection closed before any answer byte (even a POST), so the
+        // route may apply more than once; callers must not add retries of their own on top.
+        QVERIFY(applied >= 1);
+        QCOMPARE(status(*reply), 0);
+        QVERIFY(reply->error() == QNetworkReply::RemoteHostClosedError ||
+                reply->error() == QNetworkReply::ConnectionRefusedError);
+    }
+
+    void rawStreamArrivesSplitAsScripted()
+    {
+        Reply r;
+        r.headers.append(Header("Content-Type", "text/event-stream"));
+        r.stream = {{"event: progress\ndata: {\"p\":1", 0},
+                    {"0}\n\n", 150},
+                    {": keep-alive\n\nevent: done\ndata: {}\n\n", 150}};
+        server->script("POST", QStringLiteral("/generate-minutes/stream"), r);
+        QNetworkReply* reply = nam->post(QNetworkRequest(url(QStringLiteral("/generate-minutes/stream"))), QByteArray("{}"));
+        QList<QByteArray> pieces;
+        connect(reply, &QIODevice::readyRead, this, [&] { pieces.append(reply->readAll()); });
+        auto owned = wait(reply);
+        QCOMPARE(owned->error(), QNetworkReply::NoError);
+        QCOMPARE(pieces.join(), QByteArray("event: progress\ndata: {\"p\":10}\n\n: keep-alive\n\nevent: done\ndata: {}\n\n"));
+        QCOMPARE(pieces.size(), 3);
+        QCOMPARE(pieces.at(0), QByteArray("event: progress\ndata: {\"p\":1"));
+    }
+
+    void streamClosedMidwayIsAnError()
+    {
+        Reply r;
+        r.stream = {{"event: chunk\ndata: {\"t\":\"half", 0}};
+        r.closeMidStream = true;
+        server->script("POST", QStringLiteral("/generate-minutes/stream"), r);
+        QNetworkReply* reply = nam->post(QNetworkRequest(url(QStringLiteral("/generate-minutes/stream"))), QByteArray("{}"));
+        QByteArray got;
+        connect(reply, &QIODevice::readyRead, this, [&] { got += reply->readAll(); });
+        auto owned = wait(reply);
+        QCOMPARE(got, QByteArray("event: chunk\ndata: {\"t\":\"half"));
+        QVERIFY(owned->error() != QNetworkReply::NoError);
+    }
+
+    void webSocketSeesOfferedSubprotocols()
+    {
+        server->setWebSocketSubprotocols({QStringLiteral("bearer")});
+        QSignalSpy connected(server, &StandIn::webSocketConnected);
+        QWebSocket client;
+        QWebSocketHandshakeOptions options;
+        options.setSubprotocols({QStringLiteral("bearer"), QStringLiteral("session-token-123")});
+        QUrl wsUrl = server->baseUrl();
+        wsUrl.setScheme(QStringLiteral("ws"));
+        wsUrl.setPath(QStringLiteral("/meetings/capture/s1/audio"));
+        client.open(QNetworkRequest(wsUrl), options);
+        QVERIFY(connected.wait(5000));
+        const auto handshake = connected.at(0).at(1).value<Request>();
+        QCOMPARE(handshake.path(), QByteArray("/meetings/capture/s1/audio"));
+        const QList<QByteArray> offered = handshake.header("Sec-WebSocket-Protocol").split(',');
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered.at(0).trimmed(), QByteArray("bearer"));
+        QCOMPARE(offered.at(1).trimmed(), QByteArray("session-token-123"));
+        QTRY_COMPARE(client.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(client.subprotocol(), QStringLiteral("bearer"));
+
+        // Frames reach the server side.
+        auto* serverSide = connected.at(0).at(0).value<QWebSocket*>();
+        QVERIFY(serverSide);
+        QSignalSpy frames(serverSide, &QWebSocket::textMessageReceived);
+        client.sendTextMessage(QStringLiteral("{\"audio\":\"AAAA\"}"));
+        QVERIFY(frames.wait(5000));
+        QCOMPARE(frames.at(0).at(0).toString(), QStringLiteral("{\"audio\":\"AAAA\"}"));
+    }
+
+    void presignedPutAnswersWithETag()
+    {
+        const QUrl target = server->presignedPutUrl(QStringLiteral("upload-1/part-3"));
+        auto reply = wait(nam->put(QNetworkRequest(target), QByteArray("part bytes")));
+        QCOMPARE(status(*reply), 200);
+        QCOMPARE(reply->rawHeader("ETag"), QByteArray("\"") +
+                                              QCryptographicHash::hash("part bytes", QCryptographicHash::Md5).toHex() +
+                                              "\"");
+        QCOMPARE(server->uploaded(QStringLiteral("upload-1/part-3")), QByteArray("part bytes"));
+    }
+
+    void keepAliveServesSeveralRequestsOnOneConnection()
+    {
+        server->route("GET", QStringLiteral("/n/*"), [](const Request& r) { return Reply::text(r.pathSegments().last()); });
+        QList<QNetworkReply*> replies;
+        for (int i = 0; i < 12; ++i)
+            replies.append(nam->get(QNetworkRequest(url(QStringLiteral("/n/%1").arg(i)))));
+        for (int i = 0; i < replies.size(); ++i) {
+            auto reply = wait(replies.at(i));
+            QCOMPARE(reply->readAll(), QByteArray::number(i));
+        }
+    }
+};
+BOARDLYN_TEST(StandInTest)
+
+#include "StandInTest.moc"
