@@ -121,6 +121,9 @@ private Q_SLOTS:
                                                 json::snakeCaseReplies);
         QCOMPARE(both.companyId, "snake");
         // Other spellings reach the field through the full conversion, even next to unknown keys.
+        // The client's own spelling of an acronym field reads back, though "pdf_url" converts to pdfUrl.
+        const Doc own = json::decodeBytes<Doc>(R"({"company_id":"c","pdf_url":"own"})", json::snakeCaseReplies);
+        QCOMPARE(own.pdfURL, "own");
         const Doc odd = json::decodeBytes<Doc>(R"({"_x":1,"COMPANY_ID":"upper","pdfURL":"u"})",
                                                json::snakeCaseReplies);
         QCOMPARE(odd.companyId, "upper");

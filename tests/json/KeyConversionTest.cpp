@@ -68,8 +68,8 @@ private Q_SLOTS:
         QCOMPARE(json::snakeToCamel(key), name);
     }
 
-    // Plain camelCase names survive the trip to the wire and back; the acronym names do not (pdfURL reads back as
-    // pdfUrl), which is why decoding also tries the name itself.
+    // Plain camelCase names survive the trip to the wire and back; acronym names do not ("pdf_url" converts to
+    // pdfUrl), which is why decoding looks each field up by its own written key first.
     void roundTrip_data()
     {
         QTest::addColumn<QString>("name");

@@ -187,7 +187,6 @@ RecordKeys makeRecordKeys(std::initializer_list<FieldSpec> specs)
         k.snake = f.verbatim ? k.name : camelToSnake(k.name);
         if (f.alias)
             k.alias = QString::fromLatin1(f.alias);
-        k.snakeMatches = f.verbatim || snakeToCamel(k.snake) == k.name;
         k.nameMatches = !f.verbatim && snakeToCamel(k.name) == k.name && k.name != k.snake;
         if (!f.verbatim)
             keys.byName.insert(k.name, int(keys.fields.size()));
@@ -238,8 +237,10 @@ void locate(const QJsonObject& obj, const RecordKeys& keys, const DecodeOptions&
             expectedKeys[i] = &k.name;
             hit = lookUp(obj, k.name, &v);
         } else {
-            expectedKeys[i] = k.snakeMatches ? &k.snake : &k.name;
-            hit = (k.snakeMatches && lookUp(obj, k.snake, &v)) || (k.nameMatches && lookUp(obj, k.name, &v));
+            // The written key first, even where it does not convert back to the name (pdfURL <-> "pdf_url"):
+            // a reply in the client's own spelling must read.
+            expectedKeys[i] = &k.snake;
+            hit = lookUp(obj, k.snake, &v) || (k.nameMatches && lookUp(obj, k.name, &v));
         }
         if (!hit && !k.alias.isEmpty())
             hit = lookUp(obj, k.alias, &v);

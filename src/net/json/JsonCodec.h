@@ -30,7 +30,8 @@ namespace json {
 // How field names map to wire keys.
 //   AsGiven:   the wire key is the field name.
 //   SnakeCase: writing sends camelToSnake(name); reading matches a reply key k to the field whose name equals
-//              snakeToCamel(k), so "company_id" and "companyId" both fill companyId.
+//              snakeToCamel(k), so "company_id" and "companyId" both fill companyId. The field's own written key
+//              always matches too, also where the conversion does not lead back ("pdf_url" fills pdfURL).
 enum class KeyStyle : quint8 { AsGiven, SnakeCase };
 
 // What writing does with an absent optional record field.
@@ -203,7 +204,6 @@ struct FieldKeys {
     QString snake;    // the wire key written under KeyStyle::SnakeCase
     QString alias;    // empty when none
     bool verbatim = false;
-    bool snakeMatches = false;  // snakeToCamel(snake) == name: "snake" is a reply key for this field
     bool nameMatches = false;   // snakeToCamel(name) == name: the name itself is a reply key for this field
 };
 struct RecordKeys {
