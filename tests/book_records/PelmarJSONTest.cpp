@@ -92,22 +92,29 @@ private slots:
         QCOMPARE(fact.text(), factText);
     }
 
-    void freeFormRoundTripKeepsKeys()
+    void fixtureRoundTrip()
     {
-        const QByteArray text = R"({"share_class":"A","nested":{"last_agm_date":"2024-06-30","list":[1,"two",true,null,{"x_y":[]}]},"n":2.5})";
-        const PelmarJSON value = readJSON(text.constData());
-        const PelmarJSON::Object& members = *value.object();
-        QVERIFY(members.contains(QStringLiteral("share_class")));
-        QVERIFY(!members.contains(QStringLiteral("shareClass")));
+        const QJsonObject source = json::parse(fixture(QStringLiteral("free_form.json"))).toObject();
+        const PelmarJSON answers = readJSON(json::serialize(source.value(QStringLiteral("answers"))).constData());
+        const PelmarJSON::Object& members = *answers.object();
+        QCOMPARE(members.value(QStringLiteral("percent_held")).text(), std::optional<QString>(QStringLiteral("30.5")));
+        QVERIFY(members.value(QStringLiteral("date_of_birth")).isNull());
         const PelmarJSON::Object nested = *members.value(QStringLiteral("nested")).object();
-        QVERIFY(nested.contains(QStringLiteral("last_agm_date")));
-        QCOMPARE(nested.value(QStringLiteral("list")).array()->size(), 5);
+        QCOMPARE(nested.value(QStringLiteral("share_class")), PelmarJSON(QStringLiteral("A")));
+        QCOMPARE(nested.value(QStringLiteral("shareClass")), PelmarJSON(QStringLiteral("kept apart")));
+        // Written back, every member keeps its name and value at every depth.
+        QCOMPARE(answers.toJson(), source.value(QStringLiteral("answers")));
+        QCOMPARE(readJSON(write(answers).constData()), answers);
 
-        const QByteArray written = write(value);
-        QVERIFY(written.contains("\"share_class\""));
-        QVERIFY(written.contains("\"last_agm_date\""));
-        QVERIFY(written.contains("\"x_y\""));
-        QCOMPARE(readJSON(written.constData()), value);
+        const auto facts = json::decode<PelmarFacts>(source.value(QStringLiteral("facts")), json::snakeCaseReplies);
+        QCOMPARE(facts.size(), 5);
+        QCOMPARE(facts.value(QStringLiteral("company_name")).asOf, std::optional<QString>(QStringLiteral("2025-01-10")));
+        QVERIFY(!facts.value(QStringLiteral("is_public")).quote);
+        QVERIFY(facts.value(QStringLiteral("directors_list")).value.isNone());
+        QVERIFY(facts.value(QStringLiteral("unknown")) == PelmarFact{});
+        const QJsonValue written = json::encode(facts, json::snakeCaseOmitAbsent);
+        QCOMPARE(written.toObject().value(QStringLiteral("company_name")), source.value(QStringLiteral("facts")).toObject().value(QStringLiteral("company_name")));
+        QCOMPARE(json::decode<PelmarFacts>(written, json::snakeCaseReplies), facts);
     }
 
     void freeFormRefusesNonFiniteOnWrite()
