@@ -13,6 +13,7 @@ void installServiceRoutes(StandIn& server)
     // Each area's routes are installed here as its client lands.
     installBookRoutes(server);
     installAuthRoutes(server);
+    installAppRoutes(server);
 }
 
 void seedDemo(StandIn& server)

@@ -22,4 +22,10 @@ void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& c
 void installAuthRoutes(StandIn& server);
 // The demo account still waiting for its e-mailed code (pending@boardlyn.test, code 123456).
 void seedDemoAuth(StandIn& server);
+// Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept, GET /history.
+void installAppRoutes(StandIn& server);
+// Makes GET /me report a required addendum of this version until it is accepted.
+void setPendingAddendum(StandIn& server, const QString& version);
+// The meetings GET /history pages through, as the service sends them.
+void setHistory(StandIn& server, const QJsonArray& meetings);
 } // namespace standin

@@ -1,0 +1,542 @@
+#include "app/AppModel.h"
+
+#include "app/LiveCaptureService.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "auth/AuthService.h"
+#include "auth/TokenStorage.h"
+#include "library/NativeHistoryService.h"
+#include "net/MinutesAPI.h"
+#include "net/ServiceAddresses.h"
+#include "platform/AppEvents.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/LogCategories.h"
+#include "platform/Preferences.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QUrl>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+const QString AppModel::kAcceptedVersionKey = QStringLiteral("aiDataSharingAcceptedVersion");
+const QString AppModel::kAcceptedAtKey = QStringLiteral("aiDataSharingAcceptedAt");
+const QString AppModel::kDisclosureSeenKey = QStringLiteral("aiDataSharingDisclosureSeen");
+
+std::optional<Section> sectionFromRaw(int raw)
+{
+    if (raw < 0 || raw > 4)
+        return std::nullopt;
+    return static_cast<Section>(raw);
+}
+
+QString sectionTitle(Section section)
+{
+    switch (section) {
+    case Section::home: return QStringLiteral("Home");
+    case Section::meetings: return QStringLiteral("Meetings");
+    case Section::companies: return QStringLiteral("Companies");
+    case Section::history: return QStringLiteral("History");
+    case Section::profile: return QStringLiteral("Profile");
+    }
+    return {};
+}
+
+namespace {
+
+// Copies each picked file into `folder` under a fresh upper-case UUID prefix; a file that cannot be copied is
+// skipped. Runs on a worker thread: it touches nothing but the file system.
+QList<NativeAudioFile> copyRecordings(const QStringList& paths, const QString& folder)
+{
+    QDir().mkpath(folder);
+    QList<NativeAudioFile> copies;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString target = QDir(folder).filePath(uuid + QLatin1Char('-') + name);
+        if (!QFile::copy(path, target)) {
+            qCInfo(lcApp) << "a picked recording could not be copied";
+            continue;
+        }
+        copies.append({target, name});
+    }
+    return copies;
+}
+
+} // namespace
+
+AppModel::AppModel(const Services& services, QObject* parent)
+    : QObject(parent)
+    , m_auth(services.auth)
+    , m_preferences(services.preferences)
+    , m_paths(services.paths)
+    , m_minutes(services.minutes)
+    , m_historyService(services.history)
+    , m_capture(services.capture)
+    , m_events(services.events)
+    , m_clock(services.clock)
+    , m_authState(services.auth.state())
+{
+    m_transcription = services.transcription ? services.transcription : ProductionTranscriptionSession::create(this);
+
+    m_placeWatch.setSingleShot(true);
+    m_placeWatch.setInterval(kSettleMs);
+    connect(&m_placeWatch, &QTimer::timeout, this, [this] { placeChanged(currentPlace()); });
+    connect(this, &AppModel::routeChanged, this, &AppModel::placeMaybeChanged);
+
+    QPointer<AppModel> self(this);
+    m_auth.setOnChange([self](const AuthState& state) {
+        if (self)
+            self->applyAuthState(state);
+    });
+    applyAuthState(m_auth.state());
+
+    connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
+        if (name == AppEventName::transcriptHistoryDidChange)
+            refreshHistory();
+    });
+}
+
+AppModel::~AppModel()
+{
+    m_auth.setOnChange({});
+}
+
+AppModel& AppModel::shared()
+{
+    static AppModel* model = [] {
+        static QNetworkAccessManager network;
+        static NativeHistoryService history(network, apiBaseURL(), TokenStorage::shared());
+        return new AppModel(Services{AuthService::shared(), Preferences::shared(), AppPaths::shared(),
+                                     MinutesAPI::shared(), history, LiveCaptureService::shared(), AppEvents::shared(),
+                                     Clock::system()});
+    }();
+    return *model;
+}
+
+// MARK: routing fields
+
+void AppModel::setSection(Section section)
+{
+    const Section previous = m_section;
+    if (section != previous) {
+        m_section = section;
+        Q_EMIT routeChanged();
+    }
+    sectionChanged(previous);
+}
+
+void AppModel::sectionChanged(Section previous)
+{
+    if (m_section == previous)
+        return;
+    const bool changed = m_meeting.has_value() || m_jobOpen;
+    m_meeting.reset();
+    m_jobOpen = false;
+    if (changed)
+        Q_EMIT routeChanged();
+}
+
+void AppModel::setMeeting(const std::optional<TranscriptRef>& meeting)
+{
+    if (m_meeting == meeting)
+        return;
+    m_meeting = meeting;
+    Q_EMIT routeChanged();
+}
+
+void AppModel::setJobOpen(bool open)
+{
+    if (m_jobOpen == open)
+        return;
+    m_jobOpen = open;
+    Q_EMIT routeChanged();
+}
+
+void AppModel::setChatOpen(bool open)
+{
+    if (m_chatOpen == open)
+        return;
+    m_chatOpen = open;
+    Q_EMIT chatOpenChanged(open);
+}
+
+void AppModel::setShowConsent(bool show)
+{
+    if (m_showConsent == show)
+        return;
+    m_showConsent = show;
+    Q_EMIT consentChanged();
+}
+
+void AppModel::setPendingCompany(const std::optional<QString>& id)
+{
+    if (m_pendingCompany == id)
+        return;
+    m_pendingCompany = id;
+    Q_EMIT pendingCompanyChanged();
+}
+
+void AppModel::addTranscribeRequest()
+{
+    Q_EMIT transcribeRequestChanged(++m_transcribeRequest);
+}
+
+void AppModel::addRecordRequest()
+{
+    Q_EMIT recordRequestChanged(++m_recordRequest);
+}
+
+void AppModel::addCompanyRequestOnce()
+{
+    Q_EMIT addCompanyRequestChanged(++m_addCompanyRequest);
+}
+
+// MARK: session
+
+std::optional<QString> AppModel::userId() const
+{
+    if (!m_authState.isSignedIn() || !m_authState.user())
+        return std::nullopt;
+    return m_authState.user()->uid;
+}
+
+QString AppModel::userKey(const QString& key) const
+{
+    return key + QLatin1Char('.') + QString::fromLatin1(QUrl::toPercentEncoding(userId().value_or(QString())));
+}
+
+void AppModel::readConsent()
+{
+    const bool accepted = userId() && m_preferences.value(userKey(kAcceptedVersionKey), 0).toInt() > 0;
+    if (accepted != m_hasAccepted) {
+        m_hasAccepted = accepted;
+        Q_EMIT consentChanged();
+    }
+}
+
+void AppModel::applyAuthState(const AuthState& state)
+{
+    m_authState = state;
+    const std::optional<QString> user = userId();
+    if (state.kind() == AuthState::Kind::Unauthenticated || (user && user != m_sessionUser)) {
+        ++m_sessionGeneration;
+        m_sessionUser = user;
+    }
+    readConsent();
+    Q_EMIT authStateChanged();
+
+    switch (state.kind()) {
+    case AuthState::Kind::Authenticated:
+        refreshHistory();
+        if (m_hasAccepted)
+            m_transcription->restore();
+        else if (!m_preferences.flag(userKey(kDisclosureSeenKey)))
+            setShowConsent(true);
+        runAddendumRefresh();
+        break;
+    case AuthState::Kind::Unauthenticated: {
+        if (m_saAddendum) {
+            m_saAddendum.reset();
+            Q_EMIT saAddendumChanged();
+        }
+        const bool hadHistory = !m_history.isEmpty() || m_historyLoaded;
+        m_history.clear();
+        m_historyLoaded = false;
+        if (hadHistory)
+            Q_EMIT historyChanged();
+        // The next user must not step back into this user's meetings or in-memory transcripts.
+        m_placeWatch.stop();
+        m_arriving.reset();
+        m_backStack.clear();
+        m_forwardStack.clear();
+        const bool routed = m_section != Section::home || m_meeting || m_jobOpen;
+        m_section = Section::home;
+        m_meeting.reset();
+        m_jobOpen = false;
+        m_shown = currentPlace();
+        if (routed)
+            Q_EMIT routeChanged();
+        m_placeWatch.stop();
+        setNavigationFlags();
+        setChatOpen(false);
+        break;
+    }
+    case AuthState::Kind::PendingVerification:
+    case AuthState::Kind::Loading:
+        break;
+    }
+}
+
+QCoro::Task<void> AppModel::runAddendumRefresh()
+{
+    try {
+        co_await refreshAddendum();
+    } catch (const std::exception&) {
+        qCInfo(lcApp) << "the addendum status could not be read";
+    }
+}
+
+void AppModel::refreshHistory()
+{
+    if (m_authState.kind() != AuthState::Kind::Authenticated)
+        return;
+    [](AppModel* model) -> QCoro::Task<void> {
+        try {
+            co_await model->loadHistory();
+        } catch (...) {
+        }
+    }(this);
+}
+
+QCoro::Task<void> AppModel::loadHistory()
+{
+    QPointer<AppModel> self(this);
+    const quint64 generation = m_sessionGeneration;
+    try {
+        const NativeHistoryService::Page page = co_await m_historyService.list(kHistoryLimit, 0);
+        if (!self || generation != m_sessionGeneration)
+            co_return;
+        m_history = page.items;
+        m_historyError.reset();
+        m_historyLoaded = true;
+    } catch (const UserError& error) {
+        if (!self || generation != m_sessionGeneration)
+            co_return;
+        m_historyError = error.text();
+        m_historyLoaded = true;
+    }
+    Q_EMIT historyChanged();
+}
+
+QString AppModel::greetingName() const
+{
+    const auto& user = m_authState.user();
+    if (m_authState.isSignedIn() && user) {
+        if (user->displayName) {
+            QString name = *user->displayName;
+            qsizetype start = 0;
+            qsizetype end = name.size();
+            const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+            while (start < end && blank(name.at(start)))
+                ++start;
+            while (end > start && blank(name.at(end - 1)))
+                --end;
+            name = name.mid(start, end - start);
+            if (!name.isEmpty())
+                return name.section(QLatin1Char(' '), 0, 0);
+        }
+        if (user->email) {
+            const QStringList pieces = user->email->split(QLatin1Char('@'), Qt::SkipEmptyParts);
+            if (!pieces.isEmpty()) {
+                const QString& first = pieces.first();
+                return first.left(1).toUpper() + first.mid(1);
+            }
+        }
+    }
+    return QStringLiteral("Counsel");
+}
+
+QString AppModel::initials() const
+{
+    QString source;
+    const auto& user = m_authState.user();
+    if (m_authState.isSignedIn() && user) {
+        if (user->displayName && !user->displayName->isEmpty())
+            source = *user->displayName;
+        else if (user->email)
+            source = *user->email;
+    }
+    const QStringList pieces = source.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString result;
+    for (qsizetype i = 0; i < pieces.size() && i < 2; ++i)
+        result += pieces.at(i).left(1);
+    result = result.toUpper();
+    return result.isEmpty() ? QStringLiteral("BL") : result;
+}
+
+QCoro::Task<void> AppModel::cancelCapture()
+{
+    LiveCaptureService& capture = m_capture;
+    if (const auto session = capture.sessionId()) {
+        capture.teardown();
+        co_await capture.postAction(QStringLiteral("cancel"), *session);
+    }
+    capture.reset();
+}
+
+void AppModel::signOut()
+{
+    if (m_capture.isActive())
+        cancelCapture();
+    m_transcription->cancel();
+    m_auth.signOut();
+}
+
+// MARK: navigation history
+
+void AppModel::placeMaybeChanged()
+{
+    m_placeWatch.start();
+}
+
+void AppModel::placeChanged(const Place& place)
+{
+    if (place == m_shown)
+        return;
+    if (m_arriving && *m_arriving == place) {
+        m_arriving.reset();
+    } else {
+        m_backStack.append(m_shown);
+        m_forwardStack.clear();
+    }
+    m_shown = place;
+    setNavigationFlags();
+}
+
+void AppModel::show(const Place& place)
+{
+    m_arriving = place;
+    setSection(place.section);
+    setJobOpen(place.jobOpen);
+    setMeeting(place.meeting);
+    setNavigationFlags();
+}
+
+void AppModel::step(QList<Place>& from, QList<Place>& to)
+{
+    if (from.isEmpty())
+        return;
+    const Place place = from.takeLast();
+    to.append(m_shown);
+    show(place);
+}
+
+void AppModel::goBack()
+{
+    step(m_backStack, m_forwardStack);
+}
+
+void AppModel::goForward()
+{
+    step(m_forwardStack, m_backStack);
+}
+
+void AppModel::setNavigationFlags()
+{
+    Q_EMIT navigationChanged();
+}
+
+// MARK: consent and addendum
+
+void AppModel::acceptAIDataSharing()
+{
+    const QDateTime now = m_clock.now();
+    if (userId()) {
+        m_preferences.setValue(userKey(kAcceptedVersionKey), 1);
+        m_preferences.setValue(userKey(kAcceptedAtKey), double(now.toMSecsSinceEpoch()) / 1000.0);
+    }
+    const bool changed = !m_hasAccepted || m_showConsent;
+    m_hasAccepted = true;
+    m_showConsent = false;
+    if (changed)
+        Q_EMIT consentChanged();
+    m_transcription->restore();
+}
+
+void AppModel::revokeAIDataSharing()
+{
+    if (userId()) {
+        m_preferences.remove(userKey(kAcceptedVersionKey));
+        m_preferences.remove(userKey(kAcceptedAtKey));
+    }
+    if (m_hasAccepted) {
+        m_hasAccepted = false;
+        Q_EMIT consentChanged();
+    }
+    m_transcription->cancel();
+}
+
+void AppModel::dismissConsent()
+{
+    if (userId())
+        m_preferences.setValue(userKey(kDisclosureSeenKey), true);
+    setShowConsent(false);
+}
+
+QCoro::Task<void> AppModel::refreshAddendum()
+{
+    QPointer<AppModel> self(this);
+    const quint64 generation = m_sessionGeneration;
+    const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(QStringLiteral("me"));
+    if (!self || generation != m_sessionGeneration || !reply)
+        co_return;
+    std::optional<SaAddendumStatus> status;
+    if (reply->saAddendum && reply->saAddendum->required)
+        status = reply->saAddendum;
+    if (status != m_saAddendum) {
+        m_saAddendum = status;
+        Q_EMIT saAddendumChanged();
+    }
+}
+
+QCoro::Task<void> AppModel::acceptAddendum()
+{
+    QPointer<AppModel> self(this);
+    const quint64 generation = m_sessionGeneration;
+    co_await m_minutes.send<SaAddendumStatus>("POST", QStringLiteral("me/sa-addendum/accept"));
+    if (!self || generation != m_sessionGeneration)
+        co_return;
+    if (m_saAddendum) {
+        m_saAddendum.reset();
+        Q_EMIT saAddendumChanged();
+    }
+}
+
+// MARK: picked recordings
+
+void AppModel::transcribeFiles(const QStringList& paths)
+{
+    if (!m_hasAccepted) {
+        setShowConsent(true);
+        return;
+    }
+    if (m_copying || m_transcription->snapshot().state.isRunning())
+        return;
+    if (paths.isEmpty())
+        return;
+    copyAndStart(paths, m_sessionGeneration);
+}
+
+QCoro::Task<void> AppModel::copyAndStart(QStringList paths, quint64 generation)
+{
+    QPointer<AppModel> self(this);
+    m_copying = true;
+    Q_EMIT copyingChanged(true);
+    const QString folder = m_paths.uploads();
+    const QList<NativeAudioFile> copies = co_await QtConcurrent::run(copyRecordings, paths, folder);
+    if (!self)
+        co_return;
+    m_copying = false;
+    Q_EMIT copyingChanged(false);
+    // A sign-out or a withdrawn consent while copying: nothing is sent for the earlier choice.
+    const bool current = generation == m_sessionGeneration && m_hasAccepted
+        && !m_transcription->snapshot().state.isRunning();
+    if (!copies.isEmpty() && current)
+        m_transcription->start(copies);
+    else if (!copies.isEmpty())
+        for (const NativeAudioFile& copy : copies)
+            QFile::remove(copy.url);
+    Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
+}
+
+void AppModel::clearUploads()
+{
+    const TranscriptionSnapshot snapshot = m_transcription->snapshot();
+    if (snapshot.hasPendingWorkflow || snapshot.state.isRunning() || m_copying)
+        return;
+    QDir(m_paths.uploads()).removeRecursively();
+}

@@ -1,0 +1,223 @@
+#pragma once
+#include "auth/AuthTypes.h"
+#include "library/NativeTranscriptHistoryItem.h"
+#include "library/NativeTranscriptionResult.h"
+#include "net/json/Json.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <optional>
+
+class AppEvents;
+class AppPaths;
+class AuthService;
+class Clock;
+class LiveCaptureService;
+class MinutesAPI;
+class NativeHistoryService;
+class Preferences;
+class ProductionTranscriptionSession;
+
+// The main window's sections, in sidebar and shortcut order (Ctrl+1 … Ctrl+5).
+enum class Section { home = 0, meetings = 1, companies = 2, history = 3, profile = 4 };
+inline const QList<Section> kAllSections{Section::home, Section::meetings, Section::companies, Section::history,
+                                         Section::profile};
+std::optional<Section> sectionFromRaw(int raw);
+QString sectionTitle(Section section);
+
+// What opens a meeting page; the whole value is the page's identity.
+struct TranscriptRef {
+    std::optional<QString> id;
+    std::optional<NativeTranscriptionResult> result;
+    std::optional<QString> title;
+    std::optional<QString> tab;
+    bool operator==(const TranscriptRef&) const = default;
+};
+
+// The account's South-African customer addendum, as the service reports it.
+struct SaAddendumStatus {
+    bool required = false;
+    QString version;
+    QString pdfUrl;
+    QString pageUrl;
+    bool operator==(const SaAddendumStatus&) const = default;
+    BOARDLYN_JSON_FIELDS(SaAddendumStatus, required, version, pdfUrl, pageUrl)
+};
+
+// The part of the account reply ("me") read here.
+struct MeAddendum {
+    std::optional<SaAddendumStatus> saAddendum;
+    BOARDLYN_JSON_FIELDS(MeAddendum, saAddendum)
+};
+
+// The one application-wide state: the session as last applied, the meeting history, where the main window is
+// (section, open meeting, job page) with back and forward, request counters for pages, the AI data-sharing consent
+// and the addendum status. Main thread only.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    // One place of the navigation history.
+    struct Place {
+        Section section = Section::home;
+        std::optional<TranscriptRef> meeting;
+        bool jobOpen = false;
+        bool operator==(const Place&) const = default;
+    };
+
+    struct Services {
+        AuthService& auth;
+        Preferences& preferences;
+        AppPaths& paths;
+        MinutesAPI& minutes;
+        NativeHistoryService& history;
+        LiveCaptureService& capture;
+        AppEvents& events;
+        Clock& clock;
+        // Made by the model when null (ProductionTranscriptionSession::create).
+        ProductionTranscriptionSession* transcription = nullptr;
+    };
+
+    static constexpr int kSettleMs = 30;   // quiet time before a change of place is recorded
+    static constexpr int kHistoryLimit = 100;
+
+    // Preference keys of the consent, each followed by "." and the user's id.
+    static const QString kAcceptedVersionKey;
+    static const QString kAcceptedAtKey;
+    static const QString kDisclosureSeenKey;
+
+    explicit AppModel(const Services& services, QObject* parent = nullptr);
+    ~AppModel() override;
+    static AppModel& shared();
+
+    // State.
+    const AuthState& authState() const { return m_authState; }
+    const QList<NativeTranscriptHistoryItem>& history() const { return m_history; }
+    bool historyLoaded() const { return m_historyLoaded; }
+    const std::optional<QString>& historyError() const { return m_historyError; }
+    Section section() const { return m_section; }
+    bool jobOpen() const { return m_jobOpen; }
+    const std::optional<TranscriptRef>& meeting() const { return m_meeting; }
+    bool chatOpen() const { return m_chatOpen; }
+    int transcribeRequest() const { return m_transcribeRequest; }
+    int recordRequest() const { return m_recordRequest; }
+    int addCompanyRequest() const { return m_addCompanyRequest; }
+    const std::optional<QString>& pendingCompany() const { return m_pendingCompany; }
+    bool hasAcceptedAIDataSharing() const { return m_hasAccepted; }
+    bool showConsent() const { return m_showConsent; }
+    const std::optional<SaAddendumStatus>& saAddendum() const { return m_saAddendum; }
+    bool canGoBack() const { return !m_backStack.isEmpty(); }
+    bool canGoForward() const { return !m_forwardStack.isEmpty(); }
+    ProductionTranscriptionSession& transcription() const { return *m_transcription; }
+    bool isCopyingRecordings() const { return m_copying; }
+
+    // Routing writes. Every write of the section runs the section-change rule with the previous section.
+    void setSection(Section section);
+    void setMeeting(const std::optional<TranscriptRef>& meeting);
+    void setJobOpen(bool open);
+    void setChatOpen(bool open);
+    void setShowConsent(bool show);
+    void setPendingCompany(const std::optional<QString>& id);
+    void addTranscribeRequest();
+    void addRecordRequest();
+    void addCompanyRequestOnce();
+
+    // The section-change rule: leaving a section closes the meeting page and the job page.
+    void sectionChanged(Section previous);
+
+    void applyAuthState(const AuthState& state);
+    void refreshHistory();
+    QCoro::Task<void> loadHistory();
+    QString greetingName() const;
+    QString initials() const;
+    void signOut();
+
+    // Navigation history.
+    void goBack();
+    void goForward();
+    const QList<Place>& backStack() const { return m_backStack; }
+    const QList<Place>& forwardStack() const { return m_forwardStack; }
+    const Place& shownPlace() const { return m_shown; }
+    Place currentPlace() const { return {m_section, m_meeting, m_jobOpen}; }
+
+    // AI data-sharing consent, kept per user. With nobody signed in there is nobody to keep it for.
+    void acceptAIDataSharing();
+    void revokeAIDataSharing();
+    // The prompt's "Not Now": the prompt is not raised at sign-in again for this user.
+    void dismissConsent();
+    QCoro::Task<void> refreshAddendum();
+    QCoro::Task<void> acceptAddendum();
+
+    // Picked recordings: consent first, one transcription at a time, copies made off the main thread.
+    void transcribeFiles(const QStringList& paths);
+    void clearUploads();
+
+Q_SIGNALS:
+    void authStateChanged();
+    void historyChanged();
+    // section, meeting or jobOpen changed.
+    void routeChanged();
+    void chatOpenChanged(bool open);
+    void transcribeRequestChanged(int value);
+    void recordRequestChanged(int value);
+    void addCompanyRequestChanged(int value);
+    void pendingCompanyChanged();
+    // hasAcceptedAIDataSharing or showConsent changed.
+    void consentChanged();
+    void saAddendumChanged();
+    void navigationChanged();
+    void copyingChanged(bool copying);
+    // Copies of picked recordings were made (empty when none could be).
+    void recordingsCopied(int count);
+
+private:
+    void placeMaybeChanged();
+    void placeChanged(const Place& place);
+    void show(const Place& place);
+    void step(QList<Place>& from, QList<Place>& to);
+    void setNavigationFlags();
+    void readConsent();
+    std::optional<QString> userId() const;
+    QString userKey(const QString& key) const;
+    QCoro::Task<void> runAddendumRefresh();
+    QCoro::Task<void> cancelCapture();
+    QCoro::Task<void> copyAndStart(QStringList paths, quint64 generation);
+
+    AuthService& m_auth;
+    Preferences& m_preferences;
+    AppPaths& m_paths;
+    MinutesAPI& m_minutes;
+    NativeHistoryService& m_historyService;
+    LiveCaptureService& m_capture;
+    AppEvents& m_events;
+    Clock& m_clock;
+
+    AuthState m_authState;
+    QList<NativeTranscriptHistoryItem> m_history;
+    bool m_historyLoaded = false;
+    std::optional<QString> m_historyError;
+    Section m_section = Section::home;
+    bool m_jobOpen = false;
+    std::optional<TranscriptRef> m_meeting;
+    bool m_chatOpen = false;
+    int m_transcribeRequest = 0;
+    int m_recordRequest = 0;
+    int m_addCompanyRequest = 0;
+    std::optional<QString> m_pendingCompany;
+    bool m_hasAccepted = false;
+    bool m_showConsent = false;
+    std::optional<SaAddendumStatus> m_saAddendum;
+    ProductionTranscriptionSession* m_transcription = nullptr;
+    QList<Place> m_backStack;
+    QList<Place> m_forwardStack;
+    Place m_shown;
+    std::optional<Place> m_arriving;
+    QTimer m_placeWatch;
+    bool m_copying = false;
+    // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
+    quint64 m_sessionGeneration = 0;
+    std::optional<QString> m_sessionUser;
+};

@@ -1,0 +1,92 @@
+#include "app/LiveCaptureService.h"
+#include "app/ProductionTranscriptionSession.h"
+
+namespace {
+LiveCaptureService* g_capture = nullptr;
+ProductionTranscriptionSession::Factory g_sessionFactory = nullptr;
+} // namespace
+
+LiveCaptureService& LiveCaptureService::shared()
+{
+    if (!g_capture)
+        g_capture = new FakeLiveCaptureService;
+    return *g_capture;
+}
+
+void LiveCaptureService::setShared(LiveCaptureService* service)
+{
+    g_capture = service;
+}
+
+void FakeLiveCaptureService::setPhase(const Phase& phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    Q_EMIT changed();
+}
+
+void FakeLiveCaptureService::setTitle(const QString& title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT changed();
+}
+
+void FakeLiveCaptureService::setSegmentCount(int count)
+{
+    if (m_segments == count)
+        return;
+    m_segments = count;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> FakeLiveCaptureService::stop()
+{
+    calls.append(QStringLiteral("stop"));
+    if (m_session && m_phase.kind == Phase::Kind::Recording)
+        setPhase(Phase::of(Phase::Kind::Finishing));
+    co_return;
+}
+
+QCoro::Task<void> FakeLiveCaptureService::postAction(QString action, QString sessionId)
+{
+    calls.append(QStringLiteral("postAction:%1:%2").arg(action, sessionId));
+    co_return;
+}
+
+void FakeLiveCaptureService::reset()
+{
+    calls.append(QStringLiteral("reset"));
+    m_session.reset();
+    m_segments = 0;
+    setPhase(Phase::of(Phase::Kind::Idle));
+}
+
+void ProductionTranscriptionSession::setFactory(Factory factory)
+{
+    g_sessionFactory = factory;
+}
+
+ProductionTranscriptionSession* ProductionTranscriptionSession::create(QObject* parent)
+{
+    if (g_sessionFactory)
+        return g_sessionFactory(parent);
+    return new FakeTranscriptionSession(parent);
+}
+
+void FakeTranscriptionSession::setSnapshot(const TranscriptionSnapshot& snapshot)
+{
+    if (m_snapshot == snapshot)
+        return;
+    m_snapshot = snapshot;
+    Q_EMIT snapshotChanged(m_snapshot);
+}
+
+void FakeTranscriptionSession::setState(const NativeTranscriptionState& state)
+{
+    TranscriptionSnapshot next = m_snapshot;
+    next.state = state;
+    setSnapshot(next);
+}

@@ -1,0 +1,25 @@
+#include "app/TitleFromFileName.h"
+
+QString titleFromFileName(const QString& fileName)
+{
+    QString name = fileName;
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A leading dot names a hidden file rather than starting an extension.
+    if (dot > slash + 1)
+        name.truncate(dot);
+    name.replace(QLatin1Char('_'), QLatin1Char(' '));
+    name.replace(QLatin1Char('-'), QLatin1Char(' '));
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(name.at(start)))
+        ++start;
+    while (end > start && blank(name.at(end - 1)))
+        --end;
+    name = name.mid(start, end - start);
+    if (name.isEmpty())
+        return QStringLiteral("Untitled recording");
+    const qsizetype firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(firstLength).toUpper() + name.mid(firstLength);
+}
