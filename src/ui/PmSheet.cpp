@@ -111,6 +111,7 @@ QHBoxLayout* PmSheet::footer()
         m_footer->setContentsMargins(int(pt(24)), int(pt(14)), int(pt(20)), int(pt(14)));
         m_footer->setSpacing(int(pt(8)));
         m_column->addWidget(m_footerBar);
+        m_footerBar->show();
         update();
     }
     return m_footer;

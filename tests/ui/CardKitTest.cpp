@@ -1,0 +1,121 @@
+#include "TestRegistry.h"
+#include "ui/KitText.h"
+#include "ui/Motion.h"
+#include "ui/PmCard.h"
+#include "ui/PmTextArea.h"
+#include "ui/RowMenu.h"
+
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+class CardKitTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Motion::setAnimationsEnabled(false); }
+
+    void countBadge_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<bool>("circle");
+        QTest::newRow("zero") << qint64(0) << true;
+        QTest::newRow("nine") << qint64(9) << true;
+        QTest::newRow("ten") << qint64(10) << false;
+        QTest::newRow("thousands, no grouping") << qint64(12345) << false;
+    }
+    void countBadge()
+    {
+        QFETCH(qint64, count);
+        QFETCH(bool, circle);
+        CountBadge badge(count);
+        QCOMPARE(badge.text(), QString::number(count));
+        QCOMPARE(badge.sizeHint().height(), 20);
+        if (circle)
+            QCOMPARE(badge.sizeHint().width(), 20);
+        else
+            QVERIFY(badge.sizeHint().width() >= QFontMetrics(badge.font()).horizontalAdvance(badge.text()) + 12);
+    }
+
+    void barCardBadgeOnlyWithCount()
+    {
+        BarCard without(QStringLiteral("Members"));
+        BarCard with(QStringLiteral("Members"), 0);
+        QVERIFY(!without.badge());
+        QVERIFY(with.badge());
+    }
+
+    void rowMenuClosesBeforeTheActionRunsOnce()
+    {
+        int runs = 0;
+        bool openDuringAction = true;
+        RowMenu* menu = nullptr;
+        QWidget row;
+        menu = new RowMenu({{QStringLiteral("Edit"), false, [] {}},
+                            {QStringLiteral("Remove"), true,
+                             [&] {
+                                 ++runs;
+                                 openDuringAction = menu->isOpen();
+                             }}},
+                           &row);
+        row.show();
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(menu->isOpen());
+        QWidget* popup = menu->popup();
+        QVERIFY(popup);
+        const QList<PlainPress*> entries = popup->findChildren<PlainPress*>();
+        QCOMPARE(entries.size(), 2);
+        QTest::mouseClick(entries.at(1), Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QCOMPARE(openDuringAction, false);
+        QVERIFY(!menu->isOpen());
+        QTRY_VERIFY(!menu->popup());
+    }
+
+    void rowMenuWithoutItemsStillOpens()
+    {
+        RowMenu menu;
+        menu.show();
+        QTest::mouseClick(&menu, Qt::LeftButton);
+        QVERIFY(menu.isOpen());
+        QVERIFY(menu.popup()->findChildren<PlainPress*>().isEmpty());
+        menu.popup()->close(); // a click outside
+        QTRY_VERIFY(!menu.isOpen());
+    }
+
+    void textAreaReportsOnlyUserEdits()
+    {
+        PmTextArea area(120, true);
+        area.show();
+        QVERIFY(area.height() >= 120);
+        QVERIFY(area.editor()->font().families().contains(QStringLiteral("Georgia")));
+        QSignalSpy spy(&area, &PmTextArea::textEdited);
+        area.setText(QStringLiteral("Resolved that"));
+        QCOMPARE(spy.size(), 0);
+        area.editor()->setFocus();
+        area.editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(area.editor(), QStringLiteral(" the"));
+        QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Resolved that the"));
+    }
+
+    void emptyStateWrapsItsTextNarrow()
+    {
+        const QString text = QStringLiteral("Add the company's first board pack to collect the agenda, papers and "
+                                            "resolutions in one place and publish them to the directors' portal.");
+        PmEmpty empty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"), text);
+        empty.resize(900, empty.heightForWidth(900) > 0 ? empty.heightForWidth(900) : empty.sizeHint().height());
+        empty.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&empty));
+        KitText* sentence = nullptr;
+        for (KitText* t : empty.findChildren<KitText*>())
+            if (t->text() == text)
+                sentence = t;
+        QVERIFY(sentence);
+        QVERIFY(sentence->width() <= 460);
+        QVERIFY(sentence->height() > QFontMetrics(sentence->font()).height() * 1.5); // wrapped
+        const int centre = sentence->mapTo(&empty, sentence->rect().center()).x();
+        QVERIFY(qAbs(centre - empty.rect().center().x()) <= 1);
+    }
+};
+
+BOARDLYN_TEST(CardKitTest)
+#include "CardKitTest.moc"

@@ -1,0 +1,185 @@
+#include "TestRegistry.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Motion.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmChoice.h"
+#include "ui/PmCountrySelect.h"
+#include "ui/PmField.h"
+#include "ui/PmSheet.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+class FormKitTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Motion::setAnimationsEnabled(false); }
+
+    void buttonLooks_data()
+    {
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<bool>("ghost");
+        QTest::addColumn<int>("look");
+        QTest::newRow("primary") << true << false << int(PmButton::Look::Primary);
+        QTest::newRow("primary wins over ghost") << true << true << int(PmButton::Look::Primary);
+        QTest::newRow("ghost") << false << true << int(PmButton::Look::Ghost);
+        QTest::newRow("plain") << false << false << int(PmButton::Look::Plain);
+    }
+    void buttonLooks()
+    {
+        QFETCH(bool, primary);
+        QFETCH(bool, ghost);
+        QFETCH(int, look);
+        QCOMPARE(int(PmButton(QStringLiteral("Save"), std::nullopt, primary, ghost).look()), look);
+        QCOMPARE(int(PmSmallButton(QStringLiteral("Edit"), primary, ghost).look()), look);
+    }
+
+    void buttonSizes()
+    {
+        PmButton normal(QStringLiteral("Save"));
+        PmButton large(QStringLiteral("Save"), std::nullopt, true, false, true);
+        PmSmallButton small(QStringLiteral("Save"));
+        QCOMPARE(normal.sizeHint().height(), 38);
+        QCOMPARE(large.sizeHint().height(), 48);
+        QCOMPARE(small.sizeHint().height(), 32);
+        PmButton withIcon(QStringLiteral("Save"), DSIconName::plus);
+        QCOMPARE(withIcon.sizeHint().width() - normal.sizeHint().width(), 16 + 7);
+    }
+
+    void disabledButtonDoesNothing()
+    {
+        PmButton button(QStringLiteral("Add person"), DSIconName::plus, true);
+        button.show();
+        QSignalSpy spy(&button, &PlainPress::clicked);
+        button.setEnabled(false);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(spy.size(), 0);
+        button.setEnabled(true);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void choicePicksOnEveryClick()
+    {
+        PmChoice choice({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
+                         {QStringLiteral("special"), QStringLiteral("Special")}},
+                        QStringLiteral("none of them"));
+        choice.show();
+        QSignalSpy spy(&choice, &PmChoice::picked);
+        QTest::mouseClick(choice.segment(1), Qt::LeftButton);
+        QCOMPARE(choice.value(), QStringLiteral("special"));
+        QTest::mouseClick(choice.segment(1), Qt::LeftButton); // the chosen one again: written again
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("special"));
+        choice.setValue(QStringLiteral("ordinary")); // from the caller: not reported
+        QCOMPARE(spy.size(), 2);
+    }
+
+    void emptyChoiceIsABareTrack()
+    {
+        PmChoice choice({});
+        choice.show();
+        QCOMPARE(choice.size(), QSize(6, 6));
+    }
+
+    void inputReportsOnlyUserEdits()
+    {
+        PmInput input(QStringLiteral("Company name"));
+        input.show();
+        QSignalSpy spy(&input, &PmInput::textEdited);
+        input.setText(QStringLiteral("Acme"));
+        QCOMPARE(spy.size(), 0);
+        input.lineEdit()->setFocus();
+        QTest::keyClicks(input.lineEdit(), QStringLiteral(" Ltd"));
+        QCOMPARE(spy.size(), 4);
+        QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Acme Ltd"));
+    }
+
+    void inputBorderFollowsStateAndFocus()
+    {
+        QWidget host;
+        auto* input = new PmInput(QStringLiteral("Shares"), QStringLiteral("#"), false, &host);
+        auto* other = new QLineEdit(&host);
+        other->move(0, 60);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(input->height(), 42);
+        QCOMPARE(input->borderColor(), Palette::line);
+        input->lineEdit()->setFocus();
+        QTRY_VERIFY(input->isFocused());
+        QCOMPARE(input->borderColor(), Palette::cobalt);
+        input->setInvalid(true);
+        QCOMPARE(input->borderColor(), Palette::danger); // an error look wins over focus
+        other->setFocus();
+        QTRY_VERIFY(!input->isFocused());
+        QCOMPARE(input->borderColor(), Palette::danger);
+        // A prefix keeps 30 points and the entry starts after the 14-point padding.
+        QCOMPARE(input->lineEdit()->x(), 14 + 30);
+    }
+
+    void fieldHint()
+    {
+        PmField field(QStringLiteral("Name"), new PmInput, std::nullopt, true);
+        QVERIFY(!field.hint()); // red but no hint: no hint line
+        field.setHint(QStringLiteral("Required"), true);
+        QCOMPARE(field.hint(), std::optional<QString>(QStringLiteral("Required")));
+        QVERIFY(field.hintIsRed());
+    }
+
+    void countrySelectWritesOnlyUserChoices()
+    {
+        PmCountrySelect select(QStringLiteral("ZA"));
+        select.show();
+        QSignalSpy spy(&select, &PmCountrySelect::countryPicked);
+        QCOMPARE(select.menu()->count(), 0); // the store has not loaded yet: empty menu, nothing written
+        select.setJurisdictions({{QStringLiteral("IE"), QStringLiteral("Ireland")},
+                                 {QStringLiteral("ZA"), QStringLiteral("South Africa")},
+                                 {QStringLiteral("GB"), QStringLiteral("United Kingdom")}});
+        QCOMPARE(select.menu()->currentText(), QStringLiteral("South Africa"));
+        select.setCountry(QStringLiteral("XX")); // matches nothing: shown empty, not replaced
+        QCOMPARE(select.menu()->currentIndex(), -1);
+        QCOMPARE(select.country(), QStringLiteral("XX"));
+        QCOMPARE(spy.size(), 0);
+
+        select.menu()->setFocus();
+        QTest::keyClick(select.menu(), Qt::Key_Down);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(select.country(), spy.last().at(0).toString());
+        QVERIFY(QStringList({"IE", "ZA", "GB"}).contains(select.country()));
+    }
+
+    void sheetWidthAndFooter()
+    {
+        PmSheet narrow(QStringLiteral("Add person"));
+        PmSheet wide(QStringLiteral("Plan meeting"), QStringLiteral("Notice goes to every member."), true);
+        narrow.addContent(new QLineEdit);
+        narrow.show();
+        wide.show();
+        QCOMPARE(narrow.width(), 560);
+        QCOMPARE(wide.width(), 720);
+        QVERIFY(!narrow.hasFooter());
+        const int before = narrow.sizeHint().height();
+        narrow.footer()->addStretch(1);
+        narrow.footer()->addWidget(new PmButton(QStringLiteral("Save"), std::nullopt, true));
+        QVERIFY(narrow.hasFooter());
+        QVERIFY(narrow.sizeHint().height() > before);
+    }
+
+    void sheetCloseClosesThePresenter()
+    {
+        auto* sheet = new PmSheet(QStringLiteral("Transfer shares"));
+        DeskDialogs::shared().open(sheet);
+        sheet->show();
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+        QVERIFY(!DeskDialogs::shared().isOpen());
+    }
+};
+
+BOARDLYN_TEST(FormKitTest)
+#include "FormKitTest.moc"
