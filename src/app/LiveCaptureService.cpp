@@ -1,9 +1,7 @@
 #include "app/LiveCaptureService.h"
-#include "app/ProductionTranscriptionSession.h"
 
 namespace {
 LiveCaptureService* g_capture = nullptr;
-ProductionTranscriptionSession::Factory g_sessionFactory = nullptr;
 } // namespace
 
 LiveCaptureService& LiveCaptureService::shared()
@@ -64,29 +62,3 @@ void FakeLiveCaptureService::reset()
     setPhase(Phase::of(Phase::Kind::Idle));
 }
 
-void ProductionTranscriptionSession::setFactory(Factory factory)
-{
-    g_sessionFactory = factory;
-}
-
-ProductionTranscriptionSession* ProductionTranscriptionSession::create(QObject* parent)
-{
-    if (g_sessionFactory)
-        return g_sessionFactory(parent);
-    return new FakeTranscriptionSession(parent);
-}
-
-void FakeTranscriptionSession::setSnapshot(const TranscriptionSnapshot& snapshot)
-{
-    if (m_snapshot == snapshot)
-        return;
-    m_snapshot = snapshot;
-    Q_EMIT snapshotChanged(m_snapshot);
-}
-
-void FakeTranscriptionSession::setState(const NativeTranscriptionState& state)
-{
-    TranscriptionSnapshot next = m_snapshot;
-    next.state = state;
-    setSnapshot(next);
-}

@@ -1,0 +1,504 @@
+#include "AppRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+
+namespace {
+TranscriptRef ref(const QString& id, std::optional<QString> tab = std::nullopt)
+{
+    return TranscriptRef{id, std::nullopt, std::nullopt, std::move(tab)};
+}
+
+void settle()
+{
+    QTest::qWait(AppModel::kSettleMs * 3);
+}
+} // namespace
+
+class AppModelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sectionRule_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("same section keeps meeting and job") << 1 << 1;
+        QTest::newRow("home to history") << 0 << 3;
+        QTest::newRow("meetings to home") << 1 << 0;
+        QTest::newRow("profile again") << 4 << 4;
+    }
+    void sectionRule()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        AppRig rig;
+        AppModel& model = rig.make();
+        model.setSection(Section(from));
+        model.setMeeting(ref(QStringLiteral("m1")));
+        model.setJobOpen(true);
+        model.setSection(Section(to));
+        QCOMPARE(int(model.section()), to);
+        QCOMPARE(model.meeting().has_value(), from == to);
+        QCOMPARE(model.jobOpen(), from == to);
+    }
+
+    void sectionsAndRawValues()
+    {
+        QCOMPARE(kAllSections.size(), 5);
+        for (int raw = 0; raw < 5; ++raw)
+            QCOMPARE(int(*sectionFromRaw(raw)), raw);
+        QVERIFY(!sectionFromRaw(5));
+        QVERIFY(!sectionFromRaw(-1));
+    }
+
+    void backAndForwardOverSettledPlaces()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        settle();
+        QVERIFY(!model.canGoBack());
+        QVERIFY(!model.canGoForward());
+
+        model.setSection(Section::meetings);
+        settle();
+        model.setMeeting(ref(QStringLiteral("m1")));
+        settle();
+        QCOMPARE(model.backStack().size(), 2);
+        QVERIFY(model.canGoBack());
+
+        model.goBack();
+        QCOMPARE(model.section(), Section::meetings);
+        QVERIFY(!model.meeting());
+        settle();
+        QCOMPARE(model.backStack().size(), 1);
+        QVERIFY(model.canGoForward());
+
+        model.goForward();
+        settle();
+        QCOMPARE(model.meeting(), std::optional(ref(QStringLiteral("m1"))));
+        QVERIFY(!model.canGoForward());
+
+        // The same meeting on another tab is another place; re-selecting the shown section is none.
+        model.setMeeting(ref(QStringLiteral("m1"), QStringLiteral("minutes")));
+        settle();
+        QCOMPARE(model.backStack().size(), 3);
+        model.setSection(Section::meetings);
+        settle();
+        QCOMPARE(model.backStack().size(), 3);
+
+        // A new navigation after Back empties the forward stack.
+        model.goBack();
+        settle();
+        QVERIFY(model.canGoForward());
+        model.setSection(Section::history);
+        settle();
+        QVERIFY(!model.canGoForward());
+        QCOMPARE(model.shownPlace().section, Section::history);
+    }
+
+    void changesWithinTheSettleTimeMakeOnePlace()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        settle();
+        model.setSection(Section::meetings);
+        model.setMeeting(ref(QStringLiteral("m1")));
+        settle();
+        QCOMPARE(model.backStack().size(), 1);
+        QCOMPARE(model.backStack().first(), AppModel::Place{});
+        QCOMPARE(model.shownPlace().meeting, std::optional(ref(QStringLiteral("m1"))));
+        model.goBack();
+        settle();
+        QCOMPARE(model.currentPlace(), AppModel::Place{});
+    }
+
+    void signOutClearsWhatLeaksAndKeepsTheRest()
+    {
+        AppRig rig;
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Board"))});
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        QTRY_VERIFY(model.historyLoaded());
+        QCOMPARE(model.history().size(), 1);
+        model.acceptAIDataSharing();
+        model.setSection(Section::history);
+        settle();
+        model.setMeeting(TranscriptRef{std::nullopt, NativeTranscriptionResult{QStringLiteral("job"), QStringLiteral("a.m4a")},
+                                       QStringLiteral("In memory"), std::nullopt});
+        model.setJobOpen(true);
+        settle();
+        model.setChatOpen(true);
+        model.addRecordRequest();
+        model.addTranscribeRequest();
+        model.setPendingCompany(QStringLiteral("c1"));
+        rig.capture.setSessionId(QStringLiteral("cap-1"));
+        rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        QVERIFY(model.canGoBack());
+
+        model.signOut();
+        QCOMPARE(rig.auth->state().kind(), AuthState::Kind::Unauthenticated);
+        QVERIFY(model.history().isEmpty());
+        QVERIFY(!model.historyLoaded());
+        QCOMPARE(model.section(), Section::home);
+        QVERIFY(!model.meeting());
+        QVERIFY(!model.jobOpen());
+        QVERIFY(!model.chatOpen());
+        QVERIFY(!model.canGoBack());
+        QVERIFY(!model.canGoForward());
+        settle();
+        QVERIFY(model.backStack().isEmpty());
+        model.goBack();
+        QVERIFY(!model.meeting());
+        QVERIFY(rig.transcription.calls.contains(QStringLiteral("cancel")));
+        QTRY_COMPARE(rig.capture.calls,
+                     (QStringList{QStringLiteral("teardown"), QStringLiteral("postAction:cancel:cap-1"),
+                                  QStringLiteral("reset")}));
+        // Kept: counters, the pending company, and the consent of that user.
+        QCOMPARE(model.recordRequest(), 1);
+        QCOMPARE(model.transcribeRequest(), 1);
+        QCOMPARE(model.pendingCompany(), std::optional(QStringLiteral("c1")));
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(model.hasAcceptedAIDataSharing());
+    }
+
+    void signOutOnHomeClosesTheJobPageToo()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        model.setJobOpen(true);
+        model.signOut();
+        QVERIFY(!model.jobOpen());
+    }
+
+    void consentPromptAtSignInUntilAllowOrNotNow()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        QVERIFY(!model.showConsent());
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(model.showConsent());
+        QVERIFY(!model.hasAcceptedAIDataSharing());
+        QVERIFY(!rig.transcription.calls.contains(QStringLiteral("restore")));
+
+        // "Privacy Policy" stores nothing: raised again at the next sign-in.
+        model.setShowConsent(false);
+        model.signOut();
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(model.showConsent());
+
+        model.dismissConsent();
+        QVERIFY(!model.showConsent());
+        model.signOut();
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(!model.showConsent());
+        // Transcribing without consent still asks.
+        model.transcribeFiles({QStringLiteral("/nowhere.m4a")});
+        QVERIFY(model.showConsent());
+
+        model.acceptAIDataSharing();
+        QVERIFY(!model.showConsent());
+        QVERIFY(model.hasAcceptedAIDataSharing());
+        QCOMPARE(rig.prefs.value(QStringLiteral("aiDataSharingAcceptedVersion.ann")).toInt(), 1);
+        QCOMPARE(rig.prefs.value(QStringLiteral("aiDataSharingAcceptedAt.ann")).toDouble(),
+                 rig.clock.now().toMSecsSinceEpoch() / 1000.0);
+        QVERIFY(rig.transcription.calls.contains(QStringLiteral("restore")));
+
+        // Another account on the same machine has not consented.
+        model.signOut();
+        rig.signIn(QStringLiteral("bob"));
+        QVERIFY(!model.hasAcceptedAIDataSharing());
+        QVERIFY(model.showConsent());
+        model.dismissConsent();
+        model.signOut();
+        rig.transcription.calls.clear();
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(model.hasAcceptedAIDataSharing());
+        QVERIFY(!model.showConsent());
+        QVERIFY(rig.transcription.calls.contains(QStringLiteral("restore")));
+
+        model.revokeAIDataSharing();
+        QVERIFY(!model.hasAcceptedAIDataSharing());
+        QVERIFY(!rig.prefs.contains(QStringLiteral("aiDataSharingAcceptedVersion.ann")));
+        QCOMPARE(rig.transcription.calls.last(), QStringLiteral("cancel"));
+    }
+
+    void storedConsentVersion_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("2") << QVariant(2) << true;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("-1") << QVariant(-1) << false;
+        QTest::newRow("absent") << QVariant() << false;
+    }
+    void storedConsentVersion()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, accepted);
+        AppRig rig;
+        if (stored.isValid())
+            rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), stored);
+        rig.signIn(QStringLiteral("ann"));
+        AppModel& model = rig.make();
+        QCOMPARE(model.hasAcceptedAIDataSharing(), accepted);
+        QCOMPARE(model.showConsent(), !accepted);
+        QCOMPARE(rig.transcription.calls.contains(QStringLiteral("restore")), accepted);
+        QTRY_VERIFY(model.historyLoaded());
+    }
+
+    void transcribeFiles_data()
+    {
+        QTest::addColumn<bool>("consent");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("expected"); // names handed to the session, in order; "-" for no start
+        QTest::addColumn<bool>("prompt");
+        const QStringList two{QStringLiteral("a/board.m4a"), QStringLiteral("b/board.m4a")};
+        const int idle = int(NativeTranscriptionState::Kind::Idle);
+        QTest::newRow("with consent") << true << idle << two << QStringList{QStringLiteral("board.m4a"), QStringLiteral("board.m4a")} << false;
+        QTest::newRow("without consent") << false << idle << two << QStringList{QStringLiteral("-")} << true;
+        QTest::newRow("uploading") << true << int(NativeTranscriptionState::Kind::Uploading) << two << QStringList{QStringLiteral("-")} << false;
+        QTest::newRow("transcribing") << true << int(NativeTranscriptionState::Kind::Transcribing) << two << QStringList{QStringLiteral("-")} << false;
+        QTest::newRow("after a failure") << true << int(NativeTranscriptionState::Kind::Failed) << two << QStringList{QStringLiteral("board.m4a"), QStringLiteral("board.m4a")} << false;
+        QTest::newRow("empty") << true << idle << QStringList{} << QStringList{QStringLiteral("-")} << false;
+        QTest::newRow("one copy fails")
+            << true << idle << QStringList{QStringLiteral("a/one.wav"), QStringLiteral("missing/two.wav"), QStringLiteral("b/three.mp3")}
+            << QStringList{QStringLiteral("one.wav"), QStringLiteral("three.mp3")} << false;
+        QTest::newRow("no copy made") << true << idle << QStringList{QStringLiteral("missing/x.wav")} << QStringList{QStringLiteral("-")} << false;
+    }
+    void transcribeFiles()
+    {
+        QFETCH(bool, consent);
+        QFETCH(int, state);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, prompt);
+        AppRig rig;
+        QTemporaryDir picked;
+        QStringList paths;
+        for (const QString& file : files) {
+            const QString path = picked.filePath(file);
+            if (!file.startsWith(QLatin1String("missing/"))) {
+                QDir().mkpath(QFileInfo(path).path());
+                QFile out(path);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(file.toUtf8());
+            }
+            paths.append(path);
+        }
+        if (consent)
+            rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), 1);
+        else
+            rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.signIn(QStringLiteral("ann"));
+        AppModel& model = rig.make();
+        rig.transcription.setState({NativeTranscriptionState::Kind(state), 0, {}});
+        QSignalSpy copied(&model, &AppModel::recordingsCopied);
+
+        model.transcribeFiles(paths);
+        QCOMPARE(model.showConsent(), prompt);
+        const bool starts = expected != QStringList{QStringLiteral("-")};
+        if (model.isCopyingRecordings())
+            QTRY_COMPARE(copied.size(), 1);
+        QCOMPARE(rig.transcription.started.size(), starts ? 1 : 0);
+        if (!starts) {
+            QVERIFY(copied.isEmpty() || copied.first().first().toInt() == 0);
+            return;
+        }
+        const QList<NativeAudioFile> handed = rig.transcription.started.first();
+        QStringList names;
+        QSet<QString> copies;
+        for (const NativeAudioFile& file : handed) {
+            names.append(file.name);
+            copies.insert(file.url);
+            QCOMPARE(QFileInfo(file.url).path(), rig.paths.uploads());
+            const QString base = QFileInfo(file.url).fileName();
+            QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}-")
+                                        + QRegularExpression::escape(file.name) + QLatin1Char('$'))
+                         .match(base)
+                         .hasMatch(),
+                     qPrintable(base));
+            QVERIFY(QFile::exists(file.url));
+        }
+        QCOMPARE(names, expected);
+        QCOMPARE(copies.size(), handed.size());
+    }
+
+    void busyWhileCopyingAndClearUploads()
+    {
+        AppRig rig;
+        QTemporaryDir picked;
+        const QString path = picked.filePath(QStringLiteral("talk.wav"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("riff");
+        out.close();
+        rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), 1);
+        rig.signIn(QStringLiteral("ann"));
+        AppModel& model = rig.make();
+        model.transcribeFiles({path});
+        model.transcribeFiles({path}); // a second pick while the first is copying is ignored
+        QTRY_COMPARE(rig.transcription.started.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(rig.transcription.started.size(), 1);
+        QVERIFY(QDir(rig.paths.uploads()).exists());
+
+        rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), std::nullopt, true});
+        model.clearUploads();
+        QVERIFY(QDir(rig.paths.uploads()).exists());
+        rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Transcribing), std::nullopt, false});
+        model.clearUploads();
+        QVERIFY(QDir(rig.paths.uploads()).exists());
+        rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), std::nullopt, false});
+        model.clearUploads();
+        QVERIFY(!QDir(rig.paths.uploads()).exists());
+    }
+
+    void historyLoadAndFailure()
+    {
+        AppRig rig;
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Board")),
+                                         QJsonObject{{QStringLiteral("id"), QStringLiteral("bad")}},
+                                         AppRig::meeting(QStringLiteral("h2"), QStringLiteral("AGM"))});
+        AppModel& model = rig.make();
+        QCOMPARE(rig.server.count("GET", QStringLiteral("/history")), 0);
+        rig.signIn(QStringLiteral("ann"));
+        QTRY_VERIFY(model.historyLoaded());
+        QCOMPARE(model.history().size(), 2);
+        QCOMPARE(model.history().at(1).title, QStringLiteral("AGM"));
+        const standin::Request request = rig.server.requests("GET", QStringLiteral("/history")).first();
+        QCOMPARE(request.target, QByteArray("/history?limit=100&offset=0"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer token-ann"));
+
+        rig.server.script("GET", QStringLiteral("/history"), standin::Reply::detail(500, QStringLiteral("History is down")));
+        rig.events.post(AppEventName::transcriptHistoryDidChange);
+        QTRY_VERIFY(model.historyError().has_value());
+        QCOMPARE(*model.historyError(), QStringLiteral("History is down"));
+        QCOMPARE(model.history().size(), 2);
+
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h3"), QStringLiteral("Audit"))});
+        model.refreshHistory();
+        QTRY_VERIFY(!model.historyError());
+        QCOMPARE(model.history().size(), 1);
+    }
+
+    void lateRepliesOfAnEarlierSessionAreDropped()
+    {
+        AppRig rig;
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Ann's board"))});
+        standin::setPendingAddendum(rig.server, QStringLiteral("v1"));
+        rig.server.script("GET", QStringLiteral("/history"),
+                          standin::Reply::json(QJsonObject{{QStringLiteral("items"), QJsonArray{AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Ann's board"))}}}).after(300));
+        rig.server.script("GET", QStringLiteral("/me"),
+                          standin::Reply::json(QJsonObject{{QStringLiteral("sa_addendum"),
+                                                            QJsonObject{{QStringLiteral("required"), true},
+                                                                        {QStringLiteral("version"), QStringLiteral("v1")},
+                                                                        {QStringLiteral("pdf_url"), QStringLiteral("https://x.test/a.pdf")},
+                                                                        {QStringLiteral("page_url"), QStringLiteral("https://x.test/a")}}}})
+                              .after(300));
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        model.signOut();
+        standin::setHistory(rig.server, {});
+        rig.server.data().remove(QStringLiteral("app.addendum"));
+        QTest::qWait(500);
+        QVERIFY(model.history().isEmpty());
+        QVERIFY(!model.historyLoaded());
+        QVERIFY(!model.saAddendum());
+    }
+
+    void addendumStatus_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("held"); // a status is held afterwards (one was held before)
+        const QByteArray status = R"({"required":true,"version":"v2","pdf_url":"https://l.test/a.pdf","page_url":"https://l.test/a"})";
+        QTest::newRow("required") << QByteArray(R"({"sa_addendum":)" + status + "}") << false << true;
+        QTest::newRow("camel case") << QByteArray(R"({"saAddendum":{"required":true,"version":"v2","pdfUrl":"p","pageUrl":"q"}})") << false << true;
+        QTest::newRow("not required") << QByteArray(R"({"sa_addendum":{"required":false,"version":"v2","pdf_url":"p","page_url":"q"}})") << false << false;
+        QTest::newRow("absent") << QByteArray(R"({"uid":"ann"})") << false << false;
+        QTest::newRow("null status") << QByteArray(R"({"sa_addendum":null})") << false << false;
+        QTest::newRow("null body") << QByteArray("null") << false << true;
+        QTest::newRow("missing page_url") << QByteArray(R"({"sa_addendum":{"required":true,"version":"v2","pdf_url":"p"}})") << true << true;
+    }
+    void addendumStatus()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fails);
+        QFETCH(bool, held);
+        AppRig rig;
+        standin::setPendingAddendum(rig.server, QStringLiteral("v1"));
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        QTRY_VERIFY(model.saAddendum().has_value());
+        QCOMPARE(model.saAddendum()->version, QStringLiteral("v1"));
+
+        rig.server.script("GET", QStringLiteral("/me"), standin::Reply::text(body, 200, "application/json"));
+        if (fails)
+            awaitError<UserError>(model.refreshAddendum());
+        else
+            await(model.refreshAddendum());
+        QCOMPARE(model.saAddendum().has_value(), held);
+    }
+
+    void acceptAddendum()
+    {
+        AppRig rig;
+        standin::setPendingAddendum(rig.server, QStringLiteral("v1"));
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        QTRY_VERIFY(model.saAddendum().has_value());
+
+        rig.server.script("POST", QStringLiteral("/me/sa-addendum/accept"), standin::Reply::detail(500, QStringLiteral("Try later")));
+        const UserError error = awaitError<UserError>(model.acceptAddendum());
+        QCOMPARE(error.text(), QStringLiteral("Try later"));
+        QVERIFY(model.saAddendum().has_value());
+
+        await(model.acceptAddendum());
+        QVERIFY(!model.saAddendum());
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/me/sa-addendum/accept")), 2);
+        QVERIFY(rig.server.last().body.isEmpty());
+    }
+
+    void greetingAndInitials_data()
+    {
+        QTest::addColumn<QVariant>("name");  // invalid: none
+        QTest::addColumn<QVariant>("email"); // invalid: none
+        QTest::addColumn<QString>("greeting");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("two words, two spaces") << QVariant(QStringLiteral("  Ada  Lovelace")) << QVariant() << "Ada" << "AL";
+        QTest::newRow("spaces only") << QVariant(QStringLiteral("   ")) << QVariant(QStringLiteral("jane.doe@x.test")) << "Jane.doe" << "BL";
+        QTest::newRow("three lower-case words") << QVariant(QStringLiteral("ann bea cid")) << QVariant() << "ann" << "AB";
+        QTest::newRow("e-mail only") << QVariant() << QVariant(QStringLiteral("zed@x.test")) << "Zed" << "Z";
+        QTest::newRow("empty name") << QVariant(QString()) << QVariant(QStringLiteral("kim@x.test")) << "Kim" << "K";
+        QTest::newRow("nothing") << QVariant() << QVariant() << "Counsel" << "BL";
+    }
+    void greetingAndInitials()
+    {
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, email);
+        QFETCH(QString, greeting);
+        QFETCH(QString, initials);
+        AppRig rig;
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.u"), true);
+        AppModel& model = rig.make();
+        QCOMPARE(model.greetingName(), QStringLiteral("Counsel"));
+        QCOMPARE(model.initials(), QStringLiteral("BL"));
+        AuthUser user{QStringLiteral("u"), email.isValid() ? std::optional(email.toString()) : std::nullopt,
+                      name.isValid() ? std::optional(name.toString()) : std::nullopt, false};
+        rig.auth->setState(AuthState::pendingVerification(user));
+        QCOMPARE(model.greetingName(), greeting);
+        QCOMPARE(model.initials(), initials);
+    }
+};
+
+BOARDLYN_TEST(AppModelTest)
+#include "AppModelTest.moc"
