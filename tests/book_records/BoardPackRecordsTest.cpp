@@ -33,6 +33,9 @@ private slots:
         kit::roundTrip<BoardPackDetail>(kit::at(kit::load(QStringLiteral("board_pack.json")), QStringLiteral("pack")));
         kit::roundTrip<BoardPacksResponse>(kit::load(QStringLiteral("board_packs.json")));
         kit::roundTrip<PortalMembers>(kit::load(QStringLiteral("portal_members.json")));
+        kit::writesBackEveryKnownKey<BoardPackResponse>(kit::load(QStringLiteral("board_pack.json")), {});
+        kit::writesBackEveryKnownKey<BoardPacksResponse>(kit::load(QStringLiteral("board_packs.json")), {});
+        kit::writesBackEveryKnownKey<PortalMembers>(kit::load(QStringLiteral("portal_members.json")), {"members[1].last_seen"});
     }
 
     void fixturesReadAsWritten()

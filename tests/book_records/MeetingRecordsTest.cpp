@@ -21,6 +21,8 @@ private slots:
         kit::roundTrip<PelmarCompanyResponse>(kit::load(QStringLiteral("company_created.json")));
         kit::roundTrip<PelmarMeeting>(kit::at(detailJson, QStringLiteral("meetings[0]")));
         kit::roundTrip<PelmarZA>(kit::at(detailJson, QStringLiteral("za")));
+        kit::writesBackEveryKnownKey<PelmarCompanyDetail>(detailJson, {"company.internal_score"});
+        kit::writesBackEveryKnownKey<PelmarCompanyResponse>(kit::load(QStringLiteral("company_created.json")), {});
     }
 
     void fixtureReadsAsWritten()

@@ -53,6 +53,8 @@ private slots:
         const QJsonValue detailJson = kit::load(QStringLiteral("company_detail.json"));
         kit::roundTrip<PolicyReply>(QJsonObject{{QStringLiteral("policy"), kit::at(detailJson, QStringLiteral("policies[0]"))}});
         kit::roundTrip<PelmarRegisters>(kit::at(detailJson, QStringLiteral("registers")));
+        kit::writesBackEveryKnownKey<PelmarPolicyCatalog>(kit::load(QStringLiteral("policy_catalog.json")), {});
+        kit::writesBackEveryKnownKey<PelmarPersonIn>(kit::load(QStringLiteral("person_in.json")), {});
     }
 
     void fixtureReadsAsWritten()

@@ -122,6 +122,47 @@ void roundTrip(const QJsonValue& source)
     QCOMPARE(json::encode(second, json::snakeCaseOmitAbsent), written);
 }
 
+// Paths of the members of `original` that `written` lacks, nulls aside (an absent optional is not written). A record
+// that reads and writes a field under a misspelt key shows up here.
+inline void collectDropped(const QJsonValue& original, const QJsonValue& written, const QString& path, QStringList& out)
+{
+    if (original.isObject()) {
+        const QJsonObject a = original.toObject();
+        const QJsonObject b = written.toObject();
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const QString child = path.isEmpty() ? it.key() : path + u'.' + it.key();
+            if (it.value().isNull())
+                continue;
+            if (!b.contains(it.key()))
+                out.append(child);
+            else
+                collectDropped(it.value(), b.value(it.key()), child, out);
+        }
+    } else if (original.isArray()) {
+        const QJsonArray a = original.toArray();
+        const QJsonArray b = written.toArray();
+        for (qsizetype i = 0; i < a.size() && i < b.size(); ++i)
+            collectDropped(a.at(i), b.at(i), path + u'[' + QString::number(i) + u']', out);
+    }
+}
+
+inline QStringList dropped(const QJsonValue& original, const QJsonValue& written)
+{
+    QStringList out;
+    collectDropped(original, written, QString(), out);
+    out.sort();
+    return out;
+}
+
+// Reads a fixture and writes it back: only the listed members (unknown keys, camelCase spellings) may go missing.
+template<class T>
+void writesBackEveryKnownKey(const QJsonValue& source, QStringList expectedDropped)
+{
+    const QJsonValue written = json::encode(json::decode<T>(source, json::snakeCaseReplies), json::snakeCaseOmitAbsent);
+    expectedDropped.sort();
+    QCOMPARE(dropped(source, written).join(u", "), expectedDropped.join(u", "));
+}
+
 enum class Expect {
     Fails,   // the whole read fails, the error naming the path
     Absent,  // reads, and the value written back has no such key

@@ -64,6 +64,18 @@ private slots:
         kit::roundTrip<SettingsReply>(kit::load(QStringLiteral("alert_settings.json")));
         for (const PelmarEffect& effect : read<PelmarApprovalPreview>(QStringLiteral("approval_preview.json")).effects)
             kit::roundTrip<PelmarEffect>(json::encode(effect, json::snakeCaseOmitAbsent));
+
+        // "rcNumber" is written back as "rc_number".
+        kit::writesBackEveryKnownKey<SearchReply>(kit::load(QStringLiteral("registry_search.json")),
+                                                  {"results[1].rcNumber", "results[2].score"});
+        kit::writesBackEveryKnownKey<PelmarRegistryRecord>(kit::load(QStringLiteral("registry_lookup.json")), {});
+        kit::writesBackEveryKnownKey<PelmarStandingCheck>(kit::load(QStringLiteral("standing_check.json")), {"document_kind"});
+        kit::writesBackEveryKnownKey<PelmarApprovalPreview>(kit::load(QStringLiteral("approval_preview.json")), {});
+        kit::writesBackEveryKnownKey<RequestsReply>(kit::load(QStringLiteral("info_requests.json")), {});
+        kit::writesBackEveryKnownKey<PelmarBooksResponse>(kit::load(QStringLiteral("books.json")), {});
+        kit::writesBackEveryKnownKey<ImportReply>(kit::load(QStringLiteral("import_preview.json")), {});
+        kit::writesBackEveryKnownKey<PracticeReply>(kit::load(QStringLiteral("practice.json")), {});
+        kit::writesBackEveryKnownKey<SettingsReply>(kit::load(QStringLiteral("alert_settings.json")), {"settings.sms"});
     }
 
     void fixturesReadAsWritten()

@@ -42,6 +42,9 @@ private slots:
         kit::roundTrip<SurveysReply>(kit::load(QStringLiteral("surveys.json")));
         kit::roundTrip<SurveyReply>(kit::load(QStringLiteral("survey.json")));
         kit::roundTrip<BoardSurveyResults>(kit::at(kit::load(QStringLiteral("survey.json")), QStringLiteral("survey.results")));
+        kit::writesBackEveryKnownKey<TemplatesReply>(kit::load(QStringLiteral("survey_templates.json")), {});
+        kit::writesBackEveryKnownKey<SurveysReply>(kit::load(QStringLiteral("surveys.json")), {});
+        kit::writesBackEveryKnownKey<SurveyReply>(kit::load(QStringLiteral("survey.json")), {});
     }
 
     void fixturesReadAsWritten()
