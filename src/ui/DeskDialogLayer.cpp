@@ -24,7 +24,7 @@ QEasingCurve easeOut()
 
 DeskDialogLayer::DeskDialogLayer(QWidget* host, DeskDialogs& dialogs)
     : QWidget(host)
-    , m_dialogs(dialogs)
+    , m_dialogs(&dialogs)
     , m_host(host)
 {
     setObjectName(QStringLiteral("DeskDialogLayer"));
@@ -35,7 +35,8 @@ DeskDialogLayer::DeskDialogLayer(QWidget* host, DeskDialogs& dialogs)
         setGeometry(host->rect());
         host->installEventFilter(this);
     }
-    connect(&m_dialogs, &DeskDialogs::contentChanged, this, &DeskDialogLayer::sync);
+    connect(m_dialogs, &DeskDialogs::contentChanged, this, &DeskDialogLayer::sync);
+    connect(m_dialogs, &QObject::destroyed, this, &DeskDialogLayer::sync);
     connect(qApp, &QApplication::focusChanged, this, &DeskDialogLayer::onFocusChanged);
     sync();
 }
@@ -43,16 +44,18 @@ DeskDialogLayer::DeskDialogLayer(QWidget* host, DeskDialogs& dialogs)
 DeskDialogLayer::~DeskDialogLayer()
 {
     // The presenter's dialog lives in this layer: close it so the presenter does not hold a dying widget.
-    disconnect(&m_dialogs, nullptr, this, nullptr);
-    if (m_dialog && m_dialogs.content() == m_dialog)
-        m_dialogs.close();
+    if (!m_dialogs)
+        return;
+    disconnect(m_dialogs, nullptr, this, nullptr);
+    if (m_dialog && m_dialogs->content() == m_dialog)
+        m_dialogs->close();
 }
 
 bool DeskDialogLayer::isFading() const { return m_animation != nullptr; }
 
 void DeskDialogLayer::sync()
 {
-    QWidget* next = m_dialogs.content();
+    QWidget* next = m_dialogs ? m_dialogs->content() : nullptr;
     if (next == m_dialog)
         return;
     QWidget* previous = m_dialog;
@@ -242,15 +245,15 @@ void DeskDialogLayer::mouseReleaseEvent(QMouseEvent* event)
     const bool click = m_pressOnBackdrop && onBackdrop && event->button() == Qt::LeftButton;
     m_pressOnBackdrop = false;
     event->accept();
-    if (click && m_dialog && !m_closing)
-        m_dialogs.close();
+    if (click && m_dialog && !m_closing && m_dialogs)
+        m_dialogs->close();
 }
 
 void DeskDialogLayer::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_dialog && !m_closing) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_dialog && !m_closing && m_dialogs) {
         event->accept();
-        m_dialogs.close();
+        m_dialogs->close();
         return;
     }
     QWidget::keyPressEvent(event);

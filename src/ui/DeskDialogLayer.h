@@ -45,7 +45,7 @@ private:
     QList<QWidget*> focusables() const;
     void onFocusChanged(QWidget* old, QWidget* now);
 
-    DeskDialogs& m_dialogs;
+    QPointer<DeskDialogs> m_dialogs;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_dialog;
     QPointer<QWidget> m_focusBefore;

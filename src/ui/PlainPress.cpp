@@ -85,8 +85,7 @@ void PlainPress::paintFocusRing(QPainter& painter, const QRectF& rect, qreal rad
 void PlainPress::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // With child widgets the whole widget fades through the effect; painting again at 0.75 would fade twice.
-    painter.setOpacity(m_childFade ? 1.0 : contentOpacity());
+    painter.setOpacity(contentOpacity());
     paintContent(painter);
 }
 
@@ -161,16 +160,14 @@ void PlainPress::leaveEvent(QEvent* event)
 
 void PlainPress::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    keyboardFocusFrom(event->reason(), true);
     update();
     QWidget::focusInEvent(event);
 }
 
 void PlainPress::focusOutEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = false;
+    keyboardFocusFrom(event->reason(), false);
     if (m_keyDown) {
         m_keyDown = false;
         setPressed(false);
@@ -223,17 +220,34 @@ void PlainPress::setHovered(bool hovered)
 
 void PlainPress::applyChildOpacity()
 {
-    const bool hasChildWidgets = !findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-    if (m_pressed && hasChildWidgets) {
-        if (!m_childFade) {
-            m_childFade = new QGraphicsOpacityEffect(this);
-            m_childFade->setOpacity(kPressedOpacity);
-            setGraphicsEffect(m_childFade); // takes ownership
+    // Child widgets paint themselves: each gets its own fade (an effect on this widget would skip opaque children).
+    if (m_pressed) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->graphicsEffect())
+                continue;
+            auto* fade = new QGraphicsOpacityEffect(child);
+            fade->setOpacity(kPressedOpacity);
+            child->setGraphicsEffect(fade); // takes ownership
+            m_childFades.append(fade);
         }
-    } else if (m_childFade) {
-        setGraphicsEffect(nullptr); // deletes the effect
-        m_childFade = nullptr;
+    } else {
+        for (const QPointer<QGraphicsOpacityEffect>& fade : std::as_const(m_childFades)) {
+            if (fade) {
+                if (auto* child = qobject_cast<QWidget*>(fade->parent()); child && child->graphicsEffect() == fade)
+                    child->setGraphicsEffect(nullptr); // deletes the effect
+            }
+        }
+        m_childFades.clear();
     }
+}
+
+void PlainPress::keyboardFocusFrom(Qt::FocusReason reason, bool gained)
+{
+    // Window switches and pop-ups take focus away and give it back: they keep whatever focus showed before.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    m_keyboardFocus = gained
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
 }
 
 void pointingHandOnHover(QWidget* widget)

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+#include <QList>
+#include <QPointer>
 
 // The press style shared by every plain button, row, chip and link: the whole frame is the hit area, the content is
 // drawn at 75 % opacity while the mouse is held down on it, and the pointing hand shows while the pointer is over
@@ -63,6 +65,7 @@ private:
     void setPressed(bool pressed);
     void setHovered(bool hovered);
     void applyChildOpacity();
+    void keyboardFocusFrom(Qt::FocusReason reason, bool gained);
 
     bool m_pressed = false;
     bool m_hovered = false;
@@ -70,7 +73,7 @@ private:
     bool m_keyDown = false;
     bool m_keyboardFocus = false;
     QAccessible::Role m_role = QAccessible::Button;
-    QGraphicsOpacityEffect* m_childFade = nullptr;
+    QList<QPointer<QGraphicsOpacityEffect>> m_childFades; // one per child widget while pressed
 };
 
 // Shows the pointing hand while the pointer is over `widget`; leaving restores whatever cursor showed before.

@@ -1,0 +1,283 @@
+#include "TestRegistry.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Motion.h"
+#include "ui/Palette.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// A dialog of a fixed size with a caption and two fields.
+QWidget* makeDialog(const QString& name, QSize size = {300, 200})
+{
+    auto* dialog = new QWidget;
+    dialog->setObjectName(name);
+    dialog->setFixedSize(size);
+    dialog->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(dialog);
+    auto* caption = new QLabel(name, dialog);
+    caption->setObjectName(QStringLiteral("caption"));
+    column->addWidget(caption);
+    auto* first = new QLineEdit(dialog);
+    first->setObjectName(QStringLiteral("first"));
+    auto* second = new QLineEdit(dialog);
+    second->setObjectName(QStringLiteral("second"));
+    column->addWidget(first);
+    column->addWidget(second);
+    return dialog;
+}
+
+// A page (800 × 600) with a button and a field, under a layer of its own presenter.
+struct Page {
+    DeskDialogs dialogs; // outlives the window and its layer
+    QWidget window;
+    QPushButton* button;
+    QLineEdit* field;
+    DeskDialogLayer* layer;
+    Page()
+    {
+        window.resize(800, 600);
+        button = new QPushButton(QStringLiteral("Page button"), &window);
+        button->setGeometry(20, 20, 120, 30);
+        field = new QLineEdit(&window);
+        field->setGeometry(20, 60, 200, 30);
+        layer = new DeskDialogLayer(&window, dialogs);
+        window.show();
+        window.activateWindow();
+    }
+    QWidget* shown() const { return layer->dialog(); }
+};
+
+} // namespace
+
+class DeskDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Motion::setAnimationsEnabled(false); }
+    void cleanup() { Motion::setAnimationsEnabled(true); }
+
+    void withNoDialogThePageGetsClicksAndKeys()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QVERIFY(!page.layer->isVisible());
+        QSignalSpy clicks(page.button, &QPushButton::clicked);
+        QTest::mouseClick(page.window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 35));
+        QCOMPARE(clicks.count(), 1);
+        page.field->setFocus();
+        QTest::keyClicks(page.field, QStringLiteral("abc"));
+        QTest::keyClick(page.field, Qt::Key_Escape);
+        QCOMPARE(page.field->text(), QStringLiteral("abc"));
+    }
+
+    void openShowsTheDialogCentredOverABackdrop()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QWidget* dialog = makeDialog(QStringLiteral("A"));
+        const DeskDialogs::Token token = page.dialogs.open(dialog);
+        QVERIFY(token != DeskDialogs::kNoDialog);
+        QVERIFY(page.layer->isVisible());
+        QCOMPARE(page.layer->geometry(), page.window.rect());
+        QCOMPARE(page.shown(), dialog);
+        QCOMPARE(dialog->parentWidget(), page.layer);
+        QCOMPARE(dialog->geometry(), QRect(250, 200, 300, 200));
+        // The backdrop is ink at 45 % over the page.
+        const QImage image = page.window.grab().toImage();
+        const QColor backdrop(image.pixel(700, 550));
+        const QColor bg = page.window.palette().color(QPalette::Window);
+        auto mix = [](int ink, int under) { return qRound(ink * 0.45 + under * 0.55); };
+        QVERIFY2(std::abs(backdrop.red() - mix(Palette::ink.red(), bg.red())) <= 2, qPrintable(backdrop.name()));
+        QVERIFY(std::abs(backdrop.blue() - mix(Palette::ink.blue(), bg.blue())) <= 2);
+
+        // Keeps following the window's size.
+        page.window.resize(1000, 700);
+        QCOMPARE(page.layer->geometry(), QRect(0, 0, 1000, 700));
+        QCOMPARE(dialog->geometry(), QRect(350, 250, 300, 200));
+    }
+
+    void backdropClickClosesButClicksInsideDoNot()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QSignalSpy pageClicks(page.button, &QPushButton::clicked);
+        QPointer<QWidget> dialog = makeDialog(QStringLiteral("A"));
+        page.dialogs.open(dialog);
+
+        // On the caption (a label that leaves the press alone) and the dialog's bare background.
+        QLabel* caption = dialog->findChild<QLabel*>(QStringLiteral("caption"));
+        QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(290, 190));
+        QVERIFY(page.dialogs.isOpen());
+        // A press inside that ends on the backdrop (selecting text, say) is no click on the backdrop.
+        QTest::mousePress(page.layer, Qt::LeftButton, {}, dialog->geometry().center());
+        QTest::mouseRelease(page.layer, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(page.dialogs.isOpen());
+
+        // The page button lies under the backdrop: the click closes the dialog and never reaches the button.
+        QTest::mouseClick(page.window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 35));
+        QVERIFY(!page.dialogs.isOpen());
+        QCOMPARE(pageClicks.count(), 0);
+        QVERIFY(!page.layer->isVisible());
+        QTRY_VERIFY(dialog.isNull());
+        // And now the page answers again.
+        QTest::mouseClick(page.window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 35));
+        QCOMPARE(pageClicks.count(), 1);
+    }
+
+    void escapeClosesFromAnyFocusedWidget()
+    {
+        Page page;
+        QTRY_COMPARE(QApplication::activeWindow(), &page.window);
+        page.field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), page.field);
+        QWidget* dialog = makeDialog(QStringLiteral("A"));
+        page.dialogs.open(dialog);
+        auto* first = dialog->findChild<QLineEdit*>(QStringLiteral("first"));
+        first->setFocus();
+        QTest::keyClicks(first, QStringLiteral("typed"));
+        QTest::keyClick(first, Qt::Key_Escape);
+        QVERIFY(!page.dialogs.isOpen());
+        QVERIFY(!page.layer->isVisible());
+        // Focus goes back to where it was before the dialog.
+        QCOMPARE(QApplication::focusWidget(), page.field);
+
+        // With focus on the layer itself (a dialog with nothing focusable focused).
+        page.dialogs.open(makeDialog(QStringLiteral("B")));
+        QVERIFY(page.layer->hasFocus());
+        QTest::keyClick(page.layer, Qt::Key_Escape);
+        QVERIFY(!page.dialogs.isOpen());
+    }
+
+    void replacingDropsTheFirstForGood()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QPointer<QWidget> first = makeDialog(QStringLiteral("A"));
+        QPointer<QWidget> second = makeDialog(QStringLiteral("B"), {400, 100});
+        page.dialogs.open(first);
+        page.dialogs.open(second);
+        QCOMPARE(page.shown(), second.data());
+        QCOMPARE(second->geometry(), QRect(200, 250, 400, 100));
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(page.layer->isVisible());
+        QTest::keyClick(page.layer, Qt::Key_Escape);
+        QVERIFY(!page.dialogs.isOpen());
+        QVERIFY(!page.layer->isVisible());
+        QTRY_VERIFY(second.isNull());
+        QCOMPARE(page.shown(), nullptr);
+    }
+
+    void staleCompletionLeavesTheNewerDialogAlone()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        const DeskDialogs::Token saving = page.dialogs.open(makeDialog(QStringLiteral("A")));
+        // While A's save runs, the user opens B and starts typing.
+        QWidget* b = makeDialog(QStringLiteral("B"));
+        const DeskDialogs::Token typing = page.dialogs.open(b);
+        auto* field = b->findChild<QLineEdit*>(QStringLiteral("first"));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("half a sentence"));
+        // A's save finishes: it must not close B.
+        QVERIFY(!page.dialogs.closeIf(saving));
+        QCOMPARE(page.shown(), b);
+        QCOMPARE(field->text(), QStringLiteral("half a sentence"));
+        QCOMPARE(page.dialogs.currentToken(), typing);
+        // B's own completion closes it; after that its token is stale too.
+        QVERIFY(page.dialogs.closeIf(typing));
+        QVERIFY(!page.dialogs.isOpen());
+        QVERIFY(!page.dialogs.closeIf(typing));
+        QVERIFY(!page.dialogs.closeIf(DeskDialogs::kNoDialog));
+        // A dialog closed by the user leaves its token stale as well.
+        const DeskDialogs::Token c = page.dialogs.open(makeDialog(QStringLiteral("C")));
+        page.dialogs.close();
+        const DeskDialogs::Token d = page.dialogs.open(makeDialog(QStringLiteral("D")));
+        QVERIFY(!page.dialogs.closeIf(c));
+        QVERIFY(page.dialogs.closeIf(d));
+    }
+
+    void tabStaysInsideTheDialog()
+    {
+        Page page;
+        QTRY_COMPARE(QApplication::activeWindow(), &page.window);
+        QWidget* dialog = makeDialog(QStringLiteral("A"));
+        page.dialogs.open(dialog);
+        auto* first = dialog->findChild<QLineEdit*>(QStringLiteral("first"));
+        auto* second = dialog->findChild<QLineEdit*>(QStringLiteral("second"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClick(second, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(first, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        // Page code that grabs focus behind the backdrop loses it to the dialog's layer.
+        page.field->setFocus();
+        QVERIFY(QApplication::focusWidget() != page.field);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QCOMPARE(page.field->text(), QString());
+    }
+
+    void oversizedDialogKeepsItsSize()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QWidget* dialog = makeDialog(QStringLiteral("Big"), {900, 640});
+        page.dialogs.open(dialog);
+        QCOMPARE(dialog->size(), QSize(900, 640));
+        QCOMPARE(dialog->geometry().center(), page.layer->rect().center());
+    }
+
+    void dialogDeletedElsewhereCountsAsClosed()
+    {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QWidget* dialog = makeDialog(QStringLiteral("A"));
+        page.dialogs.open(dialog);
+        delete dialog;
+        QVERIFY(!page.dialogs.isOpen());
+        QVERIFY(!page.layer->isVisible());
+    }
+
+    void fadesInAndOutButReplacesAtOnce()
+    {
+        Motion::setAnimationsEnabled(true);
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        page.dialogs.open(makeDialog(QStringLiteral("A")));
+        QVERIFY(page.layer->isVisible());
+        QVERIFY(page.layer->isFading());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.layer->isFading(), 1000);
+        QVERIFY(page.layer->graphicsEffect() == nullptr);
+
+        page.dialogs.open(makeDialog(QStringLiteral("B")));
+        QVERIFY(!page.layer->isFading()); // a replacement swaps without a fade
+
+        page.dialogs.close();
+        QVERIFY(page.layer->isVisible()); // still fading out
+        QVERIFY(page.layer->isFading());
+        QCOMPARE(page.shown(), nullptr);
+        // The fading layer already lets nothing through twice: a second Escape is harmless.
+        QTest::keyClick(page.layer, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.layer->isVisible(), 1000);
+
+        // Opened and closed within one turn of the event loop: nothing is left showing.
+        page.dialogs.open(makeDialog(QStringLiteral("C")));
+        page.dialogs.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.layer->isVisible(), 1000);
+        QVERIFY(!page.dialogs.isOpen());
+    }
+};
+
+BOARDLYN_TEST(DeskDialogsTest)
+#include "DeskDialogsTest.moc"

@@ -1,0 +1,200 @@
+#include "TestRegistry.h"
+#include "ui/Palette.h"
+#include "ui/PlainPress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// A press control painted as a solid ink block, on a white window.
+class Block : public PlainPress {
+public:
+    using PlainPress::PlainPress;
+
+protected:
+    void paintContent(QPainter& painter) override { painter.fillRect(rect(), Palette::ink); }
+};
+
+QColor shownColour(QWidget* window, QPoint at)
+{
+    return QColor(window->grab().toImage().pixel(at));
+}
+
+// ink at `opacity` over white.
+QColor inkOverWhite(qreal opacity)
+{
+    auto mix = [&](int c) { return qRound(c * opacity + 255 * (1 - opacity)); };
+    return QColor(mix(Palette::ink.red()), mix(Palette::ink.green()), mix(Palette::ink.blue()));
+}
+
+bool close(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+}
+
+struct Window {
+    QWidget root;
+    Window()
+    {
+        root.setAutoFillBackground(true);
+        QPalette p = root.palette();
+        p.setColor(QPalette::Window, Qt::white);
+        root.setPalette(p);
+        root.resize(300, 120);
+    }
+};
+
+} // namespace
+
+class PlainPressTest : public QObject {
+    Q_OBJECT
+private slots:
+    void paintedContentIsThreeQuartersWhileHeld()
+    {
+        Window w;
+        auto* block = new Block(&w.root);
+        block->setGeometry(20, 20, 100, 40);
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        QSignalSpy clicks(block, &PlainPress::clicked);
+
+        QVERIFY(close(shownColour(&w.root, {70, 40}), Palette::ink));
+        QTest::mousePress(block, Qt::LeftButton, {}, {50, 20});
+        QVERIFY(block->isPressed());
+        QCOMPARE(block->contentOpacity(), 0.75);
+        QVERIFY2(close(shownColour(&w.root, {70, 40}), inkOverWhite(0.75)),
+                 qPrintable(shownColour(&w.root, {70, 40}).name()));
+        QCOMPARE(clicks.count(), 0);
+        QTest::mouseRelease(block, Qt::LeftButton, {}, {50, 20});
+        QVERIFY(!block->isPressed());
+        QVERIFY(close(shownColour(&w.root, {70, 40}), Palette::ink));
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void childLabelFadesAndTheGapBetweenWordsClicks()
+    {
+        Window w;
+        auto* press = new PlainPress(&w.root);
+        auto* row = new QHBoxLayout(press);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(40);
+        auto* first = new QLabel(QStringLiteral("Save"), press);
+        auto* second = new QLabel(QStringLiteral("draft"), press);
+        for (QLabel* label : {first, second}) {
+            label->setAutoFillBackground(true);
+            QPalette p = label->palette();
+            p.setColor(QPalette::Window, Palette::ink);
+            label->setPalette(p);
+        }
+        row->addWidget(first);
+        row->addWidget(second);
+        press->setGeometry(10, 10, 260, 40);
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        QSignalSpy clicks(press, &PlainPress::clicked);
+
+        // Press on a label: the press still belongs to the control, and the label shows faded.
+        const QPoint onLabel = first->geometry().center();
+        QWindow* window = w.root.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, press->mapTo(&w.root, onLabel));
+        QVERIFY(press->isPressed());
+        const QPoint labelInRoot = press->mapTo(&w.root, QPoint(first->geometry().left() + 1, first->geometry().top() + 1));
+        QVERIFY2(close(shownColour(&w.root, labelInRoot), inkOverWhite(0.75)), qPrintable(shownColour(&w.root, labelInRoot).name()));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, press->mapTo(&w.root, onLabel));
+        QVERIFY(close(shownColour(&w.root, labelInRoot), Palette::ink));
+        QCOMPARE(clicks.count(), 1);
+
+        // A click in the empty space between the words counts too.
+        const QPoint gap((first->geometry().right() + second->geometry().left()) / 2, first->geometry().center().y());
+        QVERIFY(!first->geometry().contains(gap) && !second->geometry().contains(gap));
+        QTest::mouseClick(window, Qt::LeftButton, {}, press->mapTo(&w.root, gap));
+        QCOMPARE(clicks.count(), 2);
+    }
+
+    void dragOffCancelsAndDisabledIgnores()
+    {
+        Window w;
+        auto* block = new Block(&w.root);
+        block->setGeometry(20, 20, 100, 40);
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        QSignalSpy clicks(block, &PlainPress::clicked);
+
+        QTest::mousePress(block, Qt::LeftButton, {}, {50, 20});
+        QTest::mouseMove(block, {200, 20});
+        QVERIFY(!block->isPressed());
+        QTest::mouseMove(block, {60, 20});
+        QVERIFY(block->isPressed());
+        QTest::mouseMove(block, {200, 20});
+        QTest::mouseRelease(block, Qt::LeftButton, {}, {200, 20});
+        QCOMPARE(clicks.count(), 0);
+
+        block->setEnabled(false);
+        QTest::mouseClick(w.root.windowHandle(), Qt::LeftButton, {}, {70, 40});
+        block->click();
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(!block->isPressed());
+        QCOMPARE(block->cursor().shape(), Qt::ArrowCursor);
+        block->setEnabled(true);
+        QCOMPARE(block->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void keyboardActivatesOnRelease_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+    }
+    void keyboardActivatesOnRelease()
+    {
+        QFETCH(int, key);
+        Window w;
+        auto* block = new Block(&w.root);
+        block->setGeometry(20, 20, 100, 40);
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        w.root.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w.root);
+        block->setFocus(Qt::TabFocusReason);
+        QVERIFY(block->showsFocus());
+        QSignalSpy clicks(block, &PlainPress::clicked);
+        QTest::keyPress(block, Qt::Key(key));
+        QVERIFY(block->isPressed());
+        QCOMPARE(clicks.count(), 0);
+        QTest::keyRelease(block, Qt::Key(key));
+        QVERIFY(!block->isPressed());
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void hoverAndAccessibility()
+    {
+        Window w;
+        auto* block = new Block(&w.root);
+        block->setGeometry(20, 20, 100, 40);
+        block->setAccessibleName(QStringLiteral("Save"));
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        QCOMPARE(block->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(w.root.cursor().shape(), Qt::ArrowCursor); // the hand belongs to the control only
+
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(block);
+        QVERIFY(a11y);
+        QCOMPARE(a11y->role(), QAccessible::Button);
+        QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Save"));
+        QSignalSpy clicks(block, &PlainPress::clicked);
+        a11y->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks.count(), 1);
+        block->setAccessibleRole(QAccessible::Link);
+        QCOMPARE(a11y->role(), QAccessible::Link);
+    }
+};
+
+BOARDLYN_TEST(PlainPressTest)
+#include "PlainPressTest.moc"
