@@ -60,6 +60,8 @@ void DeskDialogLayer::sync()
         return;
     QWidget* previous = m_dialog;
     const bool wasShowing = previous && isVisible();
+    if (previous && !next)
+        restoreFocus(); // before anything hides: hiding the focused widget would hand focus to the page at random
     if (previous) {
         previous->removeEventFilter(this);
         if (!next && isVisible() && Motion::animationsEnabled()) {
@@ -86,7 +88,6 @@ void DeskDialogLayer::sync()
         takeFocus();
     } else {
         fadeTo(0.0);
-        restoreFocus();
     }
     update();
 }
@@ -213,6 +214,8 @@ void DeskDialogLayer::onFocusChanged(QWidget*, QWidget* now)
     // Focus moved behind the backdrop (a page setting focus on its own): bring it back into the dialog.
     if (!m_dialog || m_closing || !isVisible() || !now || now == this || isAncestorOf(now))
         return;
+    if (!m_dialogs || m_dialogs->content() != m_dialog)
+        return; // closing: focus is on its way back to the page
     if (now->window() != window())
         return; // another window (a menu, a file panel) is fine
     if (!m_focusBefore)

@@ -162,6 +162,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w.root));
         w.root.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &w.root);
+        // Focus the window gave on activation shows no ring; focus from Tab does.
+        block->clearFocus();
         block->setFocus(Qt::TabFocusReason);
         QVERIFY(block->showsFocus());
         QSignalSpy clicks(block, &PlainPress::clicked);
