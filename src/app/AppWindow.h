@@ -1,9 +1,38 @@
 #pragma once
+#include "app/RootView.h"
+
 #include <QMainWindow>
 
-// The main window ("main"): default 1380 × 860, never smaller than 980 × 640.
+class AppCommands;
+class AppModel;
+class LiveCaptureService;
+class RecordingIndicator;
+class RecordingMenu;
+class UrlOpener;
+
+// The main window ("main"): default 1380 × 860, never smaller than 980 × 640, always in the light appearance. It
+// shows the root view, carries the menu commands and, where the desktop has no tray, the recording indicator.
 class AppWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit AppWindow(QWidget* parent = nullptr);
+    static constexpr QSize kDefaultSize{1380, 860};
+    static constexpr QSize kMinimumSize{980, 640};
+
+    AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
+              UrlOpener& opener, bool useTray, QWidget* parent = nullptr);
+
+    RootView* rootView() const { return m_root; }
+    AppCommands* commands() const { return m_commands; }
+    RecordingIndicator* recordingIndicator() const { return m_indicator; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    RootView* m_root;
+    AppCommands* m_commands;
+    RecordingIndicator* m_indicator;
 };

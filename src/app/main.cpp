@@ -1,4 +1,4 @@
-#include "app/AppWindow.h"
+#include "app/BoardlynApp.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "platform/WidgetFilePanels.h"
@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     WidgetFilePanels panels;
     FilePanels::setShared(&panels);
 
-    AppWindow window;
-    window.show();
-    return QApplication::exec();
+    BoardlynApp boardlyn;
+    const int status = QApplication::exec();
+    return status == 0 ? 0 : status;
 }

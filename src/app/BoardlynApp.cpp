@@ -1,0 +1,81 @@
+#include "app/BoardlynApp.h"
+
+#include "app/AppCommands.h"
+#include "app/AppModel.h"
+#include "app/AppWindow.h"
+#include "app/LiveCaptureService.h"
+#include "app/RecordingMenu.h"
+#include "app/SettingsView.h"
+#include "app/UsageEvent.h"
+#include "net/ServiceAddresses.h"
+#include "platform/Preferences.h"
+#include "platform/UrlOpener.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QNetworkAccessManager>
+#include <QSystemTrayIcon>
+
+namespace {
+AppModel& startModel()
+{
+    // The usage event goes first, before the model exists; the fonts before any view measures text.
+    static QNetworkAccessManager network;
+    UsageEvent::trackEvent(network, apiBaseURL(), Preferences::shared(), QCoreApplication::applicationVersion());
+    Fonts::registerOutfitFont();
+    Fonts::registerFonts();
+    return AppModel::shared();
+}
+} // namespace
+
+BoardlynApp::BoardlynApp()
+    : m_model(startModel())
+    , m_capture(LiveCaptureService::shared())
+    , m_recordingMenu(new RecordingMenu(m_capture, m_model, this))
+    , m_useTray(QSystemTrayIcon::isSystemTrayAvailable())
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(m_recordingMenu, &RecordingMenu::mainWindowRequested, this, &BoardlynApp::showMainWindow);
+    connect(&m_capture, &LiveCaptureService::changed, this, &BoardlynApp::captureChanged);
+    showMainWindow();
+}
+
+BoardlynApp::~BoardlynApp()
+{
+    delete m_window;
+    delete m_settings;
+}
+
+void BoardlynApp::showMainWindow()
+{
+    if (!m_window) {
+        m_window = new AppWindow(m_model, m_capture, *m_recordingMenu, RootScreens::standard(m_model),
+                                 UrlOpener::shared(), m_useTray);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_window->commands(), &AppCommands::settingsRequested, this, &BoardlynApp::showSettings);
+        connect(m_window, &AppWindow::closed, this, [this] {
+            // A running capture keeps the program alive; its menu can bring the window back.
+            if (!m_capture.isActive())
+                QCoreApplication::quit();
+        });
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void BoardlynApp::showSettings()
+{
+    if (!m_settings)
+        m_settings = new SettingsView(m_model, UrlOpener::shared());
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void BoardlynApp::captureChanged()
+{
+    // With the window closed and the capture over, the finished meeting has nowhere else to show.
+    if (!m_capture.isActive() && !m_window)
+        showMainWindow();
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+
+class AppModel;
+class AppWindow;
+class LiveCaptureService;
+class RecordingMenu;
+class SettingsView;
+
+// The running program: sends the start-up usage event, binds the application model and the live capture, and
+// holds the main window, the settings window and the recording menu. The program keeps running while a capture
+// runs with the main window closed; "Show Boardlyn" opens the window again.
+class BoardlynApp : public QObject {
+    Q_OBJECT
+public:
+    BoardlynApp();
+    ~BoardlynApp() override;
+
+    void showMainWindow();
+    void showSettings();
+
+private:
+    void captureChanged();
+
+    AppModel& m_model;
+    LiveCaptureService& m_capture;
+    RecordingMenu* m_recordingMenu;
+    QPointer<AppWindow> m_window;
+    QPointer<SettingsView> m_settings;
+    bool m_useTray;
+};

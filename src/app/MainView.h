@@ -1,0 +1,113 @@
+#pragma once
+#include "app/AppModel.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "app/LiveCaptureService.h"
+#include "ui/PlainPress.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class DeskAskContext;
+class DeskSidebar;
+class FilePanels;
+
+// The floating "Ask Boardlyn" button at the page's bottom-right corner in a narrow window.
+class AskLauncher : public PlainPress {
+    Q_OBJECT
+public:
+    static constexpr qreal kHeight = 48;
+    explicit AskLauncher(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+};
+
+// The pages of other areas the main window shows. Each area fills in its own factory as it lands; an unset one
+// shows an empty page.
+struct MainPages {
+    std::function<QWidget*(const TranscriptRef&)> meeting;
+    std::function<QWidget*()> transcribing;
+    // openImporter: what the home page calls to pick recordings.
+    std::function<QWidget*(std::function<void()> openImporter)> home;
+    std::function<QWidget*()> meetings;
+    std::function<QWidget*()> companies;
+    std::function<QWidget*()> history;
+    std::function<QWidget*()> profile;
+    // onClose is empty in the wide layout.
+    std::function<QWidget*(std::function<void()> onClose)> askDock;
+    std::function<QWidget*()> teamLabel;
+    // Runs each time the content appears (team status, then assigned actions).
+    std::function<QCoro::Task<void>()> startup;
+};
+
+// What the main window shows while a user is signed in: the sidebar, the page chosen from the model (open meeting,
+// else the job page, else the section's page), the Ask launcher or dock, and the dialog layer over all of it. It also
+// opens the importer for recordings, and opens the new meeting when a file transcription or a capture finishes.
+class MainView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWideWidth = 1112;  // content width from which the Ask dock stays open
+    static constexpr int kDockWidth = 344;
+    static constexpr int kDockInset = 8;
+    static constexpr int kLauncherTrailing = 32;
+    static constexpr int kLauncherBottom = 28;
+
+    MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
+             MainPages pages = {}, QWidget* parent = nullptr);
+    ~MainView() override;
+
+    // The kind of page on show: "meeting", "transcribing", "home", "meetings", "companies", "history", "profile".
+    QString pageKind() const { return m_pageKind; }
+    QWidget* page() const { return m_page; }
+    DeskSidebar* sidebar() const { return m_sidebar; }
+    AskLauncher* launcher() const { return m_launcher; }
+    QWidget* dock() const { return m_dockColumn; }
+    bool isWide() const { return m_wide; }
+    bool askOpen() const { return m_askOpen; }
+    void setAskOpen(bool open);
+    bool isImporterOpen() const { return m_importerOpen; }
+
+    // The home page's "pick recordings" and every change of the model's transcribe request.
+    void openImporter();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateContent();
+    void guardCompanies();
+    void updateAsk();
+    void placeLauncher();
+    QCoro::Task<void> runImporter();
+    void handleTranscriptionState(const TranscriptionSnapshot& snapshot);
+    void handleCapturePhase();
+
+    AppModel& m_model;
+    LiveCaptureService& m_capture;
+    DeskAskContext& m_ask;
+    FilePanels& m_panels;
+    MainPages m_pages;
+    DeskSidebar* m_sidebar;
+    QWidget* m_content;
+    QWidget* m_pageStack;
+    QWidget* m_dockColumn;
+    AskLauncher* m_launcher;
+    QPointer<QWidget> m_page;
+    QPointer<QWidget> m_dockPage;
+    QString m_pageKind;
+    std::optional<TranscriptRef> m_pageRef;
+    Section m_lastSection;
+    NativeTranscriptionState m_lastState;
+    LiveCapturePhase m_lastPhase;
+    bool m_wide = false;
+    bool m_askOpen = false;
+    bool m_importerOpen = false;
+    bool m_dockWide = false;
+    quint64 m_appearance = 0; // bumped each time the content appears or disappears
+};

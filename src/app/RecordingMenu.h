@@ -1,0 +1,62 @@
+#pragma once
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class AppModel;
+class LiveCaptureService;
+class QMenu;
+class QSystemTrayIcon;
+
+// The entries of the recording menu, kept in step with the capture: while recording its title, the line count,
+// "Stop and Save" and "Show Boardlyn"; while finishing a note and "Show Boardlyn"; otherwise "Show Boardlyn" alone.
+class RecordingMenu : public QObject {
+    Q_OBJECT
+public:
+    RecordingMenu(LiveCaptureService& capture, AppModel& model, QObject* parent = nullptr);
+    ~RecordingMenu() override;
+
+    QMenu* menu() const { return m_menu; }
+    // The entries' texts in order, "-" for a separator.
+    QStringList entries() const;
+    void stopAndSave();
+    void showMainWindow();
+    // The symbol of the menu's label: a waveform while finishing, a filled record circle otherwise.
+    QIcon labelIcon() const;
+
+Q_SIGNALS:
+    // "Show Boardlyn": the main window is to open (again) and come forward.
+    void mainWindowRequested();
+
+private:
+    void rebuild();
+
+    LiveCaptureService& m_capture;
+    AppModel& m_model;
+    QMenu* m_menu;
+};
+
+// Where the recording menu lives while a capture is active: a tray icon where the desktop has a tray, else a small
+// indicator in the main window's corner that opens the same menu.
+class RecordingIndicator : public QWidget {
+    Q_OBJECT
+public:
+    RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host, bool useTray);
+    bool usesTray() const { return m_tray != nullptr; }
+    bool isPresent() const { return m_present; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void sync();
+    void place();
+
+    RecordingMenu& m_menu;
+    LiveCaptureService& m_capture;
+    QSystemTrayIcon* m_tray = nullptr;
+    bool m_present = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <QWidget>
+
+class AppModel;
+class DSSwitch;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class UrlOpener;
+
+// The settings window: Account (who is signed in, Sign Out) and Privacy (the AI data-sharing switch and the policy).
+class SettingsView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{480, 280};
+    SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return m_tabs; }
+    bool showsSignedIn() const;
+    QString shownName() const;
+    QString shownEmail() const;
+    QPushButton* signOutButton() const { return m_signOut; }
+    DSSwitch* aiSwitch() const { return m_switch; }
+
+private:
+    void sync();
+
+    AppModel& m_model;
+    QTabWidget* m_tabs;
+    QStackedWidget* m_account;
+    QLabel* m_name;
+    QLabel* m_email;
+    QPushButton* m_signOut;
+    DSSwitch* m_switch;
+};
