@@ -1,0 +1,67 @@
+#pragma once
+#include "net/UserError.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+class Clock;
+class QNetworkAccessManager;
+class SessionRefresher;
+class TokenStorage;
+
+// The error of APIClient::send.
+class APIClientError : public UserError {
+public:
+    enum class Kind { Server, SignedOut, Offline };
+    static APIClientError server(int status, QString message) { return {Kind::Server, status, std::move(message)}; }
+    static APIClientError signedOut() { return {Kind::SignedOut, 0, QStringLiteral("Please sign in again.")}; }
+    static APIClientError offline()
+    {
+        return {Kind::Offline, 0, QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.")};
+    }
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; } // Server only; 0 when no HTTP reply came
+
+private:
+    APIClientError(Kind kind, int status, QString text) : UserError(std::move(text)), m_kind(kind), m_status(status) {}
+    Kind m_kind;
+    int m_status;
+};
+
+// The general client of meeting capture and the assistant: the caller completes a bare request (body, content type,
+// longer time-out, extra headers), and send() adds the bearer token, renewing an expired session once.
+class APIClient : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QNetworkRequest request; // address and "X-Time-Zone" set by request()
+        QByteArray method;
+        std::optional<QByteArray> body;
+        std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+        bool badAddress = false;
+
+        void setBody(QByteArray bytes, const QByteArray& contentType);
+        void setHeader(const QByteArray& name, const QByteArray& value) { request.setRawHeader(name, value); }
+    };
+
+    APIClient(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock,
+              SessionRefresher& refresher, QObject* parent = nullptr);
+    static APIClient& shared();
+
+    // A request for `path` (beginning with "/") with the method, a 60-second time-out and "X-Time-Zone".
+    Request request(const QString& path, const QByteArray& method) const;
+    // The 2xx body; throws APIClientError. A 401 renews the session and resends once.
+    QCoro::Task<QByteArray> send(Request request, bool retry = true);
+
+private:
+    QNetworkAccessManager& m_network;
+    QUrl m_base;
+    TokenStorage& m_tokens;
+    Clock& m_clock;
+    SessionRefresher& m_refresher;
+};

@@ -1,0 +1,116 @@
+#pragma once
+#include "net/Multipart.h"
+#include "net/UserError.h"
+#include "net/json/Json.h"
+#include "platform/LogCategories.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonValue>
+#include <QMap>
+#include <QObject>
+#include <QUrl>
+#include <optional>
+
+class QNetworkAccessManager;
+class SessionRefresher;
+class TokenStorage;
+
+// The error of the minutes client's own steps (MinutesAPI.Failure).
+class MinutesAPIError : public UserError {
+public:
+    explicit MinutesAPIError(QString message) : UserError(std::move(message)) {}
+};
+
+// The minutes client: paths without a leading "/" joined to the API base (+ "/"), only the bearer token as a header,
+// bodies written from key/value maps with their keys as given (an absent value travels as null), replies read with
+// snake-case keys. A 401 renews the session once and resends.
+class MinutesAPI : public QObject {
+    Q_OBJECT
+public:
+    using JsonBody = QMap<QString, std::optional<QJsonValue>>;
+    using Fields = QList<QPair<QString, QString>>;
+
+    static constexpr std::chrono::seconds timeout{60};
+
+    MinutesAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher,
+               QObject* parent = nullptr);
+    static MinutesAPI& shared();
+
+    // Typed calls. A std::optional<R> reply takes a JSON null as no record. An undecodable 2xx body throws
+    // DataFormatError (the decoder's error, not a MinutesAPIError).
+    template<class R>
+    QCoro::Task<R> get(QString path);
+    template<class R>
+    QCoro::Task<R> send(QByteArray method, QString path, std::optional<JsonBody> body = std::nullopt);
+    template<class R>
+    QCoro::Task<R> upload(QByteArray method, QString path, QString filePath, Fields fields = {});
+
+    // Untyped forms: the raw 2xx body, and a send whose reply is dropped (any 2xx, an empty 204 included).
+    QCoro::Task<QByteArray> getData(QString path);
+    QCoro::Task<void> sendWithoutReply(QByteArray method, QString path, std::optional<JsonBody> body = std::nullopt);
+
+    QCoro::Task<QByteArray> perform(QByteArray method, QString path, std::optional<QByteArray> body,
+                                    QByteArray contentType);
+    // Without a body. Not a coroutine itself, so no temporary lives across a suspension.
+    QCoro::Task<QByteArray> perform(QByteArray method, QString path)
+    {
+        return perform(std::move(method), std::move(path), std::nullopt, QByteArray());
+    }
+    // Compact JSON object; an absent value becomes null. Throws DataFormatError on a non-finite number.
+    static QByteArray jsonBody(const JsonBody& body);
+    template<class R>
+    static R decodeReply(const QByteArray& bytes);
+
+    QUrl resolve(const QString& path) const;
+
+private:
+    QNetworkAccessManager& m_network;
+    QUrl m_base;
+    TokenStorage& m_tokens;
+    SessionRefresher& m_refresher;
+};
+
+template<class R>
+R MinutesAPI::decodeReply(const QByteArray& bytes)
+{
+    try {
+        return json::decodeBytes<R>(bytes, json::snakeCaseReplies);
+    } catch (const json::Error& e) {
+        qCWarning(lcNet()).noquote() << "reply did not decode at" << e.path() << ":" << e.message();
+        throw DataFormatError(DataFormatError::Direction::Reading);
+    }
+}
+
+template<class R>
+QCoro::Task<R> MinutesAPI::get(QString path)
+{
+    const QByteArray method("GET");
+    const QByteArray bytes = co_await perform(method, std::move(path));
+    co_return decodeReply<R>(bytes);
+}
+
+template<class R>
+QCoro::Task<R> MinutesAPI::send(QByteArray method, QString path, std::optional<JsonBody> body)
+{
+    // Arguments of a co_await are named locals: GCC 12 destroys some temporaries there twice.
+    std::optional<QByteArray> bytes;
+    QByteArray contentType;
+    if (body) {
+        bytes = jsonBody(*body);
+        contentType = "application/json";
+    }
+    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    co_return decodeReply<R>(reply);
+}
+
+template<class R>
+QCoro::Task<R> MinutesAPI::upload(QByteArray method, QString path, QString filePath, Fields fields)
+{
+    MultipartFile file = co_await Multipart::readFilePart(filePath);
+    MultipartBody body = Multipart::build(fields, std::move(file));
+    const QByteArray contentType = body.contentType();
+    std::optional<QByteArray> bytes(std::move(body.bytes));
+    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    co_return decodeReply<R>(reply);
+}

@@ -1,0 +1,111 @@
+#include "net/PelmarAPI.h"
+
+#include "auth/TokenStorage.h"
+#include "net/ErrorBody.h"
+#include "net/HttpExchange.h"
+#include "net/OpenBook.h"
+#include "net/ServiceAddresses.h"
+#include "net/SessionRefresher.h"
+#include "platform/Clock.h"
+#include "platform/LogCategories.h"
+
+#include <QNetworkAccessManager>
+
+namespace {
+const QString kUnreachable = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+const QString kUnreadable = QStringLiteral("Something went wrong reading the reply. Try again.");
+} // namespace
+
+PelmarAPI::PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, OpenBook& book,
+                     SessionRefresher& refresher, QObject* parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_base(std::move(apiBase))
+    , m_tokens(tokens)
+    , m_clock(clock)
+    , m_book(book)
+    , m_refresher(refresher)
+{
+}
+
+PelmarAPI& PelmarAPI::shared()
+{
+    static QNetworkAccessManager* network = new QNetworkAccessManager;
+    static PelmarAPI* api = new PelmarAPI(*network, apiBaseURL(), TokenStorage::shared(), Clock::system(),
+                                          OpenBook::shared(), SessionRefresher::shared());
+    return *api;
+}
+
+bool PelmarAPI::takesBookHeader(const QString& path)
+{
+    return (path.startsWith(QLatin1String("/pelmar/")) || path.startsWith(QLatin1String("/practice/")))
+        && !path.startsWith(QLatin1String("/pelmar/alerts/"));
+}
+
+void PelmarAPI::throwUnreadable(const json::Error& error)
+{
+    qCWarning(lcNet).noquote() << "reply did not decode at" << (error.path().isEmpty() ? QStringLiteral("top level") : error.path())
+                               << ":" << error.message();
+    throw PelmarAPIError::message(kUnreadable);
+}
+
+QCoro::Task<QByteArray> PelmarAPI::getData(QString path)
+{
+    const QByteArray method("GET");
+    co_return co_await perform(method, std::move(path));
+}
+
+QCoro::Task<QByteArray> PelmarAPI::sendData(QString path, Body body)
+{
+    std::optional<QByteArray> encoded(encodeBody(body));
+    const QByteArray method("POST");
+    const QByteArray contentType("application/json");
+    co_return co_await perform(method, std::move(path), std::move(encoded), contentType);
+}
+
+QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, std::optional<QByteArray> body,
+                                           QByteArray contentType)
+{
+    const QPointer<PelmarAPI> self(this);
+    bool renewed = false;
+    for (;;) {
+        const std::optional<QString> token = m_tokens.token();
+        if (!token)
+            throw PelmarAPIError::unauthenticated();
+
+        const QUrl relative(path);
+        const QUrl url = relative.isValid() ? m_base.resolved(relative) : QUrl();
+        if (!url.isValid() || url.isRelative())
+            throw PelmarAPIError::message(QStringLiteral("Bad address"));
+
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        request.setRawHeader("X-Time-Zone", m_clock.timeZone().id());
+        if (takesBookHeader(path)) {
+            if (const std::optional<QString> owner = m_book.ownerId())
+                request.setRawHeader("X-Book", owner->toUtf8());
+        }
+        if (body)
+            request.setRawHeader("Content-Type", contentType);
+
+        const HttpOutcome outcome = co_await httpExchange(m_network, request, method, body, timeout, lcNet());
+        if (!self)
+            throw PelmarAPIError::message(kUnreachable);
+        if (!outcome.reached)
+            throw PelmarAPIError::message(kUnreachable);
+        if (outcome.ok())
+            co_return outcome.body;
+        if (outcome.status == 401) {
+            if (renewed)
+                throw PelmarAPIError::unauthenticated();
+            const bool resend = co_await renewRejectedSession(m_refresher, m_tokens, token);
+            if (!self || !resend)
+                throw PelmarAPIError::unauthenticated();
+            renewed = true;
+            continue;
+        }
+        if (const std::optional<QString> detail = ErrorBody::detailText(outcome.body))
+            throw PelmarAPIError::message(*detail);
+        throw PelmarAPIError::message(QStringLiteral("Something went wrong (%1). Try again.").arg(outcome.status));
+    }
+}

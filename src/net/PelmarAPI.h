@@ -1,0 +1,156 @@
+#pragma once
+#include "net/Multipart.h"
+#include "net/UserError.h"
+#include "net/json/Json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <optional>
+
+class Clock;
+class OpenBook;
+class QNetworkAccessManager;
+class SessionRefresher;
+class TokenStorage;
+
+// The error of every company-book call.
+class PelmarAPIError : public UserError {
+public:
+    enum class Kind { Message, Unauthenticated };
+    static PelmarAPIError message(QString text) { return PelmarAPIError(Kind::Message, std::move(text)); }
+    static PelmarAPIError unauthenticated() { return PelmarAPIError(Kind::Unauthenticated, QStringLiteral("Please sign in again.")); }
+    Kind kind() const { return m_kind; }
+
+private:
+    PelmarAPIError(Kind kind, QString text) : UserError(std::move(text)), m_kind(kind) {}
+    Kind m_kind;
+};
+
+// The company-book client. Every call: body first, then the token (none: signed out, nothing sent), the path
+// resolved against the API base, "Authorization", "X-Time-Zone" and, on company-book paths while a book is open,
+// "X-Book"; a 401 renews the session once and resends; JSON keys travel in snake case.
+class PelmarAPI : public QObject {
+    Q_OBJECT
+public:
+    // The body of the document render call.
+    struct Body {
+        QString title;
+        QString text;
+        QString format;
+        std::optional<QString> kind;
+        std::optional<QString> companyId;
+        BOARDLYN_JSON_FIELDS(Body, title, text, format, kind, companyId)
+    };
+
+    static constexpr std::chrono::seconds timeout{120};
+
+    PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, OpenBook& book,
+              SessionRefresher& refresher, QObject* parent = nullptr);
+    static PelmarAPI& shared();
+
+    // Reads: GET of `path` (query already encoded) decoded as R; std::optional<R> takes a JSON null as no record.
+    template<class R>
+    QCoro::Task<R> get(QString path);
+    // Writes with a JSON body record (keys to snake case, absent optionals left out).
+    template<class R, class B>
+    QCoro::Task<R> send(QByteArray method, QString path, B body);
+    // Bodiless actions: no body and no Content-Type.
+    template<class R>
+    QCoro::Task<R> send(QByteArray method, QString path);
+    // Multipart uploads: text fields, then the optional file part.
+    template<class R>
+    QCoro::Task<R> upload(QString path, QByteArray method, std::optional<MultipartFile> file,
+                          QList<QPair<QString, QString>> fields = {});
+    // Raw replies: the 2xx body undecoded.
+    QCoro::Task<QByteArray> getData(QString path);
+    QCoro::Task<QByteArray> sendData(QString path, Body body);
+
+    // The pipeline from the token on: builds, sends and maps the outcome; the 2xx body.
+    QCoro::Task<QByteArray> perform(QByteArray method, QString path, std::optional<QByteArray> body,
+                                    QByteArray contentType);
+    // Without a body. Not a coroutine itself, so no temporary lives across a suspension.
+    QCoro::Task<QByteArray> perform(QByteArray method, QString path)
+    {
+        return perform(std::move(method), std::move(path), std::nullopt, QByteArray());
+    }
+
+    // Body bytes as the reply record R; anything undecodable is PelmarAPIError "Something went wrong reading the
+    // reply. Try again.".
+    template<class R>
+    static R decodeReply(const QByteArray& bytes);
+    template<class B>
+    static QByteArray encodeBody(const B& body);
+
+    // Whether a request on `path` carries the open book ("X-Book").
+    static bool takesBookHeader(const QString& path);
+
+private:
+    [[noreturn]] static void throwUnreadable(const json::Error& error);
+
+    QNetworkAccessManager& m_network;
+    QUrl m_base;
+    TokenStorage& m_tokens;
+    Clock& m_clock;
+    OpenBook& m_book;
+    SessionRefresher& m_refresher;
+};
+
+template<class R>
+R PelmarAPI::decodeReply(const QByteArray& bytes)
+{
+    try {
+        return json::decodeBytes<R>(bytes, json::snakeCaseReplies);
+    } catch (const json::Error& e) {
+        throwUnreadable(e);
+    }
+}
+
+template<class B>
+QByteArray PelmarAPI::encodeBody(const B& body)
+{
+    try {
+        return json::encodeBytes(body, json::snakeCaseOmitAbsent);
+    } catch (const json::Error&) {
+        throw DataFormatError(DataFormatError::Direction::Writing);
+    }
+}
+
+template<class R>
+QCoro::Task<R> PelmarAPI::get(QString path)
+{
+    const QByteArray method("GET");
+    const QByteArray bytes = co_await perform(method, std::move(path));
+    co_return decodeReply<R>(bytes);
+}
+
+template<class R, class B>
+QCoro::Task<R> PelmarAPI::send(QByteArray method, QString path, B body)
+{
+    // Arguments of a co_await are named locals: GCC 12 destroys some temporaries there twice.
+    std::optional<QByteArray> encoded(encodeBody(body));
+    const QByteArray contentType("application/json");
+    const QByteArray bytes = co_await perform(std::move(method), std::move(path), std::move(encoded), contentType);
+    co_return decodeReply<R>(bytes);
+}
+
+template<class R>
+QCoro::Task<R> PelmarAPI::send(QByteArray method, QString path)
+{
+    const QByteArray bytes = co_await perform(std::move(method), std::move(path));
+    co_return decodeReply<R>(bytes);
+}
+
+template<class R>
+QCoro::Task<R> PelmarAPI::upload(QString path, QByteArray method, std::optional<MultipartFile> file,
+                                 QList<QPair<QString, QString>> fields)
+{
+    MultipartBody body = Multipart::build(fields, file);
+    file.reset(); // the body holds the only copy from here on
+    const QByteArray contentType = body.contentType();
+    std::optional<QByteArray> bytes(std::move(body.bytes));
+    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    co_return decodeReply<R>(reply);
+}

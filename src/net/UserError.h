@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Base of every error a service call or workflow throws: text() holds the words the user sees, unchanged.
+class UserError : public std::exception {
+public:
+    explicit UserError(QString text) : m_text(std::move(text)), m_what(m_text.toUtf8()) {}
+    const QString& text() const { return m_text; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_text;
+    QByteArray m_what;
+};
+
+// A reply that does not have the shape its record needs, or a body that cannot be written as JSON (a non-finite
+// number). Used where a client passes the coder's failure on rather than a text of its own.
+class DataFormatError : public UserError {
+public:
+    enum class Direction { Reading, Writing };
+    explicit DataFormatError(Direction direction)
+        : UserError(direction == Direction::Reading
+                        ? QStringLiteral("The data couldn\u2019t be read because it isn\u2019t in the correct format.")
+                        : QStringLiteral("The data couldn\u2019t be written because it isn\u2019t in the correct format."))
+        , m_direction(direction)
+    {
+    }
+    Direction direction() const { return m_direction; }
+
+private:
+    Direction m_direction;
+};
+
+// A local file that could not be read for an upload.
+class FileReadError : public UserError {
+public:
+    explicit FileReadError(const QString& fileName)
+        : UserError(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened.").arg(fileName))
+    {
+    }
+};

@@ -1,0 +1,75 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "net/Multipart.h"
+
+using Fields = QList<QPair<QString, QString>>;
+using OptFile = std::optional<MultipartFile>;
+Q_DECLARE_METATYPE(OptFile)
+
+class MultipartTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void golden_data()
+    {
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<OptFile>("file");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray b = "pelmar-B";
+        QTest::newRow("nothing") << Fields{} << OptFile{} << QByteArray("--pelmar-B--\r\n");
+        QTest::newRow("one field, no file")
+            << Fields{{"country", "NG & \"ZA\"\r\n"}} << OptFile{}
+            << QByteArray("--pelmar-B\r\nContent-Disposition: form-data; name=\"country\"\r\n\r\nNG & \"ZA\"\r\n\r\n"
+                          "--pelmar-B--\r\n");
+        QTest::newRow("empty file, no fields")
+            << Fields{} << OptFile(MultipartFile{QByteArray(), "empty.txt", "text/plain"})
+            << QByteArray("--pelmar-B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"empty.txt\"\r\n"
+                          "Content-Type: text/plain\r\n\r\n\r\n--pelmar-B--\r\n");
+        QTest::newRow("quoted and CR/LF name")
+            << Fields{{"item_id", "i1"}}
+            << OptFile(MultipartFile{"x", "a\"b\r\nContent-Type: text/html\t.pdf", "application/pdf"})
+            << QByteArray("--pelmar-B\r\nContent-Disposition: form-data; name=\"item_id\"\r\n\r\ni1\r\n"
+                          "--pelmar-B\r\nContent-Disposition: form-data; name=\"file\"; "
+                          "filename=\"abContent-Type: text/html.pdf\"\r\nContent-Type: application/pdf\r\n\r\nx\r\n"
+                          "--pelmar-B--\r\n");
+        QTest::newRow("non-ASCII name and value")
+            << Fields{{"name", "Protokoll Größe"}} << OptFile(MultipartFile{"\x00\xff", "Résumé – 会议.docx", "x/y"})
+            << (QByteArray("--pelmar-B\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n")
+                + QString("Protokoll Größe").toUtf8()
+                + "\r\n--pelmar-B\r\nContent-Disposition: form-data; name=\"file\"; filename=\""
+                + QString("Résumé – 会议.docx").toUtf8() + "\"\r\nContent-Type: x/y\r\n\r\n" + QByteArray("\x00\xff", 2)
+                + "\r\n--pelmar-B--\r\n");
+        Q_UNUSED(b);
+    }
+    void golden()
+    {
+        QFETCH(Fields, fields);
+        QFETCH(OptFile, file);
+        QFETCH(QByteArray, expected);
+        if (QTest::currentDataTag() == QByteArray("non-ASCII name and value"))
+            file->bytes = QByteArray("\x00\xff", 2);
+        const MultipartBody body = Multipart::build(fields, file, "pelmar-B");
+        QCOMPARE(body.bytes, expected);
+        QCOMPARE(body.contentType(), QByteArray("multipart/form-data; boundary=pelmar-B"));
+    }
+
+    void boundariesAreFresh()
+    {
+        const QByteArray a = Multipart::newBoundary();
+        const QByteArray b = Multipart::newBoundary();
+        QVERIFY(a != b);
+        QCOMPARE(a.size(), 43);
+        QVERIFY(QRegularExpression("^pelmar-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(QString::fromLatin1(a))
+                    .hasMatch());
+    }
+
+    void filePartTakesTheMimeTypeFromTheName()
+    {
+        QCOMPARE(Multipart::filePart("x", "/tmp/dir/Board pack.pdf").contentType, QStringLiteral("application/pdf"));
+        QCOMPARE(Multipart::filePart("x", "/tmp/dir/Board pack.pdf").fileName, QStringLiteral("Board pack.pdf"));
+        QCOMPARE(Multipart::filePart("x", "/tmp/README").contentType, QStringLiteral("application/octet-stream"));
+    }
+};
+BOARDLYN_TEST(MultipartTest)
+#include "MultipartTest.moc"
