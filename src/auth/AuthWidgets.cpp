@@ -278,7 +278,8 @@ void PrimaryButton::makeDefault(QWidget* scope)
 {
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(QKeySequence(key), scope);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // Wherever the focus is in the window (a busy button hands its focus on), as long as the screen shows.
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (isEnabled() && isVisible())
                 click();

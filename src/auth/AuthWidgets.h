@@ -92,8 +92,8 @@ private:
     bool m_revealed = false;
 };
 
-// The full-width dark button that submits a screen, with a busy spinner. It is the screen's default action:
-// Return anywhere in `scope` clicks it, and neither works while it is busy or not enabled.
+// The full-width dark button that submits a screen, with a busy spinner. It is the window's default action while
+// `scope` shows: Return clicks it, and neither works while it is busy or not enabled.
 class PrimaryButton : public PlainPress {
     Q_OBJECT
 public:
