@@ -1,0 +1,464 @@
+#include "AppRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/AppCommands.h"
+#include "app/AppWindow.h"
+#include "app/ConsentPrompt.h"
+#include "app/DeskAskContext.h"
+#include "app/DeskSidebar.h"
+#include "app/MainView.h"
+#include "app/RecordingMenu.h"
+#include "app/RootView.h"
+#include "app/SettingsView.h"
+#include "auth/SaAddendum.h"
+#include "platform/FilePanels.h"
+#include "platform/UrlOpener.h"
+#include "ui/DSSwitch.h"
+#include "ui/PmButton.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QSignalSpy>
+
+namespace {
+QWidget* labelled(const QString& name)
+{
+    auto* label = new QLabel(name);
+    label->setObjectName(name);
+    return label;
+}
+
+RootScreens doubles(AppModel& model)
+{
+    RootScreens screens = RootScreens::standard(model);
+    screens.signIn = [] { return labelled(QStringLiteral("signIn")); };
+    screens.verifyEmail = [](const QString& email) { return labelled(QStringLiteral("verify:") + email); };
+    screens.main = [] { return labelled(QStringLiteral("main")); };
+    return screens;
+}
+
+void settle()
+{
+    QTest::qWait(AppModel::kSettleMs * 3);
+}
+
+// Pages that say which page they are, and count how often the meeting page was built.
+struct PageDoubles {
+    int meetingPages = 0;
+    QStringList importerCalls;
+    MainPages pages()
+    {
+        MainPages p;
+        p.meeting = [this](const TranscriptRef& ref) {
+            ++meetingPages;
+            return labelled(QStringLiteral("meeting:") + ref.id.value_or(ref.title.value_or(QString())));
+        };
+        p.transcribing = [] { return labelled(QStringLiteral("transcribing")); };
+        p.home = [](std::function<void()>) { return labelled(QStringLiteral("home")); };
+        p.meetings = [] { return labelled(QStringLiteral("meetings")); };
+        p.history = [] { return labelled(QStringLiteral("history")); };
+        p.profile = [] { return labelled(QStringLiteral("profile")); };
+        return p;
+    }
+};
+} // namespace
+
+class ShellViewsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuShortcutsOnlyWhileSignedIn()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingMenu recording(rig.capture, model);
+        RecordingUrlOpener opener;
+        AppWindow window(model, rig.capture, recording, doubles(model), opener, false);
+        QCOMPARE(window.objectName(), QStringLiteral("main"));
+        QCOMPARE(window.minimumSize(), QSize(980, 640));
+        QCOMPARE(window.size(), QSize(1380, 860));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.resize(600, 400);
+        QCOMPARE(window.size(), QSize(980, 640));
+
+        AppCommands* commands = window.commands();
+        for (QAction* action : commands->all())
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::home);
+        QCOMPARE(model.recordRequest(), 0);
+
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(commands->sectionAction(Section::history)->isEnabled());
+        QVERIFY(!commands->back()->isEnabled());
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::history);
+        settle();
+        QVERIFY(commands->back()->isEnabled());
+
+        model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}});
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::meetings);
+        QCOMPARE(model.recordRequest(), 1);
+        QVERIFY(!model.meeting());
+        model.setMeeting(TranscriptRef{QStringLiteral("m2"), {}, {}, {}});
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(model.recordRequest(), 2);
+        QVERIFY(model.meeting()); // same section: the meeting stays open
+
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::home);
+        QCOMPARE(model.transcribeRequest(), 1);
+        QVERIFY(!model.meeting());
+
+        QCOMPARE(commands->askAI()->text(), QStringLiteral("Ask AI"));
+        QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(model.chatOpen());
+        QCOMPARE(commands->askAI()->text(), QStringLiteral("Hide Ask AI"));
+
+        settle();
+        // The changes since History came within the settle time: they were one step.
+        QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::history);
+
+        model.signOut();
+        for (QAction* action : commands->all())
+            QVERIFY(!action->isEnabled());
+        QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::home);
+
+        // Pending verification: still disabled.
+        rig.auth->setState(AuthState::pendingVerification(AppRig::user(QStringLiteral("ann"))));
+        QVERIFY(!commands->signOut()->isEnabled());
+    }
+
+    void rootViewRoutesWithTheSession()
+    {
+        AppRig rig;
+        rig.auth->setState(AuthState::loading());
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        RootView root(model, doubles(model), opener);
+        QCOMPARE(root.screenKind(), QStringLiteral("loading"));
+
+        rig.auth->setState(AuthState::unauthenticated());
+        QCOMPARE(root.screen()->objectName(), QStringLiteral("signIn"));
+
+        AuthUser noEmail{QStringLiteral("ann"), std::nullopt, QStringLiteral("Ann"), false};
+        rig.auth->setState(AuthState::pendingVerification(noEmail));
+        QCOMPARE(root.screen()->objectName(), QStringLiteral("verify:"));
+
+        standin::setPendingAddendum(rig.server, QStringLiteral("v3"));
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.signIn(QStringLiteral("ann"));
+        QCOMPARE(root.screen()->objectName(), QStringLiteral("main"));
+        QTRY_COMPARE(root.screenKind(), QStringLiteral("addendumGate"));
+        auto* gate = qobject_cast<SaAddendumGateView*>(root.screen());
+        QVERIFY(gate);
+
+        await(model.acceptAddendum());
+        QCOMPARE(root.screen()->objectName(), QStringLiteral("main"));
+
+        model.signOut();
+        QCOMPARE(root.screen()->objectName(), QStringLiteral("signIn"));
+    }
+
+    void consentPromptButtons_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("seen");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("Allow") << "Allow" << true << false << false;
+        QTest::newRow("Not Now") << "Not Now" << false << true << false;
+        QTest::newRow("Privacy Policy") << "Privacy Policy" << false << false << true;
+        QTest::newRow("Escape") << "Escape" << false << true << false;
+    }
+    void consentPromptButtons()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, accepted);
+        QFETCH(bool, seen);
+        QFETCH(bool, opened);
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        RootView root(model, doubles(model), opener);
+        root.resize(1000, 700);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        ConsentPrompt* prompt = root.consentPrompt();
+        QVERIFY(!prompt->isVisible());
+        // Raised over the sign-in screens, then still there once signed in.
+        model.setShowConsent(true);
+        QVERIFY(prompt->isVisible());
+        model.setShowConsent(false);
+        rig.signIn(QStringLiteral("ann"));
+        QVERIFY(prompt->isVisible());
+        QCOMPARE(prompt->geometry(), root.rect());
+
+        if (press == QLatin1String("Escape")) {
+            QTest::keyClick(prompt, Qt::Key_Escape);
+        } else {
+            PmButton* button = press == QLatin1String("Allow")        ? prompt->allowButton()
+                             : press == QLatin1String("Not Now")      ? prompt->notNowButton()
+                                                                      : prompt->privacyButton();
+            QCOMPARE(button->title(), press);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY(!model.showConsent());
+        QVERIFY(!prompt->isVisible());
+        QCOMPARE(model.hasAcceptedAIDataSharing(), accepted);
+        QCOMPARE(rig.prefs.contains(QStringLiteral("aiDataSharingAcceptedVersion.ann")), accepted);
+        QCOMPARE(rig.prefs.flag(QStringLiteral("aiDataSharingDisclosureSeen.ann")), seen);
+        QCOMPARE(opener.opened.size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(opener.opened.first().path(), QStringLiteral("/privacy"));
+    }
+
+    void contentSwitchAndCompletions()
+    {
+        AppRig rig;
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.signIn(QStringLiteral("ann"));
+        AppModel& model = rig.make();
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        PageDoubles doublesPages;
+        MainView view(model, rig.capture, ask, panels, doublesPages.pages());
+        QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
+        model.setSection(Section::history);
+        QCOMPARE(view.page()->objectName(), QStringLiteral("history"));
+        model.setJobOpen(true);
+        QCOMPARE(view.page()->objectName(), QStringLiteral("transcribing"));
+        model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}});
+        QCOMPARE(view.page()->objectName(), QStringLiteral("meeting:m1"));
+        model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, QStringLiteral("minutes")});
+        QCOMPARE(doublesPages.meetingPages, 2); // another reference is a fresh page
+        model.setSection(Section::companies);
+#ifdef BOARDLYN_COMPANY_BOOK
+        QCOMPARE(model.section(), Section::companies);
+        QCOMPARE(view.pageKind(), QStringLiteral("companies"));
+#else
+        QCOMPARE(model.section(), Section::home);
+        QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
+#endif
+        QVERIFY(!model.meeting());
+
+        // A finished file transcription opens its meeting, clears the job and the uploads and reloads history.
+        model.setSection(Section::history);
+        model.setMeeting(TranscriptRef{QStringLiteral("other"), {}, {}, {}});
+        model.setJobOpen(true);
+        QDir().mkpath(rig.paths.uploads());
+        QTRY_VERIFY(model.historyLoaded());
+        const int historyLoads = rig.server.count("GET", QStringLiteral("/history"));
+        const NativeTranscriptionResult result{QStringLiteral("job-9"), QStringLiteral("board_meeting-2024-03.m4a")};
+        rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), result, false});
+        QVERIFY(!model.jobOpen());
+        QCOMPARE(model.meeting()->title, std::optional(QStringLiteral("Board meeting 2024 03")));
+        QCOMPARE(model.meeting()->result, std::optional(result));
+        QVERIFY(!model.meeting()->id);
+        QCOMPARE(view.page()->objectName(), QStringLiteral("meeting:Board meeting 2024 03"));
+        QVERIFY(rig.transcription.calls.contains(QStringLiteral("clearCompleted")));
+        QVERIFY(!QDir(rig.paths.uploads()).exists());
+        QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history")), historyLoads + 1);
+        // Completed again is no change: nothing opens a second time.
+        model.setMeeting(std::nullopt);
+        rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), result, true});
+        QVERIFY(!model.meeting());
+
+        // A finished capture with an id opens it; without an id nothing happens.
+        rig.capture.setPhase(LiveCapturePhase::done(std::nullopt));
+        QVERIFY(!model.meeting());
+        rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        rig.capture.setPhase(LiveCapturePhase::done(QStringLiteral("t-7")));
+        QCOMPARE(model.meeting()->id, std::optional(QStringLiteral("t-7")));
+    }
+
+    void importerFollowsTheTranscribeRequest()
+    {
+        AppRig rig;
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.signIn(QStringLiteral("ann"));
+        AppModel& model = rig.make();
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        MainView view(model, rig.capture, ask, panels);
+        model.addTranscribeRequest();
+        QVERIFY(model.showConsent());
+        QVERIFY(panels.asked.isEmpty());
+        model.acceptAIDataSharing();
+
+        QTemporaryDir picked;
+        const QString path = picked.filePath(QStringLiteral("agm.wav"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("riff");
+        file.close();
+        panels.openPaths = {path};
+        model.addTranscribeRequest();
+        QCOMPARE(panels.asked.size(), 1);
+        QTRY_COMPARE(rig.transcription.started.size(), 1);
+        QCOMPARE(rig.transcription.started.first().first().name, QStringLiteral("agm.wav"));
+        QVERIFY(!view.isImporterOpen());
+    }
+
+    void sidebarRows()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        DeskSidebar sidebar(model);
+        sidebar.resize(248, 700);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QCOMPARE(sidebar.width(), 248);
+        model.setSection(Section::meetings);
+        QVERIFY(sidebar.row(QStringLiteral("Home"))->isActive());
+        QVERIFY(!sidebar.row(QStringLiteral("History"))->isActive());
+
+        // Home again while a meeting shows closes it; the job page stays when the section does not change.
+        model.setSection(Section::home);
+        model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}});
+        QTest::mouseClick(sidebar.row(QStringLiteral("Home")), Qt::LeftButton);
+        QVERIFY(!model.meeting());
+        model.setJobOpen(true);
+        QTest::mouseClick(sidebar.row(QStringLiteral("Home")), Qt::LeftButton);
+        QVERIFY(model.jobOpen());
+        QTest::mouseClick(sidebar.row(QStringLiteral("History")), Qt::LeftButton);
+        QCOMPARE(model.section(), Section::history);
+        QVERIFY(!model.jobOpen());
+        QVERIFY(sidebar.row(QStringLiteral("History"))->isActive());
+
+        QCOMPARE(sidebar.me()->shownName(), QStringLiteral("Counsel"));
+        QTest::mouseClick(sidebar.me(), Qt::LeftButton);
+        QCOMPARE(model.section(), Section::profile);
+        QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
+#ifdef BOARDLYN_COMPANY_BOOK
+        QTest::mouseClick(sidebar.row(QStringLiteral("Companies")), Qt::LeftButton);
+        QCOMPARE(model.section(), Section::companies);
+        QVERIFY(sidebar.row(QStringLiteral("Companies"))->isActive());
+#else
+        QVERIFY(!sidebar.row(QStringLiteral("Companies")));
+        model.setSection(Section::companies);
+        QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
+#endif
+        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.auth->setState(AuthState::authenticated(AuthUser{QStringLiteral("ann"), QStringLiteral("ann@x.test"),
+                                                             QStringLiteral("  Ann  Lee"), true}));
+        QCOMPARE(sidebar.me()->shownName(), QStringLiteral("  Ann  Lee"));
+        sidebar.setFullScreen(true);
+        QCOMPARE(sidebar.layout()->contentsMargins().top(), DeskSidebar::kFullScreenTopInset);
+    }
+
+    void askLauncherAndDock()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        MainView view(model, rig.capture, ask, panels);
+        view.resize(DeskSidebar::kWidth + MainView::kWideWidth, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.isWide());
+        QVERIFY(ask.docked());
+        QVERIFY(view.dock()->isVisible());
+        QVERIFY(!view.launcher()->isVisible());
+
+        view.resize(DeskSidebar::kWidth + MainView::kWideWidth - 1, 800);
+        QVERIFY(!view.isWide());
+        QVERIFY(!ask.docked());
+        QVERIFY(!view.dock()->isVisible());
+        QVERIFY(view.launcher()->isVisible());
+
+        QTest::mouseClick(view.launcher(), Qt::LeftButton);
+        QVERIFY(view.askOpen());
+        QVERIFY(view.dock()->isVisible());
+        QVERIFY(!view.launcher()->isVisible());
+
+        ask.setHidden(true);
+        QVERIFY(!view.dock()->isVisible());
+        QVERIFY(!view.launcher()->isVisible());
+        ask.setHidden(false);
+        QVERIFY(view.dock()->isVisible());
+
+        ask.setEditing(true);
+        QVERIFY(!view.askOpen());
+        QVERIFY(!view.dock()->isVisible());
+        ask.setEditing(false);
+        QVERIFY(view.launcher()->isVisible());
+    }
+
+    void recordingMenuFollowsTheCapture()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingMenu menu(rig.capture, model);
+        QCOMPARE(menu.entries(), QStringList{QStringLiteral("Show Boardlyn")});
+        rig.capture.setSessionId(QStringLiteral("cap-1"));
+        rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        rig.capture.setSegmentCount(3);
+        QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Recording"), QStringLiteral("3 lines captured"),
+                                              QStringLiteral("-"), QStringLiteral("Stop and Save"),
+                                              QStringLiteral("Show Boardlyn")}));
+        rig.capture.setTitle(QStringLiteral("Board"));
+        QCOMPARE(menu.entries().first(), QStringLiteral("Board"));
+
+        menu.stopAndSave();
+        QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Finishing);
+        QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Transcribing the recording\u2026"), QStringLiteral("Show Boardlyn")}));
+
+        model.setSection(Section::history);
+        model.setMeeting(TranscriptRef{QStringLiteral("m"), {}, {}, {}});
+        QSignalSpy shown(&menu, &RecordingMenu::mainWindowRequested);
+        menu.showMainWindow();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(model.section(), Section::meetings);
+        QVERIFY(!model.meeting());
+
+        // The in-window indicator is there exactly while the capture is active.
+        QWidget host;
+        host.resize(800, 600);
+        RecordingIndicator indicator(menu, rig.capture, &host, false);
+        host.show();
+        QVERIFY(indicator.isPresent());
+        rig.capture.setPhase(LiveCapturePhase::done(QStringLiteral("t")));
+        QVERIFY(!indicator.isPresent());
+        QVERIFY(!indicator.isVisible());
+    }
+
+    void settingsFollowTheModel()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        SettingsView settings(model, opener);
+        QCOMPARE(settings.size(), SettingsView::kSize);
+        QVERIFY(!settings.showsSignedIn());
+        rig.auth->setState(AuthState::pendingVerification(AuthUser{QStringLiteral("ann"), std::nullopt, std::nullopt, false}));
+        QVERIFY(settings.showsSignedIn());
+        QCOMPARE(settings.shownName(), QStringLiteral("\u2014"));
+        QCOMPARE(settings.shownEmail(), QStringLiteral("\u2014"));
+
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        settings.tabs()->setCurrentIndex(1);
+        QTest::mouseClick(settings.aiSwitch(), Qt::LeftButton);
+        QVERIFY(model.hasAcceptedAIDataSharing());
+        QVERIFY(settings.aiSwitch()->isOn());
+        QTest::mouseClick(settings.aiSwitch(), Qt::LeftButton);
+        QVERIFY(!model.hasAcceptedAIDataSharing());
+
+        settings.tabs()->setCurrentIndex(0);
+        QTest::mouseClick(settings.signOutButton(), Qt::LeftButton);
+        QVERIFY(!settings.showsSignedIn());
+    }
+};
+
+BOARDLYN_TEST(ShellViewsTest)
+#include "ShellViewsTest.moc"
