@@ -34,8 +34,9 @@ void ensureFonts()
 // A specimen sheet painted by a function.
 class Sheet : public QWidget {
 public:
-    explicit Sheet(std::function<void(QPainter&, QWidget*)> paint)
+    explicit Sheet(std::function<void(QPainter&, QWidget*)> paint, bool canvas = true)
         : m_paint(std::move(paint))
+        , m_canvas(canvas)
     {
         ensureFonts();
     }
@@ -44,12 +45,14 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Palette::canvas);
+        if (m_canvas)
+            painter.fillRect(rect(), Palette::canvas);
         m_paint(painter, this);
     }
 
 private:
     std::function<void(QPainter&, QWidget*)> m_paint;
+    bool m_canvas;
 };
 
 void swatch(QPainter& p, QPointF at, const QColor& colour, const QString& name)
@@ -241,10 +244,6 @@ QWidget* dialogLayerScreen()
     auto* dialogs = new DeskDialogs(page);
     new DeskDialogLayer(page, *dialogs);
     auto* dialog = new Sheet([](QPainter& p, QWidget* w) {
-        p.fillRect(w->rect(), Palette::canvas); // the sheet's own fill is replaced by the card below
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(w->rect(), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(continuousRoundedRect(w->rect(), pt(18)), Palette::white);
         p.setPen(Palette::ink);
@@ -254,8 +253,7 @@ QWidget* dialogLayerScreen()
         p.setFont(Fonts::figtree(13));
         p.drawText(QPointF(pt(24), pt(64)), QStringLiteral("The recording and its minutes will be removed."));
         paintDSIcon(p, DSIconName::close, QPointF(w->width() - pt(40), pt(22)), pt(16), 2, Palette::ink);
-    });
-    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    }, false);
     dialog->setFixedSize(qCeil(pt(420)), qCeil(pt(180)));
     dialogs->open(dialog);
     return page;

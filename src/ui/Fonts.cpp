@@ -31,7 +31,9 @@ void addFamily(const char* family, const char* stem)
         {400, QFont::Normal}, {500, QFont::Medium}, {600, QFont::DemiBold}, {700, QFont::Bold}};
     auto& r = registered();
     for (const auto& [number, weight] : weights) {
-        for (const char* subset : {"latin", "latin-ext"}) {
+        // Only the latin subset: the latin-ext file reports the same family and style but lacks the basic letters,
+        // and Qt may pick it for a whole run of text, which then falls back to another family letter by letter.
+        for (const char* subset : {"latin"}) {
             const QString path = QStringLiteral(":/fonts/%1-%2-%3-normal.woff")
                                      .arg(QLatin1String(stem), QLatin1String(subset))
                                      .arg(number);

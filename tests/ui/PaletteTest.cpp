@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTest>
 #include <QWidget>
 
@@ -110,6 +111,14 @@ private slots:
         // A design point is one device-independent pixel, fractional sizes included.
         QCOMPARE(QFontInfo(Fonts::figtree(13)).pixelSize(), 13);
         QCOMPARE(QFontInfo(Fonts::figtree(36)).pixelSize(), 36);
+        // Every cut draws plain letters itself (the primary face, not a fallback, holds them).
+        for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+            for (const QFont& font : {Fonts::figtree(17, weight), Fonts::outfit(17, weight)}) {
+                const QRawFont raw = QRawFont::fromFont(font);
+                QVERIFY2(raw.familyName().startsWith(font.families().last()), qPrintable(raw.familyName()));
+                QVERIFY(raw.supportsCharacter(u'g') && raw.supportsCharacter(u'A') && raw.supportsCharacter(u'?'));
+            }
+        }
         // Each weight finds its own cut, not a synthesised one.
         QCOMPARE(QFontInfo(Fonts::figtree(14, QFont::Medium)).weight(), int(QFont::Medium));
         QCOMPARE(QFontInfo(Fonts::figtree(14, QFont::DemiBold)).weight(), int(QFont::DemiBold));
