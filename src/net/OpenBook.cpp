@@ -1,10 +1,9 @@
 #include "net/OpenBook.h"
 
+#include "net/json/Json.h"
 #include "platform/AppEvents.h"
+#include "platform/LogCategories.h"
 #include "platform/Preferences.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 const QString OpenBook::preferenceKey = QStringLiteral("bl_book");
 
@@ -16,17 +15,57 @@ OpenBook& OpenBook::shared()
     return book;
 }
 
-std::optional<QString> OpenBook::ownerId() const
+std::optional<PelmarOpenBook> OpenBook::current() const
 {
     if (!m_preferences.contains(preferenceKey))
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(m_preferences.value(preferenceKey).toByteArray());
-    if (!doc.isObject())
+    try {
+        return json::decodeBytes<PelmarOpenBook>(m_preferences.value(preferenceKey).toByteArray());
+    } catch (const json::Error&) {
         return std::nullopt;
-    const QJsonObject o = doc.object();
-    const QJsonValue firm = o.value(QLatin1String("firmName"));
-    if (!o.value(QLatin1String("ownerId")).isString() || !o.value(QLatin1String("ownerName")).isString()
-        || !o.value(QLatin1String("role")).isString() || !(firm.isUndefined() || firm.isNull() || firm.isString()))
-        return std::nullopt;
-    return o.value(QLatin1String("ownerId")).toString();
+    }
+}
+
+void OpenBook::save(const std::optional<PelmarOpenBook>& book)
+{
+    bool stored = false;
+    if (book) {
+        try {
+            m_preferences.setValue(preferenceKey, json::encodeBytes(*book));
+            stored = true;
+        } catch (const json::Error&) {
+            qCWarning(lcBook) << "open book could not be stored; cleared instead";
+        }
+    }
+    if (!stored)
+        m_preferences.remove(preferenceKey);
+    m_events.post(AppEventName::pelmarChanged);
+}
+
+bool OpenBook::isReadOnly() const
+{
+    const std::optional<PelmarOpenBook> book = current();
+    return book && book->role == QLatin1String("viewer");
+}
+
+std::optional<QString> OpenBook::ownerId() const
+{
+    if (const std::optional<PelmarOpenBook> book = current())
+        return book->ownerId;
+    return std::nullopt;
+}
+
+std::optional<PelmarOpenBook> currentOpenBook()
+{
+    return OpenBook::shared().current();
+}
+
+void saveOpenBook(const std::optional<PelmarOpenBook>& book)
+{
+    OpenBook::shared().save(book);
+}
+
+bool isReadOnlyBook()
+{
+    return OpenBook::shared().isReadOnly();
 }
