@@ -1,0 +1,128 @@
+#include "net/DocumentRender.h"
+
+#include "net/PelmarAPI.h"
+#include "net/UserError.h"
+#include "platform/FilePanels.h"
+#include "platform/LogCategories.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// The first `count` user-perceived characters of `text`.
+QString leftGraphemes(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    qsizetype end = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+        ++seen;
+    }
+    return text.left(end);
+}
+
+// Written whole or not at all, so a failed save never leaves half a file over the user's old one.
+QString writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error.isEmpty() ? DocumentRender::fallbackError : error;
+    }
+    if (!file.commit())
+        return file.errorString().isEmpty() ? DocumentRender::fallbackError : file.errorString();
+    return {};
+}
+
+} // namespace
+
+DocumentRender::DocumentRender(PelmarAPI& api, FilePanels& panels, QObject* parent)
+    : QObject(parent), m_api(api), m_panels(panels)
+{
+}
+
+void DocumentRender::set(const QString& busy, const QString& error)
+{
+    if (busy == m_busy && error == m_error)
+        return;
+    m_busy = busy;
+    m_error = error;
+    Q_EMIT changed();
+}
+
+QString DocumentRender::fileNameFor(const QString& title, const QString& format)
+{
+    static const QString dropped = QStringLiteral("\\/:*?\"<>|");
+    QString kept;
+    kept.reserve(title.size());
+    for (const QChar c : title) {
+        if (!dropped.contains(c) && c.category() != QChar::Other_Control)
+            kept += c;
+    }
+    kept = leftGraphemes(kept, 120);
+    // A name of only dots or blanks would be hidden or empty in the file manager.
+    const bool visible = std::any_of(kept.cbegin(), kept.cend(), [](QChar c) { return c != QLatin1Char('.') && !c.isSpace(); });
+    if (!visible)
+        kept = QStringLiteral("Document");
+    return kept + QLatin1Char('.') + format;
+}
+
+QCoro::Task<> DocumentRender::render(Document document, QString format)
+{
+    const QPointer<DocumentRender> self(this);
+    const quint64 generation = ++m_generation;
+    set(format, QString());
+
+    PelmarAPI::Body body{leftGraphemes(document.title, 200), document.text, format, document.kind, document.companyId};
+    QByteArray bytes;
+    try {
+        const QString path = renderPath;
+        bytes = co_await m_api.sendData(path, std::move(body));
+    } catch (const UserError& e) {
+        if (self && generation == m_generation)
+            set(QString(), e.text().isEmpty() ? fallbackError : e.text());
+        co_return;
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    if (bytes.isEmpty()) {
+        // An empty reply is no document: saving it would leave the user an unreadable file.
+        qCWarning(lcNet) << "render answered with an empty body";
+        set(QString(), fallbackError);
+        co_return;
+    }
+
+    const QString suggested = fileNameFor(document.title, format);
+    const QString title = QStringLiteral("Save");
+    const QStringList filters;
+    std::optional<QString> path;
+    try {
+        path = co_await m_panels.chooseSavePath(title, suggested, filters);
+    } catch (...) {
+        path.reset();
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    if (!path || path->isEmpty()) {
+        set(QString(), QString());
+        co_return;
+    }
+
+    const QString target = *path;
+    QFuture<QString> writing = QtConcurrent::run([target, bytes] { return writeAtomically(target, bytes); });
+    const QString failure = co_await writing;
+    if (!self || generation != m_generation)
+        co_return;
+    set(QString(), failure);
+}
