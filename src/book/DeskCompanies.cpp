@@ -1,0 +1,196 @@
+#include "book/DeskCompanies.h"
+
+#include "auth/AuthService.h"
+#include "net/OpenBook.h"
+#include "net/PelmarAPI.h"
+#include "platform/AppEvents.h"
+#include "platform/LogCategories.h"
+#include "platform/Preferences.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+const QString DeskCompanies::activeCompanyKey = QStringLiteral("bl_active_company");
+const QString DeskCompanies::bookUserKey = QStringLiteral("bl_book_user");
+
+namespace {
+
+template<class R>
+struct Decoded {
+    std::optional<R> value; // none: a JSON null reply
+    std::optional<QString> error;
+};
+
+template<class R>
+Decoded<R> decodeJob(const QByteArray& bytes)
+{
+    try {
+        return {PelmarAPI::decodeReply<std::optional<R>>(bytes), std::nullopt};
+    } catch (const std::exception& e) {
+        return {std::nullopt, QString::fromUtf8(e.what())};
+    }
+}
+
+// A book's lists can hold thousands of companies: read them on a worker, off the main thread.
+template<class R>
+QCoro::Task<Decoded<R>> decodeOffThread(QByteArray bytes)
+{
+    QFuture<Decoded<R>> future = QtConcurrent::run(&decodeJob<R>, std::move(bytes));
+    co_return co_await future;
+}
+
+} // namespace
+
+DeskCompanies::DeskCompanies(PelmarAPI& api, Preferences& preferences, AppEvents& events, QObject* parent)
+    : QObject(parent), m_api(api), m_preferences(preferences), m_events(events)
+{
+    if (m_preferences.contains(activeCompanyKey))
+        m_activeId = m_preferences.string(activeCompanyKey);
+}
+
+DeskCompanies& DeskCompanies::shared()
+{
+    static DeskCompanies* store = [] {
+        // The session first: it installs the refresher that the client takes when it is made.
+        AuthService& auth = AuthService::shared();
+        auto* made = new DeskCompanies(PelmarAPI::shared(), Preferences::shared(), AppEvents::shared());
+        // Follows the session: whoever is signed in now, and every sign-in after.
+        const auto follow = [made](const AuthState& state) {
+            if (state.isSignedIn() && state.user())
+                made->userSignedIn(state.user()->uid);
+        };
+        QObject::connect(&auth, &AuthService::stateChanged, made, follow);
+        follow(auth.state());
+        return made;
+    }();
+    return *store;
+}
+
+std::optional<PelmarCompany> DeskCompanies::active() const
+{
+    if (m_activeId) {
+        for (const PelmarCompany& company : m_companies) {
+            if (company.id == *m_activeId)
+                return company;
+        }
+    }
+    if (m_companies.isEmpty())
+        return std::nullopt;
+    return m_companies.first();
+}
+
+void DeskCompanies::select(const QString& companyId)
+{
+    m_preferences.setValue(activeCompanyKey, companyId);
+    setActiveId(companyId);
+}
+
+QCoro::Task<> DeskCompanies::load()
+{
+    const quint64 generation = ++m_generation;
+    QPointer<DeskCompanies> self(this);
+    PelmarAPI* api = &m_api;
+    const auto current = [&self, generation] { return self && self->m_generation == generation; };
+    const QString companiesPath = QStringLiteral("/pelmar/companies");
+    const QString attentionPath = QStringLiteral("/pelmar/attention");
+
+    try {
+        auto request = api->getData(companiesPath);
+        QByteArray bytes = co_await std::move(request);
+        if (!current())
+            co_return;
+        auto decoding = decodeOffThread<PelmarCompaniesResponse>(std::move(bytes));
+        auto reply = co_await std::move(decoding);
+        if (!current())
+            co_return;
+        if (reply.error)
+            qCWarning(lcBook) << "companies reply unreadable:" << *reply.error;
+        else if (reply.value)
+            self->setCompanies(std::move(reply.value->companies));
+    } catch (const std::exception& e) {
+        qCInfo(lcBook) << "companies not loaded:" << e.what();
+        if (!current())
+            co_return;
+    }
+
+    try {
+        auto request = api->getData(attentionPath);
+        QByteArray bytes = co_await std::move(request);
+        if (!current())
+            co_return;
+        auto decoding = decodeOffThread<PelmarAttentionResponse>(std::move(bytes));
+        auto reply = co_await std::move(decoding);
+        if (!current())
+            co_return;
+        if (reply.error)
+            qCWarning(lcBook) << "attention reply unreadable:" << *reply.error;
+        else if (reply.value)
+            self->setAttention(std::move(reply.value->items));
+    } catch (const std::exception& e) {
+        qCInfo(lcBook) << "attention not loaded:" << e.what();
+        if (!current())
+            co_return;
+    }
+
+    self->setLoaded(true);
+}
+
+void DeskCompanies::userSignedIn(const QString& uid)
+{
+    const QString keptFor = m_preferences.string(bookUserKey);
+    if (keptFor == uid)
+        return;
+    m_preferences.setValue(bookUserKey, uid);
+    if (keptFor.isEmpty())
+        return; // nothing was kept for anybody else
+    qCInfo(lcBook) << "another user signed in: clearing the kept book state";
+    ++m_generation;
+    m_preferences.remove(activeCompanyKey);
+    setActiveId(std::nullopt);
+    setCompanies({});
+    setAttention({});
+    setLoaded(false);
+    if (m_preferences.contains(OpenBook::preferenceKey)) {
+        m_preferences.remove(OpenBook::preferenceKey);
+        m_events.post(AppEventName::pelmarChanged);
+    }
+}
+
+void DeskCompanies::setCompanies(QList<PelmarCompany> companies)
+{
+    if (companies == m_companies)
+        return;
+    const auto before = active();
+    m_companies = std::move(companies);
+    Q_EMIT companiesChanged();
+    if (active() != before)
+        Q_EMIT activeChanged();
+}
+
+void DeskCompanies::setAttention(QList<PelmarAttentionItem> items)
+{
+    if (items == m_attention)
+        return;
+    m_attention = std::move(items);
+    Q_EMIT attentionChanged();
+}
+
+void DeskCompanies::setActiveId(const std::optional<QString>& id)
+{
+    if (id == m_activeId)
+        return;
+    const auto before = active();
+    m_activeId = id;
+    Q_EMIT activeIdChanged();
+    if (active() != before)
+        Q_EMIT activeChanged();
+}
+
+void DeskCompanies::setLoaded(bool loaded)
+{
+    if (loaded == m_loaded)
+        return;
+    m_loaded = loaded;
+    Q_EMIT loadedChanged();
+}

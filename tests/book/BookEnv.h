@@ -1,0 +1,58 @@
+#pragma once
+#include "auth/TokenStorage.h"
+#include "net/OpenBook.h"
+#include "net/PelmarAPI.h"
+#include "net/SessionRefresher.h"
+#include "platform/AppEvents.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/SecretStore.h"
+
+#include "StandIn.h"
+#include "routes/Routes.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <memory>
+
+namespace booktest {
+
+// A company-book client wired to an in-process stand-in, with its own preferences, secrets and events.
+struct BookEnv {
+    standin::StandIn server;
+    MemoryPreferences preferences;
+    MemorySecretStore secrets;
+    AppEvents events;
+    FakeClock clock;
+    FakeSessionRefresher refresher;
+    QNetworkAccessManager network;
+    TokenStorage tokens{secrets, preferences};
+    OpenBook book{preferences, events};
+    std::unique_ptr<PelmarAPI> api;
+
+    BookEnv()
+    {
+        standin::installBookRoutes(server);
+        if (!server.start())
+            qFatal("stand-in did not start");
+        refresher.result = false;
+        api = std::make_unique<PelmarAPI>(network, server.baseUrl(), tokens, clock, book, refresher);
+        signIn();
+    }
+
+    void signIn() { tokens.setTokens(QStringLiteral("session-token")); }
+    void signOut() { tokens.removeTokens(); }
+
+    // Opens another user's book the way the companies list does.
+    void openBook(const QString& ownerId)
+    {
+        const QJsonObject stored{{QStringLiteral("ownerId"), ownerId},
+                                 {QStringLiteral("ownerName"), QStringLiteral("Owner ") + ownerId},
+                                 {QStringLiteral("role"), QStringLiteral("editor")}};
+        preferences.setValue(OpenBook::preferenceKey, QJsonDocument(stored).toJson(QJsonDocument::Compact));
+        events.post(AppEventName::pelmarChanged);
+    }
+};
+
+} // namespace booktest
