@@ -122,6 +122,15 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
 
     m_google = new GoogleButton(this);
     column->addWidget(m_google);
+    auto* cancelRow = new QHBoxLayout;
+    cancelRow->setContentsMargins(0, qRound(pt(10)), 0, 0);
+    m_cancel = new TextButton(QStringLiteral("Cancel Google sign-in"), Fonts::figtree(13, QFont::Medium), Palette::muted, this);
+    m_cancel->setUnderline(true);
+    m_cancel->hide();
+    cancelRow->addStretch(1);
+    cancelRow->addWidget(m_cancel);
+    cancelRow->addStretch(1);
+    column->addLayout(cancelRow);
     m_errorSlot = new QWidget(this);
     auto* errorLayout = new QVBoxLayout(m_errorSlot);
     errorLayout->setContentsMargins(0, qRound(pt(14 + 4)), 0, 0);
@@ -169,6 +178,8 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     addGap(column, 24);
 
     connect(m_google, &PlainPress::clicked, this, &AuthLanding::googleSignIn);
+    connect(&m_googleAuth, &GoogleAuth::browserOpened, this, [this] { m_cancel->setVisible(m_loading); });
+    connect(m_cancel, &PlainPress::clicked, this, [this] { m_googleAuth.cancel(); });
     connect(m_email, &PlainPress::clicked, this, [this] { Q_EMIT navigate(AuthScreen::registration()); });
     connect(m_logIn, &PlainPress::clicked, this, [this] { Q_EMIT navigate(AuthScreen::signIn()); });
 }
@@ -203,6 +214,8 @@ QCoro::Task<> AuthLanding::runGoogleSignIn()
     } catch (const std::exception&) {
         failure = kGoogleFailed;
     }
+    if (self)
+        m_cancel->hide();
     if (token) {
         // The session is stored even if the landing has gone meanwhile.
         const SignInOutcome outcome = co_await auth.signInWithGoogle(*token, QStringLiteral("google"));

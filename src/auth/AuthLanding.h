@@ -35,6 +35,8 @@ public:
     KitText* errorText() const { return m_error; }
     TextButton* emailButton() const { return m_email; }
     TextButton* logInButton() const { return m_logIn; }
+    // Shown while the browser is out: a browser cannot tell us it was closed, so the user can give up here.
+    TextButton* cancelButton() const { return m_cancel; }
     bool isLoading() const { return m_loading; }
     void googleSignIn();
 
@@ -49,5 +51,6 @@ private:
     KitText* m_error;
     TextButton* m_email;
     TextButton* m_logIn;
+    TextButton* m_cancel;
     bool m_loading = false;
 };

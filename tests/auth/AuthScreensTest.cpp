@@ -418,6 +418,28 @@ private Q_SLOTS:
             QCOMPARE(router.rig.service->state(), AuthState::unauthenticated());
     }
 
+    // The browser never comes back: the landing offers to give up.
+    void landingCancelsAWaitingBrowser()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("google.json"));
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"CLIENT_ID":"c","API_KEY":"k"})");
+        file.close();
+        Router router(settings);
+        auto* landing = router.screen<AuthLanding>();
+        QVERIFY(landing->cancelButton()->isHidden());
+        QTest::mouseClick(landing->googleButton(), Qt::LeftButton);
+        QTRY_VERIFY(!landing->cancelButton()->isHidden());
+        QCOMPARE(router.opener.opened.size(), 1);
+        QVERIFY(!landing->googleButton()->isEnabled());
+        QTest::mouseClick(landing->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!landing->isLoading());
+        QVERIFY(landing->cancelButton()->isHidden());
+        QCOMPARE(landing->errorText()->text(), QStringLiteral("Sign-in was cancelled. Please try again."));
+    }
+
     void splitWidths()
     {
         auto* content = new QWidget;
