@@ -1,0 +1,258 @@
+#include "ui/CardStyle.h"
+
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/SystemSymbol.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace AP = AdaptivePalette;
+
+namespace {
+constexpr int kCardShadowAlpha = 10;   // black at 4 %
+constexpr qreal kCardShadowBlur = 4;
+constexpr qreal kCardShadowDrop = 2;
+constexpr qreal kErrorSize = 12.5;
+constexpr qreal kErrorGap = 5;         // symbol to message
+
+KitText* adaptiveText(const QString& text, const QFont& font, const AdaptiveColor& color, bool wrap, QWidget* parent)
+{
+    KitText* label = wrap ? kitWrapped(text, font, color.light, 0, parent) : kitLine(text, font, color.light, parent);
+    label->setAdaptiveColor(color);
+    return label;
+}
+
+// A soft shadow under a rounded shape: a few widening translucent outlines stand in for a blur.
+void paintSoftShadow(QPainter& painter, const QRectF& shape, qreal radius, qreal blur, qreal drop, int alpha)
+{
+    const int steps = std::max(1, int(blur));
+    for (int i = steps; i >= 1; --i) {
+        const qreal grow = blur * i / steps / 2;
+        QColor shade(0, 0, 0, std::max(1, alpha * (steps - i + 1) / (steps * 2)));
+        painter.fillPath(continuousRoundedRect(shape.translated(0, drop).adjusted(-grow, -grow, grow, grow),
+                                               radius + grow),
+                         shade);
+    }
+}
+} // namespace
+
+CardStyle::CardStyle(qreal padding, QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_body = new QVBoxLayout(this);
+    const int p = int(pt(padding));
+    m_body->setContentsMargins(p, p, p, p);
+    m_body->setSpacing(int(pt(12)));
+}
+
+void CardStyle::addContent(QWidget* widget)
+{
+    m_body->addWidget(widget);
+}
+
+void CardStyle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = rect();
+    // The shadow shows below the card inside its own frame's lower edge area; the layout leaves room between cards.
+    paintSoftShadow(painter, card.adjusted(0, 0, 0, -pt(kCardShadowDrop)), pt(kRadius), pt(kCardShadowBlur) / 2,
+                    pt(kCardShadowDrop), kCardShadowAlpha);
+    dsCardBackground(painter, card.adjusted(0, 0, 0, -pt(kCardShadowDrop)),
+                     {AP::appCard.resolve(this), AP::appBorder.resolve(this), pt(kRadius)});
+}
+
+PageHeader::PageHeader(const QString& title, const std::optional<QString>& subtitle, QWidget* trailing,
+                       QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(12)));
+    auto* column = new QVBoxLayout;
+    column->setSpacing(int(pt(4)));
+    column->addWidget(adaptiveText(title, Fonts::outfit(28, QFont::Bold), AP::appText, true, this));
+    if (subtitle && !subtitle->isEmpty()) {
+        m_subtitle = adaptiveText(*subtitle, Fonts::outfit(13), AP::appTextSecondary, true, this);
+        column->addWidget(m_subtitle);
+    }
+    row->addLayout(column, 1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignTop);
+}
+
+IconTile::IconTile(const QString& systemName, qreal size, const AdaptiveColor& tint, const AdaptiveColor& background,
+                   QWidget* parent)
+    : QWidget(parent), m_name(systemName), m_size(size), m_tint(tint), m_background(background)
+{
+    setFixedSize(int(std::round(pt(size))), int(std::round(pt(size))));
+}
+
+void IconTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(0, 0, pt(m_size), pt(m_size));
+    painter.fillPath(continuousRoundedRect(tile, pt(cornerRadius())), m_background.resolve(this));
+    SystemSymbol::paint(painter, m_name, tile, pt(symbolSize()), QFont::Medium, m_tint.resolve(this));
+}
+
+CardTitle::CardTitle(const QString& title, const std::optional<QString>& systemImage, QWidget* trailing,
+                     QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(8)));
+    if (systemImage) {
+        m_tile = new IconTile(*systemImage, 26, AP::appAccent, AP::appAccentSoft, this);
+        row->addWidget(m_tile, 0, Qt::AlignVCenter);
+    }
+    row->addWidget(adaptiveText(title, Fonts::outfit(14.5, QFont::DemiBold), AP::appText, false, this), 0,
+                   Qt::AlignVCenter);
+    row->addStretch(1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+namespace {
+class SymbolGlyph : public QWidget {
+public:
+    SymbolGlyph(const QString& name, qreal points, QFont::Weight weight, const AdaptiveColor& color, QWidget* parent)
+        : QWidget(parent), m_name(name), m_points(points), m_weight(weight), m_color(color)
+    {
+        const int side = int(std::ceil(pt(points) * 1.2));
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        SystemSymbol::paint(painter, m_name, rect(), pt(m_points), m_weight, m_color.resolve(this));
+    }
+
+private:
+    QString m_name;
+    qreal m_points;
+    QFont::Weight m_weight;
+    AdaptiveColor m_color;
+};
+} // namespace
+
+EmptyMessage::EmptyMessage(const QString& systemImage, const QString& title, const std::optional<QString>& detail,
+                           QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, int(pt(28)), 0, int(pt(28)));
+    column->setSpacing(int(pt(8)));
+    column->addWidget(new SymbolGlyph(systemImage, 26, QFont::Light, AP::appTextTertiary, this), 0, Qt::AlignHCenter);
+    column->addWidget(adaptiveText(title, Fonts::outfit(14, QFont::DemiBold), AP::appText, false, this), 0,
+                      Qt::AlignHCenter);
+    if (detail) {
+        m_detail = adaptiveText(*detail, Fonts::outfit(12.5), AP::appTextSecondary, true, this);
+        m_detail->setAlignment(Qt::AlignHCenter);
+        column->addWidget(m_detail);
+    }
+}
+
+ErrorText::ErrorText(const QString& message, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    const int symbol = int(std::ceil(pt(kErrorSize) * 1.2));
+    row->setContentsMargins(symbol + int(pt(kErrorGap)), 0, 0, 0);
+    m_text = adaptiveText(message, Fonts::outfit(kErrorSize), AP::appDanger, true, this);
+    row->addWidget(m_text);
+    setAccessibleName(message);
+}
+
+void ErrorText::setMessage(const QString& message)
+{
+    m_text->setText(message);
+    setAccessibleName(message);
+}
+
+QString ErrorText::message() const
+{
+    return m_text->text();
+}
+
+void ErrorText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal side = std::ceil(pt(kErrorSize) * 1.2);
+    const qreal line = QFontMetricsF(m_text->font()).height();
+    SystemSymbol::paint(painter, QStringLiteral("exclamationmark.circle"), QRectF(0, (line - side) / 2, side, side),
+                        pt(kErrorSize), QFont::Normal, AP::appDanger.resolve(this));
+}
+
+Page::Page(qreal maxWidth, QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* host = new QWidget;
+    host->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(host);
+    centring->setContentsMargins(0, 0, 0, 0);
+    m_sheet = new QWidget(host);
+    m_sheet->setMaximumWidth(int(pt(maxWidth)));
+    m_column = new QVBoxLayout(m_sheet);
+    m_column->setContentsMargins(int(pt(32)), int(pt(8)), int(pt(32)), int(pt(80)));
+    m_column->setSpacing(int(pt(20)));
+    m_column->setAlignment(Qt::AlignTop);
+    centring->addWidget(m_sheet);
+    setWidget(host);
+    viewport()->setAutoFillBackground(false);
+}
+
+void Page::addContent(QWidget* widget)
+{
+    m_column->addWidget(widget);
+}
+
+bool Page::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), AP::appBackground.resolve(this));
+    }
+    return QScrollArea::viewportEvent(event);
+}
+
+Columns::Columns(bool wide, qreal sideWidth, qreal spacing, QWidget* parent)
+    : QWidget(parent), m_wide(wide)
+{
+    m_main = new QVBoxLayout;
+    m_main->setSpacing(int(pt(16)));
+    m_side = new QVBoxLayout;
+    m_side->setSpacing(int(pt(16)));
+    if (wide) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(pt(spacing)));
+        row->addLayout(m_main, 1);
+        auto* sideHost = new QWidget(this);
+        sideHost->setFixedWidth(int(pt(sideWidth)));
+        sideHost->setLayout(m_side);
+        m_side->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(sideHost, 0, Qt::AlignTop);
+        m_main->setAlignment(Qt::AlignTop);
+    } else {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(int(pt(16)));
+        column->addLayout(m_main);
+        column->addLayout(m_side);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "ui/PlainPress.h"
+
+// The buttons of the page and card styles: primary (white on the primary fill, 85 % while pressed), secondary (text
+// on the card fill with a border, the fill colour while pressed) and link (accent text, 60 % while pressed). Primary
+// and secondary come compact (30 high) or regular (36); disabled they are drawn at 45 %.
+class StyleButton : public PlainPress {
+    Q_OBJECT
+public:
+    enum class Kind { Primary, Secondary, Link };
+    static constexpr qreal kDisabledOpacity = 0.45;
+
+    StyleButton(const QString& title, Kind kind, bool compact = false, QWidget* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    bool isCompact() const { return m_compact; }
+    void setTitle(const QString& title);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_title;
+    Kind m_kind;
+    bool m_compact;
+};
