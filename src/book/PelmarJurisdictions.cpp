@@ -2,6 +2,7 @@
 
 #include "auth/AuthService.h"
 #include "net/PelmarAPI.h"
+#include "net/PelmarCatalogue.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 
@@ -77,10 +78,9 @@ QCoro::Task<> PelmarJurisdictions::load()
         co_return;
     const quint64 load = ++m_started;
     QPointer<PelmarJurisdictions> self(this);
-    const QString path = QStringLiteral("/pelmar/jurisdictions");
     PelmarJurisdictionsResponse reply;
     try {
-        auto request = m_api.get<PelmarJurisdictionsResponse>(path);
+        auto request = pelmar::jurisdictions(m_api);
         reply = co_await std::move(request);
     } catch (const std::exception& e) {
         qCInfo(lcBook) << "jurisdictions not loaded:" << e.what();

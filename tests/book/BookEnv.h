@@ -47,11 +47,7 @@ struct BookEnv {
     // Opens another user's book the way the companies list does.
     void openBook(const QString& ownerId)
     {
-        const QJsonObject stored{{QStringLiteral("ownerId"), ownerId},
-                                 {QStringLiteral("ownerName"), QStringLiteral("Owner ") + ownerId},
-                                 {QStringLiteral("role"), QStringLiteral("editor")}};
-        preferences.setValue(OpenBook::preferenceKey, QJsonDocument(stored).toJson(QJsonDocument::Compact));
-        events.post(AppEventName::pelmarChanged);
+        book.save(PelmarOpenBook{ownerId, QStringLiteral("Owner ") + ownerId, std::nullopt, QStringLiteral("editor")});
     }
 };
 
