@@ -81,11 +81,11 @@ AuthShowcase::AuthShowcase(QWidget* parent) : QWidget(parent)
     layout->addLayout(brand);
     addGap(layout, 56);
 
-    m_headline = authWrapped(QStringLiteral("AI-powered meeting\nminutes,\nlive on Mac."), Fonts::figtree(36, QFont::Bold),
+    m_headline = authWrapped(QStringLiteral("AI-powered meeting\nminutes,\nlive on Linux."), Fonts::figtree(36, QFont::Bold),
                             Palette::white, 0, column);
     layout->addWidget(m_headline);
     addGap(layout, 16);
-    layout->addWidget(authWrapped(QStringLiteral("Transcribe, summarize, and chat with your meetings \u2014 all on your Mac."),
+    layout->addWidget(authWrapped(QStringLiteral("Transcribe, summarize, and chat with your meetings \u2014 all on your computer."),
                                  Fonts::figtree(16), whiteAt(0.65), 6.4, column));
     addGap(layout, 40);
 
