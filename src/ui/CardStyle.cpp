@@ -167,7 +167,7 @@ EmptyMessage::EmptyMessage(const QString& systemImage, const QString& title, con
 ErrorText::ErrorText(const QString& message, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QVBoxLayout(this);
     const int symbol = int(std::ceil(pt(kErrorSize) * 1.2));
     row->setContentsMargins(symbol + int(pt(kErrorGap)), 0, 0, 0);
     m_text = adaptiveText(message, Fonts::outfit(kErrorSize), AP::appDanger, true, this);
@@ -210,15 +210,16 @@ Page::Page(qreal maxWidth, QWidget* parent)
     m_column = new QVBoxLayout(m_sheet);
     m_column->setContentsMargins(int(pt(32)), int(pt(8)), int(pt(32)), int(pt(80)));
     m_column->setSpacing(int(pt(20)));
-    m_column->setAlignment(Qt::AlignTop);
+    m_column->addStretch(1); // content sits at the top; a layout alignment would lose height-for-width
     centring->addWidget(m_sheet);
     setWidget(host);
+    host->setAutoFillBackground(false); // setWidget turns it on; the page background shows through
     viewport()->setAutoFillBackground(false);
 }
 
 void Page::addContent(QWidget* widget)
 {
-    m_column->addWidget(widget);
+    m_column->insertWidget(m_column->count() - 1, widget);
 }
 
 bool Page::viewportEvent(QEvent* event)
@@ -246,13 +247,25 @@ Columns::Columns(bool wide, qreal sideWidth, qreal spacing, QWidget* parent)
         sideHost->setFixedWidth(int(pt(sideWidth)));
         sideHost->setLayout(m_side);
         m_side->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(sideHost, 0, Qt::AlignTop);
-        m_main->setAlignment(Qt::AlignTop);
+        row->addWidget(sideHost);
+        m_main->addStretch(1);
+        m_side->addStretch(1);
     } else {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(pt(16)));
         column->addLayout(m_main);
         column->addLayout(m_side);
+        m_side->addStretch(1);
     }
+}
+
+void Columns::addMain(QWidget* widget)
+{
+    m_main->insertWidget(m_wide ? m_main->count() - 1 : m_main->count(), widget);
+}
+
+void Columns::addSide(QWidget* widget)
+{
+    m_side->insertWidget(m_side->count() - 1, widget);
 }

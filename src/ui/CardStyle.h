@@ -105,7 +105,6 @@ class Page : public QScrollArea {
     Q_OBJECT
 public:
     explicit Page(qreal maxWidth = 1180, QWidget* parent = nullptr);
-    QVBoxLayout* column() const { return m_column; }
     void addContent(QWidget* widget);
 
 protected:
@@ -121,8 +120,8 @@ class Columns : public QWidget {
     Q_OBJECT
 public:
     Columns(bool wide, qreal sideWidth = 340, qreal spacing = 20, QWidget* parent = nullptr);
-    QVBoxLayout* main() const { return m_main; }
-    QVBoxLayout* side() const { return m_side; }
+    void addMain(QWidget* widget);
+    void addSide(QWidget* widget);
     bool isWide() const { return m_wide; }
 
 private:

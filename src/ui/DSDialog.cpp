@@ -114,6 +114,7 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     m_bodyLayout->setContentsMargins(0, int(pt(bodyGap(m_options.top))), 0, 0);
     m_bodyLayout->setSpacing(0);
     m_scroll->setWidget(m_bodyHost);
+    m_bodyHost->setAutoFillBackground(false); // setWidget turns it on; the card shows through
     m_bodyHost->installEventFilter(m_scroll);
     column->addWidget(m_scroll, 1);
 

@@ -86,6 +86,7 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     m_body->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(24)), int(pt(24)));
     m_body->setSpacing(int(pt(16)));
     m_scroll->setWidget(host);
+    host->setAutoFillBackground(false); // setWidget turns it on; the sheet shows through
     host->installEventFilter(m_scroll);
     m_column->addWidget(m_scroll, 1);
 

@@ -27,9 +27,9 @@ QFont areaFont(bool serif)
 } // namespace
 
 PmTextArea::PmTextArea(qreal minHeight, bool serif, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_minHeight(minHeight)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMinimumHeight(int(pt(minHeight)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(pt(kSide)), int(pt(kTopBottom)), int(pt(kSide)), int(pt(kTopBottom)));
@@ -47,6 +47,11 @@ PmTextArea::PmTextArea(qreal minHeight, bool serif, QWidget* parent)
         if (!m_settingText)
             emit textEdited(m_editor->toPlainText());
     });
+}
+
+QSize PmTextArea::sizeHint() const
+{
+    return QSize(int(pt(320)), int(pt(m_minHeight)));
 }
 
 QString PmTextArea::text() const

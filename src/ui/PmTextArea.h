@@ -13,6 +13,7 @@ public:
     QString text() const;
     void setText(const QString& text);
     QPlainTextEdit* editor() const { return m_editor; }
+    QSize sizeHint() const override;
 
 signals:
     void textEdited(const QString& text);
@@ -22,5 +23,6 @@ protected:
 
 private:
     QPlainTextEdit* m_editor;
+    qreal m_minHeight;
     bool m_settingText = false;
 };

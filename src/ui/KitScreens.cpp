@@ -1,0 +1,233 @@
+// Kit components rendered alone, for looking at beside their design tables.
+#include "screens/ScreenRegistry.h"
+#include "ui/CardStyle.h"
+#include "ui/DSDialog.h"
+#include "ui/DSFormDialog.h"
+#include "ui/DSSwitch.h"
+#include "ui/DateBox.h"
+#include "ui/FlowLayout.h"
+#include "ui/FrGrid.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmCard.h"
+#include "ui/PmChoice.h"
+#include "ui/PmCountrySelect.h"
+#include "ui/PmField.h"
+#include "ui/PmSheet.h"
+#include "ui/PmTextArea.h"
+#include "ui/RowMenu.h"
+#include "ui/Segmented.h"
+#include "ui/StyleButton.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+// A canvas with room around the component for its shadow.
+QWidget* stage(QWidget* content, const QColor& background = Palette::canvas, int margin = 40)
+{
+    Fonts::registerFonts();
+    Fonts::registerOutfitFont();
+    auto* host = new QWidget;
+    host->setAutoFillBackground(true);
+    QPalette colours = host->palette();
+    colours.setColor(QPalette::Window, background);
+    host->setPalette(colours);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->addWidget(content, 0, Qt::AlignTop | Qt::AlignHCenter);
+    column->addStretch(1);
+    return host;
+}
+
+QWidget* rowOf(std::initializer_list<QWidget*> widgets, int spacing = 12)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* w : widgets)
+        layout->addWidget(w, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* columnOf(std::initializer_list<QWidget*> widgets, int spacing = 16, int width = 0)
+{
+    auto* column = new QWidget;
+    if (width)
+        column->setFixedWidth(width);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    return column;
+}
+
+class DemoForm : public DSFormDialog {
+public:
+    DemoForm()
+        : DSFormDialog(QStringLiteral("Invite a colleague"), QStringLiteral("Send invite"),
+                       {.subtitle = QStringLiteral("They get an e-mail with a link to join your team.")})
+    {
+        auto* email = new QLineEdit(QStringLiteral("ada@example.com"));
+        email->setFrame(false);
+        formLayout()->addWidget(new FieldBox(QStringLiteral("E-mail"), email));
+        auto* message = new QLineEdit;
+        message->setFrame(false);
+        message->setPlaceholderText(QStringLiteral("Add a note"));
+        formLayout()->addWidget(new FieldBox(QStringLiteral("Message"), message, 110,
+                                             QStringLiteral("Optional; shown in the invitation.")));
+        auto* switchRow = rowOf({new DSSwitch(true), kitLine(QStringLiteral("Can edit minutes"), Fonts::figtree(14),
+                                                             Palette::ink)});
+        formLayout()->addWidget(switchRow);
+    }
+
+protected:
+    QCoro::Task<std::optional<QString>> apply() override { co_return std::nullopt; }
+};
+} // namespace
+
+BOARDLYN_SCREEN("kit-dialog", [] {
+    auto* dialog = new DSDialog(QStringLiteral("Delete this meeting?"),
+                                {.subtitle = QStringLiteral("The transcript, summary and minutes are deleted for good."),
+                                 .width = 480,
+                                 .onBack = [] {}});
+    dialog->setContent(new DialogFoot({new LineButton(QStringLiteral("Cancel"), {.height = 40, .size = 15}),
+                                       new LineButton(QStringLiteral("Delete"), {.navy = true, .height = 40, .size = 15})}));
+    return stage(dialog);
+}, QSize(600, 360))
+
+BOARDLYN_SCREEN("kit-form-dialog", [] { return stage(new DemoForm); }, QSize(600, 680))
+
+BOARDLYN_SCREEN("kit-dialog-parts", [] {
+    auto* disabled = new LineButton(QStringLiteral("Disabled"), {.navy = true});
+    disabled->setEnabled(false);
+    auto* disabledPlain = new LineButton(QStringLiteral("Disabled"));
+    disabledPlain->setEnabled(false);
+    auto* chips = new QWidget;
+    chips->setFixedWidth(360);
+    auto* flow = new FlowLayout(chips, 8);
+    for (const char* text : {"Formal", "Concise", "Narrative", "Action-focused", "Board", "Members", "Committee"})
+        flow->addWidget(new LineButton(QString::fromLatin1(text), {.height = 32, .size = 13}));
+    auto* page = columnOf({
+        new SectionHead(QStringLiteral("Format"), QStringLiteral("How the minutes read")),
+        rowOf({new LineButton(QStringLiteral("Cancel"), {.height = 40, .size = 15}),
+               new LineButton(QStringLiteral("Get minutes"), {.icon = DSIconName::sparkle, .navy = true}),
+               disabled, disabledPlain}),
+        rowOf({new RoundIconButton(DSIconName::close, QStringLiteral("Close")),
+               new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back")), new DSSwitch(false),
+               new DSSwitch(true), new DSCheck(false), new DSCheck(true)}),
+        chips,
+        new FieldBox(QStringLiteral("Title"), new QLineEdit(QStringLiteral("Quarterly board meeting"))),
+    }, 16, 560);
+    return stage(page, Palette::white);
+}, QSize(640, 560))
+
+BOARDLYN_SCREEN("kit-form", [] {
+    auto* invalid = new PmInput(QStringLiteral("0"), QStringLiteral("R"));
+    invalid->setInvalid(true);
+    auto* country = new PmCountrySelect(QStringLiteral("ZA"));
+    country->setJurisdictions({{QStringLiteral("IE"), QStringLiteral("Ireland")},
+                               {QStringLiteral("ZA"), QStringLiteral("South Africa")},
+                               {QStringLiteral("GB"), QStringLiteral("United Kingdom")}});
+    auto* disabled = new PmButton(QStringLiteral("Disabled"), std::nullopt, true);
+    disabled->setEnabled(false);
+    auto* page = columnOf({
+        new PmField(QStringLiteral("Company name"), new PmInput(QStringLiteral("e.g. Acme Holdings (Pty) Ltd"))),
+        new PmField(QStringLiteral("Share capital"), invalid, QStringLiteral("Enter an amount above zero."), true),
+        new PmField(QStringLiteral("Registered on"), new DateBox(QString()),
+                    QStringLiteral("As shown on the registration certificate.")),
+        new PmField(QStringLiteral("Last AGM"), new DateBox(QStringLiteral("2024-02-29"))),
+        country,
+        new PmField(QStringLiteral("Resolution type"),
+                    new PmChoice({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
+                                  {QStringLiteral("special"), QStringLiteral("Special")},
+                                  {QStringLiteral("written"), QStringLiteral("Written")}},
+                                 QStringLiteral("special"))),
+        rowOf({new PmButton(QStringLiteral("Save"), DSIconName::check, true),
+               new PmButton(QStringLiteral("Cancel"), std::nullopt, false, true),
+               new PmButton(QStringLiteral("Add person"), DSIconName::plus), disabled,
+               new PmButton(QStringLiteral("Large"), std::nullopt, true, false, true)}, 8),
+    }, 16, 560);
+    return stage(page, Palette::white);
+}, QSize(640, 720))
+
+BOARDLYN_SCREEN("kit-sheet", [] {
+    auto* sheet = new PmSheet(QStringLiteral("Add a director"),
+                              QStringLiteral("They are added to the register of directors from the date of appointment."));
+    sheet->addContent(new PmField(QStringLiteral("Full name"), new PmInput(QStringLiteral("Name as on ID"))));
+    sheet->addContent(new PmField(QStringLiteral("Appointed on"), new DateBox(QStringLiteral("2025-11-03"))));
+    sheet->footer()->addStretch(1);
+    sheet->footer()->addWidget(new PmButton(QStringLiteral("Cancel"), std::nullopt, false, true));
+    sheet->footer()->addWidget(new PmButton(QStringLiteral("Add director"), std::nullopt, true));
+    return stage(sheet);
+}, QSize(680, 520))
+
+BOARDLYN_SCREEN("kit-cards", [] {
+    auto* card = new PmCard(18);
+    card->addContent(new PmCardHead(QStringLiteral("Deadlines"), QStringLiteral("Updated today"),
+                                    new PmSmallButton(QStringLiteral("Add"), true)));
+    card->addContent(kitWrapped(QStringLiteral("Annual return due 31 Mar 2026."), Fonts::figtree(13), Palette::muted));
+    auto* registers = new BarCard(QStringLiteral("Register of members"), 12, QStringLiteral("As at today"),
+                                  new RowMenu({{QStringLiteral("Export"), false, {}},
+                                               {QStringLiteral("Delete"), true, {}}}));
+    auto* rowHost = new QWidget;
+    auto* grid = new FrGrid({FrGrid::Col::fr(2), FrGrid::Col::px(120), FrGrid::Col::fr(1), FrGrid::Col::px(32)}, 12,
+                            rowHost);
+    grid->setContentsMargins(16, 10, 16, 10);
+    grid->addWidget(kitLine(QStringLiteral("Ada Lovelace"), Fonts::figtree(13.5), Palette::ink));
+    grid->addWidget(kitLine(QStringLiteral("1,000 shares"), Fonts::figtree(13.5), Palette::inkSoft));
+    grid->addWidget(kitLine(QStringLiteral("Shareholder"), Fonts::figtree(13.5), Palette::muted));
+    grid->addWidget(new RowMenu({{QStringLiteral("Edit"), false, {}}}));
+    registers->addContent(rowHost);
+    auto* small = new BarCard(QStringLiteral("Directors"), 3);
+    auto* page = columnOf({
+        new SectionHeadRow(QStringLiteral("The statutory registers are kept from the company's records."),
+                           {new PmSmallButton(QStringLiteral("Download all")),
+                            new PmSmallButton(QStringLiteral("Print"), false, true)}),
+        card, registers, small,
+        new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
+                    QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in one place and "
+                                   "publish them to the directors' portal."),
+                    {new PmSmallButton(QStringLiteral("New board pack"), true)}),
+        [] {
+            auto* area = new PmTextArea(90, true);
+            area->setText(QStringLiteral("RESOLVED THAT the annual financial statements be approved."));
+            return area;
+        }(),
+    }, 16, 640);
+    return stage(page);
+}, QSize(720, 960))
+
+BOARDLYN_SCREEN("kit-page-styles", [] {
+    Fonts::registerFonts();
+    Fonts::registerOutfitFont();
+    auto* page = new Page(1180);
+    page->addContent(new PageHeader(QStringLiteral("Meetings"), QStringLiteral("Record in the room or send the notetaker."),
+                                    new StyleButton(QStringLiteral("Connect calendar"), StyleButton::Kind::Secondary)));
+    auto* columns = new Columns(true, 340, 20);
+    auto* upcoming = new CardStyle(16);
+    upcoming->addContent(new CardTitle(QStringLiteral("Upcoming meetings"), QStringLiteral("calendar"),
+                                       new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Link)));
+    upcoming->addContent(new EmptyMessage(QStringLiteral("calendar"), QStringLiteral("Nothing scheduled"),
+                                          QStringLiteral("Meetings you schedule appear here.")));
+    columns->addMain(upcoming);
+    auto* capture = new CardStyle(16);
+    capture->addContent(new CardTitle(QStringLiteral("New capture"), QStringLiteral("mic")));
+    capture->addContent(new Segmented({{0, QStringLiteral("Online meeting")}, {1, QStringLiteral("In person")}}, 0));
+    auto* disabled = new StyleButton(QStringLiteral("Disabled"), StyleButton::Kind::Primary, true);
+    disabled->setEnabled(false);
+    capture->addContent(rowOf({new StyleButton(QStringLiteral("Start"), StyleButton::Kind::Primary),
+                               new StyleButton(QStringLiteral("Compact"), StyleButton::Kind::Primary, true), disabled},
+                              8));
+    capture->addContent(new ErrorText(QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.")));
+    columns->addSide(capture);
+    page->addContent(columns);
+    return page;
+}, QSize(1000, 560))
