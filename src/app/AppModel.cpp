@@ -190,7 +190,7 @@ void AppModel::addRecordRequest()
     Q_EMIT recordRequestChanged(++m_recordRequest);
 }
 
-void AppModel::addCompanyRequestOnce()
+void AppModel::addAddCompanyRequest()
 {
     Q_EMIT addCompanyRequestChanged(++m_addCompanyRequest);
 }
@@ -222,53 +222,53 @@ void AppModel::applyAuthState(const AuthState& state)
 {
     m_authState = state;
     const std::optional<QString> user = userId();
-    if (state.kind() == AuthState::Kind::Unauthenticated || (user && user != m_sessionUser)) {
+    const bool signedOut = state.kind() == AuthState::Kind::Unauthenticated;
+    if (signedOut || (user && user != m_sessionUser)) {
+        // Another session: replies of the earlier one are dropped, and its user's places and lists go.
+        const bool replacesUser = !signedOut && m_sessionUser.has_value();
         ++m_sessionGeneration;
         m_sessionUser = user;
+        if (signedOut || replacesUser)
+            clearSession();
     }
     readConsent();
     Q_EMIT authStateChanged();
 
-    switch (state.kind()) {
-    case AuthState::Kind::Authenticated:
+    if (state.kind() == AuthState::Kind::Authenticated) {
         refreshHistory();
         if (m_hasAccepted)
             m_transcription->restore();
         else if (!m_preferences.flag(userKey(kDisclosureSeenKey)))
             setShowConsent(true);
         runAddendumRefresh();
-        break;
-    case AuthState::Kind::Unauthenticated: {
-        if (m_saAddendum) {
-            m_saAddendum.reset();
-            Q_EMIT saAddendumChanged();
-        }
-        const bool hadHistory = !m_history.isEmpty() || m_historyLoaded;
-        m_history.clear();
-        m_historyLoaded = false;
-        if (hadHistory)
-            Q_EMIT historyChanged();
-        // The next user must not step back into this user's meetings or in-memory transcripts.
-        m_placeWatch.stop();
-        m_arriving.reset();
-        m_backStack.clear();
-        m_forwardStack.clear();
-        const bool routed = m_section != Section::home || m_meeting || m_jobOpen;
-        m_section = Section::home;
-        m_meeting.reset();
-        m_jobOpen = false;
-        m_shown = currentPlace();
-        if (routed)
-            Q_EMIT routeChanged();
-        m_placeWatch.stop();
-        setNavigationFlags();
-        setChatOpen(false);
-        break;
     }
-    case AuthState::Kind::PendingVerification:
-    case AuthState::Kind::Loading:
-        break;
+}
+
+void AppModel::clearSession()
+{
+    if (m_saAddendum) {
+        m_saAddendum.reset();
+        Q_EMIT saAddendumChanged();
     }
+    const bool hadHistory = !m_history.isEmpty() || m_historyLoaded;
+    m_history.clear();
+    m_historyLoaded = false;
+    if (hadHistory)
+        Q_EMIT historyChanged();
+    // The next user must not step back into this user's meetings or in-memory transcripts.
+    m_arriving.reset();
+    m_backStack.clear();
+    m_forwardStack.clear();
+    const bool routed = m_section != Section::home || m_meeting || m_jobOpen;
+    m_section = Section::home;
+    m_meeting.reset();
+    m_jobOpen = false;
+    m_shown = currentPlace();
+    if (routed)
+        Q_EMIT routeChanged();
+    m_placeWatch.stop();
+    setNavigationFlags();
+    setChatOpen(false);
 }
 
 QCoro::Task<void> AppModel::runAddendumRefresh()

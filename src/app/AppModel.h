@@ -123,7 +123,7 @@ public:
     void setPendingCompany(const std::optional<QString>& id);
     void addTranscribeRequest();
     void addRecordRequest();
-    void addCompanyRequestOnce();
+    void addAddCompanyRequest();
 
     // The section-change rule: leaving a section closes the meeting page and the job page.
     void sectionChanged(Section previous);
@@ -180,6 +180,7 @@ private:
     void step(QList<Place>& from, QList<Place>& to);
     void setNavigationFlags();
     void readConsent();
+    void clearSession();
     std::optional<QString> userId() const;
     QString userKey(const QString& key) const;
     QCoro::Task<void> runAddendumRefresh();

@@ -118,6 +118,6 @@ BOARDLYN_SCREEN("app-recording-indicator", [] {
     w.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
     auto* host = mainView(w);
     auto* menu = new RecordingMenu(w.capture, *w.model, host);
-    new RecordingIndicator(*menu, w.capture, host, false);
+    new RecordingIndicator(*menu, w.capture, host);
     return host;
 }, QSize(1100, 720))

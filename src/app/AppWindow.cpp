@@ -1,6 +1,7 @@
 #include "app/AppWindow.h"
 
 #include "app/AppCommands.h"
+#include "app/LiveCaptureService.h"
 #include "app/RecordingMenu.h"
 #include "ui/Palette.h"
 
@@ -30,7 +31,7 @@ QPalette lightPalette()
 
 AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
                      UrlOpener& opener, bool useTray, QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent), m_capture(capture)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Boardlyn"));
@@ -40,11 +41,17 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
     m_root = new RootView(model, std::move(screens), opener, this);
     setCentralWidget(m_root);
     m_commands = new AppCommands(model, menuBar(), this);
-    m_indicator = new RecordingIndicator(recordingMenu, capture, m_root, useTray);
+    if (!useTray)
+        m_indicator = new RecordingIndicator(recordingMenu, capture, m_root);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_indicator && m_capture.isActive()) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         Q_EMIT closed();

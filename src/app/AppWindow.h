@@ -18,6 +18,8 @@ public:
     static constexpr QSize kDefaultSize{1380, 860};
     static constexpr QSize kMinimumSize{980, 640};
 
+    // Without a tray (useTray false) the recording menu lives in the window's corner, and closing the window while a
+    // capture runs minimises it instead, so the capture stays in reach.
     AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
               UrlOpener& opener, bool useTray, QWidget* parent = nullptr);
 
@@ -34,5 +36,6 @@ protected:
 private:
     RootView* m_root;
     AppCommands* m_commands;
-    RecordingIndicator* m_indicator;
+    LiveCaptureService& m_capture;
+    RecordingIndicator* m_indicator = nullptr;
 };

@@ -35,6 +35,8 @@ BoardlynApp::BoardlynApp()
     , m_useTray(QSystemTrayIcon::isSystemTrayAvailable())
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (m_useTray)
+        m_tray = new RecordingTray(*m_recordingMenu, m_capture, this);
     connect(m_recordingMenu, &RecordingMenu::mainWindowRequested, this, &BoardlynApp::showMainWindow);
     connect(&m_capture, &LiveCaptureService::changed, this, &BoardlynApp::captureChanged);
     showMainWindow();

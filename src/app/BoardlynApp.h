@@ -6,6 +6,7 @@ class AppModel;
 class AppWindow;
 class LiveCaptureService;
 class RecordingMenu;
+class RecordingTray;
 class SettingsView;
 
 // The running program: sends the start-up usage event, binds the application model and the live capture, and
@@ -26,6 +27,7 @@ private:
     AppModel& m_model;
     LiveCaptureService& m_capture;
     RecordingMenu* m_recordingMenu;
+    RecordingTray* m_tray = nullptr;
     QPointer<AppWindow> m_window;
     QPointer<SettingsView> m_settings;
     bool m_useTray;

@@ -108,18 +108,33 @@ QIcon RecordingMenu::labelIcon() const
     return drawnIcon(m_capture.phase().kind == LiveCapturePhase::Kind::Finishing);
 }
 
-RecordingIndicator::RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host, bool useTray)
+RecordingTray::RecordingTray(RecordingMenu& menu, LiveCaptureService& capture, QObject* parent)
+    : QObject(parent), m_menu(menu), m_capture(capture), m_tray(new QSystemTrayIcon(this))
+{
+    m_tray->setToolTip(QStringLiteral("Recording"));
+    m_tray->setContextMenu(menu.menu());
+    connect(&capture, &LiveCaptureService::changed, this, &RecordingTray::sync);
+    sync();
+}
+
+bool RecordingTray::isPresent() const
+{
+    return m_tray->isVisible();
+}
+
+void RecordingTray::sync()
+{
+    m_tray->setIcon(m_menu.labelIcon());
+    m_tray->setVisible(m_capture.isActive());
+}
+
+RecordingIndicator::RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host)
     : QWidget(host), m_menu(menu), m_capture(capture)
 {
     setObjectName(QStringLiteral("RecordingIndicator"));
     setAccessibleName(QStringLiteral("Recording"));
     setFixedSize(kIndicatorWidth, kIndicatorHeight);
     setCursor(Qt::PointingHandCursor);
-    if (useTray) {
-        m_tray = new QSystemTrayIcon(this);
-        m_tray->setToolTip(QStringLiteral("Recording"));
-        m_tray->setContextMenu(menu.menu());
-    }
     host->installEventFilter(this);
     connect(&capture, &LiveCaptureService::changed, this, &RecordingIndicator::sync);
     hide();
@@ -129,12 +144,6 @@ RecordingIndicator::RecordingIndicator(RecordingMenu& menu, LiveCaptureService& 
 void RecordingIndicator::sync()
 {
     m_present = m_capture.isActive();
-    if (m_tray) {
-        m_tray->setIcon(m_menu.labelIcon());
-        m_tray->setVisible(m_present);
-        hide();
-        return;
-    }
     setVisible(m_present);
     if (m_present) {
         place();

@@ -37,13 +37,28 @@ private:
     QMenu* m_menu;
 };
 
-// Where the recording menu lives while a capture is active: a tray icon where the desktop has a tray, else a small
-// indicator in the main window's corner that opens the same menu.
+// The recording menu in the desktop's tray while a capture is active. It outlives the main window, so a capture can
+// be followed and stopped with the window closed.
+class RecordingTray : public QObject {
+    Q_OBJECT
+public:
+    RecordingTray(RecordingMenu& menu, LiveCaptureService& capture, QObject* parent = nullptr);
+    bool isPresent() const;
+
+private:
+    void sync();
+
+    RecordingMenu& m_menu;
+    LiveCaptureService& m_capture;
+    QSystemTrayIcon* m_tray;
+};
+
+// Where the desktop has no tray: a small indicator in the main window's corner, present while a capture is active,
+// that opens the same menu.
 class RecordingIndicator : public QWidget {
     Q_OBJECT
 public:
-    RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host, bool useTray);
-    bool usesTray() const { return m_tray != nullptr; }
+    RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host);
     bool isPresent() const { return m_present; }
 
 protected:
@@ -57,6 +72,5 @@ private:
 
     RecordingMenu& m_menu;
     LiveCaptureService& m_capture;
-    QSystemTrayIcon* m_tray = nullptr;
     bool m_present = false;
 };

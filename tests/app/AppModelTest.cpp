@@ -176,6 +176,35 @@ private Q_SLOTS:
         QVERIFY(!model.jobOpen());
     }
 
+    void anotherUsersSessionStartsClean()
+    {
+        AppRig rig;
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Ann's board"))});
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        QTRY_COMPARE(model.history().size(), 1);
+        model.setSection(Section::history);
+        settle();
+        model.setMeeting(ref(QStringLiteral("h1")));
+        settle();
+        QVERIFY(model.canGoBack());
+
+        // The same user again (a renewed session) keeps everything.
+        rig.auth->setState(AuthState::pendingVerification(AppRig::user(QStringLiteral("ann"))));
+        rig.auth->setState(AuthState::authenticated(AppRig::user(QStringLiteral("ann"))));
+        QVERIFY(model.meeting());
+        QVERIFY(model.canGoBack());
+
+        standin::setHistory(rig.server, {});
+        rig.signIn(QStringLiteral("bob"));
+        QVERIFY(!model.meeting());
+        QCOMPARE(model.section(), Section::home);
+        QVERIFY(!model.canGoBack());
+        QVERIFY(model.history().isEmpty());
+        QTRY_VERIFY(model.historyLoaded());
+        QVERIFY(model.history().isEmpty());
+    }
+
     void consentPromptAtSignInUntilAllowOrNotNow()
     {
         AppRig rig;

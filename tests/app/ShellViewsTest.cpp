@@ -424,7 +424,7 @@ private Q_SLOTS:
         // The in-window indicator is there exactly while the capture is active.
         QWidget host;
         host.resize(800, 600);
-        RecordingIndicator indicator(menu, rig.capture, &host, false);
+        RecordingIndicator indicator(menu, rig.capture, &host);
         host.show();
         QVERIFY(indicator.isPresent());
         rig.capture.setPhase(LiveCapturePhase::done(QStringLiteral("t")));
