@@ -44,6 +44,21 @@ private Q_SLOTS:
         QCOMPARE(tile.cornerRadius(), 0.28 * 26);
     }
 
+    void errorTextWrapsAndKeepsItsHeight()
+    {
+        const QString message = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+        Columns columns(true, 340, 20);
+        auto* card = new CardStyle(16);
+        auto* error = new ErrorText(message);
+        card->addContent(error);
+        columns.addSide(card);
+        columns.resize(900, 400);
+        columns.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&columns));
+        const int oneLine = QFontMetrics(error->font()).height();
+        QVERIFY2(error->height() > oneLine * 3 / 2, qPrintable(QString::number(error->height())));
+    }
+
     void styleButtonSizesAndDisabled_data()
     {
         QTest::addColumn<bool>("compact");
