@@ -59,6 +59,23 @@ private Q_SLOTS:
         QVERIFY2(error->height() > oneLine * 3 / 2, qPrintable(QString::number(error->height())));
     }
 
+    void errorTextWrapsOnAPage()
+    {
+        const QString message = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+        Page page(1180);
+        auto* columns = new Columns(true, 340, 20);
+        auto* card = new CardStyle(16);
+        auto* error = new ErrorText(message);
+        card->addContent(error);
+        columns->addSide(card);
+        page.addContent(columns);
+        page.resize(1000, 560);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const int oneLine = QFontMetrics(error->font()).height();
+        QVERIFY2(error->height() > oneLine * 3 / 2, qPrintable(QString::number(error->height())));
+    }
+
     void styleButtonSizesAndDisabled_data()
     {
         QTest::addColumn<bool>("compact");
