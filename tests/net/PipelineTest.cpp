@@ -7,6 +7,9 @@
 #include "net/HttpExchange.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include "platform/LogCategories.h"
+
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -251,6 +254,21 @@ private Q_SLOTS:
         const QUrlQuery q = f.server.last().query();
         QCOMPARE(q.queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("A&B+C"));
         QCOMPARE(q.queryItemValue("light"), QStringLiteral("1"));
+    }
+
+    void ownTimerEndsASlowReply()
+    {
+        NetFixture f;
+        f.server.script("GET", "/slow", Reply::json(QJsonObject{}).after(2000));
+        QUrl url = f.server.baseUrl();
+        url.setPath(QStringLiteral("/slow"));
+        QElapsedTimer clock;
+        clock.start();
+        const HttpOutcome outcome = await(httpExchange(f.network, QNetworkRequest(url), "GET", std::nullopt,
+                                                       std::chrono::milliseconds(200), lcNet()));
+        QVERIFY(!outcome.reached);
+        QVERIFY(outcome.timedOut);
+        QVERIFY(clock.elapsed() < 1500);
     }
 
     void minutesAddresses_data()
