@@ -1,8 +1,8 @@
 #include "auth/FormChecks.h"
+#include "platform/Graphemes.h"
 
 #include <QRegularExpression>
 #include <QStringView>
-#include <QTextBoundaryFinder>
 #include <unicode/uchar.h>
 
 namespace {
@@ -10,21 +10,6 @@ namespace {
 bool isTrimmable(char32_t c)
 {
     return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
-}
-
-// The text split into user-perceived characters.
-QList<QStringView> graphemes(const QString& text)
-{
-    QList<QStringView> result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start)
-            result.append(QStringView(text).mid(start, end - start));
-        start = end;
-    }
-    return result;
 }
 
 char32_t firstScalar(QStringView character)
@@ -90,7 +75,7 @@ bool isValidEmail(const QString& text)
 
 bool isStrongPassword(const QString& text)
 {
-    const QList<QStringView> characters = graphemes(text);
+    const QList<QStringView> characters = Graphemes::split(text);
     if (characters.size() < 8)
         return false;
     bool upper = false;
@@ -125,7 +110,7 @@ QString filterCode(const QString& text, int limit)
 {
     QString result;
     int kept = 0;
-    for (const QStringView character : graphemes(text)) {
+    for (const QStringView character : Graphemes::split(text)) {
         if (kept == limit)
             break;
         if (isNumericCharacter(character)) {

@@ -5,24 +5,12 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "platform/Graphemes.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
-namespace {
-
-qsizetype characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 // ---- ForgotForm
 
@@ -134,7 +122,7 @@ void ResetForm::reset()
     if (m_loading)
         return;
     m_error->setMessage(std::nullopt);
-    if (characterCount(m_code->text()) != 6) {
+    if (Graphemes::count(m_code->text()) != 6) {
         m_error->setMessage(QStringLiteral("Enter the 6-digit code"));
         return;
     }

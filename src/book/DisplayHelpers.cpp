@@ -1,8 +1,9 @@
 #include "book/DisplayHelpers.h"
 
+#include "platform/Graphemes.h"
+
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <cmath>
 
 namespace book {
@@ -154,19 +155,6 @@ qint64 clockFormSeconds(const QString& text)
     return totalSeconds(0, *first, second);
 }
 
-QString firstGraphemes(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
-}
-
 } // namespace
 
 std::optional<QDateTime> parseLenientDate(const QString& text, const Clock& clock)
@@ -263,9 +251,9 @@ QString companyMonogram(const QString& name)
     const QStringList words = rest.split(space, Qt::SkipEmptyParts);
     QString letters;
     for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        letters += firstGraphemes(words.at(i), 1);
+        letters += Graphemes::left(words.at(i), 1);
     if (letters.isEmpty())
-        letters = firstGraphemes(name, 2);
+        letters = Graphemes::left(name, 2);
     return letters.toUpper();
 }
 
