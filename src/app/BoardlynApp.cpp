@@ -7,12 +7,15 @@
 #include "app/RecordingMenu.h"
 #include "app/SettingsView.h"
 #include "app/UsageEvent.h"
+#include "auth/AuthService.h"
+#include "book/DeskCompanies.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
 
@@ -24,6 +27,9 @@ AppModel& startModel()
     UsageEvent::trackEvent(network, apiBaseURL(), Preferences::shared(), QCoreApplication::applicationVersion());
     Fonts::registerOutfitFont();
     Fonts::registerFonts();
+    // The companies store follows the session from the start, so another user's book state is cleared before any
+    // company-book request goes out.
+    DeskCompanies::shared();
     return AppModel::shared();
 }
 } // namespace
@@ -39,6 +45,7 @@ BoardlynApp::BoardlynApp()
         m_tray = new RecordingTray(*m_recordingMenu, m_capture, this);
     connect(m_recordingMenu, &RecordingMenu::mainWindowRequested, this, &BoardlynApp::showMainWindow);
     connect(&m_capture, &LiveCaptureService::changed, this, &BoardlynApp::captureChanged);
+    connect(&AuthService::shared(), &AuthService::sessionNotRemembered, this, &BoardlynApp::warnSessionNotRemembered);
     showMainWindow();
 }
 
@@ -64,6 +71,16 @@ void BoardlynApp::showMainWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void BoardlynApp::warnSessionNotRemembered()
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Boardlyn"),
+                                QStringLiteral("You're signed in, but Boardlyn couldn't save your session to the "
+                                               "system keyring, so you'll need to sign in again next time."),
+                                QMessageBox::Ok, m_window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void BoardlynApp::showSettings()

@@ -23,6 +23,7 @@ public:
 
 private:
     void captureChanged();
+    void warnSessionNotRemembered();
 
     AppModel& m_model;
     LiveCaptureService& m_capture;
