@@ -54,16 +54,19 @@ QCoro::Task<QByteArray> APIClient::send(Request request, bool retry)
 
     QNetworkRequest sent = request.request;
     sent.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    const HttpOutcome outcome = co_await httpExchange(m_network, sent, request.method, request.body, request.timeout, lcNet());
+    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, sent, request.method, request.body, request.timeout, lcNet());
+    const HttpOutcome outcome = co_await exchange;
     if (!self || !outcome.reached)
         throw APIClientError::offline();
     if (outcome.status == 401) {
         if (!retry)
             throw APIClientError::signedOut();
-        const bool resend = co_await renewRejectedSession(m_refresher, m_tokens, token);
+        QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, token);
+        const bool resend = co_await renewal;
         if (!self || !resend)
             throw APIClientError::signedOut();
-        co_return co_await send(std::move(request), false);
+        QCoro::Task<QByteArray> resent = send(std::move(request), false);
+        co_return co_await resent;
     }
     if (outcome.ok())
         co_return outcome.body;

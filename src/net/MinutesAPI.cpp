@@ -84,14 +84,16 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, std
         if (body)
             request.setRawHeader("Content-Type", contentType);
 
-        const HttpOutcome outcome = co_await httpExchange(m_network, request, method, body, timeout, lcNet());
+        QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, body, timeout, lcNet());
+        const HttpOutcome outcome = co_await exchange;
         if (!self || !outcome.reached)
             throw MinutesAPIError(kUnreachable);
         if (outcome.ok())
             co_return outcome.body;
         if (outcome.status == 401) {
             if (!renewed) {
-                const bool resend = co_await renewRejectedSession(m_refresher, m_tokens, token);
+                QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, token);
+                const bool resend = co_await renewal;
                 if (!self)
                     throw MinutesAPIError(kUnreachable);
                 if (resend) {

@@ -88,7 +88,8 @@ QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, std:
         if (body)
             request.setRawHeader("Content-Type", contentType);
 
-        const HttpOutcome outcome = co_await httpExchange(m_network, request, method, body, timeout, lcNet());
+        QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, body, timeout, lcNet());
+        const HttpOutcome outcome = co_await exchange;
         if (!self)
             throw PelmarAPIError::message(kUnreachable);
         if (!outcome.reached)
@@ -98,7 +99,8 @@ QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, std:
         if (outcome.status == 401) {
             if (renewed)
                 throw PelmarAPIError::unauthenticated();
-            const bool resend = co_await renewRejectedSession(m_refresher, m_tokens, token);
+            QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, token);
+            const bool resend = co_await renewal;
             if (!self || !resend)
                 throw PelmarAPIError::unauthenticated();
             renewed = true;

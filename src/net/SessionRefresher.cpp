@@ -3,11 +3,13 @@
 #include "auth/TokenStorage.h"
 #include "platform/LogCategories.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
+#include <coroutine>
+#include <memory>
+#include <vector>
 #include <QTimer>
 
 SessionRefresher::~SessionRefresher() = default;
@@ -21,19 +23,23 @@ public:
 
 SessionRefresher* g_shared = nullptr;
 
-// One renewal in flight per refresher; late callers wait for its finished() signal.
-class Flight : public QObject {
-    Q_OBJECT
-public:
+// One renewal in flight per refresher; late callers wait for its answer.
+struct Flight {
     bool done = false;
     bool result = false;
-Q_SIGNALS:
-    void finished(bool result);
+    std::vector<std::coroutine_handle<>> waiters;
 };
 
-QHash<SessionRefresher*, QPointer<Flight>>& flights()
+struct FlightAwaiter {
+    std::shared_ptr<Flight> flight;
+    bool await_ready() const noexcept { return flight->done; }
+    void await_suspend(std::coroutine_handle<> waiter) { flight->waiters.push_back(waiter); }
+    bool await_resume() const noexcept { return flight->result; }
+};
+
+QHash<SessionRefresher*, std::shared_ptr<Flight>>& flights()
 {
-    static QHash<SessionRefresher*, QPointer<Flight>> map;
+    static QHash<SessionRefresher*, std::shared_ptr<Flight>> map;
     return map;
 }
 
@@ -57,23 +63,28 @@ QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage
     if (current && current != sentToken)
         co_return true; // renewed by someone else since this request left
 
-    if (QPointer<Flight> running = flights().value(&refresher)) {
-        const bool shared = co_await qCoro(running.data(), &Flight::finished);
+    if (const std::shared_ptr<Flight> running = flights().value(&refresher)) {
+        FlightAwaiter wait{running}; // a named awaiter: GCC 12 mishandles temporaries across the suspension
+        const bool shared = co_await wait;
         co_return shared;
     }
 
-    auto* flight = new Flight;
+    const auto flight = std::make_shared<Flight>();
     flights().insert(&refresher, flight);
     bool result = false;
     try {
-        result = co_await refresher.refreshSession();
+        QCoro::Task<bool> renewal = refresher.refreshSession();
+        result = co_await renewal;
     } catch (...) {
         qCWarning(lcNet) << "session renewal threw; treated as not renewed";
         result = false;
     }
     flights().remove(&refresher);
-    Q_EMIT flight->finished(result);
-    flight->deleteLater();
+    flight->done = true;
+    flight->result = result;
+    // Each waiter continues from the event loop, not nested inside this one.
+    for (const std::coroutine_handle<> waiter : std::exchange(flight->waiters, {}))
+        QTimer::singleShot(0, qApp, [waiter] { waiter.resume(); });
     co_return result;
 }
 
@@ -91,4 +102,3 @@ QCoro::Task<bool> FakeSessionRefresher::refreshSession()
     co_return result;
 }
 
-#include "SessionRefresher.moc"

@@ -193,13 +193,15 @@ private Q_SLOTS:
         f.server.route("GET", "/pelmar/items/*", byToken);
         f.server.route("GET", "/items/*", byToken);
         f.server.route("POST", "/refresh", [](const standin::Request&) {
-            return Reply::json(QJsonObject{{"token", "tok-2"}}).after(50);
+            // Slow enough that every first attempt is rejected before the renewal ends.
+            return Reply::json(QJsonObject{{"token", "tok-2"}}).after(300);
         });
 
         constexpr int n = 20;
         int done = 0;
         QStringList ids;
         std::vector<QCoro::Task<>> running;
+        running.reserve(n);
         for (int i = 0; i < n; ++i)
             running.push_back(fetchOne(client, QString::number(i), &pelmar, &general, &minutes, &ids, &done));
         QTRY_COMPARE_WITH_TIMEOUT(done, n, 10000);
