@@ -16,12 +16,21 @@ SessionRefresher::~SessionRefresher() = default;
 
 namespace {
 
-class NoSessionRefresher final : public SessionRefresher {
-public:
-    QCoro::Task<bool> refreshSession() override { co_return false; }
-};
-
 SessionRefresher* g_shared = nullptr;
+
+// What shared() hands out: it asks whichever refresher is installed at the time of the renewal, so a client made
+// before the sign-in service installed itself still renews.
+class InstalledSessionRefresher final : public SessionRefresher {
+public:
+    QCoro::Task<bool> refreshSession() override
+    {
+        if (!g_shared)
+            co_return false;
+        QCoro::Task<bool> renewal = g_shared->refreshSession();
+        const bool renewed = co_await renewal;
+        co_return renewed;
+    }
+};
 
 // One renewal in flight per refresher; late callers wait for its answer.
 struct Flight {
@@ -47,8 +56,8 @@ QHash<SessionRefresher*, std::shared_ptr<Flight>>& flights()
 
 SessionRefresher& SessionRefresher::shared()
 {
-    static NoSessionRefresher none;
-    return g_shared ? *g_shared : none;
+    static InstalledSessionRefresher installed;
+    return installed;
 }
 
 void SessionRefresher::setShared(SessionRefresher* refresher)

@@ -7,7 +7,8 @@
 class TokenStorage;
 
 // Renews an expired session with the stored refresh token. The sign-in service implements it and installs itself
-// with setShared(); until then the shared refresher answers false (nothing renewed).
+// with setShared(); shared() forwards each renewal to the refresher installed at that moment, and answers false
+// (nothing renewed) while none is.
 class SessionRefresher {
 public:
     virtual ~SessionRefresher();
