@@ -3,31 +3,15 @@
 #include "net/PelmarAPI.h"
 #include "net/UserError.h"
 #include "platform/FilePanels.h"
+#include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-// The first `count` user-perceived characters of `text`.
-QString leftGraphemes(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype end = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++seen;
-    }
-    return text.left(end);
-}
 
 // Written whole or not at all, so a failed save never leaves half a file over the user's old one.
 QString writeAtomically(const QString& path, const QByteArray& bytes)
@@ -70,7 +54,7 @@ QString DocumentRender::fileNameFor(const QString& title, const QString& format)
         if (!dropped.contains(c) && c.category() != QChar::Other_Control)
             kept += c;
     }
-    kept = leftGraphemes(kept, 120);
+    kept = Graphemes::left(kept, 120);
     // A name of only dots or blanks would be hidden or empty in the file manager.
     const bool visible = std::any_of(kept.cbegin(), kept.cend(), [](QChar c) { return c != QLatin1Char('.') && !c.isSpace(); });
     if (!visible)
@@ -84,7 +68,7 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
     const quint64 generation = ++m_generation;
     set(format, QString());
 
-    PelmarAPI::Body body{leftGraphemes(document.title, 200), document.text, format, document.kind, document.companyId};
+    PelmarAPI::Body body{Graphemes::left(document.title, 200), document.text, format, document.kind, document.companyId};
     QByteArray bytes;
     try {
         const QString path = renderPath;

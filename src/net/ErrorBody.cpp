@@ -1,10 +1,11 @@
 #include "net/ErrorBody.h"
 
+#include "platform/Graphemes.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 namespace ErrorBody {
 
@@ -34,16 +35,6 @@ std::optional<QString> detailText(const QByteArray& body)
 
 } // namespace ErrorBody
 
-namespace {
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-} // namespace
 
 std::optional<QString> errorMessageFromBody(const QByteArray& body)
 {
@@ -74,7 +65,7 @@ std::optional<QString> errorMessageFromBody(const QByteArray& body)
     if (decoder.hasError())
         return std::nullopt;
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || graphemeCount(trimmed) > 200)
+    if (trimmed.isEmpty() || Graphemes::count(trimmed) > 200)
         return std::nullopt;
     return trimmed;
 }
