@@ -3,6 +3,7 @@
 //
 //   bench_boardpack [items=300] [rounds=200]
 
+#include "BenchTiming.h"
 #include "book/records/BoardPackRecords.h"
 #include "net/json/Json.h"
 
@@ -110,22 +111,6 @@ QByteArray makePack(int items)
                      {"actions", actions}};
     return QJsonDocument(QJsonObject{{"pack", pack}}).toJson(QJsonDocument::Compact);
 }
-
-template<class F>
-double medianMicros(int rounds, F&& run)
-{
-    std::vector<double> times;
-    times.reserve(size_t(rounds));
-    QElapsedTimer timer;
-    for (int r = 0; r < rounds; ++r) {
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 //
 //   bench_companies [companies=5000] [rounds=30]
 
+#include "BenchTiming.h"
 #include "book/CompanyRecords.h"
 #include "net/json/Json.h"
 
@@ -66,22 +67,6 @@ QByteArray makeCompanies(int count)
     }
     return QJsonDocument(QJsonObject{{"companies", companies}}).toJson(QJsonDocument::Compact);
 }
-
-template<class F>
-double medianMicros(int rounds, F&& run)
-{
-    std::vector<double> times;
-    times.reserve(size_t(rounds));
-    QElapsedTimer timer;
-    for (int r = 0; r < rounds; ++r) {
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
