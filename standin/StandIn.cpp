@@ -429,22 +429,31 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
             socket->disconnectFromHost();
         return;
     }
-    head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    // A stream that is to break off declares a length it never delivers (a cut chunked body is not always reported
+    // by the client); a whole stream goes out as HTTP chunks.
+    const bool chunked = !reply.closeMidStream;
+    if (chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else {
+        qsizetype total = 0;
+        for (const auto& c : reply.stream)
+            total += c.bytes.size();
+        head += "Content-Length: " + QByteArray::number(total + 1024) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->flush();
     // Each chunk goes out after its own pause, one HTTP chunk per test chunk.
     auto chunks = std::make_shared<QList<Reply::Chunk>>(reply.stream);
     const bool closeMid = reply.closeMidStream;
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, socket, chunks, closeMid, next]() {
+    *next = [this, socket, chunks, closeMid, chunked, next]() {
         if (!socket)
             return;
         if (chunks->isEmpty()) {
             if (closeMid) {
-                // Promise a chunk that never comes, then cut the connection: a truncated body, not a clean end.
-                socket->write("400\r\n");
-                socket->flush();
-                socket->abort();
+                // A close (not a reset) lets every byte already written arrive first.
+                socket->disconnectFromHost();
             }
             else {
                 socket->write("0\r\n\r\n");
@@ -454,10 +463,12 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
             return;
         }
         const Reply::Chunk chunk = chunks->takeFirst();
-        auto send = [socket, chunk, next] {
+        auto send = [socket, chunk, chunked, next] {
             if (!socket)
                 return;
-            if (!chunk.bytes.isEmpty())
+            if (!chunked)
+                socket->write(chunk.bytes);
+            else if (!chunk.bytes.isEmpty())
                 socket->write(QByteArray::number(chunk.bytes.size(), 16) + "\r\n" + chunk.bytes + "\r\n");
             socket->flush();
             if (*next)

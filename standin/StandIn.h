@@ -50,7 +50,7 @@ struct Reply {
     int delayMs = 0;
     bool drop = false;
     QList<Chunk> stream;          // non-empty: a streamed reply; body is ignored
-    bool closeMidStream = false;  // end the stream without its final chunk
+    bool closeMidStream = false;  // break the stream off: the connection closes before the body is complete
 
     static Reply json(const QJsonValue& value, int status = 200);
     static Reply text(const QByteArray& body, int status = 200, const QByteArray& contentType = "text/plain");
