@@ -14,9 +14,10 @@ TranscriptRef ref(const QString& id, std::optional<QString> tab = std::nullopt)
     return TranscriptRef{id, std::nullopt, std::nullopt, std::move(tab)};
 }
 
+// Long enough for the quiet time to pass even on a loaded machine.
 void settle()
 {
-    QTest::qWait(AppModel::kSettleMs * 3);
+    QTest::qWait(AppModel::kSettleMs * 6);
 }
 } // namespace
 

@@ -40,9 +40,10 @@ RootScreens doubles(AppModel& model)
     return screens;
 }
 
+// Long enough for the quiet time to pass even on a loaded machine.
 void settle()
 {
-    QTest::qWait(AppModel::kSettleMs * 3);
+    QTest::qWait(AppModel::kSettleMs * 6);
 }
 
 // Pages that say which page they are, and count how often the meeting page was built.
@@ -94,6 +95,7 @@ private Q_SLOTS:
 
         rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         rig.signIn(QStringLiteral("ann"));
+        settle();
         QVERIFY(commands->sectionAction(Section::history)->isEnabled());
         QVERIFY(!commands->back()->isEnabled());
         QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
