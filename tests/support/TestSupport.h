@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 #include <exception>
 #include <optional>
 
@@ -47,6 +48,30 @@ E awaitError(QCoro::Task<T>&& task, int timeoutMs = 10000)
     }
     throw std::runtime_error("task did not fail with the expected error");
 }
+
+// Runs a scope in a fixed device time zone (TZ) and puts the previous one back after.
+class ZoneScope {
+public:
+    explicit ZoneScope(const QByteArray& zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
 
 // Reads a fixture file from the test folder's data/ directory.
 QByteArray fixture(const QString& name);

@@ -1,34 +1,11 @@
 #include "TestRegistry.h"
+#include "TestSupport.h"
 #include "ui/DisplayDates.h"
 
 #include <QTest>
 #include <ctime>
 
 namespace {
-
-// Runs the test body in a fixed device time zone and puts the previous one back after.
-class ZoneScope {
-public:
-    explicit ZoneScope(const QByteArray& zone)
-        : m_had(qEnvironmentVariableIsSet("TZ"))
-        , m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 QDateTime utc(const char* iso)
 {
