@@ -1,6 +1,11 @@
 #include "ui/CardBackground.h"
 
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -67,4 +72,15 @@ void dsCardBackground(QPainter& painter, const QRectF& rect, const CardBackgroun
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRect(rect.adjusted(inset, inset, -inset, -inset), style.radius));
     painter.restore();
+}
+
+void dsPanelShadow(QWidget* panel, qreal inkAlpha, qreal blur, qreal drop)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(panel);
+    QColor shade = Palette::ink;
+    shade.setAlphaF(inkAlpha);
+    shadow->setColor(shade);
+    shadow->setBlurRadius(pt(blur));
+    shadow->setOffset(0, pt(drop));
+    panel->setGraphicsEffect(shadow);
 }

@@ -18,3 +18,7 @@ struct CardBackground {
 };
 inline constexpr qreal kHairline = 1.0; // border width of cards, fields and dividers, in points
 void dsCardBackground(QPainter& painter, const QRectF& rect, const CardBackground& style);
+
+class QWidget;
+// Gives a floating panel (dialog, sheet) its soft ink shadow; sizes are design points.
+void dsPanelShadow(QWidget* panel, qreal inkAlpha, qreal blur, qreal drop);

@@ -7,7 +7,6 @@
 #include "ui/Palette.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,13 +117,7 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     m_bodyHost->installEventFilter(m_scroll);
     column->addWidget(m_scroll, 1);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    QColor shade = Palette::ink;
-    shade.setAlphaF(kShadowAlpha);
-    shadow->setColor(shade);
-    shadow->setBlurRadius(pt(kShadowBlur));
-    shadow->setOffset(0, pt(kShadowDrop));
-    setGraphicsEffect(shadow);
+    dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);
 }
 
 void DSDialog::setContent(QWidget* content)

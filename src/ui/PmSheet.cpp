@@ -9,7 +9,6 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -90,13 +89,7 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     host->installEventFilter(m_scroll);
     m_column->addWidget(m_scroll, 1);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    QColor shade = Palette::ink;
-    shade.setAlphaF(kShadowAlpha);
-    shadow->setColor(shade);
-    shadow->setBlurRadius(pt(kShadowBlur));
-    shadow->setOffset(0, pt(kShadowDrop));
-    setGraphicsEffect(shadow);
+    dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);
 }
 
 void PmSheet::addContent(QWidget* widget)
