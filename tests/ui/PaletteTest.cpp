@@ -42,7 +42,7 @@ private slots:
         QFETCH(QString, hex);
         QCOMPARE(colour.name(), hex);
         QCOMPARE(colour.alpha(), 255);
-        QCOMPARE(colour.spec(), QColor::Rgb);
+        QCOMPARE(colour, colour.toRgb()); // stored as RGB, not converted on use
     }
 
     void adaptiveColours_data()
