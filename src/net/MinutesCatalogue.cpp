@@ -2,6 +2,8 @@
 
 #include "net/ApiPath.h"
 
+#include <QJsonArray>
+
 namespace minutes {
 
 namespace {
@@ -12,6 +14,11 @@ QString seg(const QString& id)
 QJsonValue text(const QString& s)
 {
     return QJsonValue(s);
+}
+// Upload fields carry flags as text.
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 } // namespace
 
@@ -43,6 +50,99 @@ QString meetingPeoplePath(const QString& meetingId)
 QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
 {
     return api.get<std::optional<ProfileMe>>(QStringLiteral("me"));
+}
+
+QCoro::Task<HistoryPage> historyFirstPage(MinutesAPI& api, HistoryQuery query)
+{
+    query.offset = 0;
+    return api.get<HistoryPage>(historyPath(query));
+}
+QCoro::Task<std::optional<HistoryPage>> historyNextPage(MinutesAPI& api, HistoryQuery query)
+{
+    return api.get<std::optional<HistoryPage>>(historyPath(query));
+}
+QCoro::Task<std::optional<SharedMeetingsOut>> sharedMeetings(MinutesAPI& api)
+{
+    return api.get<std::optional<SharedMeetingsOut>>(QStringLiteral("history/shared"));
+}
+QCoro::Task<std::optional<AssignedOut>> assignedActions(MinutesAPI& api)
+{
+    return api.get<std::optional<AssignedOut>>(QStringLiteral("actions/assigned"));
+}
+QCoro::Task<std::optional<MeetingPeopleData>> meetingPeople(MinutesAPI& api, const QString& meetingId)
+{
+    return api.get<std::optional<MeetingPeopleData>>(meetingPeoplePath(meetingId));
+}
+QCoro::Task<TeamOut> teamStatus(MinutesAPI& api)
+{
+    return api.get<TeamOut>(QStringLiteral("billing/team"));
+}
+QCoro::Task<std::optional<TeamPeople>> teamPeople(MinutesAPI& api)
+{
+    return api.get<std::optional<TeamPeople>>(QStringLiteral("billing/team/members"));
+}
+QCoro::Task<std::optional<TeamActivityData>> teamActivity(MinutesAPI& api, TeamPeriod period)
+{
+    return api.get<std::optional<TeamActivityData>>(teamActivityPath(period));
+}
+QCoro::Task<std::optional<MinutesLayoutData>> minutesLayout(MinutesAPI& api)
+{
+    return api.get<std::optional<MinutesLayoutData>>(QStringLiteral("minutes/layout"));
+}
+
+QCoro::Task<MeetingPeopleData> setPersonAccess(MinutesAPI& api, const QString& meetingId, const QString& shareId,
+                                               const QString& access)
+{
+    return api.send<MeetingPeopleData>("PATCH", meetingPeoplePath(meetingId) + u'/' + seg(shareId),
+                                       MinutesAPI::JsonBody{{QStringLiteral("access"), text(access)}});
+}
+QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meetingId, const QList<QString>& userIds,
+                                            const QString& access, const QString& note)
+{
+    return api.send<MeetingPeopleData>("POST", meetingPeoplePath(meetingId),
+                                       MinutesAPI::JsonBody{{QStringLiteral("userIds"), QJsonArray::fromStringList(userIds)},
+                                                            {QStringLiteral("access"), text(access)},
+                                                            {QStringLiteral("note"), text(note)}});
+}
+QCoro::Task<MinutesLayoutData> chooseBuiltinStyle(MinutesAPI& api, const QString& builtin)
+{
+    return api.send<MinutesLayoutData>("PUT", QStringLiteral("minutes/settings"),
+                                       MinutesAPI::JsonBody{{QStringLiteral("builtin"), text(builtin)}});
+}
+QCoro::Task<MinutesLayoutData> setLetterheadMode(MinutesAPI& api, const QString& mode)
+{
+    return api.send<MinutesLayoutData>("PUT", QStringLiteral("minutes/settings"),
+                                       MinutesAPI::JsonBody{{QStringLiteral("letterheadMode"), text(mode)}});
+}
+QCoro::Task<MinutesLayoutData> deleteLetterhead(MinutesAPI& api)
+{
+    return api.send<MinutesLayoutData>("DELETE", QStringLiteral("minutes/letterhead"));
+}
+QCoro::Task<std::optional<MinutesLayoutData>> deleteLetterheadIfAny(MinutesAPI& api)
+{
+    return api.send<std::optional<MinutesLayoutData>>("DELETE", QStringLiteral("minutes/letterhead"));
+}
+
+QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, const QString& filePath, const QString& name,
+                                        const QString& meetingKind, bool isDefault)
+{
+    return api.upload<TemplateOut>("POST", QStringLiteral("minutes/templates"), filePath,
+                                   {{QStringLiteral("name"), name},
+                                    {QStringLiteral("meetingKind"), meetingKind},
+                                    {QStringLiteral("isDefault"), flag(isDefault)}});
+}
+QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, const QString& filePath)
+{
+    return api.upload<TemplateLookOut>("POST", QStringLiteral("minutes/templates/inspect"), filePath);
+}
+QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, const QString& filePath, bool footer)
+{
+    return api.upload<MinutesLayoutData>("PUT", QStringLiteral("minutes/letterhead"), filePath,
+                                         {{QStringLiteral("footer"), flag(footer)}});
+}
+QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, const QString& filePath)
+{
+    return api.upload<LetterheadViewOut>("POST", QStringLiteral("minutes/letterhead/inspect"), filePath);
 }
 
 QCoro::Task<DisplayNameOut> setDisplayName(MinutesAPI& api, const QString& name)

@@ -17,6 +17,10 @@ const QByteArray kPost("POST");
 const QByteArray kPatch("PATCH");
 const QByteArray kPut("PUT");
 const QByteArray kDelete("DELETE");
+QString portalPath(const QString& companyId)
+{
+    return "/pelmar/companies/" + seg(companyId) + "/board-portal";
+}
 } // namespace
 
 // ---- Reads ----
@@ -55,6 +59,10 @@ QCoro::Task<CertificateOut> personCertificate(PelmarAPI& api, const QString& per
 QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QString& meetingId, qint64 n)
 {
     return api.get<std::optional<ExtractOut>>("/pelmar/meetings/" + seg(meetingId) + "/extract?n=" + QString::number(n));
+}
+QCoro::Task<DeskPortalResponse> boardPortal(PelmarAPI& api, const QString& companyId)
+{
+    return api.get<DeskPortalResponse>(portalPath(companyId));
 }
 QCoro::Task<BoardPacksResponse> boardPacks(PelmarAPI& api, const QString& companyId)
 {
@@ -166,6 +174,11 @@ QCoro::Task<PolicyOut> adoptPolicy(PelmarAPI& api, const QString& policyId, cons
                                QMap<QString, QString>{{QStringLiteral("adopted_on"), adoptedOn}});
 }
 
+QCoro::Task<DeskPortalResponse> changeGuestCode(PelmarAPI& api, const QString& companyId, ChangeCodeBody body)
+{
+    return api.send<DeskPortalResponse>(kPost, portalPath(companyId) + "/code", std::move(body));
+}
+
 // ---- Multipart uploads ----
 Task addPaper(PelmarAPI& api, const QString& packId, MultipartFile file, std::optional<QString> itemId)
 {
@@ -229,6 +242,11 @@ QCoro::Task<PolicyOut> updatePolicyText(PelmarAPI& api, const QString& policyId,
 {
     return api.send<PolicyOut>(kPatch, "/pelmar/policies/" + seg(policyId),
                                QMap<QString, QString>{{QStringLiteral("content"), content}});
+}
+
+QCoro::Task<DeskPortalResponse> setPortalEnabled(PelmarAPI& api, const QString& companyId, bool enabled)
+{
+    return api.send<DeskPortalResponse>(kPatch, portalPath(companyId), PortalBody{enabled});
 }
 
 // ---- Bodiless actions ----
@@ -295,6 +313,14 @@ QCoro::Task<PelmarJSON> deletePerson(PelmarAPI& api, const QString& personId)
 QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId)
 {
     return api.send<PelmarJSON>(kDelete, "/pelmar/charges/" + seg(chargeId));
+}
+QCoro::Task<DeskPortalResponse> createPortal(PelmarAPI& api, const QString& companyId)
+{
+    return api.send<DeskPortalResponse>(kPost, portalPath(companyId));
+}
+QCoro::Task<DeskPortalResponse> newMemberCode(PelmarAPI& api, const QString& companyId, const QString& memberId)
+{
+    return api.send<DeskPortalResponse>(kPost, portalPath(companyId) + "/members/" + seg(memberId) + "/code");
 }
 QCoro::Task<EmailInvitesOut> emailPortalInvites(PelmarAPI& api, const QString& companyId)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "board/portal/DeskPortal.h"
 #include "book/CompanyRecords.h"
 #include "book/JurisdictionRecords.h"
 #include "book/records/BoardPackRecords.h"
@@ -189,6 +190,9 @@ struct MarkFiledBody {
     std::optional<QString> cacReference;
     BOARDLYN_JSON_FIELDS(MarkFiledBody, filedBy, filedOn, cacReference)
 };
+struct PortalBody { bool enabled = false; BOARDLYN_JSON_FIELDS(PortalBody, enabled) };
+// No code asks the service to make one up: the body is then {}.
+struct ChangeCodeBody { std::optional<QString> code; BOARDLYN_JSON_FIELDS(ChangeCodeBody, code) };
 struct InviteBody { QString email; QString role; BOARDLYN_JSON_FIELDS(InviteBody, email, role) };
 
 enum class ChargeDate { Registered, Satisfied };
@@ -205,6 +209,7 @@ QCoro::Task<PelmarBooksResponse> books(PelmarAPI& api);
 QCoro::Task<std::optional<InfoRequestsOut>> infoRequests(PelmarAPI& api, const QString& companyId);
 QCoro::Task<CertificateOut> personCertificate(PelmarAPI& api, const QString& personId);
 QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QString& meetingId, qint64 n);
+QCoro::Task<DeskPortalResponse> boardPortal(PelmarAPI& api, const QString& companyId);
 QCoro::Task<BoardPacksResponse> boardPacks(PelmarAPI& api, const QString& companyId);
 Task boardLibrary(PelmarAPI& api, const QString& companyId);
 Task boardPack(PelmarAPI& api, const QString& packId);
@@ -233,6 +238,7 @@ Task newPack(PelmarAPI& api, const QString& companyId, NewPackBody body);
 QCoro::Task<SurveyOut> newSurvey(PelmarAPI& api, const QString& companyId, SurveyBody body);
 QCoro::Task<PolicyOut> draftPolicy(PelmarAPI& api, const QString& companyId, DraftPolicyBody body);
 QCoro::Task<PolicyOut> adoptPolicy(PelmarAPI& api, const QString& policyId, const QString& adoptedOn);
+QCoro::Task<DeskPortalResponse> changeGuestCode(PelmarAPI& api, const QString& companyId, ChangeCodeBody body);
 
 // ---- Multipart uploads ----
 Task addPaper(PelmarAPI& api, const QString& packId, MultipartFile file, std::optional<QString> itemId);
@@ -250,6 +256,7 @@ Task updateItem(PelmarAPI& api, const QString& itemId, ItemBody body);
 Task updateResolution(PelmarAPI& api, const QString& resolutionId, ResolutionBody body);
 QCoro::Task<SurveyOut> updateSurvey(PelmarAPI& api, const QString& surveyId, SurveyBody body);
 QCoro::Task<PolicyOut> updatePolicyText(PelmarAPI& api, const QString& policyId, const QString& content);
+QCoro::Task<DeskPortalResponse> setPortalEnabled(PelmarAPI& api, const QString& companyId, bool enabled);
 
 // ---- Bodiless actions ----
 Task publishPack(PelmarAPI& api, const QString& packId, bool published);
@@ -268,6 +275,8 @@ QCoro::Task<PelmarJSON> copyPolicyToLibrary(PelmarAPI& api, const QString& polic
 QCoro::Task<PelmarJSON> deletePolicy(PelmarAPI& api, const QString& policyId);
 QCoro::Task<PelmarJSON> deletePerson(PelmarAPI& api, const QString& personId);
 QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId);
+QCoro::Task<DeskPortalResponse> createPortal(PelmarAPI& api, const QString& companyId);
+QCoro::Task<DeskPortalResponse> newMemberCode(PelmarAPI& api, const QString& companyId, const QString& memberId);
 QCoro::Task<EmailInvitesOut> emailPortalInvites(PelmarAPI& api, const QString& companyId);
 QCoro::Task<SurveyOut> setSurveyStatus(PelmarAPI& api, const QString& surveyId, const QString& status);
 QCoro::Task<PelmarApprovalPreview> approvalPreview(PelmarAPI& api, const QString& meetingId);

@@ -115,10 +115,10 @@ void roundTrip(const QJsonValue& source)
     const T first = json::decode<T>(source, json::snakeCaseReplies);
     const QJsonValue written = json::encode(first, json::snakeCaseOmitAbsent);
     const T second = json::decode<T>(written, json::snakeCaseReplies);
-    if constexpr (std::equality_comparable<T>) {
+    if constexpr (std::equality_comparable<T>)
         QVERIFY(first == second);
+    if constexpr (requires(const T& t) { qHash(t, size_t(17)); })
         QCOMPARE(qHash(first, 17), qHash(second, 17));
-    }
     QCOMPARE(json::encode(second, json::snakeCaseOmitAbsent), written);
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+#include "book/records/RecordHash.h"
+#include "net/json/Json.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One saved meeting in the history list, as the service lists it.
+struct HistoryRow {
+    QString id;
+    QString title;
+    QString fileName;
+    std::optional<QString> companyName;
+    std::optional<QString> duration;    // the service's own duration text
+    QString createdAt;                  // ISO-8601
+    std::optional<QString> meetingType; // "board", "committee", "agm" or another word
+    std::optional<QString> meetingDate; // "yyyy-MM-dd"
+    bool hasMinutes = false;
+
+    bool operator==(const HistoryRow&) const = default;
+    BOARDLYN_JSON_FIELDS(HistoryRow, id, title, fileName, companyName, duration, createdAt, meetingType, meetingDate,
+                         hasMinutes)
+};
+BOARDLYN_RECORD_HASH(HistoryRow)
+
+// One reply of the history list request.
+struct HistoryPage {
+    QList<HistoryRow> items;
+    bool hasMore = false;
+
+    BOARDLYN_JSON_FIELDS(HistoryPage, items, hasMore)
+};
