@@ -73,9 +73,9 @@ QCoro::Task<std::optional<MeetingPeopleData>> meetingPeople(MinutesAPI& api, con
 {
     return api.get<std::optional<MeetingPeopleData>>(meetingPeoplePath(meetingId));
 }
-QCoro::Task<TeamOut> teamStatus(MinutesAPI& api)
+QCoro::Task<DeskTeamOut> teamStatus(MinutesAPI& api)
 {
-    return api.get<TeamOut>(QStringLiteral("billing/team"));
+    return api.get<DeskTeamOut>(QStringLiteral("billing/team"));
 }
 QCoro::Task<std::optional<TeamPeople>> teamPeople(MinutesAPI& api)
 {

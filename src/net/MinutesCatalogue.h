@@ -54,7 +54,7 @@ QCoro::Task<std::optional<HistoryPage>> historyNextPage(MinutesAPI& api, History
 QCoro::Task<std::optional<SharedMeetingsOut>> sharedMeetings(MinutesAPI& api);
 QCoro::Task<std::optional<AssignedOut>> assignedActions(MinutesAPI& api);
 QCoro::Task<std::optional<MeetingPeopleData>> meetingPeople(MinutesAPI& api, const QString& meetingId);
-QCoro::Task<TeamOut> teamStatus(MinutesAPI& api);
+QCoro::Task<DeskTeamOut> teamStatus(MinutesAPI& api);
 QCoro::Task<std::optional<TeamPeople>> teamPeople(MinutesAPI& api);
 QCoro::Task<std::optional<TeamActivityData>> teamActivity(MinutesAPI& api, TeamPeriod period);
 QCoro::Task<std::optional<MinutesLayoutData>> minutesLayout(MinutesAPI& api);

@@ -17,7 +17,7 @@ class TeamRecordsTest : public QObject {
     Q_OBJECT
 
     QHash<QString, kit::Recode> types{
-        {QStringLiteral("team"), kit::recode<TeamOut>()},
+        {QStringLiteral("team"), kit::recode<DeskTeamOut>()},
         {QStringLiteral("people"), kit::recode<TeamPeople>()},
         {QStringLiteral("activity"), kit::recode<TeamActivityData>()},
     };
@@ -25,8 +25,8 @@ class TeamRecordsTest : public QObject {
 private slots:
     void fixturesReadAsWritten()
     {
-        const TeamStatus team = *read<TeamOut>(QStringLiteral("team.json")).team;
-        kit::writesBackEveryKnownKey<TeamOut>(kit::load(QStringLiteral("team.json")), {"team.plan"});
+        const TeamStatus team = *read<DeskTeamOut>(QStringLiteral("team.json")).team;
+        kit::writesBackEveryKnownKey<DeskTeamOut>(kit::load(QStringLiteral("team.json")), {"team.plan"});
         QCOMPARE(team.orgId, QStringLiteral("org_7"));
         QCOMPARE(team.ownerName, std::optional<QString>(QStringLiteral("Ada Obi")));
         QVERIFY(!team.isOwner());
@@ -57,7 +57,7 @@ private slots:
     void noTeam()
     {
         QFETCH(QByteArray, reply);
-        QVERIFY(!json::decode<TeamOut>(kit::parse(reply), json::snakeCaseReplies).team);
+        QVERIFY(!json::decode<DeskTeamOut>(kit::parse(reply), json::snakeCaseReplies).team);
     }
 
     void strictness_data()
@@ -102,7 +102,7 @@ private slots:
         counted.meetings = 0;
         QVERIFY(counted != people.members[1]);
         QCOMPARE(counted.key(), people.members[1].key());
-        TeamStatus a = *read<TeamOut>(QStringLiteral("team.json")).team;
+        TeamStatus a = *read<DeskTeamOut>(QStringLiteral("team.json")).team;
         TeamStatus b = a;
         b.ownerName.reset();
         QVERIFY(a != b);

@@ -21,9 +21,9 @@ struct TeamStatus {
 };
 
 // The reply of the team request; no team when the user has none.
-struct TeamOut {
+struct DeskTeamOut {
     std::optional<TeamStatus> team;
-    BOARDLYN_JSON_FIELDS(TeamOut, team)
+    BOARDLYN_JSON_FIELDS(DeskTeamOut, team)
 };
 
 struct TeamMember {
