@@ -365,11 +365,7 @@ private Q_SLOTS:
     {
         AppRig rig;
         QTemporaryDir picked;
-        const QString path = picked.filePath(QStringLiteral("talk.wav"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("riff");
-        out.close();
+        const QString path = writeFile(picked, QStringLiteral("talk.wav"), "riff");
         rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), 1);
         rig.signIn(QStringLiteral("ann"));
         AppModel& model = rig.make();

@@ -297,11 +297,7 @@ private Q_SLOTS:
         model.acceptAIDataSharing();
 
         QTemporaryDir picked;
-        const QString path = picked.filePath(QStringLiteral("agm.wav"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("riff");
-        file.close();
+        const QString path = writeFile(picked, QStringLiteral("agm.wav"), "riff");
         panels.openPaths = {path};
         model.addTranscribeRequest();
         QCOMPARE(panels.asked.size(), 1);

@@ -28,11 +28,6 @@ struct SettingsReply {
     BOARDLYN_JSON_FIELDS(SettingsReply, settings)
 };
 
-template<class T>
-T read(const QString& fixture)
-{
-    return json::decode<T>(kit::load(fixture), json::snakeCaseReplies);
-}
 } // namespace
 
 class RegistryRecordsTest : public QObject {
@@ -62,7 +57,7 @@ private slots:
         kit::roundTrip<ImportReply>(kit::load(QStringLiteral("import_preview.json")));
         kit::roundTrip<PracticeReply>(kit::load(QStringLiteral("practice.json")));
         kit::roundTrip<SettingsReply>(kit::load(QStringLiteral("alert_settings.json")));
-        for (const PelmarEffect& effect : read<PelmarApprovalPreview>(QStringLiteral("approval_preview.json")).effects)
+        for (const PelmarEffect& effect : kit::read<PelmarApprovalPreview>(QStringLiteral("approval_preview.json")).effects)
             kit::roundTrip<PelmarEffect>(json::encode(effect, json::snakeCaseOmitAbsent));
 
         // "rcNumber" is written back as "rc_number".
@@ -80,7 +75,7 @@ private slots:
 
     void fixturesReadAsWritten()
     {
-        const auto hits = read<SearchReply>(QStringLiteral("registry_search.json")).results;
+        const auto hits = kit::read<SearchReply>(QStringLiteral("registry_search.json")).results;
         QCOMPARE(hits.size(), 3);
         QCOMPARE(hits[0].registrationDate, std::optional<QString>(QStringLiteral("2019-02-14")));
         // A key without an underscore is read as the field name itself.
@@ -88,29 +83,29 @@ private slots:
         QCOMPARE(hits[1].id(), QStringLiteral("RC7654321"));
         QVERIFY(!hits[1].status && !hits[1].registrationDate);
 
-        const auto lookup = read<PelmarRegistryRecord>(QStringLiteral("registry_lookup.json"));
+        const auto lookup = kit::read<PelmarRegistryRecord>(QStringLiteral("registry_lookup.json"));
         QVERIFY(lookup.facts.contains(QStringLiteral("nature_of_business")));
         QVERIFY(lookup.facts.value(QStringLiteral("nature_of_business")).value.isNone());
         QCOMPARE(lookup.facts.value(QStringLiteral("share_capital")).value.text(), QStringLiteral("1000000"));
         QCOMPARE(lookup.existingCompanyId, std::optional<QString>(QStringLiteral("co_7f3a")));
 
-        const auto check = read<PelmarStandingCheck>(QStringLiteral("standing_check.json"));
+        const auto check = kit::read<PelmarStandingCheck>(QStringLiteral("standing_check.json"));
         QCOMPARE(check.people[0].onRecord, std::optional<bool>(true));
         QVERIFY(!check.people[2].onRecord);
         QVERIFY(!check.people[1].shares()); // "400,000" is not a number
 
-        const auto requests = read<RequestsReply>(QStringLiteral("info_requests.json")).requests;
+        const auto requests = kit::read<RequestsReply>(QStringLiteral("info_requests.json")).requests;
         const PelmarJSON addresses = requests[0].answers->value(QStringLiteral("addresses"));
         QVERIFY(addresses.array()->at(0).object()->contains(QStringLiteral("line_1")));
         QVERIFY(!requests[1].answers);
 
-        const auto books = read<PelmarBooksResponse>(QStringLiteral("books.json"));
+        const auto books = kit::read<PelmarBooksResponse>(QStringLiteral("books.json"));
         QCOMPARE(books.sharedWithMe[0].firmName, std::optional<QString>(QStringLiteral("Yusuf & Co")));
         QVERIFY(!books.sharedWithMe[1].firmName);
         QCOMPARE(books.members[0].userId, std::optional<QString>(QStringLiteral("u_tunde")));
         QCOMPARE(books.me, QStringLiteral("u_ada"));
 
-        const auto rows = read<ImportReply>(QStringLiteral("import_preview.json")).rows;
+        const auto rows = kit::read<ImportReply>(QStringLiteral("import_preview.json")).rows;
         QCOMPARE(rows[0].lastReturnYear, std::optional<qint64>(2023));
         QCOMPARE(rows[1].duplicate, std::optional<bool>(true));
         QVERIFY(!rows[2].duplicate);
@@ -198,7 +193,7 @@ private slots:
 
     void equalityAndHashing()
     {
-        const auto requests = read<RequestsReply>(QStringLiteral("info_requests.json")).requests;
+        const auto requests = kit::read<RequestsReply>(QStringLiteral("info_requests.json")).requests;
         PelmarInfoRequest changed = requests[0];
         changed.answers->insert(QStringLiteral("percent_held"), PelmarJSON(31.0));
         QVERIFY(changed != requests[0]);
@@ -221,7 +216,7 @@ private slots:
         QVERIFY(a != b);
         QVERIFY(qHash(a, 4) != qHash(b, 4));
 
-        const auto settings = read<SettingsReply>(QStringLiteral("alert_settings.json")).settings;
+        const auto settings = kit::read<SettingsReply>(QStringLiteral("alert_settings.json")).settings;
         PelmarAlertSettings flipped = settings;
         flipped.weekly = !flipped.weekly;
         QVERIFY(settings != flipped);

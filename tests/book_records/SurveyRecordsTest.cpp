@@ -19,11 +19,6 @@ struct SurveyReply {
     BOARDLYN_JSON_FIELDS(SurveyReply, survey)
 };
 
-template<class T>
-T read(const QString& fixture)
-{
-    return json::decode<T>(kit::load(fixture), json::snakeCaseReplies);
-}
 } // namespace
 
 class SurveyRecordsTest : public QObject {
@@ -49,7 +44,7 @@ private slots:
 
     void fixturesReadAsWritten()
     {
-        const BoardSurvey survey = read<SurveyReply>(QStringLiteral("survey.json")).survey;
+        const BoardSurvey survey = kit::read<SurveyReply>(QStringLiteral("survey.json")).survey;
         QCOMPARE(survey.createdAt, QStringLiteral("2025-02-01T09:00:00Z"));
         QCOMPARE(survey.responses, std::optional<qint64>(3));
         QVERIFY(!survey.questions[0].options);
@@ -69,7 +64,7 @@ private slots:
         QVERIFY(!answers[2].text.text()); // an object shows nothing
         QVERIFY(answers[2].text.object()->contains(QStringLiteral("points")));
 
-        const auto templates = read<TemplatesReply>(QStringLiteral("survey_templates.json")).templates;
+        const auto templates = kit::read<TemplatesReply>(QStringLiteral("survey_templates.json")).templates;
         QVERIFY(!templates[0].questions[2].options); // "options": null
         QVERIFY(!templates[1].intro);
         QVERIFY(templates[1].questions.isEmpty());
@@ -130,7 +125,7 @@ private slots:
 
     void equalityAndHashing()
     {
-        const BoardSurvey survey = read<SurveyReply>(QStringLiteral("survey.json")).survey;
+        const BoardSurvey survey = kit::read<SurveyReply>(QStringLiteral("survey.json")).survey;
         BoardSurvey reordered = survey;
         std::swap(reordered.questions[0], reordered.questions[1]);
         QVERIFY(reordered != survey);

@@ -170,11 +170,7 @@ private Q_SLOTS:
     {
         NetFixture f;
         QTemporaryDir dir;
-        const QString docx = dir.filePath(QStringLiteral("Board minutes.docx"));
-        QFile file(docx);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("DOCX");
-        file.close();
+        const QString docx = writeFile(dir, QStringLiteral("Board minutes.docx"), "DOCX");
         const QJsonObject row{{"id", "t1"}, {"ref", "own:9"}, {"name", "Board"}, {"meeting_kind", "board"},
                               {"is_default", true}, {"look", QJsonObject{}}};
         f.server.script("POST", "/minutes/templates", Reply::json(QJsonObject{{"template", row}}));

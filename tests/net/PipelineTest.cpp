@@ -342,11 +342,7 @@ private Q_SLOTS:
     {
         NetFixture f;
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Board \"minutes\".docx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("DOCX");
-        file.close();
+        const QString path = writeFile(dir, QStringLiteral("Board \"minutes\".docx"), "DOCX");
         f.server.script("POST", "/minutes/templates", Reply::json(QJsonObject{{"id", "t1"}}));
         await(f.minutes->upload<Thing>("POST", "minutes/templates", path, {{"isDefault", "true"}}));
         const auto& r = f.server.last();

@@ -5,14 +5,6 @@
 
 using kit::Expect;
 
-namespace {
-template<class T>
-T read(const QString& fixture)
-{
-    return json::decode<T>(kit::load(fixture), json::snakeCaseReplies);
-}
-} // namespace
-
 class SharingRecordsTest : public QObject {
     Q_OBJECT
 
@@ -26,7 +18,7 @@ private slots:
     // The service may send either key form; both fill the same fields.
     void fixturesReadAsWritten()
     {
-        const auto people = read<MeetingPeopleData>(QStringLiteral("meeting_people.json"));
+        const auto people = kit::read<MeetingPeopleData>(QStringLiteral("meeting_people.json"));
         kit::roundTrip<MeetingPeopleData>(kit::load(QStringLiteral("meeting_people.json")));
         QVERIFY(people.owner.you);
         QCOMPARE(people.people[0].openedAt, std::optional<QString>(QStringLiteral("2026-03-01T11:30:00Z")));
@@ -39,12 +31,12 @@ private slots:
         QCOMPARE(people.editor->since, QStringLiteral("2026-03-05T09:00:00Z"));
         QVERIFY(people.isShared());
 
-        const auto shared = read<SharedMeetingsOut>(QStringLiteral("shared.json"));
+        const auto shared = kit::read<SharedMeetingsOut>(QStringLiteral("shared.json"));
         kit::roundTrip<SharedMeetingsOut>(kit::load(QStringLiteral("shared.json")));
         QCOMPARE(shared.items[1].sharedBy, QStringLiteral("Ngozi Umeh"));
         QVERIFY(!shared.items[1].duration && !shared.items[1].meetingDate);
 
-        const auto assigned = read<AssignedOut>(QStringLiteral("assigned.json"));
+        const auto assigned = kit::read<AssignedOut>(QStringLiteral("assigned.json"));
         kit::roundTrip<AssignedOut>(kit::load(QStringLiteral("assigned.json")));
         QCOMPARE(assigned.items[0].update->at, std::optional<QString>(QStringLiteral("2026-03-10T12:00:00Z")));
         QCOMPARE(assigned.items[1].due, std::optional<QString>(QString())); // empty, not absent
@@ -66,7 +58,7 @@ private slots:
         QFETCH(QString, access);
         QFETCH(bool, withPeople);
         QFETCH(bool, shared);
-        auto data = read<MeetingPeopleData>(QStringLiteral("meeting_people.json"));
+        auto data = kit::read<MeetingPeopleData>(QStringLiteral("meeting_people.json"));
         data.access = access;
         if (!withPeople)
             data.people.clear();
@@ -106,7 +98,7 @@ private slots:
 
     void equalityIsFieldWise()
     {
-        const auto data = read<MeetingPeopleData>(QStringLiteral("meeting_people.json"));
+        const auto data = kit::read<MeetingPeopleData>(QStringLiteral("meeting_people.json"));
         MeetingPeopleData noTeammates = data;
         noTeammates.teammates.reset();
         MeetingPeopleData emptyTeammates = data;

@@ -5,14 +5,6 @@
 
 using kit::Expect;
 
-namespace {
-template<class T>
-T read(const QString& fixture)
-{
-    return json::decode<T>(kit::load(fixture), json::snakeCaseReplies);
-}
-} // namespace
-
 class TeamRecordsTest : public QObject {
     Q_OBJECT
 
@@ -25,20 +17,20 @@ class TeamRecordsTest : public QObject {
 private slots:
     void fixturesReadAsWritten()
     {
-        const TeamStatus team = *read<DeskTeamOut>(QStringLiteral("team.json")).team;
+        const TeamStatus team = *kit::read<DeskTeamOut>(QStringLiteral("team.json")).team;
         kit::writesBackEveryKnownKey<DeskTeamOut>(kit::load(QStringLiteral("team.json")), {"team.plan"});
         QCOMPARE(team.orgId, QStringLiteral("org_7"));
         QCOMPARE(team.ownerName, std::optional<QString>(QStringLiteral("Ada Obi")));
         QVERIFY(!team.isOwner());
 
-        const TeamPeople people = read<TeamPeople>(QStringLiteral("team_people.json"));
+        const TeamPeople people = kit::read<TeamPeople>(QStringLiteral("team_people.json"));
         kit::roundTrip<TeamPeople>(kit::load(QStringLiteral("team_people.json")));
         QCOMPARE(people.members[0].meetings, std::optional<qint64>(41));
         QVERIFY(!people.members[1].meetings);
         QCOMPARE(people.members[1].joinedAt, std::optional<QString>(QStringLiteral("2025-09-12T14:30:00Z")));
         QCOMPARE(people.invites[0].createdAt, QStringLiteral("2026-03-01T08:00:00Z"));
 
-        const TeamActivityData activity = read<TeamActivityData>(QStringLiteral("team_activity.json"));
+        const TeamActivityData activity = kit::read<TeamActivityData>(QStringLiteral("team_activity.json"));
         kit::writesBackEveryKnownKey<TeamActivityData>(kit::load(QStringLiteral("team_activity.json")), {"period"});
         QCOMPARE(activity.stats.total.seconds, 43200.0);
         QCOMPARE(activity.stats.previous.seconds, 30150.5);
@@ -97,12 +89,12 @@ private slots:
 
     void equalityIsFieldWise()
     {
-        const TeamPeople people = read<TeamPeople>(QStringLiteral("team_people.json"));
+        const TeamPeople people = kit::read<TeamPeople>(QStringLiteral("team_people.json"));
         TeamMember counted = people.members[1];
         counted.meetings = 0;
         QVERIFY(counted != people.members[1]);
         QCOMPARE(counted.key(), people.members[1].key());
-        TeamStatus a = *read<DeskTeamOut>(QStringLiteral("team.json")).team;
+        TeamStatus a = *kit::read<DeskTeamOut>(QStringLiteral("team.json")).team;
         TeamStatus b = a;
         b.ownerName.reset();
         QVERIFY(a != b);

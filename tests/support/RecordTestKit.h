@@ -91,6 +91,13 @@ inline QJsonValue load(const QString& name)
     return json::parse(fixture(name));
 }
 
+// A fixture read the way the clients read replies.
+template<class T>
+T read(const QString& name)
+{
+    return json::decode<T>(load(name), json::snakeCaseReplies);
+}
+
 inline QJsonValue parse(const QByteArray& text)
 {
     return json::parse(text);

@@ -9,3 +9,12 @@ QByteArray fixture(const QString& name)
         qFatal("missing fixture %s", qPrintable(file.fileName()));
     return file.readAll();
 }
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}

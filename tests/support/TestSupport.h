@@ -76,6 +76,9 @@ private:
 // Reads a fixture file from the test folder's data/ directory.
 QByteArray fixture(const QString& name);
 
+// Writes `bytes` to `name` inside `dir` and returns the file's path.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
 // QVERIFY for code that may throw: a thrown exception fails the test with its message.
 #define TRY_VERIFY(expr)                                                         \
     do {                                                                         \
