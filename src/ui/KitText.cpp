@@ -9,10 +9,19 @@
 KitText::KitText(const QString& text, QWidget* parent)
     : QWidget(parent), m_text(text)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text);
+    applySizePolicy();
     relayout();
+}
+
+void KitText::applySizePolicy()
+{
+    // A wrapping text must be free to grow: with a fixed vertical policy a layout caps it at sizeHint(), the height
+    // of its natural (one-line) width, and centres that strip in the taller slot its height-for-width asked for.
+    QSizePolicy policy(QSizePolicy::Preferred, m_wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(m_wrap);
+    setSizePolicy(policy);
 }
 
 void KitText::setText(const QString& text)
@@ -52,9 +61,7 @@ void KitText::setLineSpacing(qreal spacing)
 void KitText::setWrap(bool wrap)
 {
     m_wrap = wrap;
-    QSizePolicy policy = sizePolicy();
-    policy.setHeightForWidth(wrap);
-    setSizePolicy(policy);
+    applySizePolicy();
     relayout();
 }
 

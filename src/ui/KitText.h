@@ -22,7 +22,7 @@ public:
     void setAdaptiveColor(const AdaptiveColor& color);
     QColor color() const { return m_color; }
     void setLineSpacing(qreal spacing);
-    void setWrap(bool wrap);                  // off: one line, elided when too narrow
+    void setWrap(bool wrap);                  // off: one line, elided when too narrow; sets the size policy
     void setMaxLines(int lines);              // 0: no limit
     void setAlignment(Qt::Alignment align);   // Qt::AlignLeft or Qt::AlignHCenter
     // Text laid out at `width`: the lines it takes (capped by maxLines).
@@ -44,6 +44,7 @@ private:
     };
     Laid layoutFor(qreal width) const;
     qreal naturalWidth() const;
+    void applySizePolicy();
     void relayout();
 
     QString m_text;

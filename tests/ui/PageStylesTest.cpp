@@ -1,11 +1,86 @@
 #include "TestRegistry.h"
 #include "ui/CardStyle.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Motion.h"
+#include "ui/PmField.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
 
+#include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+namespace {
+using Holder = std::function<QWidget*(const QString& text)>;
+
+const QString kLongError = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+
+// The first shown wrapping text that is shorter than its lines need, or reaches outside one of its parents up to
+// `root`; empty when every one shows in full.
+QString clippedText(QWidget* root)
+{
+    for (KitText* text : root->findChildren<KitText*>()) {
+        if (!text->isVisibleTo(root) || !text->hasHeightForWidth())
+            continue;
+        const QString name = QLatin1Char('"') + text->text() + QLatin1Char('"');
+        if (text->height() < text->heightForWidth(text->width()))
+            return name + QStringLiteral(" is %1 high, its %2 lines need %3")
+                              .arg(text->height())
+                              .arg(text->lineCountForWidth(text->width()))
+                              .arg(text->heightForWidth(text->width()));
+        for (QWidget* parent = text->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (!parent->rect().contains(QRect(text->mapTo(parent, QPoint(0, 0)), text->size())))
+                return name + QStringLiteral(" reaches outside its ")
+                       + QLatin1String(parent->metaObject()->className());
+            if (parent == root)
+                break;
+        }
+    }
+    return {};
+}
+
+// The meetings page of the kit screens: a header, then a main card and a side card holding controls and an error.
+Page* meetingsPage(ErrorText*& error)
+{
+    auto* page = new Page(1180);
+    page->addContent(new PageHeader(QStringLiteral("Meetings"),
+                                    QStringLiteral("Record in the room or send the notetaker."),
+                                    new StyleButton(QStringLiteral("Connect calendar"), StyleButton::Kind::Secondary)));
+    auto* columns = new Columns(true, 340, 20);
+    auto* upcoming = new CardStyle(16);
+    upcoming->addContent(new CardTitle(QStringLiteral("Upcoming meetings"), QStringLiteral("calendar"),
+                                       new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Link)));
+    upcoming->addContent(new EmptyMessage(QStringLiteral("calendar"), QStringLiteral("Nothing scheduled"),
+                                          QStringLiteral("Meetings you schedule appear here.")));
+    columns->addMain(upcoming);
+    auto* capture = new CardStyle(16);
+    capture->addContent(new CardTitle(QStringLiteral("New capture"), QStringLiteral("mic")));
+    capture->addContent(new Segmented({{0, QStringLiteral("Online meeting")}, {1, QStringLiteral("In person")}}, 0));
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new StyleButton(QStringLiteral("Start"), StyleButton::Kind::Primary));
+    row->addWidget(new StyleButton(QStringLiteral("Compact"), StyleButton::Kind::Primary, true));
+    auto* disabled = new StyleButton(QStringLiteral("Disabled"), StyleButton::Kind::Primary, true);
+    disabled->setEnabled(false);
+    row->addWidget(disabled);
+    row->addStretch(1);
+    capture->addContent(buttons);
+    error = new ErrorText(kLongError);
+    capture->addContent(error);
+    columns->addSide(capture);
+    page->addContent(columns);
+    return page;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Holder)
 
 class PageStylesTest : public QObject {
     Q_OBJECT
@@ -57,6 +132,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&columns));
         const int oneLine = QFontMetrics(error->font()).height();
         QVERIFY2(error->height() > oneLine * 3 / 2, qPrintable(QString::number(error->height())));
+        const QString clipped = clippedText(&columns);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
     }
 
     void errorTextWrapsOnAPage()
@@ -74,6 +151,75 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         const int oneLine = QFontMetrics(error->font()).height();
         QVERIFY2(error->height() > oneLine * 3 / 2, qPrintable(QString::number(error->height())));
+        const QString clipped = clippedText(page.viewport());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+    }
+
+    void errorTextShowsAllItsLinesInTheSideColumnOfAPage()
+    {
+        Fonts::registerFonts();
+        Fonts::registerOutfitFont();
+        ErrorText* error = nullptr;
+        std::unique_ptr<Page> page(meetingsPage(error));
+        page->resize(1000, 560);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto* text = error->findChild<KitText*>();
+        QVERIFY(text);
+        QVERIFY2(text->lineCountForWidth(text->width()) >= 2, "the side column should be too narrow for one line");
+        QVERIFY2(text->height() > QFontMetricsF(text->font()).height() * 1.5,
+                 qPrintable(QString::number(text->height())));
+        const QString clipped = clippedText(page->viewport());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+        // Inside the card's padding, not over its edge.
+        auto* card = qobject_cast<CardStyle*>(error->parentWidget());
+        QVERIFY(card);
+        QVERIFY(card->contentsRect().contains(QRect(text->mapTo(card, QPoint(0, 0)), text->size())));
+    }
+
+    void wrappedTextsGetTheHeightOfTheirLines_data()
+    {
+        QTest::addColumn<Holder>("holder");
+        QTest::newRow("plain column") << Holder([](const QString& text) {
+            auto* box = new QWidget;
+            (new QVBoxLayout(box))->addWidget(kitWrapped(text, Fonts::figtree(13), Palette::ink));
+            return box;
+        });
+        QTest::newRow("error text") << Holder([](const QString& text) { return new ErrorText(text); });
+        QTest::newRow("card") << Holder([](const QString& text) {
+            auto* card = new CardStyle(16);
+            card->addContent(kitWrapped(text, Fonts::outfit(13), Palette::ink));
+            return card;
+        });
+        QTest::newRow("page header subtitle") << Holder([](const QString& text) {
+            return new PageHeader(QStringLiteral("Meetings"), text);
+        });
+        QTest::newRow("empty message detail") << Holder([](const QString& text) {
+            return new EmptyMessage(QStringLiteral("calendar"), QStringLiteral("Nothing"), text);
+        });
+        QTest::newRow("field hint") << Holder([](const QString& text) {
+            return new PmField(QStringLiteral("Share capital"), new PmInput, text, true);
+        });
+    }
+    void wrappedTextsGetTheHeightOfTheirLines()
+    {
+        QFETCH(Holder, holder);
+        Fonts::registerFonts();
+        Fonts::registerOutfitFont();
+        QWidget window;
+        window.setFixedWidth(240);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(holder(kLongError));
+        column->addStretch(1);
+        window.resize(240, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool wrapped = false;
+        for (KitText* text : window.findChildren<KitText*>())
+            wrapped = wrapped || (text->text() == kLongError && text->lineCountForWidth(text->width()) >= 2);
+        QVERIFY2(wrapped, "the message should take more than one line at this width");
+        const QString clipped = clippedText(&window);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
     }
 
     void styleButtonSizesAndDisabled_data()
