@@ -142,6 +142,20 @@ void paintType(QPainter& p, QWidget*)
     p.fillRect(QRectF(kSheetPadding, y - pt(13), pt(4), pt(13)), Palette::cobalt);
     p.setFont(Fonts::figtree(13));
     p.drawText(QPointF(kSheetPadding + pt(10), y), QStringLiteral("HEIGHT reference: the bar is 13 points"));
+    // Figures stacked in plain and in tabular Figtree: only the tabular column lines up.
+    y += pt(16);
+    const std::pair<QFont, const char*> figures[] = {{Fonts::figtree(14), "Figtree 14"},
+                                                     {Fonts::figtreeTabular(14), "Figtree Tabular 14"}};
+    qreal x = kSheetPadding;
+    for (const auto& [font, name] : figures) {
+        p.setFont(font);
+        qreal line = y;
+        for (const char* text : {name, "1,111.11", "9,080.00"}) {
+            line += pt(14) + pt(6);
+            p.drawText(QPointF(x, line), QLatin1String(text));
+        }
+        x += pt(200);
+    }
 }
 
 void paintIcons(QPainter& p, QWidget*)

@@ -66,6 +66,7 @@ qreal logicalDpi()
 void Fonts::registerFonts()
 {
     addFamily(kFigtree, "figtree");
+    addFamily(kFigtreeTabular, "figtree-tabular");
     addFamily(kNewsreader, "newsreader");
     // The one italic cut paper texts use.
     auto& r = registered();
@@ -98,6 +99,14 @@ QFont Fonts::font(const char* family, qreal points, QFont::Weight weight)
     // Point size from design points: pixels = points * dpi / 72, so this gives exactly pt(points) pixels.
     f.setPointSizeF(pt(points) * 72.0 / logicalDpi());
     f.setHintingPreference(QFont::PreferVerticalHinting);
+    return f;
+}
+
+QFont Fonts::figtreeTabular(qreal points, QFont::Weight weight)
+{
+    QFont f = font(kFigtreeTabular, points, weight);
+    const QFont plain = font(kFigtree, points, weight);
+    f.setFamilies(f.families() + plain.families());
     return f;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Palette.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -124,6 +125,35 @@ private slots:
         QCOMPARE(QFontInfo(Fonts::figtree(14, QFont::DemiBold)).weight(), int(QFont::DemiBold));
         QCOMPARE(QFontInfo(Fonts::figtree(14, QFont::Bold)).weight(), int(QFont::Bold));
         QCOMPARE(QFontInfo(Fonts::outfit(14, QFont::DemiBold)).weight(), int(QFont::DemiBold));
+    }
+
+    void tabularFigtreeDigitsShareOneWidth_data()
+    {
+        QTest::addColumn<int>("weight");
+        QTest::newRow("regular") << int(QFont::Normal);
+        QTest::newRow("medium") << int(QFont::Medium);
+        QTest::newRow("semibold") << int(QFont::DemiBold);
+        QTest::newRow("bold") << int(QFont::Bold);
+    }
+    void tabularFigtreeDigitsShareOneWidth()
+    {
+        QFETCH(int, weight);
+        Fonts::registerFonts();
+        const QFont tabular = Fonts::figtreeTabular(14, QFont::Weight(weight));
+        const QFont plain = Fonts::figtree(14, QFont::Weight(weight));
+        // The derived face itself draws the text, in the asked-for cut.
+        QVERIFY2(QRawFont::fromFont(tabular).familyName().startsWith(QLatin1String(Fonts::kFigtreeTabular)),
+                 qPrintable(QRawFont::fromFont(tabular).familyName()));
+        QCOMPARE(QFontInfo(tabular).weight(), weight);
+        QCOMPARE(QFontInfo(tabular).pixelSize(), 14);
+        const QFontMetricsF even(tabular);
+        const QFontMetricsF proportional(plain);
+        for (QChar digit : QStringLiteral("023456789"))
+            QCOMPARE(even.horizontalAdvance(digit), even.horizontalAdvance(QLatin1Char('1')));
+        QVERIFY(proportional.horizontalAdvance(QLatin1Char('1')) < proportional.horizontalAdvance(QLatin1Char('0')));
+        // Only the digits change: letters and punctuation keep Figtree's widths.
+        const QString words = QStringLiteral("Acme Holdings (Pty) Ltd, R .");
+        QCOMPARE(even.horizontalAdvance(words), proportional.horizontalAdvance(words));
     }
 
     void cardBorderLiesInsideTheFill_data()
