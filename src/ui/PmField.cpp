@@ -65,7 +65,7 @@ PmInput::PmInput(const QString& placeholder, const std::optional<QString>& prefi
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(placeholder);
     m_edit->setAccessibleName(placeholder);
-    m_edit->setFont(Fonts::figtree(large ? 16 : 14));
+    m_edit->setFont(Fonts::figtreeTabular(large ? 16 : 14)); // amounts and dates line up as they are typed
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     QPalette colours = m_edit->palette();

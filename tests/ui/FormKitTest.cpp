@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -8,6 +9,8 @@
 #include "ui/PmField.h"
 #include "ui/PmSheet.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,6 +100,43 @@ private Q_SLOTS:
         QTest::keyClicks(input.lineEdit(), QStringLiteral(" Ltd"));
         QCOMPARE(spy.size(), 4);
         QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Acme Ltd"));
+    }
+
+    void inputTypesDigitsOfEqualWidth_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<int>("size");
+        QTest::newRow("regular") << false << 14;
+        QTest::newRow("large") << true << 16;
+    }
+    void inputTypesDigitsOfEqualWidth()
+    {
+        QFETCH(bool, large);
+        QFETCH(int, size);
+        Fonts::registerFonts();
+        PmInput input(QStringLiteral("Amount"), QStringLiteral("R"), large);
+        const QFont typed = input.lineEdit()->font();
+        QCOMPARE(QFontInfo(typed).pixelSize(), size);
+        QCOMPARE(QFontInfo(typed).weight(), int(QFont::Normal));
+        const QFontMetricsF metrics(typed);
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('1')), metrics.horizontalAdvance(QLatin1Char('0')));
+        // Plain Figtree's digits differ, so the equal widths come from the tabular face, not from the size.
+        const QFontMetricsF plain(Fonts::figtree(size));
+        QVERIFY(plain.horizontalAdvance(QLatin1Char('1')) < plain.horizontalAdvance(QLatin1Char('0')));
+        // What the entry draws: the same closing digit ends at the same place after three ones as after three zeros.
+        input.resize(300, 42);
+        const auto inkEnd = [&](const QString& text) {
+            input.setText(text);
+            const QImage image = input.lineEdit()->grab().toImage();
+            for (int x = image.width() - 1; x >= 0; --x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128)
+                        return x;
+            return -1;
+        };
+        const int afterOnes = inkEnd(QStringLiteral("1110"));
+        QVERIFY(afterOnes > 0);
+        QCOMPARE(inkEnd(QStringLiteral("0000")), afterOnes);
     }
 
     void inputBorderFollowsStateAndFocus()
