@@ -1,9 +1,11 @@
 // boardlyn-screens: renders every registered screen to <out>/<name>.png, offscreen.
+#include "net/ServiceAddresses.h"
 #include "screens/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <cstdio>
 
@@ -18,6 +20,12 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Screens that talk to the service go to the stand-in scripts/screens started (BOARDLYN_API_URL).
+    const QString error = ServiceAddresses::applyApiOverride({}, QProcessEnvironment::systemEnvironment());
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "boardlyn-screens: %s\n", qPrintable(error));
+        return 2;
+    }
     const QStringList args = QApplication::arguments();
     const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("screens");
     const QString only = args.size() > 2 ? args.at(2) : QString();
