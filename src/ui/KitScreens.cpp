@@ -8,6 +8,7 @@
 #include "ui/FlowLayout.h"
 #include "ui/FrGrid.h"
 #include "ui/Fonts.h"
+#include "ui/KitSamples.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -208,26 +209,5 @@ BOARDLYN_SCREEN("kit-cards", [] {
 BOARDLYN_SCREEN("kit-page-styles", [] {
     Fonts::registerFonts();
     Fonts::registerOutfitFont();
-    auto* page = new Page(1180);
-    page->addContent(new PageHeader(QStringLiteral("Meetings"), QStringLiteral("Record in the room or send the notetaker."),
-                                    new StyleButton(QStringLiteral("Connect calendar"), StyleButton::Kind::Secondary)));
-    auto* columns = new Columns(true, 340, 20);
-    auto* upcoming = new CardStyle(16);
-    upcoming->addContent(new CardTitle(QStringLiteral("Upcoming meetings"), QStringLiteral("calendar"),
-                                       new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Link)));
-    upcoming->addContent(new EmptyMessage(QStringLiteral("calendar"), QStringLiteral("Nothing scheduled"),
-                                          QStringLiteral("Meetings you schedule appear here.")));
-    columns->addMain(upcoming);
-    auto* capture = new CardStyle(16);
-    capture->addContent(new CardTitle(QStringLiteral("New capture"), QStringLiteral("mic")));
-    capture->addContent(new Segmented({{0, QStringLiteral("Online meeting")}, {1, QStringLiteral("In person")}}, 0));
-    auto* disabled = new StyleButton(QStringLiteral("Disabled"), StyleButton::Kind::Primary, true);
-    disabled->setEnabled(false);
-    capture->addContent(rowOf({new StyleButton(QStringLiteral("Start"), StyleButton::Kind::Primary),
-                               new StyleButton(QStringLiteral("Compact"), StyleButton::Kind::Primary, true), disabled},
-                              8));
-    capture->addContent(new ErrorText(QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.")));
-    columns->addSide(capture);
-    page->addContent(columns);
-    return page;
+    return sampleMeetingsPage();
 }, QSize(1000, 560))

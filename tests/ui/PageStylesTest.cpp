@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "ui/CardStyle.h"
 #include "ui/Fonts.h"
+#include "ui/KitSamples.h"
 #include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/PmField.h"
@@ -44,40 +45,6 @@ QString clippedText(QWidget* root)
     return {};
 }
 
-// The meetings page of the kit screens: a header, then a main card and a side card holding controls and an error.
-Page* meetingsPage(ErrorText*& error)
-{
-    auto* page = new Page(1180);
-    page->addContent(new PageHeader(QStringLiteral("Meetings"),
-                                    QStringLiteral("Record in the room or send the notetaker."),
-                                    new StyleButton(QStringLiteral("Connect calendar"), StyleButton::Kind::Secondary)));
-    auto* columns = new Columns(true, 340, 20);
-    auto* upcoming = new CardStyle(16);
-    upcoming->addContent(new CardTitle(QStringLiteral("Upcoming meetings"), QStringLiteral("calendar"),
-                                       new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Link)));
-    upcoming->addContent(new EmptyMessage(QStringLiteral("calendar"), QStringLiteral("Nothing scheduled"),
-                                          QStringLiteral("Meetings you schedule appear here.")));
-    columns->addMain(upcoming);
-    auto* capture = new CardStyle(16);
-    capture->addContent(new CardTitle(QStringLiteral("New capture"), QStringLiteral("mic")));
-    capture->addContent(new Segmented({{0, QStringLiteral("Online meeting")}, {1, QStringLiteral("In person")}}, 0));
-    auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(new StyleButton(QStringLiteral("Start"), StyleButton::Kind::Primary));
-    row->addWidget(new StyleButton(QStringLiteral("Compact"), StyleButton::Kind::Primary, true));
-    auto* disabled = new StyleButton(QStringLiteral("Disabled"), StyleButton::Kind::Primary, true);
-    disabled->setEnabled(false);
-    row->addWidget(disabled);
-    row->addStretch(1);
-    capture->addContent(buttons);
-    error = new ErrorText(kLongError);
-    capture->addContent(error);
-    columns->addSide(capture);
-    page->addContent(columns);
-    return page;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Holder)
@@ -160,7 +127,7 @@ private Q_SLOTS:
         Fonts::registerFonts();
         Fonts::registerOutfitFont();
         ErrorText* error = nullptr;
-        std::unique_ptr<Page> page(meetingsPage(error));
+        std::unique_ptr<Page> page(sampleMeetingsPage(&error));
         page->resize(1000, 560);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
