@@ -9,7 +9,6 @@
 #include "platform/LogCategories.h"
 
 #include <QNetworkAccessManager>
-#include <QPointer>
 
 void APIClient::Request::setBody(QByteArray bytes, const QByteArray& contentType)
 {
@@ -34,10 +33,7 @@ APIClient& APIClient::shared()
 APIClient::Request APIClient::request(const QString& path, const QByteArray& method) const
 {
     Request r;
-    const QUrl relative(path);
-    const QUrl url = relative.isValid() ? m_base.resolved(relative) : QUrl();
-    r.badAddress = !url.isValid() || url.isRelative();
-    r.request.setUrl(url);
+    r.request.setUrl(resolveServicePath(m_base, path));
     r.method = method;
     r.request.setRawHeader("X-Time-Zone", m_clock.timeZone().id());
     return r;
@@ -45,32 +41,25 @@ APIClient::Request APIClient::request(const QString& path, const QByteArray& met
 
 QCoro::Task<QByteArray> APIClient::send(Request request, bool retry)
 {
-    const QPointer<APIClient> self(this);
-    const std::optional<QString> token = m_tokens.token();
-    if (!token)
+    QCoro::Task<SessionOutcome> exchange = sessionExchange({m_network, m_tokens, m_refresher}, this, request.request,
+                                                           request.method, request.body, request.timeout, lcNet(), retry);
+    const SessionOutcome outcome = co_await exchange;
+    switch (outcome.end) {
+    case SessionOutcome::End::SignedOut:
         throw APIClientError::signedOut();
-    if (request.badAddress)
+    case SessionOutcome::End::BadAddress:
         throw APIClientError::server(0, QStringLiteral("Bad address"));
-
-    QNetworkRequest sent = request.request;
-    sent.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, sent, request.method, request.body, request.timeout, lcNet());
-    const HttpOutcome outcome = co_await exchange;
-    if (!self || !outcome.reached)
-        throw APIClientError::offline();
-    if (outcome.status == 401) {
-        if (!retry)
-            throw APIClientError::signedOut();
-        QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, token);
-        const bool resend = co_await renewal;
-        if (!self || !resend)
-            throw APIClientError::signedOut();
-        QCoro::Task<QByteArray> resent = send(std::move(request), false);
-        co_return co_await resent;
+    case SessionOutcome::End::Exchanged:
+        break;
     }
-    if (outcome.ok())
-        co_return outcome.body;
-    const QString message = errorMessageFromBody(outcome.body)
-                                .value_or(QStringLiteral("Something went wrong (%1). Try again.").arg(outcome.status));
-    throw APIClientError::server(outcome.status, message);
+    const HttpOutcome& http = outcome.http;
+    if (!http.reached)
+        throw APIClientError::offline();
+    if (http.status == 401)
+        throw APIClientError::signedOut();
+    if (http.ok())
+        co_return http.body;
+    const QString message = errorMessageFromBody(http.body)
+                                .value_or(QStringLiteral("Something went wrong (%1). Try again.").arg(http.status));
+    throw APIClientError::server(http.status, message);
 }

@@ -39,11 +39,10 @@ class APIClient : public QObject {
     Q_OBJECT
 public:
     struct Request {
-        QNetworkRequest request; // address and "X-Time-Zone" set by request()
+        QNetworkRequest request; // address (empty when it does not resolve) and "X-Time-Zone" set by request()
         QByteArray method;
         std::optional<QByteArray> body;
         std::chrono::milliseconds timeout{std::chrono::seconds(60)};
-        bool badAddress = false;
 
         void setBody(QByteArray bytes, const QByteArray& contentType);
         void setHeader(const QByteArray& name, const QByteArray& value) { request.setRawHeader(name, value); }

@@ -1,5 +1,8 @@
 #include "net/HttpExchange.h"
 
+#include "auth/TokenStorage.h"
+#include "net/SessionRefresher.h"
+
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
 #include <QLoggingCategory>
@@ -110,4 +113,47 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     }
     reply->deleteLater();
     co_return outcome;
+}
+
+QUrl resolveServicePath(const QUrl& base, const QString& path)
+{
+    const QUrl relative(path);
+    if (!relative.isValid())
+        return {};
+    const QUrl url = base.resolved(relative);
+    return url.isValid() && !url.isRelative() ? url : QUrl();
+}
+
+QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
+                                            QByteArray method, std::optional<QByteArray> body,
+                                            std::chrono::milliseconds timeout, const QLoggingCategory& category,
+                                            bool mayRenew)
+{
+    // The collaborators belong to the world the owner was made in: once it is gone, nothing more is sent.
+    const QPointer<const QObject> alive(owner);
+    bool renewed = false;
+    for (;;) {
+        const std::optional<QString> token = access.tokens.token();
+        if (!token)
+            co_return SessionOutcome{SessionOutcome::End::SignedOut, {}};
+        if (!request.url().isValid() || request.url().isRelative())
+            co_return SessionOutcome{SessionOutcome::End::BadAddress, {}};
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+
+        QCoro::Task<HttpOutcome> exchange = httpExchange(access.network, request, method, body, timeout, category);
+        const HttpOutcome http = co_await exchange;
+        if (!alive)
+            co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};
+        const SessionOutcome outcome{SessionOutcome::End::Exchanged, http};
+        if (!http.reached || http.status != 401 || renewed || !mayRenew)
+            co_return outcome;
+
+        QCoro::Task<bool> renewal = renewRejectedSession(access.refresher, access.tokens, token);
+        const bool resend = co_await renewal;
+        if (!alive)
+            co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};
+        if (!resend)
+            co_return outcome;
+        renewed = true;
+    }
 }

@@ -3,9 +3,13 @@
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>
 #include <chrono>
+#include <optional>
 
 class QLoggingCategory;
 class QNetworkAccessManager;
+class QObject;
+class SessionRefresher;
+class TokenStorage;
 
 // One HTTP round trip shared by the service clients: the status is read first, redirects are followed only
 // within the same scheme, host and port (so a bearer token never goes elsewhere), and the time-out is our own
@@ -25,3 +29,32 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
 
 // The address as logs may show it: scheme, host, port and path; no query, no user info, no fragment.
 QString loggableUrl(const QUrl& url);
+
+// `path` resolved against an API base; an empty (invalid) address when the result is not absolute.
+QUrl resolveServicePath(const QUrl& base, const QString& path);
+
+// What the round trip every service client makes needs besides the request.
+struct SessionAccess {
+    QNetworkAccessManager& network;
+    TokenStorage& tokens;
+    SessionRefresher& refresher;
+};
+
+// How a bearer-token round trip ended; each client puts it in its own words.
+struct SessionOutcome {
+    enum class End {
+        SignedOut,  // no token stored (at the start or for the resend): nothing more was sent
+        BadAddress, // the request's address is not absolute: nothing was sent
+        Exchanged,  // `http` is the last exchange; a 401 there means the session was not renewed
+    };
+    End end = End::SignedOut;
+    HttpOutcome http;
+};
+
+// The clients' shared pipeline from the token on: the token is read (none: nothing is sent, checked before the
+// address) and sent as "Authorization: Bearer"; a 401 renews the session once, if `mayRenew`, and resends the same
+// request with the token stored then. When `owner` is destroyed during a wait, the exchange ends as not reached.
+QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
+                                            QByteArray method, std::optional<QByteArray> body,
+                                            std::chrono::milliseconds timeout, const QLoggingCategory& category,
+                                            bool mayRenew = true);

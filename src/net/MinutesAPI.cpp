@@ -7,7 +7,6 @@
 #include "net/SessionRefresher.h"
 
 #include <QNetworkAccessManager>
-#include <QPointer>
 
 namespace {
 const QString kSignIn = QStringLiteral("Sign in again to continue.");
@@ -31,15 +30,6 @@ MinutesAPI& MinutesAPI::shared()
     return *api;
 }
 
-QUrl MinutesAPI::resolve(const QString& path) const
-{
-    const QUrl relative(path);
-    if (!relative.isValid())
-        return {};
-    const QUrl url = m_base.resolved(relative);
-    return url.isRelative() ? QUrl() : url;
-}
-
 QByteArray MinutesAPI::jsonBody(const JsonBody& body)
 {
     try {
@@ -55,7 +45,7 @@ QCoro::Task<QByteArray> MinutesAPI::getData(QString path)
     co_return co_await perform(method, std::move(path));
 }
 
-QCoro::Task<void> MinutesAPI::sendWithoutReply(QByteArray method, QString path, std::optional<JsonBody> body)
+QCoro::Task<QByteArray> MinutesAPI::performJson(QByteArray method, QString path, std::optional<JsonBody> body)
 {
     std::optional<QByteArray> bytes;
     QByteArray contentType;
@@ -63,47 +53,39 @@ QCoro::Task<void> MinutesAPI::sendWithoutReply(QByteArray method, QString path, 
         bytes = jsonBody(*body);
         contentType = "application/json";
     }
-    co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    QCoro::Task<QByteArray> sending = perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    co_return co_await sending;
+}
+
+QCoro::Task<void> MinutesAPI::sendWithoutReply(QByteArray method, QString path, std::optional<JsonBody> body)
+{
+    QCoro::Task<QByteArray> sending = performJson(std::move(method), std::move(path), std::move(body));
+    co_await sending;
 }
 
 QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, std::optional<QByteArray> body,
                                             QByteArray contentType)
 {
-    const QPointer<MinutesAPI> self(this);
-    bool renewed = false;
-    for (;;) {
-        const std::optional<QString> token = m_tokens.token();
-        if (!token)
-            throw MinutesAPIError(kSignIn);
-        const QUrl url = resolve(path);
-        if (!url.isValid())
-            throw MinutesAPIError(QStringLiteral("Bad address"));
+    QNetworkRequest request(resolveServicePath(m_base, path));
+    if (body)
+        request.setRawHeader("Content-Type", contentType);
 
-        QNetworkRequest request(url);
-        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        if (body)
-            request.setRawHeader("Content-Type", contentType);
-
-        QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, body, timeout, lcNet());
-        const HttpOutcome outcome = co_await exchange;
-        if (!self || !outcome.reached)
-            throw MinutesAPIError(kUnreachable);
-        if (outcome.ok())
-            co_return outcome.body;
-        if (outcome.status == 401) {
-            if (!renewed) {
-                QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, token);
-                const bool resend = co_await renewal;
-                if (!self)
-                    throw MinutesAPIError(kUnreachable);
-                if (resend) {
-                    renewed = true;
-                    continue;
-                }
-            }
-            // The session could not be renewed: the service's own word, if any, else ours.
-            throw MinutesAPIError(ErrorBody::detailText(outcome.body).value_or(kSignIn));
-        }
-        throw MinutesAPIError(ErrorBody::detailText(outcome.body).value_or(kGeneric));
+    QCoro::Task<SessionOutcome> exchange =
+        sessionExchange({m_network, m_tokens, m_refresher}, this, request, method, body, timeout, lcNet());
+    const SessionOutcome outcome = co_await exchange;
+    switch (outcome.end) {
+    case SessionOutcome::End::SignedOut:
+        throw MinutesAPIError(kSignIn);
+    case SessionOutcome::End::BadAddress:
+        throw MinutesAPIError(QStringLiteral("Bad address"));
+    case SessionOutcome::End::Exchanged:
+        break;
     }
+    const HttpOutcome& http = outcome.http;
+    if (!http.reached)
+        throw MinutesAPIError(kUnreachable);
+    if (http.ok())
+        co_return http.body;
+    // A 401 here could not be renewed: the service's own word, if any, else ours.
+    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(http.status == 401 ? kSignIn : kGeneric));
 }

@@ -57,12 +57,12 @@ public:
     {
         return perform(std::move(method), std::move(path), std::nullopt, QByteArray());
     }
+    // With a JSON body from a key/value map ("Content-Type: application/json"), or none.
+    QCoro::Task<QByteArray> performJson(QByteArray method, QString path, std::optional<JsonBody> body);
     // Compact JSON object; an absent value becomes null. Throws DataFormatError on a non-finite number.
     static QByteArray jsonBody(const JsonBody& body);
     template<class R>
     static R decodeReply(const QByteArray& bytes);
-
-    QUrl resolve(const QString& path) const;
 
 private:
     QNetworkAccessManager& m_network;
@@ -93,14 +93,8 @@ QCoro::Task<R> MinutesAPI::get(QString path)
 template<class R>
 QCoro::Task<R> MinutesAPI::send(QByteArray method, QString path, std::optional<JsonBody> body)
 {
-    // Arguments of a co_await are named locals: GCC 12 destroys some temporaries there twice.
-    std::optional<QByteArray> bytes;
-    QByteArray contentType;
-    if (body) {
-        bytes = jsonBody(*body);
-        contentType = "application/json";
-    }
-    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    QCoro::Task<QByteArray> sending = performJson(std::move(method), std::move(path), std::move(body));
+    const QByteArray reply = co_await sending;
     co_return decodeReply<R>(reply);
 }
 

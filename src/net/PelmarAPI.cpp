@@ -66,48 +66,34 @@ QCoro::Task<QByteArray> PelmarAPI::sendData(QString path, Body body)
 QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, std::optional<QByteArray> body,
                                            QByteArray contentType)
 {
-    const QPointer<PelmarAPI> self(this);
-    bool renewed = false;
-    for (;;) {
-        const std::optional<QString> token = m_tokens.token();
-        if (!token)
-            throw PelmarAPIError::unauthenticated();
-
-        const QUrl relative(path);
-        const QUrl url = relative.isValid() ? m_base.resolved(relative) : QUrl();
-        if (!url.isValid() || url.isRelative())
-            throw PelmarAPIError::message(QStringLiteral("Bad address"));
-
-        QNetworkRequest request(url);
-        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        request.setRawHeader("X-Time-Zone", m_clock.timeZone().id());
-        if (takesBookHeader(path)) {
-            if (const std::optional<QString> owner = m_book.ownerId())
-                request.setRawHeader("X-Book", owner->toUtf8());
-        }
-        if (body)
-            request.setRawHeader("Content-Type", contentType);
-
-        QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, body, timeout, lcNet());
-        const HttpOutcome outcome = co_await exchange;
-        if (!self)
-            throw PelmarAPIError::message(kUnreachable);
-        if (!outcome.reached)
-            throw PelmarAPIError::message(kUnreachable);
-        if (outcome.ok())
-            co_return outcome.body;
-        if (outcome.status == 401) {
-            if (renewed)
-                throw PelmarAPIError::unauthenticated();
-            QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, token);
-            const bool resend = co_await renewal;
-            if (!self || !resend)
-                throw PelmarAPIError::unauthenticated();
-            renewed = true;
-            continue;
-        }
-        if (const std::optional<QString> detail = ErrorBody::detailText(outcome.body))
-            throw PelmarAPIError::message(*detail);
-        throw PelmarAPIError::message(QStringLiteral("Something went wrong (%1). Try again.").arg(outcome.status));
+    QNetworkRequest request(resolveServicePath(m_base, path));
+    request.setRawHeader("X-Time-Zone", m_clock.timeZone().id());
+    if (takesBookHeader(path)) {
+        if (const std::optional<QString> owner = m_book.ownerId())
+            request.setRawHeader("X-Book", owner->toUtf8());
     }
+    if (body)
+        request.setRawHeader("Content-Type", contentType);
+
+    QCoro::Task<SessionOutcome> exchange =
+        sessionExchange({m_network, m_tokens, m_refresher}, this, request, method, body, timeout, lcNet());
+    const SessionOutcome outcome = co_await exchange;
+    switch (outcome.end) {
+    case SessionOutcome::End::SignedOut:
+        throw PelmarAPIError::unauthenticated();
+    case SessionOutcome::End::BadAddress:
+        throw PelmarAPIError::message(QStringLiteral("Bad address"));
+    case SessionOutcome::End::Exchanged:
+        break;
+    }
+    const HttpOutcome& http = outcome.http;
+    if (!http.reached)
+        throw PelmarAPIError::message(kUnreachable);
+    if (http.ok())
+        co_return http.body;
+    if (http.status == 401)
+        throw PelmarAPIError::unauthenticated();
+    if (const std::optional<QString> detail = ErrorBody::detailText(http.body))
+        throw PelmarAPIError::message(*detail);
+    throw PelmarAPIError::message(QStringLiteral("Something went wrong (%1). Try again.").arg(http.status));
 }

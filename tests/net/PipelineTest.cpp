@@ -228,6 +228,44 @@ private Q_SLOTS:
         QCOMPARE(f.server.count("GET", "/meetings/x"), 2);
     }
 
+    // A client gone while its session is renewed sends nothing more; its caller hears the request was lost.
+    void clientGoneDuringRenewalDoesNotResend_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("lost");
+        const QString lost = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+        QTest::newRow("company book") << "pelmar" << lost;
+        QTest::newRow("general") << "general" << lost;
+        QTest::newRow("minutes") << "minutes" << QString(lost).replace(u'\'', u'\u2019');
+    }
+    void clientGoneDuringRenewalDoesNotResend()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, lost);
+        NetFixture f;
+        f.refresher.result = true;
+        f.refresher.delayMs = 50;
+        f.refresher.onRefresh = [&] {
+            f.pelmar.reset();
+            f.general.reset();
+            f.minutes.reset();
+            f.tokens.setTokens(QStringLiteral("tok-2"));
+        };
+        f.server.route("GET", "/pelmar/items/*", byToken);
+        f.server.route("GET", "/items/*", byToken);
+        QString text;
+        if (client == QLatin1String("pelmar"))
+            text = awaitError<PelmarAPIError>(f.pelmar->get<Thing>("/pelmar/items/1")).text();
+        else if (client == QLatin1String("minutes"))
+            text = awaitError<MinutesAPIError>(f.minutes->get<Thing>("items/1")).text();
+        else
+            text = awaitError<APIClientError>(f.general->send(f.general->request("/items/1", "GET"))).text();
+        QCOMPARE(text, lost);
+        QCOMPARE(f.refresher.calls, 1);
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.last().header("Authorization"), QByteArray("Bearer tok-1"));
+    }
+
     void clientMadeBeforeTheRefresherIsInstalledStillRenews()
     {
         NetFixture f;
