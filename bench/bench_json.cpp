@@ -1,15 +1,13 @@
 // Decoding a large list reply through the JSON framework against QJsonDocument::fromJson alone on the same bytes.
 // The framework (parse + strict decode into records) should cost at most three times the bare parse.
 // Usage: bench_json [megabytes=10] [rounds=7]. Exits 1 when the ratio is above 3.
+#include "BenchTiming.h"
 #include "net/json/Json.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -94,20 +92,6 @@ QByteArray makeReply(qsizetype targetBytes)
     return out;
 }
 
-template<class F>
-double bestOf(int rounds, F&& run)
-{
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];  // median
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,19 +110,19 @@ int main(int argc, char** argv)
     }();
 
     qsizetype sink = 0;
-    const double parseMs = bestOf(rounds, [&] {
+    const double parseUs = medianMicros(rounds, [&] {
         const QJsonDocument doc = QJsonDocument::fromJson(bytes);
         sink += doc.array().size();
     });
-    const double frameworkMs = bestOf(rounds, [&] {
+    const double frameworkUs = medianMicros(rounds, [&] {
         const auto meetings = json::decodeBytes<QList<Meeting>>(bytes, json::snakeCaseReplies);
         sink += meetings.size();
     });
-    const double ratio = frameworkMs / parseMs;
+    const double ratio = frameworkUs / parseUs;
     std::printf("reply: %.1f MB, %lld records (check %.2f, %lld)\n", double(bytes.size()) / (1024 * 1024),
                 static_cast<long long>(count), decodeCheck, static_cast<long long>(sink));
-    std::printf("QJsonDocument::fromJson     %8.1f ms (median of %d)\n", parseMs, rounds);
-    std::printf("json::decodeBytes (framework) %6.1f ms (median of %d)\n", frameworkMs, rounds);
+    std::printf("QJsonDocument::fromJson     %8.1f ms (median of %d)\n", parseUs / 1000, rounds);
+    std::printf("json::decodeBytes (framework) %6.1f ms (median of %d)\n", frameworkUs / 1000, rounds);
     std::printf("ratio framework / fromJson  %8.2f (limit 3.00)\n", ratio);
     return ratio <= 3.0 ? 0 : 1;
 }
