@@ -324,7 +324,7 @@ QCoro::Task<DeskPortalResponse> newMemberCode(PelmarAPI& api, const QString& com
 }
 QCoro::Task<EmailInvitesOut> emailPortalInvites(PelmarAPI& api, const QString& companyId)
 {
-    return api.send<EmailInvitesOut>(kPost, "/pelmar/companies/" + seg(companyId) + "/board-portal/email-invites");
+    return api.send<EmailInvitesOut>(kPost, portalPath(companyId) + "/email-invites");
 }
 QCoro::Task<SurveyOut> setSurveyStatus(PelmarAPI& api, const QString& surveyId, const QString& status)
 {
