@@ -16,11 +16,12 @@ const QString kGeneric = QStringLiteral("Something went wrong. Try again.");
 
 MinutesAPI::MinutesAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher,
                        QObject* parent)
-    : QObject(parent), m_network(network), m_base(std::move(apiBase)), m_tokens(tokens), m_refresher(refresher)
+    : QObject(parent)
+    , m_network(network)
+    , m_base(ServiceAddresses::appendingPathComponent(std::move(apiBase), {})) // paths resolve below the base's path
+    , m_tokens(tokens)
+    , m_refresher(refresher)
 {
-    QString basePath = m_base.path();
-    if (!basePath.endsWith(QLatin1Char('/')))
-        m_base.setPath(basePath + QLatin1Char('/'));
 }
 
 MinutesAPI& MinutesAPI::shared()

@@ -1,7 +1,6 @@
 #include "net/ServiceAddresses.h"
 
 #include <QHostAddress>
-#include <mutex>
 
 namespace {
 
@@ -13,23 +12,6 @@ QUrl httpsRoot(const char* host)
     url.setScheme(QStringLiteral("https"));
     url.setHost(QString::fromUtf8(host));
     return url;
-}
-
-QUrl appendingComponent(QUrl url, const QString& component)
-{
-    QString path = url.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    url.setPath(path + component);
-    return url;
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 } // namespace
@@ -54,13 +36,13 @@ const QUrl& webSiteURL()
 
 const QUrl& privacyURL()
 {
-    static const QUrl url = appendingComponent(webSiteURL(), QStringLiteral("privacy"));
+    static const QUrl url = ServiceAddresses::appendingPathComponent(webSiteURL(), QStringLiteral("privacy"));
     return url;
 }
 
 const QUrl& termsURL()
 {
-    static const QUrl url = appendingComponent(webSiteURL(), QStringLiteral("terms"));
+    static const QUrl url = ServiceAddresses::appendingPathComponent(webSiteURL(), QStringLiteral("terms"));
     return url;
 }
 
@@ -74,13 +56,31 @@ const QUrl& saAddendumPdfURL()
     return url;
 }
 
+QUrl ServiceAddresses::appendingPathComponent(QUrl base, QStringView component)
+{
+    QString path = base.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += component.startsWith(QLatin1Char('/')) ? component.mid(1) : component;
+    base.setPath(path);
+    return base;
+}
+
+bool ServiceAddresses::isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 QString ServiceAddresses::checkApiOverride(const QString& text, QUrl* cleaned)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return QStringLiteral("The API address \"%1\" is not an absolute http or https address.").arg(text);
-    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+    if (scheme == QLatin1String("http") && !ServiceAddresses::isLoopbackHost(url.host()))
         return QStringLiteral("The API address \"%1\" uses plain http; plain http is allowed only for loopback hosts "
                               "(127.0.0.1, ::1, localhost). Use https.")
             .arg(text);

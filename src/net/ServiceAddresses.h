@@ -14,6 +14,13 @@ const QUrl& saAddendumPdfURL();
 
 namespace ServiceAddresses {
 
+// `base` with `component` below its own path: "/api" + "track" gives "/api/track", a bare host "/track". A leading
+// "/" of the component is dropped; an empty component leaves the path ending in "/".
+QUrl appendingPathComponent(QUrl base, QStringView component);
+
+// "localhost" (any case) or a loopback address: the only hosts plain http may reach.
+bool isLoopbackHost(const QString& host);
+
 // Checks an override of the API base: https anywhere, plain http only on a loopback host. Returns the error text,
 // or an empty string and the cleaned address.
 QString checkApiOverride(const QString& text, QUrl* cleaned);

@@ -5,6 +5,7 @@
 #include "net/ApiPath.h"
 #include "book/records/PelmarJSON.h"
 #include "net/HttpExchange.h"
+#include "net/ServiceAddresses.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include "platform/LogCategories.h"
@@ -355,6 +356,17 @@ private Q_SLOTS:
         f.server.script("GET", "/**", Reply::json(QJsonObject{{"id", "x"}}));
         await(api.get<Thing>(path));
         QCOMPARE(f.server.last().target, target);
+    }
+
+    void pathComponentsGoBelowTheBase()
+    {
+        using ServiceAddresses::appendingPathComponent;
+        const QUrl origin(QStringLiteral("https://api.example.test"));
+        QCOMPARE(appendingPathComponent(origin, u"track").toString(), QStringLiteral("https://api.example.test/track"));
+        QCOMPARE(appendingPathComponent(QUrl(QStringLiteral("https://h.test/api")), u"/otp/verify").path(),
+                 QStringLiteral("/api/otp/verify"));
+        QCOMPARE(appendingPathComponent(QUrl(QStringLiteral("https://h.test/api/")), u"me").path(), QStringLiteral("/api/me"));
+        QCOMPARE(appendingPathComponent(origin, {}).path(), QStringLiteral("/"));
     }
 
     void minutesBodies()
