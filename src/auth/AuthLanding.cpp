@@ -204,6 +204,8 @@ QCoro::Task<> AuthLanding::runGoogleSignIn()
     m_google->setLoading(true);
     const QPointer<AuthLanding> self(this);
     AuthService& auth = m_auth;
+    // The browser may come back long after the user signed in another way: that later session stays.
+    const quint64 generation = auth.sessionGeneration();
     std::optional<QString> failure;
     std::optional<QString> token;
     try {
@@ -216,7 +218,10 @@ QCoro::Task<> AuthLanding::runGoogleSignIn()
     }
     if (self)
         m_cancel->hide();
-    if (token) {
+    if (token && auth.sessionGeneration() != generation) {
+        qCInfo(lcAuth) << "dropped a Google sign-in that outlived its session";
+        failure = kGoogleFailed;
+    } else if (token) {
         // The session is stored even if the landing has gone meanwhile.
         const SignInOutcome outcome = co_await auth.signInWithGoogle(*token, QStringLiteral("google"));
         if (outcome.text)

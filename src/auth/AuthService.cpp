@@ -230,10 +230,16 @@ QCoro::Task<void> AuthService::postNoReply(QString path, QJsonObject body)
 QCoro::Task<SignInOutcome> AuthService::signIn(QString path, QJsonObject body, bool alwaysPending)
 {
     const QPointer<AuthService> self(this);
+    const quint64 generation = m_sessionGeneration;
     try {
         const AuthResponse reply = co_await post(path, std::move(body));
         if (!self)
             co_return SignInOutcome{reply.user, std::nullopt};
+        if (generation != m_sessionGeneration) {
+            // Signed out, or another sign-in settled, while this one was under way: the later session stays.
+            qCInfo(lcAuth) << "dropped a sign-in that outlived its session";
+            co_return SignInOutcome{std::nullopt, QString()};
+        }
         saveSession(reply, SaveKind::SignIn);
         if (alwaysPending) {
             m_pending = reply;

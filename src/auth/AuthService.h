@@ -63,6 +63,8 @@ public:
 
     // False when the last session could not be written to the Secret Service: it then lasts for this run only.
     bool sessionRemembered() const;
+    // Changes with every sign-out and every new session: a flow that began under another value is stale.
+    quint64 sessionGeneration() const { return m_sessionGeneration; }
 
     // The sign-in calls. None throws: a failure ends with the text the user sees.
     QCoro::Task<SignInOutcome> login(QString email, QString password);

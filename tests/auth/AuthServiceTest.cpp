@@ -203,6 +203,43 @@ private Q_SLOTS:
                  *bobRefresh);
     }
 
+    // A sign-in reply that arrives after a sign-out, or after another sign-in settled, leaves the later state alone.
+    void lateSignInAfterAnotherSession_data()
+    {
+        QTest::addColumn<bool>("signsInMeanwhile");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another sign-in settled") << true;
+    }
+    void lateSignInAfterAnotherSession()
+    {
+        QFETCH(bool, signsInMeanwhile);
+        AuthRig rig;
+        rig.server.script("POST", QStringLiteral("/auth/firebase"),
+                          AuthRig::sessionReply(QStringLiteral("gail"), QStringLiteral("gail-token"),
+                                                QStringLiteral("gail-refresh")).after(300));
+        rig.addAccount(QStringLiteral("bob"), QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"), true);
+        AuthService& service = rig.make();
+
+        std::optional<SignInOutcome> late;
+        auto google = [&service](std::optional<SignInOutcome>& out) -> QCoro::Task<> {
+            out = co_await service.signInWithGoogle(QStringLiteral("idp"), QStringLiteral("google"));
+        };
+        auto pending = google(late);
+        QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/auth/firebase")), 1);
+        if (signsInMeanwhile)
+            QVERIFY(await(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))).ok());
+        else
+            service.signOut();
+        const AuthState settled = service.state();
+        const auto token = rig.storage.token();
+
+        QTRY_VERIFY(late.has_value());
+        QVERIFY(!late->ok());
+        QCOMPARE(service.state(), settled);
+        QCOMPARE(rig.storage.token(), token);
+        QCOMPARE(rig.storage.userId(), signsInMeanwhile ? std::optional(QStringLiteral("bob")) : std::nullopt);
+    }
+
     // A new sign-in replaces the stored session whole: nothing of the previous account lingers.
     void signInReplacesTheStoredSession_data()
     {
