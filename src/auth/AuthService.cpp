@@ -2,28 +2,18 @@
 
 #include "auth/TokenStorage.h"
 #include "net/ErrorBody.h"
+#include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
 #include "platform/LogCategories.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
-
-struct DeleteLater {
-    void operator()(QObject* object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
+constexpr std::chrono::seconds kTimeout{60};
 
 QUrl appendingPath(QUrl base, const QString& path)
 {
@@ -184,31 +174,21 @@ void AuthService::signOut()
 
 QCoro::Task<QByteArray> AuthService::send(QString path, QJsonObject body)
 {
-    const QUrl url = appendingPath(m_apiBase, path);
-    QNetworkRequest request(url);
+    QNetworkRequest request(appendingPath(m_apiBase, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    qCDebug(lcAuth) << "POST" << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
-
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    co_await reply.get();
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError) {
-        qCInfo(lcAuth) << "POST" << path << "did not reach the service:" << reply->error();
+    const QByteArray method("POST");
+    auto exchange = httpExchange(*m_network, request, method, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                 kTimeout, lcAuth());
+    const HttpOutcome outcome = co_await exchange;
+    if (!outcome.reached)
         throw AuthError(AuthError::Kind::Message, unreachableText());
-    }
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const QByteArray bytes = reply->readAll();
-    if (status >= 200 && status <= 299)
-        co_return bytes;
+    if (outcome.ok())
+        co_return outcome.body;
 
-    qCInfo(lcAuth) << "POST" << path << "failed with status" << status;
-    const QString text = errorMessageFromBody(bytes).value_or(
-        QStringLiteral("Something went wrong (%1). Try again.").arg(status));
-    throw AuthError(status == 401 || status == 403 ? AuthError::Kind::Rejected : AuthError::Kind::Message, text);
+    const QString text = errorMessageFromBody(outcome.body).value_or(
+        QStringLiteral("Something went wrong (%1). Try again.").arg(outcome.status));
+    const bool rejected = outcome.status == 401 || outcome.status == 403;
+    throw AuthError(rejected ? AuthError::Kind::Rejected : AuthError::Kind::Message, text);
 }
 
 QCoro::Task<AuthResponse> AuthService::post(QString path, QJsonObject body)

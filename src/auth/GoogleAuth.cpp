@@ -1,10 +1,11 @@
 #include "auth/GoogleAuth.h"
 
+#include "net/HttpExchange.h"
 #include "platform/LogCategories.h"
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -21,11 +21,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
+constexpr std::chrono::seconds kTimeout{60};
 constexpr qsizetype kMaxRequestHead = 16 * 1024;
 const QString kRedirectPath = QStringLiteral("/oauth2redirect");
 
@@ -76,11 +77,6 @@ QByteArray randomBytes(int count)
     QByteArray bytes(count, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / int(sizeof(quint32)));
     return bytes;
-}
-
-QString loggable(const QUrl& url)
-{
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }
 
 } // namespace
@@ -312,7 +308,12 @@ void GoogleAuth::cancel()
 
 QCoro::Task<QString> GoogleAuth::signIn()
 {
-    const std::optional<GoogleClientSettings> settings = GoogleClientSettings::load(m_settingsPath);
+    const QPointer<GoogleAuth> self(this);
+    QFuture<std::optional<GoogleClientSettings>> reading =
+        QtConcurrent::run([path = m_settingsPath] { return GoogleClientSettings::load(path); });
+    const std::optional<GoogleClientSettings> settings = co_await reading;
+    if (!self)
+        throw GoogleAuthError(GoogleAuthError::Kind::Cancelled);
     if (!settings)
         throw GoogleAuthError(GoogleAuthError::Kind::NotConfigured);
 
@@ -332,7 +333,6 @@ QCoro::Task<QString> GoogleAuth::signIn()
     redirect->startTimer(m_redirectTimeoutMs);
     if (!m_opener.open(authorizationUrl(*settings, redirectUri, challenge, state)))
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the browser could not be opened"));
-    const QPointer<GoogleAuth> self(this);
     Q_EMIT browserOpened();
 
     if (!redirect->isDone())
@@ -380,14 +380,13 @@ QCoro::Task<QString> GoogleAuth::exchangeCode(const GoogleClientSettings& settin
         fields.append({QStringLiteral("client_secret"), *settings.clientSecret});
     QNetworkRequest request(withPath(settings.tokenUri, QStringLiteral("/token")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(kTimeoutMs);
-    qCDebug(lcAuth) << "POST" << loggable(request.url());
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->post(request, formEncode(fields)));
-    co_await reply.get();
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    const QByteArray method("POST");
+    auto exchange = httpExchange(*m_network, request, method, formEncode(fields), kTimeout, lcAuth());
+    const HttpOutcome outcome = co_await exchange;
+    if (!outcome.reached)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("token endpoint unreachable"));
     // Read whatever the status: an error reply simply has no id_token.
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(outcome.body);
     const QJsonValue idToken = document.object().value(QLatin1String("id_token"));
     if (!document.isObject() || !idToken.isString())
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the token endpoint gave no id_token"));
@@ -400,7 +399,6 @@ QCoro::Task<QString> GoogleAuth::signInWithIdp(const GoogleClientSettings& setti
     url.setQuery(QString::fromLatin1(formEncode({{QStringLiteral("key"), settings.apiKey}})), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(kTimeoutMs);
     const QJsonObject body{
         {QStringLiteral("postBody"),
          QString::fromLatin1(formEncode({{QStringLiteral("id_token"), googleIdToken},
@@ -409,13 +407,13 @@ QCoro::Task<QString> GoogleAuth::signInWithIdp(const GoogleClientSettings& setti
         {QStringLiteral("returnSecureToken"), true},
         {QStringLiteral("returnIdpCredential"), true},
     };
-    qCDebug(lcAuth) << "POST" << loggable(url);
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    co_await reply.get();
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    const QByteArray method("POST");
+    auto exchange = httpExchange(*m_network, request, method, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                 kTimeout, lcAuth());
+    const HttpOutcome outcome = co_await exchange;
+    if (!outcome.reached)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("identity toolkit unreachable"));
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(outcome.body);
     const QJsonValue idToken = document.object().value(QLatin1String("idToken"));
     if (!document.isObject() || !idToken.isString() || idToken.toString().isEmpty())
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the identity toolkit gave no idToken"));

@@ -37,7 +37,8 @@ struct GoogleClientSettings {
     QUrl tokenUri = QUrl(QStringLiteral("https://oauth2.googleapis.com"));
     QUrl identityToolkitUri = QUrl(QStringLiteral("https://identitytoolkit.googleapis.com"));
 
-    // None when the file is missing, unreadable or a required key is missing or not a text.
+    // None when the file is missing, unreadable or a required key is missing or not a text. Reads the file: call it
+    // off the main thread.
     static std::optional<GoogleClientSettings> load(const QString& path);
     // $BOARDLYN_GOOGLE_SETTINGS, else ~/.config/Boardlyn/GoogleService-Info.json, else the installed copy.
     static QString defaultPath();
