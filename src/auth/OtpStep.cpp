@@ -2,6 +2,7 @@
 
 #include "auth/AuthService.h"
 #include "auth/FormChecks.h"
+#include "platform/Graphemes.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -20,18 +20,6 @@ constexpr qreal kBoxHeight = 56;
 constexpr qreal kBoxGap = 8;
 constexpr qreal kBoxRadius = 12;
 constexpr qreal kActiveBorder = 1.5;
-
-QStringList characters(const QString& text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        result.append(text.mid(start, finder.position() - start));
-        start = finder.position();
-    }
-    return result;
-}
 
 } // namespace
 
@@ -61,13 +49,14 @@ OtpBoxes::OtpBoxes(QWidget* parent) : QWidget(parent)
 
 int OtpBoxes::activeBox() const
 {
-    return std::min<int>(int(characters(m_entry->text()).size()), kDigits - 1);
+    return std::min<int>(int(Graphemes::count(m_entry->text())), kDigits - 1);
 }
 
 QString OtpBoxes::character(int box) const
 {
-    const QStringList list = characters(m_entry->text());
-    return box < list.size() ? list.at(box) : QString();
+    const QString text = m_entry->text();
+    const QList<QStringView> list = Graphemes::split(text);
+    return box < list.size() ? list.at(box).toString() : QString();
 }
 
 QSize OtpBoxes::sizeHint() const
@@ -81,7 +70,8 @@ void OtpBoxes::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal gap = pt(kBoxGap);
     const qreal boxWidth = (width() - gap * (kDigits - 1)) / kDigits;
-    const QStringList list = characters(m_entry->text());
+    const QString text = m_entry->text();
+    const QList<QStringView> list = Graphemes::split(text);
     const int active = activeBox();
     painter.setFont(Fonts::figtree(20));
     for (int i = 0; i < kDigits; ++i) {
@@ -98,7 +88,7 @@ void OtpBoxes::paintEvent(QPaintEvent*)
         painter.drawPath(continuousRoundedRect(box.adjusted(inset, inset, -inset, -inset), kBoxRadius - inset));
         if (i < list.size()) {
             painter.setPen(Palette::ink);
-            painter.drawText(box, Qt::AlignCenter, list.at(i));
+            painter.drawText(box, Qt::AlignCenter, list.at(i).toString());
         }
     }
 }
@@ -159,13 +149,13 @@ void OtpStep::showEvent(QShowEvent* event)
 
 void OtpStep::refresh()
 {
-    m_verify->setAllowed(characters(code()).size() == OtpBoxes::kDigits);
+    m_verify->setAllowed(Graphemes::count(code()) == OtpBoxes::kDigits);
     m_verify->setBusy(m_loading);
 }
 
 void OtpStep::verify()
 {
-    if (m_loading || characters(code()).size() != OtpBoxes::kDigits)
+    if (m_loading || Graphemes::count(code()) != OtpBoxes::kDigits)
         return;
     runVerify();
 }
@@ -181,10 +171,7 @@ QCoro::Task<> OtpStep::runVerify()
         co_return;
     m_loading = false;
     refresh();
-    if (!outcome.text)
-        m_error->setMessage(std::nullopt);
-    else
-        m_error->setMessage(outcome.text->isEmpty() ? QStringLiteral("Invalid verification code") : *outcome.text);
+    m_error->setMessage(outcome.failureText(QStringLiteral("Invalid verification code")));
 }
 
 void OtpStep::resend()
@@ -217,6 +204,5 @@ QCoro::Task<> OtpStep::runResend()
         m_resend->hide();
         co_return;
     }
-    m_error->setMessage(outcome.text && !outcome.text->isEmpty() ? *outcome.text
-                                                                 : QStringLiteral("Could not resend code"));
+    m_error->setMessage(outcome.failureText(QStringLiteral("Could not resend code")));
 }

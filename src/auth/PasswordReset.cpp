@@ -75,8 +75,7 @@ QCoro::Task<> ForgotForm::runSend()
         Q_EMIT navigate(AuthScreen::reset(email));
         co_return;
     }
-    m_error->setMessage(outcome.text && !outcome.text->isEmpty() ? *outcome.text
-                                                                 : QStringLiteral("Unable to send reset link"));
+    m_error->setMessage(outcome.failureText(QStringLiteral("Unable to send reset link")));
 }
 
 // ---- ResetForm
@@ -152,8 +151,7 @@ QCoro::Task<> ResetForm::runReset()
         Q_EMIT navigate(AuthScreen::resetDone());
         co_return;
     }
-    m_error->setMessage(outcome.text && !outcome.text->isEmpty() ? *outcome.text
-                                                                 : QStringLiteral("Unable to reset password"));
+    m_error->setMessage(outcome.failureText(QStringLiteral("Unable to reset password")));
 }
 
 // ---- ResetDone

@@ -183,9 +183,6 @@ QCoro::Task<> RegisterForm::runSubmit()
     if (!self)
         co_return;
     m_loading = false;
-    if (outcome.text)
-        m_error->setMessage(outcome.text->isEmpty() ? QStringLiteral("Registration failed") : *outcome.text);
-    else
-        m_error->setMessage(std::nullopt);
+    m_error->setMessage(outcome.failureText(QStringLiteral("Registration failed")));
     refresh();
 }

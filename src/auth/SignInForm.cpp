@@ -76,9 +76,6 @@ QCoro::Task<> SignInForm::runSubmit()
     if (!self)
         co_return;
     m_loading = false;
-    if (outcome.text)
-        m_error->setMessage(outcome.text->isEmpty() ? QStringLiteral("Login failed") : *outcome.text);
-    else
-        m_error->setMessage(std::nullopt);
+    m_error->setMessage(outcome.failureText(QStringLiteral("Login failed")));
     refresh();
 }
