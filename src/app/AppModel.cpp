@@ -364,6 +364,9 @@ QCoro::Task<void> AppModel::cancelCapture()
     if (const auto session = capture.sessionId()) {
         capture.teardown();
         co_await capture.postAction(QStringLiteral("cancel"), *session);
+        // A capture begun since (the next user's, say) is not this one to reset.
+        if (capture.isActive() && capture.sessionId() != session)
+            co_return;
     }
     capture.reset();
 }

@@ -1,5 +1,7 @@
 #include "app/LiveCaptureService.h"
 
+#include <QCoro/QCoroSignal>
+
 namespace {
 LiveCaptureService* g_capture = nullptr;
 } // namespace
@@ -51,7 +53,14 @@ QCoro::Task<void> FakeLiveCaptureService::stop()
 QCoro::Task<void> FakeLiveCaptureService::postAction(QString action, QString sessionId)
 {
     calls.append(QStringLiteral("postAction:%1:%2").arg(action, sessionId));
-    co_return;
+    if (m_held)
+        co_await qCoro(this, &FakeLiveCaptureService::actionsReleased);
+}
+
+void FakeLiveCaptureService::releaseActions()
+{
+    m_held = false;
+    Q_EMIT actionsReleased();
 }
 
 void FakeLiveCaptureService::reset()

@@ -67,6 +67,9 @@ public:
     void setTitle(const QString& title);
     void setSegmentCount(int count);
     void setSessionId(std::optional<QString> id) { m_session = std::move(id); }
+    // While held, postAction() waits for releaseActions(), like a request still on the wire.
+    void holdActions() { m_held = true; }
+    void releaseActions();
 
     QCoro::Task<void> stop() override;
     void teardown() override { calls.append(QStringLiteral("teardown")); }
@@ -75,7 +78,11 @@ public:
 
     QStringList calls; // "stop", "teardown", "postAction:<action>:<id>", "reset", in order
 
+Q_SIGNALS:
+    void actionsReleased();
+
 private:
+    bool m_held = false;
     Phase m_phase;
     QString m_title;
     int m_segments = 0;

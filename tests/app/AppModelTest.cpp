@@ -167,6 +167,27 @@ private Q_SLOTS:
         QVERIFY(model.hasAcceptedAIDataSharing());
     }
 
+    // The cancel of the signed-out user's capture answers after the next capture began: that one is left running.
+    void lateCaptureCancelLeavesTheNextCapture()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        rig.capture.setSessionId(QStringLiteral("cap-1"));
+        rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        rig.capture.holdActions();
+        model.signOut();
+        QCOMPARE(rig.capture.calls, (QStringList{QStringLiteral("teardown"), QStringLiteral("postAction:cancel:cap-1")}));
+
+        rig.signIn(QStringLiteral("bob"));
+        rig.capture.setSessionId(QStringLiteral("cap-2"));
+        rig.capture.releaseActions();
+        QTest::qWait(20);
+        QVERIFY(!rig.capture.calls.contains(QStringLiteral("reset")));
+        QCOMPARE(rig.capture.sessionId(), std::optional(QStringLiteral("cap-2")));
+        QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Recording);
+    }
+
     void signOutOnHomeClosesTheJobPageToo()
     {
         AppRig rig;
@@ -384,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(QDir(rig.paths.uploads()).exists());
         rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), std::nullopt, false});
         model.clearUploads();
-        QVERIFY(!QDir(rig.paths.uploads()).exists());
+        QTRY_VERIFY(!QDir(rig.paths.uploads()).exists());
     }
 
     void historyLoadAndFailure()
