@@ -2,6 +2,7 @@
 
 #include "app/LiveCaptureService.h"
 #include "app/ProductionTranscriptionSession.h"
+#include "app/TitleFromFileName.h"
 #include "auth/AuthService.h"
 #include "auth/TokenStorage.h"
 #include "library/NativeHistoryService.h"
@@ -317,15 +318,7 @@ QString AppModel::greetingName() const
     const auto& user = m_authState.user();
     if (m_authState.isSignedIn() && user) {
         if (user->displayName) {
-            QString name = *user->displayName;
-            qsizetype start = 0;
-            qsizetype end = name.size();
-            const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-            while (start < end && blank(name.at(start)))
-                ++start;
-            while (end > start && blank(name.at(end - 1)))
-                --end;
-            name = name.mid(start, end - start);
+            const QString name = trimSpacesAndTabs(*user->displayName);
             if (!name.isEmpty())
                 return name.section(QLatin1Char(' '), 0, 0);
         }

@@ -10,16 +10,21 @@ QString titleFromFileName(const QString& fileName)
         name.truncate(dot);
     name.replace(QLatin1Char('_'), QLatin1Char(' '));
     name.replace(QLatin1Char('-'), QLatin1Char(' '));
-    qsizetype start = 0;
-    qsizetype end = name.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(name.at(start)))
-        ++start;
-    while (end > start && blank(name.at(end - 1)))
-        --end;
-    name = name.mid(start, end - start);
+    name = trimSpacesAndTabs(name);
     if (name.isEmpty())
         return QStringLiteral("Untitled recording");
     const qsizetype firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
     return name.left(firstLength).toUpper() + name.mid(firstLength);
+}
+
+QString trimSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
 }
