@@ -67,6 +67,12 @@ QList<NativeAudioFile> copyRecordings(const QStringList& paths, const QString& f
     return copies;
 }
 
+void removeFiles(const QList<NativeAudioFile>& files)
+{
+    for (const NativeAudioFile& file : files)
+        QFile::remove(file.url);
+}
+
 } // namespace
 
 AppModel::AppModel(const Services& services, QObject* parent)
@@ -81,6 +87,8 @@ AppModel::AppModel(const Services& services, QObject* parent)
     , m_clock(services.clock)
     , m_authState(services.auth.state())
 {
+    // One worker, so a clearing of the uploads folder and a later copy into it run in the order asked.
+    m_fileWork.setMaxThreadCount(1);
     m_transcription = services.transcription ? services.transcription : ProductionTranscriptionSession::create(this);
 
     m_placeWatch.setSingleShot(true);
@@ -513,7 +521,8 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, quint64 generation)
     m_copying = true;
     Q_EMIT copyingChanged(true);
     const QString folder = m_paths.uploads();
-    const QList<NativeAudioFile> copies = co_await QtConcurrent::run(copyRecordings, paths, folder);
+    QFuture<QList<NativeAudioFile>> copying = QtConcurrent::run(&m_fileWork, copyRecordings, paths, folder);
+    const QList<NativeAudioFile> copies = co_await copying;
     if (!self)
         co_return;
     m_copying = false;
@@ -524,8 +533,7 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, quint64 generation)
     if (!copies.isEmpty() && current)
         m_transcription->start(copies);
     else if (!copies.isEmpty())
-        for (const NativeAudioFile& copy : copies)
-            QFile::remove(copy.url);
+        m_fileWork.start([copies] { removeFiles(copies); });
     Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
 }
 
@@ -534,5 +542,5 @@ void AppModel::clearUploads()
     const TranscriptionSnapshot snapshot = m_transcription->snapshot();
     if (snapshot.hasPendingWorkflow || snapshot.state.isRunning() || m_copying)
         return;
-    QDir(m_paths.uploads()).removeRecursively();
+    m_fileWork.start([folder = m_paths.uploads()] { QDir(folder).removeRecursively(); });
 }

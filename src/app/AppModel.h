@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <optional>
 
@@ -153,6 +154,7 @@ public:
 
     // Picked recordings: consent first, one transcription at a time, copies made off the main thread.
     void transcribeFiles(const QStringList& paths);
+    // Removes the uploads folder on the worker, unless a transcription or a copy still needs it.
     void clearUploads();
 
 Q_SIGNALS:
@@ -218,6 +220,8 @@ private:
     std::optional<Place> m_arriving;
     QTimer m_placeWatch;
     bool m_copying = false;
+    // Copies, removals and the clearing of the uploads folder, off the main thread; waited for on destruction.
+    QThreadPool m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
     quint64 m_sessionGeneration = 0;
     std::optional<QString> m_sessionUser;

@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(!model.meeting()->id);
         QCOMPARE(view.page()->objectName(), QStringLiteral("meeting:Board meeting 2024 03"));
         QVERIFY(rig.transcription.calls.contains(QStringLiteral("clearCompleted")));
-        QVERIFY(!QDir(rig.paths.uploads()).exists());
+        QTRY_VERIFY(!QDir(rig.paths.uploads()).exists());
         QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history")), historyLoads + 1);
         // Completed again is no change: nothing opens a second time.
         model.setMeeting(std::nullopt);
