@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "net/ServiceAddresses.h"
 #include "platform/UrlOpener.h"
+#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,12 +29,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(kCardRadius), pt(kCardRadius));
-        painter.fillPath(path, Palette::white);
-        painter.setPen(QPen(Palette::line, 1));
-        painter.drawPath(path);
+        dsCardBackground(painter, QRectF(rect()), {Palette::white, Palette::line, pt(kCardRadius)});
     }
 };
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/DeskSidebar.h"
 
+#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,13 +22,6 @@ constexpr int kSideInset = 16;
 constexpr int kBottomInset = 20;
 constexpr int kColumnSpacing = 20;
 constexpr int kRowSpacing = 4;
-
-QPainterPath rounded(const QRectF& rect, qreal radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
 } // namespace
 
 SidebarItem::SidebarItem(const QString& title, DSIconName icon, QWidget* parent)
@@ -37,7 +30,6 @@ SidebarItem::SidebarItem(const QString& title, DSIconName icon, QWidget* parent)
     setAccessibleName(title);
     setFixedHeight(int(pt(kHeight)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &PlainPress::hoveredChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SidebarItem::setActive(bool active)
@@ -59,7 +51,7 @@ void SidebarItem::paintContent(QPainter& painter)
     const QColor fill = m_active ? Palette::cobaltSoft : isHovered() ? Palette::fillSoft : QColor(Qt::transparent);
     if (fill.alpha() > 0) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillPath(rounded(frame, pt(kRowRadius)), fill);
+        painter.fillPath(continuousRoundedRect(frame, pt(kRowRadius)), fill);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
     const QColor ink = m_active ? Palette::cobalt : isHovered() ? Palette::ink : Palette::inkSoft;
@@ -78,7 +70,6 @@ SidebarMe::SidebarMe(AppModel& model, QWidget* parent) : PlainPress(parent), m_m
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(pt(kAvatar + 2 * kMeInset)));
-    connect(this, &PlainPress::hoveredChanged, this, qOverload<>(&QWidget::update));
     connect(&model, &AppModel::authStateChanged, this, [this] {
         setAccessibleName(shownName());
         update();
@@ -104,7 +95,7 @@ void SidebarMe::paintContent(QPainter& painter)
     const QRectF frame = rect();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (isHovered())
-        painter.fillPath(rounded(frame, pt(kMeRadius)), Palette::fillSoft);
+        painter.fillPath(continuousRoundedRect(frame, pt(kMeRadius)), Palette::fillSoft);
     const QRectF avatar(pt(kMeInset), (frame.height() - pt(kAvatar)) / 2, pt(kAvatar), pt(kAvatar));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::cobalt);

@@ -4,6 +4,7 @@
 #include "app/DeskSidebar.h"
 #include "app/TitleFromFileName.h"
 #include "platform/FilePanels.h"
+#include "ui/CardBackground.h"
 #include "ui/DSBrandMark.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/Fonts.h"
@@ -50,16 +51,11 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
         const QRectF frame = QRectF(rect()).adjusted(MainView::kDockInset, MainView::kDockInset, -MainView::kDockInset,
                                                      -MainView::kDockInset);
-        path.addRoundedRect(frame, pt(kDockRadius), pt(kDockRadius));
         QColor material = Palette::fillSoft;
         material.setAlphaF(0.92);
-        painter.fillPath(path, material);
-        painter.setPen(QPen(Palette::line, 1));
-        painter.drawPath(path);
+        dsCardBackground(painter, frame, {material, Palette::line, pt(kDockRadius)});
     }
 };
 } // namespace
