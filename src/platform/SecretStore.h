@@ -22,8 +22,8 @@ public:
     static SecretStore& shared();
 };
 
-// QtKeychain over the Secret Service. Calls block the caller for one D-Bus round trip; the keychain job runs on a
-// short-lived worker thread so no nested event loop ever runs on the caller's thread.
+// QtKeychain over the Secret Service. Calls block the caller for one D-Bus round trip; the keychain job runs on one
+// long-lived worker thread so no nested event loop ever runs on the caller's thread.
 class KeychainSecretStore final : public SecretStore {
 public:
     Read read(const QString& service, const QString& account) override;
