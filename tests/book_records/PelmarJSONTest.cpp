@@ -1,5 +1,5 @@
 #include "book/records/PelmarJSON.h"
-#include "book/records/RecordHash.h"
+#include "net/json/RecordHash.h"
 
 #include "TestRegistry.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "book/records/BoardPackRecords.h"
-#include "book/records/RecordHash.h"
+#include "net/json/RecordHash.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 #include "book/CompanyRecords.h"
 #include "book/records/PeopleRecords.h"
-#include "book/records/RecordHash.h"
+#include "net/json/RecordHash.h"
 
 #include <QList>
 #include <QString>

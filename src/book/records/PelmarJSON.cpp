@@ -1,9 +1,10 @@
 #include "book/records/PelmarJSON.h"
 
-#include <QJsonArray>
-#include <QtMath>
+#include "net/json/RecordHash.h"
+
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 QString pelmarNumberText(double value)
 {
@@ -21,12 +22,55 @@ QString pelmarNumberText(double value)
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
-size_t pelmarHashNumber(double value, size_t seed) noexcept
+namespace {
+
+// Both free-form types hold a variant whose alternatives follow their Kind, with none last; their scalar cases read,
+// write and hash alike, and lists and maps go through the framework's own codecs and record hashing.
+
+template<class V>
+V scalarFromJson(const QJsonValue& json)
 {
-    if (value == 0)
-        value = 0; // -0 hashes as 0
-    return qHash(value, seed);
+    switch (json.type()) {
+    case QJsonValue::Bool:
+        return json.toBool();
+    case QJsonValue::Double:
+        return json.toDouble();
+    case QJsonValue::String:
+        return json.toString();
+    default:
+        break;
+    }
+    return {};
 }
+
+template<class... Cases>
+QJsonValue casesToJson(const std::variant<Cases...>& value)
+{
+    return std::visit(
+        [](const auto& payload) -> QJsonValue {
+            if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, std::monostate>)
+                return QJsonValue::Null;
+            else
+                return json::encode(payload);
+        },
+        value);
+}
+
+template<class... Cases>
+size_t hashCases(const std::variant<Cases...>& value, size_t seed) noexcept
+{
+    seed = qHash(int(value.index()), seed);
+    return std::visit(
+        [seed](const auto& payload) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, std::monostate>)
+                return seed;
+            else
+                return json::hashValue(payload, seed);
+        },
+        value);
+}
+
+} // namespace
 
 // ---- PelmarJSON
 
@@ -49,108 +93,22 @@ std::optional<QString> PelmarJSON::text() const
 
 PelmarJSON PelmarJSON::fromJson(const QJsonValue& json)
 {
-    switch (json.type()) {
-    case QJsonValue::Bool:
-        return json.toBool();
-    case QJsonValue::Double:
-        return json.toDouble();
-    case QJsonValue::String:
-        return json.toString();
-    case QJsonValue::Array: {
-        const QJsonArray source = json.toArray();
-        Array items;
-        items.reserve(source.size());
-        for (const QJsonValue& item : source)
-            items.append(fromJson(item));
-        return items;
-    }
-    case QJsonValue::Object: {
-        const QJsonObject source = json.toObject();
-        Object members;
-        for (auto it = source.begin(); it != source.end(); ++it)
-            members.insert(it.key(), fromJson(it.value()));
-        return members;
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
+    // Lists and maps hold PelmarJSON, which reads anything: their codecs cannot fail here.
+    if (json.isArray())
+        return json::decode<Array>(json);
+    if (json.isObject())
+        return json::decode<Object>(json);
+    return scalarFromJson<PelmarJSON>(json);
 }
 
 QJsonValue PelmarJSON::toJson() const
 {
-    switch (kind()) {
-    case Kind::String:
-        return *string();
-    case Kind::Number:
-        return json::detail::encodeDouble(*number());
-    case Kind::Bool:
-        return *boolean();
-    case Kind::Array: {
-        QJsonArray items;
-        qsizetype index = 0;
-        for (const PelmarJSON& item : *array()) {
-            try {
-                items.append(item.toJson());
-            } catch (json::Error& e) {
-                e.prependIndex(index);
-                throw;
-            }
-            ++index;
-        }
-        return items;
-    }
-    case Kind::Object: {
-        QJsonObject members;
-        const Object& source = *object();
-        for (auto it = source.begin(); it != source.end(); ++it) {
-            try {
-                members.insert(it.key(), it.value().toJson());
-            } catch (json::Error& e) {
-                e.prependMapKey(it.key());
-                throw;
-            }
-        }
-        return members;
-    }
-    case Kind::Null:
-        break;
-    }
-    return QJsonValue::Null;
-}
-
-bool operator==(const PelmarJSON& a, const PelmarJSON& b)
-{
-    // variant's == compares doubles with ==, so NaN differs from itself and 0 equals -0; QMap compares as a map.
-    return a.m_value == b.m_value;
+    return casesToJson(m_value);
 }
 
 size_t qHash(const PelmarJSON& value, size_t seed) noexcept
 {
-    seed = qHash(int(value.kind()), seed);
-    switch (value.kind()) {
-    case PelmarJSON::Kind::String:
-        return qHash(*value.string(), seed);
-    case PelmarJSON::Kind::Number:
-        return pelmarHashNumber(*value.number(), seed);
-    case PelmarJSON::Kind::Bool:
-        return qHash(*value.boolean(), seed);
-    case PelmarJSON::Kind::Array:
-        for (const PelmarJSON& item : *value.array())
-            seed = qHash(item, seed);
-        return qHash(value.array()->size(), seed);
-    case PelmarJSON::Kind::Object: {
-        // QMap iterates in key order, so equal objects hash alike whatever order their members arrived in.
-        const PelmarJSON::Object& members = *value.object();
-        for (auto it = members.begin(); it != members.end(); ++it)
-            seed = qHash(it.value(), qHash(it.key(), seed));
-        return qHash(members.size(), seed);
-    }
-    case PelmarJSON::Kind::Null:
-        break;
-    }
-    return seed;
+    return hashCases(value.m_value, seed);
 }
 
 // ---- PelmarFactValue
@@ -172,53 +130,17 @@ QString PelmarFactValue::text() const
 
 PelmarFactValue PelmarFactValue::fromJson(const QJsonValue& json)
 {
-    switch (json.type()) {
-    case QJsonValue::Bool:
-        return json.toBool();
-    case QJsonValue::Double:
-        return json.toDouble();
-    case QJsonValue::String:
-        return json.toString();
-    default:
-        break;
-    }
-    return {};
+    return scalarFromJson<PelmarFactValue>(json);
 }
 
 QJsonValue PelmarFactValue::toJson() const
 {
-    switch (kind()) {
-    case Kind::Text:
-        return *textValue();
-    case Kind::Number:
-        return json::detail::encodeDouble(*number());
-    case Kind::Flag:
-        return *flag();
-    case Kind::None:
-        break;
-    }
-    return QJsonValue::Null;
-}
-
-bool operator==(const PelmarFactValue& a, const PelmarFactValue& b)
-{
-    return a.m_value == b.m_value;
+    return casesToJson(m_value);
 }
 
 size_t qHash(const PelmarFactValue& value, size_t seed) noexcept
 {
-    seed = qHash(int(value.kind()), seed);
-    switch (value.kind()) {
-    case PelmarFactValue::Kind::Text:
-        return qHash(*value.textValue(), seed);
-    case PelmarFactValue::Kind::Number:
-        return pelmarHashNumber(*value.number(), seed);
-    case PelmarFactValue::Kind::Flag:
-        return qHash(*value.flag(), seed);
-    case PelmarFactValue::Kind::None:
-        break;
-    }
-    return seed;
+    return hashCases(value.m_value, seed);
 }
 
 // ---- PelmarFact
@@ -269,10 +191,7 @@ QJsonObject PelmarFact::toJson() const
 size_t qHash(const PelmarFact& fact, size_t seed) noexcept
 {
     seed = qHash(fact.value, seed);
-    for (const auto* field : {&fact.quote, &fact.source, &fact.asOf}) {
-        seed = qHash(field->has_value(), seed);
-        if (*field)
-            seed = qHash(**field, seed);
-    }
+    for (const auto* field : {&fact.quote, &fact.source, &fact.asOf})
+        seed = json::hashValue(*field, seed);
     return seed;
 }

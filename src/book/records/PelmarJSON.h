@@ -18,9 +18,6 @@
 // infinities "inf"/"-inf"; whole numbers beyond the 64-bit range are written out in full.
 QString pelmarNumberText(double value);
 
-// Hash of a double that agrees with ==: 0 and -0 hash alike.
-size_t pelmarHashNumber(double value, size_t seed = 0) noexcept;
-
 class PelmarJSON {
 public:
     enum class Kind { String, Number, Bool, Array, Object, Null };
@@ -56,15 +53,16 @@ public:
     static PelmarJSON fromJson(const QJsonValue& json);
     QJsonValue toJson() const;
 
-    friend bool operator==(const PelmarJSON& a, const PelmarJSON& b);
-    friend bool operator!=(const PelmarJSON& a, const PelmarJSON& b) { return !(a == b); }
+    // As the variant compares: NaN differs from itself, 0 equals -0, objects compare as maps.
+    friend bool operator==(const PelmarJSON& a, const PelmarJSON& b) = default;
+    friend size_t qHash(const PelmarJSON& value, size_t seed) noexcept;
 
 private:
     // Alternatives in the order of Kind.
     std::variant<QString, double, bool, Array, Object, std::monostate> m_value{std::monostate{}};
 };
 
-size_t qHash(const PelmarJSON& value, size_t seed = 0) noexcept;
+size_t qHash(const PelmarJSON& value, size_t seed = 0) noexcept; // 0 and -0 hash alike
 
 class PelmarFactValue {
 public:
@@ -90,8 +88,8 @@ public:
     static PelmarFactValue fromJson(const QJsonValue& json);
     QJsonValue toJson() const;
 
-    friend bool operator==(const PelmarFactValue& a, const PelmarFactValue& b);
-    friend bool operator!=(const PelmarFactValue& a, const PelmarFactValue& b) { return !(a == b); }
+    friend bool operator==(const PelmarFactValue& a, const PelmarFactValue& b) = default;
+    friend size_t qHash(const PelmarFactValue& value, size_t seed) noexcept;
 
 private:
     std::variant<QString, double, bool, std::monostate> m_value{std::monostate{}};
