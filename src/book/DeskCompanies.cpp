@@ -40,6 +40,25 @@ QCoro::Task<Decoded<R>> decodeOffThread(QByteArray bytes)
     co_return co_await future;
 }
 
+// One list of the book, fetched then decoded; none when the request fails, the reply does not read or is a JSON
+// null. Writes nothing: the caller checks that its load is still current.
+template<class R>
+QCoro::Task<std::optional<R>> fetchList(PelmarAPI& api, QString path, const char* what)
+{
+    try {
+        auto request = api.getData(std::move(path));
+        QByteArray bytes = co_await std::move(request);
+        auto decoding = decodeOffThread<R>(std::move(bytes));
+        Decoded<R> reply = co_await std::move(decoding);
+        if (reply.error)
+            qCWarning(lcBook).nospace() << what << " reply unreadable: " << *reply.error;
+        co_return std::move(reply.value);
+    } catch (const std::exception& e) {
+        qCInfo(lcBook).nospace() << what << " not loaded: " << e.what();
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 DeskCompanies::DeskCompanies(PelmarAPI& api, Preferences& preferences, AppEvents& events, QObject* parent)
@@ -90,48 +109,22 @@ QCoro::Task<> DeskCompanies::load()
 {
     const quint64 generation = ++m_generation;
     QPointer<DeskCompanies> self(this);
-    PelmarAPI* api = &m_api;
+    PelmarAPI& api = m_api;
     const auto current = [&self, generation] { return self && self->m_generation == generation; };
-    const QString companiesPath = QStringLiteral("/pelmar/companies");
-    const QString attentionPath = QStringLiteral("/pelmar/attention");
 
-    try {
-        auto request = api->getData(companiesPath);
-        QByteArray bytes = co_await std::move(request);
-        if (!current())
-            co_return;
-        auto decoding = decodeOffThread<PelmarCompaniesResponse>(std::move(bytes));
-        auto reply = co_await std::move(decoding);
-        if (!current())
-            co_return;
-        if (reply.error)
-            qCWarning(lcBook) << "companies reply unreadable:" << *reply.error;
-        else if (reply.value)
-            self->setCompanies(std::move(reply.value->companies));
-    } catch (const std::exception& e) {
-        qCInfo(lcBook) << "companies not loaded:" << e.what();
-        if (!current())
-            co_return;
-    }
+    auto companiesTask = fetchList<PelmarCompaniesResponse>(api, QStringLiteral("/pelmar/companies"), "companies");
+    std::optional<PelmarCompaniesResponse> companies = co_await std::move(companiesTask);
+    if (!current())
+        co_return;
+    if (companies)
+        self->setCompanies(std::move(companies->companies));
 
-    try {
-        auto request = api->getData(attentionPath);
-        QByteArray bytes = co_await std::move(request);
-        if (!current())
-            co_return;
-        auto decoding = decodeOffThread<PelmarAttentionResponse>(std::move(bytes));
-        auto reply = co_await std::move(decoding);
-        if (!current())
-            co_return;
-        if (reply.error)
-            qCWarning(lcBook) << "attention reply unreadable:" << *reply.error;
-        else if (reply.value)
-            self->setAttention(std::move(reply.value->items));
-    } catch (const std::exception& e) {
-        qCInfo(lcBook) << "attention not loaded:" << e.what();
-        if (!current())
-            co_return;
-    }
+    auto attentionTask = fetchList<PelmarAttentionResponse>(api, QStringLiteral("/pelmar/attention"), "attention");
+    std::optional<PelmarAttentionResponse> attention = co_await std::move(attentionTask);
+    if (!current())
+        co_return;
+    if (attention)
+        self->setAttention(std::move(attention->items));
 
     self->setLoaded(true);
 }
