@@ -40,19 +40,17 @@ std::optional<QDateTime> readDayAtNoon(const QString& text, const QTimeZone& zon
     return day->startOfDay(zone).addSecs(43200);
 }
 
-// An internet date-time (RFC 3339): the zone designator is required.
-std::optional<QDateTime> readInternetDateTime(const QString& text, bool withFraction)
+// An internet date-time (RFC 3339): the zone designator is required, a fraction of a second is not.
+std::optional<QDateTime> readInternetDateTime(const QString& text)
 {
-    static const QRegularExpression withFractionPattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})\\.(\\d+)(Z|[+-]\\d{2}:\\d{2})$"));
-    static const QRegularExpression plainPattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})()(Z|[+-]\\d{2}:\\d{2})$"));
-    const auto match = (withFraction ? withFractionPattern : plainPattern).match(text);
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|[+-]\\d{2}:\\d{2})$"));
+    const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
     const auto day = readDay(match.capturedView(1), match.capturedView(2), match.capturedView(3));
     int ms = 0;
-    if (withFraction)
+    if (match.hasCaptured(7))
         ms = match.captured(7).leftJustified(3, QLatin1Char('0'), true).toInt();
     const auto time = readTime(match.capturedView(4), match.capturedView(5), match.capturedView(6), ms);
     if (!day || !time)
@@ -163,9 +161,7 @@ std::optional<QDateTime> parseLenientDate(const QString& text, const Clock& cloc
         return std::nullopt;
     if (text.size() == 10)
         return readDayAtNoon(text, clock.timeZone());
-    if (auto when = readInternetDateTime(text, true))
-        return when;
-    if (auto when = readInternetDateTime(text, false))
+    if (auto when = readInternetDateTime(text))
         return when;
     return readZonelessPrefix(text);
 }
