@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QStringList>
 #include <optional>
 
@@ -45,6 +46,16 @@ inline std::optional<QJsonValue> jsonOrRemove(const QString& text)
     if (text == QLatin1String("<remove>"))
         return std::nullopt;
     return QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]").array().at(0);
+}
+
+// One text member of each record, in list order.
+template<class T>
+QStringList column(const QList<T>& records, QString T::*member)
+{
+    QStringList out;
+    for (const T& record : records)
+        out << record.*member;
+    return out;
 }
 
 inline QJsonValue parse(const QByteArray& bytes)

@@ -33,6 +33,20 @@ QJsonValue decodeEncode(const QJsonValue& reply)
     return json::encode(json::decode<R>(reply, json::snakeCaseReplies), json::snakeCaseOmitAbsent);
 }
 
+// decode -> encode -> decode of a reply that holds one list: equal records that hash alike, the same second writing.
+template<class Reply, class Item>
+void roundTripList(const QByteArray& bytes, QList<Item> Reply::*list)
+{
+    const auto first = json::decodeBytes<Reply>(bytes, json::snakeCaseReplies);
+    const QJsonValue written = json::encode(first, json::snakeCaseOmitAbsent);
+    const auto second = json::decode<Reply>(written, json::snakeCaseReplies);
+    QVERIFY(!(first.*list).isEmpty());
+    QCOMPARE(second.*list, first.*list);
+    QCOMPARE(json::encode(second, json::snakeCaseOmitAbsent), written);
+    for (qsizetype i = 0; i < (first.*list).size(); ++i)
+        QCOMPARE(qHash((second.*list).at(i)), qHash((first.*list).at(i)));
+}
+
 } // namespace
 
 class CompanyRecordsTest : public QObject {
@@ -53,23 +67,10 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QByteArray, bytes);
         try {
-            if (family == QLatin1String("companies")) {
-                const auto first = json::decodeBytes<PelmarCompaniesResponse>(bytes, json::snakeCaseReplies);
-                const QJsonValue written = json::encode(first, json::snakeCaseOmitAbsent);
-                const auto second = json::decode<PelmarCompaniesResponse>(written, json::snakeCaseReplies);
-                QVERIFY(!first.companies.isEmpty());
-                QCOMPARE(second.companies, first.companies);
-                QCOMPARE(json::encode(second, json::snakeCaseOmitAbsent), written);
-                for (qsizetype i = 0; i < first.companies.size(); ++i)
-                    QCOMPARE(qHash(second.companies.at(i)), qHash(first.companies.at(i)));
-            } else {
-                const auto first = json::decodeBytes<PelmarAttentionResponse>(bytes, json::snakeCaseReplies);
-                const QJsonValue written = json::encode(first, json::snakeCaseOmitAbsent);
-                const auto second = json::decode<PelmarAttentionResponse>(written, json::snakeCaseReplies);
-                QVERIFY(!first.items.isEmpty());
-                QCOMPARE(second.items, first.items);
-                QCOMPARE(json::encode(second, json::snakeCaseOmitAbsent), written);
-            }
+            if (family == QLatin1String("companies"))
+                roundTripList(bytes, &PelmarCompaniesResponse::companies);
+            else
+                roundTripList(bytes, &PelmarAttentionResponse::items);
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
@@ -129,14 +130,16 @@ private slots:
         QTest::addColumn<QString>("checkPath");
         QTest::addColumn<QString>("expect");
 
-        const QString c = QStringLiteral("companies/0/");
+        QString family = QStringLiteral("companies"); // of the rows that follow
         auto fails = [&](const char* name, const QString& path, const QString& value, const QString& error) {
-            QTest::newRow(name) << "companies" << path << value << error << QString() << QString();
+            QTest::newRow(name) << family << path << value << error << QString() << QString();
         };
         auto reads = [&](const char* name, const QString& path, const QString& value, const QString& check,
                          const QString& expect) {
-            QTest::newRow(name) << "companies" << path << value << QString() << check << expect;
+            QTest::newRow(name) << family << path << value << QString() << check << expect;
         };
+
+        const QString c = QStringLiteral("companies/0/");
         fails("no standing", c + "standing", "<remove>", "companies[0].standing");
         fails("standing null", c + "standing", "null", "companies[0].standing");
         fails("no missing_facts", c + "standing/missing_facts", "<remove>", "companies[0].standing.missing_facts");
@@ -171,21 +174,15 @@ private slots:
         fails("companies null", QStringLiteral("companies"), "null", "companies");
         reads("companies empty", QStringLiteral("companies"), "[]", QStringLiteral("companies"), "[]");
 
+        family = QStringLiteral("attention");
         const QString a = QStringLiteral("items/0/");
-        auto itemFails = [&](const char* name, const QString& path, const QString& value, const QString& error) {
-            QTest::newRow(name) << "attention" << path << value << error << QString() << QString();
-        };
-        auto itemReads = [&](const char* name, const QString& path, const QString& value, const QString& check,
-                             const QString& expect) {
-            QTest::newRow(name) << "attention" << path << value << QString() << check << expect;
-        };
-        itemFails("item without company_name", a + "company_name", "<remove>", "items[0].company_name");
-        itemFails("item without company_id", a + "company_id", "<remove>", "items[0].company_id");
-        itemFails("item level null", a + "level", "null", "items[0].level");
-        itemReads("item due_date null", a + "due_date", "null", a + "due_date", "<absent>");
-        itemFails("item cost a number", a + "cost", "5", "items[0].cost");
-        itemReads("item pack_id", a + "pack_id", "\"p1\"", a + "pack_id", "\"p1\"");
-        itemFails("no items", QStringLiteral("items"), "<remove>", "items");
+        fails("item without company_name", a + "company_name", "<remove>", "items[0].company_name");
+        fails("item without company_id", a + "company_id", "<remove>", "items[0].company_id");
+        fails("item level null", a + "level", "null", "items[0].level");
+        reads("item due_date null", a + "due_date", "null", a + "due_date", "<absent>");
+        fails("item cost a number", a + "cost", "5", "items[0].cost");
+        reads("item pack_id", a + "pack_id", "\"p1\"", a + "pack_id", "\"p1\"");
+        fails("no items", QStringLiteral("items"), "<remove>", "items");
     }
     void strictness()
     {

@@ -24,22 +24,6 @@ QJsonObject item(const QString& companyId, const QString& text)
                        {"company_name", companyId}};
 }
 
-QStringList ids(const QList<PelmarCompany>& companies)
-{
-    QStringList out;
-    for (const auto& c : companies)
-        out << c.id;
-    return out;
-}
-
-QStringList texts(const QList<PelmarAttentionItem>& items)
-{
-    QStringList out;
-    for (const auto& i : items)
-        out << i.text;
-    return out;
-}
-
 } // namespace
 
 class DeskCompaniesTest : public QObject {
@@ -91,7 +75,7 @@ private slots:
                                   {item("a1", "old item")});
         DeskCompanies store(*env.api, env.preferences, env.events);
         await(store.load());
-        QCOMPARE(ids(store.companies()), (QStringList{"a1", "a2"}));
+        QCOMPARE(column(store.companies(), &PelmarCompany::id), (QStringList{"a1", "a2"}));
 
         standin::setBookCompanies(env.server, QString(), {company("n1", "New")}, {item("n1", "new item")});
         const QString companies = QStringLiteral("/pelmar/companies");
@@ -127,8 +111,8 @@ private slots:
             return;
         }
         const QStringList expectedIds = companiesReplaced ? QStringList{"n1"} : QStringList{"a1", "a2"};
-        QCOMPARE(ids(store.companies()), expectedIds);
-        QCOMPARE(texts(store.attention()), attentionReplaced ? QStringList{"new item"} : QStringList{"old item"});
+        QCOMPARE(column(store.companies(), &PelmarCompany::id), expectedIds);
+        QCOMPARE(column(store.attention(), &PelmarAttentionItem::text), attentionReplaced ? QStringList{"new item"} : QStringList{"old item"});
         QCOMPARE(companiesChanged.size(), companiesReplaced ? 1 : 0);
         // Signed out, nothing is sent; otherwise the attention list is asked for whatever became of the companies.
         QCOMPARE(env.server.count("GET", attention) - attentionBefore, fault == "signed-out" ? 0 : 1);
@@ -187,11 +171,11 @@ private slots:
         env.openBook(QStringLiteral("owner-b"));
         auto second = store.load();
         await(std::move(second));
-        QCOMPARE(ids(store.companies()), QStringList{"b-1"});
+        QCOMPARE(column(store.companies(), &PelmarCompany::id), QStringList{"b-1"});
         await(std::move(first));
 
-        QCOMPARE(ids(store.companies()), QStringList{"b-1"});
-        QCOMPARE(texts(store.attention()), QStringList{"shared item"});
+        QCOMPARE(column(store.companies(), &PelmarCompany::id), QStringList{"b-1"});
+        QCOMPARE(column(store.attention(), &PelmarAttentionItem::text), QStringList{"shared item"});
         QVERIFY(store.loaded());
         const auto companyRequests = env.server.requests("GET", QStringLiteral("/pelmar/companies"));
         QCOMPARE(companyRequests.size(), 2);

@@ -34,14 +34,6 @@ QJsonObject reply(const QJsonArray& books, const QString& fallback, const std::o
     return out;
 }
 
-QStringList codes(const QList<PelmarJurisdiction>& list)
-{
-    QStringList out;
-    for (const auto& b : list)
-        out << b.code;
-    return out;
-}
-
 PelmarFacts facts(const QJsonObject& object)
 {
     return json::decode<PelmarFacts>(object, json::snakeCaseReplies);
@@ -74,7 +66,7 @@ private slots:
         PelmarJurisdictions store(*env.api, env.preferences);
         await(store.load());
         QVERIFY(store.refreshed());
-        QCOMPARE(codes(store.list()), (QStringList{"KE", "NG", "ZA"}));
+        QCOMPARE(column(store.list(), &PelmarJurisdiction::code), (QStringList{"KE", "NG", "ZA"}));
         const auto nigeria = store.jurisdiction(QStringLiteral("NG"));
         QCOMPARE(nigeria->noticeDays(QStringLiteral("private")), 14);
         QCOMPARE(nigeria->companyTypeLabel(QStringLiteral("public")), QStringLiteral("Public company limited by shares"));
@@ -103,7 +95,7 @@ private slots:
         await(first.load());
         QVERIFY(first.refreshed());
         QCOMPARE(listChanged.size(), 1);
-        QCOMPARE(codes(first.list()), (QStringList{"NG", "ZA", "XN"})); // Nigeria, South Africa, nigeria
+        QCOMPARE(column(first.list(), &PelmarJurisdiction::code), (QStringList{"NG", "ZA", "XN"})); // Nigeria, South Africa, nigeria
         QCOMPARE(first.suggested(), QStringLiteral("ZA"));
         QCOMPARE(first.fallback(), QStringLiteral("NG"));
         await(first.load());
@@ -156,9 +148,9 @@ private slots:
 
         env.server.data().insert(QStringLiteral("pelmar.jurisdictions"), reply({ruleBook("NG", "Nigeria")}, "NG"));
         await(store.load());
-        QCOMPARE(codes(store.list()), QStringList{"NG"});
+        QCOMPARE(column(store.list(), &PelmarJurisdiction::code), QStringList{"NG"});
         PelmarJurisdictions next(*env.api, env.preferences);
-        QCOMPARE(codes(next.list()), QStringList{"NG"});
+        QCOMPARE(column(next.list(), &PelmarJurisdiction::code), QStringList{"NG"});
     }
 
     // Unicode scalar order after canonical composition, case-sensitive, stable for equal names.
@@ -175,7 +167,7 @@ private slots:
                                        "NG"));
         PelmarJurisdictions store(*env.api, env.preferences);
         await(store.load());
-        QCOMPARE(codes(store.list()), (QStringList{"NG", "S1", "S2", "ZA", "xn", "AN", "LI", "AS"}));
+        QCOMPARE(column(store.list(), &PelmarJurisdiction::code), (QStringList{"NG", "S1", "S2", "ZA", "xn", "AN", "LI", "AS"}));
     }
 
     void lookups()
