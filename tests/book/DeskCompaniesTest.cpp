@@ -187,6 +187,21 @@ private slots:
         QCOMPARE(attentionRequests.at(0).header("X-Book"), QByteArray("owner-b"));
     }
 
+    // A store that goes away while its load waits: the late reply writes nothing and the load stops there.
+    void storeGoneBeforeTheReply()
+    {
+        BookEnv env;
+        standin::setBookCompanies(env.server, QString(), {company("a1", "Alpha")}, {item("a1", "x")});
+        env.server.script("GET", QStringLiteral("/pelmar/companies"),
+                          standin::Reply::json(QJsonObject{{"companies", QJsonArray{company("a1", "Alpha")}}}).after(300));
+        auto store = std::make_unique<DeskCompanies>(*env.api, env.preferences, env.events);
+        auto loading = store->load();
+        QTRY_COMPARE(env.server.count("GET", QStringLiteral("/pelmar/companies")), 1);
+        store.reset();
+        await(std::move(loading));
+        QCOMPARE(env.server.count("GET", QStringLiteral("/pelmar/attention")), 0);
+    }
+
     void differentUserClearsTheKeptBookState()
     {
         BookEnv env;

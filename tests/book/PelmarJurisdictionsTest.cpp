@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(column(next.list(), &PelmarJurisdiction::code), QStringList{"NG"});
     }
 
+    // A store that goes away while its load waits: the late reply is neither applied nor cached.
+    void storeGoneBeforeTheReply()
+    {
+        BookEnv env;
+        env.server.script("GET", path,
+                          standin::Reply::json(reply({ruleBook("NG", "Nigeria")}, "NG")).after(300));
+        auto store = std::make_unique<PelmarJurisdictions>(*env.api, env.preferences);
+        auto loading = store->load();
+        QTRY_COMPARE(env.server.count("GET", path), 1);
+        store.reset();
+        await(std::move(loading));
+        QVERIFY(!env.preferences.contains(PelmarJurisdictions::cacheKey));
+    }
+
     // Unicode scalar order after canonical composition, case-sensitive, stable for equal names.
     void sortedByName()
     {
