@@ -1,5 +1,6 @@
 #include "app/UsageEvent.h"
 
+#include "net/ServiceAddresses.h"
 #include "platform/Preferences.h"
 
 #include <QJsonDocument>
@@ -41,12 +42,7 @@ QByteArray body(const QString& visitorId, const QString& version)
 
 void trackEvent(QNetworkAccessManager& network, const QUrl& apiBase, Preferences& preferences, const QString& version)
 {
-    QUrl url = apiBase;
-    QString path = url.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    url.setPath(path + QStringLiteral("track"));
-    QNetworkRequest request(url);
+    QNetworkRequest request(ServiceAddresses::appendingPathComponent(apiBase, u"track"));
     request.setTransferTimeout(60000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("User-Agent", "Boardlyn-Linux/" + versionText(version).toUtf8());

@@ -15,17 +15,6 @@ namespace {
 
 constexpr std::chrono::seconds kTimeout{60};
 
-QUrl appendingPath(QUrl base, const QString& path)
-{
-    // "/otp/verify" is appended below the base as path components, whatever path the base already has.
-    QString joined = base.path();
-    if (!joined.endsWith(QLatin1Char('/')))
-        joined += QLatin1Char('/');
-    joined += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
-    base.setPath(joined);
-    return base;
-}
-
 QString decodeFailureText(const std::exception& error)
 {
     return QStringLiteral("The service's reply could not be read (%1).").arg(QString::fromUtf8(error.what()));
@@ -174,7 +163,8 @@ void AuthService::signOut()
 
 QCoro::Task<QByteArray> AuthService::send(QString path, QJsonObject body)
 {
-    QNetworkRequest request(appendingPath(m_apiBase, path));
+    // "/otp/verify" goes below the base's own path, whatever path the base already has.
+    QNetworkRequest request(ServiceAddresses::appendingPathComponent(m_apiBase, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray method("POST");
     auto exchange = httpExchange(*m_network, request, method, QJsonDocument(body).toJson(QJsonDocument::Compact),

@@ -1,6 +1,7 @@
 #include "auth/GoogleAuth.h"
 
 #include "net/HttpExchange.h"
+#include "net/ServiceAddresses.h"
 #include "platform/LogCategories.h"
 #include "platform/UrlOpener.h"
 
@@ -38,14 +39,6 @@ struct DeleteLater {
     }
 };
 
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // An identity host carries the code verifier and tokens: https, or plain http only to this machine (tests).
 std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback)
 {
@@ -58,18 +51,10 @@ std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, c
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
-    if (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host())))
+    const bool loopbackHttp = scheme == QLatin1String("http") && ServiceAddresses::isLoopbackHost(url.host());
+    if (scheme == QLatin1String("https") || loopbackHttp)
         return url;
     return std::nullopt;
-}
-
-QUrl withPath(QUrl base, const QString& path)
-{
-    QString joined = base.path();
-    while (joined.endsWith(QLatin1Char('/')))
-        joined.chop(1);
-    base.setPath(joined + path);
-    return base;
 }
 
 QByteArray randomBytes(int count)
@@ -285,7 +270,7 @@ QByteArray GoogleAuth::formEncode(const QList<std::pair<QString, QString>>& fiel
 QUrl GoogleAuth::authorizationUrl(const GoogleClientSettings& settings, const QString& redirectUri,
                                   const QString& challenge, const QString& state)
 {
-    QUrl url = withPath(settings.authUri, QStringLiteral("/o/oauth2/v2/auth"));
+    QUrl url = ServiceAddresses::appendingPathComponent(settings.authUri, u"/o/oauth2/v2/auth");
     const QByteArray query = formEncode({
         {QStringLiteral("client_id"), settings.clientId},
         {QStringLiteral("redirect_uri"), redirectUri},
@@ -378,7 +363,7 @@ QCoro::Task<QString> GoogleAuth::exchangeCode(const GoogleClientSettings& settin
     };
     if (settings.clientSecret)
         fields.append({QStringLiteral("client_secret"), *settings.clientSecret});
-    QNetworkRequest request(withPath(settings.tokenUri, QStringLiteral("/token")));
+    QNetworkRequest request(ServiceAddresses::appendingPathComponent(settings.tokenUri, u"/token"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QByteArray method("POST");
     auto exchange = httpExchange(*m_network, request, method, formEncode(fields), kTimeout, lcAuth());
@@ -395,7 +380,7 @@ QCoro::Task<QString> GoogleAuth::exchangeCode(const GoogleClientSettings& settin
 
 QCoro::Task<QString> GoogleAuth::signInWithIdp(const GoogleClientSettings& settings, QString googleIdToken)
 {
-    QUrl url = withPath(settings.identityToolkitUri, QStringLiteral("/v1/accounts:signInWithIdp"));
+    QUrl url = ServiceAddresses::appendingPathComponent(settings.identityToolkitUri, u"/v1/accounts:signInWithIdp");
     url.setQuery(QString::fromLatin1(formEncode({{QStringLiteral("key"), settings.apiKey}})), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

@@ -3,6 +3,7 @@
 #include "auth/TokenStorage.h"
 #include "net/ErrorBody.h"
 #include "net/HttpExchange.h"
+#include "net/ServiceAddresses.h"
 #include "platform/LogCategories.h"
 
 #include <QJsonArray>
@@ -14,15 +15,6 @@ namespace {
 const QString kListFallback = QStringLiteral("Unable to load history");
 const QString kUnreachable = QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
 constexpr std::chrono::seconds kTimeout{60};
-
-QUrl appended(QUrl base, const QString& segment)
-{
-    QString path = base.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    base.setPath(path + segment);
-    return base;
-}
 } // namespace
 
 NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens)
@@ -35,7 +27,7 @@ QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, in
     const auto token = m_tokens.token();
     if (!token)
         throw NativeHistoryError(401, QStringLiteral("Not authenticated"));
-    QUrl url = appended(m_base, QStringLiteral("history"));
+    QUrl url = ServiceAddresses::appendingPathComponent(m_base, u"history");
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
     query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
