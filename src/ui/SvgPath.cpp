@@ -76,6 +76,27 @@ private:
         m_path.lineTo(p);
         m_current = p;
     }
+    // The first control of a smooth curve: the last control reflected about the current point after any curve.
+    QPointF reflectedControl() const { return m_curve ? 2 * m_current - m_lastControl : m_current; }
+    // Curves remember their last control point, which a following S or T reflects.
+    void cubicTo(QPointF c1, QPointF c2, QPointF end)
+    {
+        startSegment();
+        m_path.cubicTo(c1, c2, end);
+        curveEnded(c2, end);
+    }
+    void quadTo(QPointF c, QPointF end)
+    {
+        startSegment();
+        m_path.quadTo(c, end);
+        curveEnded(c, end);
+    }
+    void curveEnded(QPointF lastControl, QPointF end)
+    {
+        m_lastControl = lastControl;
+        m_current = end;
+        m_curve = true;
+    }
 
     QStringList m_tokens;
     qsizetype m_pos = 0;
@@ -212,45 +233,22 @@ QPainterPath Reader::read()
             case U'C': {
                 const QPointF c1 = pointFrom(base);
                 const QPointF c2 = pointFrom(base);
-                const QPointF end = pointFrom(base);
-                startSegment();
-                m_path.cubicTo(c1, c2, end);
-                m_lastControl = c2;
-                m_current = end;
-                m_curve = true;
+                cubicTo(c1, c2, pointFrom(base));
                 break;
             }
             case U'S': {
                 const QPointF c2 = pointFrom(base);
-                const QPointF end = pointFrom(base);
-                const QPointF c1 = m_curve ? 2 * m_current - m_lastControl : m_current;
-                startSegment();
-                m_path.cubicTo(c1, c2, end);
-                m_lastControl = c2;
-                m_current = end;
-                m_curve = true;
+                cubicTo(reflectedControl(), c2, pointFrom(base));
                 break;
             }
             case U'Q': {
                 const QPointF c = pointFrom(base);
-                const QPointF end = pointFrom(base);
-                startSegment();
-                m_path.quadTo(c, end);
-                m_lastControl = c;
-                m_current = end;
-                m_curve = true;
+                quadTo(c, pointFrom(base));
                 break;
             }
-            case U'T': {
-                const QPointF end = pointFrom(base);
-                const QPointF c = m_curve ? 2 * m_current - m_lastControl : m_current;
-                startSegment();
-                m_path.quadTo(c, end);
-                m_lastControl = c;
-                m_current = end;
-                m_curve = true;
+            case U'T':
+                quadTo(reflectedControl(), pointFrom(base));
                 break;
-            }
             case U'A':
                 arc(base);
                 m_curve = false;
