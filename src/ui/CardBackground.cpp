@@ -12,6 +12,13 @@ namespace {
 // Continuous corners: each corner spans 1.5287 × radius of the edge and is drawn as three cubic pieces whose
 // curvature grows smoothly from the straight edge. Coefficients are fractions of the radius from the corner.
 constexpr qreal kCornerSpan = 1.52866483;
+// One corner as it is entered along an edge: (along, across) pairs, three controls-and-end triples. "Along" runs
+// from the corner back down the edge just left, "across" towards the edge that comes next.
+constexpr qreal kCornerCurve[3][3][2] = {
+    {{1.08849323, 0}, {0.86840689, 0}, {0.66993427, 0.06549600}},
+    {{0.37282300, 0.18404652}, {0.18404640, 0.37282340}, {0.06549569, 0.66993493}},
+    {{0, 0.86840701}, {0, 1.08849299}, {0, kCornerSpan}},
+};
 } // namespace
 
 QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius)
@@ -30,29 +37,27 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius)
         path.addRoundedRect(r, c, c);
         return path;
     }
-    const qreal x = r.left(), y = r.top(), w = r.width(), h = r.height(), c = radius;
-    auto tl = [&](qreal dx, qreal dy) { return QPointF(x + dx * c, y + dy * c); };
-    auto tr = [&](qreal dx, qreal dy) { return QPointF(x + w - dx * c, y + dy * c); };
-    auto br = [&](qreal dx, qreal dy) { return QPointF(x + w - dx * c, y + h - dy * c); };
-    auto bl = [&](qreal dx, qreal dy) { return QPointF(x + dx * c, y + h - dy * c); };
-
-    path.moveTo(tl(kCornerSpan, 0));
-    path.lineTo(tr(kCornerSpan, 0));
-    path.cubicTo(tr(1.08849323, 0), tr(0.86840689, 0), tr(0.66993427, 0.06549600));
-    path.cubicTo(tr(0.37282300, 0.18404652), tr(0.18404640, 0.37282340), tr(0.06549569, 0.66993493));
-    path.cubicTo(tr(0, 0.86840701), tr(0, 1.08849299), tr(0, kCornerSpan));
-    path.lineTo(br(0, kCornerSpan));
-    path.cubicTo(br(0, 1.08849323), br(0, 0.86840689), br(0.06549600, 0.66993427));
-    path.cubicTo(br(0.18404652, 0.37282300), br(0.37282340, 0.18404640), br(0.66993493, 0.06549569));
-    path.cubicTo(br(0.86840701, 0), br(1.08849299, 0), br(kCornerSpan, 0));
-    path.lineTo(bl(kCornerSpan, 0));
-    path.cubicTo(bl(1.08849323, 0), bl(0.86840689, 0), bl(0.66993427, 0.06549600));
-    path.cubicTo(bl(0.37282300, 0.18404652), bl(0.18404640, 0.37282340), bl(0.06549569, 0.66993493));
-    path.cubicTo(bl(0, 0.86840701), bl(0, 1.08849299), bl(0, kCornerSpan));
-    path.lineTo(tl(0, kCornerSpan));
-    path.cubicTo(tl(0, 1.08849323), tl(0, 0.86840689), tl(0.06549600, 0.66993427));
-    path.cubicTo(tl(0.18404652, 0.37282300), tl(0.37282340, 0.18404640), tl(0.66993493, 0.06549569));
-    path.cubicTo(tl(0.86840701, 0), tl(1.08849299, 0), tl(kCornerSpan, 0));
+    // Clockwise from the top edge: each corner's point, the direction back along the edge that reaches it and the
+    // direction across to the next edge.
+    struct Corner {
+        QPointF at, along, across;
+    };
+    const Corner corners[] = {
+        {r.topRight(), {-1, 0}, {0, 1}},
+        {r.bottomRight(), {0, -1}, {-1, 0}},
+        {r.bottomLeft(), {1, 0}, {0, -1}},
+        {r.topLeft(), {0, 1}, {1, 0}},
+    };
+    auto point = [radius](const Corner& corner, const qreal (&p)[2]) {
+        return corner.at + radius * (p[0] * corner.along + p[1] * corner.across);
+    };
+    const Corner& last = corners[3];
+    path.moveTo(last.at + radius * kCornerSpan * last.across);
+    for (const Corner& corner : corners) {
+        path.lineTo(corner.at + radius * kCornerSpan * corner.along);
+        for (const auto& piece : kCornerCurve)
+            path.cubicTo(point(corner, piece[0]), point(corner, piece[1]), point(corner, piece[2]));
+    }
     path.closeSubpath();
     return path;
 }

@@ -198,6 +198,26 @@ private slots:
             QVERIFY(!path.contains(QPointF(0.5, 0.5)));
         }
     }
+
+    void continuousCornersAreAllAlike()
+    {
+        // Every corner is the same curve: the outline is its own mirror image left to right and top to bottom, and
+        // on a square it is also its own transpose.
+        const QRectF rect(10, 20, 100, 40);
+        const QPainterPath path = continuousRoundedRect(rect, 12);
+        const QPainterPath square = continuousRoundedRect(QRectF(0, 0, 60, 60), 16);
+        for (qreal u = 0.25; u < 30; u += 0.5) {
+            for (qreal v = 0.25; v < 30; v += 0.5) {
+                const bool in = path.contains(QPointF(rect.left() + u, rect.top() + v));
+                QCOMPARE(path.contains(QPointF(rect.right() - u, rect.top() + v)), in);
+                QCOMPARE(path.contains(QPointF(rect.left() + u, rect.bottom() - v)), in);
+                QCOMPARE(path.contains(QPointF(rect.right() - u, rect.bottom() - v)), in);
+                QCOMPARE(square.contains(QPointF(u, v)), square.contains(QPointF(v, u)));
+            }
+        }
+        QVERIFY(!path.contains(QPointF(rect.left() + 1, rect.top() + 1)));
+        QVERIFY(path.contains(QPointF(rect.left() + 12, rect.top() + 12)));
+    }
 };
 
 BOARDLYN_TEST(PaletteTest)
