@@ -5,15 +5,8 @@
 #include <limits>
 
 FlowLayout::FlowLayout(QWidget* parent, qreal spacing)
-    : QLayout(parent), m_spacing(spacing)
+    : ItemListLayout(parent), m_spacing(spacing)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
 }
 
 QSizeF FlowLayout::sizeFor(const QList<QSizeF>& sizes, std::optional<qreal> width, qreal spacing)
@@ -57,46 +50,16 @@ void FlowLayout::setFlowSpacing(qreal spacing)
     invalidate();
 }
 
-void FlowLayout::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int FlowLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* FlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
 Qt::Orientations FlowLayout::expandingDirections() const
 {
     return {};
 }
 
-bool FlowLayout::hasHeightForWidth() const
-{
-    return true;
-}
-
 QList<QSizeF> FlowLayout::idealSizes() const
 {
     QList<QSizeF> sizes;
-    sizes.reserve(m_items.size());
-    for (QLayoutItem* item : m_items) {
+    sizes.reserve(items().size());
+    for (QLayoutItem* item : items()) {
         if (!item->isEmpty())
             sizes.append(QSizeF(item->sizeHint()));
     }
@@ -117,19 +80,12 @@ QSize FlowLayout::sizeHint() const
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))).grownBy(m);
 }
 
-QSize FlowLayout::minimumSize() const
-{
-    // Rows wrap instead of forcing a width; the height follows heightForWidth.
-    const QMargins m = contentsMargins();
-    return QSize(m.left() + m.right(), m.top() + m.bottom());
-}
-
 void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     const QRectF inner = QRectF(rect.marginsRemoved(contentsMargins()));
     QList<QLayoutItem*> shown;
-    for (QLayoutItem* item : m_items) {
+    for (QLayoutItem* item : items()) {
         if (!item->isEmpty())
             shown.append(item);
     }

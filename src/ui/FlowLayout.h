@@ -1,5 +1,6 @@
 #pragma once
-#include <QLayout>
+#include "ui/ItemListLayout.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -8,11 +9,10 @@
 // Places its widgets left to right at their ideal sizes and starts a new row when the next one would pass the right
 // edge. A row always holds at least one widget: one wider than the width keeps its full width and runs past the
 // edge. Rows are top-aligned; the same spacing separates neighbours and rows.
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemListLayout {
     Q_OBJECT
 public:
     explicit FlowLayout(QWidget* parent = nullptr, qreal spacing = 8);
-    ~FlowLayout() override;
 
     // The fit rule, free of widgets: the size for the given ideal sizes (no width = everything on one row) ...
     static QSizeF sizeFor(const QList<QSizeF>& sizes, std::optional<qreal> width, qreal spacing);
@@ -22,20 +22,13 @@ public:
     qreal flowSpacing() const { return m_spacing; }
     void setFlowSpacing(qreal spacing);
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
 
 private:
     QList<QSizeF> idealSizes() const;
 
-    QList<QLayoutItem*> m_items;
     qreal m_spacing;
 };

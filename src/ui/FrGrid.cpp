@@ -4,15 +4,8 @@
 #include <cmath>
 
 FrGrid::FrGrid(QList<Col> columns, qreal gap, QWidget* parent)
-    : QLayout(parent), m_columns(std::move(columns)), m_gap(gap)
+    : ItemListLayout(parent), m_columns(std::move(columns)), m_gap(gap)
 {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FrGrid::~FrGrid()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
 }
 
 QList<qreal> FrGrid::columnWidths(const QList<Col>& columns, qreal width, qreal gap)
@@ -40,39 +33,9 @@ QList<qreal> FrGrid::columnWidths(const QList<Col>& columns, qreal width, qreal 
     return widths;
 }
 
-void FrGrid::addItem(QLayoutItem* item)
-{
-    m_items.append(item);
-    invalidate();
-}
-
-int FrGrid::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* FrGrid::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem* FrGrid::takeAt(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return nullptr;
-    QLayoutItem* item = m_items.takeAt(index);
-    invalidate();
-    return item;
-}
-
 Qt::Orientations FrGrid::expandingDirections() const
 {
     return Qt::Horizontal;
-}
-
-bool FrGrid::hasHeightForWidth() const
-{
-    return true;
 }
 
 QSize FrGrid::cellSize(QLayoutItem* item, qreal columnWidth)
@@ -94,8 +57,8 @@ int FrGrid::heightForWidth(int width) const
     const QMargins m = contentsMargins();
     const QList<qreal> widths = columnWidths(m_columns, width - m.left() - m.right(), m_gap);
     int tallest = 0;
-    for (qsizetype i = 0; i < std::min(widths.size(), m_items.size()); ++i)
-        tallest = std::max(tallest, cellSize(m_items.at(i), widths.at(i)).height());
+    for (qsizetype i = 0; i < std::min(widths.size(), items().size()); ++i)
+        tallest = std::max(tallest, cellSize(items().at(i), widths.at(i)).height());
     return tallest + m.top() + m.bottom();
 }
 
@@ -106,12 +69,6 @@ QSize FrGrid::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize FrGrid::minimumSize() const
-{
-    const QMargins m = contentsMargins();
-    return {m.left() + m.right(), m.top() + m.bottom()};
-}
-
 void FrGrid::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
@@ -119,8 +76,8 @@ void FrGrid::setGeometry(const QRect& rect)
     const QList<qreal> widths = columnWidths(m_columns, inner.width(), m_gap);
     qreal x = inner.left();
     const qreal middle = inner.center().y();
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        QLayoutItem* item = m_items.at(i);
+    for (qsizetype i = 0; i < items().size(); ++i) {
+        QLayoutItem* item = items().at(i);
         if (i >= widths.size()) {
             // No column for it: keep it out of sight rather than stacked over the last cell.
             item->setGeometry(QRect(rect.topLeft(), QSize(0, 0)));

@@ -1,11 +1,12 @@
 #pragma once
-#include <QLayout>
+#include "ui/ItemListLayout.h"
+
 #include <QList>
 
 // One row of cells in columns that are either fixed or shares of the width left after the fixed columns and the
 // gaps. Rows built with the same columns and gap line up without knowing about each other. Cells are left-aligned
 // in their columns and centred on the row's middle; cells beyond the last column are neither measured nor placed.
-class FrGrid : public QLayout {
+class FrGrid : public ItemListLayout {
     Q_OBJECT
 public:
     struct Col {
@@ -22,7 +23,6 @@ public:
     static constexpr qreal idealWidth = 600;
 
     explicit FrGrid(QList<Col> columns, qreal gap, QWidget* parent = nullptr);
-    ~FrGrid() override;
 
     // The width of every column, in column order, for a total width and gap.
     static QList<qreal> columnWidths(const QList<Col>& columns, qreal width, qreal gap);
@@ -30,15 +30,9 @@ public:
     const QList<Col>& columns() const { return m_columns; }
     qreal gap() const { return m_gap; }
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
 
 private:
@@ -47,5 +41,4 @@ private:
 
     QList<Col> m_columns;
     qreal m_gap;
-    QList<QLayoutItem*> m_items;
 };
