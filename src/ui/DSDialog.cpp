@@ -38,6 +38,13 @@ FitScrollArea::FitScrollArea(QWidget* parent)
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 }
 
+void FitScrollArea::setBody(QWidget* body)
+{
+    setWidget(body);
+    body->setAutoFillBackground(false); // setWidget turns it on
+    body->installEventFilter(this);
+}
+
 QSize FitScrollArea::sizeHint() const
 {
     QWidget* inner = widget();
@@ -107,14 +114,11 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     }
 
     m_scroll = new FitScrollArea(this);
-    m_bodyHost = new QWidget;
-    m_bodyHost->setAutoFillBackground(false);
-    m_bodyLayout = new QVBoxLayout(m_bodyHost);
+    auto* bodyHost = new QWidget;
+    m_bodyLayout = new QVBoxLayout(bodyHost);
     m_bodyLayout->setContentsMargins(0, int(pt(bodyGap(m_options.top))), 0, 0);
     m_bodyLayout->setSpacing(0);
-    m_scroll->setWidget(m_bodyHost);
-    m_bodyHost->setAutoFillBackground(false); // setWidget turns it on; the card shows through
-    m_bodyHost->installEventFilter(m_scroll);
+    m_scroll->setBody(bodyHost);
     column->addWidget(m_scroll, 1);
 
     dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);

@@ -17,6 +17,8 @@ class FitScrollArea : public QScrollArea {
     Q_OBJECT
 public:
     explicit FitScrollArea(QWidget* parent = nullptr);
+    // Holds `body` (taking ownership) and follows its layout changes; the card behind shows through it.
+    void setBody(QWidget* body);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -71,7 +73,6 @@ private:
     RoundIconButton* m_close = nullptr;
     RoundIconButton* m_back = nullptr;
     FitScrollArea* m_scroll = nullptr;
-    QWidget* m_bodyHost = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
     QWidget* m_content = nullptr;
 };

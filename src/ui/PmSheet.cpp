@@ -79,15 +79,13 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     bar->addWidget(m_close, 0, Qt::AlignTop);
     m_column->addWidget(m_titleBar);
 
-    m_scroll = new FitScrollArea(this);
+    auto* scroll = new FitScrollArea(this);
     auto* host = new QWidget;
     m_body = new QVBoxLayout(host);
     m_body->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(24)), int(pt(24)));
     m_body->setSpacing(int(pt(16)));
-    m_scroll->setWidget(host);
-    host->setAutoFillBackground(false); // setWidget turns it on; the sheet shows through
-    host->installEventFilter(m_scroll);
-    m_column->addWidget(m_scroll, 1);
+    scroll->setBody(host);
+    m_column->addWidget(scroll, 1);
 
     dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);
 }

@@ -2,7 +2,6 @@
 #include <QWidget>
 #include <optional>
 
-class FitScrollArea;
 class KitText;
 class PlainPress;
 class QHBoxLayout;
@@ -37,7 +36,6 @@ protected:
 
 private:
     QWidget* m_titleBar = nullptr;
-    FitScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_footerBar = nullptr;
