@@ -1,6 +1,6 @@
 #include "ui/DSFormDialog.h"
 
-#include "ui/DeskDialogs.h"
+#include "ui/DialogClose.h"
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -15,14 +15,6 @@ constexpr qreal kFootGap = 18;        // form to footer
 constexpr qreal kButtonHeight = 40;   // footer buttons
 constexpr qreal kButtonSize = 15;
 const char* const kGeneralFailure = "Something went wrong. Try again.";
-
-// Closes `dialog` if the presenter still shows it; a dialog replaced in the meantime is not touched.
-void closeIfShown(QWidget* dialog)
-{
-    DeskDialogs& dialogs = DeskDialogs::shared();
-    if (dialogs.content() == dialog)
-        dialogs.closeIf(dialogs.currentToken());
-}
 } // namespace
 
 DSFormDialog::DSFormDialog(const QString& title, const QString& applyTitle, DSDialogOptions options,
@@ -47,7 +39,7 @@ DSFormDialog::DSFormDialog(const QString& title, const QString& applyTitle, DSDi
     m_cancel = new LineButton(tr("Cancel"), {.height = kButtonHeight, .size = kButtonSize}, body);
     m_apply = new LineButton(applyTitle, {.navy = true, .height = kButtonHeight, .size = kButtonSize}, body);
     column->addWidget(new DialogFoot({m_cancel, m_apply}, body));
-    connect(m_cancel, &PlainPress::clicked, this, [this] { closeIfShown(this); });
+    connect(m_cancel, &PlainPress::clicked, this, [this] { closePresentedDialog(this); });
     connect(m_apply, &PlainPress::clicked, this, &DSFormDialog::runApply);
     setContent(body);
 }
@@ -100,5 +92,5 @@ QCoro::Task<> DSFormDialog::runApplyTask()
     }
     emit applied();
     if (self)
-        closeIfShown(this);
+        closePresentedDialog(this);
 }

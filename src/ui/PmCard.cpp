@@ -215,7 +215,6 @@ PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& tex
     KitText* sentence = kitWrapped(text, Fonts::figtree(13.5), Palette::muted, 3, inner);
     sentence->setAlignment(Qt::AlignHCenter);
     sentence->setMaximumWidth(int(pt(kEmptyTextMax)));
-    sentence->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->addWidget(sentence, 0, Qt::AlignHCenter);
     column->addSpacing(int(pt(18)));
     auto* buttons = new QHBoxLayout;
