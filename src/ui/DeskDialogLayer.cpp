@@ -97,6 +97,13 @@ void DeskDialogLayer::placeDialog()
     if (!m_dialog)
         return;
     m_dialog->adjustSize();
+    // A child's adjustSize() goes by sizeHint(), which counts a wrapping text (a long title) as one line: a dialog
+    // whose height follows its width gets that height.
+    if (m_dialog->hasHeightForWidth()) {
+        const int height = m_dialog->heightForWidth(m_dialog->width());
+        if (height > m_dialog->height())
+            m_dialog->resize(m_dialog->width(), std::min(height, m_dialog->maximumHeight()));
+    }
     // Centred; a dialog larger than the room keeps its size and overflows evenly.
     const QSize size = m_dialog->size();
     m_dialog->move((width() - size.width()) / 2, (height() - size.height()) / 2);

@@ -2,6 +2,7 @@
 #include "ui/DSDialog.h"
 #include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
+#include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
 #include "ui/Motion.h"
@@ -154,6 +155,38 @@ private Q_SLOTS:
         QCOMPARE(DSDialog::bodyGap(24), 18.0);
         QCOMPARE(DSDialog::bodyGap(28), 22.0);
         QCOMPARE(DSDialog::bodyGap(30), 22.0);
+    }
+
+    void presentedDialogMakesRoomForAllTitleLines_data()
+    {
+        QTest::addColumn<int>("titleLines");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+    void presentedDialogMakesRoomForAllTitleLines()
+    {
+        QFETCH(int, titleLines);
+        DeskDialogs dialogs;
+        QWidget window;
+        window.resize(900, 700);
+        new DeskDialogLayer(&window, dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* dialog = new DSDialog(QStringLiteral("A very long dialog title that cannot possibly fit on a single line "
+                                                   "of a dialog that is only four hundred and eighty points wide"),
+                                    {.width = 480, .titleLines = titleLines});
+        auto* body = new QWidget;
+        body->setFixedHeight(40);
+        dialog->setContent(body);
+        dialogs.open(dialog);
+        QCoreApplication::processEvents();
+        KitText* title = dialog->titleLabel();
+        QCOMPARE(title->lineCountForWidth(title->width()), titleLines);
+        // Every line shows, above the body.
+        QCOMPARE(title->height(), title->heightForWidth(title->width()));
+        QVERIFY(title->mapTo(dialog, QPoint(0, title->height())).y() <= body->mapTo(dialog, QPoint(0, 0)).y());
+        QVERIFY(body->visibleRegion().boundingRect().height() == 40);
     }
 
     void fieldBoxCentresOneLineAndTopsTaller_data()
