@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "ui/CardBackground.h"
+#include "ui/DisplayDates.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QRegularExpression>
 
 DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
     : QWidget(parent), m_clock(clock ? clock : &Clock::system()), m_value(value)
@@ -55,10 +55,7 @@ DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
 
 QDate DateBox::parseDay(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    if (!shape.match(text).hasMatch())
-        return {};
-    return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    return parseISODay(text);
 }
 
 QString DateBox::formatDay(const QDate& day)

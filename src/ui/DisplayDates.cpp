@@ -9,12 +9,13 @@
 #include <unicode/unistr.h>
 
 namespace {
+// Patterns end in \z, not $: a $ would also match before a final line break.
 
 // Internet date-time with an offset, seconds required, fraction optional.
 const QRegularExpression& withOffset()
 {
     static const QRegularExpression re(QStringLiteral(
-        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})$)"));
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})\z)"));
     return re;
 }
 
@@ -22,13 +23,13 @@ const QRegularExpression& withOffset()
 const QRegularExpression& withoutOffset()
 {
     static const QRegularExpression re(QStringLiteral(
-        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:\.([0-9]+))?)?$)"));
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:\.([0-9]+))?)?\z)"));
     return re;
 }
 
 const QRegularExpression& dayOnly()
 {
-    static const QRegularExpression re(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})$)"));
+    static const QRegularExpression re(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})\z)"));
     return re;
 }
 
@@ -77,13 +78,16 @@ std::optional<QDateTime> parseISODateTime(const QString& text)
         if (wall.isValid())
             return wall;
     }
-    if (const auto m = dayOnly().match(text.left(10)); m.hasMatch()) {
-        const QDate day(field(m, 1), field(m, 2), field(m, 3));
-        // The first moment of the day in the device's zone (midnight, or later when a clock change skips it).
-        if (day.isValid())
-            return day.startOfDay(Qt::LocalTime).toUTC();
-    }
+    // The first moment of the day in the device's zone (midnight, or later when a clock change skips it).
+    if (const QDate day = parseISODay(text.left(10)); day.isValid())
+        return day.startOfDay(Qt::LocalTime).toUTC();
     return std::nullopt;
+}
+
+QDate parseISODay(const QString& text)
+{
+    const auto m = dayOnly().match(text);
+    return m.hasMatch() ? QDate(field(m, 1), field(m, 2), field(m, 3)) : QDate();
 }
 
 QString formatDisplayDate(const QDateTime& date, const QString& pattern)

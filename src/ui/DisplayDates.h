@@ -9,6 +9,9 @@
 // none of these reads the text. Strict: every form must match the whole text (the day form its first ten characters).
 std::optional<QDateTime> parseISODateTime(const QString& text);
 
+// Exactly "yyyy-MM-dd" with Western digits naming a real calendar day; any other text gives an invalid date.
+QDate parseISODay(const QString& text);
+
 // `date` in the device's time zone, as British English text, by a Unicode date pattern ("d MMM yyyy", "HH:mm",
 // "EEE d MMM, HH:mm").
 QString formatDisplayDate(const QDateTime& date, const QString& pattern);

@@ -34,6 +34,7 @@ private Q_SLOTS:
         QTest::newRow("impossible") << "2026-13-40" << QDate();
         QTest::newRow("other order") << "12/03/2026" << QDate();
         QTest::newRow("time after it") << "2026-03-09T10:00" << QDate();
+        QTest::newRow("line break after it") << "2026-03-09\n" << QDate();
         QTest::newRow("short parts") << "2026-3-9" << QDate();
         QTest::newRow("eastern digits") << QString::fromUtf8("٢٠٢٦-٠٣-٠٩") << QDate();
         QTest::newRow("empty") << "" << QDate();

@@ -45,6 +45,10 @@ private slots:
         QTest::newRow("UTC, day") << QByteArray("UTC") << "2024-03-05" << utc("2024-03-05T00:00:00");
         QTest::newRow("UTC, space instead of T") << QByteArray("UTC") << "2024-03-05 10:15:30" << utc("2024-03-05T00:00:00");
         QTest::newRow("UTC, hour out of range") << QByteArray("UTC") << "2024-03-05T25:00:00Z" << utc("2024-03-05T00:00:00");
+        // A time form must be the whole text: a line break after it leaves only the day readable.
+        QTest::newRow("UTC, line break after Z") << QByteArray("UTC") << "2024-03-05T10:15:30Z\n" << utc("2024-03-05T00:00:00");
+        QTest::newRow("UTC, line break after a zone-less time")
+            << QByteArray("UTC") << "2024-03-05T10:15\n" << utc("2024-03-05T00:00:00");
         QTest::newRow("London, winter day") << QByteArray("Europe/London") << "2024-03-05" << utc("2024-03-05T00:00:00");
         QTest::newRow("London, summer day") << QByteArray("Europe/London") << "2024-07-05" << utc("2024-07-04T23:00:00");
         QTest::newRow("London, summer, space instead of T")
