@@ -97,7 +97,6 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     }
     m_title = kitWrapped(title, Fonts::figtree(kTitleSize, QFont::Bold), Palette::ink, 0, this);
     m_title->setMaxLines(std::max(1, m_options.titleLines));
-    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     header->addWidget(m_title, 1, Qt::AlignVCenter);
     header->addSpacing(int(pt(kMinTitleGap)));
     m_close = new RoundIconButton(DSIconName::close, tr("Close"), this);
