@@ -1,6 +1,7 @@
 #include "book/DisplayHelpers.h"
 
 #include "platform/Graphemes.h"
+#include "ui/DisplayDates.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -29,22 +30,18 @@ std::optional<QTime> readTime(QStringView hour, QStringView minute, QStringView 
 
 std::optional<QDateTime> readDayAtNoon(const QString& text, const QTimeZone& zone)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const auto day = readDay(match.capturedView(1), match.capturedView(2), match.capturedView(3));
-    if (!day)
+    const QDate day = parseISODay(text);
+    if (!day.isValid())
         return std::nullopt;
     // Noon keeps the day the same in every nearby zone; counted from the day's real start on summer-time days.
-    return day->startOfDay(zone).addSecs(43200);
+    return day.startOfDay(zone).addSecs(43200);
 }
 
 // An internet date-time (RFC 3339): the zone designator is required, a fraction of a second is not.
 std::optional<QDateTime> readInternetDateTime(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|[+-]\\d{2}:\\d{2})$"));
+        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|[+-]\\d{2}:\\d{2})\\z"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -70,7 +67,7 @@ std::optional<QDateTime> readInternetDateTime(const QString& text)
 std::optional<QDateTime> readZonelessPrefix(const QString& text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})$"));
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})\\z"));
     const auto match = pattern.match(text.left(19));
     if (!match.hasMatch())
         return std::nullopt;
@@ -140,7 +137,7 @@ qint64 phraseSeconds(const QString& text)
 
 qint64 clockFormSeconds(const QString& text)
 {
-    static const QRegularExpression clock(QStringLiteral("^(\\d+):(\\d{2})(?::(\\d{2}))?$"));
+    static const QRegularExpression clock(QStringLiteral("^(\\d+):(\\d{2})(?::(\\d{2}))?\\z"));
     const auto match = clock.match(text);
     if (!match.hasMatch())
         return -1;
@@ -194,7 +191,7 @@ QString dayLabel(const QString& text, const Clock& clock)
 
 qint64 clockSeconds(const QString& text)
 {
-    static const QRegularExpression piecePattern(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression piecePattern(QStringLiteral("^[+-]?[0-9]+\\z"));
     const auto pieces = QStringView(text).split(u':', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return 0;

@@ -44,6 +44,7 @@ private slots:
             row("ten chars not a day", QStringLiteral("2025-13-01"), QString());
             row("no such day", QStringLiteral("2025-02-30"), QString());
             row("ten letters", QStringLiteral("abcdefghij"), QString());
+            row("day and a line break", QStringLiteral("2025-03-01\n"), QString());
             row("empty", QString(), QString());
             row("zoneless", QStringLiteral("2025-03-01T09:30:00"), QStringLiteral("2025-03-01T09:30:00.000"));
             row("zoneless micro", QStringLiteral("2025-03-01T09:30:00.123456"), QStringLiteral("2025-03-01T09:30:00.000"));
@@ -128,6 +129,7 @@ private slots:
         QTest::newRow("space") << " 1:00" << qint64(0);
         QTest::newRow("piece too big") << "99999999999999999999" << qint64(0);
         QTest::newRow("total too big") << "9223372036854775807:1" << qint64(0);
+        QTest::newRow("line break") << "1:00\n" << qint64(0);
     }
     void clockText()
     {
