@@ -7,6 +7,7 @@
 #include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/Shifted.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -91,7 +92,8 @@ AuthBackRow::AuthBackRow(QWidget* parent) : QWidget(parent)
     setFixedHeight(qRound(pt(kBackRowHeight)));
     m_button = new BackButton(this);
     connect(m_button, &PlainPress::clicked, this, &AuthBackRow::clicked);
-    m_button->move(0, qRound((pt(kBackRowHeight) - pt(kBackSize)) / 2));
+    // 8 points left of its place in the row, drawn past the row's edge without moving anything else.
+    showShifted(m_button, this, QPointF(-pt(8), qRound((pt(kBackRowHeight) - pt(kBackSize)) / 2)));
     setMinimumWidth(m_button->width());
 }
 
