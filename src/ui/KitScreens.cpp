@@ -194,8 +194,9 @@ BOARDLYN_SCREEN("kit-cards", [] {
                             new PmSmallButton(QStringLiteral("Print"), false, true)}),
         card, registers, small,
         new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
-                    QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in one place and "
-                                   "publish them to the directors' portal."),
+                    QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in one place, "
+                                   "share them with the directors ahead of the meeting and publish the signed "
+                                   "minutes to the directors' portal once the chair has approved them."),
                     {new PmSmallButton(QStringLiteral("New board pack"), true)}),
         [] {
             auto* area = new PmTextArea(90, true);
