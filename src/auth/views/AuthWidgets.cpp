@@ -453,10 +453,12 @@ void ErrorLine::setMessage(const std::optional<QString>& message)
     if (!message)
         return;
     m_fade->stop();
-    if (Motion::animationsEnabled())
+    if (Motion::animationsEnabled()) {
+        m_text->setColor(Qt::transparent);
         m_fade->start();
-    else
+    } else {
         m_text->setColor(Palette::danger);
+    }
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
