@@ -71,6 +71,7 @@ ScreenWorld& world(bool signedIn = true, bool consentSeen = true)
 QWidget* placeholder(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
