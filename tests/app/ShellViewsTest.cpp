@@ -11,6 +11,7 @@
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
 #include "auth/views/SaAddendum.h"
+#include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "platform/UrlOpener.h"
 #include "platform/views/WidgetFilePanels.h"
@@ -560,7 +561,7 @@ private Q_SLOTS:
             QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir::homePath());
             dialog->setDirectory(folder.path());
             dialog->selectFile(file.fileName());
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // the panel's own Open
         });
         const QStringList chosen = await(panels.chooseOpenPaths(QStringLiteral("Transcribe"), {}, false));
         QCOMPARE(chosen, QStringList{file.fileName()});

@@ -27,7 +27,7 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) 
 {
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(kSize);
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
@@ -47,8 +47,8 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) 
     m_email = plainLabel(QString());
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_email->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(QStringLiteral("Name"), m_name);
-    form->addRow(QStringLiteral("Email"), m_email);
+    form->addRow(plainLabel(QStringLiteral("Name")), m_name);
+    form->addRow(plainLabel(QStringLiteral("Email")), m_email);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     m_signOut = new QPushButton(QStringLiteral("Sign Out"));
