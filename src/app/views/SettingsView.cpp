@@ -67,6 +67,9 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) 
     switchRow->addWidget(switchLabel, 1);
     switchRow->addWidget(m_switch);
     column->addLayout(switchRow);
+    m_signInNote = plainLabel(QStringLiteral("Sign in to change this setting."));
+    m_signInNote->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(m_signInNote);
     auto* note = plainLabel(QStringLiteral("Transcription, minutes and Ask AI need this. Both providers delete your "
                                            "data after processing and never use it to train their models."));
     note->setWordWrap(true);
@@ -124,4 +127,5 @@ void SettingsView::sync()
     m_switch->setOn(m_model.hasAcceptedAIDataSharing());
     // The choice is kept per user: signed out there is nobody to record it for.
     m_switch->setEnabled(signedIn);
+    m_signInNote->setVisible(!signedIn);
 }

@@ -35,4 +35,5 @@ private:
     QPushButton* m_signOut;
     DSSwitch* m_switch;
     QLabel* m_privacyLink;
+    QLabel* m_signInNote;
 };
