@@ -219,6 +219,8 @@ private Q_SLOTS:
         forgot->emailField()->setText(QStringLiteral("ann@"));
         QVERIFY(!forgot->validateEmail());
         QCOMPARE(placeIn(forgot->submitButton(), forgot), send);
+        forgot->errorLine()->setMessage(QStringLiteral("Unable to send reset link"));
+        QCOMPARE(placeIn(forgot->submitButton(), forgot), send);
     }
 
     void navigation()

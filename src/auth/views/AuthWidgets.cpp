@@ -507,11 +507,20 @@ void AuthFormColumn::addLayout(QLayout* layout, qreal spaceAbove)
 
 PrimaryButton* AuthFormColumn::addSubmit(const QString& title, qreal spaceAbove)
 {
-    m_error = new ErrorLine(m_screen);
-    m_column->addWidget(m_error);
+    // The error line shows inside the space above the button, so a failure does not move the button from under
+    // the pointer for the next try; only a message too long for that space makes room for itself.
+    auto* slot = new QWidget(m_screen);
+    auto* slotColumn = new QVBoxLayout(slot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    slotColumn->setSpacing(0);
+    m_error = new ErrorLine(slot);
+    slotColumn->addWidget(m_error);
+    slotColumn->addStretch(1);
+    slot->setMinimumHeight(qRound(pt(spaceAbove)));
+    m_column->addWidget(slot);
     auto* button = new PrimaryButton(title, m_screen);
     button->makeDefault(m_screen);
-    addWidget(button, spaceAbove);
+    m_column->addWidget(button);
     return button;
 }
 

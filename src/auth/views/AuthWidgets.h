@@ -207,7 +207,8 @@ public:
     WebField* addField(const QString& label, const QString& placeholder, bool secure, qreal spaceAbove);
     void addWidget(QWidget* widget, qreal spaceAbove = 0);
     void addLayout(QLayout* layout, qreal spaceAbove = 0);
-    // The error line, then the button `spaceAbove` under it; the button is the screen's default action.
+    // The button `spaceAbove` under what precedes it, with the error line in that space; the button is the
+    // screen's default action.
     PrimaryButton* addSubmit(const QString& title, qreal spaceAbove);
     FormFooter* addFooter(const QString& prompt, const QString& link, qreal spaceAbove);
     void addSpace(qreal points);
