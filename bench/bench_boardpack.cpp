@@ -5,7 +5,7 @@
 
 #include "BenchTiming.h"
 #include "book/records/BoardPackRecords.h"
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

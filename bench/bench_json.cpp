@@ -2,7 +2,7 @@
 // The framework (parse + strict decode into records) should cost at most three times the bare parse.
 // Usage: bench_json [megabytes=10] [rounds=7]. Exits 1 when the ratio is above 3.
 #include "BenchTiming.h"
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Fuzzes the strict JSON decoder and both key conversions. Besides "no crash, no sanitizer report", it checks:
 // a decoded record written back and decoded again is the same record (both key styles); snakeToCamel is idempotent
 // and leaves keys without "_" alone; every failure is a json::DecodeError, never another exception.
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "app/ProductionTranscriptionSession.h"
 #include "app/TitleFromFileName.h"
 #include "auth/AuthService.h"
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
 #include "net/ServiceAddresses.h"

@@ -2,7 +2,7 @@
 #include "auth/AuthTypes.h"
 #include "library/NativeTranscriptHistoryItem.h"
 #include "library/NativeTranscriptionResult.h"
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "app/BoardlynApp.h"
+#include "app/views/BoardlynApp.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
-#include "platform/WidgetFilePanels.h"
+#include "platform/views/WidgetFilePanels.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>

@@ -1,6 +1,6 @@
 #include "auth/AuthService.h"
 
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "net/ErrorBody.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"

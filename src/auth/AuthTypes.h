@@ -1,6 +1,6 @@
 #pragma once
-#include "auth/TokenStorage.h"
-#include "net/json/Json.h"
+#include "net/TokenStorage.h"
+#include "json/Json.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "book/DeskCompanies.h"
 
 #include "auth/AuthService.h"
-#include "net/OpenBook.h"
+#include "book/OpenBook.h"
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"

@@ -1,7 +1,7 @@
 #include "book/DisplayHelpers.h"
 
 #include "platform/Graphemes.h"
-#include "ui/DisplayDates.h"
+#include "platform/DisplayDates.h"
 
 #include <QLocale>
 #include <QRegularExpression>

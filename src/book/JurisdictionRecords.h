@@ -1,6 +1,6 @@
 #pragma once
-#include "net/json/Json.h"
-#include "net/json/RecordHash.h"
+#include "json/Json.h"
+#include "json/RecordHash.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "net/HttpExchange.h"
 
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "net/SessionRefresher.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 #include "net/Multipart.h"
 #include "net/UserError.h"
-#include "net/json/Json.h"
+#include "json/Json.h"
 #include "platform/LogCategories.h"
 
 #include <QByteArray>

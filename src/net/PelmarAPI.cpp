@@ -1,9 +1,10 @@
 #include "net/PelmarAPI.h"
 
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "net/ErrorBody.h"
 #include "net/HttpExchange.h"
-#include "net/OpenBook.h"
+#include "net/BookHeaderSource.h"
+#include "book/OpenBook.h" // until the composition root builds the client
 #include "net/ServiceAddresses.h"
 #include "net/SessionRefresher.h"
 #include "platform/Clock.h"
@@ -16,7 +17,7 @@ const QString kUnreachable = QStringLiteral("Couldn't reach Boardlyn. Check your
 const QString kUnreadable = QStringLiteral("Something went wrong reading the reply. Try again.");
 } // namespace
 
-PelmarAPI::PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, OpenBook& book,
+PelmarAPI::PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, BookHeaderSource& book,
                      SessionRefresher& refresher, QObject* parent)
     : QObject(parent)
     , m_network(network)

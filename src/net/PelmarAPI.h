@@ -1,7 +1,7 @@
 #pragma once
 #include "net/Multipart.h"
 #include "net/UserError.h"
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -12,7 +12,7 @@
 #include <optional>
 
 class Clock;
-class OpenBook;
+class BookHeaderSource;
 class QNetworkAccessManager;
 class SessionRefresher;
 class TokenStorage;
@@ -48,7 +48,7 @@ public:
 
     static constexpr std::chrono::seconds timeout{120};
 
-    PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, OpenBook& book,
+    PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, BookHeaderSource& book,
               SessionRefresher& refresher, QObject* parent = nullptr);
     static PelmarAPI& shared();
 
@@ -101,7 +101,7 @@ private:
     QUrl m_base;
     TokenStorage& m_tokens;
     Clock& m_clock;
-    OpenBook& m_book;
+    BookHeaderSource& m_book;
     SessionRefresher& m_refresher;
 };
 

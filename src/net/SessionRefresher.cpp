@@ -1,6 +1,6 @@
 #include "net/SessionRefresher.h"
 
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "platform/LogCategories.h"
 
 #include <QCoreApplication>

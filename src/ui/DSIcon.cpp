@@ -1,7 +1,7 @@
 #include "ui/DSIcon.h"
 
 #include "ui/CardBackground.h"
-#include "ui/SvgPath.h"
+#include "platform/SvgPath.h"
 
 #include <QPainter>
 #include <QPalette>

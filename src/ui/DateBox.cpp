@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "ui/CardBackground.h"
-#include "ui/DisplayDates.h"
+#include "platform/DisplayDates.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"

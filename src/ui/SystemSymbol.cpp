@@ -1,6 +1,6 @@
 #include "ui/SystemSymbol.h"
 
-#include "ui/SvgPath.h"
+#include "platform/SvgPath.h"
 
 #include <QHash>
 #include <QPainter>

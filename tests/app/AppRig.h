@@ -4,7 +4,7 @@
 #include "app/LiveCaptureService.h"
 #include "app/ProductionTranscriptionSession.h"
 #include "auth/AuthService.h"
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "StandIn.h"
 #include "auth/AuthService.h"
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "routes/Routes.h"

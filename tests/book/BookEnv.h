@@ -1,6 +1,6 @@
 #pragma once
-#include "auth/TokenStorage.h"
-#include "net/OpenBook.h"
+#include "net/TokenStorage.h"
+#include "book/OpenBook.h"
 #include "net/PelmarAPI.h"
 #include "net/SessionRefresher.h"
 #include "platform/AppEvents.h"

@@ -1,5 +1,5 @@
 #include "book/records/PelmarJSON.h"
-#include "net/json/RecordHash.h"
+#include "json/RecordHash.h"
 
 #include "TestRegistry.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <QJsonDocument>
 

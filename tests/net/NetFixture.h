@@ -1,9 +1,9 @@
 #pragma once
 #include "StandIn.h"
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "net/APIClient.h"
 #include "net/MinutesAPI.h"
-#include "net/OpenBook.h"
+#include "book/OpenBook.h"
 #include "net/PelmarAPI.h"
 #include "net/SessionRefresher.h"
 #include "platform/AppEvents.h"

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "auth/TokenStorage.h"
+#include "net/TokenStorage.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 

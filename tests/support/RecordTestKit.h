@@ -5,7 +5,7 @@
 // "facts[\"company_name\"].value". Each test class registers the record types it reads under a short name; a
 // strictness row names the fixture, the type, the path, the change made there and what must happen.
 
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include "TestSupport.h"
 

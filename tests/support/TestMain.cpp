@@ -1,6 +1,12 @@
 #include "TestRegistry.h"
 
+#ifdef BOARDLYN_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication; // core tests link no Widgets
+#endif
 #include <QTest>
 #include <memory>
 
@@ -14,11 +20,11 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Boardlyn"));
-    QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Boardlyn"));
+    TestApplication::setOrganizationName(QStringLiteral("Boardlyn"));
 
-    QStringList args = QApplication::arguments();
+    QStringList args = TestApplication::arguments();
     QString only;
     const qsizetype at = args.indexOf(QStringLiteral("-class"));
     if (at > 0 && at + 1 < args.size()) {

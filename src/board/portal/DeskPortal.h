@@ -1,6 +1,6 @@
 #pragma once
 #include "book/records/BoardPackRecords.h"
-#include "net/json/RecordHash.h"
+#include "json/RecordHash.h"
 
 #include <QList>
 #include <QString>

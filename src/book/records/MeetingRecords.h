@@ -1,7 +1,7 @@
 #pragma once
 #include "book/CompanyRecords.h"
 #include "book/records/PeopleRecords.h"
-#include "net/json/RecordHash.h"
+#include "json/RecordHash.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "book/records/PelmarJSON.h"
 
-#include "net/json/RecordHash.h"
+#include "json/RecordHash.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 #include "book/records/PelmarJSON.h"
-#include "net/json/RecordHash.h"
+#include "json/RecordHash.h"
 
 #include <QList>
 #include <QMap>

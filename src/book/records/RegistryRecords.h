@@ -1,7 +1,7 @@
 #pragma once
 #include "book/records/PeopleRecords.h"
 #include "book/records/PelmarJSON.h"
-#include "net/json/RecordHash.h"
+#include "json/RecordHash.h"
 
 #include <QList>
 #include <QMap>

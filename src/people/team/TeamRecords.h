@@ -1,5 +1,5 @@
 #pragma once
-#include "net/json/Json.h"
+#include "json/Json.h"
 
 #include <QList>
 #include <QString>

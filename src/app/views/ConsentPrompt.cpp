@@ -1,0 +1,138 @@
+#include "app/views/ConsentPrompt.h"
+
+#include "app/AppModel.h"
+#include "net/ServiceAddresses.h"
+#include "platform/UrlOpener.h"
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kCardWidth = 440;
+constexpr int kCardPadding = 24;
+constexpr qreal kCardRadius = 14;
+constexpr qreal kBackdropOpacity = 0.45; // ink over the window behind the alert
+
+class Card : public QWidget {
+public:
+    explicit Card(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        dsCardBackground(painter, QRectF(rect()), {Palette::white, Palette::line, pt(kCardRadius)});
+    }
+};
+} // namespace
+
+const QString ConsentPrompt::kTitle = QStringLiteral("\"Boardlyn\" Would Like to Send Your Content to AI Services");
+const QString ConsentPrompt::kMessage = QStringLiteral(
+    "Boardlyn uses AssemblyAI to transcribe your audio and DeepSeek to write minutes, summaries, and chat answers.\n\n"
+    "If you allow it, your recordings, transcripts, meeting titles, and anything you send in Ask AI may be sent to "
+    "them. Both providers delete your data after processing and never use it to train their models.\n\n"
+    "You can change this anytime in Settings \u2192 Privacy.");
+
+ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) : QWidget(host), m_model(model)
+{
+    setObjectName(QStringLiteral("ConsentPrompt"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_card = new Card(this);
+    m_card->setFixedWidth(kCardWidth);
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    column->setSpacing(14);
+    auto* title = new QLabel(kTitle, m_card);
+    title->setWordWrap(true);
+    title->setFont(Fonts::figtree(16, QFont::DemiBold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::ink.name()));
+    auto* message = new QLabel(kMessage, m_card);
+    message->setWordWrap(true);
+    message->setFont(Fonts::figtree(13));
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::inkSoft.name()));
+    column->addWidget(title);
+    column->addWidget(message);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_allow = new PmButton(QStringLiteral("Allow"), std::nullopt, true, false, false, m_card);
+    m_privacy = new PmButton(QStringLiteral("Privacy Policy"), std::nullopt, false, false, false, m_card);
+    m_notNow = new PmButton(QStringLiteral("Not Now"), std::nullopt, false, false, false, m_card);
+    buttons->addStretch(1);
+    buttons->addWidget(m_notNow);
+    buttons->addWidget(m_privacy);
+    buttons->addWidget(m_allow);
+    column->addSpacing(6);
+    column->addLayout(buttons);
+
+    connect(m_allow, &PlainPress::clicked, this, [this] { m_model.acceptAIDataSharing(); });
+    connect(m_privacy, &PlainPress::clicked, this, [this, &opener] {
+        opener.open(privacyURL());
+        m_model.setShowConsent(false);
+    });
+    connect(m_notNow, &PlainPress::clicked, this, [this] { m_model.dismissConsent(); });
+    connect(&model, &AppModel::consentChanged, this, &ConsentPrompt::sync);
+    host->installEventFilter(this);
+    sync();
+}
+
+void ConsentPrompt::sync()
+{
+    const bool show = m_model.showConsent();
+    if (show == !isHidden())
+        return;
+    setVisible(show);
+    if (show) {
+        raise();
+        placeCard();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ConsentPrompt::placeCard()
+{
+    setGeometry(parentWidget()->rect());
+    // Wrapped labels: the card is as tall as its text needs at its fixed width.
+    QLayout* layout = m_card->layout();
+    m_card->setFixedHeight(layout->hasHeightForWidth() ? layout->totalHeightForWidth(kCardWidth)
+                                                       : layout->totalSizeHint().height());
+    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+}
+
+bool ConsentPrompt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        placeCard();
+    } else if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !isHidden()) {
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConsentPrompt::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor backdrop = Palette::ink;
+    backdrop.setAlphaF(kBackdropOpacity);
+    painter.fillRect(rect(), backdrop);
+}
+
+void ConsentPrompt::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_model.dismissConsent();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_model.acceptAIDataSharing();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

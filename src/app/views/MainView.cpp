@@ -1,0 +1,372 @@
+#include "app/views/MainView.h"
+
+#include "BuildFeatures.h"
+#include "app/DeskAskContext.h"
+#include "app/views/DeskSidebar.h"
+#include "app/TitleFromFileName.h"
+#include "platform/FilePanels.h"
+#include "ui/CardBackground.h"
+#include "ui/DSBrandMark.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kLauncherLeading = 12;
+constexpr qreal kLauncherTrailingInset = 18;
+constexpr qreal kLauncherGap = 8;
+constexpr qreal kLauncherMark = 20;
+constexpr qreal kDockRadius = 22;
+
+// The files the importer offers: audio and video.
+const QStringList kMediaFilters{
+    QStringLiteral("Audio and video (*.m4a *.mp3 *.wav *.aif *.aiff *.aac *.flac *.ogg *.opus *.wma *.caf "
+                   "*.mp4 *.m4v *.mov *.qt *.webm *.mkv *.avi *.mpeg *.mpg)"),
+};
+
+// The page of an area that has not landed yet.
+QWidget* emptyPage(const QString& kind)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("empty-") + kind);
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Palette::white);
+    page->setPalette(palette);
+    return page;
+}
+
+// The dock's frame: a translucent rounded panel behind the assistant.
+class DockFrame : public QWidget {
+public:
+    explicit DockFrame(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF frame = QRectF(rect()).adjusted(MainView::kDockInset, MainView::kDockInset, -MainView::kDockInset,
+                                                     -MainView::kDockInset);
+        QColor material = Palette::fillSoft;
+        material.setAlphaF(0.92);
+        dsCardBackground(painter, frame, {material, Palette::line, pt(kDockRadius)});
+    }
+};
+} // namespace
+
+AskLauncher::AskLauncher(QWidget* parent) : PlainPress(parent)
+{
+    setAccessibleName(QStringLiteral("Ask Boardlyn"));
+    setFixedSize(sizeHint());
+}
+
+QSize AskLauncher::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+    const qreal width = kLauncherLeading + kLauncherMark + kLauncherGap
+        + metrics.horizontalAdvance(QStringLiteral("Ask Boardlyn")) + kLauncherTrailingInset;
+    return QSize(int(std::ceil(pt(width))), int(pt(kHeight)));
+}
+
+void AskLauncher::paintContent(QPainter& painter)
+{
+    const QRectF frame = rect();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath capsule;
+    capsule.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    painter.fillPath(capsule, Palette::ink);
+    paintDSBrandMark(painter, QPointF(pt(kLauncherLeading), (frame.height() - pt(kLauncherMark)) / 2),
+                     pt(kLauncherMark), Palette::ink);
+    painter.setFont(Fonts::figtree(15, QFont::DemiBold));
+    painter.setPen(Palette::white);
+    const qreal left = pt(kLauncherLeading + kLauncherMark + kLauncherGap);
+    painter.drawText(QRectF(left, 0, frame.width() - left, frame.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("Ask Boardlyn"));
+    paintFocusRing(painter, frame, frame.height() / 2);
+}
+
+MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
+                   MainPages pages, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_capture(capture)
+    , m_ask(askContext)
+    , m_panels(panels)
+    , m_pages(std::move(pages))
+    , m_lastSection(model.section())
+    , m_lastState(model.transcription().snapshot().state)
+    , m_lastPhase(capture.phase())
+{
+    setObjectName(QStringLiteral("MainView"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new DeskSidebar(model, m_pages.teamLabel ? m_pages.teamLabel() : nullptr, this);
+    row->addWidget(m_sidebar);
+
+    m_content = new QWidget(this);
+    m_content->setAutoFillBackground(true);
+    QPalette palette = m_content->palette();
+    palette.setColor(QPalette::Window, Palette::white);
+    m_content->setPalette(palette);
+    m_content->installEventFilter(this);
+    row->addWidget(m_content, 1);
+    auto* contentRow = new QHBoxLayout(m_content);
+    contentRow->setContentsMargins(0, 0, 0, 0);
+    contentRow->setSpacing(0);
+    m_pageStack = new QWidget(m_content);
+    m_pageStack->installEventFilter(this);
+    auto* pageLayout = new QVBoxLayout(m_pageStack);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    contentRow->addWidget(m_pageStack, 1);
+    m_dockColumn = new DockFrame(m_content);
+    m_dockColumn->setObjectName(QStringLiteral("AskDockColumn"));
+    m_dockColumn->setFixedWidth(kDockWidth + 2 * kDockInset);
+    auto* dockLayout = new QVBoxLayout(m_dockColumn);
+    dockLayout->setContentsMargins(kDockInset, kDockInset, kDockInset, kDockInset);
+    contentRow->addWidget(m_dockColumn);
+
+    m_launcher = new AskLauncher(m_pageStack);
+    connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
+
+    new DeskDialogLayer(this);
+
+    connect(&model, &AppModel::routeChanged, this, [this] {
+        guardCompanies();
+        updateContent();
+    });
+    connect(&model, &AppModel::transcribeRequestChanged, this, [this] { openImporter(); });
+    connect(&model.transcription(), &ProductionTranscriptionSession::snapshotChanged, this,
+            &MainView::handleTranscriptionState);
+    connect(&capture, &LiveCaptureService::changed, this, &MainView::handleCapturePhase);
+    connect(&askContext, &DeskAskContext::editingChanged, this, [this](bool editing) {
+        if (editing)
+            setAskOpen(false);
+        updateAsk();
+    });
+    connect(&askContext, &DeskAskContext::hiddenChanged, this, &MainView::updateAsk);
+
+    updateContent();
+    updateAsk();
+}
+
+MainView::~MainView() = default;
+
+void MainView::guardCompanies()
+{
+    const Section previous = m_lastSection;
+    m_lastSection = m_model.section();
+#if !BOARDLYN_COMPANY_BOOK
+    // The companies page is not part of this build: a command or page that selects it lands on home.
+    if (m_model.section() == Section::companies && previous != Section::companies)
+        m_model.setSection(Section::home);
+#else
+    Q_UNUSED(previous)
+#endif
+}
+
+void MainView::updateContent()
+{
+    QString kind;
+    std::optional<TranscriptRef> ref = m_model.meeting();
+    if (ref) {
+        kind = QStringLiteral("meeting");
+    } else if (m_model.jobOpen()) {
+        kind = QStringLiteral("transcribing");
+    } else {
+        switch (m_model.section()) {
+        case Section::home: kind = QStringLiteral("home"); break;
+        case Section::meetings: kind = QStringLiteral("meetings"); break;
+#if BOARDLYN_COMPANY_BOOK
+        case Section::companies: kind = QStringLiteral("companies"); break;
+#else
+        case Section::companies: kind = QStringLiteral("home"); break;
+#endif
+        case Section::history: kind = QStringLiteral("history"); break;
+        case Section::profile: kind = QStringLiteral("profile"); break;
+        }
+    }
+    if (m_page && kind == m_pageKind && ref == m_pageRef)
+        return;
+
+    QWidget* next = nullptr;
+    if (kind == QLatin1String("meeting"))
+        next = m_pages.meeting ? m_pages.meeting(*ref) : nullptr;
+    else if (kind == QLatin1String("transcribing"))
+        next = m_pages.transcribing ? m_pages.transcribing() : nullptr;
+    else if (kind == QLatin1String("home"))
+        next = m_pages.home ? m_pages.home([this] { openImporter(); }) : nullptr;
+    else if (kind == QLatin1String("meetings"))
+        next = m_pages.meetings ? m_pages.meetings() : nullptr;
+    else if (kind == QLatin1String("companies"))
+        next = m_pages.companies ? m_pages.companies() : nullptr;
+    else if (kind == QLatin1String("history"))
+        next = m_pages.history ? m_pages.history() : nullptr;
+    else if (kind == QLatin1String("profile"))
+        next = m_pages.profile ? m_pages.profile() : nullptr;
+    if (!next)
+        next = emptyPage(kind);
+
+    if (m_page) {
+        m_pageStack->layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = next;
+    m_pageKind = kind;
+    m_pageRef = ref;
+    next->setParent(m_pageStack);
+    m_pageStack->layout()->addWidget(next);
+    if (m_page && m_pageStack->isVisible())
+        next->show();
+    m_launcher->raise();
+}
+
+void MainView::setAskOpen(bool open)
+{
+    if (m_askOpen == open)
+        return;
+    m_askOpen = open;
+    updateAsk();
+}
+
+void MainView::updateAsk()
+{
+    const bool blocked = m_ask.editing() || m_ask.hidden();
+    const bool showDock = (m_wide || m_askOpen) && !blocked;
+    const bool showLauncher = !m_wide && !m_askOpen && !blocked;
+    if (showDock && (!m_dockPage || m_dockWide != m_wide)) {
+        if (m_dockPage) {
+            m_dockColumn->layout()->removeWidget(m_dockPage);
+            m_dockPage->hide();
+            m_dockPage->deleteLater();
+        }
+        std::function<void()> onClose;
+        if (!m_wide)
+            onClose = [this] { setAskOpen(false); };
+        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : new QWidget;
+        if (!m_pages.askDock)
+            m_dockPage->setObjectName(QStringLiteral("empty-ask"));
+        m_dockWide = m_wide;
+        m_dockColumn->layout()->addWidget(m_dockPage);
+    }
+    m_dockColumn->setVisible(showDock);
+    m_launcher->setVisible(showLauncher);
+    placeLauncher();
+}
+
+void MainView::placeLauncher()
+{
+    m_launcher->move(m_pageStack->width() - kLauncherTrailing - m_launcher->width(),
+                     m_pageStack->height() - kLauncherBottom - m_launcher->height());
+    m_launcher->raise();
+}
+
+bool MainView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_content) {
+            const bool wide = m_content->width() >= int(pt(kWideWidth));
+            m_ask.setDocked(wide);
+            if (wide != m_wide) {
+                m_wide = wide;
+                updateAsk();
+            }
+        } else if (watched == m_pageStack) {
+            placeLauncher();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeLauncher();
+}
+
+void MainView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const quint64 appearance = ++m_appearance;
+    m_ask.setDocked(m_wide);
+    if (!m_pages.startup)
+        return;
+    QPointer<MainView> self(this);
+    [](QPointer<MainView> self, quint64 appearance, std::function<QCoro::Task<void>()> startup) -> QCoro::Task<void> {
+        try {
+            if (self && self->m_appearance == appearance)
+                co_await startup();
+        } catch (...) {
+        }
+    }(self, appearance, m_pages.startup);
+}
+
+void MainView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    ++m_appearance;
+}
+
+void MainView::openImporter()
+{
+    if (!m_model.hasAcceptedAIDataSharing()) {
+        m_model.setShowConsent(true);
+        return;
+    }
+    if (m_importerOpen)
+        return;
+    runImporter();
+}
+
+QCoro::Task<void> MainView::runImporter()
+{
+    QPointer<MainView> self(this);
+    m_importerOpen = true;
+    QStringList paths;
+    const QString title = QStringLiteral("Transcribe a Recording");
+    try {
+        paths = co_await m_panels.chooseOpenPaths(title, kMediaFilters, true);
+    } catch (...) {
+        paths.clear();
+    }
+    if (!self)
+        co_return;
+    m_importerOpen = false;
+    if (!paths.isEmpty())
+        m_model.transcribeFiles(paths);
+}
+
+void MainView::handleTranscriptionState(const TranscriptionSnapshot& snapshot)
+{
+    const NativeTranscriptionState previous = m_lastState;
+    m_lastState = snapshot.state;
+    if (snapshot.state == previous || snapshot.state.kind != NativeTranscriptionState::Kind::Completed)
+        return;
+    if (!snapshot.result)
+        return;
+    const QString title = titleFromFileName(snapshot.result->filename);
+    m_model.setJobOpen(false);
+    m_model.setMeeting(TranscriptRef{std::nullopt, snapshot.result, title, std::nullopt});
+    m_model.transcription().clearCompleted();
+    m_model.clearUploads();
+    m_model.refreshHistory();
+}
+
+void MainView::handleCapturePhase()
+{
+    const LiveCapturePhase phase = m_capture.phase();
+    const LiveCapturePhase previous = m_lastPhase;
+    m_lastPhase = phase;
+    if (phase == previous || phase.kind != LiveCapturePhase::Kind::Done || !phase.transcriptId)
+        return;
+    m_model.setJobOpen(false);
+    m_model.setMeeting(TranscriptRef{phase.transcriptId, std::nullopt, std::nullopt, std::nullopt});
+}

@@ -1,0 +1,115 @@
+#include "app/views/RootView.h"
+
+#include "app/views/ConsentPrompt.h"
+#include "app/DeskAskContext.h"
+#include "app/LiveCaptureService.h"
+#include "app/views/MainView.h"
+#include "auth/AuthService.h"
+#include "auth/views/AuthSplit.h"
+#include "auth/views/AuthView.h"
+#include "auth/views/AuthWidgets.h"
+#include "auth/views/OtpStep.h"
+#include "auth/views/SaAddendum.h"
+#include "platform/FilePanels.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+RootScreens RootScreens::standard(AppModel& model)
+{
+    RootScreens screens;
+    screens.signIn = [] { return new AuthView; };
+    screens.verifyEmail = [](const QString& email) { return new VerifyEmailView(AuthService::shared(), email); };
+    screens.addendumGate = [&model](const SaAddendumStatus& status) {
+        return new SaAddendumGateView(
+            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [&model] { return model.acceptAddendum(); },
+            [&model] { model.signOut(); });
+    };
+    screens.main = [&model] {
+        return new MainView(model, LiveCaptureService::shared(), DeskAskContext::shared(), FilePanels::shared());
+    };
+    return screens;
+}
+
+RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, QWidget* parent)
+    : QWidget(parent), m_model(model), m_screens(std::move(screens))
+{
+    setObjectName(QStringLiteral("RootView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_prompt = new ConsentPrompt(model, opener, this);
+    connect(&model, &AppModel::authStateChanged, this, &RootView::route);
+    connect(&model, &AppModel::saAddendumChanged, this, &RootView::route);
+    route();
+}
+
+void RootView::route()
+{
+    const AuthState& state = m_model.authState();
+    QString kind;
+    QString key;
+    switch (state.kind()) {
+    case AuthState::Kind::Loading:
+        kind = QStringLiteral("loading");
+        break;
+    case AuthState::Kind::Unauthenticated:
+        kind = QStringLiteral("signIn");
+        break;
+    case AuthState::Kind::PendingVerification:
+        kind = QStringLiteral("verifyEmail");
+        key = state.user() ? state.user()->email.value_or(QString()) : QString();
+        break;
+    case AuthState::Kind::Authenticated:
+        if (m_model.saAddendum()) {
+            kind = QStringLiteral("addendumGate");
+            key = m_model.saAddendum()->version + QLatin1Char('\n') + m_model.saAddendum()->pdfUrl
+                + QLatin1Char('\n') + m_model.saAddendum()->pageUrl;
+        } else {
+            kind = QStringLiteral("main");
+            key = state.user() ? state.user()->uid : QString();
+        }
+        break;
+    }
+    key.prepend(kind + QLatin1Char(':'));
+    if (m_screen && key == m_key)
+        return;
+
+    QWidget* next = nullptr;
+    if (kind == QLatin1String("loading")) {
+        next = new QWidget;
+        auto* center = new QVBoxLayout(next);
+        auto* spinner = new QProgressBar(next);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedWidth(160);
+        center->addWidget(spinner, 0, Qt::AlignCenter);
+    } else if (kind == QLatin1String("signIn")) {
+        next = m_screens.signIn();
+    } else if (kind == QLatin1String("verifyEmail")) {
+        next = m_screens.verifyEmail(state.user() ? state.user()->email.value_or(QString()) : QString());
+    } else if (kind == QLatin1String("addendumGate")) {
+        next = m_screens.addendumGate(*m_model.saAddendum());
+    } else {
+        next = m_screens.main();
+    }
+    if (m_screen) {
+        layout()->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
+    m_screen = next;
+    m_kind = kind;
+    m_key = key;
+    layout()->addWidget(next);
+    next->show();
+    if (!m_prompt->isHidden())
+        m_prompt->raise();
+}
+
+void RootView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AdaptivePalette::appBackground.resolve(Appearance::Light));
+}

@@ -1,0 +1,106 @@
+#include "app/views/SettingsView.h"
+
+#include "app/AppModel.h"
+#include "net/ServiceAddresses.h"
+#include "platform/UrlOpener.h"
+#include "ui/DSSwitch.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) : QWidget(parent), m_model(model)
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    setFixedSize(kSize);
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    layout->addWidget(m_tabs);
+
+    m_account = new QStackedWidget;
+    auto* signedOut = new QLabel(QStringLiteral("Not signed in."));
+    signedOut->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_account->addWidget(signedOut);
+    auto* signedIn = new QWidget;
+    auto* form = new QFormLayout(signedIn);
+    m_name = new QLabel;
+    m_email = new QLabel;
+    m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_email->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(QStringLiteral("Name"), m_name);
+    form->addRow(QStringLiteral("Email"), m_email);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    m_signOut = new QPushButton(QStringLiteral("Sign Out"));
+    row->addWidget(m_signOut);
+    form->addRow(row);
+    m_account->addWidget(signedIn);
+    m_tabs->addTab(m_account, QStringLiteral("Account"));
+    connect(m_signOut, &QPushButton::clicked, this, [this] { m_model.signOut(); });
+
+    auto* privacy = new QWidget;
+    auto* column = new QVBoxLayout(privacy);
+    auto* switchRow = new QHBoxLayout;
+    auto* switchLabel = new QLabel(QStringLiteral("Send content to AI services (AssemblyAI, DeepSeek)"));
+    m_switch = new DSSwitch;
+    m_switch->setAccessibleName(switchLabel->text());
+    switchRow->addWidget(switchLabel, 1);
+    switchRow->addWidget(m_switch);
+    column->addLayout(switchRow);
+    auto* note = new QLabel(QStringLiteral("Transcription, minutes and Ask AI need this. Both providers delete your "
+                                           "data after processing and never use it to train their models."));
+    note->setWordWrap(true);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(note);
+    auto* link = new QPushButton(QStringLiteral("Privacy Policy"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    connect(link, &QPushButton::clicked, this, [&opener] { opener.open(privacyURL()); });
+    column->addWidget(link, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    m_tabs->addTab(privacy, QStringLiteral("Privacy"));
+    connect(m_switch, &DSSwitch::toggled, this, [this](bool on) {
+        if (on)
+            m_model.acceptAIDataSharing();
+        else
+            m_model.revokeAIDataSharing();
+        // The switch always shows the model's flag.
+        m_switch->setOn(m_model.hasAcceptedAIDataSharing());
+    });
+
+    connect(&model, &AppModel::authStateChanged, this, &SettingsView::sync);
+    connect(&model, &AppModel::consentChanged, this, &SettingsView::sync);
+    sync();
+}
+
+bool SettingsView::showsSignedIn() const
+{
+    return m_account->currentIndex() == 1;
+}
+
+QString SettingsView::shownName() const
+{
+    return m_name->text();
+}
+
+QString SettingsView::shownEmail() const
+{
+    return m_email->text();
+}
+
+void SettingsView::sync()
+{
+    const AuthState& state = m_model.authState();
+    const bool signedIn = state.isSignedIn() && state.user();
+    m_account->setCurrentIndex(signedIn ? 1 : 0);
+    if (signedIn) {
+        const QString dash = QStringLiteral("\u2014");
+        m_name->setText(state.user()->displayName.value_or(dash));
+        m_email->setText(state.user()->email.value_or(dash));
+    }
+    m_switch->setOn(m_model.hasAcceptedAIDataSharing());
+}

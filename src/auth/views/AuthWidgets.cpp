@@ -1,0 +1,467 @@
+#include "auth/views/AuthWidgets.h"
+
+#include "platform/UrlOpener.h"
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Motion.h"
+#include "ui/Palette.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+constexpr qreal kBackSize = 40;        // back button circle
+constexpr qreal kBackRowHeight = 56;
+constexpr qreal kRevealIcon = 18;
+constexpr int kSpinnerStepMs = 80;
+constexpr qreal kSpinnerSize = 16;
+
+// A translucent disc behind the back chevron, legible over the white pane.
+class BackButton : public PlainPress {
+public:
+    explicit BackButton(QWidget* parent) : PlainPress(parent)
+    {
+        setFixedSize(qRound(pt(kBackSize)), qRound(pt(kBackSize)));
+        setToolTip(QStringLiteral("Back"));
+        setAccessibleName(QStringLiteral("Back"));
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor disc = Palette::ink;
+        disc.setAlphaF(isHovered() ? 0.08 : 0.05);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(disc);
+        painter.drawEllipse(QRectF(rect()));
+        const qreal icon = pt(24);
+        paintDSIcon(painter, DSIconName::chevronLeft, QPointF((width() - icon) / 2, (height() - icon) / 2), icon, 1.75,
+                    Palette::ink);
+        paintFocusRing(painter, QRectF(rect()), width() / 2.0);
+    }
+};
+
+class FittedText : public KitText {
+public:
+    using KitText::KitText;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        KitText::resizeEvent(event);
+        const int needed = heightForWidth(width());
+        if (minimumHeight() != needed)
+            setMinimumHeight(needed);
+    }
+};
+
+} // namespace
+
+KitText* authWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing, QWidget* parent)
+{
+    auto* label = new FittedText(text, parent);
+    label->setTextFont(font);
+    label->setColor(color);
+    label->setLineSpacing(lineSpacing);
+    label->setWrap(true);
+    return label;
+}
+
+void addGap(QBoxLayout* layout, qreal points)
+{
+    layout->addSpacing(qRound(pt(points)));
+}
+
+// ---- AuthBackRow
+
+AuthBackRow::AuthBackRow(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(qRound(pt(kBackRowHeight)));
+    m_button = new BackButton(this);
+    connect(m_button, &PlainPress::clicked, this, &AuthBackRow::clicked);
+    m_button->move(0, qRound((pt(kBackRowHeight) - pt(kBackSize)) / 2));
+    setMinimumWidth(m_button->width());
+}
+
+// ---- FormTitle
+
+FormTitle::FormTitle(const QString& title, const std::optional<QString>& subtitle, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(qRound(pt(4)));
+    column->addWidget(authWrapped(title, Fonts::figtree(32, QFont::DemiBold), Palette::ink, 11.2));
+    if (subtitle)
+        column->addWidget(authWrapped(*subtitle, Fonts::figtree(13), Palette::muted, AuthStyle::spacingFor(13)));
+}
+
+// ---- WebField
+
+class WebField::Box : public QWidget {
+public:
+    Box(WebField* field, QWidget* parent) : QWidget(parent), m_field(field)
+    {
+        setFixedHeight(qRound(pt(AuthStyle::kFieldHeight)));
+        setCursor(Qt::IBeamCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor border = AuthStyle::idleBorder;
+        if (m_field->error())
+            border = Palette::danger;
+        else if (m_field->lineEdit()->hasFocus())
+            border = Palette::ink;
+        dsCardBackground(painter, QRectF(rect()), {Palette::white, border, AuthStyle::kFieldRadius});
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_field->lineEdit()->setFocus(Qt::MouseFocusReason);
+        event->accept();
+    }
+
+private:
+    WebField* m_field;
+};
+
+WebField::WebField(const QString& label, const QString& placeholder, bool secure, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(qRound(pt(8)));
+
+    QFont labelFont = Fonts::figtree(12, QFont::Medium);
+    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(1.0));
+    column->addWidget(kitLine(label.toUpper(), labelFont, Palette::ink, this));
+    static_cast<KitText*>(column->itemAt(0)->widget())->setLineSpacing(AuthStyle::spacingFor(12));
+
+    m_box = new Box(this, this);
+    auto* row = new QHBoxLayout(m_box);
+    row->setContentsMargins(qRound(pt(AuthStyle::kFieldPadding)), 0, secure ? 0 : qRound(pt(AuthStyle::kFieldPadding)), 0);
+    row->setSpacing(0);
+    m_edit = new QLineEdit(m_box);
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setFont(Fonts::figtree(14));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Palette::ink);
+    palette.setColor(QPalette::PlaceholderText, Palette::placeholder);
+    m_edit->setPalette(palette);
+    m_edit->setAccessibleName(label);
+    if (secure)
+        m_edit->setEchoMode(QLineEdit::Password);
+    m_edit->installEventFilter(this);
+    row->addWidget(m_edit, 1);
+    connect(m_edit, &QLineEdit::textChanged, this, &WebField::textChanged);
+
+    if (secure) {
+        m_reveal = new PlainPress(m_box);
+        m_reveal->setFocusPolicy(Qt::NoFocus); // the entry keeps focus while the toggle is used
+        m_reveal->setAccessibleName(QStringLiteral("Show password"));
+        auto* iconRow = new QHBoxLayout(m_reveal);
+        iconRow->setContentsMargins(qRound(pt(8)), qRound(pt(8)), qRound(pt(12)), qRound(pt(8)));
+        m_revealIcon = new DSIcon(DSIconName::eyeOff, kRevealIcon, 1.75, m_reveal);
+        m_revealIcon->setColor(Palette::muted);
+        iconRow->addWidget(m_revealIcon);
+        row->addWidget(m_reveal);
+        connect(m_reveal, &PlainPress::clicked, this, [this] { setRevealed(!m_revealed); });
+    }
+    column->addWidget(m_box);
+
+    m_errorText = authWrapped(QString(), Fonts::figtree(12), Palette::danger, AuthStyle::spacingFor(12), this);
+    m_errorText->hide();
+    column->addWidget(m_errorText);
+}
+
+QString WebField::text() const
+{
+    return m_edit->text();
+}
+
+void WebField::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
+
+QRect WebField::boxRect() const
+{
+    return m_box->geometry();
+}
+
+void WebField::setError(const std::optional<QString>& error)
+{
+    m_error = error;
+    m_errorText->setText(error.value_or(QString()));
+    m_errorText->setVisible(error.has_value());
+    m_box->update();
+}
+
+void WebField::setRevealed(bool revealed)
+{
+    m_revealed = revealed;
+    m_edit->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    m_revealIcon->setName(revealed ? DSIconName::eye : DSIconName::eyeOff);
+    m_reveal->setAccessibleName(revealed ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+}
+
+bool WebField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn) {
+            m_box->update();
+        } else if (event->type() == QEvent::FocusOut) {
+            m_box->update();
+            // The window losing focus or a context menu opening is not the user leaving the field.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Q_EMIT blurred();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- PrimaryButton
+
+PrimaryButton::PrimaryButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
+{
+    setFixedHeight(qRound(pt(AuthStyle::kButtonHeight)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(title);
+    m_spin = new QTimer(this);
+    m_spin->setInterval(kSpinnerStepMs);
+    connect(m_spin, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void PrimaryButton::setBusy(bool busy)
+{
+    m_busy = busy;
+    refresh();
+}
+
+void PrimaryButton::setAllowed(bool allowed)
+{
+    m_allowed = allowed;
+    refresh();
+}
+
+void PrimaryButton::refresh()
+{
+    setEnabled(m_allowed && !m_busy);
+    if (m_busy && Motion::animationsEnabled())
+        m_spin->start();
+    else
+        m_spin->stop();
+    update();
+}
+
+void PrimaryButton::makeDefault(QWidget* scope)
+{
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), scope);
+        // Wherever the focus is in the window (a busy button hands its focus on), as long as the screen shows.
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (isEnabled() && isVisible())
+                click();
+        });
+    }
+}
+
+QSize PrimaryButton::sizeHint() const
+{
+    return {qRound(pt(200)), qRound(pt(AuthStyle::kButtonHeight))};
+}
+
+void PrimaryButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * (isEnabled() ? 1.0 : AuthStyle::kDimmedOpacity));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::ink);
+    painter.drawPath(continuousRoundedRect(QRectF(rect()), AuthStyle::kButtonRadius));
+
+    QFont font = Fonts::figtree(16, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -pt(0.16));
+    const QFontMetricsF metrics(font);
+    const qreal titleWidth = metrics.horizontalAdvance(m_title);
+    const qreal spinner = m_busy ? pt(kSpinnerSize) + pt(8) : 0;
+    qreal x = (width() - titleWidth - spinner) / 2;
+    if (m_busy) {
+        const QRectF arc(x, (height() - pt(kSpinnerSize)) / 2, pt(kSpinnerSize), pt(kSpinnerSize));
+        QColor faint = Palette::white;
+        faint.setAlphaF(0.3);
+        painter.setPen(QPen(faint, pt(2)));
+        painter.drawEllipse(arc.adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Palette::white, pt(2), Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(arc.adjusted(1, 1, -1, -1), -m_angle * 16, 100 * 16);
+        x += spinner;
+    }
+    painter.setFont(font);
+    painter.setPen(Palette::white);
+    painter.drawText(QRectF(x, 0, titleWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    paintFocusRing(painter, QRectF(rect()), AuthStyle::kButtonRadius);
+}
+
+// ---- TextButton
+
+TextButton::TextButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+    : PlainPress(parent), m_text(text), m_font(font), m_color(color), m_padding(AuthStyle::spacingFor(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF()) / 2)
+{
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TextButton::setText(const QString& text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void TextButton::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void TextButton::setUnderline(bool underline)
+{
+    m_font.setUnderline(underline);
+    update();
+}
+
+QSize TextButton::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSizeF(metrics.horizontalAdvance(m_text) + 2, metrics.height() + 2 * m_padding).toSize();
+}
+
+void TextButton::paintContent(QPainter& painter)
+{
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    paintFocusRing(painter, QRectF(rect()), 4);
+}
+
+// ---- FormFooter
+
+FormFooter::FormFooter(const QString& prompt, const QString& link, QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    auto* text = kitLine(prompt + QLatin1Char(' '), Fonts::figtree(12), Palette::muted, this);
+    text->setLineSpacing(AuthStyle::spacingFor(12));
+    row->addWidget(text);
+    m_link = new TextButton(link, Fonts::figtree(12, QFont::Medium), Palette::ink, this);
+    row->addWidget(m_link);
+    row->addStretch(1);
+    connect(m_link, &PlainPress::clicked, this, &FormFooter::clicked);
+}
+
+// ---- ErrorLine
+
+ErrorLine::ErrorLine(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, qRound(pt(16)), 0, 0);
+    m_text = authWrapped(QString(), Fonts::figtree(13), Palette::danger, AuthStyle::spacingFor(13), this);
+    m_text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_text);
+    hide();
+}
+
+void ErrorLine::setMessage(const std::optional<QString>& message)
+{
+    m_message = message;
+    m_text->setText(message.value_or(QString()));
+    setVisible(message.has_value());
+}
+
+std::optional<QString> ErrorLine::message() const
+{
+    return m_message;
+}
+
+// ---- LinkedText
+
+LinkedText::LinkedText(const QList<Span>& spans, qreal size, const QColor& color, const QColor& linkColor,
+                       std::optional<qreal> lineHeight, QWidget* parent)
+    : QWidget(parent), m_spans(spans)
+{
+    const qreal line = lineHeight.value_or(1.55 * size);
+    const qreal spacing = std::max<qreal>(0, line - 1.2 * size);
+    QString html;
+    for (const Span& span : spans) {
+        if (span.link.isEmpty()) {
+            html += span.text.toHtmlEscaped();
+        } else {
+            html += QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline;\">%3</a>")
+                        .arg(QString::fromUtf8(span.link.toEncoded()).toHtmlEscaped(), linkColor.name(),
+                             span.text.toHtmlEscaped());
+        }
+    }
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::RichText);
+    m_label->setWordWrap(true);
+    m_label->setFont(Fonts::figtree(size));
+    m_label->setOpenExternalLinks(false);
+    m_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Link, linkColor);
+    m_label->setPalette(palette);
+    m_label->setText(QStringLiteral("<p style=\"line-height:%1px; margin:0;\">%2</p>").arg(qRound(pt(size + spacing))).arg(html));
+    connect(m_label, &QLabel::linkActivated, this, [](const QString& link) {
+        UrlOpener::shared().open(QUrl(link, QUrl::StrictMode));
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, qRound(pt(spacing / 2)), 0, qRound(pt(spacing / 2)));
+    column->addWidget(m_label);
+}
+
+void LinkedText::setCentered(bool centered)
+{
+    m_label->setAlignment(centered ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+QString LinkedText::plainText() const
+{
+    QString text;
+    for (const Span& span : m_spans)
+        text += span.text;
+    return text;
+}
+
+QList<QUrl> LinkedText::links() const
+{
+    QList<QUrl> result;
+    for (const Span& span : m_spans) {
+        if (!span.link.isEmpty())
+            result.append(span.link);
+    }
+    return result;
+}

@@ -1,0 +1,195 @@
+#pragma once
+#include "auth/views/AuthScreen.h"
+#include "ui/PlainPress.h"
+
+#include <QColor>
+#include <QFont>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+class DSIcon;
+class KitText;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+// Design values of the sign-in widgets, in points.
+namespace AuthStyle {
+inline constexpr QColor idleBorder{0xCB, 0xD5, 0xE1};  // field and code-box border at rest
+inline constexpr qreal kFieldHeight = 48;               // entry box
+inline constexpr qreal kFieldRadius = 12;
+inline constexpr qreal kFieldPadding = 15;              // text inset inside the box
+inline constexpr qreal kButtonHeight = 52;              // primary and Google buttons
+inline constexpr qreal kButtonRadius = 14;
+inline constexpr qreal kDimmedOpacity = 0.55;           // disabled or busy buttons
+inline constexpr qreal kLineHeightFactor = 0.35;        // extra line spacing of most texts, times the size
+constexpr qreal spacingFor(qreal size) { return size * kLineHeightFactor; }
+} // namespace AuthStyle
+
+// A sign-in screen moves the router by emitting navigate().
+class AuthScreenView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+Q_SIGNALS:
+    void navigate(const AuthScreen& screen);
+};
+
+// The round back button at the top of a screen, in a 56-point row.
+class AuthBackRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AuthBackRow(QWidget* parent = nullptr);
+    PlainPress* button() const { return m_button; }
+Q_SIGNALS:
+    void clicked();
+
+private:
+    PlainPress* m_button;
+};
+
+// The screen's heading with an optional line under it.
+class FormTitle : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormTitle(const QString& title, const std::optional<QString>& subtitle = std::nullopt,
+                       QWidget* parent = nullptr);
+};
+
+// A labelled one-line entry with its own border, focus colouring and error text; password fields get a show/hide
+// toggle. blurred() fires whenever the entry loses focus to something else after it was first shown.
+class WebField : public QWidget {
+    Q_OBJECT
+public:
+    WebField(const QString& label, const QString& placeholder, bool secure, QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void setError(const std::optional<QString>& error);
+    const std::optional<QString>& error() const { return m_error; }
+    QLineEdit* lineEdit() const { return m_edit; }
+    PlainPress* revealButton() const { return m_reveal; }
+    bool isRevealed() const { return m_revealed; }
+    QRect boxRect() const;
+
+Q_SIGNALS:
+    void textChanged(const QString& text);
+    void blurred();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Box;
+    void setRevealed(bool revealed);
+    QLineEdit* m_edit;
+    Box* m_box;
+    PlainPress* m_reveal = nullptr;
+    DSIcon* m_revealIcon = nullptr;
+    KitText* m_errorText;
+    std::optional<QString> m_error;
+    bool m_revealed = false;
+};
+
+// The full-width dark button that submits a screen, with a busy spinner. It is the window's default action while
+// `scope` shows: Return clicks it, and neither works while it is busy or not enabled.
+class PrimaryButton : public PlainPress {
+    Q_OBJECT
+public:
+    explicit PrimaryButton(const QString& title, QWidget* parent = nullptr);
+    void setBusy(bool busy);
+    void setAllowed(bool allowed);
+    bool isBusy() const { return m_busy; }
+    bool isAllowed() const { return m_allowed; }
+    void makeDefault(QWidget* scope);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    void refresh();
+    QString m_title;
+    bool m_busy = false;
+    bool m_allowed = true;
+    QTimer* m_spin;
+    int m_angle = 0;
+};
+
+// A text drawn as a link-like press control.
+class TextButton : public PlainPress {
+    Q_OBJECT
+public:
+    TextButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    void setColor(const QColor& color);
+    void setUnderline(bool underline);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    qreal m_padding;
+};
+
+// The centred line under a form: a short question and a link-styled button.
+class FormFooter : public QWidget {
+    Q_OBJECT
+public:
+    FormFooter(const QString& prompt, const QString& link, QWidget* parent = nullptr);
+    TextButton* link() const { return m_link; }
+Q_SIGNALS:
+    void clicked();
+
+private:
+    TextButton* m_link;
+};
+
+// A centred red message under a form, 16 points below what precedes it. Hidden while it has no message.
+class ErrorLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorLine(QWidget* parent = nullptr);
+    void setMessage(const std::optional<QString>& message);
+    std::optional<QString> message() const;
+
+private:
+    KitText* m_text;
+    std::optional<QString> m_message;
+};
+
+// A paragraph with inline links. The text is given as spans: plain runs and links with their address, so no
+// outside text can change where a link goes. Only http and https links open, in the default browser.
+class LinkedText : public QWidget {
+    Q_OBJECT
+public:
+    struct Span {
+        QString text;
+        QUrl link; // empty: plain text
+    };
+    LinkedText(const QList<Span>& spans, qreal size, const QColor& color, const QColor& linkColor,
+               std::optional<qreal> lineHeight = std::nullopt, QWidget* parent = nullptr);
+    void setCentered(bool centered);
+    QLabel* label() const { return m_label; }
+    // The text as shown, without addresses.
+    QString plainText() const;
+    QList<QUrl> links() const;
+
+private:
+    QLabel* m_label;
+    QList<Span> m_spans;
+};
+
+// A wrapping text that asks its layout for the height its lines need at the width it was given (nested layouts
+// do not always ask a child for its height at a width).
+KitText* authWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
+                     QWidget* parent = nullptr);
+
+// Spacing helpers for the screens' one-column layouts.
+void addGap(class QBoxLayout* layout, qreal points);

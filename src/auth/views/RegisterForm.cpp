@@ -1,0 +1,188 @@
+#include "auth/views/RegisterForm.h"
+
+#include "auth/AuthService.h"
+#include "auth/FormChecks.h"
+#include "auth/views/SaAddendum.h"
+#include "net/ServiceAddresses.h"
+#include "platform/Clock.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+RegisterForm::RegisterForm(AuthService& auth, QWidget* parent) : RegisterForm(auth, Clock::system(), parent) {}
+
+RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* parent)
+    : AuthScreenView(parent), m_auth(auth)
+{
+    m_southAfrica = clock.timeZone().id() == QByteArrayLiteral("Africa/Johannesburg");
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_back = new AuthBackRow(this);
+    column->addWidget(m_back);
+    column->addWidget(new FormTitle(QStringLiteral("Create Account"),
+                                    QStringLiteral("Join Boardlyn to streamline your meeting minutes"), this));
+    addGap(column, 56);
+
+    m_name = new WebField(QStringLiteral("Full Name"), QStringLiteral("e.g. Thandi Mokoena"), false, this);
+    m_email = new WebField(QStringLiteral("Email Address"), QStringLiteral("e.g. thandi@company.com"), false, this);
+    m_password = new WebField(QStringLiteral("Password"), QStringLiteral("Create password"), true, this);
+    m_confirm = new WebField(QStringLiteral("Confirm Password"), QStringLiteral("Confirm password"), true, this);
+    const QList<WebField*> fields{m_name, m_email, m_password, m_confirm};
+    for (WebField* field : fields) {
+        column->addWidget(field);
+        if (field != m_confirm)
+            addGap(column, 16);
+        connect(field, &WebField::textChanged, this, &RegisterForm::refresh);
+    }
+    connect(m_name, &WebField::blurred, this, &RegisterForm::validateName);
+    connect(m_email, &WebField::blurred, this, &RegisterForm::validateEmail);
+    connect(m_password, &WebField::blurred, this, &RegisterForm::validatePassword);
+    connect(m_confirm, &WebField::blurred, this, &RegisterForm::validateConfirm);
+
+    m_addendumSlot = new QWidget(this);
+    auto* slotLayout = new QVBoxLayout(m_addendumSlot);
+    slotLayout->setContentsMargins(0, qRound(pt(24)), 0, 0);
+    m_addendumSlot->hide();
+    column->addWidget(m_addendumSlot);
+
+    m_error = new ErrorLine(this);
+    column->addWidget(m_error);
+    addGap(column, 54);
+    m_submit = new PrimaryButton(QStringLiteral("Create Account"), this);
+    m_submit->makeDefault(this);
+    column->addWidget(m_submit);
+    addGap(column, 22);
+    m_footer = new FormFooter(QStringLiteral("Already have an account?"), QStringLiteral("Log In"), this);
+    column->addWidget(m_footer);
+    addGap(column, 88);
+
+    m_terms = new LinkedText({{QStringLiteral("By continuing, you agree to our "), {}},
+                              {QStringLiteral("Terms of Service"), termsURL()},
+                              {QStringLiteral(" and "), {}},
+                              {QStringLiteral("Privacy Policy"), privacyURL()},
+                              {QStringLiteral("."), {}}},
+                             12, Palette::muted, Palette::cobalt, std::nullopt, this);
+    m_terms->setCentered(true);
+    column->addWidget(m_terms);
+    addGap(column, 8);
+    auto* southAfricaRow = new QHBoxLayout;
+    southAfricaRow->addStretch(1);
+    m_southAfricaButton = new TextButton(QStringLiteral("Signing up from South Africa?"), Fonts::figtree(12),
+                                         Palette::muted, this);
+    m_southAfricaButton->setUnderline(true);
+    southAfricaRow->addWidget(m_southAfricaButton);
+    southAfricaRow->addStretch(1);
+    column->addLayout(southAfricaRow);
+    addGap(column, 24);
+
+    connect(m_back, &AuthBackRow::clicked, this, [this] { Q_EMIT navigate(AuthScreen::landing()); });
+    connect(m_footer, &FormFooter::clicked, this, [this] { Q_EMIT navigate(AuthScreen::signIn()); });
+    connect(m_southAfricaButton, &PlainPress::clicked, this, &RegisterForm::showAddendum);
+    connect(m_submit, &PlainPress::clicked, this, &RegisterForm::submit);
+    if (m_southAfrica) {
+        m_southAfrica = false;
+        showAddendum();
+    }
+    refresh();
+}
+
+void RegisterForm::showAddendum()
+{
+    if (m_southAfrica)
+        return;
+    m_southAfrica = true;
+    m_addendum = new SaAddendumBox(saAddendumPdfURL(), saAddendumTermsPageURL(), m_addendumSlot);
+    m_addendumSlot->layout()->addWidget(m_addendum);
+    m_addendumSlot->show();
+    m_southAfricaButton->hide();
+    connect(m_addendum, &SaAddendumBox::agreedChanged, this, &RegisterForm::refresh);
+    refresh();
+}
+
+bool RegisterForm::validateName()
+{
+    m_name->setError(FormChecks::trimmed(m_name->text()).isEmpty() ? std::optional(QStringLiteral("Enter your full name"))
+                                                                   : std::nullopt);
+    return !m_name->error();
+}
+
+bool RegisterForm::validateEmail()
+{
+    m_email->setError(FormChecks::emailFieldError(m_email->text()));
+    return !m_email->error();
+}
+
+bool RegisterForm::validatePassword()
+{
+    const QString password = m_password->text();
+    if (password.isEmpty())
+        m_password->setError(QStringLiteral("Enter your password"));
+    else if (!FormChecks::isStrongPassword(password))
+        m_password->setError(QStringLiteral("Min 8 chars, 1 upper, 1 lower, 1 number"));
+    else
+        m_password->setError(std::nullopt);
+    return !m_password->error();
+}
+
+bool RegisterForm::validateConfirm()
+{
+    const QString confirm = m_confirm->text();
+    if (confirm.isEmpty())
+        m_confirm->setError(QStringLiteral("Confirm your password"));
+    else if (confirm != m_password->text())
+        m_confirm->setError(QStringLiteral("Passwords do not match"));
+    else
+        m_confirm->setError(std::nullopt);
+    return !m_confirm->error();
+}
+
+bool RegisterForm::canSubmit() const
+{
+    return !FormChecks::trimmed(m_name->text()).isEmpty() && !FormChecks::trimmed(m_email->text()).isEmpty() &&
+           !m_password->text().isEmpty() && !m_confirm->text().isEmpty() &&
+           (!m_southAfrica || (m_addendum && m_addendum->isAgreed()));
+}
+
+void RegisterForm::refresh()
+{
+    m_submit->setAllowed(canSubmit());
+    m_submit->setBusy(m_loading);
+}
+
+void RegisterForm::submit()
+{
+    if (m_loading)
+        return;
+    // Every check runs, so all messages are brought up to date at once.
+    const bool name = validateName();
+    const bool email = validateEmail();
+    const bool password = validatePassword();
+    const bool confirm = validateConfirm();
+    if (!name || !email || !password || !confirm)
+        return;
+    if (m_southAfrica && !(m_addendum && m_addendum->isAgreed()))
+        return;
+    runSubmit();
+}
+
+QCoro::Task<> RegisterForm::runSubmit()
+{
+    m_error->setMessage(std::nullopt);
+    m_loading = true;
+    refresh();
+    const QString name = FormChecks::trimmed(m_name->text());
+    const QString email = FormChecks::trimmed(m_email->text());
+    const QString password = m_password->text();
+    const bool accepted = m_southAfrica && m_addendum && m_addendum->isAgreed();
+    const QPointer<RegisterForm> self(this);
+    const SignInOutcome outcome = co_await m_auth.registerAccount(name, email, password, accepted);
+    if (!self)
+        co_return;
+    m_loading = false;
+    m_error->setMessage(outcome.failureText(QStringLiteral("Registration failed")));
+    refresh();
+}

@@ -1,0 +1,108 @@
+#include "platform/DisplayDates.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <memory>
+#include <unicode/locid.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+namespace {
+// Patterns end in \z, not $: a $ would also match before a final line break.
+
+// Internet date-time with an offset, seconds required, fraction optional.
+const QRegularExpression& withOffset()
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]+))?(Z|[+-][0-9]{2}:[0-9]{2})\z)"));
+    return re;
+}
+
+// The same without an offset (read as UTC); seconds and fraction optional.
+const QRegularExpression& withoutOffset()
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:\.([0-9]+))?)?\z)"));
+    return re;
+}
+
+const QRegularExpression& dayOnly()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})\z)"));
+    return re;
+}
+
+int field(const QRegularExpressionMatch& m, int n) { return m.captured(n).toInt(); }
+
+// Date and time of day from captures 1-7; invalid when a field is out of range.
+QDateTime wallTime(const QRegularExpressionMatch& m)
+{
+    const QDate date(field(m, 1), field(m, 2), field(m, 3));
+    const int hour = field(m, 4), minute = field(m, 5);
+    const int second = m.hasCaptured(6) ? field(m, 6) : 0;
+    // Milliseconds from the first three fraction digits; finer digits are dropped.
+    const int ms = m.hasCaptured(7) ? m.captured(7).left(3).leftJustified(3, u'0').toInt() : 0;
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
+        return {};
+    return QDateTime(date, QTime(hour, minute, second, ms), Qt::UTC);
+}
+
+std::optional<int> offsetSeconds(QStringView text)
+{
+    if (text == u"Z")
+        return 0;
+    const int hours = text.mid(1, 2).toInt();
+    const int minutes = text.mid(4, 2).toInt();
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int seconds = hours * 3600 + minutes * 60;
+    return text.front() == u'-' ? -seconds : seconds;
+}
+
+} // namespace
+
+std::optional<QDateTime> parseISODateTime(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+
+    if (const auto m = withOffset().match(text); m.hasMatch()) {
+        const QDateTime wall = wallTime(m);
+        const auto offset = offsetSeconds(m.capturedView(8));
+        if (wall.isValid() && offset)
+            return wall.addSecs(-*offset);
+    }
+    if (const auto m = withoutOffset().match(text); m.hasMatch()) {
+        const QDateTime wall = wallTime(m);
+        if (wall.isValid())
+            return wall;
+    }
+    // The first moment of the day in the device's zone (midnight, or later when a clock change skips it).
+    if (const QDate day = parseISODay(text.left(10)); day.isValid())
+        return day.startOfDay(Qt::LocalTime).toUTC();
+    return std::nullopt;
+}
+
+QDate parseISODay(const QString& text)
+{
+    const auto m = dayOnly().match(text);
+    return m.hasMatch() ? QDate(field(m, 1), field(m, 2), field(m, 3)) : QDate();
+}
+
+QString formatDisplayDate(const QDateTime& date, const QString& pattern)
+{
+    if (!date.isValid())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+    icu::SimpleDateFormat formatter(icuPattern, icu::Locale("en_GB"), status);
+    if (U_FAILURE(status))
+        return {};
+    // The device's zone as Qt sees it, at this instant: ICU caches its own idea of the zone, Qt follows TZ.
+    const int offsetMs = date.toLocalTime().offsetFromUtc() * 1000;
+    formatter.adoptTimeZone(new icu::SimpleTimeZone(offsetMs, icu::UnicodeString(u"device")));
+    icu::UnicodeString out;
+    formatter.format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
+    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}

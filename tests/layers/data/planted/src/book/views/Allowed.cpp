@@ -1,0 +1,2 @@
+#include "ui/Palette.h"
+#include <QWidget>
