@@ -14,7 +14,7 @@ set(BOARDLYN_PCH_CORE
   <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest> <QObject> <QPointer> <QString> <QStringList> <QTimer>
   <QUrl> <QCoro/QCoroTask>
   <functional> <memory> <optional> <vector>
-  ${CMAKE_SOURCE_DIR}/src/net/json/Json.h)
+  ${CMAKE_SOURCE_DIR}/src/json/Json.h)
 set(BOARDLYN_PCH_WIDGETS
   <QApplication> <QBoxLayout> <QColor> <QEvent> <QFont> <QFontMetricsF> <QLabel> <QLineEdit> <QPainter>
   <QPainterPath> <QWidget>)
