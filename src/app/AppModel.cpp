@@ -366,7 +366,8 @@ QCoro::Task<void> AppModel::cancelCapture()
     LiveCaptureService& capture = m_capture;
     if (const auto session = capture.sessionId()) {
         capture.teardown();
-        co_await capture.postAction(QStringLiteral("cancel"), *session);
+        const QString action = QStringLiteral("cancel");
+        co_await capture.postAction(action, *session);
         // A capture begun since (the next user's, say) is not this one to reset.
         if (capture.isActive() && capture.sessionId() != session)
             co_return;
@@ -477,7 +478,8 @@ QCoro::Task<void> AppModel::refreshAddendum()
 {
     QPointer<AppModel> self(this);
     const quint64 generation = m_sessionGeneration;
-    const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(QStringLiteral("me"));
+    const QString path = QStringLiteral("me");
+    const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(path);
     if (!self || generation != m_sessionGeneration || !reply)
         co_return;
     std::optional<SaAddendumStatus> status;
@@ -493,7 +495,9 @@ QCoro::Task<void> AppModel::acceptAddendum()
 {
     QPointer<AppModel> self(this);
     const quint64 generation = m_sessionGeneration;
-    co_await m_minutes.send<SaAddendumStatus>("POST", QStringLiteral("me/sa-addendum/accept"));
+    const QByteArray method("POST");
+    const QString path = QStringLiteral("me/sa-addendum/accept");
+    co_await m_minutes.send<SaAddendumStatus>(method, path);
     if (!self || generation != m_sessionGeneration)
         co_return;
     if (m_saAddendum) {

@@ -1,4 +1,5 @@
 #include "AppRig.h"
+#include "BuildFeatures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/views/AppCommands.h"
@@ -250,7 +251,7 @@ private Q_SLOTS:
         model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, QStringLiteral("minutes")});
         QCOMPARE(doublesPages.meetingPages, 2); // another reference is a fresh page
         model.setSection(Section::companies);
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
         QCOMPARE(model.section(), Section::companies);
         QCOMPARE(view.pageKind(), QStringLiteral("companies"));
 #else
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QTest::mouseClick(sidebar.me(), Qt::LeftButton);
         QCOMPARE(model.section(), Section::profile);
         QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
         QTest::mouseClick(sidebar.row(QStringLiteral("Companies")), Qt::LeftButton);
         QCOMPARE(model.section(), Section::companies);
         QVERIFY(sidebar.row(QStringLiteral("Companies"))->isActive());

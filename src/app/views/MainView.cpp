@@ -1,5 +1,6 @@
 #include "app/views/MainView.h"
 
+#include "BuildFeatures.h"
 #include "app/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
 #include "app/TitleFromFileName.h"
@@ -191,7 +192,7 @@ void MainView::guardCompanies()
 {
     const Section previous = m_lastSection;
     m_lastSection = m_model.section();
-#ifndef BOARDLYN_COMPANY_BOOK
+#if !BOARDLYN_COMPANY_BOOK
     // The companies page is not part of this build: a command or page that selects it lands on home.
     if (m_model.section() == Section::companies && previous != Section::companies)
         m_model.setSection(Section::home);
@@ -212,7 +213,7 @@ void MainView::updateContent()
         switch (m_model.section()) {
         case Section::home: kind = QStringLiteral("home"); break;
         case Section::meetings: kind = QStringLiteral("meetings"); break;
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
         case Section::companies: kind = QStringLiteral("companies"); break;
 #else
         case Section::companies: kind = QStringLiteral("home"); break;
@@ -357,8 +358,9 @@ QCoro::Task<void> MainView::runImporter()
     QPointer<MainView> self(this);
     m_importerOpen = true;
     QStringList paths;
+    const QString title = QStringLiteral("Transcribe a Recording");
     try {
-        paths = co_await m_panels.chooseOpenPaths(QStringLiteral("Transcribe a Recording"), kMediaFilters, true);
+        paths = co_await m_panels.chooseOpenPaths(title, kMediaFilters, true);
     } catch (...) {
         paths.clear();
     }

@@ -119,7 +119,9 @@ QCoro::Task<> ResetForm::runReset()
     m_loading = true;
     m_submit->setBusy(true);
     const QPointer<ResetForm> self(this);
-    const CallOutcome outcome = co_await m_auth.resetPassword(m_emailAddress, m_code->text(), m_password->text());
+    const QString code = m_code->text();
+    const QString password = m_password->text();
+    const CallOutcome outcome = co_await m_auth.resetPassword(m_emailAddress, code, password);
     if (!self)
         co_return;
     m_loading = false;
