@@ -1,8 +1,8 @@
 #include "book/PelmarJurisdictions.h"
 
 #include "auth/AuthService.h"
+#include "book/CompanyCalls.h"
 #include "net/PelmarAPI.h"
-#include "net/PelmarCatalogue.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 

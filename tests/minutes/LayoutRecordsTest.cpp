@@ -1,5 +1,5 @@
 #include "minutes/layout/LayoutRecords.h"
-#include "net/MinutesCatalogue.h"
+#include "minutes/layout/LayoutCalls.h"
 
 #include "RecordTestKit.h"
 #include "TestRegistry.h"

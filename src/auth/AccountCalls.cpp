@@ -1,0 +1,19 @@
+#include "auth/AccountCalls.h"
+
+namespace minutes {
+
+QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
+{
+    return api.get<std::optional<ProfileMe>>(QStringLiteral("me"));
+}
+QCoro::Task<DisplayNameOut> setDisplayName(MinutesAPI& api, const QString& name)
+{
+    return api.send<DisplayNameOut>("PATCH", QStringLiteral("me/name"),
+                                    MinutesAPI::JsonBody{{QStringLiteral("displayName"), QJsonValue(name.trimmed())}});
+}
+QCoro::Task<void> deleteAccount(MinutesAPI& api)
+{
+    return api.sendWithoutReply("DELETE", QStringLiteral("me"));
+}
+
+} // namespace minutes

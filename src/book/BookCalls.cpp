@@ -1,0 +1,44 @@
+#include "book/BookCalls.h"
+
+#include "net/ApiPath.h"
+
+namespace pelmar {
+
+// ---- Books and their team ----
+QCoro::Task<PelmarBooksResponse> books(PelmarAPI& api)
+{
+    return api.get<PelmarBooksResponse>(QStringLiteral("/books"));
+}
+QCoro::Task<TeamOut> team(PelmarAPI& api)
+{
+    return api.get<TeamOut>(QStringLiteral("/books"));
+}
+QCoro::Task<InviteOut> inviteToBook(PelmarAPI& api, InviteBody body)
+{
+    return api.send<InviteOut>(QByteArrayLiteral("POST"), QStringLiteral("/books/members"), std::move(body));
+}
+QCoro::Task<RemovedOut> removeBookMember(PelmarAPI& api, const QString& memberId)
+{
+    return api.send<RemovedOut>(QByteArrayLiteral("DELETE"), "/books/members/" + ApiPath::segment(memberId));
+}
+QCoro::Task<PelmarJSON> assignCompany(PelmarAPI& api, AssignBody body)
+{
+    return api.send<PelmarJSON>(QByteArrayLiteral("POST"), QStringLiteral("/books/assign"), std::move(body));
+}
+
+// ---- Alerts ----
+QCoro::Task<std::optional<AlertsOut>> alertSettings(PelmarAPI& api)
+{
+    return api.get<std::optional<AlertsOut>>(QStringLiteral("/pelmar/alerts/settings"));
+}
+QCoro::Task<AlertsOut> setAlert(PelmarAPI& api, const QString& setting, bool value)
+{
+    return api.send<AlertsOut>(QByteArrayLiteral("PATCH"), QStringLiteral("/pelmar/alerts/settings"),
+                               QMap<QString, bool>{{setting, value}});
+}
+QCoro::Task<AlertTestOut> testAlert(PelmarAPI& api)
+{
+    return api.send<AlertTestOut>(QByteArrayLiteral("POST"), QStringLiteral("/pelmar/alerts/test"));
+}
+
+} // namespace pelmar

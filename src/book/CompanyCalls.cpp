@@ -1,0 +1,91 @@
+#include "book/CompanyCalls.h"
+
+#include "net/ApiPath.h"
+
+namespace pelmar {
+
+namespace {
+QString seg(const QString& id)
+{
+    return ApiPath::segment(id);
+}
+QString companyPath(const QString& companyId)
+{
+    return "/pelmar/companies/" + seg(companyId);
+}
+const QByteArray kPost("POST");
+const QByteArray kPatch("PATCH");
+const QByteArray kDelete("DELETE");
+} // namespace
+
+// ---- Reads ----
+QCoro::Task<PelmarJurisdictionsResponse> jurisdictions(PelmarAPI& api)
+{
+    return api.get<PelmarJurisdictionsResponse>(QStringLiteral("/pelmar/jurisdictions"));
+}
+QCoro::Task<std::optional<PelmarCompaniesResponse>> companies(PelmarAPI& api)
+{
+    return api.get<std::optional<PelmarCompaniesResponse>>(QStringLiteral("/pelmar/companies"));
+}
+QCoro::Task<std::optional<PelmarAttentionResponse>> attention(PelmarAPI& api)
+{
+    return api.get<std::optional<PelmarAttentionResponse>>(QStringLiteral("/pelmar/attention"));
+}
+QCoro::Task<std::optional<PelmarCompanyDetail>> company(PelmarAPI& api, const QString& companyId)
+{
+    return api.get<std::optional<PelmarCompanyDetail>>(companyPath(companyId));
+}
+QCoro::Task<ReportOut> companyReport(PelmarAPI& api, const QString& companyId)
+{
+    return api.get<ReportOut>(companyPath(companyId) + "/report");
+}
+QCoro::Task<std::optional<InfoRequestsOut>> infoRequests(PelmarAPI& api, const QString& companyId)
+{
+    return api.get<std::optional<InfoRequestsOut>>(companyPath(companyId) + "/info-requests");
+}
+
+// ---- Writes ----
+QCoro::Task<PelmarCompanyResponse> addCompany(PelmarAPI& api, NewCompanyBody body)
+{
+    return api.send<PelmarCompanyResponse>(kPost, QStringLiteral("/pelmar/companies"), std::move(body));
+}
+QCoro::Task<RefreshOut> refreshCompany(PelmarAPI& api, const QString& companyId)
+{
+    return api.send<RefreshOut>(kPost, companyPath(companyId) + "/refresh");
+}
+QCoro::Task<std::optional<PelmarJSON>> deleteCompany(PelmarAPI& api, const QString& companyId)
+{
+    return api.send<std::optional<PelmarJSON>>(kDelete, companyPath(companyId));
+}
+QCoro::Task<PelmarJSON> updateFacts(PelmarAPI& api, const QString& companyId, FactsBody body)
+{
+    return api.send<PelmarJSON>(kPatch, companyPath(companyId), std::move(body));
+}
+QCoro::Task<EmailedOut> askForDetails(PelmarAPI& api, const QString& companyId, AskDetailsBody body)
+{
+    return api.send<EmailedOut>(kPost, companyPath(companyId) + "/info-requests", std::move(body));
+}
+QCoro::Task<InfoRequestDone> acceptInfoRequest(PelmarAPI& api, const QString& requestId)
+{
+    return api.send<InfoRequestDone>(kPost, "/pelmar/info-requests/" + seg(requestId) + "/accept");
+}
+
+// ---- Filings ----
+QCoro::Task<PelmarJSON> requestAnnualReturn(PelmarAPI& api, const QString& companyId)
+{
+    struct KindBody {
+        QString kind;
+        BOARDLYN_JSON_FIELDS(KindBody, kind)
+    };
+    return api.send<PelmarJSON>(kPost, companyPath(companyId) + "/filings", KindBody{QStringLiteral("annual_return")});
+}
+QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body)
+{
+    return api.send<PelmarJSON>(kPost, companyPath(companyId) + "/filings", std::move(body));
+}
+QCoro::Task<PelmarJSON> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body)
+{
+    return api.send<PelmarJSON>(kPost, "/pelmar/filings/" + seg(filingId) + "/filed", std::move(body));
+}
+
+} // namespace pelmar

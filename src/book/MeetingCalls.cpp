@@ -1,0 +1,40 @@
+#include "book/MeetingCalls.h"
+
+#include "net/ApiPath.h"
+
+namespace pelmar {
+
+namespace {
+QString meetingPath(const QString& meetingId)
+{
+    return "/pelmar/meetings/" + ApiPath::segment(meetingId);
+}
+const QByteArray kPost("POST");
+} // namespace
+
+QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QString& meetingId, qint64 n)
+{
+    return api.get<std::optional<ExtractOut>>(meetingPath(meetingId) + "/extract?n=" + QString::number(n));
+}
+QCoro::Task<PelmarJSON> planMeeting(PelmarAPI& api, const QString& companyId, MeetingBody body)
+{
+    return api.send<PelmarJSON>(kPost, "/pelmar/companies/" + ApiPath::segment(companyId) + "/meetings", std::move(body));
+}
+QCoro::Task<PelmarJSON> noticeSent(PelmarAPI& api, const QString& meetingId, NoticeSentBody body)
+{
+    return api.send<PelmarJSON>(kPost, meetingPath(meetingId) + "/notice-sent", std::move(body));
+}
+QCoro::Task<PelmarJSON> saveMinutes(PelmarAPI& api, const QString& meetingId, MinutesBody body)
+{
+    return api.send<PelmarJSON>(kPost, meetingPath(meetingId) + "/minutes", std::move(body));
+}
+QCoro::Task<PelmarApprovalPreview> approvalPreview(PelmarAPI& api, const QString& meetingId)
+{
+    return api.send<PelmarApprovalPreview>(kPost, meetingPath(meetingId) + "/approval-preview");
+}
+QCoro::Task<PelmarJSON> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body)
+{
+    return api.send<PelmarJSON>(kPost, meetingPath(meetingId) + "/approve", std::move(body));
+}
+
+} // namespace pelmar

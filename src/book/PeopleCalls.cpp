@@ -1,0 +1,62 @@
+#include "book/PeopleCalls.h"
+
+#include "net/ApiPath.h"
+
+namespace pelmar {
+
+namespace {
+QString personPath(const QString& personId)
+{
+    return "/pelmar/people/" + ApiPath::segment(personId);
+}
+QString chargePath(const QString& chargeId)
+{
+    return "/pelmar/charges/" + ApiPath::segment(chargeId);
+}
+const QByteArray kPost("POST");
+const QByteArray kPatch("PATCH");
+const QByteArray kDelete("DELETE");
+} // namespace
+
+// ---- People ----
+QCoro::Task<CertificateOut> personCertificate(PelmarAPI& api, const QString& personId)
+{
+    return api.get<CertificateOut>(personPath(personId) + "/certificate");
+}
+QCoro::Task<PelmarJSON> addPerson(PelmarAPI& api, const QString& companyId, PelmarPersonIn person)
+{
+    return api.send<PelmarJSON>(kPost, "/pelmar/companies/" + ApiPath::segment(companyId) + "/people", std::move(person));
+}
+QCoro::Task<PelmarJSON> updatePerson(PelmarAPI& api, const QString& personId, PersonBody body)
+{
+    return api.send<PelmarJSON>(kPatch, personPath(personId), std::move(body));
+}
+QCoro::Task<PelmarJSON> ceasePerson(PelmarAPI& api, const QString& personId, CeaseBody body)
+{
+    return api.send<PelmarJSON>(kPost, personPath(personId) + "/cease", std::move(body));
+}
+QCoro::Task<PelmarJSON> transferShares(PelmarAPI& api, const QString& personId, TransferBody body)
+{
+    return api.send<PelmarJSON>(kPost, personPath(personId) + "/transfer", std::move(body));
+}
+QCoro::Task<PelmarJSON> deletePerson(PelmarAPI& api, const QString& personId)
+{
+    return api.send<PelmarJSON>(kDelete, personPath(personId));
+}
+
+// ---- Charges ----
+QCoro::Task<PelmarJSON> addCharge(PelmarAPI& api, const QString& companyId, ChargeBody body)
+{
+    return api.send<PelmarJSON>(kPost, "/pelmar/companies/" + ApiPath::segment(companyId) + "/charges", std::move(body));
+}
+QCoro::Task<PelmarJSON> setChargeDate(PelmarAPI& api, const QString& chargeId, ChargeDate which, OnBody body)
+{
+    const QString suffix = which == ChargeDate::Registered ? QStringLiteral("/registered") : QStringLiteral("/satisfy");
+    return api.send<PelmarJSON>(kPost, chargePath(chargeId) + suffix, std::move(body));
+}
+QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId)
+{
+    return api.send<PelmarJSON>(kDelete, chargePath(chargeId));
+}
+
+} // namespace pelmar

@@ -1,0 +1,42 @@
+#include "book/PolicyCalls.h"
+
+#include "net/ApiPath.h"
+
+namespace pelmar {
+
+namespace {
+QString policyPath(const QString& policyId)
+{
+    return "/pelmar/policies/" + ApiPath::segment(policyId);
+}
+} // namespace
+
+QCoro::Task<std::optional<PelmarPolicyCatalog>> policyCatalog(PelmarAPI& api, const QString& country)
+{
+    return api.get<std::optional<PelmarPolicyCatalog>>("/pelmar/policy-catalog?country=" + ApiPath::queryValue(country));
+}
+QCoro::Task<PolicyOut> draftPolicy(PelmarAPI& api, const QString& companyId, DraftPolicyBody body)
+{
+    return api.send<PolicyOut>(QByteArrayLiteral("POST"), "/pelmar/companies/" + ApiPath::segment(companyId) + "/policies",
+                               std::move(body));
+}
+QCoro::Task<PolicyOut> updatePolicyText(PelmarAPI& api, const QString& policyId, const QString& content)
+{
+    return api.send<PolicyOut>(QByteArrayLiteral("PATCH"), policyPath(policyId),
+                               QMap<QString, QString>{{QStringLiteral("content"), content}});
+}
+QCoro::Task<PolicyOut> adoptPolicy(PelmarAPI& api, const QString& policyId, const QString& adoptedOn)
+{
+    return api.send<PolicyOut>(QByteArrayLiteral("POST"), policyPath(policyId) + "/adopt",
+                               QMap<QString, QString>{{QStringLiteral("adopted_on"), adoptedOn}});
+}
+QCoro::Task<PelmarJSON> copyPolicyToLibrary(PelmarAPI& api, const QString& policyId)
+{
+    return api.send<PelmarJSON>(QByteArrayLiteral("POST"), policyPath(policyId) + "/to-library");
+}
+QCoro::Task<PelmarJSON> deletePolicy(PelmarAPI& api, const QString& policyId)
+{
+    return api.send<PelmarJSON>(QByteArrayLiteral("DELETE"), policyPath(policyId));
+}
+
+} // namespace pelmar

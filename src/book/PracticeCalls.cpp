@@ -1,0 +1,26 @@
+#include "book/PracticeCalls.h"
+
+namespace pelmar {
+
+QCoro::Task<std::optional<PracticeOut>> letterheadPractice(PelmarAPI& api)
+{
+    return api.get<std::optional<PracticeOut>>(QStringLiteral("/practice/profile"));
+}
+QCoro::Task<PracticeOut> practiceProfile(PelmarAPI& api)
+{
+    return api.get<PracticeOut>(QStringLiteral("/practice/profile"));
+}
+QCoro::Task<PracticeOut> savePracticeProfile(PelmarAPI& api, PelmarPractice practice)
+{
+    return api.send<PracticeOut>(QByteArrayLiteral("PUT"), QStringLiteral("/practice/profile"), std::move(practice));
+}
+QCoro::Task<PracticeOut> uploadLogo(PelmarAPI& api, MultipartFile file)
+{
+    return api.upload<PracticeOut>(QStringLiteral("/practice/logo"), QByteArrayLiteral("PUT"), std::move(file));
+}
+QCoro::Task<PracticeOut> deleteLogo(PelmarAPI& api)
+{
+    return api.send<PracticeOut>(QByteArrayLiteral("DELETE"), QStringLiteral("/practice/logo"));
+}
+
+} // namespace pelmar

@@ -1,0 +1,48 @@
+#include "people/sharing/SharingCalls.h"
+
+#include "net/ApiPath.h"
+
+#include <QJsonArray>
+
+namespace minutes {
+
+QString meetingPeoplePath(const QString& meetingId)
+{
+    return "history/" + ApiPath::segment(meetingId) + "/people";
+}
+
+QCoro::Task<std::optional<SharedMeetingsOut>> sharedMeetings(MinutesAPI& api)
+{
+    return api.get<std::optional<SharedMeetingsOut>>(QStringLiteral("history/shared"));
+}
+QCoro::Task<std::optional<AssignedOut>> assignedActions(MinutesAPI& api)
+{
+    return api.get<std::optional<AssignedOut>>(QStringLiteral("actions/assigned"));
+}
+QCoro::Task<std::optional<MeetingPeopleData>> meetingPeople(MinutesAPI& api, const QString& meetingId)
+{
+    return api.get<std::optional<MeetingPeopleData>>(meetingPeoplePath(meetingId));
+}
+QCoro::Task<MeetingPeopleData> setPersonAccess(MinutesAPI& api, const QString& meetingId, const QString& shareId,
+                                               const QString& access)
+{
+    return api.send<MeetingPeopleData>("PATCH", meetingPeoplePath(meetingId) + u'/' + ApiPath::segment(shareId),
+                                       MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
+}
+QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meetingId, const QList<QString>& userIds,
+                                            const QString& access, const QString& note)
+{
+    return api.send<MeetingPeopleData>("POST", meetingPeoplePath(meetingId),
+                                       MinutesAPI::JsonBody{{QStringLiteral("userIds"), QJsonArray::fromStringList(userIds)},
+                                                            {QStringLiteral("access"), QJsonValue(access)},
+                                                            {QStringLiteral("note"), QJsonValue(note)}});
+}
+QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, bool done, const QString& note)
+{
+    MinutesAPI::JsonBody body{{QStringLiteral("done"), QJsonValue(done)}};
+    if (!note.isEmpty())
+        body.insert(QStringLiteral("note"), QJsonValue(note));
+    return api.sendWithoutReply("POST", "actions/assigned/" + ApiPath::segment(actionId), std::move(body));
+}
+
+} // namespace minutes

@@ -1,0 +1,61 @@
+#include "people/team/TeamCalls.h"
+
+#include "net/ApiPath.h"
+
+namespace minutes {
+
+namespace {
+QString seg(const QString& id)
+{
+    return ApiPath::segment(id);
+}
+} // namespace
+
+QString teamActivityPath(TeamPeriod period)
+{
+    const char* word = period == TeamPeriod::Month ? "month" : period == TeamPeriod::Last ? "last" : "year";
+    return QStringLiteral("billing/team/activity?period=") + QLatin1String(word);
+}
+
+QCoro::Task<DeskTeamOut> teamStatus(MinutesAPI& api)
+{
+    return api.get<DeskTeamOut>(QStringLiteral("billing/team"));
+}
+QCoro::Task<std::optional<TeamPeople>> teamPeople(MinutesAPI& api)
+{
+    return api.get<std::optional<TeamPeople>>(QStringLiteral("billing/team/members"));
+}
+QCoro::Task<std::optional<TeamActivityData>> teamActivity(MinutesAPI& api, TeamPeriod period)
+{
+    return api.get<std::optional<TeamActivityData>>(teamActivityPath(period));
+}
+
+QCoro::Task<void> inviteTeamMember(MinutesAPI& api, const QString& email, const QString& access)
+{
+    return api.sendWithoutReply("POST", QStringLiteral("billing/team/invite"),
+                                MinutesAPI::JsonBody{{QStringLiteral("email"), QJsonValue(email)},
+                                                     {QStringLiteral("access"), QJsonValue(access)}});
+}
+QCoro::Task<void> setMemberAccess(MinutesAPI& api, const QString& memberId, const QString& access)
+{
+    return api.sendWithoutReply("PATCH", "billing/team/members/" + seg(memberId),
+                                MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
+}
+QCoro::Task<void> removeMember(MinutesAPI& api, const QString& memberId)
+{
+    return api.sendWithoutReply("DELETE", "billing/team/members/" + seg(memberId));
+}
+QCoro::Task<void> resendInvite(MinutesAPI& api, const QString& inviteId)
+{
+    return api.sendWithoutReply("POST", "billing/team/invites/" + seg(inviteId) + "/resend");
+}
+QCoro::Task<void> withdrawInvite(MinutesAPI& api, const QString& inviteId)
+{
+    return api.sendWithoutReply("DELETE", "billing/team/invites/" + seg(inviteId));
+}
+QCoro::Task<void> leaveTeam(MinutesAPI& api)
+{
+    return api.sendWithoutReply("POST", QStringLiteral("billing/team/leave"));
+}
+
+} // namespace minutes

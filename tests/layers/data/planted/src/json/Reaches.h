@@ -1,0 +1,3 @@
+#include "json/Json.h"
+#include <QJsonValue>
+#include "platform/Clock.h"

@@ -1,0 +1,3 @@
+#include "platform/Reaches.h"
+#include "json/Json.h"
+#include "net/HttpExchange.h"
