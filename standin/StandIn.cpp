@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <optional>
 
 namespace standin {
 
@@ -37,6 +38,7 @@ QByteArray reasonPhrase(int status)
 }
 
 constexpr qsizetype maxHeaderBytes = 64 * 1024;
+constexpr char kPingPath[] = "/_standin/ping";
 
 } // namespace
 
@@ -142,8 +144,17 @@ Reply& Reply::after(int ms)
 // ---- StandIn ----
 
 struct StandIn::Connection {
+    struct Pending {
+        quint64 sequence = 0;
+        Request request;
+        bool keepAlive = true;
+        std::optional<Reply> reply; // set once the route's delay has passed
+    };
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
+    QList<Pending> pending; // requests still to answer, in the order they arrived
+    quint64 nextSequence = 0;
+    bool ended = false; // a reply closed the connection: later requests on it get no answer
 };
 
 StandIn::StandIn(QObject* parent)
@@ -167,6 +178,7 @@ StandIn::StandIn(QObject* parent)
                 }
             }
             Q_EMIT webSocketConnected(ws, handshake);
+            Q_EMIT replySent(handshake, 101);
         }
     });
     installBuiltInRoutes();
@@ -289,15 +301,13 @@ void StandIn::onNewConnection()
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
-        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { onReadyRead(connection.get()); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { onReadyRead(connection); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
-bool StandIn::tryUpgrade(Connection* connection)
+bool StandIn::tryUpgrade(Connection* connection, const QByteArray& head)
 {
-    // Peek so QWebSocketServer can read the handshake itself.
-    const QByteArray head = connection->socket->peek(maxHeaderBytes);
     const qsizetype end = head.indexOf("\r\n\r\n");
     if (end < 0)
         return false;
@@ -323,13 +333,22 @@ bool StandIn::tryUpgrade(Connection* connection)
     return true;
 }
 
-void StandIn::onReadyRead(Connection* connection)
+void StandIn::onReadyRead(const std::shared_ptr<Connection>& connection)
 {
     QTcpSocket* socket = connection->socket;
-    if (!socket)
+    if (!socket || connection->ended)
         return;
-    if (connection->buffer.isEmpty() && tryUpgrade(connection))
-        return;
+    if (connection->buffer.isEmpty()) {
+        // A head still arriving stays unread in the socket, so that an upgrade reaches QWebSocketServer whole.
+        const QByteArray head = socket->peek(maxHeaderBytes + 4);
+        if (!head.contains("\r\n\r\n")) {
+            if (head.size() > maxHeaderBytes)
+                socket->abort();
+            return;
+        }
+        if (tryUpgrade(connection.get(), head))
+            return;
+    }
     connection->buffer += socket->readAll();
     for (;;) {
         QByteArray& buf = connection->buffer;
@@ -390,32 +409,61 @@ void StandIn::onReadyRead(Connection* connection)
         }
         buf.remove(0, consumed);
         handle(connection, std::move(request));
-        if (!connection->socket || connection->socket->state() != QAbstractSocket::ConnectedState)
+        if (connection->ended || !connection->socket ||
+            connection->socket->state() != QAbstractSocket::ConnectedState)
             return;
     }
 }
 
-void StandIn::handle(Connection* connection, Request request)
+void StandIn::handle(const std::shared_ptr<Connection>& connection, Request request)
 {
-    m_requests.append(request);
-    Q_EMIT requestReceived(request);
-    const Handler handler = findHandler(request);
-    const Reply reply = handler ? handler(request) : Reply::detail(404, QStringLiteral("Not Found"));
+    // A test's ping proves that earlier replies were handled; it is neither recorded nor signalled.
+    const bool ping = request.path() == kPingPath;
+    if (!ping) {
+        m_requests.append(request);
+        Q_EMIT requestReceived(request);
+    }
+    const Handler handler = ping ? Handler() : findHandler(request);
+    const Reply reply = ping ? Reply::empty(204)
+        : handler           ? handler(request)
+                            : Reply::detail(404, QStringLiteral("Not Found"));
+    const quint64 sequence = connection->nextSequence++;
     const bool keepAlive = request.header("Connection").toLower() != "close";
-    QPointer<QTcpSocket> socket = connection->socket;
+    connection->pending.append({sequence, std::move(request), keepAlive, std::nullopt});
     if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, [this, socket, reply, keepAlive] { respond(socket, reply, keepAlive); });
+        QTimer::singleShot(reply.delayMs, this,
+                           [this, connection, sequence, reply] { replyReady(connection, sequence, reply); });
     else
-        respond(socket, reply, keepAlive);
+        replyReady(connection, sequence, reply);
 }
 
-void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keepAlive)
+void StandIn::replyReady(const std::shared_ptr<Connection>& connection, quint64 sequence, const Reply& reply)
+{
+    for (auto& pending : connection->pending) {
+        if (pending.sequence == sequence) {
+            pending.reply = reply;
+            break;
+        }
+    }
+    // Pipelined requests are answered in the order they came: a ready reply waits for every earlier one.
+    while (!connection->ended && !connection->pending.isEmpty() && connection->pending.constFirst().reply) {
+        const Connection::Pending next = connection->pending.takeFirst();
+        if (!respond(connection->socket, next.request, *next.reply, next.keepAlive)) {
+            connection->ended = true;
+            connection->pending.clear();
+        }
+    }
+}
+
+bool StandIn::respond(QPointer<QTcpSocket> socket, const Request& request, const Reply& reply, bool keepAlive)
 {
     if (!socket)
-        return;
+        return false;
+    const bool ping = request.path() == kPingPath;
     if (reply.drop) {
         socket->abort();
-        return;
+        Q_EMIT replySent(request, 0);
+        return false;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& h : reply.headers)
@@ -427,7 +475,9 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
         socket->write(head + "\r\n" + reply.body);
         if (!keepAlive)
             socket->disconnectFromHost();
-        return;
+        if (!ping)
+            Q_EMIT replySent(request, reply.status);
+        return keepAlive;
     }
     // A stream that is to break off declares a length it never delivers (a cut chunked body is not always reported
     // by the client); a whole stream goes out as HTTP chunks.
@@ -446,8 +496,9 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
     // Each chunk goes out after its own pause, one HTTP chunk per test chunk.
     auto chunks = std::make_shared<QList<Reply::Chunk>>(reply.stream);
     const bool closeMid = reply.closeMidStream;
+    const int status = reply.status;
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, socket, chunks, closeMid, chunked, next]() {
+    *next = [this, socket, chunks, closeMid, chunked, next, request, status]() {
         if (!socket)
             return;
         if (chunks->isEmpty()) {
@@ -459,6 +510,7 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
                 socket->write("0\r\n\r\n");
                 socket->disconnectFromHost();
             }
+            Q_EMIT replySent(request, status);
             *next = nullptr; // break the self-reference
             return;
         }
@@ -480,6 +532,7 @@ void StandIn::respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keep
             send();
     };
     (*next)();
+    return false;
 }
 
 } // namespace standin

@@ -65,6 +65,8 @@ using Handler = std::function<Reply(const Request&)>;
 // The local stand-in of the Boardlyn service. Tests start one in-process on 127.0.0.1, port 0; `boardlyn-standin`
 // runs one with the demo data. Routes match a method and a path pattern of "/"-separated segments where "*" is any
 // one segment and a trailing "**" any rest. Scripted replies (script()) are used before routes, first in first out.
+// Requests pipelined on one connection are answered in the order they came. GET /_standin/ping answers 204 and is
+// neither recorded nor signalled: a test sends it to know that every earlier reply has been handled.
 class StandIn : public QObject {
     Q_OBJECT
 public:
@@ -101,7 +103,11 @@ public:
     QHash<QString, QJsonValue>& data() { return m_data; }
 
 Q_SIGNALS:
+    // A whole request arrived and was recorded (before its route runs).
     void requestReceived(const standin::Request& request);
+    // The reply to `request` went out in full: `status` is its status (101 for an accepted WebSocket upgrade), or 0
+    // when the route dropped the connection instead. Replies on one connection go out in request order.
+    void replySent(const standin::Request& request, int status);
     // A WebSocket upgrade was accepted; `handshake` holds its request, including Sec-WebSocket-Protocol.
     void webSocketConnected(QWebSocket* socket, const standin::Request& handshake);
 
@@ -115,10 +121,11 @@ private:
     struct Connection;
 
     void onNewConnection();
-    void onReadyRead(Connection* connection);
-    bool tryUpgrade(Connection* connection);
-    void handle(Connection* connection, Request request);
-    void respond(QPointer<QTcpSocket> socket, const Reply& reply, bool keepAlive);
+    void onReadyRead(const std::shared_ptr<Connection>& connection);
+    bool tryUpgrade(Connection* connection, const QByteArray& head);
+    void handle(const std::shared_ptr<Connection>& connection, Request request);
+    void replyReady(const std::shared_ptr<Connection>& connection, quint64 sequence, const Reply& reply);
+    bool respond(QPointer<QTcpSocket> socket, const Request& request, const Reply& reply, bool keepAlive);
     Handler findHandler(const Request& request);
     void installBuiltInRoutes();
 

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
+#include "platform/MimeTypes.h"
 #include "platform/Preferences.h"
 
 #include <QCoro/QCoroFuture>
@@ -49,13 +50,17 @@ QString sectionTitle(Section section)
 
 namespace {
 
-// Copies each picked file into `folder` under a fresh upper-case UUID prefix; a file that cannot be copied is
-// skipped. Runs on a worker thread: it touches nothing but the file system.
+// Copies each picked audio or video file into `folder` under a fresh upper-case UUID prefix; a file of another type
+// or one that cannot be copied is skipped. Runs on a worker thread: it touches nothing but the file system.
 QList<NativeAudioFile> copyRecordings(const QStringList& paths, const QString& folder)
 {
     QDir().mkpath(folder);
     QList<NativeAudioFile> copies;
     for (const QString& path : paths) {
+        if (!MimeTypes::isAudioOrVideoFile(path)) {
+            qCInfo(lcApp) << "a picked file is neither audio nor video";
+            continue;
+        }
         const QString name = QFileInfo(path).fileName();
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         const QString target = QDir(folder).filePath(uuid + QLatin1Char('-') + name);

@@ -3,6 +3,7 @@
 #include "library/NativeTranscriptHistoryItem.h"
 #include "library/NativeTranscriptionResult.h"
 #include "json/Json.h"
+#include "json/RecordHash.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -30,14 +31,17 @@ inline const QList<Section> kAllSections{Section::home, Section::meetings, Secti
 std::optional<Section> sectionFromRaw(int raw);
 QString sectionTitle(Section section);
 
-// What opens a meeting page; the whole value is the page's identity.
+// What opens a meeting page; the whole value is the page's identity. Coded with every key optional, absent ones
+// not written.
 struct TranscriptRef {
     std::optional<QString> id;
     std::optional<NativeTranscriptionResult> result;
     std::optional<QString> title;
     std::optional<QString> tab;
     bool operator==(const TranscriptRef&) const = default;
+    BOARDLYN_JSON_FIELDS(TranscriptRef, id, result, title, tab)
 };
+BOARDLYN_RECORD_HASH(TranscriptRef)
 
 // The account's South-African customer addendum, as the service reports it.
 struct SaAddendumStatus {
@@ -143,6 +147,9 @@ public:
     const QList<Place>& forwardStack() const { return m_forwardStack; }
     const Place& shownPlace() const { return m_shown; }
     Place currentPlace() const { return {m_section, m_meeting, m_jobOpen}; }
+    // The quiet time before a change of place is recorded (kSettleMs unless set), and whether one is waiting it out.
+    void setSettleInterval(int ms) { m_placeWatch.setInterval(ms); }
+    bool placeSettling() const { return m_placeWatch.isActive(); }
 
     // AI data-sharing consent, kept per user. With nobody signed in there is nobody to keep it for.
     void acceptAIDataSharing();

@@ -1,4 +1,7 @@
 #pragma once
+#include "json/Json.h"
+#include "json/RecordHash.h"
+
 #include <QMetaType>
 #include <QString>
 #include <optional>
@@ -15,6 +18,9 @@ struct NativeTranscriptionResult {
     std::optional<QString> actionNotesStatus;
 
     bool operator==(const NativeTranscriptionResult&) const = default;
+    BOARDLYN_JSON_FIELDS(NativeTranscriptionResult, jobID, filename, summary, recordedAt, durationText, reviewStatus,
+                         actionNotesStatus)
 };
+BOARDLYN_RECORD_HASH(NativeTranscriptionResult)
 
 Q_DECLARE_METATYPE(NativeTranscriptionResult)

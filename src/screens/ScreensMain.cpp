@@ -1,6 +1,7 @@
 // boardlyn-screens: renders every registered screen to <out>/<name>.png, offscreen.
 #include "net/ServiceAddresses.h"
 #include "screens/ScreenRegistry.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "boardlyn-screens: %s\n", qPrintable(error));
         return 2;
     }
+    // The app's own type families, as the app registers them at start, before any screen measures text.
+    Fonts::registerOutfitFont();
+    Fonts::registerFonts();
     const QStringList args = QApplication::arguments();
     const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("screens");
     const QString only = args.size() > 2 ? args.at(2) : QString();

@@ -14,10 +14,10 @@ TranscriptRef ref(const QString& id, std::optional<QString> tab = std::nullopt)
     return TranscriptRef{id, std::nullopt, std::nullopt, std::move(tab)};
 }
 
-// Long enough for the quiet time to pass even on a loaded machine.
-void settle()
+// The quiet time (0 in the rig) has passed and the place it waited for is recorded.
+[[nodiscard]] bool settled(const AppModel& model)
 {
-    QTest::qWait(AppModel::kSettleMs * 6);
+    return QTest::qWaitFor([&] { return !model.placeSettling(); });
 }
 } // namespace
 
@@ -61,43 +61,43 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(!model.canGoBack());
         QVERIFY(!model.canGoForward());
 
         model.setSection(Section::meetings);
-        settle();
+        QVERIFY(settled(model));
         model.setMeeting(ref(QStringLiteral("m1")));
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.backStack().size(), 2);
         QVERIFY(model.canGoBack());
 
         model.goBack();
         QCOMPARE(model.section(), Section::meetings);
         QVERIFY(!model.meeting());
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.backStack().size(), 1);
         QVERIFY(model.canGoForward());
 
         model.goForward();
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.meeting(), std::optional(ref(QStringLiteral("m1"))));
         QVERIFY(!model.canGoForward());
 
         // The same meeting on another tab is another place; re-selecting the shown section is none.
         model.setMeeting(ref(QStringLiteral("m1"), QStringLiteral("minutes")));
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.backStack().size(), 3);
         model.setSection(Section::meetings);
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.backStack().size(), 3);
 
         // A new navigation after Back empties the forward stack.
         model.goBack();
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(model.canGoForward());
         model.setSection(Section::history);
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(!model.canGoForward());
         QCOMPARE(model.shownPlace().section, Section::history);
     }
@@ -106,15 +106,15 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        settle();
+        QVERIFY(settled(model));
         model.setSection(Section::meetings);
         model.setMeeting(ref(QStringLiteral("m1")));
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.backStack().size(), 1);
         QCOMPARE(model.backStack().first(), AppModel::Place{});
         QCOMPARE(model.shownPlace().meeting, std::optional(ref(QStringLiteral("m1"))));
         model.goBack();
-        settle();
+        QVERIFY(settled(model));
         QCOMPARE(model.currentPlace(), AppModel::Place{});
     }
 
@@ -128,11 +128,11 @@ private Q_SLOTS:
         QCOMPARE(model.history().size(), 1);
         model.acceptAIDataSharing();
         model.setSection(Section::history);
-        settle();
+        QVERIFY(settled(model));
         model.setMeeting(TranscriptRef{std::nullopt, NativeTranscriptionResult{QStringLiteral("job"), QStringLiteral("a.m4a")},
                                        QStringLiteral("In memory"), std::nullopt});
         model.setJobOpen(true);
-        settle();
+        QVERIFY(settled(model));
         model.setChatOpen(true);
         model.addRecordRequest();
         model.addTranscribeRequest();
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!model.chatOpen());
         QVERIFY(!model.canGoBack());
         QVERIFY(!model.canGoForward());
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(model.backStack().isEmpty());
         model.goBack();
         QVERIFY(!model.meeting());
@@ -182,7 +182,7 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("bob"));
         rig.capture.setSessionId(QStringLiteral("cap-2"));
         rig.capture.releaseActions();
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled()); // the held cancel has resumed by now
         QVERIFY(!rig.capture.calls.contains(QStringLiteral("reset")));
         QCOMPARE(rig.capture.sessionId(), std::optional(QStringLiteral("cap-2")));
         QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Recording);
@@ -206,9 +206,9 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("ann"));
         QTRY_COMPARE(model.history().size(), 1);
         model.setSection(Section::history);
-        settle();
+        QVERIFY(settled(model));
         model.setMeeting(ref(QStringLiteral("h1")));
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(model.canGoBack());
 
         // The same user again (a renewed session) keeps everything.
@@ -323,6 +323,10 @@ private Q_SLOTS:
             << true << idle << QStringList{QStringLiteral("a/one.wav"), QStringLiteral("missing/two.wav"), QStringLiteral("b/three.mp3")}
             << QStringList{QStringLiteral("one.wav"), QStringLiteral("three.mp3")} << false;
         QTest::newRow("no copy made") << true << idle << QStringList{QStringLiteral("missing/x.wav")} << QStringList{QStringLiteral("-")} << false;
+        QTest::newRow("files of other types skipped")
+            << true << idle << QStringList{QStringLiteral("a/notes.txt"), QStringLiteral("b/talk.opus"), QStringLiteral("c/clip.mkv")}
+            << QStringList{QStringLiteral("talk.opus"), QStringLiteral("clip.mkv")} << false;
+        QTest::newRow("only other types") << true << idle << QStringList{QStringLiteral("a/notes.txt")} << QStringList{QStringLiteral("-")} << false;
     }
     void transcribeFiles()
     {
@@ -390,10 +394,13 @@ private Q_SLOTS:
         rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), 1);
         rig.signIn(QStringLiteral("ann"));
         AppModel& model = rig.make();
+        QSignalSpy copying(&model, &AppModel::copyingChanged);
         model.transcribeFiles({path});
         model.transcribeFiles({path}); // a second pick while the first is copying is ignored
+        QCOMPARE(copying.size(), 1);   // only one copy began
         QTRY_COMPARE(rig.transcription.started.size(), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(copying.size(), 2);
+        QVERIFY(!copying.last().first().toBool());
         QCOMPARE(rig.transcription.started.size(), 1);
         QVERIFY(QDir(rig.paths.uploads()).exists());
 
@@ -450,12 +457,19 @@ private Q_SLOTS:
                                                                         {QStringLiteral("pdf_url"), QStringLiteral("https://x.test/a.pdf")},
                                                                         {QStringLiteral("page_url"), QStringLiteral("https://x.test/a")}}}})
                               .after(300));
+        QSignalSpy sent(&rig.server, &standin::StandIn::replySent);
         AppModel& model = rig.make();
         rig.signIn(QStringLiteral("ann"));
         model.signOut();
         standin::setHistory(rig.server, {});
         rig.server.data().remove(QStringLiteral("app.addendum"));
-        QTest::qWait(500);
+        // Both late replies went out and the model has had them.
+        const auto answered = [&sent](const QByteArray& path) {
+            return std::any_of(sent.cbegin(), sent.cend(),
+                               [&](const QList<QVariant>& s) { return s.at(0).value<standin::Request>().path() == path; });
+        };
+        QTRY_VERIFY(answered("/history") && answered("/me"));
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
         QVERIFY(model.history().isEmpty());
         QVERIFY(!model.historyLoaded());
         QVERIFY(!model.saAddendum());

@@ -68,6 +68,7 @@ struct AppRig {
     {
         model = std::make_unique<AppModel>(AppModel::Services{*auth, prefs, paths, *minutes, *history, capture, events,
                                                               clock, &transcription});
+        model->setSettleInterval(0);
         return *model;
     }
 
@@ -78,6 +79,4 @@ struct AppRig {
                            {QStringLiteral("fileName"), title + QStringLiteral(".m4a")},
                            {QStringLiteral("createdAt"), QStringLiteral("2026-01-15T09:30:00Z")}};
     }
-
-    void waitIdle(int ms = 80) { QTest::qWait(ms); }
 };

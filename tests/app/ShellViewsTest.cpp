@@ -48,10 +48,10 @@ RootScreens doubles(AppModel& model)
     return screens;
 }
 
-// Long enough for the quiet time to pass even on a loaded machine.
-void settle()
+// The quiet time (0 in the rig) has passed and the place it waited for is recorded.
+[[nodiscard]] bool settled(const AppModel& model)
 {
-    QTest::qWait(AppModel::kSettleMs * 6);
+    return QTest::qWaitFor([&] { return !model.placeSettling(); });
 }
 
 // Pages that say which page they are, and count how often the meeting page was built.
@@ -103,12 +103,12 @@ private Q_SLOTS:
 
         rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         rig.signIn(QStringLiteral("ann"));
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(commands->sectionAction(Section::history)->isEnabled());
         QVERIFY(!commands->back()->isEnabled());
         QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(model.section(), Section::history);
-        settle();
+        QVERIFY(settled(model));
         QVERIFY(commands->back()->isEnabled());
 
         model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}});
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(model.chatOpen());
         QCOMPARE(commands->askAI()->text(), QStringLiteral("Hide Ask AI"));
 
-        settle();
+        QVERIFY(settled(model));
         // The changes since History came within the settle time: they were one step.
         QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);
         QCOMPARE(model.section(), Section::history);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using standin::Reply;
@@ -405,10 +406,14 @@ private Q_SLOTS:
 
         // The back button works while a check runs.
         rig.server.script("POST", QStringLiteral("/otp/verify"), Reply::empty(200).after(200));
+        QSignalSpy sent(&rig.server, &standin::StandIn::replySent);
         QTest::mouseClick(step->verifyButton(), Qt::LeftButton);
         QTest::mouseClick(gate.backRow()->button(), Qt::LeftButton);
         QCOMPARE(service.state(), AuthState::unauthenticated());
-        QTest::qWait(300);
+        // The check's late success has come back and been handled.
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).value<standin::Request>().path(), QByteArray("/otp/verify"));
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
         QCOMPARE(service.state(), AuthState::unauthenticated());
     }
 

@@ -50,7 +50,7 @@ private Q_SLOTS:
             QCOMPARE(rig.storage.token(), std::nullopt);
             QCOMPARE(rig.storage.refreshToken(), std::nullopt);
         }
-        QTest::qWait(50);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl())); // a second renewal would have come by now
         QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), renewals);
         QVERIFY(rig.changes.isEmpty()); // a renewal leaves the state alone
     }
@@ -78,8 +78,9 @@ private Q_SLOTS:
         rig.storeSession(QStringLiteral("u1"), true);
         rig.server.script("POST", QStringLiteral("/refresh"), Reply::detail(503, QStringLiteral("busy"))); // start-up's
         AuthService& service = rig.make();
+        // Shares the start-up renewal, so the next reply is scripted after it ended.
+        QCOMPARE(await(service.refreshSession()), false);
         QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
-        QTest::qWait(20);
 
         if (status == 200)
             rig.server.script("POST", QStringLiteral("/refresh"),
@@ -189,9 +190,9 @@ private Q_SLOTS:
         const auto bobRefresh = rig.storage.refreshToken();
         QVERIFY(bobToken && bobToken->contains(QStringLiteral("bob")));
 
+        // The waiter hears of Alice's renewal only after it was dropped or applied.
         QTRY_VERIFY(waiterResult.has_value());
         QCOMPARE(*waiterResult, false);
-        QTest::qWait(50);
         QCOMPARE(service.state().user()->uid, QStringLiteral("bob"));
         QCOMPARE(rig.storage.token(), bobToken);
         QCOMPARE(rig.storage.refreshToken(), bobRefresh);

@@ -6,7 +6,9 @@
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +110,52 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, mime);
         QCOMPARE(MimeTypes::forFileName(name), mime);
+    }
+
+    // Picked recordings: any audio or video type, decided by name and contents as the shared MIME database does.
+    void audioAndVideoFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("media");
+        const QByteArray wav("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00", 20);
+        QTest::newRow("opus") << "talk.opus" << QByteArray("x") << true;
+        QTest::newRow("mkv") << "clip.mkv" << QByteArray("x") << true;
+        QTest::newRow("m4a") << "memo.m4a" << QByteArray("x") << true;
+        QTest::newRow("webm") << "call.webm" << QByteArray("x") << true;
+        QTest::newRow("mov") << "agm.mov" << QByteArray("x") << true;
+        QTest::newRow("flac") << "board.flac" << QByteArray("x") << true;
+        QTest::newRow("upper-case extension") << "BOARD.MP3" << QByteArray("x") << true;
+        QTest::newRow("text named .mp3") << "notes.mp3" << QByteArray("Minutes of the board\n") << true;
+        QTest::newRow("text") << "notes.txt" << QByteArray("Minutes of the board\n") << false;
+        QTest::newRow("picture") << "logo.png" << QByteArray("\x89PNG\r\n\x1a\n") << false;
+        QTest::newRow("wave without extension") << "recording" << wav << true;
+        QTest::newRow("mp3 without extension") << "recording" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << true;
+        QTest::newRow("text without extension") << "recording" << QByteArray("Minutes of the board\n") << false;
+        QTest::newRow("wave named .txt") << "talk.txt" << wav << false;
+    }
+    void audioAndVideoFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, media);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(MimeTypes::isAudioOrVideoFile(file.fileName()), media);
+    }
+
+    void pickerPatternsCoverAudioAndVideo()
+    {
+        const QStringList patterns = MimeTypes::audioAndVideoPatterns();
+        for (const char* want : {"*.mp3", "*.m4a", "*.wav", "*.flac", "*.opus", "*.ogg", "*.aac", "*.aiff", "*.mp4",
+                                 "*.mov", "*.mkv", "*.webm", "*.avi"})
+            QVERIFY2(patterns.contains(QLatin1String(want)), want);
+        for (const char* not_ : {"*.txt", "*.png", "*.pdf"})
+            QVERIFY2(!patterns.contains(QLatin1String(not_)), not_);
+        QCOMPARE(QSet<QString>(patterns.cbegin(), patterns.cend()).size(), patterns.size());
     }
 
     void preferencesPersist()

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
 #include <memory>
@@ -27,6 +28,55 @@ std::unique_ptr<QNetworkReply> wait(QNetworkReply* reply, int timeoutMs = 5000)
 int status(const QNetworkReply& reply)
 {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+struct RawReply {
+    int status = 0;
+    QByteArray body;
+};
+
+// The whole replies at the start of `bytes`, read as HTTP/1.1 with a Content-Length (the stand-in's plain replies).
+QList<RawReply> completeReplies(const QByteArray& bytes)
+{
+    QList<RawReply> out;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf("\r\n\r\n", pos);
+        if (end < 0)
+            return out;
+        const QList<QByteArray> lines = bytes.mid(pos, end - pos).split('\n');
+        RawReply reply;
+        reply.status = lines.constFirst().split(' ').value(1).toInt();
+        qsizetype length = 0;
+        for (const QByteArray& line : lines)
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        if (bytes.size() < end + 4 + length)
+            return out;
+        reply.body = bytes.mid(end + 4, length);
+        out.append(reply);
+        pos = end + 4 + length;
+    }
+}
+
+// A raw connection to the stand-in that gathers every byte it answers.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit RawClient(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool connected() { return socket.state() == QAbstractSocket::ConnectedState || socket.waitForConnected(5000); }
+};
+
+// The stand-in's side of the one open connection.
+QTcpSocket* serverSide(StandIn* server)
+{
+    const QList<QTcpSocket*> sockets = server->findChildren<QTcpSocket*>();
+    return sockets.size() == 1 ? sockets.constFirst() : nullptr;
 }
 } // namespace
 
@@ -210,6 +260,124 @@ private Q_SLOTS:
                                               QCryptographicHash::hash("part bytes", QCryptographicHash::Md5).toHex() +
                                               "\"");
         QCOMPARE(server->uploaded(QStringLiteral("upload-1/part-3")), QByteArray("part bytes"));
+    }
+
+    void signalsEachRequestAndReply()
+    {
+        QSignalSpy received(server, &StandIn::requestReceived);
+        QSignalSpy sent(server, &StandIn::replySent);
+        server->script("GET", QStringLiteral("/me"), Reply::detail(503, QStringLiteral("busy")).after(50));
+        Reply dropped;
+        dropped.drop = true;
+        server->script("POST", QStringLiteral("/drop"), dropped, 5); // Qt sends a dropped request once more
+
+        QNetworkReply* reply = nam->get(QNetworkRequest(url(QStringLiteral("/me?x=1"))));
+        QVERIFY(received.wait(5000));
+        QCOMPARE(received.at(0).at(0).value<Request>().target, QByteArray("/me?x=1"));
+        QCOMPARE(sent.size(), 0); // still waiting out its delay
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).value<Request>().target, QByteArray("/me?x=1"));
+        QCOMPARE(sent.at(0).at(1).toInt(), 503);
+        QCOMPARE(status(*wait(reply)), 503);
+
+        QNetworkRequest drop(url(QStringLiteral("/drop")));
+        drop.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        wait(nam->post(drop, QByteArray("{}")));
+        QVERIFY(sent.size() >= 2);
+        QCOMPARE(sent.at(1).at(0).value<Request>().path(), QByteArray("/drop"));
+        QCOMPARE(sent.at(1).at(1).toInt(), 0);
+        QCOMPARE(received.size(), sent.size());
+    }
+
+    // The head of a request may arrive in several TCP segments: an upgrade still reaches the WebSocket server whole,
+    // and a plain request is still answered once.
+    void headArrivingInPieces_data()
+    {
+        QTest::addColumn<bool>("upgrade");
+        QTest::addColumn<QList<int>>("cuts"); // offsets into the head where a new segment starts
+        QTest::newRow("upgrade, cut in the request line") << true << QList<int>{5};
+        QTest::newRow("upgrade, cut in the Upgrade header") << true << QList<int>{70};
+        QTest::newRow("upgrade, last blank line alone") << true << QList<int>{-2};
+        QTest::newRow("upgrade, three pieces") << true << QList<int>{20, 90, -1};
+        QTest::newRow("plain, cut in a header") << false << QList<int>{30};
+        QTest::newRow("plain, blank line alone") << false << QList<int>{-6};
+    }
+    void headArrivingInPieces()
+    {
+        QFETCH(bool, upgrade);
+        QFETCH(QList<int>, cuts);
+        server->route("POST", QStringLiteral("/echo"), [](const Request& r) { return Reply::text(r.body); });
+        QSignalSpy connectedSpy(server, &StandIn::webSocketConnected);
+        QSignalSpy sent(server, &StandIn::replySent);
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server->port()) + "\r\n";
+        const QByteArray message = upgrade
+            ? "GET /meetings/capture/s1/audio HTTP/1.1\r\n" + host +
+                  "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"
+            : "POST /echo HTTP/1.1\r\n" + host + "Content-Type: text/plain\r\nContent-Length: 4\r\n\r\nbody";
+
+        RawClient client(server->port());
+        QVERIFY(client.connected());
+        qsizetype from = 0;
+        for (int cut : cuts) {
+            const qsizetype to = cut < 0 ? message.size() + cut : cut;
+            client.socket.write(message.mid(from, to - from));
+            // The piece has reached the stand-in (which leaves an unfinished head unread) before the next leaves.
+            QTRY_VERIFY(serverSide(server));
+            QTRY_COMPARE(serverSide(server)->bytesAvailable(), qint64(to));
+            from = to;
+        }
+        client.socket.write(message.mid(from));
+
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(server->requests().size(), 1);
+        if (upgrade) {
+            QCOMPARE(sent.at(0).at(1).toInt(), 101);
+            QCOMPARE(connectedSpy.size(), 1);
+            QCOMPARE(connectedSpy.at(0).at(1).value<Request>().path(), QByteArray("/meetings/capture/s1/audio"));
+            QTRY_VERIFY(client.received.contains("\r\n\r\n"));
+            QVERIFY(client.received.startsWith("HTTP/1.1 101"));
+            // The accept key of the key above, as the WebSocket handshake defines it.
+            QVERIFY(client.received.contains("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+        } else {
+            QTRY_COMPARE(completeReplies(client.received).size(), 1);
+            QCOMPARE(completeReplies(client.received).at(0).body, QByteArray("body"));
+            QCOMPARE(server->last().body, QByteArray("body"));
+        }
+    }
+
+    // Several requests in one write: the replies come in request order, even when an earlier one waits longer.
+    void pipelinedRequestsAnswerInOrder()
+    {
+        server->script("GET", QStringLiteral("/slow"), Reply::text("slow").after(150));
+        server->route("GET", QStringLiteral("/fast"), [](const Request&) { return Reply::text("fast"); });
+        server->route("POST", QStringLiteral("/echo"), [](const Request& r) { return Reply::text(r.body, 201); });
+        QSignalSpy received(server, &StandIn::requestReceived);
+        QSignalSpy sent(server, &StandIn::replySent);
+
+        RawClient client(server->port());
+        QVERIFY(client.connected());
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server->port()) + "\r\n";
+        client.socket.write("GET /slow HTTP/1.1\r\n" + host + "\r\n" +
+                            "GET /fast HTTP/1.1\r\n" + host + "\r\n" +
+                            "POST /echo HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello" +
+                            "GET /fast HTTP/1.1\r\n" + host + "\r\n");
+
+        QTRY_COMPARE(received.size(), 4);
+        // Nothing overtakes the slow reply at the head of the line.
+        QCOMPARE(sent.size(), 0);
+        QTRY_COMPARE(sent.size(), 4);
+        QStringList order;
+        for (const auto& signal : sent)
+            order.append(QString::fromUtf8(signal.at(0).value<Request>().path()));
+        QCOMPARE(order, (QStringList{"/slow", "/fast", "/echo", "/fast"}));
+        QTRY_COMPARE(completeReplies(client.received).size(), 4);
+        const QList<RawReply> replies = completeReplies(client.received);
+        QCOMPARE(replies.at(0).body, QByteArray("slow"));
+        QCOMPARE(replies.at(1).body, QByteArray("fast"));
+        QCOMPARE(replies.at(2).status, 201);
+        QCOMPARE(replies.at(2).body, QByteArray("hello"));
+        QCOMPARE(replies.at(3).body, QByteArray("fast"));
     }
 
     void keepAliveServesSeveralRequestsOnOneConnection()

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TestSupport.h"
 #include "ui/DSDialog.h"
 #include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
         DeskDialogs::shared().open(other);
         if (guard)
             emit guard->finish(QString());
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled()); // the first form's apply has finished by now
         QCOMPARE(DeskDialogs::shared().content(), other);
     }
 

@@ -5,6 +5,7 @@
 #include "app/views/DeskSidebar.h"
 #include "app/TitleFromFileName.h"
 #include "platform/FilePanels.h"
+#include "platform/MimeTypes.h"
 #include "ui/CardBackground.h"
 #include "ui/DSBrandMark.h"
 #include "ui/DeskDialogLayer.h"
@@ -27,11 +28,11 @@ constexpr qreal kLauncherGap = 8;
 constexpr qreal kLauncherMark = 20;
 constexpr qreal kDockRadius = 22;
 
-// The files the importer offers: audio and video.
-const QStringList kMediaFilters{
-    QStringLiteral("Audio and video (*.m4a *.mp3 *.wav *.aif *.aiff *.aac *.flac *.ogg *.opus *.wma *.caf "
-                   "*.mp4 *.m4v *.mov *.qt *.webm *.mkv *.avi *.mpeg *.mpg)"),
-};
+// The files the importer offers: every audio and video type the system knows.
+QStringList mediaFilters()
+{
+    return {QStringLiteral("Audio and video (") + MimeTypes::audioAndVideoPatterns().join(u' ') + u')'};
+}
 
 // The page of an area that has not landed yet.
 QWidget* emptyPage(const QString& kind)
@@ -360,7 +361,8 @@ QCoro::Task<void> MainView::runImporter()
     QStringList paths;
     const QString title = QStringLiteral("Transcribe a Recording");
     try {
-        paths = co_await m_panels.chooseOpenPaths(title, kMediaFilters, true);
+        const QStringList filters = mediaFilters();
+        paths = co_await m_panels.chooseOpenPaths(title, filters, true);
     } catch (...) {
         paths.clear();
     }
