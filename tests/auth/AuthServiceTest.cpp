@@ -399,7 +399,7 @@ private Q_SLOTS:
         const QString uid = service.state().user()->uid;
 
         rig.server.script("POST", QStringLiteral("/refresh"),
-                          AuthRig::sessionReply(uid, QStringLiteral("renewed-token"), QStringLiteral("renewed-refresh"), false)
+                          AuthRig::sessionReply(uid, QStringLiteral("renewed-token"), QStringLiteral("renewed-refresh"))
                               .after(renewalEndsFirst ? 0 : 300));
         std::optional<bool> renewed;
         auto renewal = [&service](std::optional<bool>& out) -> QCoro::Task<> { out = co_await service.refreshSession(); };
