@@ -12,6 +12,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
+#include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 
@@ -318,7 +319,8 @@ QString AppModel::greetingName() const
             const QStringList pieces = user->email->split(QLatin1Char('@'), Qt::SkipEmptyParts);
             if (!pieces.isEmpty()) {
                 const QString& first = pieces.first();
-                return first.left(1).toUpper() + first.mid(1);
+                const QString letter = Graphemes::left(first, 1);
+                return letter.toUpper() + first.mid(letter.size());
             }
         }
     }
@@ -338,7 +340,7 @@ QString AppModel::initials() const
     const QStringList pieces = source.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString result;
     for (qsizetype i = 0; i < pieces.size() && i < 2; ++i)
-        result += pieces.at(i).left(1);
+        result += Graphemes::left(pieces.at(i), 1);
     result = result.toUpper();
     return result.isEmpty() ? QStringLiteral("BL") : result;
 }

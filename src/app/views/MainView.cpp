@@ -9,6 +9,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/Fonts.h"
+#include "ui/LineButton.h"
 #include "ui/Palette.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,25 @@ QWidget* emptyPage(const QString& kind)
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Palette::white);
     page->setPalette(palette);
+    return page;
+}
+
+// Until the assistant's own panel is there, the dock holds an empty page; in a narrow window it still offers the
+// way to close the dock again.
+QWidget* emptyAskPage(const std::function<void()>& onClose)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("empty-ask"));
+    if (!onClose)
+        return page;
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close Ask AI"), page);
+    QObject::connect(close, &PlainPress::clicked, page, onClose);
+    row->addWidget(close);
+    column->addLayout(row);
+    column->addStretch(1);
     return page;
 }
 
@@ -132,6 +153,14 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
     auto* dockLayout = new QVBoxLayout(m_dockColumn);
     dockLayout->setContentsMargins(kDockInset, kDockInset, kDockInset, kDockInset);
     contentRow->addWidget(m_dockColumn);
+
+    // Escape inside the dock closes it where it can be closed: in a narrow window.
+    auto* closeDock = new QShortcut(QKeySequence(Qt::Key_Escape), m_dockColumn);
+    closeDock->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(closeDock, &QShortcut::activated, this, [this] {
+        if (!m_wide)
+            setAskOpen(false);
+    });
 
     m_launcher = new AskLauncher(m_pageStack);
     connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
@@ -251,9 +280,7 @@ void MainView::updateAsk()
         std::function<void()> onClose;
         if (!m_wide)
             onClose = [this] { setAskOpen(false); };
-        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : new QWidget;
-        if (!m_pages.askDock)
-            m_dockPage->setObjectName(QStringLiteral("empty-ask"));
+        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : emptyAskPage(onClose);
         m_dockWide = m_wide;
         m_dockColumn->layout()->addWidget(m_dockPage);
     }
