@@ -42,7 +42,6 @@ public:
     enum class SaveKind { SignIn, Renewal };
     void saveSession(const AuthResponse& reply, SaveKind kind);
 
-    // refreshSession() (from SessionRefresher) renews; concurrent callers share one request.
     void signOut();
 
     // False when the last session could not be written to the Secret Service: it then lasts for this run only.
