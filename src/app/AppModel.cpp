@@ -11,6 +11,7 @@
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Detached.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
 #include "platform/MimeTypes.h"
@@ -102,11 +103,7 @@ AppModel::AppModel(const Services& services, QObject* parent)
     connect(&m_placeWatch, &QTimer::timeout, this, [this] { placeChanged(currentPlace()); });
     connect(this, &AppModel::routeChanged, this, &AppModel::placeMaybeChanged);
 
-    QPointer<AppModel> self(this);
-    m_auth.setOnChange([self](const AuthState& state) {
-        if (self)
-            self->applyAuthState(state);
-    });
+    connect(&m_auth, &AuthService::stateChanged, this, &AppModel::applyAuthState);
     applyAuthState(m_auth.state());
 
     connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
@@ -115,10 +112,7 @@ AppModel::AppModel(const Services& services, QObject* parent)
     });
 }
 
-AppModel::~AppModel()
-{
-    m_auth.setOnChange({});
-}
+AppModel::~AppModel() = default;
 
 AppModel& AppModel::shared()
 {
@@ -241,7 +235,7 @@ void AppModel::applyAuthState(const AuthState& state)
     if (signedOut || (user && user != m_sessionUser)) {
         // Another session: replies of the earlier one are dropped, and its user's places and lists go.
         const bool replacesUser = !signedOut && m_sessionUser.has_value();
-        ++m_sessionGeneration;
+        m_session.invalidate();
         m_sessionUser = user;
         if (signedOut || replacesUser)
             clearSession();
@@ -255,7 +249,7 @@ void AppModel::applyAuthState(const AuthState& state)
             m_transcription->restore();
         else if (!m_preferences.flag(userKey(kDisclosureSeenKey)))
             setShowConsent(true);
-        runAddendumRefresh();
+        detached(this, refreshAddendum(), "addendum status refresh");
     }
 }
 
@@ -286,40 +280,30 @@ void AppModel::clearSession()
     setChatOpen(false);
 }
 
-QCoro::Task<void> AppModel::runAddendumRefresh()
-{
-    try {
-        co_await refreshAddendum();
-    } catch (const std::exception&) {
-        qCInfo(lcApp) << "the addendum status could not be read";
-    }
-}
-
 void AppModel::refreshHistory()
 {
     if (m_authState.kind() != AuthState::Kind::Authenticated)
         return;
-    [](AppModel* model) -> QCoro::Task<void> {
-        try {
-            co_await model->loadHistory();
-        } catch (...) {
-        }
-    }(this);
+    detached(this, loadHistory(), "history load");
 }
 
 QCoro::Task<void> AppModel::loadHistory()
 {
     QPointer<AppModel> self(this);
-    const quint64 generation = m_sessionGeneration;
+    const Generation::Ticket generation = m_session.current();
+    const Generation::Ticket load = m_historyLoad.next();
+    // A reply of an earlier session, or of a load superseded by a newer one, is dropped.
+    const auto stale = [&] { return !self || !m_session.isCurrent(generation) || !m_historyLoad.isCurrent(load); };
     try {
-        const NativeHistoryService::Page page = co_await m_historyService.list(kHistoryLimit, 0);
-        if (!self || generation != m_sessionGeneration)
+        QCoro::Task<NativeHistoryService::Page> listing = m_historyService.list(kHistoryLimit, 0);
+        const NativeHistoryService::Page page = co_await listing;
+        if (stale())
             co_return;
         m_history = page.items;
         m_historyError.reset();
         m_historyLoaded = true;
     } catch (const UserError& error) {
-        if (!self || generation != m_sessionGeneration)
+        if (stale())
             co_return;
         m_historyError = error.text();
         m_historyLoaded = true;
@@ -383,7 +367,7 @@ QCoro::Task<void> AppModel::cancelCapture()
 void AppModel::signOut()
 {
     if (m_capture.isActive())
-        cancelCapture();
+        detached(this, cancelCapture(), "capture cancel at sign-out");
     m_transcription->cancel();
     m_auth.signOut();
 }
@@ -482,10 +466,10 @@ void AppModel::dismissConsent()
 QCoro::Task<void> AppModel::refreshAddendum()
 {
     QPointer<AppModel> self(this);
-    const quint64 generation = m_sessionGeneration;
+    const Generation::Ticket generation = m_session.current();
     const QString path = QStringLiteral("me");
     const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(path);
-    if (!self || generation != m_sessionGeneration || !reply)
+    if (!self || !m_session.isCurrent(generation) || !reply)
         co_return;
     std::optional<SaAddendumStatus> status;
     if (reply->saAddendum && reply->saAddendum->required)
@@ -499,11 +483,11 @@ QCoro::Task<void> AppModel::refreshAddendum()
 QCoro::Task<void> AppModel::acceptAddendum()
 {
     QPointer<AppModel> self(this);
-    const quint64 generation = m_sessionGeneration;
+    const Generation::Ticket generation = m_session.current();
     const QByteArray method("POST");
     const QString path = QStringLiteral("me/sa-addendum/accept");
     co_await m_minutes.send<SaAddendumStatus>(method, path);
-    if (!self || generation != m_sessionGeneration)
+    if (!self || !m_session.isCurrent(generation))
         co_return;
     if (m_saAddendum) {
         m_saAddendum.reset();
@@ -523,10 +507,10 @@ void AppModel::transcribeFiles(const QStringList& paths)
         return;
     if (paths.isEmpty())
         return;
-    copyAndStart(paths, m_sessionGeneration);
+    detached(this, copyAndStart(paths, m_session.current()), "copy of picked recordings");
 }
 
-QCoro::Task<void> AppModel::copyAndStart(QStringList paths, quint64 generation)
+QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket generation)
 {
     QPointer<AppModel> self(this);
     m_copying = true;
@@ -539,7 +523,7 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, quint64 generation)
     m_copying = false;
     Q_EMIT copyingChanged(false);
     // A sign-out or a withdrawn consent while copying: nothing is sent for the earlier choice.
-    const bool current = generation == m_sessionGeneration && m_hasAccepted
+    const bool current = m_session.isCurrent(generation) && m_hasAccepted
         && !m_transcription->snapshot().state.isRunning();
     if (!copies.isEmpty() && current)
         m_transcription->start(copies);

@@ -1,9 +1,10 @@
 #pragma once
 #include "auth/AuthTypes.h"
-#include "library/NativeTranscriptHistoryItem.h"
+#include "library/HistoryRow.h"
 #include "library/NativeTranscriptionResult.h"
 #include "json/Json.h"
 #include "json/RecordHash.h"
+#include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -100,7 +101,7 @@ public:
 
     // State.
     const AuthState& authState() const { return m_authState; }
-    const QList<NativeTranscriptHistoryItem>& history() const { return m_history; }
+    const QList<HistoryRow>& history() const { return m_history; }
     bool historyLoaded() const { return m_historyLoaded; }
     const std::optional<QString>& historyError() const { return m_historyError; }
     Section section() const { return m_section; }
@@ -192,9 +193,8 @@ private:
     void clearSession();
     std::optional<QString> userId() const;
     QString userKey(const QString& key) const;
-    QCoro::Task<void> runAddendumRefresh();
     QCoro::Task<void> cancelCapture();
-    QCoro::Task<void> copyAndStart(QStringList paths, quint64 generation);
+    QCoro::Task<void> copyAndStart(QStringList paths, Generation::Ticket generation);
 
     AuthService& m_auth;
     Preferences& m_preferences;
@@ -206,7 +206,9 @@ private:
     Clock& m_clock;
 
     AuthState m_authState;
-    QList<NativeTranscriptHistoryItem> m_history;
+    QList<HistoryRow> m_history;
+    // Each history load takes a ticket: only the newest load of a session writes the list.
+    Generation m_historyLoad;
     bool m_historyLoaded = false;
     std::optional<QString> m_historyError;
     Section m_section = Section::home;
@@ -230,6 +232,6 @@ private:
     // Copies, removals and the clearing of the uploads folder, off the main thread; waited for on destruction.
     QThreadPool m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
-    quint64 m_sessionGeneration = 0;
+    Generation m_session;
     std::optional<QString> m_sessionUser;
 };

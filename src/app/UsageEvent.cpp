@@ -1,14 +1,41 @@
 #include "app/UsageEvent.h"
 
+#include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
+#include "json/Json.h"
+#include "platform/Detached.h"
+#include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUuid>
+
+namespace {
+
+struct EventData {
+    QString os;
+    QString site;
+    QString v;
+    BOARDLYN_JSON_FIELDS(EventData, os, site, v)
+};
+
+struct Event {
+    QString eventType;
+    QString eventData; // EventData as compact JSON text
+    QString visitorId;
+    BOARDLYN_JSON_FIELDS(Event, eventType, eventData, visitorId)
+};
+
+QCoro::Task<void> send(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body)
+{
+    const QByteArray method("POST");
+    QCoro::Task<HttpOutcome> exchange =
+        httpExchange(network, std::move(request), method, std::move(body), std::chrono::seconds(60), lcApp());
+    co_await exchange; // nothing is read from the reply
+}
+
+} // namespace
 
 namespace UsageEvent {
 
@@ -29,25 +56,18 @@ QString versionText(const QString& version)
 
 QByteArray body(const QString& visitorId, const QString& version)
 {
-    // QJsonObject keeps its keys sorted, so the compact text is {"os":…,"site":…,"v":…}.
-    const QJsonObject data{{QStringLiteral("os"), QStringLiteral("linux")},
-                           {QStringLiteral("site"), QStringLiteral("com")},
-                           {QStringLiteral("v"), versionText(version)}};
-    const QString eventData = QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
-    const QJsonObject outer{{QStringLiteral("eventType"), QStringLiteral("desktop_open")},
-                            {QStringLiteral("eventData"), eventData},
-                            {QStringLiteral("visitorId"), visitorId}};
-    return QJsonDocument(outer).toJson(QJsonDocument::Compact);
+    // Objects are written with sorted keys, so the compact text is {"os":…,"site":…,"v":…}.
+    const EventData data{QStringLiteral("linux"), QStringLiteral("com"), versionText(version)};
+    const Event event{QStringLiteral("desktop_open"), QString::fromUtf8(json::encodeBytes(data)), visitorId};
+    return json::encodeBytes(event);
 }
 
 void trackEvent(QNetworkAccessManager& network, const QUrl& apiBase, Preferences& preferences, const QString& version)
 {
     QNetworkRequest request(ServiceAddresses::appendingPathComponent(apiBase, u"track"));
-    request.setTransferTimeout(60000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("User-Agent", "Boardlyn-Linux/" + versionText(version).toUtf8());
-    QNetworkReply* reply = network.post(request, body(deviceId(preferences), version));
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    detached(&network, send(network, request, body(deviceId(preferences), version)), "usage event");
 }
 
 } // namespace UsageEvent

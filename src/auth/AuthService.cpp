@@ -4,16 +4,53 @@
 #include "net/ErrorBody.h"
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
+#include "platform/Detached.h"
 #include "platform/LogCategories.h"
 
-#include <QCoro/QCoroSignal>
-#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
 namespace {
 
 constexpr std::chrono::seconds kTimeout{60};
+
+// The bodies of the sign-in calls; keys travel exactly as the field names.
+struct LoginBody {
+    QString email;
+    QString password;
+    BOARDLYN_JSON_FIELDS(LoginBody, email, password)
+};
+struct RegisterBody {
+    QString name;
+    QString email;
+    QString password;
+    bool saAddendumAccepted = false;
+    BOARDLYN_JSON_FIELDS(RegisterBody, name, email, password, saAddendumAccepted)
+};
+struct GoogleBody {
+    QString idToken;
+    QString provider;
+    BOARDLYN_JSON_FIELDS(GoogleBody, idToken, provider)
+};
+struct CodeBody {
+    QString email;
+    QString code;
+    BOARDLYN_JSON_FIELDS(CodeBody, email, code)
+};
+struct EmailBody {
+    QString email;
+    BOARDLYN_JSON_FIELDS(EmailBody, email)
+};
+struct ResetBody {
+    QString email;
+    QString code;
+    QString newPassword;
+    BOARDLYN_JSON_FIELDS(ResetBody, email, code, newPassword)
+};
+struct RefreshBody {
+    QString refreshToken;
+    BOARDLYN_JSON_FIELDS(RefreshBody, refreshToken)
+};
 
 QString decodeFailureText(const std::exception& error)
 {
@@ -35,8 +72,7 @@ AuthService::AuthService(TokenStorage& storage, QNetworkAccessManager* network, 
         return;
     }
     m_state = AuthState::forUser(AuthUser::fromStored(*stored));
-    // One background renewal; nobody waits for it.
-    refreshSession();
+    detached(this, refreshSession(), "session renewal at start-up");
 }
 
 AuthService::~AuthService() = default;
@@ -63,8 +99,6 @@ void AuthService::setState(const AuthState& state)
     if (state == m_state)
         return;
     m_state = state;
-    if (m_onChange)
-        m_onChange(m_state);
     Q_EMIT stateChanged(m_state);
 }
 
@@ -74,6 +108,13 @@ void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
     if (kind == SaveKind::Renewal) {
         remembered = m_storage.setTokens(reply.token, reply.refreshToken);
         m_storage.setUser(reply.user.toStored());
+        // The registration reply waiting for its code is the same session: it carries the renewed tokens from now
+        // on, so the code check never writes the older ones back.
+        if (m_pending) {
+            m_pending->token = reply.token;
+            if (reply.refreshToken && !reply.refreshToken->isEmpty())
+                m_pending->refreshToken = reply.refreshToken;
+        }
     } else {
         // A new session replaces the old one whole: no refresh token or user field of an earlier account survives.
         if (!reply.refreshToken || reply.refreshToken->isEmpty())
@@ -81,7 +122,7 @@ void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
         remembered = m_storage.setTokens(reply.token, reply.refreshToken);
         m_storage.clear();
         m_storage.setUser(reply.user.toStored());
-        dropRenewal();
+        beginNewSession();
     }
     if (!remembered)
         Q_EMIT sessionNotRemembered();
@@ -92,40 +133,21 @@ bool AuthService::sessionRemembered() const
     return m_storage.isPersistent();
 }
 
-void AuthService::dropRenewal()
+QCoro::Task<bool> AuthService::renew()
 {
-    ++m_sessionGeneration;
-    // Its waiters still get its (now ignored) result; later callers start a fresh renewal for the new session.
-    m_refreshing = nullptr;
-}
-
-QCoro::Task<bool> AuthService::refreshSession()
-{
-    if (m_refreshing) {
-        const QPointer<detail::RefreshFlight> flight = m_refreshing;
-        ++flight->waiters;
-        const bool renewed = co_await qCoro(flight.data(), &detail::RefreshFlight::finished);
-        // The result arrives queued: the flight is deleted only after its last waiter has it.
-        if (flight && --flight->waiters == 0)
-            flight->deleteLater();
-        co_return renewed;
-    }
     const std::optional<QString> refreshToken = m_storage.refreshToken();
     if (!refreshToken || refreshToken->isEmpty())
         co_return false;
 
-    const QPointer<detail::RefreshFlight> flight = new detail::RefreshFlight(this);
-    m_refreshing = flight;
-    const quint64 generation = m_sessionGeneration;
+    const Generation::Ticket session = sessionGeneration();
     const QPointer<AuthService> self(this);
-
     bool renewed = false;
     bool rejected = false;
     try {
-        const QJsonObject body{{QStringLiteral("refreshToken"), *refreshToken}};
+        const QByteArray body = json::encodeBytes(RefreshBody{*refreshToken});
         const QString path = QStringLiteral("/refresh");
         const AuthResponse reply = co_await post(path, body);
-        if (self && generation == m_sessionGeneration) {
+        if (self && isCurrentSession(session)) {
             saveSession(reply, SaveKind::Renewal);
             renewed = true;
         }
@@ -137,38 +159,30 @@ QCoro::Task<bool> AuthService::refreshSession()
     }
     if (!self)
         co_return false;
-    const bool current = generation == m_sessionGeneration;
+    const bool current = isCurrentSession(session);
     if (rejected && current)
         signOut();
     else if (!current)
         qCInfo(lcAuth) << "dropped a renewal that outlived its session";
-    if (m_refreshing == flight)
-        m_refreshing = nullptr;
-    if (flight) {
-        Q_EMIT flight->finished(renewed);
-        if (flight->waiters == 0)
-            flight->deleteLater();
-    }
     co_return renewed;
 }
 
 void AuthService::signOut()
 {
     m_pending.reset();
-    dropRenewal();
+    beginNewSession();
     m_storage.removeTokens();
     m_storage.clear();
     setState(AuthState::unauthenticated());
 }
 
-QCoro::Task<QByteArray> AuthService::send(QString path, QJsonObject body)
+QCoro::Task<QByteArray> AuthService::send(QString path, QByteArray body)
 {
     // "/otp/verify" goes below the base's own path, whatever path the base already has.
     QNetworkRequest request(ServiceAddresses::appendingPathComponent(m_apiBase, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray method("POST");
-    auto exchange = httpExchange(*m_network, request, method, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                 kTimeout, lcAuth());
+    auto exchange = httpExchange(*m_network, request, method, std::move(body), kTimeout, lcAuth());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw AuthError(AuthError::Kind::Message, unreachableText());
@@ -181,7 +195,7 @@ QCoro::Task<QByteArray> AuthService::send(QString path, QJsonObject body)
     throw AuthError(rejected ? AuthError::Kind::Rejected : AuthError::Kind::Message, text);
 }
 
-QCoro::Task<AuthResponse> AuthService::post(QString path, QJsonObject body)
+QCoro::Task<AuthResponse> AuthService::post(QString path, QByteArray body)
 {
     const QByteArray bytes = co_await send(path, std::move(body));
     try {
@@ -192,20 +206,20 @@ QCoro::Task<AuthResponse> AuthService::post(QString path, QJsonObject body)
     }
 }
 
-QCoro::Task<void> AuthService::postNoReply(QString path, QJsonObject body)
+QCoro::Task<void> AuthService::postNoReply(QString path, QByteArray body)
 {
     co_await send(std::move(path), std::move(body));
 }
 
-QCoro::Task<SignInOutcome> AuthService::signIn(QString path, QJsonObject body, bool alwaysPending)
+QCoro::Task<SignInOutcome> AuthService::signIn(QString path, QByteArray body, bool alwaysPending)
 {
     const QPointer<AuthService> self(this);
-    const quint64 generation = m_sessionGeneration;
+    const Generation::Ticket session = sessionGeneration();
     try {
         const AuthResponse reply = co_await post(path, std::move(body));
         if (!self)
             co_return SignInOutcome{reply.user, std::nullopt};
-        if (generation != m_sessionGeneration) {
+        if (!isCurrentSession(session)) {
             // Signed out, or another sign-in settled, while this one was under way: the later session stays.
             qCInfo(lcAuth) << "dropped a sign-in that outlived its session";
             co_return SignInOutcome{std::nullopt, QString()};
@@ -227,28 +241,22 @@ QCoro::Task<SignInOutcome> AuthService::signIn(QString path, QJsonObject body, b
 
 QCoro::Task<SignInOutcome> AuthService::login(QString email, QString password)
 {
-    return signIn(QStringLiteral("/login"),
-                  {{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}, false);
+    return signIn(QStringLiteral("/login"), json::encodeBytes(LoginBody{email, password}), false);
 }
 
 QCoro::Task<SignInOutcome> AuthService::registerAccount(QString name, QString email, QString password,
                                                         bool saAddendumAccepted)
 {
     return signIn(QStringLiteral("/register"),
-                  {{QStringLiteral("name"), name},
-                   {QStringLiteral("email"), email},
-                   {QStringLiteral("password"), password},
-                   {QStringLiteral("saAddendumAccepted"), saAddendumAccepted}},
-                  true);
+                  json::encodeBytes(RegisterBody{name, email, password, saAddendumAccepted}), true);
 }
 
 QCoro::Task<SignInOutcome> AuthService::signInWithGoogle(QString idToken, QString provider)
 {
-    return signIn(QStringLiteral("/auth/firebase"),
-                  {{QStringLiteral("idToken"), idToken}, {QStringLiteral("provider"), provider}}, false);
+    return signIn(QStringLiteral("/auth/firebase"), json::encodeBytes(GoogleBody{idToken, provider}), false);
 }
 
-QCoro::Task<CallOutcome> AuthService::callNoReply(QString path, QJsonObject body)
+QCoro::Task<CallOutcome> AuthService::callNoReply(QString path, QByteArray body)
 {
     try {
         co_await postNoReply(std::move(path), std::move(body));
@@ -263,13 +271,13 @@ QCoro::Task<CallOutcome> AuthService::callNoReply(QString path, QJsonObject body
 QCoro::Task<CallOutcome> AuthService::verifyCode(QString email, QString code)
 {
     const QPointer<AuthService> self(this);
-    const quint64 generation = m_sessionGeneration;
-    const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("code"), code}};
+    const Generation::Ticket session = sessionGeneration();
+    const QByteArray body = json::encodeBytes(CodeBody{email, code});
     const QString path = QStringLiteral("/otp/verify");
     const CallOutcome outcome = co_await callNoReply(path, body);
     if (!outcome.ok || !self)
         co_return outcome;
-    if (generation != m_sessionGeneration) {
+    if (!isCurrentSession(session)) {
         // Signed out (or signed in as somebody else) while the code was checked: nothing here is ours to mark.
         qCInfo(lcAuth) << "dropped a code check that outlived its session";
         co_return outcome;
@@ -279,8 +287,10 @@ QCoro::Task<CallOutcome> AuthService::verifyCode(QString email, QString code)
         user = m_pending->user;
     else if (m_state.isSignedIn())
         user = m_state.user();
+    // The same session goes on: the pending reply holds the newest tokens (a renewal meanwhile updated it), and a
+    // renewal still running for this session may store newer ones after this.
     if (m_pending)
-        saveSession(*m_pending, SaveKind::SignIn);
+        saveSession(*m_pending, SaveKind::Renewal);
     m_pending.reset();
     m_storage.markEmailVerified();
     if (user) {
@@ -303,12 +313,10 @@ QCoro::Task<CallOutcome> AuthService::resetPassword(QString email, QString code,
 
 QCoro::Task<CallOutcome> AuthService::postCodeRequest(QString path, QString email)
 {
-    return callNoReply(std::move(path), {{QStringLiteral("email"), email}});
+    return callNoReply(std::move(path), json::encodeBytes(EmailBody{email}));
 }
 
 QCoro::Task<CallOutcome> AuthService::postPasswordReset(QString path, QString email, QString code, QString newPassword)
 {
-    return callNoReply(std::move(path), {{QStringLiteral("email"), email},
-                                         {QStringLiteral("code"), code},
-                                         {QStringLiteral("newPassword"), newPassword}});
+    return callNoReply(std::move(path), json::encodeBytes(ResetBody{email, code, newPassword}));
 }

@@ -4,12 +4,10 @@
 #include "net/UserError.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <exception>
-#include <functional>
 
 class QNetworkAccessManager;
 class TokenStorage;
@@ -25,18 +23,6 @@ private:
     Kind m_kind;
 };
 
-namespace detail {
-// One session renewal in flight; everybody who asks meanwhile waits for its finished().
-class RefreshFlight : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    int waiters = 0;
-Q_SIGNALS:
-    void finished(bool renewed);
-};
-} // namespace detail
-
 // The one object that knows whether somebody is signed in. It settles its state while it is created (from the token
 // store), renews the session one request at a time, runs the sign-in calls and signs out. Main thread only.
 class AuthService : public QObject, public SessionRefresher {
@@ -48,23 +34,18 @@ public:
 
     static AuthService& shared();
 
+    // Every real change is told once, by stateChanged(), after state() holds it.
     const AuthState& state() const { return m_state; }
-    // Told every real change of state, after state() holds it. The signal stateChanged() says the same.
-    void setOnChange(std::function<void(const AuthState&)> onChange) { m_onChange = std::move(onChange); }
     void setState(const AuthState& state);
 
     // A sign-in replaces the whole stored session; a renewal keeps the stored refresh token when the reply has none.
     enum class SaveKind { SignIn, Renewal };
     void saveSession(const AuthResponse& reply, SaveKind kind);
 
-    // True when the session was renewed. Never throws; concurrent callers share one request.
-    QCoro::Task<bool> refreshSession() override;
     void signOut();
 
     // False when the last session could not be written to the Secret Service: it then lasts for this run only.
     bool sessionRemembered() const;
-    // Changes with every sign-out and every new session: a flow that began under another value is stale.
-    quint64 sessionGeneration() const { return m_sessionGeneration; }
 
     // The sign-in calls. None throws: a failure ends with the text the user sees.
     QCoro::Task<SignInOutcome> login(QString email, QString password);
@@ -79,8 +60,8 @@ public:
 
     // The request helper: POST a JSON body to a path below the API base, with no session token.
     // post() decodes the session reply (throws AuthError or json::DecodeError); postNoReply() never reads the body.
-    QCoro::Task<AuthResponse> post(QString path, QJsonObject body);
-    QCoro::Task<void> postNoReply(QString path, QJsonObject body);
+    QCoro::Task<AuthResponse> post(QString path, QByteArray body);
+    QCoro::Task<void> postNoReply(QString path, QByteArray body);
 
     static QString unreachableText();
 
@@ -89,19 +70,17 @@ Q_SIGNALS:
     // A new session could not be written to the Secret Service: it works, but is not remembered after quitting.
     void sessionNotRemembered();
 
+protected:
+    QCoro::Task<bool> renew() override;
+
 private:
-    QCoro::Task<QByteArray> send(QString path, QJsonObject body);
-    QCoro::Task<SignInOutcome> signIn(QString path, QJsonObject body, bool alwaysPending);
-    QCoro::Task<CallOutcome> callNoReply(QString path, QJsonObject body);
-    void dropRenewal();
+    QCoro::Task<QByteArray> send(QString path, QByteArray body);
+    QCoro::Task<SignInOutcome> signIn(QString path, QByteArray body, bool alwaysPending);
+    QCoro::Task<CallOutcome> callNoReply(QString path, QByteArray body);
 
     TokenStorage& m_storage;
     QNetworkAccessManager* m_network;
     QUrl m_apiBase;
     AuthState m_state = AuthState::loading();
-    std::function<void(const AuthState&)> m_onChange;
     std::optional<AuthResponse> m_pending;
-    QPointer<detail::RefreshFlight> m_refreshing;
-    // Bumped by every sign-out and every new sign-in: a renewal that started under another session drops its reply.
-    quint64 m_sessionGeneration = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
+#include "json/Json.h"
 #include "platform/LogCategories.h"
 #include "platform/UrlOpener.h"
 
@@ -30,6 +31,34 @@ namespace {
 constexpr std::chrono::seconds kTimeout{60};
 constexpr qsizetype kMaxRequestHead = 16 * 1024;
 const QString kRedirectPath = QStringLiteral("/oauth2redirect");
+
+// The replies read here and the identity toolkit's body; keys as written.
+struct TokenReply {
+    std::optional<QString> idToken; // "id_token"
+    BOARDLYN_JSON_FIELDS(TokenReply, idToken)
+};
+struct IdpBody {
+    QString postBody;
+    QString requestUri;
+    bool returnSecureToken = true;
+    bool returnIdpCredential = true;
+    BOARDLYN_JSON_FIELDS(IdpBody, postBody, requestUri, returnSecureToken, returnIdpCredential)
+};
+struct IdpReply {
+    std::optional<QString> idToken;
+    BOARDLYN_JSON_FIELDS(IdpReply, idToken)
+};
+
+// The reply as R, or none when it is not one (an error reply of any shape).
+template<class R>
+std::optional<R> readReply(const QByteArray& bytes, const json::DecodeOptions& options = {})
+{
+    try {
+        return json::decodeBytes<R>(bytes, options);
+    } catch (const json::DecodeError&) {
+        return std::nullopt;
+    }
+}
 
 struct DeleteLater {
     void operator()(QObject* object) const
@@ -371,11 +400,10 @@ QCoro::Task<QString> GoogleAuth::exchangeCode(const GoogleClientSettings& settin
     if (!outcome.reached)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("token endpoint unreachable"));
     // Read whatever the status: an error reply simply has no id_token.
-    const QJsonDocument document = QJsonDocument::fromJson(outcome.body);
-    const QJsonValue idToken = document.object().value(QLatin1String("id_token"));
-    if (!document.isObject() || !idToken.isString())
+    const std::optional<TokenReply> reply = readReply<TokenReply>(outcome.body, json::snakeCaseReplies);
+    if (!reply || !reply->idToken)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the token endpoint gave no id_token"));
-    co_return idToken.toString();
+    co_return *reply->idToken;
 }
 
 QCoro::Task<QString> GoogleAuth::signInWithIdp(const GoogleClientSettings& settings, QString googleIdToken)
@@ -384,25 +412,18 @@ QCoro::Task<QString> GoogleAuth::signInWithIdp(const GoogleClientSettings& setti
     url.setQuery(QString::fromLatin1(formEncode({{QStringLiteral("key"), settings.apiKey}})), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    const QJsonObject body{
-        {QStringLiteral("postBody"),
-         QString::fromLatin1(formEncode({{QStringLiteral("id_token"), googleIdToken},
-                                         {QStringLiteral("providerId"), QStringLiteral("google.com")}}))},
-        {QStringLiteral("requestUri"), QStringLiteral("http://localhost")},
-        {QStringLiteral("returnSecureToken"), true},
-        {QStringLiteral("returnIdpCredential"), true},
-    };
+    const IdpBody body{QString::fromLatin1(formEncode({{QStringLiteral("id_token"), googleIdToken},
+                                                       {QStringLiteral("providerId"), QStringLiteral("google.com")}})),
+                       QStringLiteral("http://localhost")};
     const QByteArray method("POST");
-    auto exchange = httpExchange(*m_network, request, method, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                 kTimeout, lcAuth());
+    auto exchange = httpExchange(*m_network, request, method, json::encodeBytes(body), kTimeout, lcAuth());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("identity toolkit unreachable"));
-    const QJsonDocument document = QJsonDocument::fromJson(outcome.body);
-    const QJsonValue idToken = document.object().value(QLatin1String("idToken"));
-    if (!document.isObject() || !idToken.isString() || idToken.toString().isEmpty())
+    const std::optional<IdpReply> reply = readReply<IdpReply>(outcome.body);
+    if (!reply || !reply->idToken || reply->idToken->isEmpty())
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the identity toolkit gave no idToken"));
-    co_return idToken.toString();
+    co_return *reply->idToken;
 }
 
 #include "GoogleAuth.moc"

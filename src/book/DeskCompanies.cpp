@@ -107,10 +107,10 @@ void DeskCompanies::select(const QString& companyId)
 
 QCoro::Task<> DeskCompanies::load()
 {
-    const quint64 generation = ++m_generation;
+    const Generation::Ticket generation = m_generation.next();
     QPointer<DeskCompanies> self(this);
     PelmarAPI& api = m_api;
-    const auto current = [&self, generation] { return self && self->m_generation == generation; };
+    const auto current = [&self, generation] { return self && self->m_generation.isCurrent(generation); };
 
     auto companiesTask = fetchList<PelmarCompaniesResponse>(api, QStringLiteral("/pelmar/companies"), "companies");
     std::optional<PelmarCompaniesResponse> companies = co_await std::move(companiesTask);
@@ -138,7 +138,7 @@ void DeskCompanies::userSignedIn(const QString& uid)
     if (keptFor.isEmpty())
         return; // nothing was kept for anybody else
     qCInfo(lcBook) << "another user signed in: clearing the kept book state";
-    ++m_generation;
+    m_generation.invalidate();
     m_preferences.remove(activeCompanyKey);
     setActiveId(std::nullopt);
     setCompanies({});

@@ -1,5 +1,6 @@
 #pragma once
 #include "book/CompanyRecords.h"
+#include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -63,5 +64,5 @@ private:
     QList<PelmarAttentionItem> m_attention;
     std::optional<QString> m_activeId;
     bool m_loaded = false;
-    quint64 m_generation = 0; // bumped by every load and by a change of user
+    Generation m_generation; // a new ticket for every load; all invalid after a change of user
 };

@@ -6,15 +6,40 @@
 #include "net/ServiceAddresses.h"
 #include "platform/LogCategories.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
 namespace {
 const QString kListFallback = QStringLiteral("Unable to load history");
 const QString kUnreachable = QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
+const QString kInvalid = QStringLiteral("Invalid history response");
 constexpr std::chrono::seconds kTimeout{60};
+
+// The list as the history service sends it; entries are checked one by one below.
+struct ListReply {
+    QList<QJsonObject> items;
+    std::optional<QJsonValue> hasMore;
+    BOARDLYN_JSON_FIELDS(ListReply, items, hasMore)
+};
+
+// The history service's lenient form of a row: what is not of its type counts as absent, so the strict record
+// decoder reads it. None when one of the three identifying texts is missing.
+std::optional<QJsonObject> lenientRow(QJsonObject entry)
+{
+    for (const char* key : {"id", "title", "fileName"}) {
+        if (!entry.value(QLatin1String(key)).isString())
+            return std::nullopt;
+    }
+    for (auto it = entry.begin(); it != entry.end();) {
+        const bool isFlag = it.key() == QLatin1String("hasMinutes");
+        it = (isFlag ? it.value().isBool() : it.value().isString()) ? it + 1 : entry.erase(it);
+    }
+    if (!entry.contains(QLatin1String("createdAt")))
+        entry.insert(QLatin1String("createdAt"), QString());
+    if (!entry.contains(QLatin1String("hasMinutes")))
+        entry.insert(QLatin1String("hasMinutes"), false);
+    return entry;
+}
 } // namespace
 
 NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens)
@@ -24,6 +49,7 @@ NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl 
 
 QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, int offset)
 {
+    // The history calls never renew a session: a 401 is reported as it came.
     const auto token = m_tokens.token();
     if (!token)
         throw NativeHistoryError(401, QStringLiteral("Not authenticated"));
@@ -35,8 +61,8 @@ QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, in
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     const QByteArray method("GET");
-    const QLoggingCategory& category = lcNet();
-    const HttpOutcome outcome = co_await httpExchange(m_network, request, method, std::nullopt, kTimeout, category);
+    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, std::nullopt, kTimeout, lcNet());
+    const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw NativeHistoryError(0, kUnreachable);
     if (!outcome.ok())
@@ -46,18 +72,20 @@ QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, in
 
 NativeHistoryService::Page NativeHistoryService::parseList(const QByteArray& body)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonValue items = document.isObject() ? document.object().value(QLatin1String("items")) : QJsonValue();
-    if (!items.isArray())
-        throw NativeHistoryError(0, QStringLiteral("Invalid history response"));
-    Page page;
-    for (const QJsonValue& entry : items.toArray()) {
-        if (!entry.isObject())
-            throw NativeHistoryError(0, QStringLiteral("Invalid history response"));
-        if (auto item = NativeTranscriptHistoryItem::parse(entry.toObject()))
-            page.items.append(std::move(*item));
+    ListReply reply;
+    try {
+        reply = json::decodeBytes<ListReply>(body);
+    } catch (const json::DecodeError& error) {
+        qCWarning(lcNet).noquote() << "history reply did not decode at" << error.path() << ":" << error.message();
+        throw NativeHistoryError(0, kInvalid);
     }
-    const QJsonValue more = document.object().value(QLatin1String("hasMore"));
+    Page page;
+    for (const QJsonObject& entry : std::as_const(reply.items)) {
+        const std::optional<QJsonObject> row = lenientRow(entry);
+        if (row)
+            page.items.append(json::decode<HistoryRow>(*row, json::snakeCaseReplies));
+    }
+    const QJsonValue more = reply.hasMore.value_or(QJsonValue());
     page.hasMore = more.isBool() ? more.toBool() : (more.isDouble() && more.toDouble() == 1);
     return page;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "library/NativeTranscriptHistoryItem.h"
+#include "library/HistoryRow.h"
 #include "net/UserError.h"
 
 #include <QCoro/QCoroTask>
@@ -24,7 +24,7 @@ private:
 class NativeHistoryService {
 public:
     struct Page {
-        QList<NativeTranscriptHistoryItem> items;
+        QList<HistoryRow> items;
         bool hasMore = false;
     };
 
@@ -34,6 +34,8 @@ public:
     // GET history?limit=…&offset=…; entries that do not read as a meeting are dropped.
     virtual QCoro::Task<Page> list(int limit, int offset);
 
+    // The list reply, read leniently: an entry needs "id", "title" and "fileName" as texts (else it is dropped); any
+    // other field of the wrong type reads as absent, "createdAt" as empty and "hasMore" as false.
     static Page parseList(const QByteArray& body);
 
 private:

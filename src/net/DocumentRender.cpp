@@ -65,7 +65,7 @@ QString DocumentRender::fileNameFor(const QString& title, const QString& format)
 QCoro::Task<> DocumentRender::render(Document document, QString format)
 {
     const QPointer<DocumentRender> self(this);
-    const quint64 generation = ++m_generation;
+    const Generation::Ticket generation = m_generation.next();
     set(format, QString());
 
     PelmarAPI::Body body{Graphemes::left(document.title, 200), document.text, format, document.kind, document.companyId};
@@ -74,11 +74,11 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
         const QString path = renderPath;
         bytes = co_await m_api.sendData(path, std::move(body));
     } catch (const UserError& e) {
-        if (self && generation == m_generation)
+        if (self && m_generation.isCurrent(generation))
             set(QString(), e.text().isEmpty() ? fallbackError : e.text());
         co_return;
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isCurrent(generation))
         co_return;
     if (bytes.isEmpty()) {
         // An empty reply is no document: saving it would leave the user an unreadable file.
@@ -93,10 +93,11 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
     std::optional<QString> path;
     try {
         path = co_await m_panels.chooseSavePath(title, suggested, filters);
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qCWarning(lcNet) << "the save panel failed:" << error.what();
         path.reset();
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isCurrent(generation))
         co_return;
     if (!path || path->isEmpty()) {
         set(QString(), QString());
@@ -106,7 +107,7 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
     const QString target = *path;
     QFuture<QString> writing = QtConcurrent::run([target, bytes] { return writeAtomically(target, bytes); });
     const QString failure = co_await writing;
-    if (!self || generation != m_generation)
+    if (!self || !m_generation.isCurrent(generation))
         co_return;
     set(QString(), failure);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Generation.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -46,5 +48,5 @@ private:
     FilePanels& m_panels;
     QString m_busy;
     QString m_error;
-    quint64 m_generation = 0;
+    Generation m_generation;
 };

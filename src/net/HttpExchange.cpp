@@ -2,8 +2,9 @@
 
 #include "net/TokenStorage.h"
 #include "net/SessionRefresher.h"
+#include "platform/Generation.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QCoro/QCoroNetworkReply>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -49,21 +50,41 @@ QString loggableUrl(const QUrl& url)
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
 }
 
+HttpBody HttpBody::streamed(Opener open)
+{
+    HttpBody body;
+    body.m_open = std::move(open);
+    body.m_present = true;
+    return body;
+}
+
 QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
-                                      std::optional<QByteArray> body, std::chrono::milliseconds timeout,
-                                      const QLoggingCategory& category)
+                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    // Our own timers decide; the platform's transfer time-out would cut a slow upload short.
+    request.setTransferTimeout(0);
     const QUrl origin = request.url();
 
+    // Read from while the request goes out; the reply owns it, so it outlives the reply's own use of it.
+    std::unique_ptr<QIODevice> device;
+    if (body.isStreamed()) {
+        device = body.open();
+        request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
+    }
+
     QNetworkReply* raw = nullptr;
-    if (body && method == "POST") {
-        raw = network.post(request, *body);
-    } else if (body && method == "PUT") {
-        raw = network.put(request, *body);
-    } else if (body) {
-        raw = network.sendCustomRequest(request, method, *body);
+    if (device) {
+        raw = method == "POST" ? network.post(request, device.get())
+            : method == "PUT"  ? network.put(request, device.get())
+                               : network.sendCustomRequest(request, method, device.get());
+    } else if (body.isPresent() && method == "POST") {
+        raw = network.post(request, body.bytes());
+    } else if (body.isPresent() && method == "PUT") {
+        raw = network.put(request, body.bytes());
+    } else if (body.isPresent()) {
+        raw = network.sendCustomRequest(request, method, body.bytes());
     } else if (method == "GET") {
         raw = network.get(request);
     } else if (method == "DELETE") {
@@ -72,6 +93,8 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
         raw = network.sendCustomRequest(request, method);
     }
     QPointer<QNetworkReply> reply(raw);
+    if (device)
+        device.release()->setParent(raw);
 
     QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin, &category](const QUrl& target) {
         if (sameOrigin(origin, target)) {
@@ -83,16 +106,28 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     });
 
     bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, raw, [raw, &timedOut] {
+    const auto giveUp = [raw, &timedOut] {
         timedOut = true;
         raw->abort();
-    });
-    timer.start(timeout);
+    };
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, raw, giveUp);
+    idle.start(limits.idle);
+    // Every byte that moves, either way, starts the inactivity limit again.
+    const auto moved = [&idle](qint64, qint64) { idle.start(); };
+    QObject::connect(raw, &QNetworkReply::uploadProgress, &idle, moved);
+    QObject::connect(raw, &QNetworkReply::downloadProgress, &idle, moved);
+    QTimer whole;
+    whole.setSingleShot(true);
+    if (limits.total) {
+        QObject::connect(&whole, &QTimer::timeout, raw, giveUp);
+        whole.start(*limits.total);
+    }
 
     co_await raw;
-    timer.stop();
+    idle.stop();
+    whole.stop();
 
     HttpOutcome outcome;
     outcome.timedOut = timedOut;
@@ -125,12 +160,13 @@ QUrl resolveServicePath(const QUrl& base, const QString& path)
 }
 
 QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
-                                            QByteArray method, std::optional<QByteArray> body,
-                                            std::chrono::milliseconds timeout, const QLoggingCategory& category,
-                                            bool mayRenew)
+                                            QByteArray method, HttpBody body, HttpLimits limits,
+                                            const QLoggingCategory& category, bool mayRenew)
 {
     // The collaborators belong to the world the owner was made in: once it is gone, nothing more is sent.
     const QPointer<const QObject> alive(owner);
+    // The session this request belongs to: a renewal or resend is for it alone.
+    const Generation::Ticket session = access.refresher.sessionGeneration();
     bool renewed = false;
     for (;;) {
         const std::optional<QString> token = access.tokens.token();
@@ -140,18 +176,26 @@ QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject*
             co_return SessionOutcome{SessionOutcome::End::BadAddress, {}};
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
-        QCoro::Task<HttpOutcome> exchange = httpExchange(access.network, request, method, body, timeout, category);
+        QCoro::Task<HttpOutcome> exchange = httpExchange(access.network, request, method, body, limits, category);
         const HttpOutcome http = co_await exchange;
         if (!alive)
             co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};
         const SessionOutcome outcome{SessionOutcome::End::Exchanged, http};
         if (!http.reached || http.status != 401 || renewed || !mayRenew)
             co_return outcome;
+        if (!access.refresher.isCurrentSession(session)) {
+            qCInfo(category) << "a 401 of an ended session: not renewed, not resent";
+            co_return SessionOutcome{SessionOutcome::End::SignedOut, {}};
+        }
 
         QCoro::Task<bool> renewal = renewRejectedSession(access.refresher, access.tokens, token);
         const bool resend = co_await renewal;
         if (!alive)
             co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};
+        if (!access.refresher.isCurrentSession(session)) {
+            qCInfo(category) << "the session ended during its renewal: not resent";
+            co_return SessionOutcome{SessionOutcome::End::SignedOut, {}};
+        }
         if (!resend)
             co_return outcome;
         renewed = true;

@@ -1,8 +1,11 @@
 #pragma once
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QIODevice>
 #include <QNetworkRequest>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLoggingCategory;
@@ -23,9 +26,45 @@ struct HttpOutcome {
     bool ok() const { return reached && status >= 200 && status <= 299; }
 };
 
+// What a request sends: nothing, bytes in memory, or a body read from a device while it is sent (a file stays on
+// disk). A streamed body is opened afresh for every send, so a resend after a renewal starts from its beginning.
+class HttpBody {
+public:
+    using Opener = std::function<std::unique_ptr<QIODevice>()>; // may throw; the device is open for reading
+
+    HttpBody() = default;
+    HttpBody(std::nullopt_t) {}
+    HttpBody(QByteArray bytes) : m_bytes(std::move(bytes)), m_present(true) {}
+    HttpBody(std::optional<QByteArray> bytes) : m_bytes(bytes.value_or(QByteArray())), m_present(bytes.has_value()) {}
+    static HttpBody streamed(Opener open);
+
+    bool isPresent() const { return m_present; }
+    bool isStreamed() const { return bool(m_open); }
+    const QByteArray& bytes() const { return m_bytes; }
+    std::unique_ptr<QIODevice> open() const { return m_open(); }
+
+private:
+    QByteArray m_bytes;
+    Opener m_open;
+    bool m_present = false;
+};
+
+// How long a request may take. `idle` is an inactivity limit: it starts again whenever bytes go out or come in, so
+// a slow transfer that keeps moving is never cut off. `total`, where a call names one, bounds the whole transfer.
+struct HttpLimits {
+    template<class Rep, class Period>
+    HttpLimits(std::chrono::duration<Rep, Period> idle,
+               std::optional<std::chrono::milliseconds> total = std::nullopt)
+        : idle(std::chrono::duration_cast<std::chrono::milliseconds>(idle)), total(total)
+    {
+    }
+    std::chrono::milliseconds idle;
+    std::optional<std::chrono::milliseconds> total;
+};
+
+// Throws what a streamed body's opener throws (before anything is sent); otherwise never throws.
 QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
-                                      std::optional<QByteArray> body, std::chrono::milliseconds timeout,
-                                      const QLoggingCategory& category);
+                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category);
 
 // The address as logs may show it: scheme, host, port and path; no query, no user info, no fragment.
 QString loggableUrl(const QUrl& url);
@@ -43,7 +82,7 @@ struct SessionAccess {
 // How a bearer-token round trip ended; each client puts it in its own words.
 struct SessionOutcome {
     enum class End {
-        SignedOut,  // no token stored (at the start or for the resend): nothing more was sent
+        SignedOut,  // no token stored, or the session that sent the request ended meanwhile: nothing more was sent
         BadAddress, // the request's address is not absolute: nothing was sent
         Exchanged,  // `http` is the last exchange; a 401 there means the session was not renewed
     };
@@ -53,8 +92,9 @@ struct SessionOutcome {
 
 // The clients' shared pipeline from the token on: the token is read (none: nothing is sent, checked before the
 // address) and sent as "Authorization: Bearer"; a 401 renews the session once, if `mayRenew`, and resends the same
-// request with the token stored then. When `owner` is destroyed during a wait, the exchange ends as not reached.
+// request with the token stored then, but only while the session that sent it is still the current one: a request
+// of a session that ended (sign-out, another user) ends as signed out and is never resent with a later session's
+// token. When `owner` is destroyed during a wait, the exchange ends as not reached.
 QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
-                                            QByteArray method, std::optional<QByteArray> body,
-                                            std::chrono::milliseconds timeout, const QLoggingCategory& category,
-                                            bool mayRenew = true);
+                                            QByteArray method, HttpBody body, HttpLimits limits,
+                                            const QLoggingCategory& category, bool mayRenew = true);

@@ -48,7 +48,7 @@ QCoro::Task<QByteArray> MinutesAPI::getData(QString path)
 
 QCoro::Task<QByteArray> MinutesAPI::performJson(QByteArray method, QString path, std::optional<JsonBody> body)
 {
-    std::optional<QByteArray> bytes;
+    HttpBody bytes;
     QByteArray contentType;
     if (body) {
         bytes = jsonBody(*body);
@@ -64,11 +64,10 @@ QCoro::Task<void> MinutesAPI::sendWithoutReply(QByteArray method, QString path, 
     co_await sending;
 }
 
-QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, std::optional<QByteArray> body,
-                                            QByteArray contentType)
+QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, HttpBody body, QByteArray contentType)
 {
     QNetworkRequest request(resolveServicePath(m_base, path));
-    if (body)
+    if (body.isPresent())
         request.setRawHeader("Content-Type", contentType);
 
     QCoro::Task<SessionOutcome> exchange =

@@ -1,4 +1,5 @@
 #pragma once
+#include "net/HttpExchange.h"
 #include "net/Multipart.h"
 #include "net/UserError.h"
 #include "json/Json.h"
@@ -50,8 +51,7 @@ public:
     QCoro::Task<QByteArray> getData(QString path);
     QCoro::Task<void> sendWithoutReply(QByteArray method, QString path, std::optional<JsonBody> body = std::nullopt);
 
-    QCoro::Task<QByteArray> perform(QByteArray method, QString path, std::optional<QByteArray> body,
-                                    QByteArray contentType);
+    QCoro::Task<QByteArray> perform(QByteArray method, QString path, HttpBody body, QByteArray contentType);
     // Without a body. Not a coroutine itself, so no temporary lives across a suspension.
     QCoro::Task<QByteArray> perform(QByteArray method, QString path)
     {
@@ -101,10 +101,10 @@ QCoro::Task<R> MinutesAPI::send(QByteArray method, QString path, std::optional<J
 template<class R>
 QCoro::Task<R> MinutesAPI::upload(QByteArray method, QString path, QString filePath, Fields fields)
 {
-    MultipartFile file = co_await Multipart::readFilePart(filePath);
-    MultipartBody body = Multipart::build(fields, std::move(file));
+    // The file is streamed from disk while the request is sent.
+    const MultipartBody body = Multipart::build(fields, Multipart::filePartFromDisk(filePath));
     const QByteArray contentType = body.contentType();
-    std::optional<QByteArray> bytes(std::move(body.bytes));
-    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    HttpBody streamed = Multipart::httpBody(body);
+    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(streamed), contentType);
     co_return decodeReply<R>(reply);
 }

@@ -61,20 +61,20 @@ QCoro::Task<QByteArray> PelmarAPI::sendEncoded(QByteArray method, QString path, 
 {
     if (encodingFailure)
         std::rethrow_exception(encodingFailure);
+    HttpBody payload(std::move(body));
     const QByteArray contentType("application/json");
-    co_return co_await perform(std::move(method), std::move(path), std::move(body), contentType);
+    co_return co_await perform(std::move(method), std::move(path), std::move(payload), contentType);
 }
 
 QCoro::Task<QByteArray> PelmarAPI::sendData(QString path, Body body)
 {
-    std::optional<QByteArray> encoded(encodeBody(body));
+    HttpBody encoded(encodeBody(body));
     const QByteArray method("POST");
     const QByteArray contentType("application/json");
     co_return co_await perform(method, std::move(path), std::move(encoded), contentType);
 }
 
-QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, std::optional<QByteArray> body,
-                                           QByteArray contentType)
+QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, HttpBody body, QByteArray contentType)
 {
     QNetworkRequest request(resolveServicePath(m_base, path));
     request.setRawHeader("X-Time-Zone", m_clock.timeZone().id());
@@ -82,7 +82,7 @@ QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, std:
         if (const std::optional<QString> owner = m_book.ownerId())
             request.setRawHeader("X-Book", owner->toUtf8());
     }
-    if (body)
+    if (body.isPresent())
         request.setRawHeader("Content-Type", contentType);
 
     QCoro::Task<SessionOutcome> exchange =

@@ -1,4 +1,5 @@
 #pragma once
+#include "net/HttpExchange.h"
 #include "net/Multipart.h"
 #include "net/UserError.h"
 #include "json/Json.h"
@@ -70,8 +71,7 @@ public:
     QCoro::Task<QByteArray> sendData(QString path, Body body);
 
     // The pipeline from the token on: builds, sends and maps the outcome; the 2xx body.
-    QCoro::Task<QByteArray> perform(QByteArray method, QString path, std::optional<QByteArray> body,
-                                    QByteArray contentType);
+    QCoro::Task<QByteArray> perform(QByteArray method, QString path, HttpBody body, QByteArray contentType);
     // Without a body. Not a coroutine itself, so no temporary lives across a suspension.
     QCoro::Task<QByteArray> perform(QByteArray method, QString path)
     {
@@ -161,10 +161,10 @@ template<class R>
 QCoro::Task<R> PelmarAPI::upload(QString path, QByteArray method, std::optional<MultipartFile> file,
                                  QList<QPair<QString, QString>> fields)
 {
-    MultipartBody body = Multipart::build(fields, file);
-    file.reset(); // the body holds the only copy from here on
+    const MultipartBody body = Multipart::build(fields, file);
+    file.reset(); // the body holds the only reference from here on
     const QByteArray contentType = body.contentType();
-    std::optional<QByteArray> bytes(std::move(body.bytes));
-    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(bytes), contentType);
+    HttpBody streamed = Multipart::httpBody(body);
+    const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(streamed), contentType);
     co_return decodeReply<R>(reply);
 }

@@ -5,24 +5,37 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
-#include <QHash>
-#include <QObject>
-#include <coroutine>
-#include <memory>
-#include <vector>
 #include <QTimer>
+#include <coroutine>
+#include <vector>
 
-SessionRefresher::~SessionRefresher() = default;
+// One renewal in flight; late callers of the same session wait for its answer.
+struct SessionRefresher::Flight {
+    bool done = false;
+    bool result = false;
+    std::vector<std::coroutine_handle<>> waiters;
+};
 
 namespace {
 
+template<class Flight>
+struct FlightAwaiter {
+    std::shared_ptr<Flight> flight;
+    bool await_ready() const noexcept { return flight->done; }
+    void await_suspend(std::coroutine_handle<> waiter) { flight->waiters.push_back(waiter); }
+    bool await_resume() const noexcept { return flight->result; }
+};
+
 SessionRefresher* g_shared = nullptr;
 
-// What shared() hands out: it asks whichever refresher is installed at the time of the renewal, so a client made
-// before the sign-in service installed itself still renews.
+// What shared() hands out: it asks whichever refresher is installed at the time, so a client made before the
+// sign-in service installed itself still renews.
 class InstalledSessionRefresher final : public SessionRefresher {
 public:
-    QCoro::Task<bool> refreshSession() override
+    Generation::Ticket sessionGeneration() const override { return g_shared ? g_shared->sessionGeneration() : 0; }
+
+protected:
+    QCoro::Task<bool> renew() override
     {
         if (!g_shared)
             co_return false;
@@ -31,26 +44,6 @@ public:
         co_return renewed;
     }
 };
-
-// One renewal in flight per refresher; late callers wait for its answer.
-struct Flight {
-    bool done = false;
-    bool result = false;
-    std::vector<std::coroutine_handle<>> waiters;
-};
-
-struct FlightAwaiter {
-    std::shared_ptr<Flight> flight;
-    bool await_ready() const noexcept { return flight->done; }
-    void await_suspend(std::coroutine_handle<> waiter) { flight->waiters.push_back(waiter); }
-    bool await_resume() const noexcept { return flight->result; }
-};
-
-QHash<SessionRefresher*, std::shared_ptr<Flight>>& flights()
-{
-    static QHash<SessionRefresher*, std::shared_ptr<Flight>> map;
-    return map;
-}
 
 } // namespace
 
@@ -65,30 +58,36 @@ void SessionRefresher::setShared(SessionRefresher* refresher)
     g_shared = refresher;
 }
 
-QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage& tokens,
-                                       std::optional<QString> sentToken)
-{
-    const std::optional<QString> current = tokens.token();
-    if (current && current != sentToken)
-        co_return true; // renewed by someone else since this request left
+SessionRefresher::SessionRefresher() : m_alive(std::make_shared<int>(0)) {}
+SessionRefresher::~SessionRefresher() = default;
 
-    if (const std::shared_ptr<Flight> running = flights().value(&refresher)) {
-        FlightAwaiter wait{running}; // a named awaiter: GCC 12 mishandles temporaries across the suspension
+void SessionRefresher::beginNewSession()
+{
+    m_session.invalidate();
+    m_flight.reset();
+}
+
+QCoro::Task<bool> SessionRefresher::refreshSession()
+{
+    if (const std::shared_ptr<Flight> running = m_flight) {
+        FlightAwaiter<Flight> wait{running}; // a named awaiter: GCC 12 mishandles temporaries across the suspension
         const bool shared = co_await wait;
         co_return shared;
     }
 
     const auto flight = std::make_shared<Flight>();
-    flights().insert(&refresher, flight);
+    m_flight = flight;
+    const std::weak_ptr<int> alive = m_alive;
     bool result = false;
     try {
-        QCoro::Task<bool> renewal = refresher.refreshSession();
+        QCoro::Task<bool> renewal = renew();
         result = co_await renewal;
-    } catch (...) {
-        qCWarning(lcNet) << "session renewal threw; treated as not renewed";
-        result = false;
+    } catch (const std::exception& error) {
+        qCWarning(lcNet) << "session renewal failed:" << error.what();
     }
-    flights().remove(&refresher);
+    // A new session may have begun meanwhile (and with it a flight of its own): only this flight is ended here.
+    if (!alive.expired() && m_flight == flight)
+        m_flight.reset();
     flight->done = true;
     flight->result = result;
     // Each waiter continues from the event loop, not nested inside this one.
@@ -97,7 +96,18 @@ QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage
     co_return result;
 }
 
-QCoro::Task<bool> FakeSessionRefresher::refreshSession()
+QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage& tokens,
+                                       std::optional<QString> sentToken)
+{
+    const std::optional<QString> current = tokens.token();
+    if (current && current != sentToken)
+        co_return true; // renewed by someone else since this request left
+    QCoro::Task<bool> renewal = refresher.refreshSession();
+    const bool renewed = co_await renewal;
+    co_return renewed;
+}
+
+QCoro::Task<bool> FakeSessionRefresher::renew()
 {
     ++calls;
     if (delayMs > 0) {
@@ -110,4 +120,3 @@ QCoro::Task<bool> FakeSessionRefresher::refreshSession()
         onRefresh();
     co_return result;
 }
-

@@ -443,6 +443,42 @@ private Q_SLOTS:
         QCOMPARE(model.history().size(), 1);
     }
 
+    // Two loads in one session: the reply of the older load, arriving last, does not overwrite the newer list, and
+    // neither does its failure.
+    void overlappingHistoryLoadsKeepTheNewest_data()
+    {
+        QTest::addColumn<int>("olderStatus");
+        QTest::newRow("older load succeeds late") << 200;
+        QTest::newRow("older load fails late") << 500;
+    }
+    void overlappingHistoryLoadsKeepTheNewest()
+    {
+        QFETCH(int, olderStatus);
+        AppRig rig;
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h0"), QStringLiteral("First"))});
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        QTRY_VERIFY(model.historyLoaded());
+
+        const QJsonArray older{AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Older"))};
+        rig.server.script("GET", QStringLiteral("/history"),
+                          (olderStatus == 200 ? standin::Reply::json(QJsonObject{{QStringLiteral("items"), older}})
+                                              : standin::Reply::detail(olderStatus, QStringLiteral("late failure")))
+                              .after(300));
+        const int before = rig.server.count("GET", QStringLiteral("/history"));
+        QCoro::Task<void> first = model.loadHistory();
+        QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history")), before + 1);
+        standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h2"), QStringLiteral("Newer"))});
+        await(model.loadHistory());
+        QCOMPARE(model.history().size(), 1);
+        QCOMPARE(model.history().first().title, QStringLiteral("Newer"));
+
+        await(std::move(first));
+        QCOMPARE(model.history().size(), 1);
+        QCOMPARE(model.history().first().title, QStringLiteral("Newer"));
+        QVERIFY(!model.historyError());
+    }
+
     void lateRepliesOfAnEarlierSessionAreDropped()
     {
         AppRig rig;

@@ -1,6 +1,8 @@
 #include "AuthTestSupport.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "net/APIClient.h"
+#include "platform/Clock.h"
 
 #include <QTest>
 
@@ -322,6 +324,101 @@ private Q_SLOTS:
         QVERIFY(!service.sessionRemembered());
         QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);
         QVERIFY(rig.storage.token().has_value());
+    }
+
+    // A request of a user who signed out meanwhile is never renewed or resent: not with the next user's token, and
+    // not with a renewal of the ended session. It ends as signed out.
+    void requestOfAnEndedSession_data()
+    {
+        QTest::addColumn<bool>("holdRefresh");
+        QTest::newRow("switch while the 401 is held") << false;
+        QTest::newRow("switch while the renewal is held") << true;
+    }
+    void requestOfAnEndedSession()
+    {
+        QFETCH(bool, holdRefresh);
+        AuthRig rig;
+        rig.storeSession(QStringLiteral("ann"), true, QStringLiteral("ann-token"), QStringLiteral("ann-refresh"));
+        rig.addAccount(QStringLiteral("bob"), QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"), true);
+        rig.server.script("POST", QStringLiteral("/refresh"), Reply::detail(503, QStringLiteral("busy"))); // start-up's
+        AuthService& service = rig.make();
+        QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
+        FakeClock clock;
+        APIClient client(rig.network, rig.server.baseUrl(), rig.storage, clock, service);
+
+        rig.server.script("GET", QStringLiteral("/data"), Reply::detail(401, QStringLiteral("expired")).after(holdRefresh ? 0 : 300));
+        rig.server.script("POST", QStringLiteral("/refresh"),
+                          AuthRig::sessionReply(QStringLiteral("ann"), QStringLiteral("ann-token-2"), QStringLiteral("ann-refresh-2"))
+                              .after(300));
+        rig.server.route("GET", QStringLiteral("/data"), [](const standin::Request&) { return Reply::json(QJsonObject{}); });
+        std::optional<QString> failure;
+        auto call = [&client](std::optional<QString>& out) -> QCoro::Task<> {
+            try {
+                const APIClient::Request request = client.request(QStringLiteral("/data"), "GET");
+                co_await client.send(request);
+                out = QString();
+            } catch (const APIClientError& error) {
+                out = error.kind() == APIClientError::Kind::SignedOut ? QStringLiteral("signed out") : error.text();
+            }
+        };
+        auto running = call(failure);
+        if (holdRefresh)
+            QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 2);
+        else
+            QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/data")), 1);
+
+        service.signOut();
+        QVERIFY(await(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))).ok());
+        const auto bobToken = rig.storage.token();
+        QVERIFY(bobToken && bobToken->contains(QStringLiteral("bob")));
+
+        QTRY_VERIFY(failure.has_value());
+        QCOMPARE(*failure, QStringLiteral("signed out"));
+        const QList<standin::Request> sent = rig.server.requests("GET", QStringLiteral("/data"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().header("Authorization"), QByteArray("Bearer ann-token"));
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), holdRefresh ? 2 : 1);
+        // Ann's late renewal stored nothing over Bob's session.
+        QCOMPARE(rig.storage.token(), bobToken);
+        QCOMPARE(service.state().user()->uid, QStringLiteral("bob"));
+    }
+
+    // The code check after a registration keeps a session renewed meanwhile, whether the renewal ended before the
+    // check or ends after it.
+    void codeCheckKeepsTheNewerSession_data()
+    {
+        QTest::addColumn<bool>("renewalEndsFirst");
+        QTest::newRow("renewed before the check") << true;
+        QTest::newRow("renewal ends after the check") << false;
+    }
+    void codeCheckKeepsTheNewerSession()
+    {
+        QFETCH(bool, renewalEndsFirst);
+        AuthRig rig;
+        AuthService& service = rig.make();
+        const QString email = QStringLiteral("new@boardlyn.test");
+        QVERIFY(await(service.registerAccount(QStringLiteral("New"), email, QStringLiteral("Pass-word-1"), true)).ok());
+        QCOMPARE(service.state().kind(), AuthState::Kind::PendingVerification);
+        const QString uid = service.state().user()->uid;
+
+        rig.server.script("POST", QStringLiteral("/refresh"),
+                          AuthRig::sessionReply(uid, QStringLiteral("renewed-token"), QStringLiteral("renewed-refresh"))
+                              .after(renewalEndsFirst ? 0 : 300));
+        std::optional<bool> renewed;
+        auto renewal = [&service](std::optional<bool>& out) -> QCoro::Task<> { out = co_await service.refreshSession(); };
+        auto running = renewal(renewed);
+        if (renewalEndsFirst)
+            QTRY_VERIFY(renewed.has_value());
+        else
+            QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
+
+        QVERIFY(await(service.verifyCode(email, QStringLiteral("123456"))).ok);
+        QTRY_VERIFY(renewed.has_value());
+        QVERIFY(*renewed);
+        QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);
+        QCOMPARE(rig.storage.token(), std::optional(QStringLiteral("renewed-token")));
+        QCOMPARE(rig.storage.refreshToken(), std::optional(QStringLiteral("renewed-refresh")));
+        QVERIFY(rig.storage.storedUser()->emailVerified);
     }
 };
 

@@ -36,7 +36,8 @@ struct AuthRig {
     AuthService& make()
     {
         service = std::make_unique<AuthService>(storage, &network, server.baseUrl());
-        service->setOnChange([this](const AuthState& state) { changes.append(state); });
+        QObject::connect(service.get(), &AuthService::stateChanged, service.get(),
+                         [this](const AuthState& state) { changes.append(state); });
         return *service;
     }
 

@@ -1,4 +1,5 @@
 #include "library/HistoryRow.h"
+#include "library/NativeHistoryService.h"
 
 #include "RecordTestKit.h"
 #include "TestRegistry.h"
@@ -53,6 +54,47 @@ private slots:
     {
         QFETCH(kit::Row, row);
         kit::check(types, row);
+    }
+
+    // The history service's list is read leniently: a row without its three texts is dropped, any other field of the
+    // wrong type reads as absent; a reply that is not a list of objects fails whole.
+    void historyServiceList()
+    {
+        const QByteArray body = R"({"items": [
+            {"id": "a", "title": "Board", "fileName": "a.m4a", "createdAt": "2026-01-01T10:00:00Z", "summary": "S",
+             "minutes": "M", "duration": "1h", "companyName": "Acme", "notes": "N", "actionNotesStatus": "ready",
+             "segments": [{"text": "hi"}]},
+            {"id": 7, "title": "Numeric id", "fileName": "b.m4a"},
+            {"id": "c", "title": "Loose", "fileName": "c.m4a", "summary": 5, "createdAt": null},
+            {"title": "No id", "fileName": "d.m4a"}
+        ], "hasMore": 1})";
+        const NativeHistoryService::Page page = NativeHistoryService::parseList(body);
+        QVERIFY(page.hasMore);
+        QCOMPARE(page.items.size(), 2);
+        const HistoryRow& full = page.items[0];
+        QCOMPARE(full.fileName, QStringLiteral("a.m4a"));
+        QCOMPARE(full.summary, std::optional(QStringLiteral("S")));
+        QCOMPARE(full.minutes, std::optional(QStringLiteral("M")));
+        QCOMPARE(full.notes, std::optional(QStringLiteral("N")));
+        QCOMPARE(full.actionNotesStatus, std::optional(QStringLiteral("ready")));
+        QCOMPARE(full.companyName, std::optional(QStringLiteral("Acme")));
+        const HistoryRow& loose = page.items[1];
+        QCOMPARE(loose.id, QStringLiteral("c"));
+        QVERIFY(!loose.summary);
+        QCOMPARE(loose.createdAt, QString());
+        QVERIFY(!loose.hasMinutes);
+        QVERIFY(!NativeHistoryService::parseList(R"({"items": []})").hasMore);
+
+        for (const QByteArray bad : {QByteArray(R"({"items": {}})"), QByteArray(R"({"items": ["x"]})"),
+                                     QByteArray("[]"), QByteArray("not json")}) {
+            try {
+                NativeHistoryService::parseList(bad);
+                QFAIL(bad.constData());
+            } catch (const NativeHistoryError& error) {
+                QCOMPARE(error.code(), 0);
+                QCOMPARE(error.text(), QStringLiteral("Invalid history response"));
+            }
+        }
     }
 
     // Rows are equal only when all nine fields are; each field also moves the hash.

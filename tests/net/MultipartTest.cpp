@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 
 #include "net/Multipart.h"
+#include "net/UserError.h"
+
+#include <QIODevice>
 
 using Fields = QList<QPair<QString, QString>>;
 using OptFile = std::optional<MultipartFile>;
@@ -32,6 +35,10 @@ private Q_SLOTS:
                           "--pelmar-B\r\nContent-Disposition: form-data; name=\"file\"; "
                           "filename=\"abContent-Type: text/html.pdf\"\r\nContent-Type: application/pdf\r\n\r\nx\r\n"
                           "--pelmar-B--\r\n");
+        QTest::newRow("backslash before the closing quote")
+            << Fields{} << OptFile(MultipartFile{"y", "a\\\"\\.pdf\\", "application/pdf"})
+            << QByteArray("--pelmar-B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.pdf\"\r\n"
+                          "Content-Type: application/pdf\r\n\r\ny\r\n--pelmar-B--\r\n");
         QTest::newRow("non-ASCII name and value")
             << Fields{{"name", "Protokoll Größe"}} << OptFile(MultipartFile{"\x00\xff", "Résumé – 会议.docx", "x/y"})
             << (QByteArray("--pelmar-B\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n")
@@ -49,8 +56,33 @@ private Q_SLOTS:
         if (QTest::currentDataTag() == QByteArray("non-ASCII name and value"))
             file->bytes = QByteArray("\x00\xff", 2);
         const MultipartBody body = Multipart::build(fields, file, "pelmar-B");
-        QCOMPARE(body.bytes, expected);
+        QCOMPARE(body.bytes(), expected);
         QCOMPARE(body.contentType(), QByteArray("multipart/form-data; boundary=pelmar-B"));
+        QCOMPARE(body.size(), qint64(expected.size()));
+
+        // The same part streamed from a file on disk: the same bytes, read in small pieces.
+        if (file) {
+            QTemporaryDir dir;
+            MultipartFile onDisk = Multipart::filePartFromDisk(writeFile(dir, QStringLiteral("part"), file->bytes));
+            onDisk.fileName = file->fileName;
+            onDisk.contentType = file->contentType;
+            const MultipartBody streamed = Multipart::build(fields, onDisk, "pelmar-B");
+            QVERIFY(streamed.fileBytes.isEmpty()); // nothing of the file held in memory
+            QCOMPARE(streamed.size(), qint64(expected.size()));
+            const std::unique_ptr<QIODevice> device = streamed.open();
+            QByteArray read;
+            while (!device->atEnd())
+                read += device->read(7);
+            QCOMPARE(read, expected);
+            QVERIFY(device->seek(0)); // a resend reads it again from the start
+            QCOMPARE(device->readAll(), expected);
+        }
+    }
+
+    void missingFileFailsBeforeSending()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(FileReadError, Multipart::filePartFromDisk(dir.filePath(QStringLiteral("gone.pdf"))));
     }
 
     void boundariesAreFresh()

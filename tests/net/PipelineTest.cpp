@@ -26,7 +26,8 @@ public:
         : m_network(network), m_base(std::move(base)), m_tokens(tokens)
     {
     }
-    QCoro::Task<bool> refreshSession() override
+protected:
+    QCoro::Task<bool> renew() override
     {
         QUrl url = m_base;
         url.setPath(QStringLiteral("/refresh"));
@@ -334,6 +335,81 @@ private Q_SLOTS:
         QVERIFY(!outcome.reached);
         QVERIFY(outcome.timedOut);
         QVERIFY(clock.elapsed() < 1500);
+    }
+
+    // The time-out is an inactivity limit: a reply that keeps arriving, slower in all than the limit, completes;
+    // one that stops moving for longer than the limit times out.
+    void inactivityLimit_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("slow but progressing") << 60 << true;
+        QTest::newRow("stalled") << 1500 << false;
+    }
+    void inactivityLimit()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(bool, completes);
+        NetFixture f;
+        Reply reply;
+        for (int i = 0; i < 8; ++i)
+            reply.stream.append({QByteArray(64, char('a' + i)), i == 0 ? 0 : pauseMs});
+        f.server.script("GET", "/stream", reply);
+        QUrl url = f.server.baseUrl();
+        url.setPath(QStringLiteral("/stream"));
+        QElapsedTimer clock;
+        clock.start();
+        const HttpOutcome outcome = await(httpExchange(f.network, QNetworkRequest(url), "GET", std::nullopt,
+                                                       std::chrono::milliseconds(250), lcNet()));
+        QCOMPARE(outcome.reached, completes);
+        QCOMPARE(outcome.timedOut, !completes);
+        if (completes) {
+            QVERIFY(clock.elapsed() > 250); // longer in all than the limit
+            QCOMPARE(outcome.body.size(), 8 * 64);
+        } else {
+            QVERIFY(clock.elapsed() < 1500);
+        }
+    }
+
+    // A whole-transfer limit, where one is named, ends even a reply that keeps moving.
+    void wholeTransferLimit()
+    {
+        NetFixture f;
+        Reply reply;
+        for (int i = 0; i < 20; ++i)
+            reply.stream.append({QByteArray(16, 'x'), 50});
+        f.server.script("GET", "/stream", reply);
+        QUrl url = f.server.baseUrl();
+        url.setPath(QStringLiteral("/stream"));
+        const HttpLimits limits(std::chrono::milliseconds(250), std::chrono::milliseconds(300));
+        const HttpOutcome outcome = await(httpExchange(f.network, QNetworkRequest(url), "GET", std::nullopt, limits, lcNet()));
+        QVERIFY(!outcome.reached);
+        QVERIFY(outcome.timedOut);
+    }
+
+    // A file upload is read from disk while it is sent: the service gets the same bytes as from memory, and a
+    // resend after a renewal sends them whole again.
+    void streamedUploadSurvivesAResend()
+    {
+        NetFixture f;
+        f.refresher.result = true;
+        f.refresher.onRefresh = [&f] { f.tokens.setTokens(QStringLiteral("tok-2")); };
+        QTemporaryDir dir;
+        QByteArray content;
+        for (int i = 0; i < 20000; ++i)
+            content += QByteArray::number(i) + ',';
+        const QString path = writeFile(dir, QStringLiteral("big.docx"), content);
+        f.server.script("POST", "/minutes/templates", Reply::detail(401, QStringLiteral("expired")));
+        f.server.script("POST", "/minutes/templates", Reply::json(QJsonObject{{"id", "t1"}}));
+        await(f.minutes->upload<Thing>("POST", "minutes/templates", path));
+        const auto uploads = f.server.requests("POST", "/minutes/templates");
+        QCOMPARE(uploads.size(), 2);
+        const QByteArray type = uploads.at(1).header("Content-Type");
+        const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+        const QByteArray expected = Multipart::build({}, Multipart::filePart(content, path), boundary).bytes();
+        QCOMPARE(uploads.at(0).body, expected);
+        QCOMPARE(uploads.at(1).body, expected);
+        QCOMPARE(uploads.at(1).header("Authorization"), QByteArray("Bearer tok-2"));
     }
 
     void minutesAddresses_data()

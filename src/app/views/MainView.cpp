@@ -4,6 +4,7 @@
 #include "app/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
 #include "app/TitleFromFileName.h"
+#include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/MimeTypes.h"
 #include "ui/CardBackground.h"
@@ -323,24 +324,15 @@ void MainView::resizeEvent(QResizeEvent* event)
 void MainView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const quint64 appearance = ++m_appearance;
     m_ask.setDocked(m_wide);
     if (!m_pages.startup)
         return;
-    QPointer<MainView> self(this);
-    [](QPointer<MainView> self, quint64 appearance, std::function<QCoro::Task<void>()> startup) -> QCoro::Task<void> {
-        try {
-            if (self && self->m_appearance == appearance)
-                co_await startup();
-        } catch (...) {
-        }
-    }(self, appearance, m_pages.startup);
+    detached(this, m_pages.startup(), "main window start-up tasks");
 }
 
 void MainView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    ++m_appearance;
 }
 
 void MainView::openImporter()

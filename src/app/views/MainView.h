@@ -109,5 +109,4 @@ private:
     bool m_askOpen = false;
     bool m_importerOpen = false;
     bool m_dockWide = false;
-    quint64 m_appearance = 0; // bumped each time the content appears or disappears
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
+#include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -91,12 +92,7 @@ QStringList RecordingMenu::entries() const
 
 void RecordingMenu::stopAndSave()
 {
-    [](LiveCaptureService* capture) -> QCoro::Task<void> {
-        try {
-            co_await capture->stop();
-        } catch (...) {
-        }
-    }(&m_capture);
+    detached(this, m_capture.stop(), "stop and save from the recording menu");
 }
 
 void RecordingMenu::showMainWindow()
