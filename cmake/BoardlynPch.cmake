@@ -18,9 +18,7 @@ set(BOARDLYN_PCH_CORE
 set(BOARDLYN_PCH_WIDGETS
   <QApplication> <QBoxLayout> <QColor> <QEvent> <QFont> <QFontMetricsF> <QLabel> <QLineEdit> <QPainter>
   <QPainterPath> <QWidget>)
-# Not QtTest: its headers read QT_TESTCASE_BUILDDIR, which differs per test target, so a shared header with them in
-# it would be refused by every target but the first.
-set(BOARDLYN_PCH_TEST <QSignalSpy>)
+set(BOARDLYN_PCH_TEST <QSignalSpy> <QTest>)
 
 function(boardlyn_pch target group)
   if(NOT BOARDLYN_PCH)
