@@ -46,8 +46,6 @@ public:
     AuthService(TokenStorage& storage, QNetworkAccessManager* network, const QUrl& apiBase, QObject* parent = nullptr);
     ~AuthService() override;
 
-    static AuthService& shared();
-
     const AuthState& state() const { return m_state; }
     // Told every real change of state, after state() holds it. The signal stateChanged() says the same.
     void setOnChange(std::function<void(const AuthState&)> onChange) { m_onChange = std::move(onChange); }

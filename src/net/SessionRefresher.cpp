@@ -4,7 +4,6 @@
 #include "platform/LogCategories.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroTimer>
 #include <QHash>
 #include <QObject>
 #include <coroutine>
@@ -15,22 +14,6 @@
 SessionRefresher::~SessionRefresher() = default;
 
 namespace {
-
-SessionRefresher* g_shared = nullptr;
-
-// What shared() hands out: it asks whichever refresher is installed at the time of the renewal, so a client made
-// before the sign-in service installed itself still renews.
-class InstalledSessionRefresher final : public SessionRefresher {
-public:
-    QCoro::Task<bool> refreshSession() override
-    {
-        if (!g_shared)
-            co_return false;
-        QCoro::Task<bool> renewal = g_shared->refreshSession();
-        const bool renewed = co_await renewal;
-        co_return renewed;
-    }
-};
 
 // One renewal in flight per refresher; late callers wait for its answer.
 struct Flight {
@@ -53,17 +36,6 @@ QHash<SessionRefresher*, std::shared_ptr<Flight>>& flights()
 }
 
 } // namespace
-
-SessionRefresher& SessionRefresher::shared()
-{
-    static InstalledSessionRefresher installed;
-    return installed;
-}
-
-void SessionRefresher::setShared(SessionRefresher* refresher)
-{
-    g_shared = refresher;
-}
 
 QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage& tokens,
                                        std::optional<QString> sentToken)
@@ -96,18 +68,3 @@ QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage
         QTimer::singleShot(0, qApp, [waiter] { waiter.resume(); });
     co_return result;
 }
-
-QCoro::Task<bool> FakeSessionRefresher::refreshSession()
-{
-    ++calls;
-    if (delayMs > 0) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(delayMs);
-        co_await timer;
-    }
-    if (onRefresh)
-        onRefresh();
-    co_return result;
-}
-

@@ -1,4 +1,9 @@
 #pragma once
+#include "FakeClock.h"
+#include "FakeLiveCaptureService.h"
+#include "FakeTranscriptionSession.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
 #include "StandIn.h"
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
@@ -40,6 +45,12 @@ struct AppRig {
     std::unique_ptr<NativeHistoryService> history;
     std::unique_ptr<AppModel> model;
 
+    ~AppRig()
+    {
+        if (auth)
+            auth->setOnChange({});
+    }
+
     AppRig()
     {
         standin::installAuthRoutes(server);
@@ -67,7 +78,11 @@ struct AppRig {
     AppModel& make()
     {
         model = std::make_unique<AppModel>(AppModel::Services{*auth, prefs, paths, *minutes, *history, capture, events,
-                                                              clock, &transcription});
+                                                              clock, transcription});
+        auth->setOnChange([this](const AuthState& state) {
+            if (model)
+                model->applyAuthState(state);
+        });
         return *model;
     }
 

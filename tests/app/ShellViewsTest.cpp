@@ -1,3 +1,5 @@
+#include "FakeFilePanels.h"
+#include "RecordingUrlOpener.h"
 #include "AppRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -14,6 +16,7 @@
 #include "platform/FilePanels.h"
 #include "platform/UrlOpener.h"
 #include "ui/DSSwitch.h"
+#include "ui/DeskDialogs.h"
 #include "ui/PmButton.h"
 
 #include <QAction>
@@ -33,7 +36,13 @@ QWidget* labelled(const QString& name)
 
 RootScreens doubles(AppModel& model)
 {
-    RootScreens screens = RootScreens::standard(model);
+    static RecordingUrlOpener opener;
+    RootScreens screens;
+    screens.addendumGate = [&model](const SaAddendumStatus& status) {
+        return new SaAddendumGateView(
+            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [&model] { return model.acceptAddendum(); },
+            [&model] { model.signOut(); }, opener);
+    };
     screens.signIn = [] { return labelled(QStringLiteral("signIn")); };
     screens.verifyEmail = [](const QString& email) { return labelled(QStringLiteral("verify:") + email); };
     screens.main = [] { return labelled(QStringLiteral("main")); };
@@ -76,7 +85,8 @@ private Q_SLOTS:
         AppModel& model = rig.make();
         RecordingMenu recording(rig.capture, model);
         RecordingUrlOpener opener;
-        AppWindow window(model, rig.capture, recording, doubles(model), opener, false);
+        DeskDialogs dialogs;
+        AppWindow window(model, rig.capture, recording, doubles(model), opener, dialogs, false);
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.minimumSize(), QSize(980, 640));
         QCOMPARE(window.size(), QSize(1380, 860));
@@ -232,7 +242,8 @@ private Q_SLOTS:
         DeskAskContext ask;
         FakeFilePanels panels;
         PageDoubles doublesPages;
-        MainView view(model, rig.capture, ask, panels, doublesPages.pages());
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs, doublesPages.pages());
         QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
         model.setSection(Section::history);
         QCOMPARE(view.page()->objectName(), QStringLiteral("history"));
@@ -290,7 +301,8 @@ private Q_SLOTS:
         AppModel& model = rig.make();
         DeskAskContext ask;
         FakeFilePanels panels;
-        MainView view(model, rig.capture, ask, panels);
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs);
         model.addTranscribeRequest();
         QVERIFY(model.showConsent());
         QVERIFY(panels.asked.isEmpty());
@@ -359,7 +371,8 @@ private Q_SLOTS:
         AppModel& model = rig.make();
         DeskAskContext ask;
         FakeFilePanels panels;
-        MainView view(model, rig.capture, ask, panels);
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs);
         view.resize(DeskSidebar::kWidth + MainView::kWideWidth, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -397,19 +410,21 @@ private Q_SLOTS:
         AppRig rig;
         AppModel& model = rig.make();
         RecordingMenu menu(rig.capture, model);
-        QCOMPARE(menu.entries(), QStringList{QStringLiteral("Show Boardlyn")});
+        const QStringList quit{QStringLiteral("-"), QStringLiteral("Quit Boardlyn")};
+        QCOMPARE(menu.entries(), QStringList{QStringLiteral("Show Boardlyn")} + quit);
         rig.capture.setSessionId(QStringLiteral("cap-1"));
         rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
         rig.capture.setSegmentCount(3);
         QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Recording"), QStringLiteral("3 lines captured"),
                                               QStringLiteral("-"), QStringLiteral("Stop and Save"),
-                                              QStringLiteral("Show Boardlyn")}));
+                                              QStringLiteral("Show Boardlyn")} + quit));
         rig.capture.setTitle(QStringLiteral("Board"));
         QCOMPARE(menu.entries().first(), QStringLiteral("Board"));
 
         menu.stopAndSave();
         QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Finishing);
-        QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Transcribing the recording\u2026"), QStringLiteral("Show Boardlyn")}));
+        QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Transcribing the recording\u2026"), QStringLiteral("Show Boardlyn")}
+                                  + quit));
 
         model.setSection(Section::history);
         model.setMeeting(TranscriptRef{QStringLiteral("m"), {}, {}, {}});

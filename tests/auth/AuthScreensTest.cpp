@@ -1,3 +1,5 @@
+#include "FakeClock.h"
+#include "RecordingUrlOpener.h"
 #include "AuthTestSupport.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -42,7 +44,7 @@ struct Router {
     {
         rig.make();
         google = std::make_unique<GoogleAuth>(googleSettings, opener, &rig.network);
-        view = std::make_unique<AuthView>(*rig.service, *google, clock);
+        view = std::make_unique<AuthView>(*rig.service, *google, clock, opener);
         view->resize(1100, 900);
         view->show();
         QApplication::setActiveWindow(view.get());
@@ -388,7 +390,7 @@ private Q_SLOTS:
                            .toJson());
         }
         router.google = std::make_unique<GoogleAuth>(settings, router.opener, &router.rig.network);
-        router.view = std::make_unique<AuthView>(*router.rig.service, *router.google, router.clock);
+        router.view = std::make_unique<AuthView>(*router.rig.service, *router.google, router.clock, router.opener);
         router.view->show();
         if (!redirectError.isEmpty()) {
             router.rig.server.script("GET", QStringLiteral("/o/oauth2/v2/auth"), [redirectError](const standin::Request& request) {
