@@ -315,6 +315,7 @@ private Q_SLOTS:
         int accepts = 0;
         int signOuts = 0;
         bool failNext = true;
+        RecordingUrlOpener opener;
         SaAddendumGateView gate({pdfUrl, pageUrl}, [&]() -> QCoro::Task<void> {
             ++accepts;
             if (failNext) {
@@ -322,7 +323,7 @@ private Q_SLOTS:
                 throw UserError(QStringLiteral("Could not record your acceptance"));
             }
             co_return;
-        }, [&] { ++signOuts; });
+        }, [&] { ++signOuts; }, opener);
         gate.resize(1100, 800);
         gate.show();
         const QList<QUrl> links = gate.box()->sentence()->links();
