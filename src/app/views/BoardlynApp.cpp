@@ -12,7 +12,6 @@
 #include "auth/AuthService.h"
 #include "ui/DeskDialogs.h"
 #include "ui/DSDialog.h"
-#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,9 +24,6 @@ BoardlynApp::BoardlynApp(AppServices& services)
     , m_useTray(QSystemTrayIcon::isSystemTrayAvailable())
     , m_quit([] { QCoreApplication::quit(); })
 {
-    // Before any view measures text.
-    Fonts::registerOutfitFont();
-    Fonts::registerFonts();
     QApplication::setQuitOnLastWindowClosed(false);
     if (m_useTray)
         m_tray = new RecordingTray(*m_recordingMenu, services.capture(), this);
