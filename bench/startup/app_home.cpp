@@ -7,6 +7,7 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/MainView.h"
 #include "net/TokenStorage.h"
+#include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
 
 #include <QTemporaryDir>
@@ -33,7 +34,7 @@ int main(int argc, char* argv[])
     preferences->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
     options.secrets = std::move(secrets);
     options.preferences = std::move(preferences);
-    options.filePanels = std::make_unique<WidgetFilePanels>();
+    options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
 
     FirstFrame frame([](QWidget* w) {
         for (QWidget* p = w; p; p = p->parentWidget()) {

@@ -56,7 +56,7 @@ AppServices::AppServices(AppServicesOptions options)
     m_clock = orMake<Clock, SystemClock>(std::move(options.clock));
     m_urlOpener = orMake<UrlOpener, DesktopUrlOpener>(std::move(options.urlOpener));
     m_clipboard = orMake<Clipboard, SystemClipboard>(std::move(options.clipboard));
-    m_filePanels = std::move(options.filePanels);
+    m_filePanels = options.filePanels(*m_preferences);
 
     m_tokens = std::make_unique<TokenStorage>(*m_secrets, *m_preferences);
     m_auth = std::make_unique<AuthService>(*m_tokens, m_network.get(), m_apiBase);

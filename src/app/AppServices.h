@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class APIClient;
@@ -44,7 +45,8 @@ struct AppServicesOptions {
     std::unique_ptr<Clock> clock;                  // none: the system clock
     std::unique_ptr<UrlOpener> urlOpener;          // none: the desktop's browser
     std::unique_ptr<Clipboard> clipboard;          // none: the system clipboard
-    std::unique_ptr<FilePanels> filePanels;        // required: the panels live in the UI library
+    // Required: the panels live in the UI library. Made with the preferences, where they remember the last folder.
+    std::function<std::unique_ptr<FilePanels>(Preferences&)> filePanels;
     // None: this build has no live capture / file transcription, and their actions say so.
     std::unique_ptr<LiveCaptureService> capture;
     std::unique_ptr<ProductionTranscriptionSession> transcription;

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "net/ServiceAddresses.h"
+#include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "boardlyn: %s\n", qPrintable(error));
         return 2;
     }
-    options.filePanels = std::make_unique<WidgetFilePanels>();
+    options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
 
     AppServices services(std::move(options));
     BoardlynApp boardlyn(services);

@@ -87,7 +87,8 @@ private Q_SLOTS:
         rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::json(QJsonObject{}));
         APIClient& general = services.api();
         const bool sent = await([&]() -> QCoro::Task<bool> {
-            co_await general.send(general.request(QStringLiteral("/meetings/x"), "GET"));
+            const APIClient::Request request = general.request(QStringLiteral("/meetings/x"), "GET");
+            co_await general.send(request);
             co_return true;
         }());
         QVERIFY(sent);

@@ -37,7 +37,7 @@ struct ServicesRig {
         options.clock = own(clock);
         options.urlOpener = own(opener);
         options.clipboard = std::make_unique<MemoryClipboard>();
-        options.filePanels = own(panels);
+        options.filePanels = [this](Preferences&) { return own(panels); };
     }
 
     AppServices& make()

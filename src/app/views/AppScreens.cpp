@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <memory>
+#include <QTabWidget>
 
 namespace {
 
@@ -56,7 +57,7 @@ struct ScreenWorld {
         options.preferences = std::move(preferences);
         options.clock = std::make_unique<FakeClock>();
         options.urlOpener = std::make_unique<RecordingUrlOpener>();
-        options.filePanels = std::make_unique<FakeFilePanels>();
+        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
         auto fakeCapture = std::make_unique<FakeLiveCaptureService>();
         capture = fakeCapture.get();
         options.capture = std::move(fakeCapture);
@@ -82,6 +83,7 @@ ScreenWorld& world(bool signedIn = true, bool consentSeen = true)
 QWidget* placeholder(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -123,6 +125,23 @@ BOARDLYN_SCREEN("app-settings", [] {
     ScreenWorld& w = world();
     return new SettingsView(*w.model, w.services->urlOpener());
 })
+BOARDLYN_SCREEN("app-settings-privacy", [] {
+    ScreenWorld& w = world();
+    auto* settings = new SettingsView(*w.model, w.services->urlOpener());
+    settings->tabs()->setCurrentIndex(1);
+    return settings;
+})
+BOARDLYN_SCREEN("app-settings-signed-out", [] {
+    ScreenWorld& w = world(false);
+    auto* settings = new SettingsView(*w.model, w.services->urlOpener());
+    settings->tabs()->setCurrentIndex(1);
+    return settings;
+})
+BOARDLYN_SCREEN("app-main-narrow-ask", [] {
+    auto* view = mainView(world());
+    view->setAskOpen(true);
+    return view;
+}, QSize(1100, 720))
 BOARDLYN_SCREEN("app-recording-indicator", [] {
     ScreenWorld& w = world();
     w.capture->setTitle(QStringLiteral("Board meeting"));
