@@ -4,10 +4,8 @@
 #include "app/ProductionTranscriptionSession.h"
 #include "app/TitleFromFileName.h"
 #include "auth/AuthService.h"
-#include "net/TokenStorage.h"
 #include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
-#include "net/ServiceAddresses.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -21,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QUrl>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
@@ -96,14 +93,13 @@ AppModel::AppModel(const Services& services, QObject* parent)
 {
     // One worker, so a clearing of the uploads folder and a later copy into it run in the order asked.
     m_fileWork.setMaxThreadCount(1);
-    m_transcription = services.transcription ? services.transcription : ProductionTranscriptionSession::create(this);
+    m_transcription = &services.transcription;
 
     m_placeWatch.setSingleShot(true);
     m_placeWatch.setInterval(kSettleMs);
     connect(&m_placeWatch, &QTimer::timeout, this, [this] { placeChanged(currentPlace()); });
     connect(this, &AppModel::routeChanged, this, &AppModel::placeMaybeChanged);
 
-    connect(&m_auth, &AuthService::stateChanged, this, &AppModel::applyAuthState);
     applyAuthState(m_auth.state());
 
     connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
@@ -113,18 +109,6 @@ AppModel::AppModel(const Services& services, QObject* parent)
 }
 
 AppModel::~AppModel() = default;
-
-AppModel& AppModel::shared()
-{
-    static AppModel* model = [] {
-        static QNetworkAccessManager network;
-        static NativeHistoryService history(network, apiBaseURL(), TokenStorage::shared());
-        return new AppModel(Services{AuthService::shared(), Preferences::shared(), AppPaths::shared(),
-                                     MinutesAPI::shared(), history, LiveCaptureService::shared(), AppEvents::shared(),
-                                     Clock::system()});
-    }();
-    return *model;
-}
 
 // MARK: routing fields
 
@@ -499,6 +483,10 @@ QCoro::Task<void> AppModel::acceptAddendum()
 
 void AppModel::transcribeFiles(const QStringList& paths)
 {
+    if (!m_transcription->isAvailable()) {
+        Q_EMIT transcriptionUnavailable();
+        return;
+    }
     if (!m_hasAccepted) {
         setShowConsent(true);
         return;

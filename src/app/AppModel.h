@@ -83,8 +83,7 @@ public:
         LiveCaptureService& capture;
         AppEvents& events;
         Clock& clock;
-        // Made by the model when null (ProductionTranscriptionSession::create).
-        ProductionTranscriptionSession* transcription = nullptr;
+        ProductionTranscriptionSession& transcription;
     };
 
     static constexpr int kSettleMs = 30;   // quiet time before a change of place is recorded
@@ -95,9 +94,10 @@ public:
     static const QString kAcceptedAtKey;
     static const QString kDisclosureSeenKey;
 
+    // The model does not follow the session by itself: its owner calls applyAuthState() on every change, after the
+    // per-user clean-up of the other stores (see AppServices).
     explicit AppModel(const Services& services, QObject* parent = nullptr);
     ~AppModel() override;
-    static AppModel& shared();
 
     // State.
     const AuthState& authState() const { return m_authState; }
@@ -160,7 +160,8 @@ public:
     QCoro::Task<void> refreshAddendum();
     QCoro::Task<void> acceptAddendum();
 
-    // Picked recordings: consent first, one transcription at a time, copies made off the main thread.
+    // Picked recordings: consent first, one transcription at a time, copies made off the main thread. Without a
+    // transcription service nothing is copied and transcriptionUnavailable() is emitted.
     void transcribeFiles(const QStringList& paths);
     // Removes the uploads folder on the worker, unless a transcription or a copy still needs it.
     void clearUploads();
@@ -182,6 +183,8 @@ Q_SIGNALS:
     void copyingChanged(bool copying);
     // Copies of picked recordings were made (empty when none could be).
     void recordingsCopied(int count);
+    // Recordings were picked but this build cannot transcribe them.
+    void transcriptionUnavailable();
 
 private:
     void placeMaybeChanged();

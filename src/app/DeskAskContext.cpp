@@ -1,11 +1,5 @@
 #include "app/DeskAskContext.h"
 
-DeskAskContext& DeskAskContext::shared()
-{
-    static DeskAskContext* context = new DeskAskContext;
-    return *context;
-}
-
 void DeskAskContext::setDocked(bool docked)
 {
     if (m_docked == docked)

@@ -7,7 +7,6 @@ class DeskAskContext : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    static DeskAskContext& shared();
 
     bool docked() const { return m_docked; }
     bool editing() const { return m_editing; }

@@ -19,8 +19,8 @@ struct LiveCapturePhase {
     bool operator==(const LiveCapturePhase&) const = default;
 };
 
-// The in-room live capture as the shell sees it. The meeting-capture area provides the real service and installs it
-// with setShared() before the shell starts; until then shared() is an idle capture that never starts.
+// The in-room live capture as the shell sees it. The meeting-capture area provides the real service to the
+// composition root; until it does, the app holds an UnavailableLiveCapture and the start action says so.
 class LiveCaptureService : public QObject {
     Q_OBJECT
 public:
@@ -44,47 +44,27 @@ public:
     virtual QCoro::Task<void> postAction(QString action, QString sessionId) = 0;
     virtual void reset() = 0;
 
-    static LiveCaptureService& shared();
-    static void setShared(LiveCaptureService* service);
+    // False while this build has no live capture: nothing can start, and the start action tells the user.
+    virtual bool isAvailable() const { return true; }
 
 Q_SIGNALS:
     // The phase, title or lines changed.
     void changed();
 };
 
-// A capture driven by hand: tests and screens set its phase and read which calls reached it.
-class FakeLiveCaptureService final : public LiveCaptureService {
+// The app's capture while the meeting-capture area is not built: never starts, never active.
+class UnavailableLiveCapture final : public LiveCaptureService {
     Q_OBJECT
 public:
     using LiveCaptureService::LiveCaptureService;
 
-    Phase phase() const override { return m_phase; }
-    QString title() const override { return m_title; }
-    int segmentCount() const override { return m_segments; }
-    std::optional<QString> sessionId() const override { return m_session; }
-
-    void setPhase(const Phase& phase);
-    void setTitle(const QString& title);
-    void setSegmentCount(int count);
-    void setSessionId(std::optional<QString> id) { m_session = std::move(id); }
-    // While held, postAction() waits for releaseActions(), like a request still on the wire.
-    void holdActions() { m_held = true; }
-    void releaseActions();
-
-    QCoro::Task<void> stop() override;
-    void teardown() override { calls.append(QStringLiteral("teardown")); }
-    QCoro::Task<void> postAction(QString action, QString sessionId) override;
-    void reset() override;
-
-    QStringList calls; // "stop", "teardown", "postAction:<action>:<id>", "reset", in order
-
-Q_SIGNALS:
-    void actionsReleased();
-
-private:
-    bool m_held = false;
-    Phase m_phase;
-    QString m_title;
-    int m_segments = 0;
-    std::optional<QString> m_session;
+    bool isAvailable() const override { return false; }
+    Phase phase() const override { return {}; }
+    QString title() const override { return {}; }
+    int segmentCount() const override { return 0; }
+    std::optional<QString> sessionId() const override { return std::nullopt; }
+    QCoro::Task<void> stop() override { co_return; }
+    void teardown() override {}
+    QCoro::Task<void> postAction(QString, QString) override { co_return; }
+    void reset() override {}
 };

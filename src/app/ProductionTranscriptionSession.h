@@ -15,8 +15,8 @@ struct TranscriptionSnapshot {
     bool operator==(const TranscriptionSnapshot&) const = default;
 };
 
-// The resumable file transcription as the shell drives it. The transcription area provides the real session through
-// setFactory() before the application model is made; until then the model gets a session that stays idle.
+// The resumable file transcription as the shell drives it. The transcription area provides the real session to the
+// composition root; until it does, the app holds an UnavailableTranscriptionSession and picking a recording says so.
 class ProductionTranscriptionSession : public QObject {
     Q_OBJECT
 public:
@@ -31,32 +31,23 @@ public:
     // Forgets a completed job and its staged audio; does nothing otherwise.
     virtual void clearCompleted() = 0;
 
-    using Factory = ProductionTranscriptionSession* (*)(QObject* parent);
-    static void setFactory(Factory factory);
-    static ProductionTranscriptionSession* create(QObject* parent);
+    // False while this build has no file transcription: nothing is copied or started, and the user is told.
+    virtual bool isAvailable() const { return true; }
 
 Q_SIGNALS:
     void snapshotChanged(const TranscriptionSnapshot& snapshot);
 };
 
-// A session driven by hand: tests and screens set its snapshot and read which calls reached it.
-class FakeTranscriptionSession final : public ProductionTranscriptionSession {
+// The app's session while the transcription area is not built: stays idle and starts nothing.
+class UnavailableTranscriptionSession final : public ProductionTranscriptionSession {
     Q_OBJECT
 public:
     using ProductionTranscriptionSession::ProductionTranscriptionSession;
 
-    TranscriptionSnapshot snapshot() const override { return m_snapshot; }
-    void setSnapshot(const TranscriptionSnapshot& snapshot);
-    void setState(const NativeTranscriptionState& state);
-
-    void start(const QList<NativeAudioFile>& files) override { started.append(files); }
-    void restore() override { calls.append(QStringLiteral("restore")); }
-    void cancel() override { calls.append(QStringLiteral("cancel")); }
-    void clearCompleted() override { calls.append(QStringLiteral("clearCompleted")); }
-
-    QList<QList<NativeAudioFile>> started;
-    QStringList calls;
-
-private:
-    TranscriptionSnapshot m_snapshot;
+    bool isAvailable() const override { return false; }
+    TranscriptionSnapshot snapshot() const override { return {}; }
+    void start(const QList<NativeAudioFile>&) override {}
+    void restore() override {}
+    void cancel() override {}
+    void clearCompleted() override {}
 };

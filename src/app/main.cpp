@@ -1,6 +1,6 @@
+#include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "net/ServiceAddresses.h"
-#include "platform/FilePanels.h"
 #include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
 
@@ -15,17 +15,16 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
     QApplication::setApplicationVersion(QStringLiteral(BOARDLYN_VERSION));
 
-    const QString error = ServiceAddresses::applyApiOverride(QApplication::arguments(),
-                                                             QProcessEnvironment::systemEnvironment());
+    AppServicesOptions options;
+    const QString error = ServiceAddresses::readApiBase(QApplication::arguments(),
+                                                        QProcessEnvironment::systemEnvironment(), &options.apiBase);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "boardlyn: %s\n", qPrintable(error));
         return 2;
     }
+    options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
 
-    WidgetFilePanels panels(Preferences::shared());
-    FilePanels::setShared(&panels);
-
-    BoardlynApp boardlyn;
-    const int status = QApplication::exec();
-    return status == 0 ? 0 : status;
+    AppServices services(std::move(options));
+    BoardlynApp boardlyn(services);
+    return QApplication::exec();
 }

@@ -77,18 +77,6 @@ AuthService::AuthService(TokenStorage& storage, QNetworkAccessManager* network, 
 
 AuthService::~AuthService() = default;
 
-AuthService& AuthService::shared()
-{
-    static AuthService* service = [] {
-        auto* network = new QNetworkAccessManager;
-        auto* created = new AuthService(TokenStorage::shared(), network, apiBaseURL());
-        network->setParent(created);
-        SessionRefresher::setShared(created);
-        return created;
-    }();
-    return *service;
-}
-
 QString AuthService::unreachableText()
 {
     return QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");

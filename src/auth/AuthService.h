@@ -32,8 +32,6 @@ public:
     AuthService(TokenStorage& storage, QNetworkAccessManager* network, const QUrl& apiBase, QObject* parent = nullptr);
     ~AuthService() override;
 
-    static AuthService& shared();
-
     // Every real change is told once, by stateChanged(), after state() holds it.
     const AuthState& state() const { return m_state; }
     void setState(const AuthState& state);

@@ -264,17 +264,6 @@ GoogleAuth::GoogleAuth(QString settingsPath, UrlOpener& opener, QNetworkAccessMa
 
 GoogleAuth::~GoogleAuth() = default;
 
-GoogleAuth& GoogleAuth::shared()
-{
-    static GoogleAuth* auth = [] {
-        auto* network = new QNetworkAccessManager;
-        auto* created = new GoogleAuth(GoogleClientSettings::defaultPath(), UrlOpener::shared(), network);
-        network->setParent(created);
-        return created;
-    }();
-    return *auth;
-}
-
 QString GoogleAuth::base64Url(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));

@@ -54,7 +54,6 @@ class GoogleAuth : public QObject {
 public:
     GoogleAuth(QString settingsPath, UrlOpener& opener, QNetworkAccessManager* network, QObject* parent = nullptr);
     ~GoogleAuth() override;
-    static GoogleAuth& shared();
 
     // The identity toolkit's ID token. Throws GoogleAuthError.
     QCoro::Task<QString> signIn();

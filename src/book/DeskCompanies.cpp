@@ -1,6 +1,5 @@
 #include "book/DeskCompanies.h"
 
-#include "auth/AuthService.h"
 #include "book/OpenBook.h"
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
@@ -66,24 +65,6 @@ DeskCompanies::DeskCompanies(PelmarAPI& api, Preferences& preferences, AppEvents
 {
     if (m_preferences.contains(activeCompanyKey))
         m_activeId = m_preferences.string(activeCompanyKey);
-}
-
-DeskCompanies& DeskCompanies::shared()
-{
-    static DeskCompanies* store = [] {
-        // The session first: it installs the refresher that the client takes when it is made.
-        AuthService& auth = AuthService::shared();
-        auto* made = new DeskCompanies(PelmarAPI::shared(), Preferences::shared(), AppEvents::shared());
-        // Follows the session: whoever is signed in now, and every sign-in after.
-        const auto follow = [made](const AuthState& state) {
-            if (state.isSignedIn() && state.user())
-                made->userSignedIn(state.user()->uid);
-        };
-        QObject::connect(&auth, &AuthService::stateChanged, made, follow);
-        follow(auth.state());
-        return made;
-    }();
-    return *store;
 }
 
 std::optional<PelmarCompany> DeskCompanies::active() const

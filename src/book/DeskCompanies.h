@@ -22,7 +22,6 @@ public:
     static const QString bookUserKey;      // "bl_book_user"
 
     DeskCompanies(PelmarAPI& api, Preferences& preferences, AppEvents& events, QObject* parent = nullptr);
-    static DeskCompanies& shared();
 
     const QList<PelmarCompany>& companies() const { return m_companies; }
     const QList<PelmarAttentionItem>& attention() const { return m_attention; }
@@ -39,8 +38,8 @@ public:
     // nothing is reported to the caller.
     QCoro::Task<> load();
 
-    // Called whenever a user is signed in (a sign-in, or a restored session at launch); the shared store follows the
-    // session by itself. When the book state was kept for a different user, it is cleared: the open book, the active
+    // Called whenever a user is signed in (a sign-in, or a restored session at launch), before anything of that user
+    // loads; the composition root wires it to the session. When the book state was kept for a different user, it is cleared: the open book, the active
     // company, both lists and loaded, and loads still in flight are dropped. The same user keeps everything.
     void userSignedIn(const QString& uid);
 

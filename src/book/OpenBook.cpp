@@ -9,12 +9,6 @@ const QString OpenBook::preferenceKey = QStringLiteral("bl_book");
 
 OpenBook::OpenBook(Preferences& preferences, AppEvents& events) : m_preferences(preferences), m_events(events) {}
 
-OpenBook& OpenBook::shared()
-{
-    static OpenBook book(Preferences::shared(), AppEvents::shared());
-    return book;
-}
-
 std::optional<PelmarOpenBook> OpenBook::current() const
 {
     if (!m_preferences.contains(preferenceKey))
@@ -53,19 +47,4 @@ std::optional<QString> OpenBook::ownerId() const
     if (const std::optional<PelmarOpenBook> book = current())
         return book->ownerId;
     return std::nullopt;
-}
-
-std::optional<PelmarOpenBook> currentOpenBook()
-{
-    return OpenBook::shared().current();
-}
-
-void saveOpenBook(const std::optional<PelmarOpenBook>& book)
-{
-    OpenBook::shared().save(book);
-}
-
-bool isReadOnlyBook()
-{
-    return OpenBook::shared().isReadOnly();
 }

@@ -14,7 +14,6 @@ class Preferences;
 class OpenBook final : public BookHeaderSource {
 public:
     OpenBook(Preferences& preferences, AppEvents& events);
-    static OpenBook& shared();
 
     static const QString preferenceKey; // "bl_book"
 
@@ -31,7 +30,3 @@ private:
     Preferences& m_preferences;
     AppEvents& m_events;
 };
-
-std::optional<PelmarOpenBook> currentOpenBook();
-void saveOpenBook(const std::optional<PelmarOpenBook>& book);
-bool isReadOnlyBook();

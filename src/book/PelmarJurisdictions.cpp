@@ -1,6 +1,5 @@
 #include "book/PelmarJurisdictions.h"
 
-#include "auth/AuthService.h"
 #include "book/CompanyCalls.h"
 #include "net/PelmarAPI.h"
 #include "platform/LogCategories.h"
@@ -35,15 +34,6 @@ PelmarJurisdictions::PelmarJurisdictions(PelmarAPI& api, Preferences& preference
         // Left in place until the next good reply replaces it.
         qCWarning(lcBook) << "cached jurisdictions unreadable:" << e.what();
     }
-}
-
-PelmarJurisdictions& PelmarJurisdictions::shared()
-{
-    static PelmarJurisdictions* store = [] {
-        AuthService::shared(); // installs the refresher that the client takes when it is made
-        return new PelmarJurisdictions(PelmarAPI::shared(), Preferences::shared());
-    }();
-    return *store;
 }
 
 void PelmarJurisdictions::apply(const PelmarJurisdictionsResponse& reply)

@@ -20,7 +20,6 @@ public:
 
     // Starts from the cached reply, when one is stored and reads.
     PelmarJurisdictions(PelmarAPI& api, Preferences& preferences, QObject* parent = nullptr);
-    static PelmarJurisdictions& shared();
 
     // Sorted by name (Unicode scalar values after canonical composition; equal names keep the service's order).
     const QList<PelmarJurisdiction>& list() const { return m_list; }

@@ -22,14 +22,6 @@ APIClient::APIClient(QNetworkAccessManager& network, QUrl apiBase, TokenStorage&
 {
 }
 
-APIClient& APIClient::shared()
-{
-    static QNetworkAccessManager* network = new QNetworkAccessManager;
-    static APIClient* client = new APIClient(*network, apiBaseURL(), TokenStorage::shared(), Clock::system(),
-                                             SessionRefresher::shared());
-    return *client;
-}
-
 APIClient::Request APIClient::request(const QString& path, const QByteArray& method) const
 {
     Request r;

@@ -50,7 +50,6 @@ public:
 
     APIClient(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock,
               SessionRefresher& refresher, QObject* parent = nullptr);
-    static APIClient& shared();
 
     // A request for `path` (beginning with "/") with the method, a 60-second time-out and "X-Time-Zone".
     Request request(const QString& path, const QByteArray& method) const;

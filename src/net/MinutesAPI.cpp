@@ -24,13 +24,6 @@ MinutesAPI::MinutesAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorag
 {
 }
 
-MinutesAPI& MinutesAPI::shared()
-{
-    static QNetworkAccessManager* network = new QNetworkAccessManager;
-    static MinutesAPI* api = new MinutesAPI(*network, apiBaseURL(), TokenStorage::shared(), SessionRefresher::shared());
-    return *api;
-}
-
 QByteArray MinutesAPI::jsonBody(const JsonBody& body)
 {
     try {

@@ -36,7 +36,6 @@ public:
 
     MinutesAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher,
                QObject* parent = nullptr);
-    static MinutesAPI& shared();
 
     // Typed calls. A std::optional<R> reply takes a JSON null as no record. An undecodable 2xx body throws
     // DataFormatError (the decoder's error, not a MinutesAPIError).

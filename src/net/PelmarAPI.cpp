@@ -4,7 +4,6 @@
 #include "net/ErrorBody.h"
 #include "net/HttpExchange.h"
 #include "net/BookHeaderSource.h"
-#include "book/OpenBook.h" // until the composition root builds the client
 #include "net/ServiceAddresses.h"
 #include "net/SessionRefresher.h"
 #include "platform/Clock.h"
@@ -27,14 +26,6 @@ PelmarAPI::PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage&
     , m_book(book)
     , m_refresher(refresher)
 {
-}
-
-PelmarAPI& PelmarAPI::shared()
-{
-    static QNetworkAccessManager* network = new QNetworkAccessManager;
-    static PelmarAPI* api = new PelmarAPI(*network, apiBaseURL(), TokenStorage::shared(), Clock::system(),
-                                          OpenBook::shared(), SessionRefresher::shared());
-    return *api;
 }
 
 bool PelmarAPI::takesBookHeader(const QString& path)

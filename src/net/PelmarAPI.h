@@ -51,7 +51,6 @@ public:
 
     PelmarAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, Clock& clock, BookHeaderSource& book,
               SessionRefresher& refresher, QObject* parent = nullptr);
-    static PelmarAPI& shared();
 
     // Reads: GET of `path` (query already encoded) decoded as R; std::optional<R> takes a JSON null as no record.
     template<class R>

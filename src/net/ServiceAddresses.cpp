@@ -4,8 +4,6 @@
 
 namespace {
 
-QUrl g_apiOverride;
-
 QUrl httpsRoot(const char* host)
 {
     QUrl url;
@@ -16,9 +14,9 @@ QUrl httpsRoot(const char* host)
 
 } // namespace
 
-const QUrl& apiBaseURL()
+const QUrl& defaultApiBaseURL()
 {
-    static const QUrl url = g_apiOverride.isValid() ? g_apiOverride : httpsRoot(BOARDLYN_API_HOST);
+    static const QUrl url = httpsRoot(BOARDLYN_API_HOST);
     return url;
 }
 
@@ -91,7 +89,7 @@ QString ServiceAddresses::checkApiOverride(const QString& text, QUrl* cleaned)
     return {};
 }
 
-QString ServiceAddresses::applyApiOverride(const QStringList& arguments, const QProcessEnvironment& env)
+QString ServiceAddresses::readApiBase(const QStringList& arguments, const QProcessEnvironment& env, QUrl* base)
 {
     QString value;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -106,11 +104,14 @@ QString ServiceAddresses::applyApiOverride(const QStringList& arguments, const Q
     }
     if (value.isEmpty())
         value = env.value(QStringLiteral("BOARDLYN_API_URL"));
-    if (value.isEmpty())
+    if (value.isEmpty()) {
+        if (base)
+            *base = defaultApiBaseURL();
         return {};
+    }
     QUrl url;
     const QString error = checkApiOverride(value, &url);
-    if (error.isEmpty())
-        g_apiOverride = url;
+    if (error.isEmpty() && base)
+        *base = url;
     return error;
 }

@@ -4,8 +4,8 @@
 #include <QUrl>
 
 // The service's addresses. Hosts are build settings; the API base can be overridden at run time (BOARDLYN_API_URL
-// or --api-url) for the local stand-in and tests.
-const QUrl& apiBaseURL();
+// or --api-url) for the local stand-in and tests: the composition root reads it once and hands it to the clients.
+const QUrl& defaultApiBaseURL();
 const QUrl& webAppURL();
 const QUrl& webSiteURL();
 const QUrl& privacyURL();
@@ -25,8 +25,8 @@ bool isLoopbackHost(const QString& host);
 // or an empty string and the cleaned address.
 QString checkApiOverride(const QString& text, QUrl* cleaned);
 
-// Applies --api-url=<url> / --api-url <url> from the arguments, else BOARDLYN_API_URL. Must run before the first
-// use of apiBaseURL(). Returns an error text for stderr, or an empty string.
-QString applyApiOverride(const QStringList& arguments, const QProcessEnvironment& env);
+// The API base: --api-url=<url> / --api-url <url> from the arguments, else BOARDLYN_API_URL, else the build's host.
+// Returns an error text for stderr (and leaves `base` alone), or an empty string.
+QString readApiBase(const QStringList& arguments, const QProcessEnvironment& env, QUrl* base);
 
 } // namespace ServiceAddresses

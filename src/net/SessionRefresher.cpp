@@ -26,37 +26,7 @@ struct FlightAwaiter {
     bool await_resume() const noexcept { return flight->result; }
 };
 
-SessionRefresher* g_shared = nullptr;
-
-// What shared() hands out: it asks whichever refresher is installed at the time, so a client made before the
-// sign-in service installed itself still renews.
-class InstalledSessionRefresher final : public SessionRefresher {
-public:
-    Generation::Ticket sessionGeneration() const override { return g_shared ? g_shared->sessionGeneration() : 0; }
-
-protected:
-    QCoro::Task<bool> renew() override
-    {
-        if (!g_shared)
-            co_return false;
-        QCoro::Task<bool> renewal = g_shared->refreshSession();
-        const bool renewed = co_await renewal;
-        co_return renewed;
-    }
-};
-
 } // namespace
-
-SessionRefresher& SessionRefresher::shared()
-{
-    static InstalledSessionRefresher installed;
-    return installed;
-}
-
-void SessionRefresher::setShared(SessionRefresher* refresher)
-{
-    g_shared = refresher;
-}
 
 SessionRefresher::SessionRefresher() : m_alive(std::make_shared<int>(0)) {}
 SessionRefresher::~SessionRefresher() = default;
@@ -107,16 +77,3 @@ QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage
     co_return renewed;
 }
 
-QCoro::Task<bool> FakeSessionRefresher::renew()
-{
-    ++calls;
-    if (delayMs > 0) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(delayMs);
-        co_await timer;
-    }
-    if (onRefresh)
-        onRefresh();
-    co_return result;
-}

@@ -25,10 +25,6 @@ public:
     virtual Generation::Ticket sessionGeneration() const { return m_session.current(); }
     bool isCurrentSession(Generation::Ticket session) const { return sessionGeneration() == session; }
 
-    // Until the composition root passes the sign-in service down: forwards to the refresher installed then.
-    static SessionRefresher& shared();
-    static void setShared(SessionRefresher* refresher);
-
 protected:
     // One renewal request. Never throws.
     virtual QCoro::Task<bool> renew() = 0;
@@ -49,18 +45,3 @@ private:
 // True when the caller should resend.
 QCoro::Task<bool> renewRejectedSession(SessionRefresher& refresher, TokenStorage& tokens,
                                        std::optional<QString> sentToken);
-
-// For tests: answers `result` after `delayMs`, running `onRefresh` (e.g. storing a new token) first; counts calls.
-class FakeSessionRefresher final : public SessionRefresher {
-public:
-    bool result = true;
-    int delayMs = 0;
-    std::function<void()> onRefresh;
-    int calls = 0;
-
-    // A sign-out or a switch of user, as the sign-in service would report it.
-    void endSession() { beginNewSession(); }
-
-protected:
-    QCoro::Task<bool> renew() override;
-};

@@ -27,12 +27,6 @@ TokenStorage::TokenStorage(SecretStore& secrets, Preferences& preferences, QObje
 {
 }
 
-TokenStorage& TokenStorage::shared()
-{
-    static TokenStorage* storage = new TokenStorage(SecretStore::shared(), Preferences::shared());
-    return *storage;
-}
-
 std::optional<QString> TokenStorage::readSecret(const QString& account, Cached& cache) const
 {
     if (cache.known)

@@ -24,7 +24,6 @@ public:
     };
 
     TokenStorage(SecretStore& secrets, Preferences& preferences, QObject* parent = nullptr);
-    static TokenStorage& shared();
 
     // The keychain service name of both token items.
     static const QString secretService;

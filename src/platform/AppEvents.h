@@ -13,7 +13,6 @@ class AppEvents : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    static AppEvents& shared();
 
     // Delivered synchronously to every listener on the poster's thread, like the platform's notification centre.
     void post(const QString& name, const QVariantMap& info = {}) { Q_EMIT posted(name, info); }

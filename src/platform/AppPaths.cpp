@@ -20,9 +20,7 @@ bool AppPaths::ensureFolder(const QString& path, bool ownerOnly)
     return true;
 }
 
-AppPaths& AppPaths::shared()
+QString AppPaths::defaultRoot()
 {
-    static AppPaths paths(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                          QStringLiteral("/Boardlyn"));
-    return paths;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Boardlyn");
 }

@@ -16,7 +16,8 @@ public:
     // Makes the folder (and parents) if missing; owner-only when asked. Returns false when it can't.
     static bool ensureFolder(const QString& path, bool ownerOnly = false);
 
-    static AppPaths& shared();
+    // ~/.local/share/Boardlyn (the XDG data location).
+    static QString defaultRoot();
 
 private:
     QString m_root;

@@ -14,9 +14,3 @@ QString SystemClipboard::text() const
     auto* cb = QGuiApplication::clipboard();
     return cb ? cb->text() : QString();
 }
-
-Clipboard& Clipboard::shared()
-{
-    static SystemClipboard clipboard;
-    return clipboard;
-}

@@ -32,9 +32,3 @@ bool SettingsPreferences::contains(const QString& key) const
 {
     return m_settings->contains(key);
 }
-
-Preferences& Preferences::shared()
-{
-    static SettingsPreferences preferences;
-    return preferences;
-}

@@ -1,5 +1,4 @@
 #pragma once
-#include <QHash>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -17,8 +16,6 @@ public:
 
     QString string(const QString& key) const { return value(key).toString(); }
     bool flag(const QString& key) const { return value(key, false).toBool(); }
-
-    static Preferences& shared();
 };
 
 // QSettings in the user's config folder (~/.config/Boardlyn/Boardlyn.conf).
@@ -33,16 +30,4 @@ public:
 
 private:
     std::unique_ptr<QSettings> m_settings;
-};
-
-class MemoryPreferences final : public Preferences {
-public:
-    QVariant value(const QString& key, const QVariant& fallback = {}) const override { return m_values.value(key, fallback); }
-    void setValue(const QString& key, const QVariant& value) override { m_values.insert(key, value); }
-    void remove(const QString& key) override { m_values.remove(key); }
-    bool contains(const QString& key) const override { return m_values.contains(key); }
-    const QHash<QString, QVariant>& all() const { return m_values; }
-
-private:
-    QHash<QString, QVariant> m_values;
 };

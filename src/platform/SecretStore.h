@@ -1,5 +1,4 @@
 #pragma once
-#include <QHash>
 #include <QString>
 
 // Secrets (session tokens, the OneDrive refresh token) in the desktop's Secret Service. There is no plaintext
@@ -18,8 +17,6 @@ public:
     virtual Status write(const QString& service, const QString& account, const QString& secret) = 0;
     // Removing an item that is not there is Ok.
     virtual Status remove(const QString& service, const QString& account) = 0;
-
-    static SecretStore& shared();
 };
 
 // QtKeychain over the Secret Service. Calls block the caller for one D-Bus round trip; the keychain job runs on one
@@ -29,20 +26,4 @@ public:
     Read read(const QString& service, const QString& account) override;
     Status write(const QString& service, const QString& account, const QString& secret) override;
     Status remove(const QString& service, const QString& account) override;
-};
-
-class MemorySecretStore final : public SecretStore {
-public:
-    Read read(const QString& service, const QString& account) override;
-    Status write(const QString& service, const QString& account, const QString& secret) override;
-    Status remove(const QString& service, const QString& account) override;
-
-    void setAvailable(bool available) { m_available = available; }
-    int writes() const { return m_writes; }
-
-private:
-    static QString key(const QString& service, const QString& account) { return service + QChar(0) + account; }
-    QHash<QString, QString> m_items;
-    bool m_available = true;
-    int m_writes = 0;
 };

@@ -24,9 +24,3 @@ bool DesktopUrlOpener::launch(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
 }
-
-UrlOpener& UrlOpener::shared()
-{
-    static DesktopUrlOpener opener;
-    return opener;
-}

@@ -1,5 +1,4 @@
 #pragma once
-#include <QList>
 #include <QUrl>
 
 // Opens links in the default browser. Only absolute http and https addresses are opened; anything else
@@ -9,7 +8,6 @@ public:
     virtual ~UrlOpener() = default;
     bool open(const QUrl& url);
     static bool isOpenable(const QUrl& url);
-    static UrlOpener& shared();
 
 protected:
     virtual bool launch(const QUrl& url) = 0;
@@ -18,16 +16,4 @@ protected:
 class DesktopUrlOpener final : public UrlOpener {
 protected:
     bool launch(const QUrl& url) override;
-};
-
-class RecordingUrlOpener final : public UrlOpener {
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool launch(const QUrl& url) override
-    {
-        opened.append(url);
-        return true;
-    }
 };

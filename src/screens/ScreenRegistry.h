@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,8 @@ struct Entry {
     QSize size; // empty: the widget's own size
 };
 QList<Entry>& registry();
+// The stand-in's address (BOARDLYN_API_URL) that screens talking to the service use.
+QUrl apiBase();
 struct Registrar {
     Registrar(const QString& name, std::function<QWidget*()> make, QSize size = {})
     {

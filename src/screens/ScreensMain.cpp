@@ -16,13 +16,21 @@ QList<Screens::Entry>& Screens::registry()
     return entries;
 }
 
+QUrl Screens::apiBase()
+{
+    QUrl base;
+    ServiceAddresses::readApiBase({}, QProcessEnvironment::systemEnvironment(), &base);
+    return base;
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Screens that talk to the service go to the stand-in scripts/screens started (BOARDLYN_API_URL).
-    const QString error = ServiceAddresses::applyApiOverride({}, QProcessEnvironment::systemEnvironment());
+    QUrl base;
+    const QString error = ServiceAddresses::readApiBase({}, QProcessEnvironment::systemEnvironment(), &base);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "boardlyn-screens: %s\n", qPrintable(error));
         return 2;

@@ -19,7 +19,7 @@ class DeskDialogLayer : public QWidget {
 public:
     static constexpr qreal kBackdropOpacity = 0.45; // ink over the window behind a dialog
 
-    explicit DeskDialogLayer(QWidget* host, DeskDialogs& dialogs = DeskDialogs::shared());
+    DeskDialogLayer(QWidget* host, DeskDialogs& dialogs);
     ~DeskDialogLayer() override;
 
     // The dialog on show (null while closed or fading out).

@@ -1,10 +1,25 @@
 #include "ui/DeskDialogs.h"
 
-DeskDialogs& DeskDialogs::shared()
+namespace {
+// A child of each shown dialog, so the dialog's own Close reaches the presenter it was given to.
+class PresenterLink final : public QObject {
+public:
+    static constexpr char kName[] = "boardlyn.presenterLink";
+    PresenterLink(QWidget* dialog, DeskDialogs* presenter, DeskDialogs::Token token)
+        : QObject(dialog), presenter(presenter), token(token)
+    {
+        setObjectName(QString::fromLatin1(kName));
+    }
+    QPointer<DeskDialogs> presenter;
+    DeskDialogs::Token token;
+};
+
+PresenterLink* linkOf(const QWidget* widget)
 {
-    static auto* instance = new DeskDialogs; // lives until the process ends
-    return *instance;
+    return static_cast<PresenterLink*>(
+        widget->findChild<QObject*>(QString::fromLatin1(PresenterLink::kName), Qt::FindDirectChildrenOnly));
 }
+} // namespace
 
 DeskDialogs::DeskDialogs(QObject* parent)
     : QObject(parent)
@@ -24,6 +39,8 @@ DeskDialogs::Token DeskDialogs::open(QWidget* dialog)
         return kNoDialog;
     }
     const Token token = m_nextToken++;
+    delete linkOf(dialog);
+    new PresenterLink(dialog, this, token);
     if (dialog == m_content) {
         m_token = token;
         return token;
@@ -31,6 +48,34 @@ DeskDialogs::Token DeskDialogs::open(QWidget* dialog)
     m_token = token;
     setContent(dialog);
     return token;
+}
+
+DeskDialogs::Token DeskDialogs::open(QWidget* dialog, Session session)
+{
+    if (session != m_session) {
+        delete dialog;
+        return kNoDialog;
+    }
+    return open(dialog);
+}
+
+void DeskDialogs::endSession()
+{
+    ++m_session;
+    close();
+}
+
+DeskDialogs* DeskDialogs::presenterOf(const QWidget* widget, Token* token)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const PresenterLink* link = linkOf(w);
+        if (!link)
+            continue;
+        if (link->presenter && token)
+            *token = link->token;
+        return link->presenter;
+    }
+    return nullptr;
 }
 
 void DeskDialogs::close() { setContent(nullptr); }

@@ -4,8 +4,7 @@
 
 void closePresentedDialog(QWidget* from)
 {
-    DeskDialogs& dialogs = DeskDialogs::shared();
-    QWidget* shown = dialogs.content();
-    if (shown && from && (shown == from || shown->isAncestorOf(from)))
-        dialogs.close();
+    DeskDialogs::Token token = DeskDialogs::kNoDialog;
+    if (DeskDialogs* dialogs = DeskDialogs::presenterOf(from, &token))
+        dialogs->closeIf(token);
 }

@@ -2,6 +2,6 @@
 
 class QWidget;
 
-// The header Close of every dialog frame and sheet: closes the dialog the app-wide presenter shows when `from` sits
-// in it. (A dialog's own finished work closes only its own dialog, through the presenter's token.)
+// The header Close of every dialog frame and sheet: closes the dialog `from` sits in, through the presenter that
+// dialog was given to, and only while that presenter still shows it. (A dialog's own finished work closes only its own dialog, through the presenter's token.)
 void closePresentedDialog(QWidget* from);

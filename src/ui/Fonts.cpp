@@ -15,6 +15,7 @@ struct Registered {
     QMutex mutex;
     QHash<QString, QString> familyFor; // "<family>/<weight>" -> registered family
     QSet<QString> loaded;              // resource paths already added
+    QSet<QString> families;            // families whose files were added
 };
 
 Registered& registered()
@@ -63,26 +64,48 @@ qreal logicalDpi()
 
 } // namespace
 
-void Fonts::registerFonts()
+void Fonts::ensureRegistered(const char* family)
 {
-    addFamily(kFigtree, "figtree");
-    addFamily(kFigtreeTabular, "figtree-tabular");
-    addFamily(kNewsreader, "newsreader");
-    // The one italic cut paper texts use.
     auto& r = registered();
-    const QString italic = QStringLiteral(":/fonts/newsreader-latin-400-italic.woff");
-    QMutexLocker lock(&r.mutex);
-    if (!r.loaded.contains(italic)) {
-        r.loaded.insert(italic);
-        lock.unlock();
-        QFontDatabase::addApplicationFont(italic);
+    {
+        QMutexLocker lock(&r.mutex);
+        if (r.families.contains(QLatin1String(family)))
+            return;
+        r.families.insert(QLatin1String(family));
+    }
+    const QLatin1String name(family);
+    if (name == QLatin1String(kFigtree)) {
+        addFamily(kFigtree, "figtree");
+    } else if (name == QLatin1String(kFigtreeTabular)) {
+        addFamily(kFigtreeTabular, "figtree-tabular");
+    } else if (name == QLatin1String(kOutfit)) {
+        addFamily(kOutfit, "outfit");
+    } else if (name == QLatin1String(kNewsreader)) {
+        addFamily(kNewsreader, "newsreader");
+        // The one italic cut paper texts use.
+        const QString italic = QStringLiteral(":/fonts/newsreader-latin-400-italic.woff");
+        QMutexLocker lock(&r.mutex);
+        if (!r.loaded.contains(italic)) {
+            r.loaded.insert(italic);
+            lock.unlock();
+            QFontDatabase::addApplicationFont(italic);
+        }
     }
 }
 
-void Fonts::registerOutfitFont() { addFamily(kOutfit, "outfit"); }
+void Fonts::registerFonts()
+{
+    ensureRegistered(kFigtree);
+    ensureRegistered(kFigtreeTabular);
+    ensureRegistered(kNewsreader);
+}
+
+void Fonts::registerOutfitFont() { ensureRegistered(kOutfit); }
 
 QFont Fonts::font(const char* family, qreal points, QFont::Weight weight)
 {
+    // A family's files are read the first time it is asked for, not at start-up.
+    ensureRegistered(family);
     QString actual;
     {
         auto& r = registered();

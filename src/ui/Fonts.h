@@ -14,6 +14,8 @@ namespace Fonts {
 void registerFonts();
 // Registers the bundled Outfit display faces, the same way.
 void registerOutfitFont();
+// Adds the bundled files of one family (kFigtree, kOutfit, ...) once; font() calls it on first use of a family.
+void ensureRegistered(const char* family);
 
 // Family names the bundled files report.
 inline constexpr const char* kFigtree = "Figtree";                // main-window pages, dialogs, company, sign-in

@@ -19,6 +19,7 @@ QFont areaFont(bool serif)
     if (!serif)
         return Fonts::figtree(kTextSize);
     QFont font = Fonts::figtree(kTextSize);
+    Fonts::ensureRegistered(Fonts::kNewsreader);
     font.setFamilies({QStringLiteral("Georgia"), QStringLiteral("Newsreader"), QStringLiteral("Noto Serif"),
                       QStringLiteral("DejaVu Serif")});
     font.setStyleHint(QFont::Serif);

@@ -1,4 +1,9 @@
 #pragma once
+#include "FakeClock.h"
+#include "FakeLiveCaptureService.h"
+#include "FakeTranscriptionSession.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
 #include "StandIn.h"
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
@@ -40,6 +45,11 @@ struct AppRig {
     std::unique_ptr<NativeHistoryService> history;
     std::unique_ptr<AppModel> model;
 
+    ~AppRig()
+    {
+        model.reset(); // before the session service whose changes it follows
+    }
+
     AppRig()
     {
         standin::installAuthRoutes(server);
@@ -67,8 +77,12 @@ struct AppRig {
     AppModel& make()
     {
         model = std::make_unique<AppModel>(AppModel::Services{*auth, prefs, paths, *minutes, *history, capture, events,
-                                                              clock, &transcription});
+                                                              clock, transcription});
         model->setSettleInterval(0);
+        QObject::connect(auth.get(), &AuthService::stateChanged, auth.get(), [this](const AuthState& state) {
+            if (model)
+                model->applyAuthState(state);
+        });
         return *model;
     }
 

@@ -1,3 +1,5 @@
+#include "FakeFilePanels.h"
+#include "RecordingUrlOpener.h"
 #include "AppRig.h"
 #include "BuildFeatures.h"
 #include "TestRegistry.h"
@@ -17,6 +19,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/views/WidgetFilePanels.h"
 #include "ui/DSSwitch.h"
+#include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
 #include "ui/PmButton.h"
 
@@ -41,7 +44,13 @@ QWidget* labelled(const QString& name)
 
 RootScreens doubles(AppModel& model)
 {
-    RootScreens screens = RootScreens::standard(model);
+    static RecordingUrlOpener opener;
+    RootScreens screens;
+    screens.addendumGate = [&model](const SaAddendumStatus& status) {
+        return new SaAddendumGateView(
+            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [&model] { return model.acceptAddendum(); },
+            [&model] { model.signOut(); }, opener);
+    };
     screens.signIn = [] { return labelled(QStringLiteral("signIn")); };
     screens.verifyEmail = [](const QString& email) { return labelled(QStringLiteral("verify:") + email); };
     screens.main = [] { return labelled(QStringLiteral("main")); };
@@ -84,7 +93,8 @@ private Q_SLOTS:
         AppModel& model = rig.make();
         RecordingMenu recording(rig.capture, model);
         RecordingUrlOpener opener;
-        AppWindow window(model, rig.capture, recording, doubles(model), opener, false);
+        DeskDialogs dialogs;
+        AppWindow window(model, rig.capture, recording, doubles(model), opener, dialogs, false);
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.minimumSize(), QSize(980, 640));
         QCOMPARE(window.size(), QSize(1380, 860));
@@ -240,7 +250,8 @@ private Q_SLOTS:
         DeskAskContext ask;
         FakeFilePanels panels;
         PageDoubles doublesPages;
-        MainView view(model, rig.capture, ask, panels, doublesPages.pages());
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs, doublesPages.pages());
         QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
         model.setSection(Section::history);
         QCOMPARE(view.page()->objectName(), QStringLiteral("history"));
@@ -298,7 +309,8 @@ private Q_SLOTS:
         AppModel& model = rig.make();
         DeskAskContext ask;
         FakeFilePanels panels;
-        MainView view(model, rig.capture, ask, panels);
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs);
         model.addTranscribeRequest();
         QVERIFY(model.showConsent());
         QVERIFY(panels.asked.isEmpty());
@@ -367,7 +379,8 @@ private Q_SLOTS:
         AppModel& model = rig.make();
         DeskAskContext ask;
         FakeFilePanels panels;
-        MainView view(model, rig.capture, ask, panels);
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs);
         view.resize(DeskSidebar::kWidth + MainView::kWideWidth, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -426,13 +439,14 @@ private Q_SLOTS:
         AppRig rig;
         AppModel& model = rig.make();
         RecordingMenu menu(rig.capture, model);
-        QCOMPARE(menu.entries(), QStringList{QStringLiteral("Show Boardlyn")});
+        const QStringList quit{QStringLiteral("-"), QStringLiteral("Quit Boardlyn")};
+        QCOMPARE(menu.entries(), QStringList{QStringLiteral("Show Boardlyn")} + quit);
         rig.capture.setSessionId(QStringLiteral("cap-1"));
         rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
         rig.capture.setSegmentCount(3);
         QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Recording"), QStringLiteral("3 lines captured"),
                                               QStringLiteral("-"), QStringLiteral("Stop and Save"),
-                                              QStringLiteral("Show Boardlyn")}));
+                                              QStringLiteral("Show Boardlyn")} + quit));
         rig.capture.setTitle(QStringLiteral("Board"));
         QCOMPARE(menu.entries().first(), QStringLiteral("Board"));
         // A typed "&" is shown, not taken as a mnemonic mark.
@@ -441,7 +455,8 @@ private Q_SLOTS:
 
         menu.stopAndSave();
         QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Finishing);
-        QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Transcribing the recording\u2026"), QStringLiteral("Show Boardlyn")}));
+        QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Transcribing the recording\u2026"), QStringLiteral("Show Boardlyn")}
+                                  + quit));
 
         model.setSection(Section::history);
         model.setMeeting(TranscriptRef{QStringLiteral("m"), {}, {}, {}});

@@ -1,3 +1,5 @@
+#include "FakeClock.h"
+#include "RecordingUrlOpener.h"
 #include "AuthTestSupport.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -46,7 +48,7 @@ struct Router {
     {
         rig.make();
         google = std::make_unique<GoogleAuth>(googleSettings, opener, &rig.network);
-        view = std::make_unique<AuthView>(*rig.service, *google, clock);
+        view = std::make_unique<AuthView>(*rig.service, *google, clock, opener);
         view->resize(1100, 900);
         view->show();
         QApplication::setActiveWindow(view.get());
@@ -436,6 +438,7 @@ private Q_SLOTS:
         int accepts = 0;
         int signOuts = 0;
         bool failNext = true;
+        RecordingUrlOpener opener;
         SaAddendumGateView gate({pdfUrl, pageUrl}, [&]() -> QCoro::Task<void> {
             ++accepts;
             if (failNext) {
@@ -443,7 +446,7 @@ private Q_SLOTS:
                 throw UserError(QStringLiteral("Could not record your acceptance"));
             }
             co_return;
-        }, [&] { ++signOuts; });
+        }, [&] { ++signOuts; }, opener);
         gate.resize(1100, 800);
         gate.show();
         const QList<QUrl> links = gate.box()->sentence()->links();
@@ -511,7 +514,7 @@ private Q_SLOTS:
                            .toJson());
         }
         router.google = std::make_unique<GoogleAuth>(settings, router.opener, &router.rig.network);
-        router.view = std::make_unique<AuthView>(*router.rig.service, *router.google, router.clock);
+        router.view = std::make_unique<AuthView>(*router.rig.service, *router.google, router.clock, router.opener);
         router.view->show();
         if (!redirectError.isEmpty()) {
             router.rig.server.script("GET", QStringLiteral("/o/oauth2/v2/auth"), [redirectError](const standin::Request& request) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
 #include "StandIn.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"

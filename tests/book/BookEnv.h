@@ -1,4 +1,8 @@
 #pragma once
+#include "FakeClock.h"
+#include "FakeSessionRefresher.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
 #include "net/TokenStorage.h"
 #include "book/OpenBook.h"
 #include "net/PelmarAPI.h"

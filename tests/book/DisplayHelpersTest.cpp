@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "book/DisplayHelpers.h"
 
 #include "TestRegistry.h"

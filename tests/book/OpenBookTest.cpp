@@ -1,3 +1,4 @@
+#include "MemoryPreferences.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 

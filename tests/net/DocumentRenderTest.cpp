@@ -1,3 +1,4 @@
+#include "FakeFilePanels.h"
 #include "NetFixture.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+#include "FakeSessionRefresher.h"
 #include "NetFixture.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -269,27 +270,6 @@ private Q_SLOTS:
         QCOMPARE(f.refresher.calls, 1);
         QCOMPARE(f.server.requests().size(), 1);
         QCOMPARE(f.server.last().header("Authorization"), QByteArray("Bearer tok-1"));
-    }
-
-    void clientMadeBeforeTheRefresherIsInstalledStillRenews()
-    {
-        NetFixture f;
-        // Built while no session service has installed itself, as at start-up.
-        APIClient general(f.network, f.server.baseUrl(), f.tokens, f.clock, SessionRefresher::shared());
-        FakeSessionRefresher installed;
-        installed.onRefresh = [&] { f.tokens.setTokens(QStringLiteral("tok-2")); };
-        SessionRefresher::setShared(&installed);
-        f.server.script("GET", "/meetings/x", Reply::detail(401, "expired"));
-        f.server.script("GET", "/meetings/x", Reply::json(QJsonObject{}));
-        const bool sent = await([&]() -> QCoro::Task<bool> {
-            const APIClient::Request request = general.request("/meetings/x", "GET");
-            co_await general.send(request);
-            co_return true;
-        }());
-        SessionRefresher::setShared(nullptr);
-        QVERIFY(sent);
-        QCOMPARE(installed.calls, 1);
-        QCOMPARE(f.server.last().header("Authorization"), QByteArray("Bearer tok-2"));
     }
 
     void hostileIdStaysOneSegment()

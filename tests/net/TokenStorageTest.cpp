@@ -1,3 +1,5 @@
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 

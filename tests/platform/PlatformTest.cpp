@@ -1,3 +1,4 @@
+#include "RecordingUrlOpener.h"
 #include "TestRegistry.h"
 #include "net/ServiceAddresses.h"
 #include "platform/AppEvents.h"
@@ -73,13 +74,18 @@ private Q_SLOTS:
         QProcessEnvironment env;
         env.insert(QStringLiteral("BOARDLYN_API_URL"), QStringLiteral("http://api.example.org"));
         // The argument is checked first; the refused environment value is never looked at.
-        QCOMPARE(ServiceAddresses::applyApiOverride({QStringLiteral("boardlyn"), QStringLiteral("--api-url"),
-                                                     QStringLiteral("http://127.0.0.1:1")},
-                                                    env),
+        QUrl base;
+        QCOMPARE(ServiceAddresses::readApiBase({QStringLiteral("boardlyn"), QStringLiteral("--api-url"),
+                                                QStringLiteral("http://127.0.0.1:1")},
+                                               env, &base),
                  QString());
-        QVERIFY(!ServiceAddresses::applyApiOverride({QStringLiteral("boardlyn")}, env).isEmpty());
-        QVERIFY(!ServiceAddresses::applyApiOverride({QStringLiteral("boardlyn"), QStringLiteral("--api-url")}, {})
+        QCOMPARE(base, QUrl(QStringLiteral("http://127.0.0.1:1")));
+        QVERIFY(!ServiceAddresses::readApiBase({QStringLiteral("boardlyn")}, env, &base).isEmpty());
+        QVERIFY(!ServiceAddresses::readApiBase({QStringLiteral("boardlyn"), QStringLiteral("--api-url")}, {}, &base)
                      .isEmpty());
+        // Without an override the build's host is the base.
+        QCOMPARE(ServiceAddresses::readApiBase({QStringLiteral("boardlyn")}, {}, &base), QString());
+        QCOMPARE(base, defaultApiBaseURL());
     }
 
     void legalAddresses()

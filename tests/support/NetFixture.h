@@ -1,4 +1,8 @@
 #pragma once
+#include "FakeClock.h"
+#include "FakeSessionRefresher.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
 #include "StandIn.h"
 #include "net/TokenStorage.h"
 #include "net/APIClient.h"

@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "TestRegistry.h"
 #include "platform/Clock.h"
 #include "ui/DateBox.h"

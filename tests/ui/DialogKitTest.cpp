@@ -51,9 +51,11 @@ protected:
 
 class DialogKitTest : public QObject {
     Q_OBJECT
+    DeskDialogs m_dialogs;
+
 private Q_SLOTS:
     void initTestCase() { Motion::setAnimationsEnabled(false); }
-    void cleanup() { DeskDialogs::shared().close(); }
+    void cleanup() { m_dialogs.close(); }
 
     void switchFlipsOncePerClick()
     {
@@ -126,11 +128,11 @@ private Q_SLOTS:
         auto* dialog = new DSDialog(QStringLiteral("Help"));
         dialog->setContent(new QWidget);
         QPointer<DSDialog> guard(dialog);
-        DeskDialogs::shared().open(dialog);
+        m_dialogs.open(dialog);
         dialog->show();
         QVERIFY(!dialog->backButton());
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-        QVERIFY(!DeskDialogs::shared().isOpen());
+        QVERIFY(!m_dialogs.isOpen());
     }
 
     void backButtonRunsOnBack()
@@ -261,7 +263,7 @@ private Q_SLOTS:
     {
         auto* form = new ProbeForm;
         QPointer<ProbeForm> guard(form);
-        DeskDialogs::shared().open(form);
+        m_dialogs.open(form);
         form->show();
         form->field->setText(QStringLiteral("Board minutes"));
 
@@ -276,46 +278,46 @@ private Q_SLOTS:
         QVERIFY(form->applyButton()->isEnabled());
         QCOMPARE(form->failureText(), QStringLiteral("That name is taken."));
         QCOMPARE(form->field->text(), QStringLiteral("Board minutes"));
-        QCOMPARE(DeskDialogs::shared().content(), form);
+        QCOMPARE(m_dialogs.content(), form);
 
         // An escaping exception is a general failure, not a crash and not a success.
         form->runApply();
         emit form->finish(QStringLiteral("throw"));
         QTRY_COMPARE(form->failureText(), QStringLiteral("Something went wrong. Try again."));
-        QVERIFY(DeskDialogs::shared().isOpen());
+        QVERIFY(m_dialogs.isOpen());
 
         QSignalSpy applied(form, &DSFormDialog::applied);
         form->runApply();
         QCOMPARE(form->failureText(), QString()); // cleared while it runs
         emit form->finish(QString());
         QTRY_COMPARE(applied.size(), 1);
-        QVERIFY(!DeskDialogs::shared().isOpen());
+        QVERIFY(!m_dialogs.isOpen());
     }
 
     void lateSuccessLeavesANewerDialogOpen()
     {
         auto* form = new ProbeForm;
         QPointer<ProbeForm> guard(form);
-        DeskDialogs::shared().open(form);
+        m_dialogs.open(form);
         form->show();
         form->runApply();
         // The user opens another dialog while the first one's work is still running.
         auto* other = new DSDialog(QStringLiteral("Other"));
         QPointer<DSDialog> otherGuard(other);
-        DeskDialogs::shared().open(other);
+        m_dialogs.open(other);
         if (guard)
             emit guard->finish(QString());
         QVERIFY(postedEventsHandled()); // the first form's apply has finished by now
-        QCOMPARE(DeskDialogs::shared().content(), other);
+        QCOMPARE(m_dialogs.content(), other);
     }
 
     void cancelClosesWithoutApplying()
     {
         auto* form = new ProbeForm;
-        DeskDialogs::shared().open(form);
+        m_dialogs.open(form);
         form->show();
         QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
-        QVERIFY(!DeskDialogs::shared().isOpen());
+        QVERIFY(!m_dialogs.isOpen());
         QCOMPARE(form->applies, 0);
     }
 

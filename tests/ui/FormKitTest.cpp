@@ -249,11 +249,12 @@ private Q_SLOTS:
 
     void sheetCloseClosesThePresenter()
     {
+        DeskDialogs dialogs;
         auto* sheet = new PmSheet(QStringLiteral("Transfer shares"));
-        DeskDialogs::shared().open(sheet);
+        dialogs.open(sheet);
         sheet->show();
         QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-        QVERIFY(!DeskDialogs::shared().isOpen());
+        QVERIFY(!dialogs.isOpen());
     }
 };
 

@@ -13,6 +13,12 @@ AppCommands::AppCommands(AppModel& model, QMenuBar* menuBar, QObject* parent) : 
     connect(m_settings, &QAction::triggered, this, &AppCommands::settingsRequested);
     m_signOut = app->addAction(QStringLiteral("Sign Out"));
     connect(m_signOut, &QAction::triggered, this, [this] { m_model.signOut(); });
+    app->addSeparator();
+    m_quit = app->addAction(QStringLiteral("Quit Boardlyn"));
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setMenuRole(QAction::NoRole);
+    m_quit->setShortcutContext(Qt::WindowShortcut);
+    connect(m_quit, &QAction::triggered, this, &AppCommands::quitRequested);
 
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
     m_newRecording = file->addAction(QStringLiteral("New In-Person Recording"));

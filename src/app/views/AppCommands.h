@@ -8,7 +8,8 @@ class QAction;
 class QMenuBar;
 
 // The program's own menu commands, each enabled only while a user is signed in: new recording and transcription
-// (File), the five sections, Back, Forward and Ask AI (View), and Sign Out (Account).
+// (File), the five sections, Back, Forward and Ask AI (View), and Sign Out (Account). Settings and Quit (Ctrl+Q)
+// are always enabled; Quit only asks for it (quitRequested), the app decides.
 class AppCommands : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
     QAction* askAI() const { return m_ask; }
     QAction* signOut() const { return m_signOut; }
     QAction* settings() const { return m_settings; }
+    QAction* quit() const { return m_quit; }
     QList<QAction*> all() const;
 
     // Switches the section, runs the section-change rule, then raises the request counter.
@@ -30,6 +32,7 @@ public:
 
 Q_SIGNALS:
     void settingsRequested();
+    void quitRequested();
 
 private:
     void sync();
@@ -43,4 +46,5 @@ private:
     QAction* m_ask;
     QAction* m_signOut;
     QAction* m_settings;
+    QAction* m_quit;
 };

@@ -1,4 +1,12 @@
+#include "FakeClock.h"
+#include "FakeFilePanels.h"
+#include "FakeLiveCaptureService.h"
+#include "FakeTranscriptionSession.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
 #include "app/AppModel.h"
+#include "app/AppServices.h"
 #include "app/views/ConsentPrompt.h"
 #include "app/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
@@ -9,9 +17,7 @@
 #include "app/views/SettingsView.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"
-#include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
-#include "net/ServiceAddresses.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -20,47 +26,52 @@
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
 #include "screens/ScreenRegistry.h"
+#include "ui/DeskDialogs.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QNetworkAccessManager>
+#include <memory>
 #include <QTabWidget>
 
 namespace {
 
-// A model of its own per screen, signed in as the demo user, over memory stores.
+// A composition root of its own per screen, against the stand-in scripts/screens started, signed in as the demo
+// user over memory stores. The capture is driven by hand so a recording can be drawn.
 struct ScreenWorld {
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens{secrets, prefs};
-    QNetworkAccessManager network;
-    AppPaths paths{QDir::tempPath() + QStringLiteral("/boardlyn-screens-app")};
-    AppEvents events;
-    FakeClock clock;
-    FakeLiveCaptureService capture;
-    FakeTranscriptionSession transcription;
-    DeskAskContext ask;
-    FakeFilePanels panels;
-    RecordingUrlOpener opener;
-    AuthService auth{tokens, &network, apiBaseURL()};
-    MinutesAPI minutes{network, apiBaseURL(), tokens, auth};
-    NativeHistoryService history{network, apiBaseURL(), tokens};
+    MemoryPreferences* prefs;
+    FakeLiveCaptureService* capture;
+    DeskDialogs dialogs;
+    std::unique_ptr<AppServices> services;
     AppModel* model = nullptr;
 
     explicit ScreenWorld(bool signedIn = true, bool consentSeen = true)
     {
+        AppServicesOptions options;
+        options.apiBase = Screens::apiBase();
+        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-app");
+        options.secrets = std::make_unique<MemorySecretStore>();
+        auto preferences = std::make_unique<MemoryPreferences>();
+        prefs = preferences.get();
         if (consentSeen)
-            prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
+            prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
+        options.preferences = std::move(preferences);
+        options.clock = std::make_unique<FakeClock>();
+        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
+        auto fakeCapture = std::make_unique<FakeLiveCaptureService>();
+        capture = fakeCapture.get();
+        options.capture = std::move(fakeCapture);
+        options.transcription = std::make_unique<FakeTranscriptionSession>();
+        services = std::make_unique<AppServices>(std::move(options));
+        model = &services->model();
         if (signedIn) {
-            tokens.setTokens(QStringLiteral("screens"));
-            auth.setState(AuthState::authenticated(AuthUser{QStringLiteral("demo-user"),
-                                                            QStringLiteral("dana@boardlyn.test"),
-                                                            QStringLiteral("Dana Demo"), true}));
+            services->tokens().setTokens(QStringLiteral("screens"));
+            services->auth().setState(AuthState::authenticated(AuthUser{QStringLiteral("demo-user"),
+                                                                        QStringLiteral("dana@boardlyn.test"),
+                                                                        QStringLiteral("Dana Demo"), true}));
         } else {
-            auth.setState(AuthState::loading());
+            services->auth().setState(AuthState::loading());
         }
-        model = new AppModel(AppModel::Services{auth, prefs, paths, minutes, history, capture, events, clock,
-                                                &transcription});
     }
 };
 
@@ -79,7 +90,8 @@ QWidget* placeholder(const QString& text)
 
 MainView* mainView(ScreenWorld& w)
 {
-    return new MainView(*w.model, w.capture, w.ask, w.panels);
+    AppServices& s = *w.services;
+    return new MainView(s.model(), s.capture(), s.askContext(), s.filePanels(), w.dialogs);
 }
 
 RootScreens doubles(ScreenWorld& w)
@@ -103,25 +115,25 @@ BOARDLYN_SCREEN("app-sidebar-meetings", [] {
 }, QSize(248, 640))
 BOARDLYN_SCREEN("app-consent-prompt", [] {
     ScreenWorld& w = world(true, false);
-    return new RootView(*w.model, doubles(w), w.opener);
+    return new RootView(*w.model, doubles(w), w.services->urlOpener());
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-loading", [] {
     ScreenWorld& w = world(false);
-    return new RootView(*w.model, doubles(w), w.opener);
+    return new RootView(*w.model, doubles(w), w.services->urlOpener());
 }, QSize(980, 640))
 BOARDLYN_SCREEN("app-settings", [] {
     ScreenWorld& w = world();
-    return new SettingsView(*w.model, w.opener);
+    return new SettingsView(*w.model, w.services->urlOpener());
 })
 BOARDLYN_SCREEN("app-settings-privacy", [] {
     ScreenWorld& w = world();
-    auto* settings = new SettingsView(*w.model, w.opener);
+    auto* settings = new SettingsView(*w.model, w.services->urlOpener());
     settings->tabs()->setCurrentIndex(1);
     return settings;
 })
 BOARDLYN_SCREEN("app-settings-signed-out", [] {
     ScreenWorld& w = world(false);
-    auto* settings = new SettingsView(*w.model, w.opener);
+    auto* settings = new SettingsView(*w.model, w.services->urlOpener());
     settings->tabs()->setCurrentIndex(1);
     return settings;
 })
@@ -132,11 +144,11 @@ BOARDLYN_SCREEN("app-main-narrow-ask", [] {
 }, QSize(1100, 720))
 BOARDLYN_SCREEN("app-recording-indicator", [] {
     ScreenWorld& w = world();
-    w.capture.setTitle(QStringLiteral("Board meeting"));
-    w.capture.setSessionId(QStringLiteral("cap"));
-    w.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+    w.capture->setTitle(QStringLiteral("Board meeting"));
+    w.capture->setSessionId(QStringLiteral("cap"));
+    w.capture->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
     auto* host = mainView(w);
-    auto* menu = new RecordingMenu(w.capture, *w.model, host);
-    new RecordingIndicator(*menu, w.capture, host);
+    auto* menu = new RecordingMenu(*w.capture, *w.model, host);
+    new RecordingIndicator(*menu, *w.capture, host);
     return host;
 }, QSize(1100, 720))

@@ -3,9 +3,11 @@
 #include "app/views/AppCommands.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/RecordingMenu.h"
+#include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QMenuBar>
 
 namespace {
@@ -30,9 +32,24 @@ QPalette lightPalette()
 } // namespace
 
 AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
-                     UrlOpener& opener, bool useTray, QWidget* parent)
-    : QMainWindow(parent), m_capture(capture)
+                     UrlOpener& opener, DeskDialogs& dialogs, bool useTray, QWidget* parent)
+    : QMainWindow(parent), m_capture(capture), m_dialogs(dialogs)
 {
+    // Before the root view routes to the next user's screens: dialogs of the previous user are gone by then.
+    const auto userOf = [](const AuthState& state) -> std::optional<QString> {
+        if (state.isSignedIn() && state.user())
+            return state.user()->uid;
+        return std::nullopt;
+    };
+    m_dialogUser = userOf(model.authState());
+    connect(&model, &AppModel::authStateChanged, this, [this, &model, &dialogs, userOf] {
+        const std::optional<QString> user = userOf(model.authState());
+        if (model.authState().kind() == AuthState::Kind::Loading || user == m_dialogUser)
+            return;
+        m_dialogUser = user;
+        dialogs.endSession();
+    });
+
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Boardlyn"));
     setPalette(lightPalette());
@@ -43,6 +60,23 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
     m_commands = new AppCommands(model, menuBar(), this);
     if (!useTray)
         m_indicator = new RecordingIndicator(recordingMenu, capture, m_root);
+}
+
+QSize AppWindow::fittedSize(const QSize& available)
+{
+    return available.isValid() ? kDefaultSize.boundedTo(available) : kDefaultSize;
+}
+
+QSize AppWindow::fittedMinimumSize(const QSize& available)
+{
+    return available.isValid() ? kMinimumSize.boundedTo(available) : kMinimumSize;
+}
+
+void AppWindow::fitToScreen()
+{
+    const QSize available = screen() ? screen()->availableGeometry().size() : QSize();
+    setMinimumSize(fittedMinimumSize(available));
+    resize(fittedSize(available));
 }
 
 void AppWindow::closeEvent(QCloseEvent* event)

@@ -1,52 +1,39 @@
 #include "app/views/BoardlynApp.h"
 
-#include "app/views/AppCommands.h"
 #include "app/AppModel.h"
-#include "app/views/AppWindow.h"
+#include "app/AppServices.h"
 #include "app/LiveCaptureService.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "app/views/AppCommands.h"
+#include "app/views/AppNotices.h"
+#include "app/views/AppWindow.h"
 #include "app/views/RecordingMenu.h"
 #include "app/views/SettingsView.h"
-#include "app/UsageEvent.h"
 #include "auth/AuthService.h"
-#include "book/DeskCompanies.h"
-#include "net/ServiceAddresses.h"
-#include "platform/Preferences.h"
-#include "platform/UrlOpener.h"
-#include "ui/Fonts.h"
+#include "ui/DeskDialogs.h"
+#include "ui/DSDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
-namespace {
-AppModel& startModel()
-{
-    // The usage event goes first, before the model exists; the fonts before any view measures text.
-    static QNetworkAccessManager network;
-    UsageEvent::trackEvent(network, apiBaseURL(), Preferences::shared(), QCoreApplication::applicationVersion());
-    Fonts::registerOutfitFont();
-    Fonts::registerFonts();
-    // The companies store follows the session from the start, so another user's book state is cleared before any
-    // company-book request goes out.
-    DeskCompanies::shared();
-    return AppModel::shared();
-}
-} // namespace
-
-BoardlynApp::BoardlynApp()
-    : m_model(startModel())
-    , m_capture(LiveCaptureService::shared())
-    , m_recordingMenu(new RecordingMenu(m_capture, m_model, this))
+BoardlynApp::BoardlynApp(AppServices& services)
+    : m_services(services)
+    , m_recordingMenu(new RecordingMenu(services.capture(), services.model(), this))
     , m_useTray(QSystemTrayIcon::isSystemTrayAvailable())
+    , m_quit([] { QCoreApplication::quit(); })
 {
     QApplication::setQuitOnLastWindowClosed(false);
     if (m_useTray)
-        m_tray = new RecordingTray(*m_recordingMenu, m_capture, this);
+        m_tray = new RecordingTray(*m_recordingMenu, services.capture(), this);
     connect(m_recordingMenu, &RecordingMenu::mainWindowRequested, this, &BoardlynApp::showMainWindow);
-    connect(&m_capture, &LiveCaptureService::changed, this, &BoardlynApp::captureChanged);
-    connect(&AuthService::shared(), &AuthService::sessionNotRemembered, this, &BoardlynApp::warnSessionNotRemembered);
+    connect(m_recordingMenu, &RecordingMenu::quitRequested, this, &BoardlynApp::requestQuit);
+    connect(&services.capture(), &LiveCaptureService::changed, this, &BoardlynApp::captureChanged);
+    connect(&services.auth(), &AuthService::sessionNotRemembered, this, &BoardlynApp::warnSessionNotRemembered);
     showMainWindow();
+    // The launch's usage event waits for the first frame.
+    QTimer::singleShot(0, this, [this] { m_services.sendLaunchEvent(); });
 }
 
 BoardlynApp::~BoardlynApp()
@@ -58,19 +45,53 @@ BoardlynApp::~BoardlynApp()
 void BoardlynApp::showMainWindow()
 {
     if (!m_window) {
-        m_window = new AppWindow(m_model, m_capture, *m_recordingMenu, RootScreens::standard(m_model),
-                                 UrlOpener::shared(), m_useTray);
+        auto* dialogs = new DeskDialogs;
+        m_window = new AppWindow(m_services.model(), m_services.capture(), *m_recordingMenu,
+                                 RootScreens::standard(m_services, *dialogs), m_services.urlOpener(), *dialogs,
+                                 m_useTray);
+        dialogs->setParent(m_window);
+        m_window->fitToScreen();
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_window->commands(), &AppCommands::settingsRequested, this, &BoardlynApp::showSettings);
+        connect(m_window->commands(), &AppCommands::quitRequested, this, &BoardlynApp::requestQuit);
         connect(m_window, &AppWindow::closed, this, [this] {
             // A running capture keeps the program alive; its menu can bring the window back.
-            if (!m_capture.isActive())
-                QCoreApplication::quit();
+            if (!m_services.capture().isActive())
+                m_quit();
         });
     }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+AppWindow* BoardlynApp::mainWindow() const
+{
+    return m_window;
+}
+
+bool BoardlynApp::hasRunningWork() const
+{
+    AppModel& model = m_services.model();
+    return m_services.capture().isActive() || model.isCopyingRecordings()
+        || model.transcription().snapshot().state.isRunning();
+}
+
+void BoardlynApp::requestQuit()
+{
+    if (!hasRunningWork()) {
+        m_quit();
+        return;
+    }
+    showMainWindow();
+    QPointer<BoardlynApp> self(this);
+    m_window->dialogs().open(AppNotices::confirm(
+        QStringLiteral("Quit Boardlyn?"),
+        QStringLiteral("A recording or an upload is still running. Quitting now stops it."), QStringLiteral("Quit"),
+        [self] {
+            if (self)
+                self->m_quit();
+        }));
 }
 
 void BoardlynApp::warnSessionNotRemembered()
@@ -86,7 +107,7 @@ void BoardlynApp::warnSessionNotRemembered()
 void BoardlynApp::showSettings()
 {
     if (!m_settings)
-        m_settings = new SettingsView(m_model, UrlOpener::shared());
+        m_settings = new SettingsView(m_services.model(), m_services.urlOpener());
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
@@ -95,6 +116,6 @@ void BoardlynApp::showSettings()
 void BoardlynApp::captureChanged()
 {
     // With the window closed and the capture over, the finished meeting has nowhere else to show.
-    if (!m_capture.isActive() && !m_window)
+    if (!m_services.capture().isActive() && !m_window)
         showMainWindow();
 }

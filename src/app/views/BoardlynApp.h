@@ -1,35 +1,44 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
-class AppModel;
+class AppServices;
 class AppWindow;
-class LiveCaptureService;
 class RecordingMenu;
 class RecordingTray;
 class SettingsView;
 
-// The running program: sends the start-up usage event, binds the application model and the live capture, and
-// holds the main window, the settings window and the recording menu. The program keeps running while a capture
-// runs with the main window closed; "Show Boardlyn" opens the window again.
+// The running program: binds the composition root's model and live capture to the windows, and holds the main
+// window, the settings window and the recording menu. The program keeps running while a capture runs with the main
+// window closed; "Show Boardlyn" opens the window again. Quit (Ctrl+Q, the recording menu) asks first while a
+// capture or an upload runs.
 class BoardlynApp : public QObject {
     Q_OBJECT
 public:
-    BoardlynApp();
+    explicit BoardlynApp(AppServices& services);
     ~BoardlynApp() override;
 
     void showMainWindow();
     void showSettings();
+    AppWindow* mainWindow() const;
+
+    // Quits at once when nothing runs, else asks in the main window first.
+    void requestQuit();
+    // A capture or a recording's copy or upload is running.
+    bool hasRunningWork() const;
+    // What quitting does (QCoreApplication::quit by default); tests replace it.
+    void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 
 private:
     void captureChanged();
     void warnSessionNotRemembered();
 
-    AppModel& m_model;
-    LiveCaptureService& m_capture;
+    AppServices& m_services;
     RecordingMenu* m_recordingMenu;
     RecordingTray* m_tray = nullptr;
     QPointer<AppWindow> m_window;
     QPointer<SettingsView> m_settings;
     bool m_useTray;
+    std::function<void()> m_quit;
 };

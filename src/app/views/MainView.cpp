@@ -2,6 +2,7 @@
 
 #include "BuildFeatures.h"
 #include "app/DeskAskContext.h"
+#include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
 #include "app/TitleFromFileName.h"
 #include "platform/Detached.h"
@@ -116,12 +117,13 @@ void AskLauncher::paintContent(QPainter& painter)
 }
 
 MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
-                   MainPages pages, QWidget* parent)
+                   DeskDialogs& dialogs, MainPages pages, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_capture(capture)
     , m_ask(askContext)
     , m_panels(panels)
+    , m_dialogs(dialogs)
     , m_pages(std::move(pages))
     , m_lastSection(model.section())
     , m_lastState(model.transcription().snapshot().state)
@@ -167,13 +169,18 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
     m_launcher = new AskLauncher(m_pageStack);
     connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
 
-    new DeskDialogLayer(this);
+    new DeskDialogLayer(this, dialogs);
 
     connect(&model, &AppModel::routeChanged, this, [this] {
         guardCompanies();
         updateContent();
     });
     connect(&model, &AppModel::transcribeRequestChanged, this, [this] { openImporter(); });
+    connect(&model, &AppModel::recordRequestChanged, this, &MainView::recordRequested);
+    connect(&model, &AppModel::transcriptionUnavailable, this, [this] {
+        m_dialogs.open(AppNotices::notice(QStringLiteral("Transcribe a Recording"),
+                                          AppNotices::kTranscriptionUnavailable));
+    });
     connect(&model.transcription(), &ProductionTranscriptionSession::snapshotChanged, this,
             &MainView::handleTranscriptionState);
     connect(&capture, &LiveCaptureService::changed, this, &MainView::handleCapturePhase);
@@ -337,6 +344,12 @@ void MainView::hideEvent(QHideEvent* event)
 
 void MainView::openImporter()
 {
+    // Nothing to pick a recording for in a build without file transcription.
+    if (!m_model.transcription().isAvailable()) {
+        m_dialogs.open(AppNotices::notice(QStringLiteral("Transcribe a Recording"),
+                                          AppNotices::kTranscriptionUnavailable));
+        return;
+    }
     if (!m_model.hasAcceptedAIDataSharing()) {
         m_model.setShowConsent(true);
         return;
@@ -379,6 +392,12 @@ void MainView::handleTranscriptionState(const TranscriptionSnapshot& snapshot)
     m_model.transcription().clearCompleted();
     m_model.clearUploads();
     m_model.refreshHistory();
+}
+
+void MainView::recordRequested()
+{
+    if (!m_capture.isAvailable())
+        m_dialogs.open(AppNotices::notice(QStringLiteral("New In-Person Recording"), AppNotices::kCaptureUnavailable));
 }
 
 void MainView::handleCapturePhase()

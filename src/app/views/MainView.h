@@ -11,6 +11,7 @@
 
 class DeskAskContext;
 class DeskSidebar;
+class DeskDialogs;
 class FilePanels;
 
 // The floating "Ask Boardlyn" button at the page's bottom-right corner in a narrow window.
@@ -55,8 +56,9 @@ public:
     static constexpr int kLauncherTrailing = 32;
     static constexpr int kLauncherBottom = 28;
 
+    // `dialogs`: the window's presenter, which shows what this view tells the user.
     MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
-             MainPages pages = {}, QWidget* parent = nullptr);
+             DeskDialogs& dialogs, MainPages pages = {}, QWidget* parent = nullptr);
     ~MainView() override;
 
     // The kind of page on show: "meeting", "transcribing", "home", "meetings", "companies", "history", "profile".
@@ -87,11 +89,13 @@ private:
     QCoro::Task<void> runImporter();
     void handleTranscriptionState(const TranscriptionSnapshot& snapshot);
     void handleCapturePhase();
+    void recordRequested();
 
     AppModel& m_model;
     LiveCaptureService& m_capture;
     DeskAskContext& m_ask;
     FilePanels& m_panels;
+    DeskDialogs& m_dialogs;
     MainPages m_pages;
     DeskSidebar* m_sidebar;
     QWidget* m_content;

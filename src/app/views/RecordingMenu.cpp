@@ -80,6 +80,9 @@ void RecordingMenu::rebuild()
         addShow();
         break;
     }
+    m_menu->addSeparator();
+    connect(m_menu->addAction(QStringLiteral("Quit Boardlyn")), &QAction::triggered, this,
+            &RecordingMenu::quitRequested);
 }
 
 QStringList RecordingMenu::entries() const

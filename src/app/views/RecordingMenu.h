@@ -11,6 +11,7 @@ class QSystemTrayIcon;
 
 // The entries of the recording menu, kept in step with the capture: while recording its title, the line count,
 // "Stop and Save" and "Show Boardlyn"; while finishing a note and "Show Boardlyn"; otherwise "Show Boardlyn" alone.
+// "Quit Boardlyn" always ends the menu.
 class RecordingMenu : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
 Q_SIGNALS:
     // "Show Boardlyn": the main window is to open (again) and come forward.
     void mainWindowRequested();
+    // "Quit Boardlyn": the app is to quit, asking first while work runs.
+    void quitRequested();
 
 private:
     void rebuild();

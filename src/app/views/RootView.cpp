@@ -1,6 +1,7 @@
 #include "app/views/RootView.h"
 
 #include "app/views/ConsentPrompt.h"
+#include "app/AppServices.h"
 #include "app/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
@@ -17,18 +18,21 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-RootScreens RootScreens::standard(AppModel& model)
+RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
 {
     RootScreens screens;
-    screens.signIn = [] { return new AuthView; };
-    screens.verifyEmail = [](const QString& email) { return new VerifyEmailView(AuthService::shared(), email); };
-    screens.addendumGate = [&model](const SaAddendumStatus& status) {
+    AppServices* s = &services;
+    screens.signIn = [s] { return new AuthView(s->auth(), s->google(), s->clock(), s->urlOpener()); };
+    screens.verifyEmail = [s](const QString& email) { return new VerifyEmailView(s->auth(), email); };
+    screens.addendumGate = [s](const SaAddendumStatus& status) {
+        AppModel* model = &s->model();
         return new SaAddendumGateView(
-            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [&model] { return model.acceptAddendum(); },
-            [&model] { model.signOut(); });
+            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [model] { return model->acceptAddendum(); },
+            [model] { model->signOut(); }, s->urlOpener());
     };
-    screens.main = [&model] {
-        return new MainView(model, LiveCaptureService::shared(), DeskAskContext::shared(), FilePanels::shared());
+    DeskDialogs* presenter = &dialogs;
+    screens.main = [s, presenter] {
+        return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter);
     };
     return screens;
 }

@@ -5,17 +5,20 @@
 #include <QWidget>
 #include <functional>
 
+class AppServices;
 class ConsentPrompt;
+class DeskDialogs;
 class UrlOpener;
 
-// The screens the root view routes between. standard() builds the real ones.
+// The screens the root view routes between. standard() builds the real ones from the composition root, the main view
+// with the window's dialog presenter.
 struct RootScreens {
     std::function<QWidget*()> signIn;
     std::function<QWidget*(const QString& email)> verifyEmail;
     std::function<QWidget*(const SaAddendumStatus& status)> addendumGate;
     std::function<QWidget*()> main;
 
-    static RootScreens standard(AppModel& model);
+    static RootScreens standard(AppServices& services, DeskDialogs& dialogs);
 };
 
 // The main window's content: a progress indicator while the session loads, the sign-in screens while nobody is

@@ -1,4 +1,8 @@
 // Sign-in screens for boardlyn-screens, drawn against services that are never asked anything.
+#include "FakeClock.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
 #include "auth/views/AuthLanding.h"
 #include "auth/AuthService.h"
 #include "auth/views/AuthSplit.h"
@@ -48,7 +52,7 @@ Offline& offline()
 
 AuthView* routerOn(const AuthScreen& screen)
 {
-    auto* view = new AuthView(offline().auth, offline().google, offline().elsewhere);
+    auto* view = new AuthView(offline().auth, offline().google, offline().elsewhere, offline().opener);
     view->setScreen(screen);
     return view;
 }
@@ -80,7 +84,7 @@ BOARDLYN_SCREEN("auth-register", [] {
     return view;
 }, QSize(1100, 1000))
 BOARDLYN_SCREEN("auth-register-south-africa", [] {
-    auto* view = new AuthView(offline().auth, offline().google, offline().johannesburg);
+    auto* view = new AuthView(offline().auth, offline().google, offline().johannesburg, offline().opener);
     view->setScreen(AuthScreen::registration());
     return view;
 }, QSize(1100, 1150))
@@ -99,7 +103,7 @@ BOARDLYN_SCREEN("auth-verify-email", [] {
     return view;
 }, QSize(1100, 760))
 BOARDLYN_SCREEN("auth-addendum-gate", [] {
-    auto* gate = new SaAddendumGateView({QString(), QString()}, [] () -> QCoro::Task<void> { co_return; }, [] {});
+    auto* gate = new SaAddendumGateView({QString(), QString()}, [] () -> QCoro::Task<void> { co_return; }, [] {}, offline().opener);
     gate->submit();
     return gate;
 }, QSize(1100, 760))

@@ -12,10 +12,8 @@
 
 #include <QBoxLayout>
 
-AuthView::AuthView(QWidget* parent) : AuthView(AuthService::shared(), GoogleAuth::shared(), Clock::system(), parent) {}
-
-AuthView::AuthView(AuthService& auth, GoogleAuth& google, const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_auth(auth), m_google(google), m_clock(clock)
+AuthView::AuthView(AuthService& auth, GoogleAuth& google, const Clock& clock, UrlOpener& opener, QWidget* parent)
+    : QWidget(parent), m_auth(auth), m_google(google), m_clock(clock), m_opener(opener)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,7 +38,7 @@ void AuthView::setScreen(const Screen& screen)
         view = new SignInForm(m_auth);
         break;
     case Screen::Kind::Register:
-        view = new RegisterForm(m_auth, m_clock);
+        view = new RegisterForm(m_auth, m_clock, m_opener);
         break;
     case Screen::Kind::Forgot:
         view = new ForgotForm(m_auth);

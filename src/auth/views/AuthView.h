@@ -8,6 +8,7 @@ class AuthService;
 class AuthSplit;
 class AuthScreenView;
 class Clock;
+class UrlOpener;
 class GoogleAuth;
 class OtpStep;
 class AuthBackRow;
@@ -18,8 +19,7 @@ class AuthView : public QWidget {
     Q_OBJECT
 public:
     using Screen = AuthScreen;
-    AuthView(AuthService& auth, GoogleAuth& google, const Clock& clock, QWidget* parent = nullptr);
-    explicit AuthView(QWidget* parent = nullptr); // the shared services
+    AuthView(AuthService& auth, GoogleAuth& google, const Clock& clock, UrlOpener& opener, QWidget* parent = nullptr);
 
     const Screen& screen() const { return m_screen; }
     void setScreen(const Screen& screen);
@@ -33,6 +33,7 @@ private:
     AuthService& m_auth;
     GoogleAuth& m_google;
     const Clock& m_clock;
+    UrlOpener& m_opener;
     Screen m_screen;
     QPointer<AuthSplit> m_split;
     QPointer<AuthScreenView> m_current;

@@ -1,6 +1,5 @@
 #include "auth/views/AuthWidgets.h"
 
-#include "platform/UrlOpener.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -562,9 +561,8 @@ LinkedText::LinkedText(const QList<Span>& spans, qreal size, const QColor& color
     palette.setColor(QPalette::Link, linkColor);
     m_label->setPalette(palette);
     m_label->setText(QStringLiteral("<p style=\"line-height:%1px; margin:0;\">%2</p>").arg(qRound(pt(size + spacing))).arg(html));
-    connect(m_label, &QLabel::linkActivated, this, [](const QString& link) {
-        UrlOpener::shared().open(QUrl(link, QUrl::StrictMode));
-    });
+    connect(m_label, &QLabel::linkActivated, this,
+            [this](const QString& link) { Q_EMIT linkActivated(QUrl(link, QUrl::StrictMode)); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, qRound(pt(spacing / 2)), 0, qRound(pt(spacing / 2)));
     column->addWidget(m_label);

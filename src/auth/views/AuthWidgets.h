@@ -176,7 +176,8 @@ private:
 };
 
 // A paragraph with inline links. The text is given as spans: plain runs and links with their address, so no
-// outside text can change where a link goes. Only http and https links open, in the default browser.
+// outside text can change where a link goes. A click is reported by linkActivated(); the owner opens it with its
+// UrlOpener (only http and https open).
 class LinkedText : public QWidget {
     Q_OBJECT
 public:
@@ -191,6 +192,9 @@ public:
     // The text as shown, without addresses.
     QString plainText() const;
     QList<QUrl> links() const;
+
+Q_SIGNALS:
+    void linkActivated(const QUrl& link);
 
 private:
     QLabel* m_label;

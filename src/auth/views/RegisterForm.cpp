@@ -5,16 +5,15 @@
 #include "auth/views/SaAddendum.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Clock.h"
+#include "platform/UrlOpener.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 #include <QBoxLayout>
 #include <QPointer>
 
-RegisterForm::RegisterForm(AuthService& auth, QWidget* parent) : RegisterForm(auth, Clock::system(), parent) {}
-
-RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* parent)
-    : AuthScreenView(parent), m_auth(auth)
+RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, UrlOpener& opener, QWidget* parent)
+    : AuthScreenView(parent), m_auth(auth), m_opener(opener)
 {
     m_southAfrica = clock.timeZone().id() == QByteArrayLiteral("Africa/Johannesburg");
 
@@ -55,6 +54,7 @@ RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* paren
                               {QStringLiteral("."), {}}},
                              12, Palette::muted, Palette::cobalt, std::nullopt, this);
     m_terms->setCentered(true);
+    connect(m_terms, &LinkedText::linkActivated, this, [&opener](const QUrl& link) { opener.open(link); });
     column.addWidget(m_terms, 88);
     auto* southAfricaRow = new QHBoxLayout;
     southAfricaRow->addStretch(1);
@@ -82,7 +82,7 @@ void RegisterForm::showAddendum()
     if (m_southAfrica)
         return;
     m_southAfrica = true;
-    m_addendum = new SaAddendumBox(saAddendumPdfURL(), saAddendumTermsPageURL(), m_addendumSlot);
+    m_addendum = new SaAddendumBox(saAddendumPdfURL(), saAddendumTermsPageURL(), m_opener, m_addendumSlot);
     m_addendumSlot->layout()->addWidget(m_addendum);
     m_addendumSlot->show();
     m_southAfricaButton->hide();

@@ -5,6 +5,7 @@
 
 class AuthService;
 class Clock;
+class UrlOpener;
 class SaAddendumBox;
 
 // Creates an account with a full name, an e-mail address and a password. Each field is checked when it is left and
@@ -13,8 +14,7 @@ class SaAddendumBox;
 class RegisterForm : public AuthScreenView {
     Q_OBJECT
 public:
-    RegisterForm(AuthService& auth, const Clock& clock, QWidget* parent = nullptr);
-    explicit RegisterForm(AuthService& auth, QWidget* parent = nullptr);
+    RegisterForm(AuthService& auth, const Clock& clock, UrlOpener& opener, QWidget* parent = nullptr);
 
     WebField* nameField() const { return m_name; }
     WebField* emailField() const { return m_email; }
@@ -43,6 +43,7 @@ private:
     void refresh();
 
     AuthService& m_auth;
+    UrlOpener& m_opener;
     AuthBackRow* m_back;
     WebField* m_name;
     WebField* m_email;

@@ -28,11 +28,6 @@ QUrl saAddendumTermsPageURL()
     return url;
 }
 
-SaAddendumBox::SaAddendumBox(const QUrl& pdf, const QUrl& page, QWidget* parent)
-    : SaAddendumBox(pdf, page, UrlOpener::shared(), parent)
-{
-}
-
 SaAddendumBox::SaAddendumBox(const QUrl& pdf, const QUrl& page, UrlOpener& opener, QWidget* parent)
     : QWidget(parent), m_pdf(pdf)
 {
@@ -75,6 +70,7 @@ SaAddendumBox::SaAddendumBox(const QUrl& pdf, const QUrl& page, UrlOpener& opene
                                  {QStringLiteral("South African Customer Addendum"), page},
                                  {QStringLiteral(", including its Data Processing Agreement."), {}}},
                                 13, Palette::ink, Palette::cobalt, 18.85, this);
+    connect(m_sentence, &LinkedText::linkActivated, this, [&opener](const QUrl& link) { opener.open(link); });
     agreeRow->addWidget(m_sentence, 1);
     column->addLayout(agreeRow);
 }
@@ -102,7 +98,7 @@ QUrl SaAddendumGateView::checkedLink(const QString& text, const QUrl& fallback)
 }
 
 SaAddendumGateView::SaAddendumGateView(const SaAddendumLinks& status, Accept accept, std::function<void()> signOut,
-                                       QWidget* parent)
+                                       UrlOpener& opener, QWidget* parent)
     : QWidget(parent), m_accept(std::move(accept))
 {
     auto* content = new QWidget;
@@ -115,7 +111,7 @@ SaAddendumGateView::SaAddendumGateView(const SaAddendumLinks& status, Accept acc
                                     content));
     addGap(column, 32);
     m_box = new SaAddendumBox(checkedLink(status.pdfUrl, saAddendumPdfURL()),
-                              checkedLink(status.pageUrl, saAddendumTermsPageURL()), content);
+                              checkedLink(status.pageUrl, saAddendumTermsPageURL()), opener, content);
     column->addWidget(m_box);
     m_error = new ErrorLine(content);
     column->addWidget(m_error);

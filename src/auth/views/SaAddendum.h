@@ -16,7 +16,6 @@ QUrl saAddendumTermsPageURL();
 class SaAddendumBox : public QWidget {
     Q_OBJECT
 public:
-    SaAddendumBox(const QUrl& pdf, const QUrl& page, QWidget* parent = nullptr);
     SaAddendumBox(const QUrl& pdf, const QUrl& page, UrlOpener& opener, QWidget* parent = nullptr);
 
     bool isAgreed() const { return m_agreed; }
@@ -53,7 +52,7 @@ class SaAddendumGateView : public QWidget {
 public:
     // accept: records the acceptance at the service; throws a UserError whose text is shown when it fails.
     using Accept = std::function<QCoro::Task<void>()>;
-    SaAddendumGateView(const SaAddendumLinks& status, Accept accept, std::function<void()> signOut,
+    SaAddendumGateView(const SaAddendumLinks& status, Accept accept, std::function<void()> signOut, UrlOpener& opener,
                        QWidget* parent = nullptr);
 
     // An address from the service is used only when it is an absolute http(s) address with a host.

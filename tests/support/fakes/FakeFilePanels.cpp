@@ -1,19 +1,4 @@
-#include "platform/FilePanels.h"
-
-namespace {
-FilePanels* g_panels = nullptr;
-}
-
-FilePanels& FilePanels::shared()
-{
-    static FakeFilePanels none; // a process without a UI (tests of the core) cancels every panel
-    return g_panels ? *g_panels : none;
-}
-
-void FilePanels::setShared(FilePanels* panels)
-{
-    g_panels = panels;
-}
+#include "FakeFilePanels.h"
 
 QCoro::Task<std::optional<QString>> FakeFilePanels::chooseSavePath(QString title, QString suggestedName, QStringList)
 {

@@ -1,0 +1,98 @@
+// Start-up against a bare Qt window: the time from launching the process to the first painted frame of the home page
+// (signed in, against an in-process stand-in) and the resident memory then, each divided by the same figures of a
+// process that only shows an empty QWidget. Each start is a fresh process; the medians of several rounds are used.
+//
+// Usage: bench_startup [rounds (default 9)]. The two children are bench_startup_bare (Qt Widgets only) and
+// bench_startup_app (the app's libraries), so each loads only what it needs.
+#include "StandIn.h"
+#include "routes/Routes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    double ms = 0;
+    long kb = 0;
+};
+
+Sample launch(const QString& program, const QUrl& api)
+{
+    QProcess child;
+    QStringList args;
+    if (api.isValid())
+        args.append(api.toString());
+    const QString mode = QFileInfo(program).fileName();
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, args);
+    QByteArray out;
+    while (!out.contains("READY") && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
+    Sample sample{double(timer.nsecsElapsed()) / 1e6, 0};
+    const qsizetype at = out.indexOf("READY ");
+    if (at >= 0)
+        sample.kb = out.mid(at + 6).trimmed().split('\n').value(0).toLong();
+    child.waitForFinished(30000);
+    if (at < 0)
+        std::fprintf(stderr, "%s start did not report a frame\n", qPrintable(mode));
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString bareProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare");
+    const QString appProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_app");
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    standin::StandIn server;
+    standin::installAuthRoutes(server);
+    standin::installAppRoutes(server);
+    if (!server.start()) {
+        std::fprintf(stderr, "stand-in did not start\n");
+        return 1;
+    }
+    // The stand-in answers on this process's event loop while a child waits for it: run the children on a thread.
+    std::vector<double> bareMs, appMs, bareKb, appKb;
+    QThread runner;
+    QObject::connect(&runner, &QThread::started, [&] {
+        launch(bareProgram, {}); // warm the file cache
+        launch(appProgram, server.baseUrl());
+        for (int r = 0; r < rounds; ++r) {
+            const Sample bare = launch(bareProgram, {});
+            const Sample started = launch(appProgram, server.baseUrl());
+            bareMs.push_back(bare.ms);
+            appMs.push_back(started.ms);
+            bareKb.push_back(double(bare.kb));
+            appKb.push_back(double(started.kb));
+        }
+        runner.quit();
+    });
+    QObject::connect(&runner, &QThread::finished, &app, &QCoreApplication::quit);
+    runner.start();
+    QCoreApplication::exec();
+    runner.wait();
+
+    const double bareTime = median(bareMs), appTime = median(appMs);
+    const double bareMem = median(bareKb), appMem = median(appKb);
+    std::printf("bare window: %.1f ms, %.0f KiB resident\n", bareTime, bareMem);
+    std::printf("app home:    %.1f ms, %.0f KiB resident\n", appTime, appMem);
+    std::printf("time ratio:   %.2f (goal <= 1.40)\n", bareTime > 0 ? appTime / bareTime : 0.0);
+    std::printf("memory ratio: %.2f (goal <= 1.30)\n", bareMem > 0 ? appMem / bareMem : 0.0);
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Shared by the start-up bench's two children: the resident memory now, and the report of the first painted frame.
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Reports once the first paint of a widget `done` accepts has been handled, then quits.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(std::function<bool(QWidget*)> done) : m_done(std::move(done)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_reported && watched->isWidgetType()
+            && m_done(static_cast<QWidget*>(watched))) {
+            m_reported = true;
+            QMetaObject::invokeMethod(qApp, [] {
+                if (qEnvironmentVariableIsSet("BENCH_SMAPS")) {
+                    QFile in(QStringLiteral("/proc/self/smaps"));
+                    QFile out(qEnvironmentVariable("BENCH_SMAPS"));
+                    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                        out.write(in.readAll());
+                }
+                std::printf("READY %ld\n", residentKb());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget*)> m_done;
+    bool m_reported = false;
+};
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "app/AppServices.h"
+
+#include "app/AppModel.h"
+#include "app/DeskAskContext.h"
+#include "app/LiveCaptureService.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "app/UsageEvent.h"
+#include "auth/AuthService.h"
+#include "auth/GoogleAuth.h"
+#include "book/DeskCompanies.h"
+#include "book/OpenBook.h"
+#include "book/PelmarJurisdictions.h"
+#include "library/NativeHistoryService.h"
+#include "net/APIClient.h"
+#include "net/MinutesAPI.h"
+#include "net/PelmarAPI.h"
+#include "net/ServiceAddresses.h"
+#include "net/TokenStorage.h"
+#include "platform/AppEvents.h"
+#include "platform/AppPaths.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/FilePanels.h"
+#include "platform/Preferences.h"
+#include "platform/SecretStore.h"
+#include "platform/UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <stdexcept>
+
+namespace {
+template <class T, class Default>
+std::unique_ptr<T> orMake(std::unique_ptr<T> given)
+{
+    return given ? std::move(given) : std::make_unique<Default>();
+}
+} // namespace
+
+AppServicesOptions::AppServicesOptions() = default;
+AppServicesOptions::~AppServicesOptions() = default;
+AppServicesOptions::AppServicesOptions(AppServicesOptions&&) noexcept = default;
+AppServicesOptions& AppServicesOptions::operator=(AppServicesOptions&&) noexcept = default;
+
+AppServices::AppServices(AppServicesOptions options)
+    : m_apiBase(options.apiBase.isValid() ? options.apiBase : defaultApiBaseURL())
+{
+    if (!options.filePanels)
+        throw std::invalid_argument("AppServices needs the file panels of the UI library");
+
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_secrets = orMake<SecretStore, KeychainSecretStore>(std::move(options.secrets));
+    m_preferences = orMake<Preferences, SettingsPreferences>(std::move(options.preferences));
+    m_paths = std::make_unique<AppPaths>(options.dataRoot.isEmpty() ? AppPaths::defaultRoot() : options.dataRoot);
+    m_events = std::make_unique<AppEvents>();
+    m_clock = orMake<Clock, SystemClock>(std::move(options.clock));
+    m_urlOpener = orMake<UrlOpener, DesktopUrlOpener>(std::move(options.urlOpener));
+    m_clipboard = orMake<Clipboard, SystemClipboard>(std::move(options.clipboard));
+    m_filePanels = options.filePanels(*m_preferences);
+
+    m_tokens = std::make_unique<TokenStorage>(*m_secrets, *m_preferences);
+    m_auth = std::make_unique<AuthService>(*m_tokens, m_network.get(), m_apiBase);
+    m_google = std::make_unique<GoogleAuth>(options.googleSettingsPath.isEmpty() ? GoogleClientSettings::defaultPath()
+                                                                                 : options.googleSettingsPath,
+                                            *m_urlOpener, m_network.get());
+
+    // The clients renew through the session service.
+    m_openBook = std::make_unique<OpenBook>(*m_preferences, *m_events);
+    m_pelmar = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_openBook, *m_auth);
+    m_api = std::make_unique<APIClient>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_auth);
+    m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
+    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens);
+
+    m_companies = std::make_unique<DeskCompanies>(*m_pelmar, *m_preferences, *m_events);
+    m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);
+    m_askContext = std::make_unique<DeskAskContext>();
+    m_capture = options.capture ? std::move(options.capture) : std::make_unique<UnavailableLiveCapture>();
+    m_transcription = options.transcription ? std::move(options.transcription)
+                                            : std::make_unique<UnavailableTranscriptionSession>();
+
+    // The restored user's clean-up runs before the model (and any page) sees that user.
+    const AuthState initial = m_auth->state();
+    if (initial.isSignedIn() && initial.user())
+        m_companies->userSignedIn(initial.user()->uid);
+    m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
+                                                            *m_capture, *m_events, *m_clock, *m_transcription});
+    m_authFollow = QObject::connect(m_auth.get(), &AuthService::stateChanged, m_auth.get(),
+                                    [this](const AuthState& state) { sessionChanged(state); });
+}
+
+AppServices::~AppServices()
+{
+    QObject::disconnect(m_authFollow);
+    // The model first: it still refers to the capture and transcription services below it.
+    m_model.reset();
+}
+
+void AppServices::sessionChanged(const AuthState& state)
+{
+    // Per-user clean-up first: a different user's book state goes before the model routes to any of their pages.
+    if (state.isSignedIn() && state.user())
+        m_companies->userSignedIn(state.user()->uid);
+    m_model->applyAuthState(state);
+}
+
+void AppServices::sendLaunchEvent()
+{
+    UsageEvent::trackEvent(*m_network, m_apiBase, *m_preferences, QCoreApplication::applicationVersion());
+}

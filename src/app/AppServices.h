@@ -1,0 +1,123 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class APIClient;
+class AppEvents;
+class AppModel;
+class AppPaths;
+class AuthService;
+class Clipboard;
+class Clock;
+class DeskAskContext;
+class DeskCompanies;
+class FilePanels;
+class GoogleAuth;
+class LiveCaptureService;
+class MinutesAPI;
+class NativeHistoryService;
+class OpenBook;
+class PelmarAPI;
+class PelmarJurisdictions;
+class Preferences;
+class ProductionTranscriptionSession;
+class QNetworkAccessManager;
+class SecretStore;
+class TokenStorage;
+class UrlOpener;
+class AuthState;
+
+// What the composition root is built from. Every part left empty gets its production object; tests and the screens
+// tool fill in the ones they replace (the stand-in's address, a memory secret store, a temporary folder...).
+struct AppServicesOptions {
+    AppServicesOptions();
+    ~AppServicesOptions();
+    AppServicesOptions(AppServicesOptions&&) noexcept;
+    AppServicesOptions& operator=(AppServicesOptions&&) noexcept;
+
+    QUrl apiBase;                                  // empty: the build's API host
+    QString dataRoot;                              // empty: the XDG data folder
+    QString googleSettingsPath;                    // empty: the installed client settings
+    std::unique_ptr<SecretStore> secrets;          // none: the desktop's Secret Service
+    std::unique_ptr<Preferences> preferences;      // none: the user's settings file
+    std::unique_ptr<Clock> clock;                  // none: the system clock
+    std::unique_ptr<UrlOpener> urlOpener;          // none: the desktop's browser
+    std::unique_ptr<Clipboard> clipboard;          // none: the system clipboard
+    // Required: the panels live in the UI library. Made with the preferences, where they remember the last folder.
+    std::function<std::unique_ptr<FilePanels>(Preferences&)> filePanels;
+    // None: this build has no live capture / file transcription, and their actions say so.
+    std::unique_ptr<LiveCaptureService> capture;
+    std::unique_ptr<ProductionTranscriptionSession> transcription;
+};
+
+// The composition root: built once in main(), it owns every production object and wires them in dependency order
+// (one network access manager, the secret store, preferences, token storage, the session service, which is also
+// the clients' session refresher, the three clients and every store). Everything else is handed what it needs by
+// constructor. On every change of session the per-user clean-up of the stores runs first, then the application
+// model applies the new state, so nothing of the next user loads over the previous user's state.
+class AppServices {
+public:
+    explicit AppServices(AppServicesOptions options);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const QUrl& apiBase() const { return m_apiBase; }
+    QNetworkAccessManager& network() { return *m_network; }
+    SecretStore& secrets() { return *m_secrets; }
+    Preferences& preferences() { return *m_preferences; }
+    AppPaths& paths() { return *m_paths; }
+    AppEvents& events() { return *m_events; }
+    Clock& clock() { return *m_clock; }
+    UrlOpener& urlOpener() { return *m_urlOpener; }
+    Clipboard& clipboard() { return *m_clipboard; }
+    FilePanels& filePanels() { return *m_filePanels; }
+    TokenStorage& tokens() { return *m_tokens; }
+    AuthService& auth() { return *m_auth; }
+    GoogleAuth& google() { return *m_google; }
+    OpenBook& openBook() { return *m_openBook; }
+    PelmarAPI& pelmar() { return *m_pelmar; }
+    APIClient& api() { return *m_api; }
+    MinutesAPI& minutes() { return *m_minutes; }
+    NativeHistoryService& history() { return *m_history; }
+    DeskCompanies& companies() { return *m_companies; }
+    PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
+    DeskAskContext& askContext() { return *m_askContext; }
+    LiveCaptureService& capture() { return *m_capture; }
+    ProductionTranscriptionSession& transcription() { return *m_transcription; }
+    AppModel& model() { return *m_model; }
+
+    // Sends the launch's usage event; the app calls it once its window is on screen.
+    void sendLaunchEvent();
+
+private:
+    void sessionChanged(const AuthState& state);
+
+    QUrl m_apiBase;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<AppPaths> m_paths;
+    std::unique_ptr<AppEvents> m_events;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<UrlOpener> m_urlOpener;
+    std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<FilePanels> m_filePanels;
+    std::unique_ptr<TokenStorage> m_tokens;
+    std::unique_ptr<AuthService> m_auth;
+    QMetaObject::Connection m_authFollow;
+    std::unique_ptr<GoogleAuth> m_google;
+    std::unique_ptr<OpenBook> m_openBook;
+    std::unique_ptr<PelmarAPI> m_pelmar;
+    std::unique_ptr<APIClient> m_api;
+    std::unique_ptr<MinutesAPI> m_minutes;
+    std::unique_ptr<NativeHistoryService> m_history;
+    std::unique_ptr<DeskCompanies> m_companies;
+    std::unique_ptr<PelmarJurisdictions> m_jurisdictions;
+    std::unique_ptr<DeskAskContext> m_askContext;
+    std::unique_ptr<LiveCaptureService> m_capture;
+    std::unique_ptr<ProductionTranscriptionSession> m_transcription;
+    std::unique_ptr<AppModel> m_model;
+};

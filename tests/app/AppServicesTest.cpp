@@ -1,0 +1,261 @@
+#include "FakeLiveCaptureService.h"
+#include "FakeTranscriptionSession.h"
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "app/AppModel.h"
+#include "app/LiveCaptureService.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "app/views/AppCommands.h"
+#include "app/views/AppNotices.h"
+#include "app/views/AppWindow.h"
+#include "app/views/BoardlynApp.h"
+#include "app/views/MainView.h"
+#include "book/DeskCompanies.h"
+#include "book/OpenBook.h"
+#include "net/APIClient.h"
+#include "platform/AppPaths.h"
+#include "routes/Routes.h"
+#include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/PmButton.h"
+
+#include <QAction>
+#include <QDir>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+
+// The words a shown dialog carries (title and subtitle).
+QString dialogText(QWidget* dialog)
+{
+    QStringList texts;
+    if (!dialog)
+        return {};
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        texts.append(label->text());
+    for (const QWidget* w : dialog->findChildren<QWidget*>())
+        if (!w->accessibleName().isEmpty())
+            texts.append(w->accessibleName());
+    return texts.join(QLatin1Char('\n'));
+}
+
+void click(QWidget* dialog, const QString& button)
+{
+    auto* pressed = dialog->findChild<PmButton*>(button);
+    QVERIFY(pressed);
+    Q_EMIT pressed->clicked();
+}
+
+} // namespace
+
+class AppServicesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shippedWiringHasNoStandIns()
+    {
+        ServicesRig rig;
+        AppServices& services = rig.make();
+        QVERIFY(!services.capture().isAvailable());
+        QVERIFY(!services.transcription().isAvailable());
+        QVERIFY(dynamic_cast<UnavailableLiveCapture*>(&services.capture()));
+        QVERIFY(dynamic_cast<UnavailableTranscriptionSession*>(&services.transcription()));
+        QVERIFY(!services.capture().isActive());
+        QCOMPARE(&services.model().transcription(), &services.transcription());
+        QCOMPARE(services.apiBase(), rig.server.baseUrl());
+    }
+
+    void clientsRenewThroughTheSessionService()
+    {
+        ServicesRig rig;
+        standin::installAuthRoutes(rig.server);
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        rig.server.script("POST", QStringLiteral("/refresh"),
+                          Reply::json(QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-2")},
+                                                  {QStringLiteral("refreshToken"), QStringLiteral("ref-2")},
+                                                  {QStringLiteral("user"),
+                                                   QJsonObject{{QStringLiteral("uid"), QStringLiteral("ann")},
+                                                               {QStringLiteral("email"), QStringLiteral("ann@boardlyn.test")},
+                                                               {QStringLiteral("emailVerified"), true}}}}));
+        rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::detail(401, "expired"));
+        rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::json(QJsonObject{}));
+        APIClient& general = services.api();
+        const bool sent = await([&]() -> QCoro::Task<bool> {
+            const APIClient::Request request = general.request(QStringLiteral("/meetings/x"), "GET");
+            co_await general.send(request);
+            co_return true;
+        }());
+        QVERIFY(sent);
+        int renewals = 0;
+        for (const auto& request : rig.server.requests())
+            renewals += request.path() == "/refresh" ? 1 : 0;
+        QCOMPARE(renewals, 1);
+        QCOMPARE(rig.server.requests().last().header("Authorization"), QByteArray("Bearer tok-2"));
+    }
+
+    // The previous user's book state is gone before the model announces the next user.
+    void userSwitchCleansUpBeforeTheNextUserLoads()
+    {
+        ServicesRig rig;
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        services.companies().select(QStringLiteral("ann-company"));
+        rig.prefs->setValue(OpenBook::preferenceKey, QByteArray(R"({"ownerId":"ann","role":"owner"})"));
+
+        std::optional<QString> activeSeen = QStringLiteral("unseen");
+        bool bookSeen = true;
+        QString userSeen;
+        connect(&services.model(), &AppModel::authStateChanged, this, [&] {
+            userSeen = services.model().authState().user() ? services.model().authState().user()->uid : QString();
+            activeSeen = services.companies().activeId();
+            bookSeen = rig.prefs->contains(OpenBook::preferenceKey);
+        });
+        rig.signIn(QStringLiteral("ben"));
+        QCOMPARE(userSeen, QStringLiteral("ben"));
+        QCOMPARE(activeSeen, std::nullopt);
+        QVERIFY(!bookSeen);
+    }
+
+    void pickingARecordingSaysUnavailableAndCopiesNothing()
+    {
+        ServicesRig rig;
+        AppServices& services = rig.make();
+        AppModel& model = services.model();
+        QTemporaryDir picked;
+        const QString file = writeFile(picked, QStringLiteral("board.m4a"), QByteArray(1024, 'a'));
+        rig.panels->openPaths = {file};
+        rig.signIn(QStringLiteral("ann"));
+        model.acceptAIDataSharing();
+
+        DeskDialogs dialogs;
+        MainView view(model, services.capture(), services.askContext(), services.filePanels(), dialogs);
+        QSignalSpy unavailable(&model, &AppModel::transcriptionUnavailable);
+        QSignalSpy copied(&model, &AppModel::recordingsCopied);
+
+        // The menu's Transcribe: told at once, no panel opens.
+        model.addTranscribeRequest();
+        QVERIFY(dialogs.isOpen());
+        QVERIFY(dialogText(dialogs.content()).contains(AppNotices::kTranscriptionUnavailable));
+        QVERIFY(rig.panels->asked.isEmpty());
+        click(dialogs.content(), QStringLiteral("NoticeOK"));
+        QVERIFY(!dialogs.isOpen());
+
+        // Files handed to the model directly: nothing is copied, the user is told.
+        model.transcribeFiles({file});
+        QCOMPARE(unavailable.size(), 1);
+        QVERIFY(!model.isCopyingRecordings());
+        QVERIFY(dialogText(dialogs.content()).contains(AppNotices::kTranscriptionUnavailable));
+        QVERIFY(!QDir(services.paths().uploads()).exists());
+        QCOMPARE(copied.size(), 0);
+    }
+
+    void newRecordingSaysUnavailable()
+    {
+        ServicesRig rig;
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        DeskDialogs dialogs;
+        MainView view(services.model(), services.capture(), services.askContext(), services.filePanels(), dialogs);
+        AppCommands::requestFromMenu(services.model(), Section::meetings, &AppModel::addRecordRequest);
+        QVERIFY(dialogText(dialogs.content()).contains(AppNotices::kCaptureUnavailable));
+        QVERIFY(!services.capture().isActive());
+    }
+
+    // A dialog a late task of the previous user opens never shows for the next one.
+    void lateDialogOfAnEndedSessionNeverShows()
+    {
+        ServicesRig rig;
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        BoardlynApp app(services);
+        app.setQuitAction([] {});
+        AppWindow* window = app.mainWindow();
+        QVERIFY(window);
+        DeskDialogs& dialogs = window->dialogs();
+        const DeskDialogs::Session annSession = dialogs.session();
+        dialogs.open(AppNotices::notice(QStringLiteral("Ann's"), QStringLiteral("still open")));
+        QVERIFY(dialogs.isOpen());
+
+        rig.signIn(QStringLiteral("ben"));
+        QVERIFY(!dialogs.isOpen()); // the shown one goes with the session
+        QPointer<QWidget> late = AppNotices::notice(QStringLiteral("Ann's late reply"), QStringLiteral("saved"));
+        QCOMPARE(dialogs.open(late, annSession), DeskDialogs::kNoDialog);
+        QVERIFY(!dialogs.isOpen());
+        QVERIFY(late.isNull());
+
+        // Ben's own dialogs still show.
+        QVERIFY(dialogs.open(AppNotices::notice(QStringLiteral("Ben's"), QStringLiteral("here")), dialogs.session())
+                != DeskDialogs::kNoDialog);
+        QVERIFY(dialogs.isOpen());
+    }
+
+    void quitAsksFirstWhileWorkRuns_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("idle quits at once") << false;
+        QTest::newRow("recording asks first") << true;
+    }
+
+    void quitAsksFirstWhileWorkRuns()
+    {
+        QFETCH(bool, recording);
+        ServicesRig rig;
+        auto capture = std::make_unique<FakeLiveCaptureService>();
+        FakeLiveCaptureService* live = capture.get();
+        rig.options.capture = std::move(capture);
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        if (recording) {
+            live->setSessionId(QStringLiteral("cap-1"));
+            live->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        }
+        BoardlynApp app(services);
+        int quits = 0;
+        app.setQuitAction([&] { ++quits; });
+        AppWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(window->commands()->quit()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(window->commands()->quit()->isEnabled());
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quits, recording ? 0 : 1);
+        QCOMPARE(window->dialogs().isOpen(), recording);
+        if (!recording)
+            return;
+        click(window->dialogs().content(), QStringLiteral("ConfirmCancel"));
+        QCOMPARE(quits, 0);
+        QVERIFY(!window->dialogs().isOpen());
+        app.requestQuit();
+        click(window->dialogs().content(), QStringLiteral("ConfirmAccept"));
+        QCOMPARE(quits, 1);
+    }
+
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("large screen") << QSize(1920, 1050) << QSize(1380, 860) << QSize(980, 640);
+        QTest::newRow("laptop") << QSize(1366, 740) << QSize(1366, 740) << QSize(980, 640);
+        QTest::newRow("tiny") << QSize(800, 600) << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("unknown") << QSize() << QSize(1380, 860) << QSize(980, 640);
+    }
+
+    void windowFitsTheScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, size);
+        QFETCH(QSize, minimum);
+        QCOMPARE(AppWindow::fittedSize(available), size);
+        QCOMPARE(AppWindow::fittedMinimumSize(available), minimum);
+    }
+};
+
+BOARDLYN_TEST(AppServicesTest)
+#include "AppServicesTest.moc"

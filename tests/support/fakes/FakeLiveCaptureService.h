@@ -1,0 +1,41 @@
+#pragma once
+#include "app/LiveCaptureService.h"
+
+#include <QStringList>
+
+// A capture driven by hand: tests and screens set its phase and read which calls reached it.
+class FakeLiveCaptureService final : public LiveCaptureService {
+    Q_OBJECT
+public:
+    using LiveCaptureService::LiveCaptureService;
+
+    Phase phase() const override { return m_phase; }
+    QString title() const override { return m_title; }
+    int segmentCount() const override { return m_segments; }
+    std::optional<QString> sessionId() const override { return m_session; }
+
+    void setPhase(const Phase& phase);
+    void setTitle(const QString& title);
+    void setSegmentCount(int count);
+    void setSessionId(std::optional<QString> id) { m_session = std::move(id); }
+    // While held, postAction() waits for releaseActions(), like a request still on the wire.
+    void holdActions() { m_held = true; }
+    void releaseActions();
+
+    QCoro::Task<void> stop() override;
+    void teardown() override { calls.append(QStringLiteral("teardown")); }
+    QCoro::Task<void> postAction(QString action, QString sessionId) override;
+    void reset() override;
+
+    QStringList calls; // "stop", "teardown", "postAction:<action>:<id>", "reset", in order
+
+Q_SIGNALS:
+    void actionsReleased();
+
+private:
+    bool m_held = false;
+    Phase m_phase;
+    QString m_title;
+    int m_segments = 0;
+    std::optional<QString> m_session;
+};

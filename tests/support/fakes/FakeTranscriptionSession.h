@@ -1,0 +1,26 @@
+#pragma once
+#include "app/ProductionTranscriptionSession.h"
+
+#include <QStringList>
+
+// A session driven by hand: tests and screens set its snapshot and read which calls reached it.
+class FakeTranscriptionSession final : public ProductionTranscriptionSession {
+    Q_OBJECT
+public:
+    using ProductionTranscriptionSession::ProductionTranscriptionSession;
+
+    TranscriptionSnapshot snapshot() const override { return m_snapshot; }
+    void setSnapshot(const TranscriptionSnapshot& snapshot);
+    void setState(const NativeTranscriptionState& state);
+
+    void start(const QList<NativeAudioFile>& files) override { started.append(files); }
+    void restore() override { calls.append(QStringLiteral("restore")); }
+    void cancel() override { calls.append(QStringLiteral("cancel")); }
+    void clearCompleted() override { calls.append(QStringLiteral("clearCompleted")); }
+
+    QList<QList<NativeAudioFile>> started;
+    QStringList calls;
+
+private:
+    TranscriptionSnapshot m_snapshot;
+};
