@@ -37,8 +37,8 @@ Q_SIGNALS:
 };
 } // namespace detail
 
-// The one object that knows whether somebody is signed in. It settles its state while it is created (from the token
-// store), renews the session one request at a time, runs the sign-in calls and signs out. Main thread only.
+// The one object that knows whether somebody is signed in. It is loading until the token storage's first read
+// answers, then settles signed in or signed out (stateChanged() tells), renews the session one request at a time, runs the sign-in calls and signs out. Main thread only.
 class AuthService : public QObject, public SessionRefresher {
     Q_OBJECT
 public:
@@ -49,6 +49,8 @@ public:
     static AuthService& shared();
 
     const AuthState& state() const { return m_state; }
+    // False while the stored session is still being read.
+    bool isSettled() const { return m_state.kind() != AuthState::Kind::Loading; }
     // Told every real change of state, after state() holds it. The signal stateChanged() says the same.
     void setOnChange(std::function<void(const AuthState&)> onChange) { m_onChange = std::move(onChange); }
     void setState(const AuthState& state);
@@ -94,6 +96,7 @@ private:
     QCoro::Task<SignInOutcome> signIn(QString path, QJsonObject body, bool alwaysPending);
     QCoro::Task<CallOutcome> callNoReply(QString path, QJsonObject body);
     void dropRenewal();
+    void settle();
 
     TokenStorage& m_storage;
     QNetworkAccessManager* m_network;

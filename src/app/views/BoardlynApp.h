@@ -2,8 +2,11 @@
 #include <QObject>
 #include <QPointer>
 
+class QWidget;
+
 class AppModel;
 class AppWindow;
+class DeskDialogs;
 class LiveCaptureService;
 class RecordingMenu;
 class RecordingTray;
@@ -21,6 +24,9 @@ public:
     void showMainWindow();
     void showSettings();
 
+    // The notice that a session could not be written to the keyring, in the app's own dialog kit.
+    static QWidget* sessionNotRememberedDialog(DeskDialogs& dialogs);
+
 private:
     void captureChanged();
     void warnSessionNotRemembered();
@@ -32,4 +38,5 @@ private:
     QPointer<AppWindow> m_window;
     QPointer<SettingsView> m_settings;
     bool m_useTray;
+    bool m_noticePending = false; // told while no window was open
 };
