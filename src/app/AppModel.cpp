@@ -11,6 +11,7 @@
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 
@@ -334,7 +335,8 @@ QString AppModel::greetingName() const
             const QStringList pieces = user->email->split(QLatin1Char('@'), Qt::SkipEmptyParts);
             if (!pieces.isEmpty()) {
                 const QString& first = pieces.first();
-                return first.left(1).toUpper() + first.mid(1);
+                const QString letter = Graphemes::left(first, 1);
+                return letter.toUpper() + first.mid(letter.size());
             }
         }
     }
@@ -354,7 +356,7 @@ QString AppModel::initials() const
     const QStringList pieces = source.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString result;
     for (qsizetype i = 0; i < pieces.size() && i < 2; ++i)
-        result += pieces.at(i).left(1);
+        result += Graphemes::left(pieces.at(i), 1);
     result = result.toUpper();
     return result.isEmpty() ? QStringLiteral("BL") : result;
 }
@@ -364,7 +366,8 @@ QCoro::Task<void> AppModel::cancelCapture()
     LiveCaptureService& capture = m_capture;
     if (const auto session = capture.sessionId()) {
         capture.teardown();
-        co_await capture.postAction(QStringLiteral("cancel"), *session);
+        const QString action = QStringLiteral("cancel");
+        co_await capture.postAction(action, *session);
         // A capture begun since (the next user's, say) is not this one to reset.
         if (capture.isActive() && capture.sessionId() != session)
             co_return;
@@ -475,7 +478,8 @@ QCoro::Task<void> AppModel::refreshAddendum()
 {
     QPointer<AppModel> self(this);
     const quint64 generation = m_sessionGeneration;
-    const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(QStringLiteral("me"));
+    const QString path = QStringLiteral("me");
+    const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(path);
     if (!self || generation != m_sessionGeneration || !reply)
         co_return;
     std::optional<SaAddendumStatus> status;
@@ -491,7 +495,9 @@ QCoro::Task<void> AppModel::acceptAddendum()
 {
     QPointer<AppModel> self(this);
     const quint64 generation = m_sessionGeneration;
-    co_await m_minutes.send<SaAddendumStatus>("POST", QStringLiteral("me/sa-addendum/accept"));
+    const QByteArray method("POST");
+    const QString path = QStringLiteral("me/sa-addendum/accept");
+    co_await m_minutes.send<SaAddendumStatus>(method, path);
     if (!self || generation != m_sessionGeneration)
         co_return;
     if (m_saAddendum) {

@@ -1,6 +1,7 @@
 #include "app/views/BoardlynApp.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
+#include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    WidgetFilePanels panels;
+    WidgetFilePanels panels(Preferences::shared());
     FilePanels::setShared(&panels);
 
     BoardlynApp boardlyn;

@@ -34,7 +34,9 @@ QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, in
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    const HttpOutcome outcome = co_await httpExchange(m_network, request, "GET", std::nullopt, kTimeout, lcNet());
+    const QByteArray method("GET");
+    const QLoggingCategory& category = lcNet();
+    const HttpOutcome outcome = co_await httpExchange(m_network, request, method, std::nullopt, kTimeout, category);
     if (!outcome.reached)
         throw NativeHistoryError(0, kUnreachable);
     if (!outcome.ok())

@@ -56,6 +56,15 @@ QCoro::Task<QByteArray> PelmarAPI::getData(QString path)
     co_return co_await perform(method, std::move(path));
 }
 
+QCoro::Task<QByteArray> PelmarAPI::sendEncoded(QByteArray method, QString path, std::optional<QByteArray> body,
+                                               std::exception_ptr encodingFailure)
+{
+    if (encodingFailure)
+        std::rethrow_exception(encodingFailure);
+    const QByteArray contentType("application/json");
+    co_return co_await perform(std::move(method), std::move(path), std::move(body), contentType);
+}
+
 QCoro::Task<QByteArray> PelmarAPI::sendData(QString path, Body body)
 {
     std::optional<QByteArray> encoded(encodeBody(body));

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <exception>
 #include <optional>
 
 class Clock;
@@ -89,6 +90,12 @@ public:
 
 private:
     [[noreturn]] static void throwUnreadable(const json::Error& error);
+    // The calls are plain functions around these, so each reply type makes one small coroutine, not one per call
+    // form and body type. A body that failed to encode fails the returned task, as it would inside a coroutine.
+    template<class R>
+    static QCoro::Task<R> decoded(QCoro::Task<QByteArray> reply);
+    QCoro::Task<QByteArray> sendEncoded(QByteArray method, QString path, std::optional<QByteArray> body,
+                                        std::exception_ptr encodingFailure);
 
     QNetworkAccessManager& m_network;
     QUrl m_base;
@@ -119,28 +126,35 @@ QByteArray PelmarAPI::encodeBody(const B& body)
 }
 
 template<class R>
+QCoro::Task<R> PelmarAPI::decoded(QCoro::Task<QByteArray> reply)
+{
+    const QByteArray bytes = co_await reply;
+    co_return decodeReply<R>(bytes);
+}
+
+template<class R>
 QCoro::Task<R> PelmarAPI::get(QString path)
 {
-    const QByteArray method("GET");
-    const QByteArray bytes = co_await perform(method, std::move(path));
-    co_return decodeReply<R>(bytes);
+    return decoded<R>(perform(QByteArray("GET"), std::move(path)));
 }
 
 template<class R, class B>
 QCoro::Task<R> PelmarAPI::send(QByteArray method, QString path, B body)
 {
-    // Arguments of a co_await are named locals: GCC 12 destroys some temporaries there twice.
-    std::optional<QByteArray> encoded(encodeBody(body));
-    const QByteArray contentType("application/json");
-    const QByteArray bytes = co_await perform(std::move(method), std::move(path), std::move(encoded), contentType);
-    co_return decodeReply<R>(bytes);
+    std::optional<QByteArray> encoded;
+    std::exception_ptr failure;
+    try {
+        encoded = encodeBody(body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return decoded<R>(sendEncoded(std::move(method), std::move(path), std::move(encoded), std::move(failure)));
 }
 
 template<class R>
 QCoro::Task<R> PelmarAPI::send(QByteArray method, QString path)
 {
-    const QByteArray bytes = co_await perform(std::move(method), std::move(path));
-    co_return decodeReply<R>(bytes);
+    return decoded<R>(perform(std::move(method), std::move(path)));
 }
 
 template<class R>

@@ -14,9 +14,6 @@
 namespace AP = AdaptivePalette;
 
 namespace {
-constexpr int kCardShadowAlpha = 10;   // black at 4 %
-constexpr qreal kCardShadowBlur = 4;
-constexpr qreal kCardShadowDrop = 2;
 constexpr qreal kErrorSize = 12.5;
 constexpr qreal kErrorGap = 5;         // symbol to message
 
@@ -27,46 +24,7 @@ KitText* adaptiveText(const QString& text, const QFont& font, const AdaptiveColo
     return label;
 }
 
-// A soft shadow under a rounded shape: a few widening translucent outlines stand in for a blur.
-void paintSoftShadow(QPainter& painter, const QRectF& shape, qreal radius, qreal blur, qreal drop, int alpha)
-{
-    const int steps = std::max(1, int(blur));
-    for (int i = steps; i >= 1; --i) {
-        const qreal grow = blur * i / steps / 2;
-        QColor shade(0, 0, 0, std::max(1, alpha * (steps - i + 1) / (steps * 2)));
-        painter.fillPath(continuousRoundedRect(shape.translated(0, drop).adjusted(-grow, -grow, grow, grow),
-                                               radius + grow),
-                         shade);
-    }
-}
 } // namespace
-
-CardStyle::CardStyle(qreal padding, QWidget* parent)
-    : QWidget(parent)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_body = new QVBoxLayout(this);
-    const int p = int(pt(padding));
-    m_body->setContentsMargins(p, p, p, p);
-    m_body->setSpacing(int(pt(12)));
-}
-
-void CardStyle::addContent(QWidget* widget)
-{
-    m_body->addWidget(widget);
-}
-
-void CardStyle::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = rect();
-    // The shadow shows below the card inside its own frame's lower edge area; the layout leaves room between cards.
-    paintSoftShadow(painter, card.adjusted(0, 0, 0, -pt(kCardShadowDrop)), pt(kRadius), pt(kCardShadowBlur) / 2,
-                    pt(kCardShadowDrop), kCardShadowAlpha);
-    dsCardBackground(painter, card.adjusted(0, 0, 0, -pt(kCardShadowDrop)),
-                     {AP::appCard.resolve(this), AP::appBorder.resolve(this), pt(kRadius)});
-}
 
 PageHeader::PageHeader(const QString& title, const std::optional<QString>& subtitle, QWidget* trailing,
                        QWidget* parent)
@@ -77,14 +35,27 @@ PageHeader::PageHeader(const QString& title, const std::optional<QString>& subti
     row->setSpacing(int(pt(12)));
     auto* column = new QVBoxLayout;
     column->setSpacing(int(pt(4)));
-    column->addWidget(adaptiveText(title, Fonts::outfit(28, QFont::Bold), AP::appText, true, this));
+    KitText* heading = adaptiveText(title, Fonts::outfit(28, QFont::Bold), AP::appText, true, this);
+    column->addWidget(heading);
     if (subtitle && !subtitle->isEmpty()) {
         m_subtitle = adaptiveText(*subtitle, Fonts::outfit(13), AP::appTextSecondary, true, this);
         column->addWidget(m_subtitle);
     }
     row->addLayout(column, 1);
-    if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignTop);
+    if (!trailing)
+        return;
+    // The row lines up on the first text baseline: whichever side's baseline sits higher is moved down to the
+    // other's. Kit buttons centre their one line of text in their frame.
+    const QFontMetricsF trailingMetrics(trailing->font());
+    const qreal trailingBaseline =
+        (trailing->sizeHint().height() - trailingMetrics.height()) / 2 + trailingMetrics.ascent();
+    const int shift = qRound(QFontMetricsF(heading->font()).ascent() - trailingBaseline);
+    column->setContentsMargins(0, std::max(0, -shift), 0, 0);
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, std::max(0, shift), 0, 0);
+    side->addWidget(trailing);
+    side->addStretch(1);
+    row->addLayout(side);
 }
 
 IconTile::IconTile(const QString& systemName, qreal size, const AdaptiveColor& tint, const AdaptiveColor& background,

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/Card.h"
 #include "ui/Palette.h"
 
 #include <QScrollArea>
@@ -12,22 +13,6 @@ class QVBoxLayout;
 
 // The page and card styles of the meetings screen and the screens of its look. They draw with the appearance-
 // dependent colours and the Outfit face, resolved at each paint for the widget's appearance.
-
-// A card around content: padded, full width, rounded fill with a hairline border and a faint shadow.
-class CardStyle : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr qreal kRadius = 12;
-    explicit CardStyle(qreal padding = 16, QWidget* parent = nullptr);
-    QVBoxLayout* body() const { return m_body; }
-    void addContent(QWidget* widget);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVBoxLayout* m_body;
-};
 
 // A page's title, an optional subtitle (absent or empty: no line) and a trailing view at the row's end.
 class PageHeader : public QWidget {

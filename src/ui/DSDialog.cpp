@@ -6,7 +6,11 @@
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -214,9 +218,21 @@ FieldBox::FieldBox(const QString& label, QWidget* content, qreal height, const s
     inner->setSpacing(0);
     if (content) {
         content->setFont(Fonts::figtree(16));
+        // The box is the field's frame: the input inside draws no frame or panel of its own, only its text on the
+        // box's white.
+        if (auto* edit = qobject_cast<QLineEdit*>(content))
+            edit->setFrame(false);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(content))
+            spin->setFrame(false);
+        else if (auto* combo = qobject_cast<QComboBox*>(content))
+            combo->setFrame(false);
+        else if (auto* frame = qobject_cast<QFrame*>(content))
+            frame->setFrameShape(QFrame::NoFrame);
         QPalette colours = content->palette();
         colours.setColor(QPalette::Text, Palette::ink);
         colours.setColor(QPalette::WindowText, Palette::ink);
+        colours.setColor(QPalette::Base, Palette::white);
+        colours.setColor(QPalette::PlaceholderText, Palette::placeholder);
         content->setPalette(colours);
         if (multiLine) {
             const bool grows = content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;

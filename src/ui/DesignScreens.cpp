@@ -3,16 +3,18 @@
 #include "screens/ScreenRegistry.h"
 #include "ui/CardBackground.h"
 #include "ui/DSBrandMark.h"
+#include "ui/DSDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,9 +36,8 @@ void ensureFonts()
 // A specimen sheet painted by a function.
 class Sheet : public QWidget {
 public:
-    explicit Sheet(std::function<void(QPainter&, QWidget*)> paint, bool canvas = true)
+    explicit Sheet(std::function<void(QPainter&, QWidget*)> paint)
         : m_paint(std::move(paint))
-        , m_canvas(canvas)
     {
         ensureFonts();
     }
@@ -45,14 +46,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        if (m_canvas)
-            painter.fillRect(rect(), Palette::canvas);
+        painter.fillRect(rect(), Palette::canvas);
         m_paint(painter, this);
     }
 
 private:
     std::function<void(QPainter&, QWidget*)> m_paint;
-    bool m_canvas;
 };
 
 void swatch(QPainter& p, QPointF at, const QColor& colour, const QString& name)
@@ -252,23 +251,14 @@ QWidget* dialogLayerScreen()
     QPalette colours = page->palette();
     colours.setColor(QPalette::Window, Palette::canvas);
     page->setPalette(colours);
-    auto* heading = new QLabel(QStringLiteral("Meetings"), page);
-    heading->setFont(Fonts::figtree(28, QFont::Bold));
+    auto* heading = kitLine(QStringLiteral("Meetings"), Fonts::figtree(28, QFont::Bold), Palette::ink, page);
     heading->move(32, 28);
     auto* dialogs = new DeskDialogs(page);
     new DeskDialogLayer(page, *dialogs);
-    auto* dialog = new Sheet([](QPainter& p, QWidget* w) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(continuousRoundedRect(w->rect(), pt(18)), Palette::white);
-        p.setPen(Palette::ink);
-        p.setFont(Fonts::figtree(17, QFont::Bold));
-        p.drawText(QPointF(pt(24), pt(38)), QStringLiteral("Delete meeting?"));
-        p.setPen(Palette::inkSoft);
-        p.setFont(Fonts::figtree(13));
-        p.drawText(QPointF(pt(24), pt(64)), QStringLiteral("The recording and its minutes will be removed."));
-        paintDSIcon(p, DSIconName::close, QPointF(w->width() - pt(40), pt(22)), pt(16), 2, Palette::ink);
-    }, false);
-    dialog->setFixedSize(qCeil(pt(420)), qCeil(pt(180)));
+    auto* dialog = new DSDialog(QStringLiteral("Delete meeting?"),
+                                {.subtitle = QStringLiteral("The recording and its minutes will be removed.")});
+    dialog->setContent(new DialogFoot({new LineButton(QStringLiteral("Cancel"), {.height = 40, .size = 15}),
+                                       new LineButton(QStringLiteral("Delete"), {.navy = true, .height = 40, .size = 15})}));
     dialogs->open(dialog);
     return page;
 }

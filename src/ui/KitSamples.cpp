@@ -12,14 +12,14 @@ Page* sampleMeetingsPage(ErrorText** error)
     page->addContent(new PageHeader(QStringLiteral("Meetings"), QStringLiteral("Record in the room or send the notetaker."),
                                     new StyleButton(QStringLiteral("Connect calendar"), StyleButton::Kind::Secondary)));
     auto* columns = new Columns(true, 340, 20);
-    auto* upcoming = new CardStyle(16);
+    auto* upcoming = new Card(CardLook::page(), 16);
     upcoming->addContent(new CardTitle(QStringLiteral("Upcoming meetings"), QStringLiteral("calendar"),
                                        new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Link)));
     upcoming->addContent(new EmptyMessage(QStringLiteral("calendar"), QStringLiteral("Nothing scheduled"),
                                           QStringLiteral("Meetings you schedule appear here.")));
     columns->addMain(upcoming);
 
-    auto* capture = new CardStyle(16);
+    auto* capture = new Card(CardLook::page(), 16);
     capture->addContent(new CardTitle(QStringLiteral("New capture"), QStringLiteral("mic")));
     capture->addContent(new Segmented({{0, QStringLiteral("Online meeting")}, {1, QStringLiteral("In person")}}, 0));
     auto* buttons = new QWidget;

@@ -1,5 +1,6 @@
 // Kit components rendered alone, for looking at beside their design tables.
 #include "screens/ScreenRegistry.h"
+#include "ui/Card.h"
 #include "ui/CardStyle.h"
 #include "ui/DSDialog.h"
 #include "ui/DSFormDialog.h"
@@ -14,7 +15,6 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
-#include "ui/PmChoice.h"
 #include "ui/PmCountrySelect.h"
 #include "ui/PmField.h"
 #include "ui/PmSheet.h"
@@ -147,10 +147,10 @@ BOARDLYN_SCREEN("kit-form", [] {
         new PmField(QStringLiteral("Last AGM"), new DateBox(QStringLiteral("2024-02-29"))),
         country,
         new PmField(QStringLiteral("Resolution type"),
-                    new PmChoice({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
-                                  {QStringLiteral("special"), QStringLiteral("Special")},
-                                  {QStringLiteral("written"), QStringLiteral("Written")}},
-                                 QStringLiteral("special"))),
+                    new Segmented({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
+                                   {QStringLiteral("special"), QStringLiteral("Special")},
+                                   {QStringLiteral("written"), QStringLiteral("Written")}},
+                                  QStringLiteral("special"), SegmentedLook::company())),
         rowOf({new PmButton(QStringLiteral("Save"), DSIconName::check, true),
                new PmButton(QStringLiteral("Cancel"), std::nullopt, false, true),
                new PmButton(QStringLiteral("Add person"), DSIconName::plus), disabled,
@@ -171,7 +171,7 @@ BOARDLYN_SCREEN("kit-sheet", [] {
 }, QSize(680, 520))
 
 BOARDLYN_SCREEN("kit-cards", [] {
-    auto* card = new PmCard(18);
+    auto* card = new Card(CardLook::company(), 18);
     card->addContent(new PmCardHead(QStringLiteral("Deadlines"), QStringLiteral("Updated today"),
                                     new PmSmallButton(QStringLiteral("Add"), true)));
     card->addContent(kitWrapped(QStringLiteral("Annual return due 31 Mar 2026."), Fonts::figtree(13), Palette::muted));
@@ -194,8 +194,9 @@ BOARDLYN_SCREEN("kit-cards", [] {
                             new PmSmallButton(QStringLiteral("Print"), false, true)}),
         card, registers, small,
         new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
-                    QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in one place and "
-                                   "publish them to the directors' portal."),
+                    QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in one place, "
+                                   "share them with the directors ahead of the meeting and publish the signed "
+                                   "minutes to the directors' portal once the chair has approved them."),
                     {new PmSmallButton(QStringLiteral("New board pack"), true)}),
         [] {
             auto* area = new PmTextArea(90, true);

@@ -146,7 +146,8 @@ bool KitText::hasHeightForWidth() const
 
 int KitText::heightForWidth(int width) const
 {
-    const Laid laid = layoutFor(width);
+    // Layouts ask with the width of the slot; a text capped narrower is laid out at its cap, and needs its lines.
+    const Laid laid = layoutFor(std::min(width, maximumWidth()));
     const qsizetype n = std::max<qsizetype>(1, laid.lines.size());
     return int(std::ceil(n * (laid.lineHeight + m_lineSpacing)));
 }

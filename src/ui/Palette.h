@@ -59,8 +59,9 @@ inline constexpr AdaptiveColor appGreenBright{{0x16, 0xA3, 0x4A}, {0x22, 0xC5, 0
 inline constexpr AdaptiveColor appFill{{0xF1, 0xF5, 0xF9}, {0x1A, 0x30, 0x48}};          // secondary button while pressed
 } // namespace AdaptivePalette
 
-// The appearance a widget is drawn in: the nearest forced appearance up its parent chain (setAppearance), else the
-// system's, judged from the application palette (a dark window colour means dark).
+// The appearance a widget is drawn in: the nearest forced appearance up its parent chain (setAppearance), else that of
+// the nearest window with a palette of its own (pop-ups follow the window they open from), else the system's; a
+// palette's window colour tells light from dark.
 Appearance appearanceOf(const QWidget* widget);
 // Forces `widget` and everything inside it to one appearance and repaints them.
 void setAppearance(QWidget* widget, Appearance appearance);

@@ -66,28 +66,6 @@ private:
 };
 } // namespace
 
-PmCard::PmCard(qreal padding, QWidget* parent)
-    : QWidget(parent)
-{
-    m_body = new QVBoxLayout(this);
-    const int p = int(pt(padding));
-    m_body->setContentsMargins(p, p, p, p);
-    m_body->setSpacing(0);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
-
-void PmCard::addContent(QWidget* widget)
-{
-    m_body->addWidget(widget);
-}
-
-void PmCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kRadius)});
-}
-
 PmCardHead::PmCardHead(const QString& title, const std::optional<QString>& noteText, QWidget* trailing,
                        QWidget* parent)
     : QWidget(parent)
@@ -170,13 +148,13 @@ void BarCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath card = continuousRoundedRect(rect(), pt(PmCard::kRadius));
+    const QPainterPath card = continuousRoundedRect(rect(), pt(kRadius));
     painter.fillPath(card, Palette::white);
     painter.save();
     painter.setClipPath(card);
     painter.fillRect(QRectF(0, m_bar->geometry().bottom() + 1 - kHairline, width(), kHairline), Palette::line);
     painter.restore();
-    dsCardBackground(painter, rect(), {Qt::transparent, Palette::line, pt(PmCard::kRadius)});
+    dsCardBackground(painter, rect(), {Qt::transparent, Palette::line, pt(kRadius)});
 }
 
 SectionHeadRow::SectionHeadRow(const QString& text, const QList<QWidget*>& actions, QWidget* parent)
@@ -200,7 +178,7 @@ PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& tex
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new PmCard(18, this);
+    auto* card = new Card(CardLook::company(), 18, this);
     outer->addWidget(card);
 
     auto* inner = new QWidget(card);

@@ -1,27 +1,12 @@
 #pragma once
+#include "ui/Card.h"
+
 #include <QWidget>
 #include <optional>
 
 class KitText;
 class QHBoxLayout;
 class QVBoxLayout;
-
-// The white card with a hairline border that holds a block of a company page. Content goes into body().
-class PmCard : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr qreal kRadius = 14;
-
-    explicit PmCard(qreal padding = 18, QWidget* parent = nullptr);
-    QVBoxLayout* body() const { return m_body; }
-    void addContent(QWidget* widget);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVBoxLayout* m_body;
-};
 
 // The heading line at the top of a card: the title, a trailing view right after it, and a note at the far end.
 class PmCardHead : public QWidget {
@@ -36,6 +21,7 @@ public:
 class BarCard : public QWidget {
     Q_OBJECT
 public:
+    static constexpr qreal kRadius = 14;
     BarCard(const QString& title, std::optional<qint64> count = std::nullopt,
             const std::optional<QString>& note = std::nullopt, QWidget* trailing = nullptr, QWidget* parent = nullptr);
     QVBoxLayout* body() const { return m_body; }

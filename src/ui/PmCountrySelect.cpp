@@ -1,7 +1,5 @@
 #include "ui/PmCountrySelect.h"
 
-#include "book/PelmarJurisdictions.h"
-
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -74,19 +72,6 @@ void PmCountrySelect::setJurisdictions(const QList<Jurisdiction>& list)
     for (const Jurisdiction& j : list)
         m_menu->addItem(optionLabel(j), j.code);
     showCountry();
-}
-
-void PmCountrySelect::follow(const PelmarJurisdictions& store)
-{
-    auto apply = [this, &store] {
-        QList<Jurisdiction> list;
-        list.reserve(store.list().size());
-        for (const PelmarJurisdiction& j : store.list())
-            list.append({j.code, j.name});
-        setJurisdictions(list);
-    };
-    connect(&store, &PelmarJurisdictions::listChanged, this, apply);
-    apply();
 }
 
 void PmCountrySelect::setCountry(const QString& code)

@@ -6,8 +6,8 @@
 
 // The "Country of registration" field: a pop-up menu of the company book's jurisdictions in the order given (the
 // jurisdictions store keeps them sorted by name). Only a choice the user makes is reported; refilling the list or
-// setting the country from the caller writes nothing, and a country that matches no entry shows an empty menu.
-class PelmarJurisdictions;
+// setting the country from the caller writes nothing, and a country that matches no entry shows an empty menu. The
+// screen that owns the jurisdictions store hands its list in with setJurisdictions() whenever it changes.
 
 class PmCountrySelect : public PmField {
     Q_OBJECT
@@ -23,8 +23,6 @@ public:
     static QString optionLabel(const Jurisdiction& jurisdiction) { return jurisdiction.name; }
 
     void setJurisdictions(const QList<Jurisdiction>& list);
-    // Shows the store's list now and again whenever it changes (the select never loads or changes the store).
-    void follow(const PelmarJurisdictions& store);
     QString country() const { return m_country; }
     void setCountry(const QString& code);
     QComboBox* menu() const { return m_menu; }

@@ -9,6 +9,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,6 +24,39 @@ constexpr qreal kSubSize = 13;
 constexpr qreal kSubLineSpacing = 2;
 constexpr qreal kCloseSide = 36;       // close button's clickable square
 constexpr qreal kCloseIcon = 18;
+
+// Cuts what it is given to a rounded rectangle with smooth edges, so nothing inside shows past the corners.
+class RoundedClip : public QGraphicsEffect {
+public:
+    RoundedClip(qreal radius, QObject* parent)
+        : QGraphicsEffect(parent), m_radius(radius)
+    {
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull())
+            return;
+        QImage clipped = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter mask(&clipped);
+            mask.setRenderHint(QPainter::Antialiasing);
+            // Everything outside the outline is erased, the edge in proportion to its coverage.
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            const QRectF shape = sourceBoundingRect(Qt::LogicalCoordinates).translated(-offset);
+            QPainterPath outside;
+            outside.addRect(shape.adjusted(-1, -1, 1, 1));
+            mask.fillPath(outside.subtracted(continuousRoundedRect(shape, m_radius)), Qt::black);
+        }
+        painter->drawImage(offset, clipped);
+    }
+
+private:
+    qreal m_radius;
+};
 
 // An icon alone in a clickable square, no fill.
 class SheetCloseButton : public PlainPress {
@@ -54,11 +88,17 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     setAccessibleName(title);
 
-    m_column = new QVBoxLayout(this);
+    // The parts live in a frame clipped to the sheet's rounded outline; the sheet itself casts the shadow.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_frame = new QWidget(this);
+    m_frame->setGraphicsEffect(new RoundedClip(pt(kRadius), m_frame));
+    outer->addWidget(m_frame);
+    m_column = new QVBoxLayout(m_frame);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
-    m_titleBar = new QWidget(this);
+    m_titleBar = new QWidget(m_frame);
     auto* bar = new QHBoxLayout(m_titleBar);
     bar->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(20)), int(pt(14)));
     bar->setSpacing(int(pt(12)));
@@ -79,7 +119,7 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     bar->addWidget(m_close, 0, Qt::AlignTop);
     m_column->addWidget(m_titleBar);
 
-    auto* scroll = new FitScrollArea(this);
+    auto* scroll = new FitScrollArea(m_frame);
     auto* host = new QWidget;
     m_body = new QVBoxLayout(host);
     m_body->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(24)), int(pt(24)));
@@ -98,7 +138,7 @@ void PmSheet::addContent(QWidget* widget)
 QHBoxLayout* PmSheet::footer()
 {
     if (!m_footerBar) {
-        m_footerBar = new QWidget(this);
+        m_footerBar = new QWidget(m_frame);
         m_footer = new QHBoxLayout(m_footerBar);
         m_footer->setContentsMargins(int(pt(24)), int(pt(14)), int(pt(20)), int(pt(14)));
         m_footer->setSpacing(int(pt(8)));

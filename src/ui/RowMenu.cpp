@@ -9,7 +9,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScreen>
+#include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr qreal kDot = 2.6;            // ellipsis dot diameter
@@ -18,6 +21,8 @@ constexpr qreal kMenuPadding = 6;
 constexpr qreal kEntryPadding = 10;
 constexpr qreal kMenuRadius = 10;
 constexpr qreal kEntrySize = 13.5;
+constexpr qreal kArrowWidth = 20;      // the popover's arrow, base and height
+constexpr qreal kArrowHeight = 9;
 
 class MenuEntry : public PlainPress {
 public:
@@ -67,7 +72,8 @@ private:
     bool m_danger;
 };
 
-// The menu's window: closes on a click outside (Qt's popup behaviour) and tells the menu.
+// The menu's window: a rounded panel with an arrow on top whose tip touches the middle of the button's bottom edge.
+// Closes on a click outside (Qt's popup behaviour) and tells the menu.
 class MenuPopup : public QWidget {
 public:
     explicit MenuPopup(QWidget* anchor)
@@ -78,14 +84,42 @@ public:
         // A click on the menu's own button closes the menu without opening it again.
         setAttribute(Qt::WA_NoMouseReplay);
     }
+    // Where the arrow's tip is, across the popup; kept clear of the rounded corners.
+    void setArrowX(qreal x)
+    {
+        const qreal margin = pt(kMenuRadius) + pt(kArrowWidth) / 2;
+        m_arrowX = std::clamp(x, margin, std::max(margin, width() - margin));
+        update();
+    }
+    qreal arrowX() const { return m_arrowX; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kMenuRadius)});
+        const qreal arrow = pt(kArrowHeight), half = pt(kArrowWidth) / 2;
+        const QRectF panel = QRectF(rect()).adjusted(0, arrow, 0, 0);
+        // The border colour fills the outline, then white fills it again one hairline in: the arrow and the panel
+        // share one border with no seam where they meet.
+        const auto outline = [&](qreal in) {
+            QPainterPath body = continuousRoundedRect(panel.adjusted(in, in, -in, -in), pt(kMenuRadius) - in);
+            // The tip moves down by the hairline over the sine of the slope so both slanted sides move in by it.
+            const qreal tip = in * std::hypot(half, arrow) / half;
+            const qreal spread = (arrow + in - tip) * half / arrow;
+            QPainterPath point;
+            point.moveTo(m_arrowX - spread, arrow + in + 0.5);
+            point.lineTo(m_arrowX, tip);
+            point.lineTo(m_arrowX + spread, arrow + in + 0.5);
+            point.closeSubpath();
+            return body.united(point);
+        };
+        painter.fillPath(outline(0), Palette::line);
+        painter.fillPath(outline(kHairline), Palette::white);
     }
+
+private:
+    qreal m_arrowX = 0;
 };
 } // namespace
 
@@ -118,7 +152,7 @@ void RowMenu::setOpen(bool open)
         auto* popup = new MenuPopup(this);
         auto* column = new QVBoxLayout(popup);
         const int pad = int(pt(kMenuPadding));
-        column->setContentsMargins(pad, pad, pad, pad);
+        column->setContentsMargins(pad, pad + int(pt(kArrowHeight)), pad, pad);
         column->setSpacing(0);
         for (int i = 0; i < m_items.size(); ++i) {
             auto* entry = new MenuEntry(m_items.at(i), popup);
@@ -127,13 +161,14 @@ void RowMenu::setOpen(bool open)
         }
         popup->setMinimumWidth(int(pt(kMenuMinWidth)));
         popup->adjustSize();
-        // Below the button, right edges aligned, kept on screen.
-        QPoint at = mapToGlobal(QPoint(width() - popup->width(), height()));
+        // Below the button and centred on it, its arrow on the button's bottom edge; kept on screen.
+        QPoint at = mapToGlobal(QPoint((width() - popup->width()) / 2, height()));
         if (QScreen* screen = this->screen()) {
             const QRect area = screen->availableGeometry();
             at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
         }
         popup->move(at);
+        popup->setArrowX(mapToGlobal(QPointF(width() / 2.0, 0)).x() - at.x());
         popup->installEventFilter(this);
         m_popup = popup;
         connect(popup, &QObject::destroyed, this, [this] {

@@ -527,6 +527,13 @@ private Q_SLOTS:
         QTest::newRow("e-mail only") << QVariant() << QVariant(QStringLiteral("zed@x.test")) << "Zed" << "Z";
         QTest::newRow("empty name") << QVariant(QString()) << QVariant(QStringLiteral("kim@x.test")) << "Kim" << "K";
         QTest::newRow("nothing") << QVariant() << QVariant() << "Counsel" << "BL";
+        // Letters outside the basic plane and emoji sequences are taken whole.
+        QTest::newRow("astral letters") << QVariant(QStringLiteral("\U0001D49Clice \U00010428ee")) << QVariant()
+                                        << "\U0001D49Clice" << "\U0001D49C\U00010400";
+        QTest::newRow("emoji sequence") << QVariant(QStringLiteral("\U0001F469\u200D\U0001F4BB Dev")) << QVariant()
+                                        << "\U0001F469\u200D\U0001F4BB" << "\U0001F469\u200D\U0001F4BBD";
+        QTest::newRow("astral e-mail") << QVariant() << QVariant(QStringLiteral("\U00010428ee@x.test"))
+                                       << "\U00010400ee" << "\U00010400";
     }
     void greetingAndInitials()
     {

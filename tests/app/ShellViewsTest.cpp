@@ -1,4 +1,5 @@
 #include "AppRig.h"
+#include "BuildFeatures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/views/AppCommands.h"
@@ -13,8 +14,10 @@
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
 #include "auth/views/SaAddendum.h"
+#include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "platform/UrlOpener.h"
+#include "platform/views/WidgetFilePanels.h"
 #include "ui/DSBrandMark.h"
 #include "ui/DSDialog.h"
 #include "ui/DSSwitch.h"
@@ -23,10 +26,14 @@
 #include "ui/PmButton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 namespace {
@@ -335,7 +342,7 @@ private Q_SLOTS:
         model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, QStringLiteral("minutes")});
         QCOMPARE(doublesPages.meetingPages, 2); // another reference is a fresh page
         model.setSection(Section::companies);
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
         QCOMPARE(model.section(), Section::companies);
         QCOMPARE(view.pageKind(), QStringLiteral("companies"));
 #else
@@ -428,7 +435,7 @@ private Q_SLOTS:
         QTest::mouseClick(sidebar.me(), Qt::LeftButton);
         QCOMPARE(model.section(), Section::profile);
         QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
         QTest::mouseClick(sidebar.row(QStringLiteral("Companies")), Qt::LeftButton);
         QCOMPARE(model.section(), Section::companies);
         QVERIFY(sidebar.row(QStringLiteral("Companies"))->isActive());
@@ -482,6 +489,27 @@ private Q_SLOTS:
         QVERIFY(!view.dock()->isVisible());
         ask.setEditing(false);
         QVERIFY(view.launcher()->isVisible());
+
+        // Opened in a narrow window, the dock can be closed again: by its button and by Escape.
+        QTest::mouseClick(view.launcher(), Qt::LeftButton);
+        auto* close = view.dock()->findChild<RoundIconButton*>();
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!view.askOpen());
+        QVERIFY(!view.dock()->isVisible());
+        QVERIFY(view.launcher()->isVisible());
+        QTest::mouseClick(view.launcher(), Qt::LeftButton);
+        QApplication::setActiveWindow(&view);
+        close = view.dock()->findChild<RoundIconButton*>();
+        close->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(close->hasFocus());
+        QTest::keyClick(close, Qt::Key_Escape);
+        QVERIFY(!view.askOpen());
+        // In a wide window the dock stays, with nothing to close it.
+        view.resize(DeskSidebar::kWidth + MainView::kWideWidth, 800);
+        QVERIFY(view.dock()->isVisible());
+        for (RoundIconButton* button : view.dock()->findChildren<RoundIconButton*>())
+            QVERIFY(!button->isVisible());
     }
 
     void recordingMenuFollowsTheCapture()
@@ -498,6 +526,9 @@ private Q_SLOTS:
                                               QStringLiteral("Show Boardlyn")}));
         rig.capture.setTitle(QStringLiteral("Board"));
         QCOMPARE(menu.entries().first(), QStringLiteral("Board"));
+        // A typed "&" is shown, not taken as a mnemonic mark.
+        rig.capture.setTitle(QStringLiteral("R&D review"));
+        QCOMPARE(menu.menu()->actions().first()->iconText(), QStringLiteral("R&D review"));
 
         menu.stopAndSave();
         QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Finishing);
@@ -547,6 +578,87 @@ private Q_SLOTS:
         settings.tabs()->setCurrentIndex(0);
         QTest::mouseClick(settings.signOutButton(), Qt::LeftButton);
         QVERIFY(!settings.showsSignedIn());
+
+        // Signed out there is nobody to keep the choice for: the switch cannot be turned on.
+        settings.tabs()->setCurrentIndex(1);
+        QVERIFY(!settings.aiSwitch()->isEnabled());
+        QTest::mouseClick(settings.aiSwitch(), Qt::LeftButton);
+        QVERIFY(!settings.aiSwitch()->isOn());
+        QVERIFY(!model.hasAcceptedAIDataSharing());
+
+        // The privacy link is a link, and goes through the opener.
+        QLabel* link = settings.privacyLink();
+        QVERIFY(link->isVisible());
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+        QCOMPARE(opener.opened, QList<QUrl>{privacyURL()});
+    }
+
+    void settingsShowTextsAsTyped()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        SettingsView settings(model, opener);
+        const QString name = QStringLiteral("<b>Ann</b> & Co");
+        rig.auth->setState(AuthState::authenticated(AppRig::user(QStringLiteral("ann"), name, QStringLiteral("a<i>@x.test"))));
+        QCOMPARE(settings.shownName(), name);
+        QWidget host;
+        ConsentPrompt prompt(model, opener, &host);
+        QList<QLabel*> labels = settings.findChildren<QLabel*>() + prompt.findChildren<QLabel*>();
+        labels.removeOne(settings.privacyLink());
+        for (QLabel* label : labels)
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+    }
+
+    void settingsCloseFromTheKeyboard_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void settingsCloseFromTheKeyboard()
+    {
+        QFETCH(QKeySequence, keys);
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        SettingsView settings(model, opener);
+        settings.show();
+        QApplication::setActiveWindow(&settings);
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+        QTest::keySequence(&settings, keys);
+        QVERIFY(!settings.isVisible());
+    }
+
+    void filePanelsStartWhereTheUserWas()
+    {
+        MemoryPreferences prefs;
+        WidgetFilePanels panels(prefs);
+        QCOMPARE(panels.startFolder(), QDir::homePath());
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("talk.m4a")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        // The user picks a file in another folder; the next panel opens there.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                        dialog = found;
+                }
+            }
+            QVERIFY(dialog);
+            QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir::homePath());
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(file.fileName());
+            static_cast<QDialog*>(dialog)->accept(); // the panel's own Open
+        });
+        const QStringList chosen = await(panels.chooseOpenPaths(QStringLiteral("Transcribe"), {}, false));
+        QCOMPARE(chosen, QStringList{file.fileName()});
+        QCOMPARE(panels.startFolder(), QDir(folder.path()).absolutePath());
+        QCOMPARE(prefs.string(WidgetFilePanels::kLastFolderKey), panels.startFolder());
     }
 };
 

@@ -21,7 +21,10 @@
 #include <QBoxLayout>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +69,20 @@ void leave(WebField* field)
     field->lineEdit()->clearFocus();
 }
 
+// Where a widget sits in its screen once pending layout work is done.
+QPoint placeIn(QWidget* widget, QWidget* screen)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    screen->layout()->activate();
+    return widget->mapTo(screen, QPoint(0, 0));
+}
+
+QChar echoCharacter(WebField* field)
+{
+    QLineEdit* edit = field->lineEdit();
+    return QChar(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+}
+
 } // namespace
 
 class AuthScreensTest : public QObject {
@@ -103,6 +120,107 @@ private Q_SLOTS:
         QCOMPARE(logins.last().json()[QLatin1String("email")].toString(), QStringLiteral("Ann@boardlyn.test"));
         QCOMPARE(logins.last().json()[QLatin1String("password")].toString(), QStringLiteral("  pass  "));
         QCOMPARE(logins.size(), 3);
+    }
+
+    void signInFocusAndRepeatedFailure()
+    {
+        Router router;
+        router.view->setScreen(AuthScreen::signIn());
+        auto* form = router.screen<SignInForm>();
+        QTRY_VERIFY(form->emailField()->lineEdit()->hasFocus());
+        // The placeholder's dots are the ones typing shows.
+        for (const QChar dot : form->passwordField()->lineEdit()->placeholderText())
+            QCOMPARE(dot, echoCharacter(form->passwordField()));
+
+        form->emailField()->setText(QStringLiteral("ann@boardlyn.test"));
+        form->passwordField()->setText(QStringLiteral("wrong"));
+        Motion::setAnimationsEnabled(true);
+        auto* fade = form->errorLine()->findChild<QVariantAnimation*>();
+        QVERIFY(fade);
+        QSignalSpy fades(fade, &QAbstractAnimation::stateChanged);
+        const auto fadesStarted = [&fades] {
+            return std::count_if(fades.cbegin(), fades.cend(), [](const QList<QVariant>& change) {
+                return change.at(0).value<QAbstractAnimation::State>() == QAbstractAnimation::Running;
+            });
+        };
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            router.rig.server.script("POST", QStringLiteral("/login"),
+                                     Reply::detail(401, QStringLiteral("Invalid email or password")));
+            QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+            QTRY_COMPARE(form->errorLine()->message(), std::optional(QStringLiteral("Invalid email or password")));
+            // The same text again fades in again.
+            QCOMPARE(fadesStarted(), attempt);
+        }
+        Motion::setAnimationsEnabled(false);
+
+        router.view->setScreen(AuthScreen::reset(QStringLiteral("a@b.co")));
+        auto* reset = router.screen<ResetForm>();
+        for (WebField* field : {reset->passwordField(), reset->confirmField()}) {
+            for (const QChar dot : field->lineEdit()->placeholderText())
+                QCOMPARE(dot, echoCharacter(field));
+        }
+    }
+
+    void errorLineFadesInEachTime()
+    {
+        Motion::setAnimationsEnabled(true);
+        ErrorLine line;
+        line.show();
+        for (int round = 0; round < 2; ++round) {
+            line.setMessage(QStringLiteral("Invalid email or password"));
+            QVERIFY(line.text()->color().alphaF() < 1.0);
+            QTRY_COMPARE(line.text()->color().alphaF(), 1.0);
+        }
+        Motion::setAnimationsEnabled(false);
+    }
+
+    void busySpinnerIsLight()
+    {
+        // The brightest opaque pixel in the button's middle band: the busy spinner is white over the dimmed fill,
+        // which the dimmed title never reaches.
+        const auto brightest = [](PrimaryButton& button) {
+            const QImage image = button.grab().toImage();
+            int best = 0;
+            for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+                for (int x = image.width() / 8; x < image.width() * 7 / 8; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 255)
+                        best = std::max(best, pixel.lightness());
+                }
+            }
+            return best;
+        };
+        PrimaryButton button(QStringLiteral("Log In"));
+        button.resize(384, 52);
+        button.setBusy(true);
+        QVERIFY(brightest(button) >= 245);
+        button.setBusy(false);
+        button.setAllowed(false);
+        QVERIFY(brightest(button) < 245);
+    }
+
+    void errorsDoNotMoveTheFormsBelow()
+    {
+        Router router;
+        router.view->setScreen(AuthScreen::registration());
+        auto* form = router.screen<RegisterForm>();
+        const QPoint email = placeIn(form->emailField(), form);
+        const QPoint button = placeIn(form->submitButton(), form);
+        form->validateName();
+        form->validateEmail();
+        form->validatePassword();
+        QVERIFY(form->nameField()->error() && form->passwordField()->error());
+        QCOMPARE(placeIn(form->emailField(), form), email);
+        QCOMPARE(placeIn(form->submitButton(), form), button);
+
+        router.view->setScreen(AuthScreen::forgot());
+        auto* forgot = router.screen<ForgotForm>();
+        const QPoint send = placeIn(forgot->submitButton(), forgot);
+        forgot->emailField()->setText(QStringLiteral("ann@"));
+        QVERIFY(!forgot->validateEmail());
+        QCOMPARE(placeIn(forgot->submitButton(), forgot), send);
+        forgot->errorLine()->setMessage(QStringLiteral("Unable to send reset link"));
+        QCOMPARE(placeIn(forgot->submitButton(), forgot), send);
     }
 
     void navigation()

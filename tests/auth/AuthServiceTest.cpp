@@ -271,7 +271,9 @@ private Q_SLOTS:
 
         std::optional<SignInOutcome> late;
         auto google = [&service](std::optional<SignInOutcome>& out) -> QCoro::Task<> {
-            out = co_await service.signInWithGoogle(QStringLiteral("idp"), QStringLiteral("google"));
+            const QString idToken = QStringLiteral("idp");
+            const QString provider = QStringLiteral("google");
+            out = co_await service.signInWithGoogle(idToken, provider);
         };
         auto pending = google(late);
         QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/auth/firebase")), 1);

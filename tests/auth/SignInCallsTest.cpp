@@ -200,7 +200,9 @@ private Q_SLOTS:
         rig.server.script("POST", QStringLiteral("/otp/verify"), Reply::empty(200).after(200));
         std::optional<CallOutcome> outcome;
         auto check = [&service](std::optional<CallOutcome>& out) -> QCoro::Task<> {
-            out = co_await service.verifyCode(QStringLiteral("p@boardlyn.test"), QStringLiteral("123456"));
+            const QString email = QStringLiteral("p@boardlyn.test");
+            const QString code = QStringLiteral("123456");
+            out = co_await service.verifyCode(email, code);
         };
         auto running = check(outcome);
         service.signOut();

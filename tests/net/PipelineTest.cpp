@@ -52,11 +52,14 @@ QCoro::Task<> fetchOne(QString client, QString id, PelmarAPI* pelmar, APIClient*
                        QStringList* ids, int* done)
 {
     if (client == QLatin1String("pelmar")) {
-        *ids << (co_await pelmar->get<Thing>("/pelmar/items/" + id)).id;
+        const QString path = "/pelmar/items/" + id;
+        *ids << (co_await pelmar->get<Thing>(path)).id;
     } else if (client == QLatin1String("minutes")) {
-        *ids << (co_await minutes->get<Thing>("items/" + id)).id;
+        const QString path = "items/" + id;
+        *ids << (co_await minutes->get<Thing>(path)).id;
     } else {
-        const QByteArray body = co_await general->send(general->request("/items/" + id, "GET"));
+        const APIClient::Request request = general->request("/items/" + id, "GET");
+        const QByteArray body = co_await general->send(request);
         *ids << QJsonDocument::fromJson(body).object().value(QLatin1String("id")).toString();
     }
     ++*done;
@@ -278,7 +281,8 @@ private Q_SLOTS:
         f.server.script("GET", "/meetings/x", Reply::detail(401, "expired"));
         f.server.script("GET", "/meetings/x", Reply::json(QJsonObject{}));
         const bool sent = await([&]() -> QCoro::Task<bool> {
-            co_await general.send(general.request("/meetings/x", "GET"));
+            const APIClient::Request request = general.request("/meetings/x", "GET");
+            co_await general.send(request);
             co_return true;
         }());
         SessionRefresher::setShared(nullptr);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 class CardKitTest : public QObject {
     Q_OBJECT
@@ -71,6 +72,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!menu->popup());
     }
 
+    void rowMenuArrowPointsAtTheButton()
+    {
+        QWidget row;
+        row.resize(600, 200);
+        auto* menu = new RowMenu({{QStringLiteral("Edit"), false, {}}}, &row);
+        menu->move(300, 20);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QWidget* popup = menu->popup();
+        QVERIFY(popup);
+        // The popover hangs from the button's bottom edge; its arrow's tip is under the button's middle.
+        const QPoint buttonBottom = menu->mapToGlobal(QPoint(menu->width() / 2, menu->height()));
+        QCOMPARE(popup->pos().y(), buttonBottom.y());
+        const QImage image = popup->grab().toImage();
+        const int tipX = buttonBottom.x() - popup->pos().x();
+        QVERIFY(qAlpha(image.pixel(tipX, 3)) > 0);
+        QCOMPARE(qAlpha(image.pixel(tipX - 30, 3)), 0);
+        QCOMPARE(qAlpha(image.pixel(tipX + 30, 3)), 0);
+        popup->close();
+        QTRY_VERIFY(!menu->isOpen());
+    }
+
     void rowMenuWithoutItemsStillOpens()
     {
         RowMenu menu;
@@ -114,6 +138,42 @@ private Q_SLOTS:
         QVERIFY(sentence->height() > QFontMetrics(sentence->font()).height() * 1.5); // wrapped
         const int centre = sentence->mapTo(&empty, sentence->rect().center()).x();
         QVERIFY(qAbs(centre - empty.rect().center().x()) <= 1);
+    }
+
+    void emptyStateKeepsEveryLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("atLeastLines");
+        QTest::newRow("two lines") << QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in "
+                                                     "one place and publish them to the portal.")
+                                   << 2;
+        QTest::newRow("four lines")
+            << QStringLiteral("Collect the agenda, papers and resolutions of a board meeting in one place, share them "
+                              "with the directors ahead of the meeting, record what they decide and publish the "
+                              "signed minutes to the directors' portal once the chair has approved them.")
+            << 4;
+    }
+    void emptyStateKeepsEveryLine()
+    {
+        // The sentence is capped at 460 wide inside a wider card: its height must be that of its lines at the width
+        // it really gets, not at the card's.
+        QFETCH(QString, text);
+        QFETCH(int, atLeastLines);
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        auto* empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"), text);
+        column->addWidget(empty);
+        column->addStretch(1);
+        host.resize(1000, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        KitText* sentence = nullptr;
+        for (KitText* t : empty->findChildren<KitText*>())
+            if (t->text() == text)
+                sentence = t;
+        QVERIFY(sentence);
+        QVERIFY(sentence->lineCountForWidth(sentence->width()) >= atLeastLines);
+        QCOMPARE(sentence->height(), sentence->heightForWidth(sentence->width()));
     }
 };
 

@@ -8,7 +8,9 @@
 #include "ui/Motion.h"
 
 #include <QCoro/QCoroSignal>
+#include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -214,6 +216,33 @@ private Q_SLOTS:
             QCOMPARE(input->y(), (field.box()->height() - 20) / 2);
         }
         QCOMPARE(input->x(), 14);
+    }
+
+    void fieldBoxDrawsOnlyItsOwnBorder_data()
+    {
+        QTest::addColumn<QWidget*>("input");
+        QTest::addColumn<qreal>("height");
+        QTest::newRow("line edit") << static_cast<QWidget*>(new QLineEdit(QStringLiteral("Board"))) << 46.0;
+        QTest::newRow("text edit") << static_cast<QWidget*>(new QPlainTextEdit) << 120.0;
+    }
+    void fieldBoxDrawsOnlyItsOwnBorder()
+    {
+        // Inputs come with their own frames; inside the box only its white shows around the text.
+        QFETCH(QWidget*, input);
+        QFETCH(qreal, height);
+        FieldBox field(QStringLiteral("Name"), input, height);
+        field.resize(300, field.sizeHint().height());
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        const QImage box = field.box()->grab().toImage();
+        const auto white = [&](int x, int y) {
+            const QColor c = box.pixelColor(x, y);
+            return c.red() >= 250 && c.green() >= 250 && c.blue() >= 250;
+        };
+        for (int y = 3; y < box.height() - 3; ++y)
+            QVERIFY2(white(box.width() - 20, y), qPrintable(QStringLiteral("y %1").arg(y)));
+        for (int x = 3; x < 16; ++x)
+            QVERIFY2(white(x, box.height() / 2), qPrintable(QStringLiteral("x %1").arg(x)));
     }
 
     void footPutsButtonsAtTheRight()

@@ -4,10 +4,10 @@
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
-#include "ui/PmChoice.h"
 #include "ui/PmCountrySelect.h"
 #include "ui/PmField.h"
 #include "ui/PmSheet.h"
+#include "ui/Segmented.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 class FormKitTest : public QObject {
     Q_OBJECT
@@ -68,23 +69,23 @@ private Q_SLOTS:
 
     void choicePicksOnEveryClick()
     {
-        PmChoice choice({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
-                         {QStringLiteral("special"), QStringLiteral("Special")}},
-                        QStringLiteral("none of them"));
+        Segmented choice({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
+                          {QStringLiteral("special"), QStringLiteral("Special")}},
+                         QStringLiteral("none of them"), SegmentedLook::company());
         choice.show();
-        QSignalSpy spy(&choice, &PmChoice::picked);
+        QSignalSpy spy(&choice, &Segmented::picked);
         QTest::mouseClick(choice.segment(1), Qt::LeftButton);
-        QCOMPARE(choice.value(), QStringLiteral("special"));
+        QCOMPARE(choice.selection().toString(), QStringLiteral("special"));
         QTest::mouseClick(choice.segment(1), Qt::LeftButton); // the chosen one again: written again
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("special"));
-        choice.setValue(QStringLiteral("ordinary")); // from the caller: not reported
+        choice.setSelection(QStringLiteral("ordinary")); // from the caller: not reported
         QCOMPARE(spy.size(), 2);
     }
 
     void emptyChoiceIsABareTrack()
     {
-        PmChoice choice({});
+        Segmented choice({}, {}, SegmentedLook::company());
         choice.show();
         QCOMPARE(choice.size(), QSize(6, 6));
     }
@@ -209,6 +210,41 @@ private Q_SLOTS:
         narrow.footer()->addWidget(new PmButton(QStringLiteral("Save"), std::nullopt, true));
         QVERIFY(narrow.hasFooter());
         QVERIFY(narrow.sizeHint().height() > before);
+    }
+
+    void sheetContentStaysInsideTheRoundedCorners()
+    {
+        // A body that runs edge to edge: the sheet's corners cut it off, its straight edges do not.
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette colours = host.palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        host.setPalette(colours);
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(40, 40, 40, 60);
+        auto* sheet = new PmSheet(QStringLiteral("Add person"));
+        sheet->body()->setContentsMargins(0, 0, 0, 0);
+        auto* block = new QWidget;
+        block->setAutoFillBackground(true);
+        QPalette red = block->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        block->setPalette(red);
+        block->setFixedHeight(80);
+        sheet->addContent(block);
+        column->addWidget(sheet);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QImage image = host.grab().toImage();
+        const QRect frame = sheet->geometry();
+        const auto isRed = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        };
+        QVERIFY(isRed(frame.center().x(), frame.bottom() - 1));
+        QVERIFY(isRed(frame.left() + 30, frame.bottom() - 1));
+        QVERIFY(!isRed(frame.left() + 1, frame.bottom() - 1));
+        QVERIFY(!isRed(frame.right() - 1, frame.bottom() - 1));
+        QVERIFY(!isRed(frame.left() + 2, frame.bottom() - 3));
     }
 
     void sheetCloseClosesThePresenter()

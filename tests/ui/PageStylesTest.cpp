@@ -86,11 +86,55 @@ private Q_SLOTS:
         QCOMPARE(tile.cornerRadius(), 0.28 * 26);
     }
 
+    void headerTrailingButtonSitsOnTheTitleBaseline()
+    {
+        Fonts::registerOutfitFont();
+        auto* button = new StyleButton(QStringLiteral("Connect calendar"), StyleButton::Kind::Secondary);
+        PageHeader header(QStringLiteral("Meetings"), QStringLiteral("Record in the room."), button);
+        header.resize(900, header.sizeHint().height());
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        auto* title = header.findChild<KitText*>();
+        QVERIFY(title && title->text() == QStringLiteral("Meetings"));
+        const QFontMetricsF titleMetrics(title->font()), buttonMetrics(button->font());
+        const qreal titleBaseline = title->mapTo(&header, QPoint(0, 0)).y() + titleMetrics.ascent();
+        const qreal buttonBaseline = button->mapTo(&header, QPoint(0, 0)).y()
+                                     + (button->height() - buttonMetrics.height()) / 2 + buttonMetrics.ascent();
+        QVERIFY2(qAbs(titleBaseline - buttonBaseline) <= 1,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(titleBaseline).arg(buttonBaseline)));
+    }
+
+    void pageCardShadowLiesOutsideTheCard()
+    {
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette colours = host.palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        host.setPalette(colours);
+        setAppearance(&host, Appearance::Light);
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(20, 20, 20, 20);
+        auto* card = new Card(CardLook::page(), 16);
+        card->addContent(kitLine(QStringLiteral("Upcoming meetings"), Fonts::outfit(14.5), Palette::ink));
+        column->addWidget(card);
+        column->addStretch(1);
+        host.resize(400, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QImage image = host.grab().toImage();
+        const QRect frame = card->geometry();
+        const int x = frame.center().x();
+        // The fill runs to the card's own edge (the border is its last row); the shadow lies below, outside it.
+        QCOMPARE(image.pixelColor(x, frame.bottom() - 2), AdaptivePalette::appCard.light);
+        QVERIFY(image.pixelColor(x, frame.bottom() + 2).lightness() < 255);
+        QCOMPARE(image.pixelColor(x, frame.top() - 6), QColor(Qt::white));
+    }
+
     void errorTextWrapsAndKeepsItsHeight()
     {
         const QString message = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
         Columns columns(true, 340, 20);
-        auto* card = new CardStyle(16);
+        auto* card = new Card(CardLook::page(), 16);
         auto* error = new ErrorText(message);
         card->addContent(error);
         columns.addSide(card);
@@ -108,7 +152,7 @@ private Q_SLOTS:
         const QString message = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
         Page page(1180);
         auto* columns = new Columns(true, 340, 20);
-        auto* card = new CardStyle(16);
+        auto* card = new Card(CardLook::page(), 16);
         auto* error = new ErrorText(message);
         card->addContent(error);
         columns->addSide(card);
@@ -139,7 +183,7 @@ private Q_SLOTS:
         const QString clipped = clippedText(page->viewport());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
         // Inside the card's padding, not over its edge.
-        auto* card = qobject_cast<CardStyle*>(error->parentWidget());
+        auto* card = qobject_cast<Card*>(error->parentWidget());
         QVERIFY(card);
         QVERIFY(card->contentsRect().contains(QRect(text->mapTo(card, QPoint(0, 0)), text->size())));
     }
@@ -154,7 +198,7 @@ private Q_SLOTS:
         });
         QTest::newRow("error text") << Holder([](const QString& text) { return new ErrorText(text); });
         QTest::newRow("card") << Holder([](const QString& text) {
-            auto* card = new CardStyle(16);
+            auto* card = new Card(CardLook::page(), 16);
             card->addContent(kitWrapped(text, Fonts::outfit(13), Palette::ink));
             return card;
         });

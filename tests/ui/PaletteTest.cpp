@@ -1,13 +1,16 @@
 #include "TestRegistry.h"
 #include "ui/CardBackground.h"
+#include "ui/Card.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -95,6 +98,37 @@ private slots:
         QCOMPARE(appearanceOf(inner), Appearance::Dark);
         QCOMPARE(appearanceOf(&window), Appearance::Light);
         QCOMPARE(AdaptivePalette::appPrimary.resolve(inner), AdaptivePalette::appAccent.resolve(inner));
+    }
+
+    void lightWindowStaysLightOnDarkDesktop()
+    {
+        // The desktop runs a dark scheme; the main window sets its own light palette, as the app's window does.
+        const QPalette system = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(system); });
+        QPalette dark = system;
+        dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+        dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+        dark.setColor(QPalette::Base, QColor(0x12, 0x12, 0x12));
+        QApplication::setPalette(dark);
+
+        QWidget window;
+        QPalette light = dark;
+        light.setColor(QPalette::Window, AdaptivePalette::appBackground.light);
+        light.setColor(QPalette::WindowText, Palette::ink);
+        window.setPalette(light);
+        auto* card = new Card(CardLook::page(), 16, &window);
+        auto* popup = new QWidget(card, Qt::Popup); // a menu opened from inside the window
+        QWidget systemWindow;                       // a window that follows the desktop
+
+        QCOMPARE(appearanceOf(card), Appearance::Light);
+        QCOMPARE(appearanceOf(popup), Appearance::Light);
+        QCOMPARE(appearanceOf(&systemWindow), Appearance::Dark);
+        QCOMPARE(AdaptivePalette::appText.resolve(card), AdaptivePalette::appText.light);
+
+        window.resize(320, 200);
+        card->setGeometry(20, 20, 240, 120);
+        const QImage image = card->grab().toImage();
+        QCOMPARE(image.pixelColor(120, 60), AdaptivePalette::appCard.light);
     }
 
     void fontsRegisterOnceAndMeasureInPoints()

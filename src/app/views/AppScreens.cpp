@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QTabWidget>
 
 namespace {
 
@@ -71,6 +72,7 @@ ScreenWorld& world(bool signedIn = true, bool consentSeen = true)
 QWidget* placeholder(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -111,6 +113,23 @@ BOARDLYN_SCREEN("app-settings", [] {
     ScreenWorld& w = world();
     return new SettingsView(*w.model, w.opener);
 })
+BOARDLYN_SCREEN("app-settings-privacy", [] {
+    ScreenWorld& w = world();
+    auto* settings = new SettingsView(*w.model, w.opener);
+    settings->tabs()->setCurrentIndex(1);
+    return settings;
+})
+BOARDLYN_SCREEN("app-settings-signed-out", [] {
+    ScreenWorld& w = world(false);
+    auto* settings = new SettingsView(*w.model, w.opener);
+    settings->tabs()->setCurrentIndex(1);
+    return settings;
+})
+BOARDLYN_SCREEN("app-main-narrow-ask", [] {
+    auto* view = mainView(world());
+    view->setAskOpen(true);
+    return view;
+}, QSize(1100, 720))
 BOARDLYN_SCREEN("app-recording-indicator", [] {
     ScreenWorld& w = world();
     w.capture.setTitle(QStringLiteral("Board meeting"));

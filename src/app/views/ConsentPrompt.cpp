@@ -51,10 +51,12 @@ ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) 
     column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     column->setSpacing(14);
     auto* title = new QLabel(kTitle, m_card);
+    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(Fonts::figtree(16, QFont::DemiBold));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::ink.name()));
     auto* message = new QLabel(kMessage, m_card);
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setFont(Fonts::figtree(13));
     message->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::inkSoft.name()));

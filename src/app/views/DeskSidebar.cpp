@@ -1,5 +1,6 @@
 #include "app/views/DeskSidebar.h"
 
+#include "BuildFeatures.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -131,7 +132,7 @@ DeskSidebar::DeskSidebar(AppModel& model, QWidget* teamLabel, QWidget* parent)
         m_rows.append({item, activeFor});
     };
     addRow(QStringLiteral("Home"), DSIconName::home, Section::home, {Section::home, Section::meetings});
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
     // The company switcher: the companies section is a page of its own when the company book is built in.
     addRow(QStringLiteral("Companies"), DSIconName::building, Section::companies, {Section::companies});
     addRow(QStringLiteral("History"), DSIconName::history, Section::history, {Section::history});

@@ -1,5 +1,6 @@
 #include "app/views/MainView.h"
 
+#include "BuildFeatures.h"
 #include "app/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
 #include "app/TitleFromFileName.h"
@@ -8,6 +9,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/Fonts.h"
+#include "ui/LineButton.h"
 #include "ui/Palette.h"
 
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +42,25 @@ QWidget* emptyPage(const QString& kind)
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Palette::white);
     page->setPalette(palette);
+    return page;
+}
+
+// Until the assistant's own panel is there, the dock holds an empty page; in a narrow window it still offers the
+// way to close the dock again.
+QWidget* emptyAskPage(const std::function<void()>& onClose)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("empty-ask"));
+    if (!onClose)
+        return page;
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close Ask AI"), page);
+    QObject::connect(close, &PlainPress::clicked, page, onClose);
+    row->addWidget(close);
+    column->addLayout(row);
+    column->addStretch(1);
     return page;
 }
 
@@ -132,6 +154,14 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
     dockLayout->setContentsMargins(kDockInset, kDockInset, kDockInset, kDockInset);
     contentRow->addWidget(m_dockColumn);
 
+    // Escape inside the dock closes it where it can be closed: in a narrow window.
+    auto* closeDock = new QShortcut(QKeySequence(Qt::Key_Escape), m_dockColumn);
+    closeDock->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(closeDock, &QShortcut::activated, this, [this] {
+        if (!m_wide)
+            setAskOpen(false);
+    });
+
     m_launcher = new AskLauncher(m_pageStack);
     connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
 
@@ -162,7 +192,7 @@ void MainView::guardCompanies()
 {
     const Section previous = m_lastSection;
     m_lastSection = m_model.section();
-#ifndef BOARDLYN_COMPANY_BOOK
+#if !BOARDLYN_COMPANY_BOOK
     // The companies page is not part of this build: a command or page that selects it lands on home.
     if (m_model.section() == Section::companies && previous != Section::companies)
         m_model.setSection(Section::home);
@@ -183,7 +213,7 @@ void MainView::updateContent()
         switch (m_model.section()) {
         case Section::home: kind = QStringLiteral("home"); break;
         case Section::meetings: kind = QStringLiteral("meetings"); break;
-#ifdef BOARDLYN_COMPANY_BOOK
+#if BOARDLYN_COMPANY_BOOK
         case Section::companies: kind = QStringLiteral("companies"); break;
 #else
         case Section::companies: kind = QStringLiteral("home"); break;
@@ -250,9 +280,7 @@ void MainView::updateAsk()
         std::function<void()> onClose;
         if (!m_wide)
             onClose = [this] { setAskOpen(false); };
-        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : new QWidget;
-        if (!m_pages.askDock)
-            m_dockPage->setObjectName(QStringLiteral("empty-ask"));
+        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : emptyAskPage(onClose);
         m_dockWide = m_wide;
         m_dockColumn->layout()->addWidget(m_dockPage);
     }
@@ -330,8 +358,9 @@ QCoro::Task<void> MainView::runImporter()
     QPointer<MainView> self(this);
     m_importerOpen = true;
     QStringList paths;
+    const QString title = QStringLiteral("Transcribe a Recording");
     try {
-        paths = co_await m_panels.chooseOpenPaths(QStringLiteral("Transcribe a Recording"), kMediaFilters, true);
+        paths = co_await m_panels.chooseOpenPaths(title, kMediaFilters, true);
     } catch (...) {
         paths.clear();
     }

@@ -62,7 +62,9 @@ void RecordingMenu::rebuild()
     };
     switch (m_capture.phase().kind) {
     case LiveCapturePhase::Kind::Recording:
-        addText(m_capture.title().isEmpty() ? QStringLiteral("Recording") : m_capture.title());
+        // A menu reads "&" as a mnemonic mark; a title typed by the user shows as typed.
+        addText(m_capture.title().isEmpty() ? QStringLiteral("Recording")
+                                            : QString(m_capture.title()).replace(QLatin1Char('&'), QStringLiteral("&&")));
         addText(tr("%1 lines captured").arg(m_capture.segmentCount()));
         m_menu->addSeparator();
         connect(m_menu->addAction(QStringLiteral("Stop and Save")), &QAction::triggered, this,

@@ -9,30 +9,46 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+QLabel* plainLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+} // namespace
 
 SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(kSize);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
 
     m_account = new QStackedWidget;
-    auto* signedOut = new QLabel(QStringLiteral("Not signed in."));
+    auto* signedOut = plainLabel(QStringLiteral("Not signed in."));
     signedOut->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_account->addWidget(signedOut);
     auto* signedIn = new QWidget;
     auto* form = new QFormLayout(signedIn);
-    m_name = new QLabel;
-    m_email = new QLabel;
+    // Names and addresses come from the service: never read as markup.
+    m_name = plainLabel(QString());
+    m_email = plainLabel(QString());
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_email->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(QStringLiteral("Name"), m_name);
-    form->addRow(QStringLiteral("Email"), m_email);
+    form->addRow(plainLabel(QStringLiteral("Name")), m_name);
+    form->addRow(plainLabel(QStringLiteral("Email")), m_email);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     m_signOut = new QPushButton(QStringLiteral("Sign Out"));
@@ -45,22 +61,28 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) 
     auto* privacy = new QWidget;
     auto* column = new QVBoxLayout(privacy);
     auto* switchRow = new QHBoxLayout;
-    auto* switchLabel = new QLabel(QStringLiteral("Send content to AI services (AssemblyAI, DeepSeek)"));
+    auto* switchLabel = plainLabel(QStringLiteral("Send content to AI services (AssemblyAI, DeepSeek)"));
     m_switch = new DSSwitch;
     m_switch->setAccessibleName(switchLabel->text());
     switchRow->addWidget(switchLabel, 1);
     switchRow->addWidget(m_switch);
     column->addLayout(switchRow);
-    auto* note = new QLabel(QStringLiteral("Transcription, minutes and Ask AI need this. Both providers delete your "
+    m_signInNote = plainLabel(QStringLiteral("Sign in to change this setting."));
+    m_signInNote->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(m_signInNote);
+    auto* note = plainLabel(QStringLiteral("Transcription, minutes and Ask AI need this. Both providers delete your "
                                            "data after processing and never use it to train their models."));
     note->setWordWrap(true);
     note->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(note);
-    auto* link = new QPushButton(QStringLiteral("Privacy Policy"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    connect(link, &QPushButton::clicked, this, [&opener] { opener.open(privacyURL()); });
-    column->addWidget(link, 0, Qt::AlignLeft);
+    // A link in the link colour, underlined, with the pointing hand; the opener decides where it goes.
+    m_privacyLink = new QLabel(QStringLiteral("<a href=\"privacy\">Privacy Policy</a>"));
+    m_privacyLink->setTextFormat(Qt::RichText);
+    m_privacyLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_privacyLink->setOpenExternalLinks(false);
+    m_privacyLink->setAccessibleName(QStringLiteral("Privacy Policy"));
+    connect(m_privacyLink, &QLabel::linkActivated, this, [&opener] { opener.open(privacyURL()); });
+    column->addWidget(m_privacyLink, 0, Qt::AlignLeft);
     column->addStretch(1);
     m_tabs->addTab(privacy, QStringLiteral("Privacy"));
     connect(m_switch, &DSSwitch::toggled, this, [this](bool on) {
@@ -103,4 +125,7 @@ void SettingsView::sync()
         m_email->setText(state.user()->email.value_or(dash));
     }
     m_switch->setOn(m_model.hasAcceptedAIDataSharing());
+    // The choice is kept per user: signed out there is nobody to record it for.
+    m_switch->setEnabled(signedIn);
+    m_signInNote->setVisible(!signedIn);
 }

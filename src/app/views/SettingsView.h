@@ -22,6 +22,7 @@ public:
     QString shownEmail() const;
     QPushButton* signOutButton() const { return m_signOut; }
     DSSwitch* aiSwitch() const { return m_switch; }
+    QLabel* privacyLink() const { return m_privacyLink; }
 
 private:
     void sync();
@@ -33,4 +34,6 @@ private:
     QLabel* m_email;
     QPushButton* m_signOut;
     DSSwitch* m_switch;
+    QLabel* m_privacyLink;
+    QLabel* m_signInNote;
 };

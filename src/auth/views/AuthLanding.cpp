@@ -223,7 +223,8 @@ QCoro::Task<> AuthLanding::runGoogleSignIn()
         failure = kGoogleFailed;
     } else if (token) {
         // The session is stored even if the landing has gone meanwhile.
-        const SignInOutcome outcome = co_await auth.signInWithGoogle(*token, QStringLiteral("google"));
+        const QString provider = QStringLiteral("google");
+        const SignInOutcome outcome = co_await auth.signInWithGoogle(*token, provider);
         if (outcome.text)
             failure = kGoogleFailed;
     }

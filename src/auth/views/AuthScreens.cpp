@@ -65,6 +65,13 @@ BOARDLYN_SCREEN("auth-sign-in", [] {
     form->errorLine()->setMessage(QStringLiteral("Invalid email or password"));
     return view;
 }, QSize(1100, 760))
+BOARDLYN_SCREEN("auth-sign-in-busy", [] {
+    auto* view = routerOn(AuthScreen::signIn());
+    auto* form = static_cast<SignInForm*>(view->current());
+    form->emailField()->setText(QStringLiteral("dana@boardlyn.test"));
+    form->submitButton()->setBusy(true);
+    return view;
+}, QSize(1100, 760))
 BOARDLYN_SCREEN("auth-register", [] {
     auto* view = routerOn(AuthScreen::registration());
     auto* form = static_cast<RegisterForm*>(view->current());

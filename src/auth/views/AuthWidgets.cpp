@@ -7,7 +7,9 @@
 #include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/Shifted.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFocusEvent>
@@ -15,17 +17,22 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <QVariantAnimation>
+#include <QtMath>
+#include <cmath>
 
 namespace {
 
 constexpr qreal kBackSize = 40;        // back button circle
 constexpr qreal kBackRowHeight = 56;
 constexpr qreal kRevealIcon = 18;
-constexpr int kSpinnerStepMs = 80;
+constexpr int kSpinnerStepMs = 110; // one spoke on: about a turn a second
 constexpr qreal kSpinnerSize = 16;
+constexpr int kSpinnerSpokes = 8;
 
 // A translucent disc behind the back chevron, legible over the white pane.
 class BackButton : public PlainPress {
@@ -50,6 +57,20 @@ protected:
         paintDSIcon(painter, DSIconName::chevronLeft, QPointF((width() - icon) / 2, (height() - icon) / 2), icon, 1.75,
                     Palette::ink);
         paintFocusRing(painter, QRectF(rect()), width() / 2.0);
+    }
+};
+
+// Masks a password with the same bullet the screens use in their placeholders, so the dots do not change glyph or
+// size when the first character is typed.
+class BulletEcho : public QProxyStyle {
+public:
+    static constexpr char16_t kBullet = 0x2022;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return kBullet;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -91,7 +112,8 @@ AuthBackRow::AuthBackRow(QWidget* parent) : QWidget(parent)
     setFixedHeight(qRound(pt(kBackRowHeight)));
     m_button = new BackButton(this);
     connect(m_button, &PlainPress::clicked, this, &AuthBackRow::clicked);
-    m_button->move(0, qRound((pt(kBackRowHeight) - pt(kBackSize)) / 2));
+    // 8 points left of its place in the row, drawn past the row's edge without moving anything else.
+    showShifted(m_button, this, QPointF(-pt(8), qRound((pt(kBackRowHeight) - pt(kBackSize)) / 2)));
     setMinimumWidth(m_button->width());
 }
 
@@ -165,8 +187,12 @@ WebField::WebField(const QString& label, const QString& placeholder, bool secure
     palette.setColor(QPalette::PlaceholderText, Palette::placeholder);
     m_edit->setPalette(palette);
     m_edit->setAccessibleName(label);
-    if (secure)
+    if (secure) {
+        auto* echo = new BulletEcho;
+        echo->setParent(m_edit);
+        m_edit->setStyle(echo);
         m_edit->setEchoMode(QLineEdit::Password);
+    }
     m_edit->installEventFilter(this);
     row->addWidget(m_edit, 1);
     connect(m_edit, &QLineEdit::textChanged, this, &WebField::textChanged);
@@ -209,8 +235,15 @@ void WebField::setError(const std::optional<QString>& error)
 {
     m_error = error;
     m_errorText->setText(error.value_or(QString()));
-    m_errorText->setVisible(error.has_value());
+    m_errorText->setVisible(error.has_value() || m_reservesError);
     m_box->update();
+}
+
+void WebField::reserveErrorLine()
+{
+    m_reservesError = true;
+    // An empty text still takes one line.
+    m_errorText->show();
 }
 
 void WebField::setRevealed(bool revealed)
@@ -247,7 +280,7 @@ PrimaryButton::PrimaryButton(const QString& title, QWidget* parent) : PlainPress
     m_spin = new QTimer(this);
     m_spin->setInterval(kSpinnerStepMs);
     connect(m_spin, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
+        m_angle = (m_angle + 360 / kSpinnerSpokes) % 360;
         update();
     });
 }
@@ -307,13 +340,22 @@ void PrimaryButton::paintContent(QPainter& painter)
     const qreal spinner = m_busy ? pt(kSpinnerSize) + pt(8) : 0;
     qreal x = (width() - titleWidth - spinner) / 2;
     if (m_busy) {
-        const QRectF arc(x, (height() - pt(kSpinnerSize)) / 2, pt(kSpinnerSize), pt(kSpinnerSize));
-        QColor faint = Palette::white;
-        faint.setAlphaF(0.3);
-        painter.setPen(QPen(faint, pt(2)));
-        painter.drawEllipse(arc.adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(Palette::white, pt(2), Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(arc.adjusted(1, 1, -1, -1), -m_angle * 16, 100 * 16);
+        // The spinner stays at full strength over the dimmed fill, so it reads light on dark.
+        painter.save();
+        painter.setOpacity(contentOpacity());
+        const QPointF centre(x + pt(kSpinnerSize) / 2, height() / 2.0);
+        const int step = m_angle / (360 / kSpinnerSpokes);
+        for (int i = 0; i < kSpinnerSpokes; ++i) {
+            QColor spoke = Palette::white;
+            // The spoke the turn has reached is brightest; the ones behind it fade.
+            const int age = (step - i + kSpinnerSpokes) % kSpinnerSpokes;
+            spoke.setAlphaF(1.0 - 0.8 * age / (kSpinnerSpokes - 1));
+            painter.setPen(QPen(spoke, pt(2), Qt::SolidLine, Qt::RoundCap));
+            const qreal angle = qDegreesToRadians(i * 360.0 / kSpinnerSpokes - 90);
+            const QPointF direction(std::cos(angle), std::sin(angle));
+            painter.drawLine(centre + direction * pt(kSpinnerSize) * 0.22, centre + direction * pt(kSpinnerSize) * 0.46);
+        }
+        painter.restore();
         x += spinner;
     }
     painter.setFont(font);
@@ -391,6 +433,16 @@ ErrorLine::ErrorLine(QWidget* parent) : QWidget(parent)
     m_text = authWrapped(QString(), Fonts::figtree(13), Palette::danger, AuthStyle::spacingFor(13), this);
     m_text->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_text);
+    m_fade = new QVariantAnimation(this);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    m_fade->setDuration(kFadeMs);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        QColor color = Palette::danger;
+        color.setAlphaF(value.toReal());
+        m_text->setColor(color);
+    });
     hide();
 }
 
@@ -398,12 +450,87 @@ void ErrorLine::setMessage(const std::optional<QString>& message)
 {
     m_message = message;
     m_text->setText(message.value_or(QString()));
+    setAccessibleName(message.value_or(QString()));
     setVisible(message.has_value());
+    if (!message)
+        return;
+    m_fade->stop();
+    if (Motion::animationsEnabled()) {
+        m_text->setColor(Qt::transparent);
+        m_fade->start();
+    } else {
+        m_text->setColor(Palette::danger);
+    }
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 std::optional<QString> ErrorLine::message() const
 {
     return m_message;
+}
+
+// ---- AuthFormColumn
+
+AuthFormColumn::AuthFormColumn(AuthScreenView* screen, const QString& title, const std::optional<QString>& subtitle)
+    : m_screen(screen), m_column(new QVBoxLayout(screen))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_back = new AuthBackRow(screen);
+    m_column->addWidget(m_back);
+    m_column->addWidget(new FormTitle(title, subtitle, screen));
+}
+
+void AuthFormColumn::addSpace(qreal points)
+{
+    if (points > 0)
+        addGap(m_column, points);
+}
+
+WebField* AuthFormColumn::addField(const QString& label, const QString& placeholder, bool secure, qreal spaceAbove)
+{
+    auto* field = new WebField(label, placeholder, secure, m_screen);
+    addWidget(field, spaceAbove);
+    return field;
+}
+
+void AuthFormColumn::addWidget(QWidget* widget, qreal spaceAbove)
+{
+    addSpace(spaceAbove);
+    m_column->addWidget(widget);
+}
+
+void AuthFormColumn::addLayout(QLayout* layout, qreal spaceAbove)
+{
+    addSpace(spaceAbove);
+    m_column->addLayout(layout);
+}
+
+PrimaryButton* AuthFormColumn::addSubmit(const QString& title, qreal spaceAbove)
+{
+    // The error line shows inside the space above the button, so a failure does not move the button from under
+    // the pointer for the next try; only a message too long for that space makes room for itself.
+    auto* slot = new QWidget(m_screen);
+    auto* slotColumn = new QVBoxLayout(slot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    slotColumn->setSpacing(0);
+    m_error = new ErrorLine(slot);
+    slotColumn->addWidget(m_error);
+    slotColumn->addStretch(1);
+    slot->setMinimumHeight(qRound(pt(spaceAbove)));
+    m_column->addWidget(slot);
+    auto* button = new PrimaryButton(title, m_screen);
+    button->makeDefault(m_screen);
+    m_column->addWidget(button);
+    return button;
+}
+
+FormFooter* AuthFormColumn::addFooter(const QString& prompt, const QString& link, qreal spaceAbove)
+{
+    auto* footer = new FormFooter(prompt, link, m_screen);
+    addWidget(footer, spaceAbove);
+    return footer;
 }
 
 // ---- LinkedText

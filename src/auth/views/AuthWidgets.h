@@ -11,8 +11,11 @@
 class DSIcon;
 class KitText;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTimer;
+class QVariantAnimation;
+class QVBoxLayout;
 
 // Design values of the sign-in widgets, in points.
 namespace AuthStyle {
@@ -67,6 +70,9 @@ public:
     QString text() const;
     void setText(const QString& text);
     void setError(const std::optional<QString>& error);
+    // Keeps the error line's room while there is no error, so a message appearing after a blur check does not
+    // move the fields below under the pointer.
+    void reserveErrorLine();
     const std::optional<QString>& error() const { return m_error; }
     QLineEdit* lineEdit() const { return m_edit; }
     PlainPress* revealButton() const { return m_reveal; }
@@ -90,6 +96,7 @@ private:
     KitText* m_errorText;
     std::optional<QString> m_error;
     bool m_revealed = false;
+    bool m_reservesError = false;
 };
 
 // The full-width dark button that submits a screen, with a busy spinner. It is the window's default action while
@@ -151,16 +158,20 @@ private:
     TextButton* m_link;
 };
 
-// A centred red message under a form, 16 points below what precedes it. Hidden while it has no message.
+// A centred red message under a form, 16 points below what precedes it. Hidden while it has no message. Each
+// message set fades in and is announced, so a failure repeating the previous text still shows that it happened.
 class ErrorLine : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kFadeMs = 220;
     explicit ErrorLine(QWidget* parent = nullptr);
     void setMessage(const std::optional<QString>& message);
     std::optional<QString> message() const;
+    KitText* text() const { return m_text; }
 
 private:
     KitText* m_text;
+    QVariantAnimation* m_fade;
     std::optional<QString> m_message;
 };
 
@@ -184,6 +195,32 @@ public:
 private:
     QLabel* m_label;
     QList<Span> m_spans;
+};
+
+// The one column every form screen is built on: the back row and the title, then what the screen adds (fields,
+// rows), then the error line, the primary button and an optional footer, each with the space above it the screen
+// gives. The column has no spacing of its own.
+class AuthFormColumn {
+public:
+    AuthFormColumn(AuthScreenView* screen, const QString& title, const std::optional<QString>& subtitle = std::nullopt);
+
+    WebField* addField(const QString& label, const QString& placeholder, bool secure, qreal spaceAbove);
+    void addWidget(QWidget* widget, qreal spaceAbove = 0);
+    void addLayout(QLayout* layout, qreal spaceAbove = 0);
+    // The button `spaceAbove` under what precedes it, with the error line in that space; the button is the
+    // screen's default action.
+    PrimaryButton* addSubmit(const QString& title, qreal spaceAbove);
+    FormFooter* addFooter(const QString& prompt, const QString& link, qreal spaceAbove);
+    void addSpace(qreal points);
+
+    AuthBackRow* back() const { return m_back; }
+    ErrorLine* error() const { return m_error; }
+
+private:
+    AuthScreenView* m_screen;
+    QVBoxLayout* m_column;
+    AuthBackRow* m_back;
+    ErrorLine* m_error = nullptr;
 };
 
 // A wrapping text that asks its layout for the height its lines need at the width it was given (nested layouts

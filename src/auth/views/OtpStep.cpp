@@ -166,7 +166,8 @@ QCoro::Task<> OtpStep::runVerify()
     m_loading = true;
     refresh();
     const QPointer<OtpStep> self(this);
-    const CallOutcome outcome = co_await m_auth.verifyCode(m_email, code());
+    const QString typed = code();
+    const CallOutcome outcome = co_await m_auth.verifyCode(m_email, typed);
     if (!self)
         co_return;
     m_loading = false;

@@ -16,22 +16,13 @@
 
 ForgotForm::ForgotForm(AuthService& auth, QWidget* parent) : AuthScreenView(parent), m_auth(auth)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_back = new AuthBackRow(this);
-    column->addWidget(m_back);
-    column->addWidget(new FormTitle(QStringLiteral("Reset Password"),
-                                    QStringLiteral("Enter your email and we'll send you a link to reset your password"), this));
-    addGap(column, 58);
-    m_email = new WebField(QStringLiteral("Email Address"), QStringLiteral("e.g. name@company.com"), false, this);
-    column->addWidget(m_email);
-    m_error = new ErrorLine(this);
-    column->addWidget(m_error);
-    addGap(column, 72);
-    m_submit = new PrimaryButton(QStringLiteral("Send Reset Link"), this);
-    m_submit->makeDefault(this);
-    column->addWidget(m_submit);
+    AuthFormColumn column(this, QStringLiteral("Reset Password"),
+                          QStringLiteral("Enter your email and we'll send you a link to reset your password"));
+    m_back = column.back();
+    m_email = column.addField(QStringLiteral("Email Address"), QStringLiteral("e.g. name@company.com"), false, 58);
+    m_email->reserveErrorLine();
+    m_submit = column.addSubmit(QStringLiteral("Send Reset Link"), 72);
+    m_error = column.error();
 
     connect(m_back, &AuthBackRow::clicked, this, [this] { Q_EMIT navigate(AuthScreen::signIn()); });
     connect(m_email, &WebField::blurred, this, &ForgotForm::validateEmail);
@@ -83,28 +74,14 @@ QCoro::Task<> ForgotForm::runSend()
 ResetForm::ResetForm(AuthService& auth, const QString& email, QWidget* parent)
     : AuthScreenView(parent), m_auth(auth), m_emailAddress(email)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_back = new AuthBackRow(this);
-    column->addWidget(m_back);
-    column->addWidget(new FormTitle(QStringLiteral("Reset Password"),
-                                    QStringLiteral("Enter the OTP sent to your email and create a new password"), this));
-    addGap(column, 56);
-    m_code = new WebField(QStringLiteral("OTP Code"), QStringLiteral("Enter 6-digit code"), false, this);
-    m_password = new WebField(QStringLiteral("New Password"), QString(8, QChar(0x2022)), true, this);
-    m_confirm = new WebField(QStringLiteral("Confirm Password"), QString(8, QChar(0x2022)), true, this);
-    column->addWidget(m_code);
-    addGap(column, 20);
-    column->addWidget(m_password);
-    addGap(column, 20);
-    column->addWidget(m_confirm);
-    m_error = new ErrorLine(this);
-    column->addWidget(m_error);
-    addGap(column, 48);
-    m_submit = new PrimaryButton(QStringLiteral("Reset Password"), this);
-    m_submit->makeDefault(this);
-    column->addWidget(m_submit);
+    AuthFormColumn column(this, QStringLiteral("Reset Password"),
+                          QStringLiteral("Enter the OTP sent to your email and create a new password"));
+    m_back = column.back();
+    m_code = column.addField(QStringLiteral("OTP Code"), QStringLiteral("Enter 6-digit code"), false, 56);
+    m_password = column.addField(QStringLiteral("New Password"), QString(8, QChar(0x2022)), true, 20);
+    m_confirm = column.addField(QStringLiteral("Confirm Password"), QString(8, QChar(0x2022)), true, 20);
+    m_submit = column.addSubmit(QStringLiteral("Reset Password"), 48);
+    m_error = column.error();
 
     connect(m_back, &AuthBackRow::clicked, this, [this] { Q_EMIT navigate(AuthScreen::forgot()); });
     connect(m_submit, &PlainPress::clicked, this, &ResetForm::reset);
@@ -142,7 +119,9 @@ QCoro::Task<> ResetForm::runReset()
     m_loading = true;
     m_submit->setBusy(true);
     const QPointer<ResetForm> self(this);
-    const CallOutcome outcome = co_await m_auth.resetPassword(m_emailAddress, m_code->text(), m_password->text());
+    const QString code = m_code->text();
+    const QString password = m_password->text();
+    const CallOutcome outcome = co_await m_auth.resetPassword(m_emailAddress, code, password);
     if (!self)
         co_return;
     m_loading = false;

@@ -18,24 +18,19 @@ RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* paren
 {
     m_southAfrica = clock.timeZone().id() == QByteArrayLiteral("Africa/Johannesburg");
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_back = new AuthBackRow(this);
-    column->addWidget(m_back);
-    column->addWidget(new FormTitle(QStringLiteral("Create Account"),
-                                    QStringLiteral("Join Boardlyn to streamline your meeting minutes"), this));
-    addGap(column, 56);
-
-    m_name = new WebField(QStringLiteral("Full Name"), QStringLiteral("e.g. Thandi Mokoena"), false, this);
-    m_email = new WebField(QStringLiteral("Email Address"), QStringLiteral("e.g. thandi@company.com"), false, this);
-    m_password = new WebField(QStringLiteral("Password"), QStringLiteral("Create password"), true, this);
-    m_confirm = new WebField(QStringLiteral("Confirm Password"), QStringLiteral("Confirm password"), true, this);
-    const QList<WebField*> fields{m_name, m_email, m_password, m_confirm};
-    for (WebField* field : fields) {
-        column->addWidget(field);
-        if (field != m_confirm)
-            addGap(column, 16);
+    AuthFormColumn column(this, QStringLiteral("Create Account"),
+                          QStringLiteral("Join Boardlyn to streamline your meeting minutes"));
+    m_back = column.back();
+    // Each field keeps its error line's room, which takes most of the space between two fields.
+    constexpr qreal kBetweenFields = 8;
+    m_name = column.addField(QStringLiteral("Full Name"), QStringLiteral("e.g. Thandi Mokoena"), false, 56);
+    m_email = column.addField(QStringLiteral("Email Address"), QStringLiteral("e.g. thandi@company.com"), false,
+                              kBetweenFields);
+    m_password = column.addField(QStringLiteral("Password"), QStringLiteral("Create password"), true, kBetweenFields);
+    m_confirm = column.addField(QStringLiteral("Confirm Password"), QStringLiteral("Confirm password"), true,
+                                kBetweenFields);
+    for (WebField* field : {m_name, m_email, m_password, m_confirm}) {
+        field->reserveErrorLine();
         connect(field, &WebField::textChanged, this, &RegisterForm::refresh);
     }
     connect(m_name, &WebField::blurred, this, &RegisterForm::validateName);
@@ -47,18 +42,11 @@ RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* paren
     auto* slotLayout = new QVBoxLayout(m_addendumSlot);
     slotLayout->setContentsMargins(0, qRound(pt(24)), 0, 0);
     m_addendumSlot->hide();
-    column->addWidget(m_addendumSlot);
+    column.addWidget(m_addendumSlot);
 
-    m_error = new ErrorLine(this);
-    column->addWidget(m_error);
-    addGap(column, 54);
-    m_submit = new PrimaryButton(QStringLiteral("Create Account"), this);
-    m_submit->makeDefault(this);
-    column->addWidget(m_submit);
-    addGap(column, 22);
-    m_footer = new FormFooter(QStringLiteral("Already have an account?"), QStringLiteral("Log In"), this);
-    column->addWidget(m_footer);
-    addGap(column, 88);
+    m_submit = column.addSubmit(QStringLiteral("Create Account"), 54);
+    m_error = column.error();
+    m_footer = column.addFooter(QStringLiteral("Already have an account?"), QStringLiteral("Log In"), 22);
 
     m_terms = new LinkedText({{QStringLiteral("By continuing, you agree to our "), {}},
                               {QStringLiteral("Terms of Service"), termsURL()},
@@ -67,8 +55,7 @@ RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* paren
                               {QStringLiteral("."), {}}},
                              12, Palette::muted, Palette::cobalt, std::nullopt, this);
     m_terms->setCentered(true);
-    column->addWidget(m_terms);
-    addGap(column, 8);
+    column.addWidget(m_terms, 88);
     auto* southAfricaRow = new QHBoxLayout;
     southAfricaRow->addStretch(1);
     m_southAfricaButton = new TextButton(QStringLiteral("Signing up from South Africa?"), Fonts::figtree(12),
@@ -76,8 +63,8 @@ RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, QWidget* paren
     m_southAfricaButton->setUnderline(true);
     southAfricaRow->addWidget(m_southAfricaButton);
     southAfricaRow->addStretch(1);
-    column->addLayout(southAfricaRow);
-    addGap(column, 24);
+    column.addLayout(southAfricaRow, 8);
+    column.addSpace(24);
 
     connect(m_back, &AuthBackRow::clicked, this, [this] { Q_EMIT navigate(AuthScreen::landing()); });
     connect(m_footer, &FormFooter::clicked, this, [this] { Q_EMIT navigate(AuthScreen::signIn()); });

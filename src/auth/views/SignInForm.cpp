@@ -6,41 +6,25 @@
 #include "ui/Palette.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 
 SignInForm::SignInForm(AuthService& auth, QWidget* parent) : AuthScreenView(parent), m_auth(auth)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    m_back = new AuthBackRow(this);
-    column->addWidget(m_back);
-    column->addWidget(new FormTitle(QStringLiteral("Login"), std::nullopt, this));
-    addGap(column, 56);
-
-    m_email = new WebField(QStringLiteral("Email Address"), QStringLiteral("name@company.com"), false, this);
-    m_password = new WebField(QStringLiteral("Password"), QString(12, QChar(0x2022)), true, this);
-    column->addWidget(m_email);
-    addGap(column, 28);
-    column->addWidget(m_password);
-    addGap(column, 20);
+    AuthFormColumn column(this, QStringLiteral("Login"));
+    m_back = column.back();
+    m_email = column.addField(QStringLiteral("Email Address"), QStringLiteral("name@company.com"), false, 56);
+    m_password = column.addField(QStringLiteral("Password"), QString(12, QChar(0x2022)), true, 28);
 
     auto* forgotRow = new QHBoxLayout;
     forgotRow->addStretch(1);
     m_forgot = new TextButton(QStringLiteral("Forgot Password?"), Fonts::figtree(13, QFont::Medium), Palette::ink, this);
     forgotRow->addWidget(m_forgot);
-    column->addLayout(forgotRow);
+    column.addLayout(forgotRow, 20);
 
-    m_error = new ErrorLine(this);
-    column->addWidget(m_error);
-    addGap(column, 54);
-    m_submit = new PrimaryButton(QStringLiteral("Log In"), this);
-    m_submit->makeDefault(this);
-    column->addWidget(m_submit);
-    addGap(column, 22);
-    m_footer = new FormFooter(QStringLiteral("Don't have an account?"), QStringLiteral("Sign Up"), this);
-    column->addWidget(m_footer);
+    m_submit = column.addSubmit(QStringLiteral("Log In"), 54);
+    m_error = column.error();
+    m_footer = column.addFooter(QStringLiteral("Don't have an account?"), QStringLiteral("Sign Up"), 22);
 
     connect(m_back, &AuthBackRow::clicked, this, [this] { Q_EMIT navigate(AuthScreen::landing()); });
     connect(m_forgot, &PlainPress::clicked, this, [this] { Q_EMIT navigate(AuthScreen::forgot()); });
@@ -49,6 +33,16 @@ SignInForm::SignInForm(AuthService& auth, QWidget* parent) : AuthScreenView(pare
     connect(m_password, &WebField::textChanged, this, &SignInForm::refresh);
     connect(m_submit, &PlainPress::clicked, this, &SignInForm::submit);
     refresh();
+}
+
+void SignInForm::showEvent(QShowEvent* event)
+{
+    AuthScreenView::showEvent(event);
+    // The address is what the user came to type; a screen shown again keeps where the user was.
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        m_email->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SignInForm::refresh()

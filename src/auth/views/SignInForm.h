@@ -23,6 +23,9 @@ public:
 
     void submit();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<> runSubmit();
     void refresh();
@@ -36,4 +39,5 @@ private:
     PrimaryButton* m_submit;
     FormFooter* m_footer;
     bool m_loading = false;
+    bool m_focusedOnce = false;
 };

@@ -1,10 +1,13 @@
 #include "platform/views/WidgetFilePanels.h"
 
+#include "platform/Preferences.h"
+
 #include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace {
 QFileDialog* makeDialog(const QString& title, const QStringList& filters)
@@ -18,19 +21,38 @@ QFileDialog* makeDialog(const QString& title, const QStringList& filters)
 }
 } // namespace
 
+WidgetFilePanels::WidgetFilePanels(Preferences& preferences) : m_preferences(preferences) {}
+
+QString WidgetFilePanels::startFolder() const
+{
+    const QString last = m_preferences.string(kLastFolderKey);
+    // A folder removed or unmounted since is no place to start.
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
+}
+
+void WidgetFilePanels::remember(const QStringList& chosen)
+{
+    if (!chosen.isEmpty())
+        m_preferences.setValue(kLastFolderKey, QFileInfo(chosen.constFirst()).absolutePath());
+}
+
 QCoro::Task<std::optional<QString>> WidgetFilePanels::chooseSavePath(QString title, QString suggestedName,
                                                                      QStringList nameFilters)
 {
     QPointer<QFileDialog> dialog = makeDialog(title, nameFilters);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    dialog->setDirectory(startFolder());
     dialog->selectFile(suggestedName);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     std::optional<QString> path;
-    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         path = dialog->selectedFiles().constFirst();
+        remember({*path});
+    }
     if (dialog)
         dialog->deleteLater();
     co_return path;
@@ -41,11 +63,14 @@ QCoro::Task<QStringList> WidgetFilePanels::chooseOpenPaths(QString title, QStrin
     QPointer<QFileDialog> dialog = makeDialog(title, nameFilters);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setDirectory(startFolder());
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     QStringList paths;
-    if (dialog && result == QDialog::Accepted)
+    if (dialog && result == QDialog::Accepted) {
         paths = dialog->selectedFiles();
+        remember(paths);
+    }
     if (dialog)
         dialog->deleteLater();
     co_return paths;

@@ -1,0 +1,53 @@
+#include "ui/Card.h"
+
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QVBoxLayout>
+
+CardLook CardLook::company()
+{
+    return {.fill = {Palette::white, Palette::white}, .border = {Palette::line, Palette::line}, .radius = 14};
+}
+
+CardLook CardLook::page()
+{
+    return {.fill = AdaptivePalette::appCard,
+            .border = AdaptivePalette::appBorder,
+            .radius = 12,
+            .spacing = 12,
+            .shadowAlpha = 0.04,
+            .shadowBlur = 4,
+            .shadowDrop = 2};
+}
+
+Card::Card(const CardLook& look, qreal padding, QWidget* parent)
+    : QWidget(parent), m_look(look)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_body = new QVBoxLayout(this);
+    const int p = int(pt(padding));
+    m_body->setContentsMargins(p, p, p, p);
+    m_body->setSpacing(int(pt(look.spacing)));
+    if (look.shadowAlpha > 0) {
+        // The effect draws past the card's frame, so the card keeps its full size and the shadow lies outside it.
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor::fromRgbF(0, 0, 0, look.shadowAlpha));
+        shadow->setBlurRadius(pt(look.shadowBlur));
+        shadow->setOffset(0, pt(look.shadowDrop));
+        setGraphicsEffect(shadow);
+    }
+}
+
+void Card::addContent(QWidget* widget)
+{
+    m_body->addWidget(widget);
+}
+
+void Card::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    dsCardBackground(painter, rect(), {m_look.fill.resolve(this), m_look.border.resolve(this), pt(m_look.radius)});
+}
