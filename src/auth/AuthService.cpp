@@ -62,16 +62,27 @@ QString decodeFailureText(const std::exception& error)
 AuthService::AuthService(TokenStorage& storage, QNetworkAccessManager* network, const QUrl& apiBase, QObject* parent)
     : QObject(parent), m_storage(storage), m_network(network), m_apiBase(apiBase)
 {
-    // Settled before anybody can see the object: it is never handed out loading.
+    // Loading until the token storage's first read answers; a keyring prompt may keep it waiting.
+    if (m_storage.isLoaded())
+        settle();
+    else
+        connect(&m_storage, &TokenStorage::loaded, this, &AuthService::settle, Qt::SingleShotConnection);
+}
+
+void AuthService::settle()
+{
+    // A sign-in that finished first has decided already.
+    if (isSettled())
+        return;
     const std::optional<TokenStorage::User> stored = m_storage.storedUser();
     if (!stored) {
         // Tokens without a user belong to nobody; they must not be renewed into a later account's session.
         if (m_storage.token() || m_storage.refreshToken())
             m_storage.removeTokens();
-        m_state = AuthState::unauthenticated();
+        setState(AuthState::unauthenticated());
         return;
     }
-    m_state = AuthState::forUser(AuthUser::fromStored(*stored));
+    setState(AuthState::forUser(AuthUser::fromStored(*stored)));
     detached(this, refreshSession(), "session renewal at start-up");
 }
 
@@ -92,9 +103,9 @@ void AuthService::setState(const AuthState& state)
 
 void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
 {
-    bool remembered = true;
+    QCoro::Task<bool> written;
     if (kind == SaveKind::Renewal) {
-        remembered = m_storage.setTokens(reply.token, reply.refreshToken);
+        written = m_storage.setTokens(reply.token, reply.refreshToken);
         m_storage.setUser(reply.user.toStored());
         // The registration reply waiting for its code is the same session: it carries the renewed tokens from now
         // on, so the code check never writes the older ones back.
@@ -107,13 +118,17 @@ void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
         // A new session replaces the old one whole: no refresh token or user field of an earlier account survives.
         if (!reply.refreshToken || reply.refreshToken->isEmpty())
             m_storage.removeTokens();
-        remembered = m_storage.setTokens(reply.token, reply.refreshToken);
+        written = m_storage.setTokens(reply.token, reply.refreshToken);
         m_storage.clear();
         m_storage.setUser(reply.user.toStored());
         beginNewSession();
     }
-    if (!remembered)
-        Q_EMIT sessionNotRemembered();
+    // The keyring answers later; by then the session may have ended, and its notice with it.
+    const Generation::Ticket session = sessionGeneration();
+    QCoro::connect(std::move(written), this, [this, session](bool remembered) {
+        if (!remembered && isCurrentSession(session))
+            Q_EMIT sessionNotRemembered();
+    });
 }
 
 bool AuthService::sessionRemembered() const

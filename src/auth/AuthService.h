@@ -23,8 +23,9 @@ private:
     Kind m_kind;
 };
 
-// The one object that knows whether somebody is signed in. It settles its state while it is created (from the token
-// store), renews the session one request at a time, runs the sign-in calls and signs out. Main thread only.
+// The one object that knows whether somebody is signed in. It is loading until the token storage's first read
+// answers, then settles signed in or signed out (stateChanged() tells), renews the session one request at a time,
+// runs the sign-in calls and signs out. Main thread only.
 class AuthService : public QObject, public SessionRefresher {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
 
     // Every real change is told once, by stateChanged(), after state() holds it.
     const AuthState& state() const { return m_state; }
+    // False while the stored session is still being read.
+    bool isSettled() const { return m_state.kind() != AuthState::Kind::Loading; }
     void setState(const AuthState& state);
 
     // A sign-in replaces the whole stored session; a renewal keeps the stored refresh token when the reply has none.
@@ -73,6 +76,7 @@ protected:
 
 private:
     QCoro::Task<QByteArray> send(QString path, QByteArray body);
+    void settle();
     QCoro::Task<SignInOutcome> signIn(QString path, QByteArray body, bool alwaysPending);
     QCoro::Task<CallOutcome> callNoReply(QString path, QByteArray body);
 

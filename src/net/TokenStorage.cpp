@@ -4,6 +4,8 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 
+#include <QCoro/QCoroSignal>
+
 namespace {
 const QString kTokenAccount = QStringLiteral("jwt_token");
 const QString kRefreshAccount = QStringLiteral("refresh_token");
@@ -25,70 +27,165 @@ const QString TokenStorage::secretService = QStringLiteral("com.boardlyn.desktop
 TokenStorage::TokenStorage(SecretStore& secrets, Preferences& preferences, QObject* parent)
     : QObject(parent), m_secrets(secrets), m_preferences(preferences)
 {
+    load();
 }
 
-std::optional<QString> TokenStorage::readSecret(const QString& account, Cached& cache) const
+QCoro::Task<SecretStore::Read> TokenStorage::inOrder(Op op, QString account, QString value)
 {
-    if (cache.known)
-        return cache.value;
-    const SecretStore::Read read = m_secrets.read(secretService, account);
+    const QPointer<TokenStorage> self(this);
+    const QPointer<detail::SecretStep> previous = m_lastStep;
+    const QPointer<detail::SecretStep> step = new detail::SecretStep(this);
+    m_lastStep = step;
+    if (previous && !previous->done)
+        co_await qCoro(previous.data(), &detail::SecretStep::finished);
+    if (!self)
+        co_return SecretStore::Read{SecretStore::Status::Unavailable, {}};
+
+    SecretStore& secrets = m_secrets;
+    const QString service = secretService;
+    SecretStore::Read answer;
+    switch (op) {
+    case Op::Read: {
+        auto pending = secrets.read(service, account);
+        answer = co_await std::move(pending);
+        break;
+    }
+    case Op::Write: {
+        auto pending = secrets.write(service, account, value);
+        answer.status = co_await std::move(pending);
+        break;
+    }
+    case Op::Remove: {
+        auto pending = secrets.remove(service, account);
+        answer.status = co_await std::move(pending);
+        if (answer.status != SecretStore::Status::Ok)
+            qCWarning(lcAuth) << "secret store could not remove" << account;
+        break;
+    }
+    }
+    if (step) {
+        step->done = true;
+        Q_EMIT step->finished();
+        step->deleteLater();
+    }
+    co_return answer;
+}
+
+QCoro::Task<bool> TokenStorage::readInto(QString account, Cached& cache)
+{
+    const QPointer<TokenStorage> self(this);
+    auto pending = inOrder(Op::Read, account);
+    const SecretStore::Read read = co_await std::move(pending);
+    // A write made while the read was under way is newer than what the read found.
+    if (!self || cache.known)
+        co_return false;
     switch (read.status) {
     case SecretStore::Status::Ok:
         cache = {true, read.secret};
-        break;
+        co_return true;
     case SecretStore::Status::NotFound:
         cache = {true, std::nullopt};
-        break;
+        co_return false;
     case SecretStore::Status::Unavailable:
         // Counts as absent, but is asked again next time: the Secret Service may come up later.
         qCWarning(lcAuth) << "secret store unavailable while reading" << account;
-        return std::nullopt;
+        co_return false;
+    }
+    co_return false;
+}
+
+QCoro::Task<void> TokenStorage::load()
+{
+    const QPointer<TokenStorage> self(this);
+    auto token = readInto(kTokenAccount, m_token);
+    auto refresh = readInto(kRefreshAccount, m_refresh);
+    const bool foundToken = co_await std::move(token);
+    const bool foundRefresh = co_await std::move(refresh);
+    if (!self)
+        co_return;
+    m_loaded = true;
+    if (foundToken || foundRefresh)
+        Q_EMIT tokensChanged();
+    Q_EMIT loaded();
+}
+
+QCoro::Task<void> TokenStorage::askAgain()
+{
+    const QPointer<TokenStorage> self(this);
+    m_asking = true;
+    bool found = false;
+    if (!m_token.known) {
+        auto token = readInto(kTokenAccount, m_token);
+        found = co_await std::move(token);
+    }
+    if (self && !m_refresh.known) {
+        auto refresh = readInto(kRefreshAccount, m_refresh);
+        found = co_await std::move(refresh) || found;
+    }
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (found)
+        Q_EMIT tokensChanged();
+}
+
+const std::optional<QString>& TokenStorage::cached(const Cached& cache) const
+{
+    if (!cache.known && m_loaded && !m_asking) {
+        // Only the memory is touched here; the read itself answers later (at once for a store in memory).
+        const_cast<TokenStorage*>(this)->askAgain();
     }
     return cache.value;
 }
 
-bool TokenStorage::writeSecret(const QString& account, const QString& value, Cached& cache)
-{
-    cache = {true, value};
-    const SecretStore::Status status = m_secrets.write(secretService, account, value);
-    if (status != SecretStore::Status::Ok) {
-        qCWarning(lcAuth) << "secret store refused" << account << "; kept in memory for this session";
-        return false;
-    }
-    return true;
-}
-
-void TokenStorage::removeSecret(const QString& account, Cached& cache)
-{
-    cache = {true, std::nullopt};
-    if (m_secrets.remove(secretService, account) != SecretStore::Status::Ok)
-        qCWarning(lcAuth) << "secret store could not remove" << account;
-}
-
 std::optional<QString> TokenStorage::token() const
 {
-    return readSecret(kTokenAccount, m_token);
+    return cached(m_token);
 }
 
 std::optional<QString> TokenStorage::refreshToken() const
 {
-    return readSecret(kRefreshAccount, m_refresh);
+    return cached(m_refresh);
 }
 
-bool TokenStorage::setTokens(const QString& token, const std::optional<QString>& refreshToken)
+QCoro::Task<bool> TokenStorage::setTokens(const QString& token, const std::optional<QString>& refreshToken)
 {
-    bool stored = writeSecret(kTokenAccount, token, m_token);
-    if (refreshToken && !refreshToken->isEmpty())
-        stored = writeSecret(kRefreshAccount, *refreshToken, m_refresh) && stored;
-    m_persistent = stored;
+    m_token = {true, token};
+    auto tokenWrite = inOrder(Op::Write, kTokenAccount, token);
+    std::optional<QCoro::Task<SecretStore::Read>> refreshWrite;
+    if (refreshToken && !refreshToken->isEmpty()) {
+        m_refresh = {true, *refreshToken};
+        refreshWrite = inOrder(Op::Write, kRefreshAccount, *refreshToken);
+    }
+    const quint64 generation = ++m_persistGeneration;
     Q_EMIT tokensChanged();
-    return stored;
+    return persisted(generation, std::move(tokenWrite), std::move(refreshWrite));
+}
+
+QCoro::Task<bool> TokenStorage::persisted(quint64 generation, QCoro::Task<SecretStore::Read> token,
+                                          std::optional<QCoro::Task<SecretStore::Read>> refresh)
+{
+    const QPointer<TokenStorage> self(this);
+    const SecretStore::Read tokenWritten = co_await std::move(token);
+    bool stored = tokenWritten.status == SecretStore::Status::Ok;
+    if (refresh) {
+        const SecretStore::Read refreshWritten = co_await std::move(*refresh);
+        stored = refreshWritten.status == SecretStore::Status::Ok && stored;
+    }
+    if (!stored)
+        qCWarning(lcAuth) << "secret store refused the session tokens; kept in memory for this session";
+    if (self && generation == m_persistGeneration)
+        m_persistent = stored;
+    co_return stored;
 }
 
 void TokenStorage::removeTokens()
 {
-    removeSecret(kTokenAccount, m_token);
-    removeSecret(kRefreshAccount, m_refresh);
+    m_token = {true, std::nullopt};
+    m_refresh = {true, std::nullopt};
+    inOrder(Op::Remove, kTokenAccount);
+    inOrder(Op::Remove, kRefreshAccount);
+    ++m_persistGeneration;
     m_persistent = true;
     Q_EMIT tokensChanged();
 }

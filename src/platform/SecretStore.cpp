@@ -2,121 +2,117 @@
 
 #include "platform/LogCategories.h"
 
-#include <QEventLoop>
-#include <atomic>
-#include <QThread>
-#include <qt6keychain/keychain.h>
+#include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
 
 namespace {
 
-// Once the Secret Service could not be reached, later calls answer at once instead of waiting on D-Bus again.
-std::atomic_bool g_unreachable = false;
-
-SecretStore::Status statusOf(const QKeychain::Job& job)
-{
-    switch (job.error()) {
-    case QKeychain::NoError:
-        return SecretStore::Status::Ok;
-    case QKeychain::EntryNotFound:
-        return SecretStore::Status::NotFound;
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::OtherError:
-        g_unreachable = true;
-        qCWarning(lcPlatform) << "secret store unreachable:" << job.error() << job.errorString();
-        return SecretStore::Status::Unavailable;
-    default:
-        // Error text may name the backend, never the secret.
-        qCWarning(lcPlatform) << "secret store unavailable:" << job.error() << job.errorString();
-        return SecretStore::Status::Unavailable;
-    }
-}
-
-// QtKeychain queues its jobs on an executor that lives in the thread of first use, so every job runs on one
-// long-lived worker thread; the caller blocks on it for one D-Bus round trip, with no event loop of its own.
-class KeychainThread {
-public:
-    KeychainThread()
-    {
-        m_thread.setObjectName(QStringLiteral("keychain"));
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-    }
-    ~KeychainThread()
-    {
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QObject* context() { return &m_context; }
-
-private:
-    QThread m_thread;
-    QObject m_context;
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-KeychainThread& keychainThread()
+// The job reports back from inside its own finished() signal, so it is deleted only after that returns.
+template <typename JobT>
+std::unique_ptr<JobT, DeleteLater> makeJob(const QString& service, const QString& account)
 {
-    static KeychainThread worker;
-    return worker;
-}
-
-template <typename JobT, typename Setup, typename Finish>
-auto runJob(const QString& service, const QString& account, Setup setup, Finish finish)
-{
-    using Result = decltype(finish(std::declval<JobT&>()));
-    if (g_unreachable) {
-        if constexpr (std::is_same_v<Result, SecretStore::Status>)
-            return SecretStore::Status::Unavailable;
-        else
-            return Result{SecretStore::Status::Unavailable, {}};
-    }
-    Result result{};
-    QMetaObject::invokeMethod(
-        keychainThread().context(),
-        [&] {
-            JobT job(service);
-            job.setAutoDelete(false);
-            job.setInsecureFallback(false);
-            job.setKey(account);
-            setup(job);
-            // Some failures finish inside start(), before the loop would run.
-            bool finished = false;
-            QEventLoop loop;
-            QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-                finished = true;
-                loop.quit();
-            });
-            job.start();
-            if (!finished)
-                loop.exec();
-            result = finish(job);
-        },
-        Qt::BlockingQueuedConnection);
-    return result;
+    std::unique_ptr<JobT, DeleteLater> job(new JobT(service));
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    return job;
 }
 
 } // namespace
 
-SecretStore::Read KeychainSecretStore::read(const QString& service, const QString& account)
+struct KeychainSecretStore::Reach {
+    bool unreachable = false;
+    QDeadlineTimer retry; // while it runs, calls answer Unavailable without asking
+};
+
+KeychainSecretStore::KeychainSecretStore(std::chrono::milliseconds retryAfter)
+    : m_retryAfter(retryAfter), m_reach(std::make_shared<Reach>())
 {
-    return runJob<QKeychain::ReadPasswordJob>(service, account, [](auto&) {}, [](QKeychain::ReadPasswordJob& job) {
-        Read r;
-        r.status = statusOf(job);
-        if (r.status == Status::Ok)
-            r.secret = job.textData();
-        return r;
-    });
 }
 
-SecretStore::Status KeychainSecretStore::write(const QString& service, const QString& account, const QString& secret)
+bool KeychainSecretStore::isUnreachable() const
 {
-    return runJob<QKeychain::WritePasswordJob>(
-        service, account, [&](QKeychain::WritePasswordJob& job) { job.setTextData(secret); },
-        [](QKeychain::WritePasswordJob& job) { return statusOf(job); });
+    return m_reach->unreachable;
 }
 
-SecretStore::Status KeychainSecretStore::remove(const QString& service, const QString& account)
+bool KeychainSecretStore::answersAtOnce() const
 {
-    const Status s = runJob<QKeychain::DeletePasswordJob>(service, account, [](auto&) {},
-                                                          [](QKeychain::DeletePasswordJob& job) { return statusOf(job); });
-    return s == Status::NotFound ? Status::Ok : s;
+    return m_reach->unreachable && !m_reach->retry.hasExpired();
+}
+
+QCoro::Task<QKeychain::Error> KeychainSecretStore::run(QKeychain::Job& job)
+{
+    // Some failures finish inside start(), before anybody could wait for the signal.
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
+    job.start();
+    if (!finished)
+        co_await qCoro(&job, &QKeychain::Job::finished);
+    co_return job.error();
+}
+
+SecretStore::Status KeychainSecretStore::statusOf(QKeychain::Error error, const QKeychain::Job& job)
+{
+    switch (error) {
+    case QKeychain::NoError:
+        m_reach->unreachable = false;
+        return Status::Ok;
+    case QKeychain::EntryNotFound:
+        m_reach->unreachable = false;
+        return Status::NotFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::OtherError:
+        m_reach->unreachable = true;
+        m_reach->retry = QDeadlineTimer(m_retryAfter);
+        qCWarning(lcPlatform) << "secret store unreachable:" << error << job.errorString();
+        return Status::Unavailable;
+    default:
+        // Error text may name the backend, never the secret.
+        qCWarning(lcPlatform) << "secret store unavailable:" << error << job.errorString();
+        return Status::Unavailable;
+    }
+}
+
+// The store may be gone when a job reports back (the program is ending): then the answer is only passed on.
+QCoro::Task<SecretStore::Read> KeychainSecretStore::read(QString service, QString account)
+{
+    if (answersAtOnce())
+        co_return Read{Status::Unavailable, {}};
+    const std::shared_ptr<Reach> alive = m_reach;
+    auto job = makeJob<QKeychain::ReadPasswordJob>(service, account);
+    QKeychain::Job& running = *job;
+    const QKeychain::Error error = co_await run(running);
+    Read answer;
+    answer.status = alive.use_count() > 1 ? statusOf(error, *job) : Status::Unavailable;
+    if (answer.status == Status::Ok)
+        answer.secret = job->textData();
+    co_return answer;
+}
+
+QCoro::Task<SecretStore::Status> KeychainSecretStore::write(QString service, QString account, QString secret)
+{
+    if (answersAtOnce())
+        co_return Status::Unavailable;
+    const std::shared_ptr<Reach> alive = m_reach;
+    auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
+    job->setTextData(secret);
+    QKeychain::Job& running = *job;
+    const QKeychain::Error error = co_await run(running);
+    co_return alive.use_count() > 1 ? statusOf(error, *job) : Status::Unavailable;
+}
+
+QCoro::Task<SecretStore::Status> KeychainSecretStore::remove(QString service, QString account)
+{
+    if (answersAtOnce())
+        co_return Status::Unavailable;
+    const std::shared_ptr<Reach> alive = m_reach;
+    auto job = makeJob<QKeychain::DeletePasswordJob>(service, account);
+    QKeychain::Job& running = *job;
+    const QKeychain::Error error = co_await run(running);
+    const Status status = alive.use_count() > 1 ? statusOf(error, *job) : Status::Unavailable;
+    co_return status == Status::NotFound ? Status::Ok : status;
 }

@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppWindow.h"
+#include "app/views/BoardlynApp.h"
+#include "app/views/LoadingView.h"
 #include "app/views/ConsentPrompt.h"
 #include "app/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
@@ -18,6 +20,8 @@
 #include "platform/FilePanels.h"
 #include "platform/UrlOpener.h"
 #include "platform/views/WidgetFilePanels.h"
+#include "ui/DSBrandMark.h"
+#include "ui/DSDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
@@ -163,7 +167,8 @@ private Q_SLOTS:
         rig.auth->setState(AuthState::loading());
         AppModel& model = rig.make();
         RecordingUrlOpener opener;
-        RootView root(model, doubles(model), opener);
+        DeskDialogs dialogs;
+        RootView root(model, doubles(model), opener, dialogs);
         QCOMPARE(root.screenKind(), QStringLiteral("loading"));
 
         rig.auth->setState(AuthState::unauthenticated());
@@ -188,6 +193,92 @@ private Q_SLOTS:
         QCOMPARE(root.screen()->objectName(), QStringLiteral("signIn"));
     }
 
+    // Until the stored session has been read the window shows the loading view, then the screen of what was found.
+    void loadingViewUntilTheSessionIsRead_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("settled");
+        QTest::newRow("signed in") << true << QStringLiteral("main");
+        QTest::newRow("signed out") << false << QStringLiteral("signIn");
+    }
+    void loadingViewUntilTheSessionIsRead()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, settled);
+        AppRig rig;
+        if (stored) {
+            rig.storage.setTokens(QStringLiteral("token-ann"));
+            rig.storage.setUser(AppRig::user(QStringLiteral("ann")).toStored());
+            rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        }
+        rig.secrets.hold();
+        TokenStorage storage(rig.secrets, rig.prefs);
+        rig.history.reset();
+        rig.minutes.reset();
+        rig.auth = std::make_unique<AuthService>(storage, &rig.network, rig.server.baseUrl());
+        rig.minutes = std::make_unique<MinutesAPI>(rig.network, rig.server.baseUrl(), storage, *rig.auth);
+        rig.history = std::make_unique<NativeHistoryService>(rig.network, rig.server.baseUrl(), storage);
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        DeskDialogs dialogs;
+        RootView root(model, doubles(model), opener, dialogs);
+        root.resize(1000, 700);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(root.screenKind(), QStringLiteral("loading"));
+        auto* loading = qobject_cast<LoadingView*>(root.screen());
+        QVERIFY(loading);
+        QVERIFY(loading->isVisible());
+        QVERIFY(loading->findChild<DSBrandMark*>());
+
+        rig.secrets.release();
+        QTRY_COMPARE(root.screenKind(), settled);
+        QVERIFY(rig.auth->isSettled());
+        QVERIFY(!root.findChild<LoadingView*>() || root.findChild<LoadingView*>()->isHidden());
+    }
+
+    // The keyring notice uses the app's own dialog kit and waits, on the main screen, until neither the consent
+    // alert nor another dialog is on show.
+    void sessionNoticeWaitsItsTurn()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        DeskDialogs dialogs;
+        RootView root(model, doubles(model), opener, dialogs);
+        root.resize(1000, 700);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        root.showWhenFree(&BoardlynApp::sessionNotRememberedDialog);
+        QCoreApplication::processEvents();
+        QVERIFY(!dialogs.isOpen()); // signed out: no main screen yet
+
+        rig.signIn(QStringLiteral("ann")); // first sign-in: the consent alert shows
+        QVERIFY(root.consentPrompt()->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!dialogs.isOpen());
+
+        auto* other = new QWidget;
+        dialogs.open(other);
+        model.dismissConsent();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.content(), other);
+        QCOMPARE(root.waitingDialogs(), 1);
+
+        dialogs.close();
+        QTRY_VERIFY(dialogs.isOpen());
+        auto* notice = qobject_cast<DSDialog*>(dialogs.content());
+        QVERIFY(notice);
+        QCOMPARE(notice->objectName(), QStringLiteral("SessionNotRememberedDialog"));
+        QCOMPARE(root.waitingDialogs(), 0);
+        auto* ok = notice->findChild<LineButton*>();
+        QVERIFY(ok);
+        QCOMPARE(ok->title(), QStringLiteral("OK"));
+        QVERIFY(!root.consentPrompt()->isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(!dialogs.isOpen());
+    }
+
     void consentPromptButtons_data()
     {
         QTest::addColumn<QString>("press");
@@ -208,7 +299,8 @@ private Q_SLOTS:
         AppRig rig;
         AppModel& model = rig.make();
         RecordingUrlOpener opener;
-        RootView root(model, doubles(model), opener);
+        DeskDialogs dialogs;
+        RootView root(model, doubles(model), opener, dialogs);
         root.resize(1000, 700);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));

@@ -4,6 +4,7 @@
 #include "net/APIClient.h"
 #include "platform/Clock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using standin::Reply;
@@ -55,6 +56,54 @@ private Q_SLOTS:
         QVERIFY(repliesHandled(rig.network, rig.server.baseUrl())); // a second renewal would have come by now
         QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), renewals);
         QVERIFY(rig.changes.isEmpty()); // a renewal leaves the state alone
+    }
+
+    // With a slow keyring the service is loading until the stored session has been read, then settles once; a
+    // sign-in that finished first is not undone by what the read finds.
+    void settlesWhenTheFirstReadAnswers_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("signInMeanwhile");
+        QTest::addColumn<int>("kind");
+        using K = AuthState::Kind;
+        QTest::newRow("nothing stored") << false << false << int(K::Unauthenticated);
+        QTest::newRow("stored user") << true << false << int(K::Authenticated);
+        QTest::newRow("signed in meanwhile") << false << true << int(K::Authenticated);
+    }
+    void settlesWhenTheFirstReadAnswers()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, signInMeanwhile);
+        QFETCH(int, kind);
+        AuthRig rig;
+        rig.addAccount(QStringLiteral("u2"), QStringLiteral("u2@boardlyn.test"), QStringLiteral("Pass-word-1"), true);
+        if (stored) {
+            rig.storage.setTokens(QStringLiteral("old-token"));
+            rig.storage.setUser({QStringLiteral("u1"), QStringLiteral("u1@boardlyn.test"), std::nullopt, true});
+        }
+        rig.secrets.hold();
+        TokenStorage storage(rig.secrets, rig.prefs);
+        AuthService service(storage, &rig.network, rig.server.baseUrl());
+        QSignalSpy changed(&service, &AuthService::stateChanged);
+        QVERIFY(!service.isSettled());
+        QCOMPARE(service.state(), AuthState::loading());
+        if (signInMeanwhile) {
+            QVERIFY(await(service.login(QStringLiteral("u2@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+            QVERIFY(service.isSettled());
+        }
+
+        rig.secrets.release();
+        QTRY_VERIFY(storage.isLoaded());
+        QVERIFY(service.isSettled());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(int(service.state().kind()), kind);
+        if (stored)
+            QCOMPARE(service.state().user()->uid, QStringLiteral("u1"));
+        if (signInMeanwhile) {
+            QCOMPARE(service.state().user()->uid, QStringLiteral("u2"));
+            QVERIFY(storage.token().has_value());
+            QCOMPARE(TokenStorage(rig.secrets, rig.prefs).token(), storage.token());
+        }
     }
 
     void renewalOutcomes_data()

@@ -82,7 +82,7 @@ private Q_SLOTS:
         MemoryPreferences prefs;
         TokenStorage store(secrets, prefs);
         QSignalSpy changed(&store, &TokenStorage::tokensChanged);
-        QVERIFY(!store.setTokens(QStringLiteral("t"), QStringLiteral("r")));
+        QVERIFY(!await(store.setTokens(QStringLiteral("t"), QStringLiteral("r"))));
         QVERIFY(!store.isPersistent());
         QCOMPARE(*store.token(), QStringLiteral("t"));
         QCOMPARE(changed.count(), 1);
@@ -102,6 +102,59 @@ private Q_SLOTS:
         QVERIFY(!store.token());
         secrets.setAvailable(true);
         QCOMPARE(*store.token(), QStringLiteral("t"));
+    }
+
+    // A slow keyring: nothing is known until the first reads answer, and what is written meanwhile wins over what
+    // they find. The store sees one call at a time, in the order made.
+    void loadsInTheBackgroundAndWritesLandInOrder_data()
+    {
+        QTest::addColumn<QString>("change");
+        // Empty: no token.
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("refresh");
+        QTest::newRow("nothing") << QString() << QStringLiteral("old") << QStringLiteral("old-r");
+        QTest::newRow("sign-in") << QStringLiteral("set") << QStringLiteral("t2") << QStringLiteral("r2");
+        QTest::newRow("sign-out") << QStringLiteral("remove") << QString() << QString();
+        QTest::newRow("sign-in then out") << QStringLiteral("set,remove") << QString() << QString();
+        QTest::newRow("out then in") << QStringLiteral("remove,set") << QStringLiteral("t2") << QStringLiteral("r2");
+    }
+
+    void loadsInTheBackgroundAndWritesLandInOrder()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, token);
+        QFETCH(QString, refresh);
+        const auto expectedToken = token.isEmpty() ? std::nullopt : std::optional(token);
+        const auto expectedRefresh = refresh.isEmpty() ? std::nullopt : std::optional(refresh);
+        MemorySecretStore secrets;
+        MemoryPreferences prefs;
+        secrets.write(TokenStorage::secretService, QStringLiteral("jwt_token"), QStringLiteral("old"));
+        secrets.write(TokenStorage::secretService, QStringLiteral("refresh_token"), QStringLiteral("old-r"));
+        secrets.hold();
+
+        TokenStorage store(secrets, prefs);
+        QSignalSpy loaded(&store, &TokenStorage::loaded);
+        QVERIFY(!store.isLoaded());
+        QVERIFY(!store.token());
+        for (const QString& step : change.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("set"))
+                store.setTokens(QStringLiteral("t2"), QStringLiteral("r2"));
+            else
+                store.removeTokens();
+            QCOMPARE(store.token(), step == QLatin1String("set") ? std::optional(QStringLiteral("t2")) : std::nullopt);
+        }
+        QCOMPARE(secrets.waiting(), 1);
+
+        secrets.release();
+        QTRY_COMPARE(loaded.count(), 1);
+        QVERIFY(store.isLoaded());
+        QCOMPARE(store.token(), expectedToken);
+        QCOMPARE(store.refreshToken(), expectedRefresh);
+        // What a later run reads is what was written last.
+        TokenStorage later(secrets, prefs);
+        QVERIFY(later.isLoaded());
+        QCOMPARE(later.token(), expectedToken);
+        QCOMPARE(later.refreshToken(), expectedRefresh);
     }
 };
 BOARDLYN_TEST(TokenStorageTest)

@@ -1,9 +1,39 @@
 #include "TestRegistry.h"
+#include "TestSupport.h"
 #include "platform/SecretStore.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+
+namespace {
+QString uniqueService()
+{
+    return QStringLiteral("Boardlyn test ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The real keychain behind a Secret Service that fails the next `failures` calls the way an unreachable one does.
+class FlakyKeychain final : public KeychainSecretStore {
+public:
+    using KeychainSecretStore::KeychainSecretStore;
+    int failures = 0;
+    int jobs = 0; // calls that reached the keychain at all
+
+protected:
+    QCoro::Task<QKeychain::Error> run(QKeychain::Job& job) override
+    {
+        ++jobs;
+        if (failures > 0) {
+            --failures;
+            co_return QKeychain::OtherError;
+        }
+        const QKeychain::Error error = co_await KeychainSecretStore::run(job);
+        co_return error;
+    }
+};
+} // namespace
 
 // Runs against the Secret Service of the test session (scripts/test starts an unlocked gnome-keyring).
 class SecretStoreTest : public QObject {
@@ -20,24 +50,75 @@ private Q_SLOTS:
     void storesReadsAndDeletes()
     {
         KeychainSecretStore store;
-        const QString service = QStringLiteral("Boardlyn test ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString service = uniqueService();
         const QString account = QStringLiteral("session-token");
 
-        QCOMPARE(store.read(service, account).status, SecretStore::Status::NotFound);
-        QCOMPARE(store.write(service, account, QStringLiteral("s3cr\u00e9t \u2713")), SecretStore::Status::Ok);
-        const auto read = store.read(service, account);
+        QCOMPARE(await(store.read(service, account)).status, SecretStore::Status::NotFound);
+        QCOMPARE(await(store.write(service, account, QStringLiteral("s3cr\u00e9t \u2713"))), SecretStore::Status::Ok);
+        const auto read = await(store.read(service, account));
         QCOMPARE(read.status, SecretStore::Status::Ok);
         QCOMPARE(read.secret, QStringLiteral("s3cr\u00e9t \u2713"));
 
-        QCOMPARE(store.write(service, account, QStringLiteral("second")), SecretStore::Status::Ok);
-        QCOMPARE(store.read(service, account).secret, QStringLiteral("second"));
+        QCOMPARE(await(store.write(service, account, QStringLiteral("second"))), SecretStore::Status::Ok);
+        QCOMPARE(await(store.read(service, account)).secret, QStringLiteral("second"));
 
         // Items are kept apart by account.
-        QCOMPARE(store.read(service, QStringLiteral("refresh-token")).status, SecretStore::Status::NotFound);
+        QCOMPARE(await(store.read(service, QStringLiteral("refresh-token"))).status, SecretStore::Status::NotFound);
 
-        QCOMPARE(store.remove(service, account), SecretStore::Status::Ok);
-        QCOMPARE(store.read(service, account).status, SecretStore::Status::NotFound);
-        QCOMPARE(store.remove(service, account), SecretStore::Status::Ok); // already gone is fine
+        QCOMPARE(await(store.remove(service, account)), SecretStore::Status::Ok);
+        QCOMPARE(await(store.read(service, account)).status, SecretStore::Status::NotFound);
+        QCOMPARE(await(store.remove(service, account)), SecretStore::Status::Ok); // already gone is fine
+    }
+
+    // The caller's event loop keeps running while the keyring answers: the call returns before the answer, and a
+    // timer started before it fires while it is pending.
+    void callsDoNotBlockTheEventLoop()
+    {
+        KeychainSecretStore store;
+        const QString service = uniqueService();
+        QCOMPARE(await(store.write(service, QStringLiteral("a"), QStringLiteral("x"))), SecretStore::Status::Ok);
+
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start();
+        std::optional<SecretStore::Read> answer;
+        int ticksBeforeAnswer = -1;
+        QCoro::connect(store.read(service, QStringLiteral("a")), this, [&](const SecretStore::Read& read) {
+            ticksBeforeAnswer = ticks;
+            answer = read;
+        });
+        QVERIFY(!answer);
+        QTRY_VERIFY(answer);
+        QVERIFY(ticksBeforeAnswer > 0);
+        QCOMPARE(answer->secret, QStringLiteral("x"));
+        QCOMPARE(await(store.remove(service, QStringLiteral("a"))), SecretStore::Status::Ok);
+    }
+
+    // Once unreachable, calls answer at once without asking until the retry interval is over; the next call then asks
+    // again, and a success clears the state.
+    void unreachableAnswersAtOnceUntilALaterSuccess()
+    {
+        const QString service = uniqueService();
+        FlakyKeychain patient(std::chrono::hours(1));
+        patient.failures = 1;
+        QCOMPARE(await(patient.read(service, QStringLiteral("a"))).status, SecretStore::Status::Unavailable);
+        QVERIFY(patient.isUnreachable());
+        auto atOnce = patient.write(service, QStringLiteral("a"), QStringLiteral("x"));
+        QVERIFY(atOnce.isReady());
+        QCOMPARE(await(std::move(atOnce)), SecretStore::Status::Unavailable);
+        QCOMPARE(patient.jobs, 1);
+
+        FlakyKeychain eager(std::chrono::milliseconds(0));
+        eager.failures = 1;
+        QCOMPARE(await(eager.write(service, QStringLiteral("a"), QStringLiteral("x"))), SecretStore::Status::Unavailable);
+        QVERIFY(eager.isUnreachable());
+        QCOMPARE(await(eager.write(service, QStringLiteral("a"), QStringLiteral("x"))), SecretStore::Status::Ok);
+        QVERIFY(!eager.isUnreachable());
+        QCOMPARE(await(eager.read(service, QStringLiteral("a"))).secret, QStringLiteral("x"));
+        QCOMPARE(await(eager.remove(service, QStringLiteral("a"))), SecretStore::Status::Ok);
+        QCOMPARE(eager.jobs, 4);
     }
 };
 BOARDLYN_TEST(SecretStoreTest)
@@ -53,11 +134,19 @@ private Q_SLOTS:
         const auto before = snapshot(home);
 
         KeychainSecretStore store;
-        QCOMPARE(store.write(QStringLiteral("Boardlyn test"), QStringLiteral("a"), QStringLiteral("x")),
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(await(store.write(QStringLiteral("Boardlyn test"), QStringLiteral("a"), QStringLiteral("x"))),
                  SecretStore::Status::Unavailable);
-        QCOMPARE(store.read(QStringLiteral("Boardlyn test"), QStringLiteral("a")).status,
-                 SecretStore::Status::Unavailable);
-        QCOMPARE(store.remove(QStringLiteral("Boardlyn test"), QStringLiteral("a")), SecretStore::Status::Unavailable);
+        QVERIFY(store.isUnreachable());
+        // Later calls answer at once, without another trip to the bus.
+        auto read = store.read(QStringLiteral("Boardlyn test"), QStringLiteral("a"));
+        QVERIFY(read.isReady());
+        QCOMPARE(await(std::move(read)).status, SecretStore::Status::Unavailable);
+        auto remove = store.remove(QStringLiteral("Boardlyn test"), QStringLiteral("a"));
+        QVERIFY(remove.isReady());
+        QCOMPARE(await(std::move(remove)), SecretStore::Status::Unavailable);
+        QVERIFY2(clock.elapsed() < 5000, "an absent bus is reported without waiting for a D-Bus time-out");
 
         // No plaintext fallback: not one file appeared or changed under HOME.
         QCOMPARE(snapshot(home), before);

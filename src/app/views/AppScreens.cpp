@@ -115,11 +115,11 @@ BOARDLYN_SCREEN("app-sidebar-meetings", [] {
 }, QSize(248, 640))
 BOARDLYN_SCREEN("app-consent-prompt", [] {
     ScreenWorld& w = world(true, false);
-    return new RootView(*w.model, doubles(w), w.services->urlOpener());
+    return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-loading", [] {
     ScreenWorld& w = world(false);
-    return new RootView(*w.model, doubles(w), w.services->urlOpener());
+    return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
 }, QSize(980, 640))
 BOARDLYN_SCREEN("app-settings", [] {
     ScreenWorld& w = world();

@@ -55,7 +55,7 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
     setPalette(lightPalette());
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
-    m_root = new RootView(model, std::move(screens), opener, this);
+    m_root = new RootView(model, std::move(screens), opener, dialogs, this);
     setCentralWidget(m_root);
     m_commands = new AppCommands(model, menuBar(), this);
     if (!useTray)

@@ -10,11 +10,11 @@
 #include "app/views/RecordingMenu.h"
 #include "app/views/SettingsView.h"
 #include "auth/AuthService.h"
-#include "ui/DeskDialogs.h"
 #include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -60,6 +60,10 @@ void BoardlynApp::showMainWindow()
                 m_quit();
         });
     }
+    if (m_noticePending) {
+        m_noticePending = false;
+        m_window->rootView()->showWhenFree(&BoardlynApp::sessionNotRememberedDialog);
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -94,14 +98,27 @@ void BoardlynApp::requestQuit()
         }));
 }
 
+QWidget* BoardlynApp::sessionNotRememberedDialog(DeskDialogs& dialogs)
+{
+    auto* dialog = new DSDialog(QStringLiteral("Session not saved"),
+                                {.subtitle = QStringLiteral("You're signed in, but Boardlyn couldn't save your session "
+                                                            "to the system keyring, so you'll need to sign in again "
+                                                            "next time."),
+                                 .width = 480});
+    dialog->setObjectName(QStringLiteral("SessionNotRememberedDialog"));
+    auto* ok = new LineButton(QStringLiteral("OK"), {.navy = true, .height = 40, .size = 15});
+    QObject::connect(ok, &PlainPress::clicked, &dialogs, [&dialogs] { dialogs.close(); });
+    dialog->setContent(new DialogFoot({ok}));
+    return dialog;
+}
+
 void BoardlynApp::warnSessionNotRemembered()
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Boardlyn"),
-                                QStringLiteral("You're signed in, but Boardlyn couldn't save your session to the "
-                                               "system keyring, so you'll need to sign in again next time."),
-                                QMessageBox::Ok, m_window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    if (!m_window) {
+        m_noticePending = true;
+        return;
+    }
+    m_window->rootView()->showWhenFree(&BoardlynApp::sessionNotRememberedDialog);
 }
 
 void BoardlynApp::showSettings()

@@ -3,8 +3,11 @@
 #include <QPointer>
 #include <functional>
 
+class QWidget;
+
 class AppServices;
 class AppWindow;
+class DeskDialogs;
 class RecordingMenu;
 class RecordingTray;
 class SettingsView;
@@ -30,6 +33,9 @@ public:
     // What quitting does (QCoreApplication::quit by default); tests replace it.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 
+    // The notice that a session could not be written to the keyring, in the app's own dialog kit.
+    static QWidget* sessionNotRememberedDialog(DeskDialogs& dialogs);
+
 private:
     void captureChanged();
     void warnSessionNotRemembered();
@@ -41,4 +47,5 @@ private:
     QPointer<SettingsView> m_settings;
     bool m_useTray;
     std::function<void()> m_quit;
+    bool m_noticePending = false; // told while no window was open
 };

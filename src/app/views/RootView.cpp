@@ -2,6 +2,7 @@
 
 #include "app/views/ConsentPrompt.h"
 #include "app/AppServices.h"
+#include "app/views/LoadingView.h"
 #include "app/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
@@ -12,10 +13,10 @@
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
 #include "platform/FilePanels.h"
+#include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
 
 #include <QPainter>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
@@ -37,8 +38,8 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     return screens;
 }
 
-RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, QWidget* parent)
-    : QWidget(parent), m_model(model), m_screens(std::move(screens))
+RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, DeskDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_model(model), m_screens(std::move(screens)), m_dialogs(&dialogs)
 {
     setObjectName(QStringLiteral("RootView"));
     auto* layout = new QVBoxLayout(this);
@@ -46,7 +47,34 @@ RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, QWid
     m_prompt = new ConsentPrompt(model, opener, this);
     connect(&model, &AppModel::authStateChanged, this, &RootView::route);
     connect(&model, &AppModel::saAddendumChanged, this, &RootView::route);
+    connect(&model, &AppModel::consentChanged, this, &RootView::showWaitingSoon);
+    connect(&dialogs, &DeskDialogs::contentChanged, this, &RootView::showWaitingSoon);
     route();
+}
+
+void RootView::showWhenFree(DialogMaker make)
+{
+    m_waiting.append(std::move(make));
+    showWaitingSoon();
+}
+
+void RootView::showWaitingSoon()
+{
+    // Checked once the change that called has settled: the consent alert is asked for just after the main screen
+    // is routed to, and the presenter is still swapping dialogs while it tells of a change.
+    if (m_waiting.isEmpty() || m_checkQueued)
+        return;
+    m_checkQueued = true;
+    QMetaObject::invokeMethod(this, &RootView::showWaiting, Qt::QueuedConnection);
+}
+
+void RootView::showWaiting()
+{
+    m_checkQueued = false;
+    if (m_waiting.isEmpty() || !m_dialogs || m_kind != QLatin1String("main") || m_dialogs->isOpen()
+        || m_model.showConsent())
+        return;
+    m_dialogs->open(m_waiting.takeFirst()(*m_dialogs));
 }
 
 void RootView::route()
@@ -82,13 +110,7 @@ void RootView::route()
 
     QWidget* next = nullptr;
     if (kind == QLatin1String("loading")) {
-        next = new QWidget;
-        auto* center = new QVBoxLayout(next);
-        auto* spinner = new QProgressBar(next);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedWidth(160);
-        center->addWidget(spinner, 0, Qt::AlignCenter);
+        next = new LoadingView;
     } else if (kind == QLatin1String("signIn")) {
         next = m_screens.signIn();
     } else if (kind == QLatin1String("verifyEmail")) {
@@ -110,6 +132,7 @@ void RootView::route()
     next->show();
     if (!m_prompt->isHidden())
         m_prompt->raise();
+    showWaitingSoon();
 }
 
 void RootView::paintEvent(QPaintEvent*)

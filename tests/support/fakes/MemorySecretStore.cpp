@@ -1,28 +1,48 @@
 #include "MemorySecretStore.h"
 
-SecretStore::Read MemorySecretStore::read(const QString& service, const QString& account)
+#include <QCoro/QCoroSignal>
+
+void MemorySecretStore::release()
 {
+    m_held = false;
+    Q_EMIT released();
+}
+
+QCoro::Task<void> MemorySecretStore::gate()
+{
+    if (!m_held)
+        co_return;
+    ++m_waiting;
+    co_await qCoro(this, &MemorySecretStore::released);
+    --m_waiting;
+}
+
+QCoro::Task<SecretStore::Read> MemorySecretStore::read(QString service, QString account)
+{
+    co_await gate();
     if (!m_available)
-        return {Status::Unavailable, {}};
+        co_return Read{Status::Unavailable, {}};
     const auto it = m_items.constFind(key(service, account));
     if (it == m_items.constEnd())
-        return {Status::NotFound, {}};
-    return {Status::Ok, *it};
+        co_return Read{Status::NotFound, {}};
+    co_return Read{Status::Ok, *it};
 }
 
-SecretStore::Status MemorySecretStore::write(const QString& service, const QString& account, const QString& secret)
+QCoro::Task<SecretStore::Status> MemorySecretStore::write(QString service, QString account, QString secret)
 {
+    co_await gate();
     if (!m_available)
-        return Status::Unavailable;
+        co_return Status::Unavailable;
     ++m_writes;
     m_items.insert(key(service, account), secret);
-    return Status::Ok;
+    co_return Status::Ok;
 }
 
-SecretStore::Status MemorySecretStore::remove(const QString& service, const QString& account)
+QCoro::Task<SecretStore::Status> MemorySecretStore::remove(QString service, QString account)
 {
+    co_await gate();
     if (!m_available)
-        return Status::Unavailable;
+        co_return Status::Unavailable;
     m_items.remove(key(service, account));
-    return Status::Ok;
+    co_return Status::Ok;
 }
