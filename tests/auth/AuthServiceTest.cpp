@@ -1,4 +1,5 @@
 #include "AuthTestSupport.h"
+#include "FakeClock.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "net/APIClient.h"
