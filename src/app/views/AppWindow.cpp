@@ -4,6 +4,7 @@
 #include "app/LiveCaptureService.h"
 #include "app/views/RecordingMenu.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,8 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
     resize(kDefaultSize);
     m_root = new RootView(model, std::move(screens), opener, dialogs, this);
     setCentralWidget(m_root);
+    // The bundled family, so the first frame does not also load the desktop's font stack for the menu titles.
+    menuBar()->setFont(Fonts::figtree(13));
     m_commands = new AppCommands(model, menuBar(), this);
     if (!useTray)
         m_indicator = new RecordingIndicator(recordingMenu, capture, m_root);
