@@ -497,8 +497,11 @@ bool StandIn::respond(QPointer<QTcpSocket> socket, const Request& request, const
     auto chunks = std::make_shared<QList<Reply::Chunk>>(reply.stream);
     const bool closeMid = reply.closeMidStream;
     const int status = reply.status;
+    // The step holds itself only weakly; a pending chunk's timer holds it strongly, so a client that went away
+    // ends the chain without a reference cycle.
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, socket, chunks, closeMid, chunked, next, request, status]() {
+    const std::weak_ptr<std::function<void()>> step = next;
+    *next = [this, socket, chunks, closeMid, chunked, step, request, status]() {
         if (!socket)
             return;
         if (chunks->isEmpty()) {
@@ -511,11 +514,11 @@ bool StandIn::respond(QPointer<QTcpSocket> socket, const Request& request, const
                 socket->disconnectFromHost();
             }
             Q_EMIT replySent(request, status);
-            *next = nullptr; // break the self-reference
             return;
         }
+        const std::shared_ptr<std::function<void()>> again = step.lock();
         const Reply::Chunk chunk = chunks->takeFirst();
-        auto send = [socket, chunk, chunked, next] {
+        auto send = [socket, chunk, chunked, again] {
             if (!socket)
                 return;
             if (!chunked)
@@ -523,8 +526,8 @@ bool StandIn::respond(QPointer<QTcpSocket> socket, const Request& request, const
             else if (!chunk.bytes.isEmpty())
                 socket->write(QByteArray::number(chunk.bytes.size(), 16) + "\r\n" + chunk.bytes + "\r\n");
             socket->flush();
-            if (*next)
-                (*next)();
+            if (again && *again)
+                (*again)();
         };
         if (chunk.delayMs > 0)
             QTimer::singleShot(chunk.delayMs, this, send);
