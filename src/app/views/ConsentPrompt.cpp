@@ -111,7 +111,9 @@ void ConsentPrompt::placeCard()
 bool ConsentPrompt::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        placeCard();
+        // While hidden the card waits: laying out its text would load fonts the first frame does not show.
+        if (!isHidden())
+            placeCard();
     } else if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !isHidden()) {
         raise();
     }
