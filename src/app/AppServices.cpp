@@ -11,6 +11,9 @@
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
 #include "library/NativeHistoryService.h"
+#include "minutes/layout/LayoutImages.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "net/BookHeaderSource.h"
 #include "net/APIClient.h"
 #include "net/MinutesAPI.h"
 #include "net/PelmarAPI.h"
@@ -70,6 +73,10 @@ AppServices::AppServices(AppServicesOptions options)
     m_api = std::make_unique<APIClient>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_auth);
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens);
+    m_ownBook = std::make_unique<OwnBookOnly>();
+    m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
+    m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);
+    m_layoutImages = std::make_unique<LayoutImages>(*m_network);
 
     m_companies = std::make_unique<DeskCompanies>(*m_pelmar, *m_preferences, *m_events);
     m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);
@@ -80,8 +87,10 @@ AppServices::AppServices(AppServicesOptions options)
 
     // The restored user's clean-up runs before the model (and any page) sees that user.
     const AuthState initial = m_auth->state();
-    if (initial.isSignedIn() && initial.user())
+    if (initial.isSignedIn() && initial.user()) {
         m_companies->userSignedIn(initial.user()->uid);
+        m_minutesLayout->followUser(initial.user()->uid);
+    }
     m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
                                                             *m_capture, *m_events, *m_clock, *m_transcription});
     m_authFollow = QObject::connect(m_auth.get(), &AuthService::stateChanged, m_auth.get(),
@@ -100,6 +109,8 @@ void AppServices::sessionChanged(const AuthState& state)
     // Per-user clean-up first: a different user's book state goes before the model routes to any of their pages.
     if (state.isSignedIn() && state.user())
         m_companies->userSignedIn(state.user()->uid);
+    m_minutesLayout->followUser(state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
+                                                                   : std::nullopt);
     m_model->applyAuthState(state);
 }
 

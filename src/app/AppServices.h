@@ -17,6 +17,9 @@ class FilePanels;
 class GoogleAuth;
 class LiveCaptureService;
 class MinutesAPI;
+class MinutesLayoutStore;
+class LayoutImages;
+class OwnBookOnly;
 class NativeHistoryService;
 class OpenBook;
 class PelmarAPI;
@@ -81,6 +84,10 @@ public:
     PelmarAPI& pelmar() { return *m_pelmar; }
     APIClient& api() { return *m_api; }
     MinutesAPI& minutes() { return *m_minutes; }
+    // The company-book client for the user's own practice: never sends another firm's open book.
+    PelmarAPI& ownPractice() { return *m_ownPractice; }
+    MinutesLayoutStore& minutesLayout() { return *m_minutesLayout; }
+    LayoutImages& layoutImages() { return *m_layoutImages; }
     NativeHistoryService& history() { return *m_history; }
     DeskCompanies& companies() { return *m_companies; }
     PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
@@ -113,6 +120,10 @@ private:
     std::unique_ptr<PelmarAPI> m_pelmar;
     std::unique_ptr<APIClient> m_api;
     std::unique_ptr<MinutesAPI> m_minutes;
+    std::unique_ptr<OwnBookOnly> m_ownBook;
+    std::unique_ptr<PelmarAPI> m_ownPractice;
+    std::unique_ptr<MinutesLayoutStore> m_minutesLayout;
+    std::unique_ptr<LayoutImages> m_layoutImages;
     std::unique_ptr<NativeHistoryService> m_history;
     std::unique_ptr<DeskCompanies> m_companies;
     std::unique_ptr<PelmarJurisdictions> m_jurisdictions;

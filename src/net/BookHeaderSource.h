@@ -9,3 +9,9 @@ public:
     virtual ~BookHeaderSource() = default;
     virtual std::optional<QString> ownerId() const = 0;
 };
+
+// For calls that always address the user's own firm, whatever book is open (the user's own letterhead details).
+class OwnBookOnly final : public BookHeaderSource {
+public:
+    std::optional<QString> ownerId() const override { return std::nullopt; }
+};

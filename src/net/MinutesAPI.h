@@ -45,6 +45,9 @@ public:
     QCoro::Task<R> send(QByteArray method, QString path, std::optional<JsonBody> body = std::nullopt);
     template<class R>
     QCoro::Task<R> upload(QByteArray method, QString path, QString filePath, Fields fields = {});
+    // The same with a file part checked beforehand (off the GUI thread, say); still streamed from disk.
+    template<class R>
+    QCoro::Task<R> uploadPart(QByteArray method, QString path, MultipartFile file, Fields fields = {});
 
     // Untyped forms: the raw 2xx body, and a send whose reply is dropped (any 2xx, an empty 204 included).
     QCoro::Task<QByteArray> getData(QString path);
@@ -100,8 +103,16 @@ QCoro::Task<R> MinutesAPI::send(QByteArray method, QString path, std::optional<J
 template<class R>
 QCoro::Task<R> MinutesAPI::upload(QByteArray method, QString path, QString filePath, Fields fields)
 {
+    MultipartFile file = Multipart::filePartFromDisk(filePath); // a failure fails the task, as before
+    QCoro::Task<R> sending = uploadPart<R>(std::move(method), std::move(path), std::move(file), std::move(fields));
+    co_return co_await sending;
+}
+
+template<class R>
+QCoro::Task<R> MinutesAPI::uploadPart(QByteArray method, QString path, MultipartFile file, Fields fields)
+{
     // The file is streamed from disk while the request is sent.
-    const MultipartBody body = Multipart::build(fields, Multipart::filePartFromDisk(filePath));
+    const MultipartBody body = Multipart::build(fields, file);
     const QByteArray contentType = body.contentType();
     HttpBody streamed = Multipart::httpBody(body);
     const QByteArray reply = co_await perform(std::move(method), std::move(path), std::move(streamed), contentType);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
@@ -28,4 +29,14 @@ void installAppRoutes(StandIn& server);
 void setPendingAddendum(StandIn& server, const QString& version);
 // The meetings GET /history pages through, as the service sends them.
 void setHistory(StandIn& server, const QJsonArray& meetings);
+// Minutes layout: GET /minutes/layout, /minutes/layout/resolve, PUT /minutes/choice/<id>, /minutes/settings,
+// the template and letterhead uploads, edits, removals and inspections, and /practice/profile and /practice/logo.
+void installTemplatesRoutes(StandIn& server);
+// The practice profile of one book ("" is the caller's own), in the service's snake-case keys.
+void setPractice(StandIn& server, const QString& owner, const QJsonObject& practice);
+// The firm's uploaded Word templates (service rows) and its uploaded letterhead (a letterhead object).
+void setMinutesTemplates(StandIn& server, const QJsonArray& templates);
+void setUploadedLetterhead(StandIn& server, const QJsonObject& letterhead);
+// The demo firm's practice details.
+void seedDemoTemplates(StandIn& server);
 } // namespace standin

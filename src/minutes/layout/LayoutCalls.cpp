@@ -1,6 +1,11 @@
 #include "minutes/layout/LayoutCalls.h"
 
 #include "net/ApiPath.h"
+#include "platform/LogCategories.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace minutes {
 
@@ -56,26 +61,84 @@ QCoro::Task<std::optional<MinutesLayoutData>> deleteLetterheadIfAny(MinutesAPI& 
 }
 
 // ---- Uploads ----
-QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, const QString& filePath, const QString& name,
-                                        const QString& meetingKind, bool isDefault)
+QCoro::Task<MultipartFile> readyFilePart(QString filePath)
 {
-    return api.upload<TemplateOut>("POST", QStringLiteral("minutes/templates"), filePath,
-                                   {{QStringLiteral("name"), name},
-                                    {QStringLiteral("meetingKind"), meetingKind},
-                                    {QStringLiteral("isDefault"), flag(isDefault)}});
+    // A stat on a slow or network folder, and the type lookup, stay off the GUI thread.
+    // Only QException types cross a future; the read error is carried back as a value and thrown here.
+    QFuture<std::optional<MultipartFile>> checking = QtConcurrent::run([filePath]() -> std::optional<MultipartFile> {
+        try {
+            return Multipart::filePartFromDisk(filePath);
+        } catch (const FileReadError&) {
+            return std::nullopt;
+        }
+    });
+    std::optional<MultipartFile> file = co_await checking;
+    if (!file)
+        throw FileReadError(QFileInfo(filePath).fileName());
+    co_return std::move(*file);
 }
-QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, const QString& filePath)
+QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, QString filePath, QString name, QString meetingKind,
+                                        bool isDefault)
 {
-    return api.upload<TemplateLookOut>("POST", QStringLiteral("minutes/templates/inspect"), filePath);
+    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
+    MultipartFile file = co_await checking;
+    MinutesAPI::Fields fields{{QStringLiteral("name"), name},
+                              {QStringLiteral("meetingKind"), meetingKind},
+                              {QStringLiteral("isDefault"), flag(isDefault)}};
+    QCoro::Task<TemplateOut> sending =
+        api.uploadPart<TemplateOut>("POST", QStringLiteral("minutes/templates"), std::move(file), std::move(fields));
+    co_return co_await sending;
 }
-QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, const QString& filePath, bool footer)
+QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, QString filePath)
 {
-    return api.upload<MinutesLayoutData>("PUT", QStringLiteral("minutes/letterhead"), filePath,
-                                         {{QStringLiteral("footer"), flag(footer)}});
+    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
+    MultipartFile file = co_await checking;
+    QCoro::Task<TemplateLookOut> sending =
+        api.uploadPart<TemplateLookOut>("POST", QStringLiteral("minutes/templates/inspect"), std::move(file));
+    co_return co_await sending;
 }
-QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, const QString& filePath)
+QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, QString filePath, bool footer)
 {
-    return api.upload<LetterheadViewOut>("POST", QStringLiteral("minutes/letterhead/inspect"), filePath);
+    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
+    MultipartFile file = co_await checking;
+    MinutesAPI::Fields fields{{QStringLiteral("footer"), flag(footer)}};
+    QCoro::Task<MinutesLayoutData> sending =
+        api.uploadPart<MinutesLayoutData>("PUT", QStringLiteral("minutes/letterhead"), std::move(file), std::move(fields));
+    co_return co_await sending;
+}
+QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, QString filePath)
+{
+    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
+    MultipartFile file = co_await checking;
+    QCoro::Task<LetterheadViewOut> sending =
+        api.uploadPart<LetterheadViewOut>("POST", QStringLiteral("minutes/letterhead/inspect"), std::move(file));
+    co_return co_await sending;
+}
+
+// ---- Quiet forms ----
+QCoro::Task<std::optional<LayoutPick>> resolvePick(MinutesAPI& api, QString transcriptId)
+{
+    try {
+        QCoro::Task<std::optional<Resolved>> reading = resolvedLayout(api, transcriptId);
+        const std::optional<Resolved> reply = co_await reading;
+        if (!reply)
+            co_return std::nullopt;
+        if (!reply->choice)
+            co_return LayoutPick{};
+        co_return LayoutPick{reply->choice->templateRef, reply->choice->letterhead};
+    } catch (const std::exception&) {
+        qCInfo(lcMinutes) << "layout choice lookup failed";
+        co_return std::nullopt;
+    }
+}
+QCoro::Task<void> saveChoice(MinutesAPI& api, QString transcriptId, LayoutPick pick)
+{
+    try {
+        QCoro::Task<std::optional<Resolved>> saving = saveLayoutChoice(api, transcriptId, pick.templateRef, pick.letterhead);
+        co_await saving;
+    } catch (const std::exception&) {
+        qCInfo(lcMinutes) << "layout choice save failed";
+    }
 }
 
 // ---- Replies dropped ----

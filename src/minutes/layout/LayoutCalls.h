@@ -40,11 +40,19 @@ QCoro::Task<MinutesLayoutData> deleteLetterhead(MinutesAPI& api);
 QCoro::Task<std::optional<MinutesLayoutData>> deleteLetterheadIfAny(MinutesAPI& api);
 
 // ---- Uploads (one file part named "file") ----
-QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, const QString& filePath, const QString& name,
-                                        const QString& meetingKind, bool isDefault);
-QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, const QString& filePath);
-QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, const QString& filePath, bool footer);
-QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, const QString& filePath);
+QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, QString filePath, QString name, QString meetingKind,
+                                        bool isDefault);
+QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, QString filePath);
+QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, QString filePath, bool footer);
+QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, QString filePath);
+
+// ---- Quiet forms: a failure is dropped and the caller keeps what it had ----
+// The meeting's saved choice: none on failure or a JSON null; an empty pick when nothing is saved.
+QCoro::Task<std::optional<LayoutPick>> resolvePick(MinutesAPI& api, QString transcriptId);
+QCoro::Task<void> saveChoice(MinutesAPI& api, QString transcriptId, LayoutPick pick);
+
+// A picked file checked and typed off the GUI thread, ready to be streamed into an upload. Throws FileReadError.
+QCoro::Task<MultipartFile> readyFilePart(QString filePath);
 
 // ---- Replies dropped (any 2xx, an empty 204 included) ----
 QCoro::Task<void> deleteTemplate(MinutesAPI& api, const QString& templateId);

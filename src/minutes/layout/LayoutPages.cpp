@@ -1,0 +1,296 @@
+#include "minutes/layout/LayoutPages.h"
+
+#include "book/PracticeCalls.h"
+#include "minutes/layout/LayoutCalls.h"
+#include "minutes/layout/LayoutFiles.h"
+#include "minutes/layout/LayoutResolution.h"
+#include "minutes/layout/LayoutSteps.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/LogCategories.h"
+
+#include <QPointer>
+
+namespace {
+QString failureText(const std::exception& error, const QString& fallback)
+{
+    const auto* user = dynamic_cast<const UserError*>(&error);
+    return user && !user->text().isEmpty() ? user->text() : fallback;
+}
+} // namespace
+
+QString builtinDescription(const QString& id)
+{
+    if (id == QLatin1String("classic"))
+        return QStringLiteral("Centred title, serif type. Your letterhead on top.");
+    if (id == QLatin1String("modern"))
+        return QStringLiteral("Clean sans type with a colour rule.");
+    if (id == QLatin1String("formal"))
+        return QStringLiteral("Numbered sections and signature lines.");
+    if (id == QLatin1String("plain"))
+        return QStringLiteral("Simple layout, no rules or colour.");
+    return {};
+}
+
+// ---- Templates page ----
+
+const QString TemplatesPageModel::changeFailedText = QStringLiteral("Couldn\u2019t change the template.");
+
+TemplatesPageModel::TemplatesPageModel(MinutesLayoutStore& store, QObject* parent) : QObject(parent), m_store(store)
+{
+    connect(&m_store, &MinutesLayoutStore::layoutChanged, this, &TemplatesPageModel::changed);
+}
+
+bool TemplatesPageModel::hasDefaultUpload() const
+{
+    if (!m_store.layout())
+        return false;
+    for (const MinutesTemplateRow& row : m_store.layout()->templates) {
+        if (row.isDefault)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> TemplatesPageModel::selectedBuiltin() const
+{
+    if (!m_store.layout() || hasDefaultUpload())
+        return std::nullopt;
+    for (const MinutesLayoutData::Builtin& style : m_store.layout()->builtins) {
+        if (style.id == m_store.layout()->builtin)
+            return style.id;
+    }
+    return std::nullopt;
+}
+
+QString TemplatesPageModel::builtinSubtitle() const
+{
+    if (hasDefaultUpload())
+        return QStringLiteral("Ready to use, with your letterhead on top.");
+    QString name = QStringLiteral("Classic");
+    if (m_store.layout()) {
+        for (const MinutesLayoutData::Builtin& style : m_store.layout()->builtins) {
+            if (style.id == m_store.layout()->builtin) {
+                name = style.name;
+                break;
+            }
+        }
+    }
+    return QStringLiteral("Until you upload one, minutes download in ") + name + QStringLiteral(".");
+}
+
+QCoro::Task<void> TemplatesPageModel::chooseBuiltin(QString id)
+{
+    QPointer<TemplatesPageModel> self(this);
+    const Generation::Ticket ticket = m_choices.next();
+    m_error.clear();
+    Q_EMIT changed();
+    try {
+        QCoro::Task<MinutesLayoutData> saving = minutes::chooseBuiltinStyle(m_store.api(), id);
+        MinutesLayoutData reply = co_await saving;
+        if (!self || !m_choices.isCurrent(ticket))
+            co_return;
+        m_store.setLayout(std::move(reply));
+    } catch (const std::exception& error) {
+        if (!self || !m_choices.isCurrent(ticket))
+            co_return;
+        m_error = failureText(error, changeFailedText);
+        Q_EMIT changed();
+    }
+}
+
+// ---- Template upload ----
+
+TemplateUpload::TemplateUpload(MinutesLayoutStore& store, QObject* parent)
+    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this))
+{
+    connect(m_files, &LayoutFiles::changed, this, &TemplateUpload::changed);
+}
+
+QCoro::Task<void> TemplateUpload::save(QString name, QString kind, bool isDefault)
+{
+    if (!m_files->templateFile() || m_saving)
+        co_return;
+    QPointer<TemplateUpload> self(this);
+    const QString file = *m_files->templateFile();
+    m_saving = true;
+    Q_EMIT changed();
+    try {
+        QCoro::Task<minutes::TemplateOut> saving =
+            minutes::uploadTemplate(m_store.api(), file, std::move(name), std::move(kind), isDefault);
+        co_await saving;
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_saving = false;
+        m_files->setError(failureText(error, LayoutSteps::templateSaveFailedText));
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reloading = m_store.load();
+    co_await reloading;
+    if (!self)
+        co_return;
+    m_saving = false;
+    Q_EMIT changed();
+    Q_EMIT saved();
+}
+
+// ---- Template editor ----
+
+const QString TemplateEditor::failedText = QStringLiteral("Something went wrong.");
+
+TemplateEditor::TemplateEditor(MinutesLayoutStore& store, MinutesTemplateRow row, QObject* parent)
+    : QObject(parent), name(row.name), kind(row.meetingKind), isDefault(row.isDefault), m_store(store),
+      m_row(std::move(row))
+{
+}
+
+bool TemplateEditor::canSave() const
+{
+    return m_busy.isEmpty() && !trimBlanks(name).isEmpty();
+}
+
+QCoro::Task<void> TemplateEditor::save()
+{
+    QCoro::Task<void> call = minutes::updateTemplate(m_store.api(), m_row.id, trimBlanks(name), kind, isDefault);
+    QCoro::Task<void> running = run(QStringLiteral("save"), std::move(call));
+    co_await running;
+}
+
+QCoro::Task<void> TemplateEditor::remove()
+{
+    QCoro::Task<void> call = minutes::deleteTemplate(m_store.api(), m_row.id);
+    QCoro::Task<void> running = run(QStringLiteral("remove"), std::move(call));
+    co_await running;
+}
+
+QCoro::Task<void> TemplateEditor::run(QString what, QCoro::Task<void> call)
+{
+    if (!m_busy.isEmpty())
+        co_return;
+    QPointer<TemplateEditor> self(this);
+    m_busy = what;
+    m_error.clear();
+    Q_EMIT changed();
+    try {
+        co_await call;
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_error = failureText(error, failedText);
+        m_busy.clear();
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reloading = m_store.load();
+    co_await reloading;
+    if (!self)
+        co_return;
+    m_busy.clear();
+    Q_EMIT changed();
+    Q_EMIT finished();
+}
+
+// ---- Letterhead page ----
+
+const QString LetterheadPageModel::removeFailedText = QStringLiteral("Couldn\u2019t remove it.");
+
+LetterheadPageModel::LetterheadPageModel(MinutesLayoutStore& store, PelmarAPI& ownPractice, QObject* parent)
+    : QObject(parent), m_store(store), m_practiceApi(ownPractice)
+{
+    connect(&m_store, &MinutesLayoutStore::layoutChanged, this, &LetterheadPageModel::changed);
+}
+
+QList<QPair<QString, QString>> LetterheadPageModel::detailRows() const
+{
+    QList<QPair<QString, QString>> rows;
+    if (!m_practice)
+        return rows;
+    const auto add = [&rows](const char* label, const std::optional<QString>& value) {
+        if (value && !value->isEmpty())
+            rows.append({QString::fromUtf8(label), *value});
+    };
+    add("Firm or practice name", m_practice->firmName);
+    add("Address", m_practice->address);
+    add("Company secretary\u2019s name", m_practice->secretaryName);
+    add("Membership number", m_practice->membership);
+    add("Email", m_practice->email);
+    add("Phone", m_practice->phone);
+    return rows;
+}
+
+QCoro::Task<void> LetterheadPageModel::loadPractice()
+{
+    if (!m_store.layout() || m_store.layout()->letterhead.source != QLatin1String("typed"))
+        co_return;
+    QPointer<LetterheadPageModel> self(this);
+    const Generation::Ticket ticket = m_loads.next();
+    try {
+        QCoro::Task<std::optional<pelmar::PracticeOut>> reading = pelmar::letterheadPractice(m_practiceApi);
+        std::optional<pelmar::PracticeOut> reply = co_await reading;
+        if (!self || !m_loads.isCurrent(ticket) || !reply)
+            co_return;
+        m_practice = std::move(reply->practice);
+        Q_EMIT changed();
+    } catch (const std::exception&) {
+        qCInfo(lcMinutes) << "typed letterhead details not loaded";
+    }
+}
+
+QCoro::Task<void> LetterheadPageModel::remove()
+{
+    QPointer<LetterheadPageModel> self(this);
+    m_error.clear();
+    Q_EMIT changed();
+    try {
+        QCoro::Task<MinutesLayoutData> removing = minutes::deleteLetterhead(m_store.api());
+        MinutesLayoutData reply = co_await removing;
+        if (!self)
+            co_return;
+        m_store.setLayout(std::move(reply));
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_error = failureText(error, removeFailedText);
+        Q_EMIT changed();
+    }
+}
+
+// ---- Letterhead upload ----
+
+LetterheadUpload::LetterheadUpload(MinutesLayoutStore& store, QObject* parent)
+    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this))
+{
+    connect(m_files, &LayoutFiles::changed, this, &LetterheadUpload::changed);
+}
+
+QCoro::Task<void> LetterheadUpload::save()
+{
+    if (!m_files->letterheadFile() || m_saving)
+        co_return;
+    QPointer<LetterheadUpload> self(this);
+    const QString file = *m_files->letterheadFile();
+    m_saving = true;
+    Q_EMIT changed();
+    try {
+        QCoro::Task<MinutesLayoutData> saving = minutes::uploadLetterhead(m_store.api(), file, footer);
+        MinutesLayoutData reply = co_await saving;
+        if (!self)
+            co_return;
+        m_store.setLayout(std::move(reply));
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_saving = false;
+        m_files->setError(failureText(error, LayoutSteps::letterheadSaveFailedText));
+        Q_EMIT changed();
+        co_return;
+    }
+    m_saving = false;
+    Q_EMIT changed();
+    Q_EMIT saved();
+}

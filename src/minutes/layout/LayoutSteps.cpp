@@ -1,0 +1,273 @@
+#include "minutes/layout/LayoutSteps.h"
+
+#include "minutes/layout/LayoutCalls.h"
+#include "minutes/layout/LayoutFiles.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+
+#include <QPointer>
+
+const QString LayoutSteps::templateSaveFailedText = QStringLiteral("Couldn\u2019t save the template.");
+const QString LayoutSteps::letterheadSaveFailedText = QStringLiteral("Couldn\u2019t save the letterhead.");
+const QString LayoutSteps::modeSaveFailedText = QStringLiteral("Something went wrong.");
+
+namespace {
+QString failureText(const std::exception& error, const QString& fallback)
+{
+    const auto* user = dynamic_cast<const UserError*>(&error);
+    return user && !user->text().isEmpty() ? user->text() : fallback;
+}
+} // namespace
+
+LayoutSteps::LayoutSteps(MinutesLayoutStore& store, LayoutStep start, LayoutPick pick, std::optional<QString> format,
+                         QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_start(start)
+    , m_step(start)
+    , m_pick(std::move(pick))
+    , m_format(std::move(format))
+    , m_files(new LayoutFiles(store.api(), this))
+{
+    connect(m_files, &LayoutFiles::changed, this, &LayoutSteps::changed);
+    connect(&m_store, &MinutesLayoutStore::layoutChanged, this, [this] {
+        fillChoices();
+        Q_EMIT changed();
+    });
+    fillChoices();
+}
+
+void LayoutSteps::setStep(LayoutStep step)
+{
+    if (m_step == step)
+        return;
+    m_step = step;
+    fillChoices();
+    Q_EMIT changed();
+}
+
+void LayoutSteps::back()
+{
+    if (!canGoBack())
+        return;
+    setStep(m_step == LayoutStep::TemplateUpload ? LayoutStep::Template : LayoutStep::Letterhead);
+}
+
+QString LayoutSteps::title() const
+{
+    switch (m_step) {
+    case LayoutStep::Template: return QStringLiteral("Template");
+    case LayoutStep::TemplateUpload: return QStringLiteral("Upload a Word template");
+    case LayoutStep::Letterhead: return QStringLiteral("Letterhead");
+    case LayoutStep::LetterheadAdd: return QStringLiteral("Add a letterhead");
+    case LayoutStep::LetterheadType: return QStringLiteral("Your letterhead details");
+    }
+    return {};
+}
+
+QString LayoutSteps::subtitle() const
+{
+    switch (m_step) {
+    case LayoutStep::Template: return QStringLiteral("The Word document these minutes are written into.");
+    case LayoutStep::Letterhead: return QStringLiteral("For these minutes. The template still does the writing.");
+    default: return {};
+    }
+}
+
+LayoutResult LayoutSteps::startingResult() const
+{
+    return resolveLayout(m_store.layout().value_or(MinutesLayoutData{}), m_pick.templateRef, m_pick.letterhead,
+                         m_format);
+}
+
+void LayoutSteps::fillChoices()
+{
+    if (!m_store.layout())
+        return;
+    const LayoutResult start = startingResult();
+    if (!m_template)
+        m_template = start.templateRef;
+    if (!m_letterhead)
+        m_letterhead = start.letterhead;
+}
+
+QList<TemplateChoice> LayoutSteps::templateChoices() const
+{
+    QList<TemplateChoice> choices;
+    if (!m_store.layout())
+        return choices;
+    for (const MinutesTemplateRow& row : m_store.layout()->templates)
+        choices.append({row.ref, row.name,
+                        QStringLiteral("Your Word template \u00b7 ") + meetingKindLabel(row.meetingKind).toLower(),
+                        true, QString()});
+    for (const MinutesLayoutData::Builtin& style : m_store.layout()->builtins)
+        choices.append({QStringLiteral("builtin:") + style.id, style.name, QStringLiteral("Boardlyn template"), false,
+                        style.id});
+    return choices;
+}
+
+QString LayoutSteps::selectedTemplate() const
+{
+    return m_template.value_or(startingResult().templateRef);
+}
+
+void LayoutSteps::selectTemplate(const QString& ref)
+{
+    if (m_template == ref)
+        return;
+    m_template = ref;
+    Q_EMIT changed();
+}
+
+void LayoutSteps::useTemplate()
+{
+    Q_EMIT done(LayoutPick{selectedTemplate(), m_pick.letterhead});
+}
+
+QList<LetterheadChoice> LayoutSteps::letterheadChoices() const
+{
+    QList<LetterheadChoice> choices;
+    if (!m_store.layout())
+        return choices;
+    const MinutesLayoutData& layout = *m_store.layout();
+    const LayoutResult current = resolveLayout(layout, selectedTemplate(), m_pick.letterhead, m_format);
+    if (layout.letterhead.preview)
+        choices.append({QStringLiteral("own"), QStringLiteral("Your letterhead"),
+                        layout.letterhead.name.value_or(QStringLiteral("From Profile")),
+                        layout.letterhead.preview->header});
+    if (current.templateHead)
+        choices.append({QStringLiteral("template"), QStringLiteral("The one in your template"),
+                        QStringLiteral("From ") + current.templateName, current.look.header});
+    choices.append({QStringLiteral("none"), QStringLiteral("No letterhead"),
+                    current.own ? QStringLiteral("Just the template\u2019s own text")
+                                : current.templateName + QStringLiteral("\u2019s own heading"),
+                    std::nullopt});
+    return choices;
+}
+
+QString LayoutSteps::selectedLetterhead() const
+{
+    return m_letterhead.value_or(startingResult().letterhead);
+}
+
+void LayoutSteps::selectLetterhead(const QString& id)
+{
+    if (m_letterhead == id)
+        return;
+    m_letterhead = id;
+    Q_EMIT changed();
+}
+
+void LayoutSteps::setForAll(bool on)
+{
+    if (m_forAll == on)
+        return;
+    m_forAll = on;
+    Q_EMIT changed();
+}
+
+void LayoutSteps::setFooter(bool on)
+{
+    if (m_footer == on)
+        return;
+    m_footer = on;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> LayoutSteps::useLetterhead()
+{
+    const QString choice = selectedLetterhead();
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    if (!m_forAll) {
+        m_busy = false;
+        Q_EMIT changed();
+        Q_EMIT done(LayoutPick{m_pick.templateRef, choice});
+        co_return;
+    }
+    QPointer<LayoutSteps> self(this);
+    try {
+        QCoro::Task<MinutesLayoutData> saving = minutes::setLetterheadMode(m_store.api(), choice);
+        MinutesLayoutData reply = co_await saving;
+        if (!self)
+            co_return;
+        m_store.setLayout(std::move(reply));
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        // An empty description would leave the user with no word at all.
+        m_error = failureText(error, modeSaveFailedText);
+        m_busy = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    const LayoutPick finished{m_pick.templateRef, m_forAll ? std::nullopt : std::optional<QString>(choice)};
+    m_busy = false;
+    Q_EMIT changed();
+    Q_EMIT done(finished);
+}
+
+QCoro::Task<void> LayoutSteps::saveTemplate(QString name, QString kind, bool isDefault)
+{
+    if (!m_files->templateFile())
+        co_return;
+    QPointer<LayoutSteps> self(this);
+    const QString file = *m_files->templateFile();
+    m_busy = true;
+    Q_EMIT changed();
+    QString ref;
+    try {
+        QCoro::Task<minutes::TemplateOut> saving =
+            minutes::uploadTemplate(m_store.api(), file, std::move(name), std::move(kind), isDefault);
+        const minutes::TemplateOut reply = co_await saving;
+        ref = reply.templateRow.ref;
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_busy = false;
+        m_files->setError(failureText(error, templateSaveFailedText));
+        Q_EMIT changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reloading = m_store.load();
+    co_await reloading;
+    if (!self)
+        co_return;
+    m_busy = false;
+    Q_EMIT changed();
+    Q_EMIT done(LayoutPick{ref, m_pick.letterhead});
+}
+
+QCoro::Task<void> LayoutSteps::saveLetterhead()
+{
+    if (!m_files->letterheadFile())
+        co_return;
+    QPointer<LayoutSteps> self(this);
+    const QString file = *m_files->letterheadFile();
+    m_busy = true;
+    Q_EMIT changed();
+    try {
+        QCoro::Task<MinutesLayoutData> saving = minutes::uploadLetterhead(m_store.api(), file, m_footer);
+        MinutesLayoutData reply = co_await saving;
+        if (!self)
+            co_return;
+        m_store.setLayout(std::move(reply));
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_busy = false;
+        m_files->setError(failureText(error, letterheadSaveFailedText));
+        Q_EMIT changed();
+        co_return;
+    }
+    m_busy = false;
+    Q_EMIT changed();
+    Q_EMIT done(LayoutPick{m_pick.templateRef, QStringLiteral("own")});
+}
+
+void LayoutSteps::useTypedDetails()
+{
+    Q_EMIT done(LayoutPick{m_pick.templateRef, QStringLiteral("own")});
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "book/records/RegistryRecords.h"
+#include "platform/Generation.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <optional>
+
+class MinutesLayoutStore;
+class PelmarAPI;
+
+// The firm's typed letterhead details: the practice profile loaded, edited and saved, and its logo uploaded or
+// removed. The practice calls go to the user's own practice, never to another firm's open book, since the layout
+// they feed is the user's own. A successful save removes an uploaded letterhead file (the typed details replace it)
+// and reloads the layout.
+class TypedDetails : public QObject {
+    Q_OBJECT
+public:
+    TypedDetails(PelmarAPI& ownPractice, MinutesLayoutStore& store, QObject* parent = nullptr);
+
+    static const QString loadFailedText;
+    static const QString saveFailedText;
+
+    // The profile as the service last returned it: the logo shown is this one's.
+    const std::optional<PelmarPractice>& practice() const { return m_practice; }
+    // The values being edited: filled once from the first load, then only by typing.
+    const PelmarPractice& form() const { return m_form; }
+    PelmarPractice& editForm() { return m_form; }
+    bool busy() const { return m_busy; }
+    const QString& error() const { return m_error; }
+    bool canSave() const;
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> save();
+    QCoro::Task<void> uploadLogo(QString filePath);
+    QCoro::Task<void> removeLogo();
+
+Q_SIGNALS:
+    void changed();
+    void saved();
+
+private:
+    void begin();
+    void fail(const std::exception& error);
+
+    PelmarAPI& m_api;
+    MinutesLayoutStore& m_store;
+    std::optional<PelmarPractice> m_practice;
+    PelmarPractice m_form;
+    bool m_busy = false;
+    QString m_error;
+};
