@@ -609,6 +609,25 @@ private Q_SLOTS:
         QCOMPARE(opener.opened, QList<QUrl>{privacyURL()});
     }
 
+    // The Minutes tab opens the templates and letterhead pages for a signed-in user only.
+    void settingsOpenMinutesLayout()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingUrlOpener opener;
+        int opened = 0;
+        SettingsView settings(model, opener, [&opened] { ++opened; });
+        QCOMPARE(settings.tabs()->tabText(2), QStringLiteral("Minutes"));
+        QVERIFY(!settings.minutesLayoutButton()->isEnabled());
+        rig.auth->setState(AuthState::authenticated(AppRig::user(QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("a@x.test"))));
+        settings.show();
+        settings.tabs()->setCurrentIndex(2);
+        QTest::mouseClick(settings.minutesLayoutButton(), Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        SettingsView plain(model, opener);
+        QCOMPARE(plain.tabs()->count(), 2);
+    }
+
     void settingsShowTextsAsTyped()
     {
         AppRig rig;

@@ -9,6 +9,7 @@
 #include "app/views/AppWindow.h"
 #include "app/views/RecordingMenu.h"
 #include "app/views/SettingsView.h"
+#include "minutes/layout/views/LayoutPagesViews.h"
 #include "auth/AuthService.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
@@ -31,6 +32,11 @@ BoardlynApp::BoardlynApp(AppServices& services)
     connect(m_recordingMenu, &RecordingMenu::quitRequested, this, &BoardlynApp::requestQuit);
     connect(&services.capture(), &LiveCaptureService::changed, this, &BoardlynApp::captureChanged);
     connect(&services.auth(), &AuthService::sessionNotRemembered, this, &BoardlynApp::warnSessionNotRemembered);
+    // The layout window shows one firm's templates and letterhead: it goes with the session.
+    connect(&services.auth(), &AuthService::stateChanged, this, [this](const AuthState& state) {
+        if (m_minutesLayout && !state.isSignedIn())
+            m_minutesLayout->close();
+    });
     showMainWindow();
     // The launch's usage event waits for the first frame.
     QTimer::singleShot(0, this, [this] { m_services.sendLaunchEvent(); });
@@ -124,10 +130,22 @@ void BoardlynApp::warnSessionNotRemembered()
 void BoardlynApp::showSettings()
 {
     if (!m_settings)
-        m_settings = new SettingsView(m_services.model(), m_services.urlOpener());
+        m_settings = new SettingsView(m_services.model(), m_services.urlOpener(), [this] { showMinutesLayout(); });
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
+}
+
+void BoardlynApp::showMinutesLayout()
+{
+    if (!m_minutesLayout) {
+        m_minutesLayout = new MinutesLayoutWindow(m_services.minutesLayout(), m_services.ownPractice(),
+                                                  &m_services.layoutImages(), m_services.filePanels());
+        m_minutesLayout->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_minutesLayout->show();
+    m_minutesLayout->raise();
+    m_minutesLayout->activateWindow();
 }
 
 void BoardlynApp::captureChanged()

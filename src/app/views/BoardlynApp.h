@@ -11,6 +11,7 @@ class DeskDialogs;
 class RecordingMenu;
 class RecordingTray;
 class SettingsView;
+class MinutesLayoutWindow;
 
 // The running program: binds the composition root's model and live capture to the windows, and holds the main
 // window, the settings window and the recording menu. The program keeps running while a capture runs with the main
@@ -24,6 +25,8 @@ public:
 
     void showMainWindow();
     void showSettings();
+    // The templates and letterhead pages, in a window of their own until the profile hosts them.
+    void showMinutesLayout();
     AppWindow* mainWindow() const;
 
     // Quits at once when nothing runs, else asks in the main window first.
@@ -45,6 +48,7 @@ private:
     RecordingTray* m_tray = nullptr;
     QPointer<AppWindow> m_window;
     QPointer<SettingsView> m_settings;
+    QPointer<MinutesLayoutWindow> m_minutesLayout;
     bool m_useTray;
     std::function<void()> m_quit;
     bool m_noticePending = false; // told while no window was open

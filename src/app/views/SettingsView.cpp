@@ -23,7 +23,8 @@ QLabel* plainLabel(const QString& text)
 }
 } // namespace
 
-SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) : QWidget(parent), m_model(model)
+SettingsView::SettingsView(AppModel& model, UrlOpener& opener, std::function<void()> openMinutesLayout, QWidget* parent)
+    : QWidget(parent), m_model(model)
 {
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(kSize);
@@ -94,6 +95,19 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent) 
         m_switch->setOn(m_model.hasAcceptedAIDataSharing());
     });
 
+    if (openMinutesLayout) {
+        auto* minutes = new QWidget;
+        auto* minutesColumn = new QVBoxLayout(minutes);
+        auto* minutesNote = plainLabel(QStringLiteral("Your Word templates, the built-in looks and your letterhead."));
+        minutesNote->setWordWrap(true);
+        minutesColumn->addWidget(minutesNote);
+        m_minutesLayout = new QPushButton(QStringLiteral("Minutes templates\u2026"));
+        minutesColumn->addWidget(m_minutesLayout, 0, Qt::AlignLeft);
+        minutesColumn->addStretch(1);
+        m_tabs->addTab(minutes, QStringLiteral("Minutes"));
+        connect(m_minutesLayout, &QPushButton::clicked, this, [open = std::move(openMinutesLayout)] { open(); });
+    }
+
     connect(&model, &AppModel::authStateChanged, this, &SettingsView::sync);
     connect(&model, &AppModel::consentChanged, this, &SettingsView::sync);
     sync();
@@ -128,4 +142,6 @@ void SettingsView::sync()
     // The choice is kept per user: signed out there is nobody to record it for.
     m_switch->setEnabled(signedIn);
     m_signInNote->setVisible(!signedIn);
+    if (m_minutesLayout)
+        m_minutesLayout->setEnabled(signedIn);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 class AppModel;
 class DSSwitch;
@@ -14,7 +15,9 @@ class SettingsView : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kSize{480, 280};
-    SettingsView(AppModel& model, UrlOpener& opener, QWidget* parent = nullptr);
+    // `openMinutesLayout`, when given, adds the Minutes tab that opens the templates and letterhead pages.
+    SettingsView(AppModel& model, UrlOpener& opener, std::function<void()> openMinutesLayout = {},
+                 QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     bool showsSignedIn() const;
@@ -23,6 +26,7 @@ public:
     QPushButton* signOutButton() const { return m_signOut; }
     DSSwitch* aiSwitch() const { return m_switch; }
     QLabel* privacyLink() const { return m_privacyLink; }
+    QPushButton* minutesLayoutButton() const { return m_minutesLayout; }
 
 private:
     void sync();
@@ -36,4 +40,5 @@ private:
     DSSwitch* m_switch;
     QLabel* m_privacyLink;
     QLabel* m_signInNote;
+    QPushButton* m_minutesLayout = nullptr;
 };

@@ -1,0 +1,393 @@
+#include "minutes/layout/views/LayoutDialog.h"
+
+#include "minutes/layout/LayoutFiles.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "minutes/layout/views/LayoutPreviews.h"
+#include "minutes/layout/views/TypedDetailsForm.h"
+#include "platform/Detached.h"
+#include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+KitText* text(const QString& s, const QFont& font, const QColor& color)
+{
+    auto* t = new KitText(s);
+    t->setTextFont(font);
+    t->setColor(color);
+    return t;
+}
+
+LineButtonStyle plain(std::optional<DSIconName> icon = std::nullopt)
+{
+    return LineButtonStyle{icon, false, false, 40, 15};
+}
+
+// The letterhead row's thumbnail: the header drawn small, or "MINUTES" when there is none.
+class LetterheadThumb : public QWidget {
+public:
+    LetterheadThumb(const std::optional<LetterheadPart>& part, LayoutImages* images)
+    {
+        setFixedWidth(210);
+        setMinimumHeight(34);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(8, 6, 8, 6);
+        if (part) {
+            layout->addWidget(new HeadPartView(*part, 6, images));
+        } else {
+            QFont serif = layoutSerif(8, QFont::Bold);
+            serif.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+            KitText* label = text(QStringLiteral("MINUTES"), serif, Palette::ink);
+            label->setAlignment(Qt::AlignHCenter);
+            layout->addWidget(label);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Palette::fill, 1));
+        painter.setBrush(Palette::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+};
+
+QWidget* rowContent(QWidget* lead, const QString& title, const QString& sub)
+{
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(lead);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    KitText* titleText = text(title, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+    titleText->setWrap(false);
+    KitText* subText = text(sub, Fonts::figtree(13), Palette::muted);
+    subText->setWrap(false);
+    texts->addWidget(titleText);
+    texts->addWidget(subText);
+    row->addLayout(texts, 1);
+    return content;
+}
+} // namespace
+
+// ---- LayoutStepsView ----
+
+LayoutStepsView::LayoutStepsView(const LayoutViewContext& context, LayoutSteps& steps, QWidget* parent)
+    : QWidget(parent), m_context(context), m_steps(steps), m_outer(new QVBoxLayout(this))
+{
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    connect(&m_steps, &LayoutSteps::changed, this, &LayoutStepsView::rebuild);
+    rebuild();
+}
+
+LineButton* LayoutStepsView::button(const QString& title) const
+{
+    for (LineButton* b : m_buttons) {
+        if (b && b->title() == title)
+            return b;
+    }
+    return nullptr;
+}
+
+LineButton* LayoutStepsView::addButton(QLayout* layout, const QString& title, LineButtonStyle style)
+{
+    auto* b = new LineButton(title, style);
+    layout->addWidget(b);
+    m_buttons.append(b);
+    return b;
+}
+
+void LayoutStepsView::rebuild()
+{
+    // The typed form is kept alive across rebuilds: it holds what the user typed.
+    if (m_typed && m_steps.step() != LayoutStep::LetterheadType) {
+        m_typed->deleteLater();
+        m_typed = nullptr;
+    }
+    if (m_typed)
+        m_typed->setParent(nullptr);
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_rows.clear();
+    m_buttons.clear();
+    m_forAll = nullptr;
+    m_body = new QWidget;
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    switch (m_steps.step()) {
+    case LayoutStep::Template: buildTemplate(column); break;
+    case LayoutStep::TemplateUpload: buildTemplateUpload(column); break;
+    case LayoutStep::Letterhead: buildLetterhead(column); break;
+    case LayoutStep::LetterheadAdd: buildLetterheadAdd(column); break;
+    case LayoutStep::LetterheadType: buildTyped(column); break;
+    }
+    m_outer->addWidget(m_body);
+}
+
+void LayoutStepsView::buildTemplate(QVBoxLayout* column)
+{
+    auto* list = new QVBoxLayout;
+    list->setSpacing(8);
+    const QString selected = m_steps.selectedTemplate();
+    for (const TemplateChoice& choice : m_steps.templateChoices()) {
+        auto* row = new OptionRow(rowContent(new TemplateIcon(choice.own, choice.id), choice.name, choice.sub), 64);
+        row->setOn(choice.ref == selected);
+        row->setAccessibleName(choice.name);
+        const QString ref = choice.ref;
+        connect(row, &OptionRow::clicked, this, [this, ref] { m_steps.selectTemplate(ref); });
+        m_rows.append(row);
+        list->addWidget(row);
+    }
+    column->addLayout(list);
+    auto* uploadRow = new QHBoxLayout;
+    LineButton* upload = addButton(uploadRow, QStringLiteral("Upload a Word template"), plain(DSIconName::upload));
+    uploadRow->addStretch(1);
+    column->addLayout(uploadRow);
+    auto* foot = new DialogFoot;
+    auto* cancel = new LineButton(QStringLiteral("Cancel"), plain());
+    auto* use = new LineButton(QStringLiteral("Use this template"), LineButtonStyle{std::nullopt, true, false, 40, 15});
+    m_buttons << cancel << use;
+    foot->addButton(cancel);
+    foot->addButton(use);
+    column->addWidget(foot);
+    connect(upload, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::TemplateUpload); });
+    connect(cancel, &LineButton::clicked, this, [this] { m_steps.cancel(); });
+    connect(use, &LineButton::clicked, this, [this] { m_steps.useTemplate(); });
+}
+
+void LayoutStepsView::buildLetterhead(QVBoxLayout* column)
+{
+    auto* list = new QVBoxLayout;
+    list->setSpacing(8);
+    const QString selected = m_steps.selectedLetterhead();
+    for (const LetterheadChoice& choice : m_steps.letterheadChoices()) {
+        auto* row = new OptionRow(rowContent(new LetterheadThumb(choice.part, m_context.images), choice.title, choice.sub), 59);
+        row->setOn(choice.id == selected);
+        row->setAccessibleName(choice.title);
+        const QString id = choice.id;
+        connect(row, &OptionRow::clicked, this, [this, id] { m_steps.selectLetterhead(id); });
+        m_rows.append(row);
+        list->addWidget(row);
+    }
+    column->addLayout(list);
+    auto* adds = new QHBoxLayout;
+    adds->setSpacing(10);
+    LineButton* upload = addButton(adds, QStringLiteral("Upload a letterhead"), plain(DSIconName::upload));
+    LineButton* type = addButton(adds, QStringLiteral("Type your details"), plain(DSIconName::edit));
+    adds->addStretch(1);
+    column->addLayout(adds);
+    KitText* error = errorLine();
+    showError(error, m_steps.error());
+    column->addWidget(error);
+    auto* foot = new DialogFoot;
+    m_forAll = new CheckRow(QStringLiteral("Use this letterhead for all my minutes"), m_steps.forAll());
+    foot->addButton(m_forAll);
+    auto* use = new LineButton(QStringLiteral("Use this letterhead"), LineButtonStyle{std::nullopt, true, false, 40, 15});
+    use->setEnabled(!m_steps.busy());
+    m_buttons << use;
+    foot->addButton(use);
+    column->addWidget(foot);
+    connect(upload, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::LetterheadAdd); });
+    connect(type, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::LetterheadType); });
+    connect(m_forAll, &CheckRow::clicked, this, [this] { m_steps.setForAll(!m_steps.forAll()); });
+    connect(use, &LineButton::clicked, this, [this] { detached(&m_steps, m_steps.useLetterhead(), "letterhead choice"); });
+}
+
+void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
+{
+    LayoutFiles& files = m_steps.files();
+    if (files.hasTemplate()) {
+        auto* check = new TemplateCheck(*files.templateFile(), *files.templateLook(),
+                                        m_context.store.layout() ? m_context.store.layout()->letterhead.preview : std::nullopt,
+                                        m_context.images);
+        check->setSaving(m_steps.busy());
+        check->setError(files.error());
+        m_buttons << check->backButton() << check->saveButton();
+        connect(check, &TemplateCheck::back, this, [this] { m_steps.files().clear(); });
+        connect(check, &TemplateCheck::save, this, [this](const QString& name, const QString& kind, bool isDefault) {
+            detached(&m_steps, m_steps.saveTemplate(name, kind, isDefault), "template save");
+        });
+        column->addWidget(check);
+        return;
+    }
+    auto* drop = new FileDrop(QStringLiteral("Drop your Word file here"), QStringLiteral("Word .docx, up to 5 MB"),
+                              QStringLiteral("Choose a .docx file"), LayoutTexts::wordFilters, 210, m_context.panels);
+    drop->setBusy(files.busy());
+    connect(drop, &FileDrop::picked, this,
+            [this](const QString& path) { detached(&m_steps.files(), m_steps.files().inspectTemplate(path), "template inspection"); });
+    column->addWidget(drop);
+    KitText* error = errorLine();
+    showError(error, files.error());
+    column->addWidget(error);
+    auto* tips = new QVBoxLayout;
+    tips->setSpacing(10);
+    tips->addWidget(text(QStringLiteral("What works best"), Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    const QStringList texts{
+        QStringLiteral("Your usual minutes document, with your letterhead in the header."),
+        QStringLiteral("Old minutes in it are fine. We learn the wording and numbering, then clear them out."),
+        QStringLiteral("Want the minutes in a set place? Type {{MINUTES}} there. Otherwise they replace the old content."),
+    };
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* tip = new QHBoxLayout;
+        tip->setSpacing(10);
+        auto* number = new FillBox(Palette::fillSoft, 11);
+        number->setFixedSize(22, 22);
+        auto* numberLayout = new QVBoxLayout(number);
+        numberLayout->setContentsMargins(0, 0, 0, 0);
+        KitText* digit = text(QString::number(i + 1), Fonts::figtree(12, QFont::Bold), Palette::ink);
+        digit->setAlignment(Qt::AlignHCenter);
+        numberLayout->addWidget(digit, 0, Qt::AlignCenter);
+        tip->addWidget(number, 0, Qt::AlignTop);
+        tip->addWidget(text(texts[i], Fonts::figtree(14), Palette::inkSoft), 1);
+        tips->addLayout(tip);
+    }
+    column->addLayout(tips);
+    auto* foot = new DialogFoot;
+    auto* back = new LineButton(QStringLiteral("Back"), plain());
+    m_buttons << back;
+    foot->addButton(back);
+    column->addWidget(foot);
+    connect(back, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::Template); });
+}
+
+void LayoutStepsView::buildLetterheadAdd(QVBoxLayout* column)
+{
+    LayoutFiles& files = m_steps.files();
+    if (files.hasLetterhead()) {
+        auto* check = new LetterheadCheck(*files.letterheadView(), m_steps.footer(),
+                                          QStringLiteral("It\u2019s also kept as your letterhead for next time (Profile \u203a "
+                                                         "Minutes templates)."),
+                                          m_context.images);
+        check->setSaving(m_steps.busy());
+        check->setError(files.error());
+        m_buttons << check->backButton() << check->useButton();
+        connect(check, &LetterheadCheck::footerChanged, this, [this](bool on) {
+            QSignalBlocker quiet(&m_steps);
+            m_steps.setFooter(on);
+        });
+        connect(check, &LetterheadCheck::back, this, [this] { m_steps.files().clear(); });
+        connect(check, &LetterheadCheck::use, this, [this] { detached(&m_steps, m_steps.saveLetterhead(), "letterhead save"); });
+        column->addWidget(check);
+        return;
+    }
+    auto* drop = new FileDrop(QStringLiteral("Drop your letterhead here"),
+                              QStringLiteral("Word, PDF or an image (PNG, JPEG). We use the header, and the footer if it has one."),
+                              QStringLiteral("Choose a file"), LayoutTexts::letterheadFilters, 225, m_context.panels);
+    drop->setBusy(files.busy());
+    connect(drop, &FileDrop::picked, this, [this](const QString& path) {
+        detached(&m_steps.files(), m_steps.files().inspectLetterhead(path), "letterhead inspection");
+    });
+    column->addWidget(drop);
+    KitText* error = errorLine();
+    showError(error, files.error());
+    column->addWidget(error);
+    auto* divider = new QHBoxLayout;
+    divider->setSpacing(12);
+    for (int i = 0; i < 2; ++i) {
+        auto* rule = new FillBox(Palette::line, 0);
+        rule->setFixedHeight(1);
+        divider->addWidget(rule, 1);
+        if (i == 0)
+            divider->addWidget(text(QStringLiteral("or"), Fonts::figtree(13), Palette::muted));
+    }
+    column->addLayout(divider);
+    auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
+                                 LineButtonStyle{DSIconName::edit, false, true, 40, 15});
+    m_buttons << typed;
+    column->addWidget(typed);
+    connect(typed, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::LetterheadType); });
+}
+
+void LayoutStepsView::buildTyped(QVBoxLayout* column)
+{
+    if (!m_typed) {
+        auto* form = new TypedDetailsForm(m_context);
+        connect(form, &TypedDetailsForm::cancelled, this, [this] { m_steps.setStep(LayoutStep::Letterhead); });
+        connect(form, &TypedDetailsForm::saved, this, [this] { m_steps.useTypedDetails(); });
+        m_typed = form;
+    }
+    column->addWidget(m_typed);
+}
+
+// ---- LayoutDialog ----
+
+LayoutDialog::LayoutDialog(const LayoutViewContext& context, LayoutStep start, LayoutPick pick,
+                           std::optional<QString> format, std::function<void(const LayoutPick&)> onApply, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_steps(new LayoutSteps(context.store, start, std::move(pick), std::move(format), this))
+    , m_onApply(std::move(onApply))
+    , m_outer(new QVBoxLayout(this))
+    , m_framedStep(start)
+{
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    connect(m_steps, &LayoutSteps::done, this, [this](const LayoutPick& finished) {
+        if (m_onApply)
+            m_onApply(finished);
+        DeskDialogs::Token token = DeskDialogs::kNoDialog;
+        if (DeskDialogs* presenter = DeskDialogs::presenterOf(this, &token))
+            presenter->closeIf(token);
+    });
+    connect(m_steps, &LayoutSteps::cancelled, this, [this] {
+        if (DeskDialogs* presenter = DeskDialogs::presenterOf(this))
+            presenter->close();
+    });
+    connect(m_steps, &LayoutSteps::changed, this, &LayoutDialog::sync);
+    connect(&context.store, &MinutesLayoutStore::layoutChanged, this, &LayoutDialog::sync);
+    sync();
+    if (!context.store.layout())
+        detached(this, context.store.load(), "layout load for the layout dialog");
+}
+
+void LayoutDialog::sync()
+{
+    if (!m_context.store.layout()) {
+        if (!m_waitCard) {
+            m_waitCard = new FillBox(Palette::white, 20);
+            auto* layout = new QVBoxLayout(m_waitCard);
+            layout->setContentsMargins(40, 40, 40, 40);
+            layout->addWidget(text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted));
+            m_outer->addWidget(m_waitCard);
+        }
+        return;
+    }
+    if (m_waitCard) {
+        m_waitCard->deleteLater();
+        m_waitCard = nullptr;
+    }
+    if (m_frame && m_framedStep == m_steps->step())
+        return;
+    // A new frame per step: its title, width and back control are fixed when it is made. The steps view moves over.
+    m_framedStep = m_steps->step();
+    DSDialog::Options options;
+    const QString subtitle = m_steps->subtitle();
+    if (!subtitle.isEmpty())
+        options.subtitle = subtitle;
+    options.width = m_steps->width();
+    options.top = 28;
+    if (m_steps->canGoBack())
+        options.onBack = [this] { m_steps->back(); };
+    auto* frame = new DSDialog(m_steps->title(), options);
+    if (!m_view)
+        m_view = new LayoutStepsView(m_context, *m_steps);
+    frame->setContent(m_view);
+    if (m_frame)
+        m_frame->deleteLater();
+    m_frame = frame;
+    m_outer->addWidget(frame);
+    adjustSize();
+}

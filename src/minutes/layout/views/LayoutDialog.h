@@ -1,0 +1,71 @@
+#pragma once
+#include "minutes/layout/LayoutSteps.h"
+#include "minutes/layout/views/LayoutViewKit.h"
+#include "ui/LineButton.h"
+
+#include <QWidget>
+#include <functional>
+
+class DSDialog;
+class KitText;
+class LineButton;
+class QVBoxLayout;
+
+// The steps of choosing a meeting's template and letterhead, drawn from a LayoutSteps model and rebuilt when it
+// changes. The host frames it and decides what a finished pick does.
+class LayoutStepsView : public QWidget {
+    Q_OBJECT
+public:
+    LayoutStepsView(const LayoutViewContext& context, LayoutSteps& steps, QWidget* parent = nullptr);
+
+    LayoutSteps& steps() const { return m_steps; }
+    QList<OptionRow*> rows() const { return m_rows; }
+    LineButton* button(const QString& title) const;
+    CheckRow* forAllRow() const { return m_forAll; }
+    QWidget* body() const { return m_body; }
+
+private:
+    void rebuild();
+    void buildTemplate(QVBoxLayout* column);
+    void buildLetterhead(QVBoxLayout* column);
+    void buildTemplateUpload(QVBoxLayout* column);
+    void buildLetterheadAdd(QVBoxLayout* column);
+    void buildTyped(QVBoxLayout* column);
+    LineButton* addButton(QLayout* layout, const QString& title, LineButtonStyle style);
+
+    LayoutViewContext m_context;
+    LayoutSteps& m_steps;
+    QVBoxLayout* m_outer;
+    QWidget* m_body = nullptr;
+    QList<OptionRow*> m_rows;
+    QList<LineButton*> m_buttons;
+    CheckRow* m_forAll = nullptr;
+    QWidget* m_typed = nullptr; // kept while the typed step shows, so its form keeps what was typed
+};
+
+// The dialog that changes the layout of an open meeting's minutes: waits for the firm's layout, then shows the
+// steps in a standard frame whose title, width and back control follow the step. A finished pick goes to onApply,
+// then the dialog closes itself.
+class LayoutDialog : public QWidget {
+    Q_OBJECT
+public:
+    LayoutDialog(const LayoutViewContext& context, LayoutStep start, LayoutPick pick, std::optional<QString> format,
+                 std::function<void(const LayoutPick&)> onApply, QWidget* parent = nullptr);
+
+    LayoutSteps& steps() const { return *m_steps; }
+    DSDialog* frame() const { return m_frame; }
+    LayoutStepsView* stepsView() const { return m_view; }
+    bool waiting() const { return m_frame == nullptr; }
+
+private:
+    void sync();
+
+    LayoutViewContext m_context;
+    LayoutSteps* m_steps;
+    std::function<void(const LayoutPick&)> m_onApply;
+    QVBoxLayout* m_outer;
+    QWidget* m_waitCard = nullptr;
+    DSDialog* m_frame = nullptr;
+    LayoutStepsView* m_view = nullptr;
+    LayoutStep m_framedStep;
+};

@@ -1,0 +1,868 @@
+#include "minutes/layout/views/LayoutPagesViews.h"
+
+#include "minutes/layout/LayoutFiles.h"
+#include "minutes/layout/LayoutPages.h"
+#include "minutes/layout/LayoutResolution.h"
+#include "minutes/layout/LayoutSteps.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "minutes/layout/views/LayoutPreviews.h"
+#include "minutes/layout/views/TypedDetailsForm.h"
+#include "platform/Detached.h"
+#include "ui/DSDialog.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QColor cardOn{0xF5, 0xF9, 0xFF}; // the chosen built-in card
+
+KitText* text(const QString& s, const QFont& font, const QColor& color)
+{
+    auto* t = new KitText(s);
+    t->setTextFont(font);
+    t->setColor(color);
+    return t;
+}
+
+LineButtonStyle plain(std::optional<DSIconName> icon = std::nullopt)
+{
+    return LineButtonStyle{icon, false, false, 40, 15};
+}
+LineButtonStyle navy(std::optional<DSIconName> icon = std::nullopt)
+{
+    return LineButtonStyle{icon, true, false, 40, 15};
+}
+
+QWidget* section(const QString& title, const QString& sub, QWidget* content)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (!title.isEmpty()) {
+        auto* head = new QVBoxLayout;
+        head->setSpacing(2);
+        head->addWidget(text(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+        if (!sub.isEmpty())
+            head->addWidget(text(sub, Fonts::figtree(13), Palette::muted));
+        column->addLayout(head);
+    }
+    column->addWidget(content);
+    return box;
+}
+
+QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
+{
+    auto* box = new FillBox(fill, 14);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(4);
+    column->addWidget(text(title, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    column->addWidget(text(body, Fonts::figtree(13), Palette::inkSoft));
+    return box;
+}
+
+QWidget* defaultTag()
+{
+    auto* tag = new FillBox(Palette::cobaltSoft, 6);
+    auto* layout = new QHBoxLayout(tag);
+    layout->setContentsMargins(7, 2, 7, 2);
+    layout->addWidget(text(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt));
+    return tag;
+}
+
+// A pressable card with the given look: cobalt and 2 points when chosen.
+class ChoiceCard : public PlainPress {
+public:
+    ChoiceCard(bool on, qreal radius) : m_on(on), m_radius(radius) {}
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal w = m_on ? 2 : 1;
+        painter.setPen(QPen(m_on ? Palette::cobalt : Palette::line, w));
+        painter.setBrush(m_on ? cardOn : Palette::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), m_radius, m_radius);
+    }
+
+private:
+    bool m_on;
+    qreal m_radius;
+};
+
+QWidget* frameFor(const QString& title, DSDialogOptions options, QWidget* content)
+{
+    auto* frame = new DSDialog(title, std::move(options));
+    frame->setContent(content);
+    return frame;
+}
+
+void closeOwnDialog(QWidget* inside)
+{
+    DeskDialogs::Token token = DeskDialogs::kNoDialog;
+    if (DeskDialogs* presenter = DeskDialogs::presenterOf(inside, &token))
+        presenter->closeIf(token);
+}
+} // namespace
+
+// ---- BackLink ----
+
+BackLink::BackLink(const QString& title, QWidget* parent) : PlainPress(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* icon = new DSIcon(DSIconName::chevronLeft, 14, 2);
+    icon->setColor(Palette::muted);
+    row->addWidget(icon);
+    row->addWidget(text(title, Fonts::figtree(14, QFont::Medium), Palette::muted));
+    setAccessibleRole(QAccessible::Link);
+    setAccessibleName(title);
+}
+
+// ---- TemplatesPage ----
+
+TemplatesPage::TemplatesPage(const LayoutViewContext& context, std::function<void()> onBack,
+                             std::function<void()> onLetterhead, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(new TemplatesPageModel(context.store, this)),
+      m_onLetterhead(std::move(onLetterhead))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setSpacing(0);
+    auto* back = new BackLink(QStringLiteral("Profile"));
+    connect(back, &PlainPress::clicked, this, [onBack] {
+        if (onBack)
+            onBack();
+    });
+    outer->addWidget(back, 0, Qt::AlignLeft);
+    outer->addSpacing(14);
+    m_bodyLayout = new QVBoxLayout;
+    outer->addLayout(m_bodyLayout);
+    outer->addStretch(1);
+    connect(m_model, &TemplatesPageModel::changed, this, &TemplatesPage::rebuild);
+    rebuild();
+}
+
+void TemplatesPage::rebuild()
+{
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_cards.clear();
+    m_rows.clear();
+    m_upload = nullptr;
+    m_letterhead = nullptr;
+    m_body = new QWidget;
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(28);
+    const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(text(QStringLiteral("Minutes templates"), Fonts::figtree(24, QFont::Bold), Palette::ink));
+    titles->addWidget(text(QStringLiteral("The Word document your minutes are written into when you download them."),
+                           Fonts::figtree(14), Palette::muted));
+    header->addLayout(titles, 1);
+    if (layout && !layout->templates.isEmpty()) {
+        m_upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
+        connect(m_upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
+        header->addWidget(m_upload, 0, Qt::AlignTop);
+    }
+    column->addLayout(header);
+
+    if (!layout) {
+        KitText* waiting = text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
+        waiting->setAlignment(Qt::AlignHCenter);
+        column->addWidget(waiting);
+        m_bodyLayout->addWidget(m_body);
+        return;
+    }
+
+    // Uploaded templates, or the invitation to upload one.
+    if (!layout->templates.isEmpty()) {
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(8);
+        for (const MinutesTemplateRow& row : layout->templates) {
+            auto* card = new ChoiceCard(false, 14);
+            auto* line = new QHBoxLayout(card);
+            line->setContentsMargins(14, 12, 14, 12);
+            line->setSpacing(14);
+            line->addWidget(new TemplateIcon(true, QString()));
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            auto* nameRow = new QHBoxLayout;
+            nameRow->setSpacing(8);
+            KitText* name = text(row.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+            name->setWrap(false);
+            nameRow->addWidget(name);
+            if (row.isDefault)
+                nameRow->addWidget(defaultTag());
+            nameRow->addStretch(1);
+            texts->addLayout(nameRow);
+            QString detail = meetingKindLabel(row.meetingKind) + QStringLiteral(" \u00b7 written in this file");
+            if (!row.look.hasLetterhead.value_or(false))
+                detail += QStringLiteral(", no letterhead in it");
+            texts->addWidget(text(detail, Fonts::figtree(13), Palette::muted));
+            line->addLayout(texts, 1);
+            auto* edit = new DSIcon(DSIconName::edit, 16, 2);
+            edit->setColor(Palette::muted);
+            line->addWidget(edit);
+            card->setAccessibleName(row.name);
+            const QString id = row.id;
+            connect(card, &PlainPress::clicked, this, [this, id] { openTemplateMenu(id); });
+            m_rows.append(card);
+            rows->addWidget(card);
+        }
+        column->addWidget(section(QStringLiteral("Your templates"),
+                                  QStringLiteral("Uploaded from Word. Minutes go into the body; your header, footer, "
+                                                 "fonts and numbering stay."),
+                                  list));
+    } else {
+        auto* invite = new FillBox(Palette::white, 16, Palette::line);
+        auto* row = new QHBoxLayout(invite);
+        row->setContentsMargins(20, 18, 20, 18);
+        row->setSpacing(16);
+        row->addWidget(new TemplateIcon(true, QString()), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(text(QStringLiteral("Use your own Word template"), Fonts::figtree(15, QFont::DemiBold), Palette::ink));
+        texts->addWidget(text(QStringLiteral("Upload the minutes document you already use. Every meeting\u2019s minutes are "
+                                             "written into it, with your header, footer, fonts and numbering."),
+                              Fonts::figtree(13), Palette::muted));
+        row->addLayout(texts, 1);
+        auto* upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
+        connect(upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
+        row->addWidget(upload, 0, Qt::AlignVCenter);
+        column->addWidget(invite);
+    }
+
+    // Built-in looks.
+    auto* cards = new QWidget;
+    auto* cardRow = new QHBoxLayout(cards);
+    cardRow->setContentsMargins(0, 0, 0, 0);
+    cardRow->setSpacing(12);
+    const std::optional<QString> selected = m_model->selectedBuiltin();
+    for (const MinutesLayoutData::Builtin& style : layout->builtins) {
+        const bool on = selected == style.id;
+        auto* card = new ChoiceCard(on, 14);
+        auto* inner = new QVBoxLayout(card);
+        inner->setContentsMargins(12, 14, 12, 12);
+        inner->setSpacing(8);
+        inner->addWidget(new BuiltinThumb(style.id, 0.8), 0, Qt::AlignHCenter);
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(6);
+        nameRow->addWidget(text(style.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+        if (on)
+            nameRow->addWidget(defaultTag());
+        nameRow->addStretch(1);
+        inner->addLayout(nameRow);
+        inner->addWidget(text(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
+        inner->addStretch(1);
+        card->setAccessibleName(style.name);
+        const QString id = style.id;
+        connect(card, &PlainPress::clicked, this, [this, id] { detached(m_model, m_model->chooseBuiltin(id), "built-in look"); });
+        m_cards.append(card);
+        cardRow->addWidget(card, 1);
+    }
+    auto* builtins = new QWidget;
+    auto* builtinColumn = new QVBoxLayout(builtins);
+    builtinColumn->setContentsMargins(0, 0, 0, 0);
+    builtinColumn->setSpacing(10);
+    builtinColumn->addWidget(cards);
+    KitText* error = errorLine();
+    showError(error, m_model->error());
+    builtinColumn->addWidget(error);
+    column->addWidget(section(QStringLiteral("Boardlyn templates"), m_model->builtinSubtitle(), builtins));
+
+    // Letterhead summary.
+    const MinutesLayoutData::Letterhead& letterhead = layout->letterhead;
+    const bool none = letterhead.source == QLatin1String("none");
+    auto* summary = new FillBox(Palette::white, 14, Palette::line);
+    auto* summaryRow = new QHBoxLayout(summary);
+    summaryRow->setContentsMargins(16, 14, 16, 14);
+    summaryRow->setSpacing(14);
+    if (letterhead.preview) {
+        auto* thumb = new HeadPartView(letterhead.preview->header, 6, m_context.images);
+        thumb->setFixedWidth(200);
+        summaryRow->addWidget(thumb);
+    } else {
+        summaryRow->addWidget(text(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted));
+    }
+    if (!none) {
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(text(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
+                                                                               : QStringLiteral("Typed details"),
+                              Fonts::figtree(14, QFont::Bold), Palette::ink));
+        texts->addWidget(text(letterhead.name.value_or(QString()), Fonts::figtree(13), Palette::muted));
+        summaryRow->addLayout(texts, 1);
+    } else {
+        summaryRow->addStretch(1);
+    }
+    m_letterhead = new LineButton(none ? QStringLiteral("Add letterhead") : QStringLiteral("Change"), plain());
+    connect(m_letterhead, &LineButton::clicked, this, [this] {
+        if (m_onLetterhead)
+            m_onLetterhead();
+    });
+    summaryRow->addWidget(m_letterhead);
+    column->addWidget(section(QStringLiteral("Letterhead"),
+                              none ? QStringLiteral("Optional. Without one, minutes use the letterhead inside your Word "
+                                                    "template, or the Boardlyn template\u2019s own heading.")
+                                   : QStringLiteral("Goes on top of every minutes download and company document, in place "
+                                                    "of any letterhead inside your Word templates."),
+                              summary));
+    m_bodyLayout->addWidget(m_body);
+}
+
+void TemplatesPage::openUpload()
+{
+    m_context.dialogs.open(new UploadTemplateDialog(m_context));
+}
+
+void TemplatesPage::openTemplateMenu(const QString& templateId)
+{
+    if (!m_context.store.layout())
+        return;
+    for (const MinutesTemplateRow& row : m_context.store.layout()->templates) {
+        if (row.id == templateId) {
+            m_context.dialogs.open(new TemplateMenuDialog(m_context, row));
+            return;
+        }
+    }
+}
+
+// ---- UploadTemplateDialog ----
+
+UploadTemplateDialog::UploadTemplateDialog(const LayoutViewContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(new TemplateUpload(context.store, this)), m_outer(new QVBoxLayout(this))
+{
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    connect(m_model, &TemplateUpload::changed, this, &UploadTemplateDialog::rebuild);
+    connect(m_model, &TemplateUpload::saved, this, [this] { closeOwnDialog(this); });
+    rebuild();
+}
+
+void UploadTemplateDialog::rebuild()
+{
+    LayoutFiles& files = m_model->files();
+    const bool check = files.hasTemplate();
+    if (m_frame && check == m_framedCheck) {
+        // Same step: only the changing parts follow.
+        if (m_check) {
+            m_check->setSaving(m_model->saving());
+            m_check->setError(files.error());
+        }
+        if (m_drop) {
+            m_drop->setBusy(files.busy());
+            showError(m_dropError, files.error());
+        }
+        return;
+    }
+    if (m_frame)
+        m_frame->deleteLater();
+    m_framedCheck = check;
+    m_check = nullptr;
+    m_drop = nullptr;
+    DSDialogOptions options;
+    if (check) {
+        const QString file = files.templateFile()->section(QLatin1Char('/'), -1);
+        options.subtitle = QStringLiteral("A sample meeting, written into ") + file + QStringLiteral(".");
+        options.width = 760;
+        const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
+        m_check = new TemplateCheck(*files.templateFile(), *files.templateLook(),
+                                    layout ? layout->letterhead.preview : std::nullopt, m_context.images);
+        m_check->setSaving(m_model->saving());
+        m_check->setError(files.error());
+        connect(m_check, &TemplateCheck::back, this, [this] { m_model->files().clear(); });
+        connect(m_check, &TemplateCheck::save, this, [this](const QString& name, const QString& kind, bool isDefault) {
+            detached(m_model, m_model->save(name, kind, isDefault), "template upload");
+        });
+        m_frame = frameFor(QStringLiteral("Check your template"), options, m_check);
+    } else {
+        options.subtitle = QStringLiteral("Your usual minutes document, with your letterhead in the header.");
+        options.width = 640;
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        m_drop = new FileDrop(QStringLiteral("Drop your Word file here"), QStringLiteral("Word .docx, up to 5 MB"),
+                              QStringLiteral("Choose a .docx file"), LayoutTexts::wordFilters, 210, m_context.panels);
+        m_drop->setBusy(files.busy());
+        connect(m_drop, &FileDrop::picked, this, [this](const QString& path) {
+            detached(&m_model->files(), m_model->files().inspectTemplate(path), "template inspection");
+        });
+        column->addWidget(m_drop);
+        m_dropError = errorLine();
+        showError(m_dropError, files.error());
+        column->addWidget(m_dropError);
+        m_frame = frameFor(QStringLiteral("Upload a Word template"), options, body);
+    }
+    m_outer->addWidget(m_frame);
+    adjustSize();
+}
+
+// ---- TemplateMenuDialog ----
+
+TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const MinutesTemplateRow& row, QWidget* parent)
+    : QWidget(parent), m_editor(new TemplateEditor(context.store, row, this))
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(18);
+    auto* pageBox = new FillBox(Palette::fillSoft, 14);
+    pageBox->setFixedWidth(300 + 28);
+    auto* pageLayout = new QVBoxLayout(pageBox);
+    pageLayout->setContentsMargins(14, 14, 14, 14);
+    const std::optional<MinutesLayoutData>& layout = context.store.layout();
+    std::optional<LetterheadPreview> head =
+        layout && layout->letterhead.preview ? layout->letterhead.preview : templateOwnHead(row.look);
+    pageLayout->addWidget(new LayoutPagePreview(head, row.look, QStringLiteral("classic"), true, 7.5, context.images));
+    top->addWidget(pageBox, 0, Qt::AlignTop);
+    auto* side = new QVBoxLayout;
+    side->setSpacing(12);
+    m_name = new QLineEdit(row.name);
+    m_name->setFrame(false);
+    side->addWidget(new FieldBox(QStringLiteral("Name"), m_name, 46));
+    m_kind = new QComboBox;
+    for (const TemplateKindOption& option : templateKindOptions())
+        m_kind->addItem(option.label, option.key);
+    m_kind->setCurrentIndex(m_kind->findData(row.meetingKind));
+    side->addWidget(new FieldBox(QStringLiteral("Use it for"), m_kind, 46));
+    m_default = new CheckRow(QStringLiteral("Make it my default"), row.isDefault);
+    side->addWidget(m_default);
+    m_remove = new PlainPress;
+    auto* removeLayout = new QHBoxLayout(m_remove);
+    removeLayout->setContentsMargins(0, 0, 0, 0);
+    m_removeText = text(QStringLiteral("Remove template"), Fonts::figtree(14, QFont::DemiBold), Palette::danger);
+    removeLayout->addWidget(m_removeText);
+    side->addWidget(m_remove, 0, Qt::AlignLeft);
+    m_confirm = new ConfirmStrip;
+    side->addWidget(m_confirm);
+    m_error = errorLine();
+    side->addWidget(m_error);
+    side->addStretch(1);
+    top->addLayout(side, 1);
+    column->addLayout(top);
+    auto* cancel = new LineButton(QStringLiteral("Cancel"), plain());
+    m_save = new LineButton(QStringLiteral("Save"), navy());
+    column->addWidget(new DialogFoot({cancel, m_save}));
+
+    DSDialogOptions options;
+    options.subtitle = QStringLiteral("A sample meeting, written into this template.");
+    options.width = 760;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frameFor(row.name, options, body));
+
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& value) {
+        m_editor->name = value;
+        sync();
+    });
+    connect(m_kind, &QComboBox::activated, this, [this] { m_editor->kind = m_kind->currentData().toString(); });
+    connect(m_default, &CheckRow::clicked, this, [this] {
+        m_editor->isDefault = !m_editor->isDefault;
+        m_default->setOn(m_editor->isDefault);
+    });
+    connect(cancel, &LineButton::clicked, this, [this] {
+        if (DeskDialogs* presenter = DeskDialogs::presenterOf(this))
+            presenter->close();
+    });
+    connect(m_save, &LineButton::clicked, this, [this] { detached(m_editor, m_editor->save(), "template edit"); });
+    connect(m_remove, &PlainPress::clicked, this, [this] {
+        m_confirm->ask(QStringLiteral("Remove \u201c") + m_editor->row().name +
+                       QStringLiteral("\u201d? Minutes will no longer be written into it."));
+    });
+    connect(m_confirm, &ConfirmStrip::confirmed, this, [this] { detached(m_editor, m_editor->remove(), "template removal"); });
+    connect(m_editor, &TemplateEditor::changed, this, &TemplateMenuDialog::sync);
+    connect(m_editor, &TemplateEditor::finished, this, [this] { closeOwnDialog(this); });
+    sync();
+}
+
+void TemplateMenuDialog::sync()
+{
+    const QString& busy = m_editor->busy();
+    m_save->setTitle(busy == QLatin1String("save") ? QStringLiteral("Saving\u2026") : QStringLiteral("Save"));
+    m_save->setEnabled(m_editor->canSave());
+    m_removeText->setText(busy == QLatin1String("remove") ? QStringLiteral("Removing\u2026") : QStringLiteral("Remove template"));
+    m_remove->setEnabled(busy.isEmpty());
+    showError(m_error, m_editor->error());
+}
+
+// ---- LetterheadPage ----
+
+LetterheadPage::LetterheadPage(const LayoutViewContext& context, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(new LetterheadPageModel(context.store, context.ownPractice, this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setSpacing(0);
+    auto* back = new BackLink(QStringLiteral("Minutes templates"));
+    connect(back, &PlainPress::clicked, this, [onBack] {
+        if (onBack)
+            onBack();
+    });
+    outer->addWidget(back, 0, Qt::AlignLeft);
+    outer->addSpacing(14);
+    m_bodyLayout = new QVBoxLayout;
+    outer->addLayout(m_bodyLayout);
+    outer->addStretch(1);
+    connect(m_model, &LetterheadPageModel::changed, this, &LetterheadPage::rebuild);
+    rebuild();
+}
+
+LineButton* LetterheadPage::button(const QString& title) const
+{
+    for (LineButton* b : m_buttons) {
+        if (b && b->title() == title)
+            return b;
+    }
+    return nullptr;
+}
+
+void LetterheadPage::rebuild()
+{
+    const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
+    // The typed details are fetched for each new letterhead name.
+    const std::optional<QString> key = layout ? layout->letterhead.name : std::nullopt;
+    if (layout && (!m_practiceAsked || key != m_practiceKey)) {
+        m_practiceAsked = true;
+        m_practiceKey = key;
+        detached(m_model, m_model->loadPractice(), "typed details for the letterhead page");
+    }
+    const bool confirming = m_confirm && !m_confirm->isHidden();
+    const QString question = m_confirm ? m_confirm->question() : QString();
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_buttons.clear();
+    m_body = new QWidget;
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    const QString source = layout ? layout->letterhead.source : QString();
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(text(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
+    titles->addWidget(text(QStringLiteral("What goes on top of your minutes and company documents."), Fonts::figtree(14),
+                           Palette::muted));
+    header->addLayout(titles, 1);
+    const auto addButton = [this](QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {}) {
+        auto* b = new LineButton(title, style);
+        into->addWidget(b, 0, align);
+        m_buttons.append(b);
+        return b;
+    };
+    if (source == QLatin1String("uploaded") || source == QLatin1String("typed")) {
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(10);
+        LineButton* change = addButton(actions, source == QLatin1String("uploaded") ? QStringLiteral("Replace")
+                                                                                     : QStringLiteral("Edit"),
+                                       plain());
+        connect(change, &LineButton::clicked, this,
+                source == QLatin1String("uploaded") ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
+        LineButton* remove = addButton(actions, QStringLiteral("Remove"), plain());
+        const QString what = source == QLatin1String("uploaded")
+                                 ? QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(layout->letterhead.name.value_or(QStringLiteral("uploaded file")))
+                                 : QStringLiteral("Remove your typed letterhead? Your details stay in your profile.");
+        connect(remove, &LineButton::clicked, this, [this, what] { m_confirm->ask(what); });
+        header->addLayout(actions);
+    }
+    column->addLayout(header);
+    m_confirm = new ConfirmStrip;
+    connect(m_confirm, &ConfirmStrip::confirmed, this, [this] { detached(m_model, m_model->remove(), "letterhead removal"); });
+    column->addWidget(m_confirm);
+    if (confirming)
+        m_confirm->ask(question);
+
+    if (!layout) {
+        KitText* waiting = text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
+        waiting->setAlignment(Qt::AlignHCenter);
+        column->addWidget(waiting);
+    } else if (source == QLatin1String("none")) {
+        auto* options = new QHBoxLayout;
+        options->setSpacing(16);
+        struct Option {
+            DSIconName icon;
+            QString title;
+            QString body;
+            QString button;
+            bool navy;
+        };
+        const QList<Option> cards{
+            {DSIconName::upload, QStringLiteral("Upload your letterhead"),
+             QStringLiteral("The one you already use, as a Word file, a PDF or an image. We take the header (and footer, "
+                            "if it has one) exactly as designed."),
+             QStringLiteral("Upload letterhead"), true},
+            {DSIconName::edit, QStringLiteral("Type your details"),
+             QStringLiteral("No letterhead file? Enter your firm\u2019s name, address and logo, and we lay them out for you."),
+             QStringLiteral("Type your details"), false},
+        };
+        for (const Option& option : cards) {
+            auto* card = new FillBox(Palette::white, 16, Palette::line);
+            auto* inner = new QVBoxLayout(card);
+            inner->setContentsMargins(20, 20, 20, 20);
+            inner->setSpacing(10);
+            auto* icon = new DSIcon(option.icon, 22, 2);
+            icon->setColor(Palette::cobalt);
+            inner->addWidget(icon);
+            inner->addWidget(text(option.title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+            inner->addWidget(text(option.body, Fonts::figtree(13), Palette::muted));
+            inner->addStretch(1);
+            LineButton* b = addButton(inner, option.button,
+                                      option.navy ? navy(DSIconName::upload) : plain(), Qt::AlignLeft);
+            connect(b, &LineButton::clicked, this, option.navy ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
+            options->addWidget(card, 1);
+        }
+        column->addLayout(options);
+        column->addWidget(noteBox(QStringLiteral("Until you add one"),
+                                  QStringLiteral("Minutes use the letterhead inside your Word template if it has one. "
+                                                 "Otherwise they use the Boardlyn template\u2019s own heading, and company "
+                                                 "documents say \u201cPrepared by Boardlyn\u201d."),
+                                  Palette::canvas));
+    } else {
+        auto* pageBox = new FillBox(Palette::fillSoft, 18);
+        auto* pageLayout = new QVBoxLayout(pageBox);
+        pageLayout->setContentsMargins(24, 24, 24, 24);
+        auto* page = new LayoutPagePreview(layout->letterhead.preview, std::nullopt, QStringLiteral("classic"), false, 10,
+                                           m_context.images);
+        page->setMaximumWidth(520);
+        pageLayout->addWidget(page, 0, Qt::AlignHCenter);
+        column->addWidget(pageBox);
+        if (source == QLatin1String("uploaded")) {
+            auto* fileRow = new FillBox(Palette::white, 14, Palette::line);
+            auto* row = new QHBoxLayout(fileRow);
+            row->setContentsMargins(16, 12, 16, 12);
+            auto* icon = new DSIcon(DSIconName::file, 18, 2);
+            icon->setColor(Palette::cobalt);
+            row->addWidget(icon);
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            texts->addWidget(text(layout->letterhead.name.value_or(QStringLiteral("Uploaded letterhead")),
+                                  Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+            texts->addWidget(text(layout->letterhead.footer ? QStringLiteral("Header and footer used")
+                                                            : QStringLiteral("Header used"),
+                                  Fonts::figtree(13), Palette::muted));
+            row->addLayout(texts, 1);
+            LineButton* swap = addButton(row, QStringLiteral("Type your details instead"), plain(DSIconName::edit));
+            connect(swap, &LineButton::clicked, this, &LetterheadPage::openTyped);
+            column->addWidget(fileRow);
+        } else {
+            auto* card = new FillBox(Palette::white, 14, Palette::line);
+            auto* rows = new QVBoxLayout(card);
+            rows->setContentsMargins(16, 14, 16, 14);
+            rows->setSpacing(8);
+            for (const auto& [label, value] : m_model->detailRows()) {
+                auto* line = new QHBoxLayout;
+                KitText* labelText = text(label, Fonts::figtree(13), Palette::muted);
+                labelText->setFixedWidth(200);
+                line->addWidget(labelText, 0, Qt::AlignTop);
+                line->addWidget(text(value, Fonts::figtree(14), Palette::ink), 1);
+                rows->addLayout(line);
+            }
+            if (source == QLatin1String("typed")) {
+                auto* linkRow = new QHBoxLayout;
+                LineButton* swap = addButton(linkRow, QStringLiteral("Upload a letterhead file instead"), plain(DSIconName::upload));
+                connect(swap, &LineButton::clicked, this, &LetterheadPage::openAdd);
+                linkRow->addStretch(1);
+                rows->addLayout(linkRow);
+            }
+            column->addWidget(card);
+        }
+        column->addWidget(noteBox(QStringLiteral("Where it appears"),
+                                  QStringLiteral("Every minutes download, in place of any letterhead inside your Word "
+                                                 "templates, and company documents (filing packs, resolutions, notices, "
+                                                 "registers, certificates)."),
+                                  Palette::cobaltSoft));
+    }
+    KitText* error = errorLine();
+    showError(error, m_model->error());
+    column->addWidget(error);
+    m_bodyLayout->addWidget(m_body);
+}
+
+void LetterheadPage::openAdd()
+{
+    QPointer<LetterheadPage> self(this);
+    m_context.dialogs.open(new AddLetterheadDialog(m_context, [self] {
+        if (self)
+            self->openTyped();
+    }));
+}
+
+void LetterheadPage::openTyped()
+{
+    // The uploaded letterhead stays until the typed details are saved: the save replaces it.
+    auto* dialog = new TypedDetailsDialog(m_context);
+    QPointer<LetterheadPage> self(this);
+    connect(dialog, &TypedDetailsDialog::saved, this, [self] {
+        if (self)
+            detached(self->m_model, self->m_model->loadPractice(), "typed details after a save");
+    });
+    m_context.dialogs.open(dialog);
+}
+
+// ---- AddLetterheadDialog ----
+
+AddLetterheadDialog::AddLetterheadDialog(const LayoutViewContext& context, std::function<void()> onTyped, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(new LetterheadUpload(context.store, this)), m_onTyped(std::move(onTyped))
+{
+    auto* body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    DSDialogOptions options;
+    options.width = 640;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frameFor(QStringLiteral("Add a letterhead"), options, body));
+    connect(m_model, &LetterheadUpload::changed, this, &AddLetterheadDialog::rebuild);
+    connect(m_model, &LetterheadUpload::saved, this, [this] { closeOwnDialog(this); });
+    rebuild();
+}
+
+void AddLetterheadDialog::rebuild()
+{
+    LayoutFiles& files = m_model->files();
+    const bool check = files.hasLetterhead();
+    if (m_content && check == m_showsCheck && check) {
+        m_check->setSaving(m_model->saving());
+        m_check->setError(files.error());
+        return;
+    }
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_showsCheck = check;
+    m_check = nullptr;
+    if (check) {
+        m_check = new LetterheadCheck(*files.letterheadView(), m_model->footer, std::nullopt, m_context.images);
+        m_check->setSaving(m_model->saving());
+        m_check->setError(files.error());
+        connect(m_check, &LetterheadCheck::footerChanged, this, [this](bool on) { m_model->footer = on; });
+        connect(m_check, &LetterheadCheck::back, this, [this] { m_model->files().clear(); });
+        connect(m_check, &LetterheadCheck::use, this, [this] { detached(m_model, m_model->save(), "letterhead upload"); });
+        m_content = m_check;
+    } else {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(14);
+        auto* drop = new FileDrop(QStringLiteral("Drop your letterhead here"),
+                                  QStringLiteral("Word, PDF or an image (PNG, JPEG). We use the header, and the footer if "
+                                                 "it has one."),
+                                  QStringLiteral("Choose a file"), LayoutTexts::letterheadFilters, 225, m_context.panels);
+        drop->setBusy(files.busy());
+        connect(drop, &FileDrop::picked, this, [this](const QString& path) {
+            detached(&m_model->files(), m_model->files().inspectLetterhead(path), "letterhead inspection");
+        });
+        layout->addWidget(drop);
+        KitText* error = errorLine();
+        showError(error, files.error());
+        layout->addWidget(error);
+        auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
+                                     LineButtonStyle{DSIconName::edit, false, true, 40, 15});
+        connect(typed, &LineButton::clicked, this, [this] {
+            if (m_onTyped)
+                m_onTyped();
+        });
+        layout->addWidget(typed);
+        m_content = column;
+    }
+    m_body->addWidget(m_content);
+}
+
+// ---- TypedDetailsDialog ----
+
+TypedDetailsDialog::TypedDetailsDialog(const LayoutViewContext& context, QWidget* parent)
+    : QWidget(parent), m_form(new TypedDetailsForm(context))
+{
+    DSDialogOptions options;
+    options.subtitle = QStringLiteral("Printed at the top of your minutes and company documents.");
+    options.width = 560;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frameFor(QStringLiteral("Your letterhead details"), options, m_form));
+    connect(m_form, &TypedDetailsForm::cancelled, this, [this] {
+        if (DeskDialogs* presenter = DeskDialogs::presenterOf(this))
+            presenter->close();
+    });
+    connect(m_form, &TypedDetailsForm::saved, this, [this] {
+        Q_EMIT saved();
+        closeOwnDialog(this);
+    });
+}
+
+// ---- MinutesLayoutWindow ----
+
+MinutesLayoutWindow::MinutesLayoutWindow(MinutesLayoutStore& store, PelmarAPI& ownPractice, LayoutImages* images,
+                                         FilePanels& panels, QWidget* parent)
+    : QWidget(parent), m_dialogs(new DeskDialogs(this)), m_stack(new QStackedWidget)
+{
+    setWindowTitle(QStringLiteral("Minutes templates"));
+    resize(980, 760);
+    const LayoutViewContext context{store, ownPractice, images, panels, *m_dialogs};
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const auto scrolled = [](QWidget* page) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        return scroll;
+    };
+    m_templates = new TemplatesPage(context, [this] { close(); }, [this] { showLetterhead(); });
+    m_letterhead = new LetterheadPage(context, [this] { showTemplates(); });
+    m_stack->addWidget(scrolled(m_templates));
+    m_stack->addWidget(scrolled(m_letterhead));
+    outer->addWidget(m_stack);
+    new DeskDialogLayer(this, *m_dialogs);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Palette::canvas);
+    setPalette(colours);
+}
+
+MinutesLayoutWindow::~MinutesLayoutWindow() = default;
+
+void MinutesLayoutWindow::showLetterhead()
+{
+    m_stack->setCurrentIndex(1);
+}
+
+void MinutesLayoutWindow::showTemplates()
+{
+    m_stack->setCurrentIndex(0);
+}
+
+void MinutesLayoutWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    MinutesLayoutStore& store = m_templates->model().store();
+    if (!store.layout())
+        detached(this, store.load(), "layout load for the templates window");
+}

@@ -1,0 +1,178 @@
+#pragma once
+#include "minutes/layout/views/LayoutViewKit.h"
+
+#include <QWidget>
+#include <functional>
+
+class KitText;
+class LetterheadPageModel;
+class LetterheadUpload;
+class LineButton;
+class QVBoxLayout;
+class TemplateEditor;
+class TemplateUpload;
+class TemplatesPageModel;
+class TypedDetailsForm;
+class ConfirmStrip;
+
+// A back link at the top of a layout page.
+class BackLink : public PlainPress {
+    Q_OBJECT
+public:
+    explicit BackLink(const QString& title, QWidget* parent = nullptr);
+};
+
+// "Minutes templates": the firm's Word templates, the built-in looks and a summary of its letterhead.
+class TemplatesPage : public QWidget {
+    Q_OBJECT
+public:
+    TemplatesPage(const LayoutViewContext& context, std::function<void()> onBack, std::function<void()> onLetterhead,
+                  QWidget* parent = nullptr);
+    TemplatesPageModel& model() const { return *m_model; }
+    QList<PlainPress*> builtinCards() const { return m_cards; }
+    QList<PlainPress*> templateRows() const { return m_rows; }
+    LineButton* uploadButton() const { return m_upload; }
+    LineButton* letterheadButton() const { return m_letterhead; }
+
+    void openUpload();
+    void openTemplateMenu(const QString& templateId);
+
+private:
+    void rebuild();
+
+    LayoutViewContext m_context;
+    TemplatesPageModel* m_model;
+    std::function<void()> m_onLetterhead;
+    QVBoxLayout* m_bodyLayout;
+    QWidget* m_body = nullptr;
+    LineButton* m_upload = nullptr;
+    LineButton* m_letterhead = nullptr;
+    QList<PlainPress*> m_cards;
+    QList<PlainPress*> m_rows;
+};
+
+// Adds a Word template: drop or choose, review, save; closes after the store has the new template.
+class UploadTemplateDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit UploadTemplateDialog(const LayoutViewContext& context, QWidget* parent = nullptr);
+    TemplateUpload& model() const { return *m_model; }
+
+private:
+    void rebuild();
+
+    LayoutViewContext m_context;
+    TemplateUpload* m_model;
+    QVBoxLayout* m_outer;
+    QWidget* m_frame = nullptr;
+    bool m_framedCheck = false;
+    class TemplateCheck* m_check = nullptr;
+    class FileDrop* m_drop = nullptr;
+    KitText* m_dropError = nullptr;
+};
+
+// Edits or removes one uploaded template; removing asks first, naming the template.
+class TemplateMenuDialog : public QWidget {
+    Q_OBJECT
+public:
+    TemplateMenuDialog(const LayoutViewContext& context, const MinutesTemplateRow& row, QWidget* parent = nullptr);
+    TemplateEditor& editor() const { return *m_editor; }
+    LineButton* saveButton() const { return m_save; }
+    PlainPress* removeButton() const { return m_remove; }
+    ConfirmStrip* confirm() const { return m_confirm; }
+    class QLineEdit* nameField() const { return m_name; }
+
+private:
+    void sync();
+
+    TemplateEditor* m_editor;
+    class QLineEdit* m_name;
+    class QComboBox* m_kind;
+    CheckRow* m_default;
+    PlainPress* m_remove;
+    KitText* m_removeText;
+    ConfirmStrip* m_confirm;
+    KitText* m_error;
+    LineButton* m_save;
+};
+
+// "Letterhead": none, an uploaded file or the typed details, with their preview and the ways to change them.
+class LetterheadPage : public QWidget {
+    Q_OBJECT
+public:
+    LetterheadPage(const LayoutViewContext& context, std::function<void()> onBack, QWidget* parent = nullptr);
+    LetterheadPageModel& model() const { return *m_model; }
+    LineButton* button(const QString& title) const;
+    ConfirmStrip* confirm() const { return m_confirm; }
+
+    void openAdd();
+    void openTyped();
+
+private:
+    void rebuild();
+
+    LayoutViewContext m_context;
+    LetterheadPageModel* m_model;
+    QVBoxLayout* m_bodyLayout;
+    QWidget* m_body = nullptr;
+    ConfirmStrip* m_confirm = nullptr;
+    QList<LineButton*> m_buttons;
+    std::optional<QString> m_practiceKey;
+    bool m_practiceAsked = false;
+};
+
+// Adds a letterhead file: drop or choose, review with the footer choice, save into the store.
+class AddLetterheadDialog : public QWidget {
+    Q_OBJECT
+public:
+    AddLetterheadDialog(const LayoutViewContext& context, std::function<void()> onTyped, QWidget* parent = nullptr);
+    LetterheadUpload& model() const { return *m_model; }
+
+private:
+    void rebuild();
+
+    LayoutViewContext m_context;
+    LetterheadUpload* m_model;
+    std::function<void()> m_onTyped;
+    QVBoxLayout* m_body;
+    QWidget* m_content = nullptr;
+    bool m_showsCheck = false;
+    class LetterheadCheck* m_check = nullptr;
+};
+
+// The typed details in their own dialog. saved() fires once the store has reloaded.
+class TypedDetailsDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit TypedDetailsDialog(const LayoutViewContext& context, QWidget* parent = nullptr);
+    TypedDetailsForm* form() const { return m_form; }
+
+Q_SIGNALS:
+    void saved();
+
+private:
+    TypedDetailsForm* m_form;
+};
+
+// The two layout pages in one window, until the profile hosts them: templates first, letterhead on demand.
+class MinutesLayoutWindow : public QWidget {
+    Q_OBJECT
+public:
+    MinutesLayoutWindow(MinutesLayoutStore& store, PelmarAPI& ownPractice, LayoutImages* images, FilePanels& panels,
+                        QWidget* parent = nullptr);
+    ~MinutesLayoutWindow() override;
+    DeskDialogs& dialogs() const { return *m_dialogs; }
+    TemplatesPage* templatesPage() const { return m_templates; }
+    LetterheadPage* letterheadPage() const { return m_letterhead; }
+    void showLetterhead();
+    void showTemplates();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    DeskDialogs* m_dialogs;
+    class QStackedWidget* m_stack;
+    TemplatesPage* m_templates;
+    LetterheadPage* m_letterhead;
+};

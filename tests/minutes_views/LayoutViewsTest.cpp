@@ -1,0 +1,277 @@
+#include "FakeFilePanels.h"
+#include "NetFixture.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "routes/Routes.h"
+
+#include "minutes/layout/LayoutFiles.h"
+#include "minutes/layout/LayoutImages.h"
+#include "minutes/layout/LayoutPages.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "minutes/layout/TypedDetails.h"
+#include "minutes/layout/views/LayoutDialog.h"
+#include "minutes/layout/views/LayoutPagesViews.h"
+#include "minutes/layout/views/LayoutPreviews.h"
+#include "minutes/layout/views/TypedDetailsForm.h"
+#include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+QJsonObject templateRow(const char* id, const char* name, const char* kind, bool isDefault)
+{
+    return QJsonObject{{"id", id}, {"ref", QStringLiteral("own:") + id}, {"name", name}, {"meeting_kind", kind},
+                       {"is_default", isDefault},
+                       {"look", QJsonObject{{"header", QJsonObject{{"lines", QJsonArray{QString::fromUtf8(name)}}}}}}};
+}
+
+struct ViewRig {
+    NetFixture f;
+    MinutesLayoutStore store{*f.minutes};
+    FakeFilePanels panels;
+    DeskDialogs dialogs;
+    LayoutViewContext context{store, *f.pelmar, nullptr, panels, dialogs};
+
+    ViewRig()
+    {
+        standin::installTemplatesRoutes(f.server);
+        standin::setMinutesTemplates(f.server, QJsonArray{templateRow("a", "Firm A", "all", true),
+                                                          templateRow("b", "Firm B", "board", false)});
+        await(store.load());
+    }
+};
+
+OptionRow* rowNamed(const LayoutStepsView& view, const QString& name)
+{
+    for (OptionRow* row : view.rows()) {
+        if (row->accessibleName() == name)
+            return row;
+    }
+    return nullptr;
+}
+
+QByteArray pngBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+class LayoutViewsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Rows follow the layout; clicking a row moves the selection; the pick comes back and closes only this dialog.
+    void templateStepHandsBackThePick()
+    {
+        ViewRig rig;
+        std::optional<LayoutPick> applied;
+        auto* dialog = new LayoutDialog(rig.context, LayoutStep::Template, LayoutPick{}, std::nullopt,
+                                        [&applied](const LayoutPick& pick) { applied = pick; });
+        rig.dialogs.open(dialog);
+        LayoutStepsView& view = *dialog->stepsView();
+        QCOMPARE(view.rows().size(), 6);
+        QVERIFY(rowNamed(view, "Firm A")->isOn()); // the default, with no kind
+        QVERIFY(!dialog->frame()->backButton());
+        QTest::mouseClick(rowNamed(view, "Modern"), Qt::LeftButton);
+        QVERIFY(rowNamed(*dialog->stepsView(), "Modern")->isOn());
+        QVERIFY(!rowNamed(*dialog->stepsView(), "Firm A")->isOn());
+        QTest::mouseClick(dialog->stepsView()->button("Use this template"), Qt::LeftButton);
+        QCOMPARE(applied, std::optional<LayoutPick>(LayoutPick{QStringLiteral("builtin:modern"), std::nullopt}));
+        QVERIFY(!rig.dialogs.isOpen());
+    }
+
+    // Back: none at the step the dialog opened at; from the adding steps back to where they came from, keeping the
+    // selection; the frame is 760 wide only for the template upload.
+    void backRulesInTheDialog()
+    {
+        ViewRig rig;
+        auto* dialog = new LayoutDialog(rig.context, LayoutStep::Letterhead, LayoutPick{}, std::nullopt, {});
+        rig.dialogs.open(dialog);
+        QVERIFY(!dialog->frame()->backButton());
+        QTest::mouseClick(rowNamed(*dialog->stepsView(), "No letterhead"), Qt::LeftButton);
+        QTest::mouseClick(dialog->stepsView()->button("Upload a letterhead"), Qt::LeftButton);
+        QCOMPARE(dialog->steps().step(), LayoutStep::LetterheadAdd);
+        QCOMPARE(dialog->frame()->titleLabel()->text(), QStringLiteral("Add a letterhead"));
+        QVERIFY(dialog->frame()->backButton());
+        QTest::mouseClick(dialog->frame()->backButton(), Qt::LeftButton);
+        QCOMPARE(dialog->steps().step(), LayoutStep::Letterhead);
+        QVERIFY(rowNamed(*dialog->stepsView(), "No letterhead")->isOn());
+        QVERIFY(!dialog->frame()->backButton());
+
+        auto* templates = new LayoutDialog(rig.context, LayoutStep::Template, LayoutPick{}, std::nullopt, {});
+        rig.dialogs.open(templates);
+        QTest::mouseClick(templates->stepsView()->button("Upload a Word template"), Qt::LeftButton);
+        QCOMPARE(templates->frame()->width(), 760);
+        QTest::mouseClick(templates->frame()->backButton(), Qt::LeftButton);
+        QCOMPARE(templates->steps().step(), LayoutStep::Template);
+        QCOMPARE(templates->frame()->width(), 640);
+    }
+
+    // A failed firm-wide save keeps the step open with the words; the retry goes through and closes.
+    void failedFirmWideSaveStays()
+    {
+        ViewRig rig;
+        std::optional<LayoutPick> applied;
+        auto* dialog = new LayoutDialog(rig.context, LayoutStep::Letterhead, LayoutPick{QStringLiteral("own:a"), std::nullopt},
+                                        std::nullopt, [&applied](const LayoutPick& pick) { applied = pick; });
+        rig.dialogs.open(dialog);
+        QTest::mouseClick(dialog->stepsView()->forAllRow(), Qt::LeftButton);
+        QVERIFY(dialog->steps().forAll());
+        rig.f.server.script("PUT", "/minutes/settings", Reply::detail(503, "The service is busy."));
+        QTest::mouseClick(dialog->stepsView()->button("Use this letterhead"), Qt::LeftButton);
+        QTRY_COMPARE(dialog->steps().error(), QStringLiteral("The service is busy."));
+        QVERIFY(rig.dialogs.isOpen());
+        QVERIFY(!applied);
+        QVERIFY(dialog->stepsView()->forAllRow()->isOn());
+        QTest::mouseClick(dialog->stepsView()->button("Use this letterhead"), Qt::LeftButton);
+        QTRY_VERIFY(applied);
+        QCOMPARE(*applied, (LayoutPick{QStringLiteral("own:a"), std::nullopt}));
+        QVERIFY(!rig.dialogs.isOpen());
+    }
+
+    // Removing a template asks first, naming it; only the confirmation sends the DELETE.
+    void removalAsksFirst()
+    {
+        ViewRig rig;
+        auto* menu = new TemplateMenuDialog(rig.context, rig.store.layout()->templates[1]);
+        rig.dialogs.open(menu);
+        QTest::mouseClick(menu->removeButton(), Qt::LeftButton);
+        QVERIFY(!menu->confirm()->isHidden());
+        QVERIFY(menu->confirm()->question().contains(QStringLiteral("\u201cFirm B\u201d")));
+        QCOMPARE(rig.f.server.count("DELETE", "/minutes/templates/*"), 0);
+        QTest::mouseClick(menu->confirm()->removeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.f.server.count("DELETE", "/minutes/templates/*"), 1);
+        QCOMPARE(rig.store.layout()->templates.size(), 1);
+    }
+
+    // "Type your details instead" only opens the form: the uploaded letterhead stays until the typed save.
+    void switchingToTypedKeepsTheUpload()
+    {
+        ViewRig rig;
+        standin::setUploadedLetterhead(rig.f.server, QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", true},
+                                                                 {"preview", QJsonObject{{"kind", "docx"},
+                                                                                         {"header", QJsonObject{{"lines", QJsonArray{"Acme"}}}},
+                                                                                         {"footer", QJsonObject{}}}}});
+        standin::setPractice(rig.f.server, QString(), QJsonObject{{"firm_name", "Acme"}});
+        await(rig.store.load());
+        LetterheadPage page(rig.context, {});
+        QTest::mouseClick(page.button("Type your details instead"), Qt::LeftButton);
+        auto* dialog = qobject_cast<TypedDetailsDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        dialog->show();
+        QTRY_VERIFY(dialog->form()->showsForm());
+        QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 0);
+        QCOMPARE(rig.store.layout()->letterhead.source, QStringLiteral("uploaded"));
+        QTest::mouseClick(dialog->form()->cancelButton(), Qt::LeftButton);
+        QVERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 0);
+    }
+
+    // Pictures: strict base64, size-capped; addresses only over https or to loopback.
+    void pictureSources_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<bool>("fetchable");
+        const QString png = QString::fromLatin1(pngBytes(4, 2).toBase64());
+        QTest::newRow("png data") << "data:image/png;base64," + png << true << false;
+        QTest::newRow("any media type") << "data:text/plain," + png << true << false;
+        QTest::newRow("line break in payload") << "data:image/png;base64," + png.left(8) + "\n" + png.mid(8) << false << false;
+        QTest::newRow("not an image") << "data:image/png;base64,aGVsbG8=" << false << false;
+        QTest::newRow("too large") << "data:image/png;base64," + QString(LayoutImages::maxBytes * 2, QLatin1Char('A')) << false << false;
+        QTest::newRow("https") << "https://cdn.example.com/head.png" << false << true;
+        QTest::newRow("cleartext") << "http://cdn.example.com/head.png" << false << false;
+        QTest::newRow("loopback http") << "http://127.0.0.1:8080/head.png" << false << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false << false;
+        QTest::newRow("credentials") << "https://user:pw@cdn.example.com/a.png" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void pictureSources()
+    {
+        QFETCH(QString, source);
+        QTEST(bool(LayoutImages::decodeData(source)), "decodes");
+        QTEST(bool(LayoutImages::fetchableUrl(source)), "fetchable");
+    }
+
+    // Fetches send no credentials and stop at the size cap.
+    void pictureFetch()
+    {
+        NetFixture f;
+        LayoutImages images(f.network);
+        f.server.route("GET", "/pic.png", [](const standin::Request&) {
+            return Reply::text(pngBytes(6, 3), 200, "image/png");
+        });
+        f.server.route("GET", "/huge.png", [](const standin::Request&) {
+            return Reply::text(QByteArray(LayoutImages::maxBytes + 10, 'x'), 200, "image/png");
+        });
+        QUrl url = f.server.baseUrl();
+        url.setPath("/pic.png");
+        const QImage image = await(images.fetch(url));
+        QCOMPARE(image.size(), QSize(6, 3));
+        QVERIFY(!f.server.last().hasHeader("Authorization") && !f.server.last().hasHeader("Cookie"));
+        QVERIFY(images.cached(url));
+        url.setPath("/huge.png");
+        QVERIFY(await(images.fetch(url)).isNull());
+    }
+
+    // The window the settings open: templates first; its letterhead summary leads to the letterhead page and back.
+    void layoutWindow()
+    {
+        ViewRig rig;
+        MinutesLayoutWindow window(rig.store, *rig.f.pelmar, nullptr, rig.panels);
+        QVERIFY(window.templatesPage()->isVisibleTo(&window));
+        QCOMPARE(window.templatesPage()->templateRows().size(), 2);
+        QCOMPARE(window.templatesPage()->builtinCards().size(), 4);
+        QVERIFY(window.templatesPage()->uploadButton());
+        QTest::mouseClick(window.templatesPage()->letterheadButton(), Qt::LeftButton);
+        QVERIFY(window.letterheadPage()->isVisibleTo(&window));
+        QVERIFY(window.letterheadPage()->button("Upload letterhead"));
+        QTest::mouseClick(window.letterheadPage()->button("Upload letterhead"), Qt::LeftButton);
+        QVERIFY(qobject_cast<AddLetterheadDialog*>(window.dialogs().content()));
+
+        // A built-in card: the service's reply replaces the layout.
+        QTest::mouseClick(window.templatesPage()->builtinCards().at(3), Qt::LeftButton);
+        QTRY_COMPARE(rig.store.layout()->builtin, QStringLiteral("plain"));
+        QCOMPARE(rig.f.server.last().json().toObject(), (QJsonObject{{"builtin", "plain"}}));
+    }
+
+    // The sample page's rules: minimum heights, fonts and footers.
+    void samplePage()
+    {
+        LayoutPagePreview classic(std::nullopt, std::nullopt, QStringLiteral("classic"), false, 9.9, nullptr);
+        QCOMPARE(classic.minimumPageHeight(), 330.0);
+        QVERIFY(classic.heightForWidth(300) >= 330);
+        QCOMPARE(classic.footerText(), QStringLiteral("Prepared by Boardlyn"));
+        QVERIFY(classic.pageFont(10, QFont::Normal).families().contains(QStringLiteral("Georgia")));
+        LayoutPagePreview own(std::nullopt, std::nullopt, QStringLiteral("classic"), true, 10, nullptr);
+        QCOMPARE(own.minimumPageHeight(), 380.0);
+        QVERIFY(own.footerText().isEmpty());
+        QVERIFY(!own.titleLeft());
+        MinutesLook look;
+        look.titleAlign = QStringLiteral("LEFT");
+        LetterheadPreview head{QStringLiteral("x"), LetterheadPart{},
+                               LetterheadPart{std::nullopt, std::nullopt, QList<QString>{"A", "B", "C"}}};
+        LayoutPagePreview footed(head, look, QStringLiteral("modern"), true, 10, nullptr);
+        QVERIFY(!footed.titleLeft());
+        QVERIFY(!footed.showsHeader());
+        QCOMPARE(footed.footerText(), QStringLiteral("A \u00b7 B"));
+        BuiltinThumb thumb(QStringLiteral("classic"), 0.3);
+        QCOMPARE(thumb.sizeHint(), QSize(35, 45));
+    }
+};
+BOARDLYN_TEST(LayoutViewsTest)
+#include "LayoutViewsTest.moc"
