@@ -79,7 +79,10 @@ QWidget* defaultTag()
     auto* tag = new FillBox(Palette::cobaltSoft, 6);
     auto* layout = new QHBoxLayout(tag);
     layout->setContentsMargins(7, 2, 7, 2);
-    layout->addWidget(text(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt));
+    KitText* label = text(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt);
+    label->setWrap(false);
+    layout->addWidget(label);
+    tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return tag;
 }
 

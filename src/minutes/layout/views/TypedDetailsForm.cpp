@@ -121,8 +121,9 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
     auto* logoAreaLayout = new QHBoxLayout(m_logoArea);
     logoAreaLayout->setContentsMargins(0, 0, 0, 0);
     m_noLogo = text(QStringLiteral("No logo"), Fonts::figtree(13, QFont::Medium), Palette::muted);
-    logoAreaLayout->addWidget(m_noLogo);
-    logoRow->addWidget(m_logoArea);
+    m_noLogo->setWrap(false);
+    logoAreaLayout->addWidget(m_noLogo, 0, Qt::AlignVCenter);
+    logoRow->addWidget(m_logoArea, 0, Qt::AlignVCenter);
     m_logoButton = new LineButton(QStringLiteral("Upload"), LineButton::Style{DSIconName::upload, false, false, 34, 14});
     logoRow->addWidget(m_logoButton);
     m_removeLogo = new LineButton(QStringLiteral("Remove"), LineButton::Style{std::nullopt, false, false, 34, 14});
