@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
@@ -28,4 +29,11 @@ void installAppRoutes(StandIn& server);
 void setPendingAddendum(StandIn& server, const QString& version);
 // The meetings GET /history pages through, as the service sends them.
 void setHistory(StandIn& server, const QJsonArray& meetings);
+// The company page: GET/PATCH/DELETE /pelmar/companies/<id>, its /refresh, /report and /filings, POST /books/assign
+// and POST /pelmar/documents/render, over the books of installBookRoutes.
+void installCompanyPageRoutes(StandIn& server);
+// People, filings, deadlines, events and obligations of two demo companies' pages.
+void seedDemoCompanyPages(StandIn& server);
+// Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings").
+void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
 } // namespace standin
