@@ -62,7 +62,7 @@ QString DocumentRender::fileNameFor(const QString& title, const QString& format)
     if (kept.toUtf8().size() > limit) {
         QString fitting;
         for (const QStringView character : Graphemes::split(kept)) {
-            if ((fitting + character).toUtf8().size() > limit)
+            if (fitting.toUtf8().size() + character.toUtf8().size() > limit)
                 break;
             fitting += character;
         }

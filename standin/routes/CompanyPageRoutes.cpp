@@ -30,8 +30,8 @@ QString ownerOf(const Request& request)
 QString idOf(const Request& request)
 {
     const QList<QByteArray> segments = request.pathSegments();
-    // "", "pelmar", "companies", id, ...
-    return segments.size() > 3 ? QUrl::fromPercentEncoding(segments.at(3)) : QString();
+    // "pelmar", "companies", id, ...
+    return segments.size() > 2 ? QUrl::fromPercentEncoding(segments.at(2)) : QString();
 }
 
 // Runs `edit` on the company of the request's book; false when the book has no such company.

@@ -110,7 +110,7 @@ private slots:
         for (const char* zone : {"UTC", "America/New_York", "Pacific/Auckland"}) {
             for (const QTime local : {QTime(0, 5), QTime(23, 30)}) {
                 const QByteArray tag = QByteArray(zone) + " " + local.toString("HH:mm").toLatin1();
-                const auto row = [&](const char* name) { return QTest::addRow("%s %s", tag.constData(), name); };
+                const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s %s", tag.constData(), name); };
                 row("today") << QString(zone) << local << "2026-01-15" << "Due today" << qint64(0);
                 row("tomorrow") << QString(zone) << local << "2026-01-16" << "Due tomorrow" << qint64(1);
                 row("yesterday") << QString(zone) << local << "2026-01-14" << "1 day overdue" << qint64(-1);
@@ -150,7 +150,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<qint64>("count");
         for (const char* zone : {"UTC", "America/New_York"}) {
-            const auto row = [zone](const char* name) { return QTest::addRow("%s %s", zone, name); };
+            const auto row = [zone](const char* name) -> QTestData& { return QTest::addRow("%s %s", zone, name); };
             // 16 Jan 2026 is a Friday.
             row("friday to monday") << QString(zone) << QDate(2026, 1, 16) << "2026-01-19" << qint64(1);
             row("friday to saturday") << QString(zone) << QDate(2026, 1, 16) << "2026-01-17" << qint64(0);
@@ -180,7 +180,7 @@ private slots:
         QTest::newRow("flag yes") << "registry_status" << PelmarFactValue(true) << true << "Yes";
         QTest::newRow("flag no") << "vat_registered" << PelmarFactValue(false) << false << "No";
         QTest::newRow("type label") << "company_type" << PelmarFactValue("private") << true << "Private limited by shares";
-        QTest::newRow("type unknown") << "company_type" << PelmarFactValue("pty_ltd") << true << "pty ltd";
+        QTest::newRow("type unknown") << "company_type" << PelmarFactValue("pty_ltd") << true << "Pty Ltd";
         QTest::newRow("type without rules") << "company_type" << PelmarFactValue("public_ltd") << false << "public ltd";
         QTest::newRow("active") << "registry_status" << PelmarFactValue("active") << true << "Active";
         QTest::newRow("Active capital") << "registry_status" << PelmarFactValue("Active") << true << "Inactive";

@@ -2,6 +2,7 @@
 
 #include "book/CompanyCalls.h"
 #include "companies/company/CompanyDayTexts.h"
+#include "companies/company/CompanyFactKeys.h"
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/Graphemes.h"

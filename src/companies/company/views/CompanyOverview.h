@@ -1,5 +1,6 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
+#include "ui/PmButton.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,6 @@ class AssigneeField;
 class AssigneeModel;
 class CompanyOverviewModel;
 class DeskDialogs;
-class PmButton;
 class StandingQuestion;
 
 // The overview tab: on the left the standing card (why, and the questions still open), the deadlines with their

@@ -1,18 +1,18 @@
 #pragma once
+#include "companies/company/views/CompanyOverview.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "ui/RowMenu.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class AppServices;
-class CompanyOverview;
 class CompanyOverviewModel;
 class CompanyPageModel;
-class CompanyTabButton;
 class DeskDialogs;
 class QScrollArea;
 class QVBoxLayout;
-class RegistryRefreshButton;
-class RowMenu;
 
 // The page of one company: back control, header (name, registry line, standing, registry refresh, report and
 // delete menu), the refresh outcome, an error line, six tabs with counts and the chosen tab's view. Built with the
