@@ -480,6 +480,7 @@ QWidget* CompanyOverview::detailsCard()
     headRow->addWidget(kitLine(QStringLiteral("Company details"), titleFont, Palette::ink));
     auto* edit = new PmSmallButton(QStringLiteral("Edit"), false, true);
     edit->setObjectName(QStringLiteral("editDetails"));
+    edit->setIcon(DSIconName::edit);
     connect(edit, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
     m_edit = edit;
     headRow->addWidget(edit);
