@@ -12,6 +12,7 @@ void installServiceRoutes(StandIn& server)
 {
     // Each area's routes are installed here as its client lands.
     installBookRoutes(server);
+    installCompanyPageRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);
     installTemplatesRoutes(server);
@@ -29,6 +30,7 @@ void seedDemo(StandIn& server)
     });
     server.data().insert(QStringLiteral("accounts"), accounts);
     seedDemoBook(server);
+    seedDemoCompanyPages(server);
     seedDemoAuth(server);
     seedDemoTemplates(server);
 }

@@ -1,5 +1,6 @@
 #include "book/BookCalls.h"
 
+#include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
 
 namespace pelmar {
@@ -21,9 +22,9 @@ QCoro::Task<RemovedOut> removeBookMember(PelmarAPI& api, const QString& memberId
 {
     return api.send<RemovedOut>(QByteArrayLiteral("DELETE"), "/books/members/" + ApiPath::segment(memberId));
 }
-QCoro::Task<PelmarJSON> assignCompany(PelmarAPI& api, AssignBody body)
+QCoro::Task<> assignCompany(PelmarAPI& api, AssignBody body)
 {
-    return api.send<PelmarJSON>(QByteArrayLiteral("POST"), QStringLiteral("/books/assign"), std::move(body));
+    return sendAcknowledged(api, QByteArrayLiteral("POST"), QStringLiteral("/books/assign"), std::move(body));
 }
 
 // ---- Alerts ----

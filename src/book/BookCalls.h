@@ -29,7 +29,8 @@ QCoro::Task<PelmarBooksResponse> books(PelmarAPI& api);
 QCoro::Task<TeamOut> team(PelmarAPI& api);
 QCoro::Task<InviteOut> inviteToBook(PelmarAPI& api, InviteBody body);
 QCoro::Task<RemovedOut> removeBookMember(PelmarAPI& api, const QString& memberId);
-QCoro::Task<PelmarJSON> assignCompany(PelmarAPI& api, AssignBody body);
+// Any 2xx is success: the reply is not read.
+QCoro::Task<> assignCompany(PelmarAPI& api, AssignBody body);
 
 // ---- Alerts ----
 QCoro::Task<std::optional<AlertsOut>> alertSettings(PelmarAPI& api);

@@ -1,5 +1,6 @@
 #include "book/CompanyCalls.h"
 
+#include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
 
 namespace pelmar {
@@ -53,13 +54,13 @@ QCoro::Task<RefreshOut> refreshCompany(PelmarAPI& api, const QString& companyId)
 {
     return api.send<RefreshOut>(kPost, companyPath(companyId) + "/refresh");
 }
-QCoro::Task<std::optional<PelmarJSON>> deleteCompany(PelmarAPI& api, const QString& companyId)
+QCoro::Task<> deleteCompany(PelmarAPI& api, const QString& companyId)
 {
-    return api.send<std::optional<PelmarJSON>>(kDelete, companyPath(companyId));
+    return sendAcknowledged(api, kDelete, companyPath(companyId));
 }
-QCoro::Task<PelmarJSON> updateFacts(PelmarAPI& api, const QString& companyId, FactsBody body)
+QCoro::Task<> updateFacts(PelmarAPI& api, const QString& companyId, FactsBody body)
 {
-    return api.send<PelmarJSON>(kPatch, companyPath(companyId), std::move(body));
+    return sendAcknowledged(api, kPatch, companyPath(companyId), std::move(body));
 }
 QCoro::Task<EmailedOut> askForDetails(PelmarAPI& api, const QString& companyId, AskDetailsBody body)
 {
@@ -71,13 +72,13 @@ QCoro::Task<InfoRequestDone> acceptInfoRequest(PelmarAPI& api, const QString& re
 }
 
 // ---- Filings ----
-QCoro::Task<PelmarJSON> requestAnnualReturn(PelmarAPI& api, const QString& companyId)
+QCoro::Task<> requestAnnualReturn(PelmarAPI& api, const QString& companyId)
 {
     struct KindBody {
         QString kind;
         BOARDLYN_JSON_FIELDS(KindBody, kind)
     };
-    return api.send<PelmarJSON>(kPost, companyPath(companyId) + "/filings", KindBody{QStringLiteral("annual_return")});
+    return sendAcknowledged(api, kPost, companyPath(companyId) + "/filings", KindBody{QStringLiteral("annual_return")});
 }
 QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body)
 {

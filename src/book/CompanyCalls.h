@@ -50,13 +50,14 @@ QCoro::Task<std::optional<InfoRequestsOut>> infoRequests(PelmarAPI& api, const Q
 // ---- Writes ----
 QCoro::Task<PelmarCompanyResponse> addCompany(PelmarAPI& api, NewCompanyBody body);
 QCoro::Task<RefreshOut> refreshCompany(PelmarAPI& api, const QString& companyId);
-QCoro::Task<std::optional<PelmarJSON>> deleteCompany(PelmarAPI& api, const QString& companyId);
-QCoro::Task<PelmarJSON> updateFacts(PelmarAPI& api, const QString& companyId, FactsBody body);
+// The reply of these writes is not read: any 2xx is success, a 204 without a body included.
+QCoro::Task<> deleteCompany(PelmarAPI& api, const QString& companyId);
+QCoro::Task<> updateFacts(PelmarAPI& api, const QString& companyId, FactsBody body);
 QCoro::Task<EmailedOut> askForDetails(PelmarAPI& api, const QString& companyId, AskDetailsBody body);
 QCoro::Task<InfoRequestDone> acceptInfoRequest(PelmarAPI& api, const QString& requestId);
 
 // ---- Filings ----
-QCoro::Task<PelmarJSON> requestAnnualReturn(PelmarAPI& api, const QString& companyId);
+QCoro::Task<> requestAnnualReturn(PelmarAPI& api, const QString& companyId);
 QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body);
 QCoro::Task<PelmarJSON> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body);
 

@@ -55,11 +55,24 @@ QString DocumentRender::fileNameFor(const QString& title, const QString& format)
             kept += c;
     }
     kept = Graphemes::left(kept, 120);
+    // Linux file names hold at most 255 bytes: 120 characters of CJK text or emoji are more than that. Whole
+    // characters are dropped from the end until the name with its extension fits.
+    const QString extension = QLatin1Char('.') + format;
+    const qsizetype limit = 255 - extension.toUtf8().size();
+    if (kept.toUtf8().size() > limit) {
+        QString fitting;
+        for (const QStringView character : Graphemes::split(kept)) {
+            if (fitting.toUtf8().size() + character.toUtf8().size() > limit)
+                break;
+            fitting += character;
+        }
+        kept = fitting;
+    }
     // A name of only dots or blanks would be hidden or empty in the file manager.
     const bool visible = std::any_of(kept.cbegin(), kept.cend(), [](QChar c) { return c != QLatin1Char('.') && !c.isSpace(); });
     if (!visible)
         kept = QStringLiteral("Document");
-    return kept + QLatin1Char('.') + format;
+    return kept + extension;
 }
 
 QCoro::Task<> DocumentRender::render(Document document, QString format)

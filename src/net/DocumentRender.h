@@ -35,7 +35,7 @@ public:
     QCoro::Task<> render(Document document, QString format);
 
     // The file name offered in the save panel: the title without \ / : * ? " < > | and control characters, cut to
-    // 120 characters, "Document" when nothing is left, then "." and the format.
+    // 120 characters and to 255 bytes with the extension, "Document" when nothing is left, then "." and the format.
     static QString fileNameFor(const QString& title, const QString& format);
 
 Q_SIGNALS:

@@ -42,6 +42,15 @@ void PmButton::setTitle(const QString& title)
     update();
 }
 
+void PmButton::setIcon(std::optional<DSIconName> icon)
+{
+    if (m_icon == icon)
+        return;
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
 QSize PmButton::sizeHint() const
 {
     const Metrics m = metricsFor(m_size);

@@ -31,6 +31,8 @@ public:
     Look look() const { return m_look; }
     QString title() const { return m_title; }
     void setTitle(const QString& title);
+    std::optional<DSIconName> icon() const { return m_icon; }
+    void setIcon(std::optional<DSIconName> icon);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

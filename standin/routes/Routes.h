@@ -39,4 +39,11 @@ void setMinutesTemplates(StandIn& server, const QJsonArray& templates);
 void setUploadedLetterhead(StandIn& server, const QJsonObject& letterhead);
 // The demo firm's practice details.
 void seedDemoTemplates(StandIn& server);
+// The company page: GET/PATCH/DELETE /pelmar/companies/<id>, its /refresh, /report and /filings, POST /books/assign
+// and POST /pelmar/documents/render, over the books of installBookRoutes.
+void installCompanyPageRoutes(StandIn& server);
+// People, filings, deadlines, events and obligations of two demo companies' pages.
+void seedDemoCompanyPages(StandIn& server);
+// Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings").
+void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
 } // namespace standin

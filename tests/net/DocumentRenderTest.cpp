@@ -22,8 +22,11 @@ private Q_SLOTS:
         QTest::newRow("only dots") << ".." << "Document.pdf";
         QTest::newRow("control characters") << "a\r\nb\tc" << "abc.pdf";
         QTest::newRow("cut at 120") << QString(130, 'x') << QString(120, 'x') + ".pdf";
-        QTest::newRow("graphemes count once") << QString("e\u0301").repeated(121)
-                                              << QString("e\u0301").repeated(120) + ".pdf";
+        QTest::newRow("graphemes count once") << QString("\u00e9").repeated(121)
+                                              << QString("\u00e9").repeated(120) + ".pdf";
+        // A name holds at most 255 bytes: cut at whole characters, never inside one.
+        QTest::newRow("bytes cut at whole graphemes") << QString("e\u0301").repeated(121)
+                                                      << QString("e\u0301").repeated(83) + ".pdf";
     }
     void fileNames()
     {

@@ -1,0 +1,104 @@
+#include "companies/company/CompanyDetailsForm.h"
+
+#include "companies/company/CompanyFactKeys.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace company {
+
+namespace {
+
+QString flagText(const PelmarFacts& facts, const QString& key)
+{
+    const auto found = facts.constFind(key);
+    if (found == facts.constEnd() || !found->value.flag())
+        return {};
+    return *found->value.flag() ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+QString storedText(const PelmarFacts& facts, const QString& key)
+{
+    const auto found = facts.constFind(key);
+    return found == facts.constEnd() ? QString() : found->value.text();
+}
+
+} // namespace
+
+DetailsForm initialDetailsForm(const PelmarFacts& facts, const QString& countryCode)
+{
+    DetailsForm form;
+    for (const QString& key : editorTextKeys()) {
+        if (facts.contains(key))
+            form.insert(key, storedText(facts, key));
+    }
+    for (const QString& key : flagKeys()) {
+        const QString text = flagText(facts, key);
+        if (!text.isEmpty())
+            form.insert(key, text);
+    }
+    form.insert(QStringLiteral("country"), countryCode);
+    return form;
+}
+
+std::optional<double> readNumber(const QString& typed)
+{
+    QString text;
+    for (const QChar c : typed) {
+        // Blanks of every kind (a space, a no-break or thin space between groups) and currency signs go.
+        if (c.isSpace() || c.category() == QChar::Symbol_Currency)
+            continue;
+        text += c;
+    }
+    static const QRegularExpression code(QStringLiteral("^(?:ZAR|NGN|KES|KSH|USD|EUR|GBP|R|N)(?=[-+.0-9])"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    text.remove(code);
+    // Commas only as thousands separators ("1,234"), never as a decimal comma that would be read ten times too big.
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)?(?:\\.[0-9]+)?$"));
+    if (text.isEmpty() || !number.match(text).hasMatch() || !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return std::nullopt;
+    text.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0 : value; // "-0" is 0
+}
+
+ChangedFacts changedFacts(const DetailsForm& form, const PelmarFacts& facts, const QString& fallbackCountry)
+{
+    ChangedFacts out;
+    for (auto it = form.cbegin(); it != form.cend(); ++it) {
+        const QString& key = it.key();
+        const QString& value = it.value();
+        QString stored;
+        if (flagKeys().contains(key)) {
+            stored = flagText(facts, key);
+        } else if (key == QLatin1String("country")) {
+            stored = storedText(facts, key);
+            if (stored.isEmpty())
+                stored = fallbackCountry;
+        } else {
+            stored = storedText(facts, key);
+        }
+        if (value.isEmpty() || value == stored)
+            continue;
+        PelmarFact fact;
+        if (flagKeys().contains(key)) {
+            fact.value = PelmarFactValue(value == QLatin1String("yes"));
+        } else if (numberKeys().contains(key)) {
+            const auto number = readNumber(value);
+            if (!number) {
+                out.unreadable.append(key);
+                continue;
+            }
+            fact.value = PelmarFactValue(*number);
+        } else {
+            fact.value = PelmarFactValue(value);
+        }
+        out.facts.insert(key, fact);
+    }
+    return out;
+}
+
+} // namespace company

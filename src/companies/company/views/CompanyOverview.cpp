@@ -1,0 +1,591 @@
+#include "companies/company/views/CompanyOverview.h"
+
+#include "app/AppServices.h"
+#include "book/PelmarJurisdictions.h"
+#include "companies/company/AssigneeModel.h"
+#include "companies/company/CompanyDayTexts.h"
+#include "companies/company/CompanyFactKeys.h"
+#include "companies/company/CompanyOverviewModel.h"
+#include "companies/company/views/AssigneeField.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "companies/company/views/EditCompanyDetails.h"
+#include "companies/company/views/StandingQuestion.h"
+#include "platform/Detached.h"
+#include "ui/Card.h"
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmCard.h"
+#include "ui/SystemSymbol.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kColumnGap = 20;
+constexpr qreal kCardGap = 16;
+constexpr qreal kRightWidth = 380;
+constexpr qreal kInset = 18;
+constexpr qreal kHeadlineSize = 17;
+constexpr qreal kBodySize = 13;
+constexpr qreal kReasonSize = 13.5;
+constexpr qreal kSourceSize = 11.5;
+constexpr qreal kRowLabelWidth = 128;
+const QColor kSourceColor = Palette::placeholder; // hints and source notes
+
+struct StandingLook {
+    QColor accent;
+    QColor icon;
+    QColor tile;
+};
+
+StandingLook standingLook(const QString& status)
+{
+    if (status == QLatin1String("clear"))
+        return {QColor(0x16, 0xA3, 0x4A), QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)};
+    if (status == QLatin1String("due"))
+        return {QColor(0xF5, 0x9E, 0x0B), QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7)};
+    if (status == QLatin1String("exposed"))
+        return {QColor(0xDC, 0x26, 0x26), QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)};
+    return {QColor(0x41, 0x91, 0xD7), Palette::cobalt, QColor(0xE0, 0xED, 0xFB)};
+}
+
+QColor reasonFill(const QString& level)
+{
+    if (level == QLatin1String("exposed"))
+        return {0xFE, 0xF2, 0xF2};
+    if (level == QLatin1String("due"))
+        return {0xFF, 0xFB, 0xEB};
+    return {0xF8, 0xFA, 0xFC};
+}
+
+// A white card with a coloured strip down its leading edge (the standing card).
+class AccentCard : public QWidget {
+public:
+    AccentCard(const QColor& accent, QWidget* parent = nullptr) : QWidget(parent), m_accent(accent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(int(pt(kInset + 3)), int(pt(kInset)), int(pt(kInset)), int(pt(kInset)));
+        layout->setSpacing(0);
+    }
+    QVBoxLayout* body() const { return static_cast<QVBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(14));
+        painter.fillPath(shape, Palette::white);
+        painter.save();
+        painter.setClipPath(shape);
+        painter.fillRect(QRectF(0, 0, pt(4), height()), m_accent);
+        painter.restore();
+        painter.setPen(QPen(Palette::line, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
+
+private:
+    QColor m_accent;
+};
+
+// A symbol or line icon centred on a rounded tile.
+class SymbolTile : public QWidget {
+public:
+    SymbolTile(QString symbol, qreal side, qreal radius, qreal points, QColor color, QColor fill, bool lineIcon = false,
+               QWidget* parent = nullptr)
+        : QWidget(parent), m_symbol(std::move(symbol)), m_radius(radius), m_points(points), m_color(color),
+          m_fill(fill), m_lineIcon(lineIcon)
+    {
+        setFixedSize(int(pt(side)), int(pt(side)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(rect(), pt(m_radius), pt(m_radius));
+        if (m_lineIcon) {
+            const qreal size = pt(m_points);
+            paintDSIcon(painter, DSIconName::check, QPointF((width() - size) / 2, (height() - size) / 2), size, 2.2, m_color);
+        } else {
+            SystemSymbol::paint(painter, m_symbol, rect(), m_points, QFont::Medium, m_color);
+        }
+    }
+
+private:
+    QString m_symbol;
+    qreal m_radius;
+    qreal m_points;
+    QColor m_color;
+    QColor m_fill;
+    bool m_lineIcon;
+};
+
+// The calendar badge of a deadline: month over day.
+class DeadlineBadge : public QWidget {
+public:
+    DeadlineBadge(const QString& dueDate, const QString& level, QWidget* parent = nullptr) : QWidget(parent)
+    {
+        const auto [day, month] = company::dayMonthParts(dueDate);
+        m_day = day;
+        m_month = month.toUpper();
+        if (level == QLatin1String("exposed")) {
+            m_border = QColor(0xFE, 0xCA, 0xCA);
+            m_fill = QColor(0xFE, 0xF2, 0xF2);
+            m_monthColor = m_dayColor = QColor(0xB9, 0x1C, 0x1C);
+        } else if (level == QLatin1String("due")) {
+            m_border = QColor(0xFD, 0xE6, 0x8A);
+            m_fill = QColor(0xFF, 0xFB, 0xEB);
+            m_monthColor = QColor(0xB4, 0x53, 0x09);
+            m_dayColor = Palette::ink;
+        } else {
+            m_border = Palette::line;
+            m_fill = Palette::white;
+            m_monthColor = Palette::muted;
+            m_dayColor = Palette::ink;
+        }
+        setFixedSize(int(pt(48)), int(pt(52)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_border, 1));
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(11), pt(11));
+        QFont monthFont = Fonts::figtree(10.5, QFont::DemiBold);
+        monthFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
+        painter.setFont(monthFont);
+        painter.setPen(m_monthColor);
+        painter.drawText(QRectF(0, pt(8), width(), pt(14)), Qt::AlignCenter, m_month);
+        painter.setFont(Fonts::figtreeTabular(19, QFont::Bold));
+        painter.setPen(m_dayColor);
+        painter.drawText(QRectF(0, pt(21), width(), pt(24)), Qt::AlignCenter, m_day);
+    }
+
+private:
+    QString m_day;
+    QString m_month;
+    QColor m_border, m_fill, m_monthColor, m_dayColor;
+};
+
+QWidget* hairline(QWidget* parent = nullptr)
+{
+    auto* rule = new QWidget(parent);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette colors = rule->palette();
+    colors.setColor(QPalette::Window, Palette::line);
+    rule->setPalette(colors);
+    return rule;
+}
+
+// Label, value and an optional registry check mark, as the fee and details cards list them.
+QWidget* factRow(bool first, const QString& label, const QString& value, bool check)
+{
+    auto* holder = new QWidget;
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    if (!first)
+        stack->addWidget(hairline());
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, first ? 0 : int(pt(9)), 0, int(pt(9)));
+    row->setSpacing(int(pt(12)));
+    auto* name = kitWrapped(label, Fonts::figtree(13.5), Palette::muted, 13.5 * 0.35);
+    name->setFixedWidth(int(pt(kRowLabelWidth)));
+    row->addWidget(name, 0, Qt::AlignTop);
+    auto* text = kitWrapped(value, Fonts::figtree(13.5), Palette::ink, 13.5 * 0.35);
+    text->setObjectName(QStringLiteral("factValue"));
+    row->addWidget(text, 1, Qt::AlignTop);
+    if (check) {
+        auto* mark = new SymbolTile(QStringLiteral("checkmark.circle"), 16, 0, 12, Palette::teal, Qt::transparent);
+        mark->setAccessibleName(QStringLiteral("From the register"));
+        row->addWidget(mark, 0, Qt::AlignTop);
+    }
+    stack->addLayout(row);
+    return holder;
+}
+
+QString eventSymbol(const QString& kind)
+{
+    if (kind == QLatin1String("company_created"))
+        return QStringLiteral("plus");
+    if (kind == QLatin1String("filing_filed") || kind == QLatin1String("minutes_approved"))
+        return QStringLiteral("checkmark");
+    if (kind == QLatin1String("filing_prepared") || kind == QLatin1String("document_read"))
+        return QStringLiteral("doc.text");
+    if (kind == QLatin1String("person_added") || kind == QLatin1String("person_ceased"))
+        return QStringLiteral("person.2");
+    if (kind == QLatin1String("registry_refreshed"))
+        return QStringLiteral("arrow.triangle.2.circlepath");
+    return QStringLiteral("calendar");
+}
+
+Card* companyCard()
+{
+    auto* card = new Card(CardLook::company(), pt(kInset));
+    return card;
+}
+} // namespace
+
+CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, AppServices& services,
+                                 DeskDialogs& dialogs, GoTab goTab, QWidget* parent)
+    : QWidget(parent), m_detail(detail), m_model(model), m_services(services), m_dialogs(dialogs), m_goTab(std::move(goTab))
+{
+    setObjectName(QStringLiteral("companyOverview"));
+    auto* frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(int(pt(kColumnGap)));
+    auto* left = new QVBoxLayout;
+    left->setSpacing(int(pt(kCardGap)));
+    left->addWidget(standingCard());
+    left->addWidget(deadlinesCard());
+    if (!m_detail.events.isEmpty())
+        left->addWidget(activityCard());
+    left->addStretch(1);
+    frame->addLayout(left, 1);
+
+    auto* rightHolder = new QWidget(this);
+    rightHolder->setFixedWidth(int(pt(kRightWidth)));
+    auto* right = new QVBoxLayout(rightHolder);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(int(pt(kCardGap)));
+    if (m_detail.za)
+        right->addWidget(feeCard());
+    right->addWidget(detailsCard());
+    right->addWidget(obligationsCard());
+    right->addStretch(1);
+    frame->addWidget(rightHolder, 0, Qt::AlignTop);
+
+    connect(&m_model, &CompanyOverviewModel::changed, this, &CompanyOverview::syncBusy);
+    syncBusy();
+}
+
+QList<StandingQuestion*> CompanyOverview::questions() const
+{
+    return findChildren<StandingQuestion*>();
+}
+
+QWidget* CompanyOverview::standingCard()
+{
+    const PelmarStanding& standing = m_detail.company.standing;
+    const auto rules = m_services.jurisdictions().jurisdiction(m_services.jurisdictions().countryCode(m_detail.company.facts));
+    const StandingLook look = standingLook(standing.status);
+    auto* card = new AccentCard(look.accent);
+    card->setObjectName(QStringLiteral("standingCard"));
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(int(pt(12)));
+    const bool clear = standing.status == QLatin1String("clear");
+    top->addWidget(new SymbolTile(standing.status == QLatin1String("review") ? QStringLiteral("eye")
+                                                                              : QStringLiteral("exclamationmark.triangle"),
+                                  38, 11, clear ? 20 : 16, look.icon, look.tile, clear),
+                   0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(int(pt(3)));
+    QFont headlineFont = Fonts::figtree(kHeadlineSize, QFont::DemiBold);
+    headlineFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.255);
+    auto* headline = kitWrapped(overview::headline(standing.status), headlineFont, Palette::ink, kHeadlineSize * 0.35);
+    headline->setObjectName(QStringLiteral("standingHeadline"));
+    words->addWidget(headline);
+    auto* summary = kitWrapped(overview::summary(standing, rules), Fonts::figtree(kBodySize), Palette::muted);
+    summary->setObjectName(QStringLiteral("standingSummary"));
+    words->addWidget(summary);
+    top->addLayout(words, 1);
+    card->body()->addLayout(top);
+
+    const auto open = overview::openReasons(standing);
+    if (!open.isEmpty()) {
+        card->body()->addSpacing(int(pt(16)));
+        auto* reasons = new QVBoxLayout;
+        reasons->setSpacing(int(pt(8)));
+        for (const auto& reason : open) {
+            auto* content = new QWidget;
+            auto* stack = new QVBoxLayout(content);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(int(pt(3)));
+            stack->addWidget(kitWrapped(reason.text, Fonts::figtree(kReasonSize), Palette::ink, kReasonSize * 0.3));
+            if (reason.source)
+                stack->addWidget(kitWrapped(*reason.source, Fonts::figtree(kSourceSize), kSourceColor));
+            reasons->addWidget(new TintedBox(content, reasonFill(reason.level), 10, QMargins(13, 11, 13, 11)));
+        }
+        card->body()->addLayout(reasons);
+    }
+    if (standing.exposure) {
+        card->body()->addSpacing(int(pt(12)));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(int(pt(8)));
+        row->addWidget(new SymbolTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, QColor(0xB9, 0x1C, 0x1C),
+                                      Qt::transparent),
+                       0, Qt::AlignTop);
+        QString text = standing.exposure->text;
+        if (standing.exposure->source)
+            text += QStringLiteral("  ") + *standing.exposure->source;
+        row->addWidget(kitWrapped(text, Fonts::figtree(kReasonSize), Palette::ink), 1);
+        card->body()->addLayout(row);
+    }
+    if (!standing.missingFacts.isEmpty()) {
+        card->body()->addSpacing(int(pt(16)));
+        card->body()->addWidget(hairline());
+        card->body()->addSpacing(int(pt(14)));
+        const int minYear = overview::minYear(m_detail.company.facts);
+        QPointer<CompanyOverviewModel> model(&m_model);
+        for (const auto& missing : standing.missingFacts) {
+            const QString field = missing.field;
+            auto* question = new StandingQuestion(
+                field, missing.question, minYear,
+                [model, field](PelmarFactValue value) {
+                    if (model)
+                        detached(model, model->answerFacts(PelmarFacts{{field, PelmarFact{value, {}, {}, {}}}}),
+                                 "standing answer");
+                },
+                [model] {
+                    if (model)
+                        detached(model,
+                                 model->answerFacts(PelmarFacts{{QStringLiteral("no_agm_held"), PelmarFact{PelmarFactValue(true), {}, {}, {}}}}),
+                                 "standing answer");
+                },
+                m_services.clock());
+            card->body()->addWidget(question);
+            card->body()->addSpacing(int(pt(14)));
+        }
+    }
+    return card;
+}
+
+QWidget* CompanyOverview::deadlinesCard()
+{
+    const auto rules = m_services.jurisdictions().jurisdiction(m_services.jurisdictions().countryCode(m_detail.company.facts));
+    Card* card = companyCard();
+    card->setObjectName(QStringLiteral("deadlinesCard"));
+    card->addContent(new PmCardHead(QStringLiteral("Deadlines"), rules ? std::optional<QString>(rules->law) : std::nullopt));
+    m_deadlineButtons.clear();
+    if (m_detail.deadlines.isEmpty()) {
+        card->addContent(kitWrapped(overview::noDeadlinesText(m_detail.company.facts, rules), Fonts::figtree(kBodySize),
+                                    Palette::muted, 3));
+    }
+    for (int i = 0; i < m_detail.deadlines.size(); ++i) {
+        const PelmarDeadline& deadline = m_detail.deadlines.at(i);
+        if (i > 0)
+            card->addContent(hairline());
+        auto* rowHolder = new QWidget;
+        auto* row = new QHBoxLayout(rowHolder);
+        row->setContentsMargins(0, int(pt(i == 0 ? 2 : 12)), 0, int(pt(12)));
+        row->setSpacing(int(pt(14)));
+        row->addWidget(new DeadlineBadge(deadline.dueDate, deadline.level));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(int(pt(3)));
+        texts->addWidget(kitWrapped(deadline.title, Fonts::figtree(14, QFont::DemiBold), Palette::ink, 14 * 0.35));
+        const bool exposed = deadline.level == QLatin1String("exposed");
+        const bool due = deadline.level == QLatin1String("due");
+        auto* line = new QHBoxLayout;
+        line->setSpacing(0);
+        line->addWidget(kitLine(company::dueText(deadline.dueDate, m_services.clock()),
+                                Fonts::figtree(12.5, exposed || due ? QFont::DemiBold : QFont::Normal),
+                                exposed ? QColor(0xB9, 0x1C, 0x1C) : due ? QColor(0xB4, 0x53, 0x09) : Palette::muted));
+        QString rest = QStringLiteral(" \u00B7 ") + company::dayMonthYearText(deadline.dueDate);
+        if (deadline.source)
+            rest += QStringLiteral(" \u00B7 ") + *deadline.source;
+        auto* restText = kitLine(rest, Fonts::figtree(12.5), Palette::muted);
+        line->addWidget(restText, 1);
+        texts->addLayout(line);
+        row->addLayout(texts, 1);
+        const DeadlineAction action = deadlineAction(deadline.kind);
+        auto* button = new PmSmallButton(action.label);
+        connect(button, &PlainPress::clicked, this, [this, i] { runDeadline(i); });
+        m_deadlineButtons.append(button);
+        row->addWidget(button);
+        card->addContent(rowHolder);
+    }
+    auto* error = kitWrapped(QString(), Fonts::figtree(kBodySize), Palette::danger);
+    error->setObjectName(QStringLiteral("overviewError"));
+    error->hide();
+    m_deadlinesError = error;
+    card->addContent(error);
+    return card;
+}
+
+QWidget* CompanyOverview::activityCard()
+{
+    Card* card = companyCard();
+    card->addContent(new PmCardHead(QStringLiteral("Activity")));
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(int(pt(10)));
+    for (const PelmarEvent& event : m_detail.events.mid(0, 8)) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(int(pt(10)));
+        row->addWidget(new SymbolTile(eventSymbol(event.kind), 26, 8, 11, Palette::muted, QColor(0xF0, 0xF2, 0xF6)));
+        const QString text = event.detail.value_or(QString(event.kind).replace(QLatin1Char('_'), QLatin1Char(' ')));
+        row->addWidget(kitWrapped(text, Fonts::figtree(kBodySize), Palette::ink), 1);
+        row->addWidget(kitLine(company::dayMonthYearText(event.occurredOn), Fonts::figtree(12), kSourceColor));
+        rows->addLayout(row);
+    }
+    card->addContent(list);
+    return card;
+}
+
+QWidget* CompanyOverview::feeCard()
+{
+    const PelmarZA& za = *m_detail.za;
+    Card* card = companyCard();
+    card->setObjectName(QStringLiteral("feeCard"));
+    auto* inputs = new PmSmallButton(QStringLiteral("Inputs"), false, true);
+    connect(inputs, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
+    auto* head = new QWidget;
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->addWidget(new PmCardHead(QStringLiteral("CIPC fee and assurance")), 1);
+    headRow->addWidget(inputs);
+    card->addContent(head);
+    card->addContent(factRow(true, QStringLiteral("Annual return fee"),
+                             za.fee ? overview::feeText(*za.fee) : QStringLiteral("Add the annual turnover"), false));
+    card->addContent(factRow(false, QStringLiteral("Public interest score"), overview::wholeText(za.publicInterestScore), false));
+    card->addContent(factRow(false, QStringLiteral("Financial statements"), overview::assuranceText(za.assurance), false));
+    card->body()->addSpacing(int(pt(8)));
+    auto* note = new QHBoxLayout;
+    note->setSpacing(int(pt(4)));
+    note->addWidget(kitWrapped(za.why, Fonts::figtree(kBodySize), Palette::muted), 1);
+    card->body()->addLayout(note);
+    card->addContent(kitWrapped(za.source, Fonts::figtree(kSourceSize), kSourceColor));
+    return card;
+}
+
+QWidget* CompanyOverview::detailsCard()
+{
+    const auto& store = m_services.jurisdictions();
+    const auto rules = store.jurisdiction(store.countryCode(m_detail.company.facts));
+    Card* card = companyCard();
+    card->setObjectName(QStringLiteral("detailsCard"));
+    auto* head = new QWidget;
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, int(pt(12)));
+    headRow->setSpacing(int(pt(8)));
+    QFont titleFont = Fonts::figtree(14.5, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.145);
+    headRow->addWidget(kitLine(QStringLiteral("Company details"), titleFont, Palette::ink));
+    auto* edit = new PmSmallButton(QStringLiteral("Edit"), false, true);
+    edit->setObjectName(QStringLiteral("editDetails"));
+    edit->setIcon(DSIconName::edit);
+    connect(edit, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
+    m_edit = edit;
+    headRow->addWidget(edit);
+    headRow->addStretch(1);
+    card->addContent(head);
+
+    const PelmarFacts facts = m_detail.company.facts.value_or(PelmarFacts{});
+    bool first = true;
+    for (const auto& [key, label] : company::factLabels()) {
+        const auto found = facts.constFind(key);
+        if (found == facts.constEnd())
+            continue;
+        card->addContent(factRow(first, overview::factRowLabel(key, rules),
+                                 company::factDisplayText(*found, key, rules, &store),
+                                 found->source == QStringLiteral("cac")));
+        first = false;
+    }
+    if (const auto line = overview::registryLineText(m_detail.company.facts, rules)) {
+        card->body()->addSpacing(int(pt(12)));
+        card->addContent(hairline());
+        card->body()->addSpacing(int(pt(10)));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(int(pt(6)));
+        auto* check = new DSIcon(DSIconName::check, 13, 2);
+        check->setColor(Palette::teal);
+        row->addWidget(check);
+        auto* text = kitWrapped(*line, Fonts::figtree(12), Palette::muted);
+        text->setObjectName(QStringLiteral("registryLine"));
+        row->addWidget(text, 1);
+        card->body()->addLayout(row);
+    }
+    m_assigneeModel = new AssigneeModel(m_services.pelmar(), m_services.openBook(), m_detail.company.id,
+                                        m_model.reload(), this);
+    m_assignee = new AssigneeField(*m_assigneeModel, m_detail.company.assigneeUserId);
+    card->addContent(m_assignee);
+    detached(m_assigneeModel, m_assigneeModel->loadTeam(), "team load");
+    return card;
+}
+
+QWidget* CompanyOverview::obligationsCard()
+{
+    Card* card = companyCard();
+    card->setObjectName(QStringLiteral("obligationsCard"));
+    card->addContent(new PmCardHead(QStringLiteral("Other obligations"), QStringLiteral("Tax & payroll")));
+    bool first = true;
+    for (const PelmarObligation& obligation : m_detail.obligations.applicable) {
+        if (!first)
+            card->addContent(hairline());
+        auto* holder = new QWidget;
+        auto* stack = new QVBoxLayout(holder);
+        stack->setContentsMargins(0, first ? 0 : int(pt(9)), 0, int(pt(9)));
+        stack->setSpacing(int(pt(2)));
+        stack->addWidget(kitWrapped(obligation.title, Fonts::figtree(13.5, QFont::Medium), Palette::ink));
+        stack->addWidget(kitWrapped(obligation.regulator + QStringLiteral(" \u00B7 ") + obligation.cycle,
+                                    Fonts::figtree(12), Palette::muted));
+        card->addContent(holder);
+        first = false;
+    }
+    if (!m_detail.obligations.missing.isEmpty()) {
+        card->body()->addSpacing(int(pt(4)));
+        auto* link = new PlainPress;
+        auto* layout = new QHBoxLayout(link);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(kitWrapped(overview::missingObligationsText(m_detail.obligations.missing),
+                                     Fonts::figtree(13, QFont::Medium), Palette::cobalt));
+        link->setObjectName(QStringLiteral("tellUsMore"));
+        connect(link, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
+        card->addContent(link);
+    }
+    return card;
+}
+
+void CompanyOverview::runDeadline(int index)
+{
+    if (index < 0 || index >= m_detail.deadlines.size() || m_model.busy())
+        return;
+    const DeadlineAction action = deadlineAction(m_detail.deadlines.at(index).kind);
+    if (action.kind == DeadlineAction::Kind::GoTab) {
+        if (m_goTab)
+            m_goTab(action.tab);
+        return;
+    }
+    detached(&m_model, m_model.prepareAnnualReturn(m_goTab), "annual return");
+}
+
+void CompanyOverview::openDetailsEditor()
+{
+    QPointer<CompanyOverviewModel> model(&m_model);
+    auto save = [model](PelmarFacts facts) -> QCoro::Task<std::optional<QString>> {
+        if (!model)
+            co_return QStringLiteral("This company is no longer open.");
+        co_return co_await model->saveFacts(std::move(facts));
+    };
+    m_dialogs.open(new EditCompanyDetails(m_detail.company.facts.value_or(PelmarFacts{}), m_services.jurisdictions(),
+                                          m_services.clock(), save));
+}
+
+void CompanyOverview::syncBusy()
+{
+    for (const auto& button : m_deadlineButtons) {
+        if (button)
+            button->setEnabled(!m_model.busy());
+    }
+    if (auto* error = qobject_cast<KitText*>(m_deadlinesError)) {
+        error->setText(m_model.error());
+        error->setVisible(!m_model.error().isEmpty());
+    }
+}

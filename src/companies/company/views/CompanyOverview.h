@@ -1,0 +1,57 @@
+#pragma once
+#include "book/records/MeetingRecords.h"
+#include "ui/PmButton.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class AppServices;
+class AssigneeField;
+class AssigneeModel;
+class CompanyOverviewModel;
+class DeskDialogs;
+class StandingQuestion;
+
+// The overview tab: on the left the standing card (why, and the questions still open), the deadlines with their
+// actions and the latest activity; on the right the fee card, the company's details with the registry line and
+// its assignee, and the other obligations. Drawn from the record it is given; changes go through `model`, which
+// reloads the page.
+class CompanyOverview : public QWidget {
+    Q_OBJECT
+public:
+    using GoTab = std::function<void(const QString&)>;
+
+    CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, AppServices& services,
+                    DeskDialogs& dialogs, GoTab goTab, QWidget* parent = nullptr);
+
+    // Each deadline's action button, in the deadlines' order.
+    const QList<QPointer<PmButton>>& deadlineButtons() const { return m_deadlineButtons; }
+    QList<StandingQuestion*> questions() const;
+    AssigneeField* assignee() const { return m_assignee; }
+    AssigneeModel* assigneeModel() const { return m_assigneeModel; }
+    QWidget* editButton() const { return m_edit; }
+
+    void runDeadline(int index);
+    void openDetailsEditor();
+
+private:
+    QWidget* standingCard();
+    QWidget* deadlinesCard();
+    QWidget* activityCard();
+    QWidget* feeCard();
+    QWidget* detailsCard();
+    QWidget* obligationsCard();
+    void syncBusy();
+
+    PelmarCompanyDetail m_detail;
+    CompanyOverviewModel& m_model;
+    AppServices& m_services;
+    DeskDialogs& m_dialogs;
+    GoTab m_goTab;
+    QList<QPointer<PmButton>> m_deadlineButtons;
+    QWidget* m_deadlinesError = nullptr;
+    QWidget* m_edit = nullptr;
+    AssigneeField* m_assignee = nullptr;
+    AssigneeModel* m_assigneeModel = nullptr;
+};

@@ -1,0 +1,286 @@
+#include "companies/company/views/CompanyPageParts.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/SystemSymbol.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+
+namespace {
+// Back control
+constexpr qreal kBackIcon = 16;
+constexpr qreal kBackGap = 6;
+constexpr qreal kBackHeight = 28;
+constexpr qreal kBackPadding = 6;
+constexpr qreal kBackTextSize = 13;
+// Header pill (large form)
+constexpr qreal kPillTextSize = 13;
+constexpr qreal kPillPadding = 13;
+constexpr qreal kPillHeight = 32;
+constexpr qreal kPillDot = 7;
+constexpr qreal kPillGap = 6;
+// Refresh button
+constexpr qreal kRefreshTextSize = 13.5;
+constexpr qreal kRefreshSymbolSize = 13;
+constexpr qreal kRefreshGap = 7;
+constexpr qreal kRefreshPadding = 14;
+constexpr qreal kRefreshHeight = 38;
+constexpr qreal kRefreshRadius = 10;
+// Tabs
+constexpr qreal kTabTextSize = 14;
+constexpr qreal kTabPadding = 12;
+constexpr qreal kTabHeight = 44;
+constexpr qreal kTabGap = 6;
+constexpr qreal kTabBar = 2;
+constexpr qreal kBadgeTextSize = 11;
+constexpr qreal kBadgeSide = 18;
+const QColor kAmberText{0xB4, 0x53, 0x09};  // draft filings badge text
+const QColor kAmberFill{0xFE, 0xF3, 0xC7};  // draft filings badge fill
+const QColor kBadgeFill{0xF0, 0xF2, 0xF6};  // people badge fill
+
+struct Bucket {
+    const char* label;
+    QColor text;
+    QColor fill;
+};
+
+Bucket bucketOf(const QString& status)
+{
+    if (status == QLatin1String("exposed"))
+        return {"Overdue", QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)};
+    if (status == QLatin1String("due"))
+        return {"Due soon", QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7)};
+    if (status == QLatin1String("review"))
+        return {"Needs review", Palette::cobalt, QColor(0xE0, 0xED, 0xFB)};
+    return {"Up to date", QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)};
+}
+} // namespace
+
+CompanyBackButton::CompanyBackButton(QWidget* parent) : PlainPress(parent)
+{
+    setAccessibleName(QStringLiteral("Companies"));
+    setFixedSize(sizeHint());
+}
+
+QSize CompanyBackButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kBackTextSize, QFont::Medium));
+    return QSizeF(pt(kBackPadding * 2 + kBackIcon + kBackGap) + metrics.horizontalAdvance(QStringLiteral("Companies")),
+                  pt(kBackHeight))
+        .toSize();
+}
+
+void CompanyBackButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal icon = pt(kBackIcon);
+    paintDSIcon(painter, DSIconName::chevronLeft, QPointF(pt(kBackPadding), (height() - icon) / 2), icon, 2,
+                Palette::muted);
+    painter.setFont(Fonts::figtree(kBackTextSize, QFont::Medium));
+    painter.setPen(Palette::muted);
+    const qreal x = pt(kBackPadding) + icon + pt(kBackGap);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Companies"));
+    paintFocusRing(painter, rect(), 6);
+}
+
+HeaderStandingPill::HeaderStandingPill(const QString& status, QWidget* parent) : QWidget(parent)
+{
+    const Bucket bucket = bucketOf(status);
+    m_label = QString::fromLatin1(bucket.label);
+    m_text = bucket.text;
+    m_fill = bucket.fill;
+    setAccessibleName(m_label);
+    setFixedSize(sizeHint());
+}
+
+QSize HeaderStandingPill::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kPillTextSize, QFont::DemiBold));
+    return QSizeF(pt(kPillPadding * 2 + kPillDot + kPillGap) + metrics.horizontalAdvance(m_label), pt(kPillHeight))
+        .toSize();
+}
+
+void HeaderStandingPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(rect(), height() / 2.0), m_fill);
+    const qreal dot = pt(kPillDot);
+    painter.setBrush(m_text);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(pt(kPillPadding), (height() - dot) / 2, dot, dot));
+    painter.setFont(Fonts::figtree(kPillTextSize, QFont::DemiBold));
+    painter.setPen(m_text);
+    const qreal x = pt(kPillPadding) + dot + pt(kPillGap);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+}
+
+RegistryRefreshButton::RegistryRefreshButton(const QString& registry, QWidget* parent)
+    : PlainPress(parent), m_title(QStringLiteral("Check ") + registry)
+{
+    setAccessibleName(m_title);
+    setToolTip(QStringLiteral("Re-read the %1 register").arg(registry));
+    setFixedSize(sizeHint());
+}
+
+void RegistryRefreshButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    setEnabled(!busy);
+    update();
+}
+
+QSize RegistryRefreshButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kRefreshTextSize, QFont::Medium));
+    return QSizeF(pt(kRefreshPadding * 2 + kRefreshSymbolSize * 1.2 + kRefreshGap) + metrics.horizontalAdvance(m_title),
+                  pt(kRefreshHeight))
+        .toSize();
+}
+
+void RegistryRefreshButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(Palette::line, 1));
+    painter.setBrush(Palette::white);
+    painter.drawPath(continuousRoundedRect(frame, pt(kRefreshRadius)));
+    const qreal side = pt(kRefreshSymbolSize * 1.2);
+    const QRectF box(pt(kRefreshPadding), (height() - side) / 2, side, side);
+    if (m_busy) {
+        // A still progress mark: three quarters of a ring.
+        painter.setPen(QPen(Palette::muted, 1.8, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(box.adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
+    } else {
+        SystemSymbol::paint(painter, QStringLiteral("arrow.triangle.2.circlepath"), box, kRefreshSymbolSize,
+                            QFont::Medium, Palette::ink);
+    }
+    painter.setFont(Fonts::figtree(kRefreshTextSize, QFont::Medium));
+    painter.setPen(Palette::ink);
+    const qreal x = box.right() + pt(kRefreshGap);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    paintFocusRing(painter, rect(), pt(kRefreshRadius));
+}
+
+CompanyTabButton::CompanyTabButton(const QString& id, const QString& label, int count, bool amber, bool chosen,
+                                   QWidget* parent)
+    : PlainPress(parent), m_id(id), m_label(label), m_count(count), m_amber(amber), m_chosen(chosen)
+{
+    setAccessibleRole(QAccessible::PageTab);
+    setAccessibleName(count > 0 ? QStringLiteral("%1, %2").arg(label).arg(count) : label);
+    setFixedSize(sizeHint());
+}
+
+QSize CompanyTabButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kTabTextSize, m_chosen ? QFont::DemiBold : QFont::Medium));
+    qreal width = pt(kTabPadding * 2) + metrics.horizontalAdvance(m_label);
+    if (m_count > 0) {
+        const QFontMetricsF badge(Fonts::figtree(kBadgeTextSize, QFont::DemiBold));
+        width += pt(kTabGap) + std::max(pt(kBadgeSide), badge.horizontalAdvance(QString::number(m_count)) + pt(8));
+    }
+    return QSizeF(width, pt(kTabHeight)).toSize();
+}
+
+void CompanyTabButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = Fonts::figtree(kTabTextSize, m_chosen ? QFont::DemiBold : QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(m_chosen ? Palette::ink : Palette::muted);
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
+    painter.drawText(QRectF(pt(kTabPadding), 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    if (m_count > 0) {
+        const QFont badgeFont = Fonts::figtree(kBadgeTextSize, QFont::DemiBold);
+        const QString digits = QString::number(m_count);
+        const qreal w = std::max(pt(kBadgeSide), QFontMetricsF(badgeFont).horizontalAdvance(digits) + pt(8));
+        const QRectF badge(pt(kTabPadding) + textWidth + pt(kTabGap), (height() - pt(kBadgeSide)) / 2, w, pt(kBadgeSide));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_amber ? kAmberFill : kBadgeFill);
+        painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+        painter.setFont(badgeFont);
+        painter.setPen(m_amber ? kAmberText : Palette::muted);
+        painter.drawText(badge, Qt::AlignCenter, digits);
+    }
+    if (m_chosen)
+        painter.fillRect(QRectF(0, height() - pt(kTabBar), width(), pt(kTabBar)), Palette::ink);
+    paintFocusRing(painter, rect(), 6);
+}
+
+TintedBox::TintedBox(QWidget* content, const QColor& fill, qreal radius, const QMargins& padding, QWidget* parent)
+    : QWidget(parent), m_fill(fill), m_radius(radius)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(padding);
+    layout->addWidget(content, 1);
+}
+
+void TintedBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(rect(), pt(m_radius)), m_fill);
+}
+
+namespace {
+constexpr qreal kMenuHeight = 42;
+constexpr qreal kMenuRadius = 10;
+constexpr qreal kMenuInset = 14;
+constexpr qreal kMenuChevron = 14;
+constexpr qreal kMenuTextSize = 14;
+} // namespace
+
+FormMenu::FormMenu(const QList<QPair<QString, QString>>& options, const QString& value, QWidget* parent)
+    : QComboBox(parent)
+{
+    setFixedHeight(int(pt(kMenuHeight)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFont(Fonts::figtree(kMenuTextSize));
+    setMaxVisibleItems(16);
+    for (const auto& [id, label] : options)
+        addItem(label, id);
+    setValue(value);
+    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT picked(itemData(index).toString()); });
+}
+
+QString FormMenu::value() const
+{
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
+
+void FormMenu::setValue(const QString& id)
+{
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(findData(id));
+    update();
+}
+
+void FormMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(hasFocus() ? Palette::cobalt : Palette::line, 1));
+    painter.setBrush(Palette::white);
+    painter.drawPath(continuousRoundedRect(frame, pt(kMenuRadius)));
+    const qreal left = pt(kMenuInset);
+    const qreal chevron = pt(kMenuChevron);
+    const qreal right = frame.width() - left - chevron;
+    painter.setPen(Palette::ink);
+    painter.setFont(font());
+    const QFontMetricsF metrics(font());
+    painter.drawText(QPointF(left, (frame.height() - metrics.height()) / 2 + metrics.ascent()),
+                     metrics.elidedText(currentIndex() < 0 ? QString() : currentText(), Qt::ElideRight,
+                                        right - left - pt(8)));
+    paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2,
+                Palette::muted);
+}

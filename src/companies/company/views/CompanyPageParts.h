@@ -1,0 +1,110 @@
+#pragma once
+#include "ui/PlainPress.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QWidget>
+
+// Small painted pieces of the company page: the back control, the header's standing pill and registry refresh, the
+// tab row's tabs, count badges and the tinted outcome lines.
+
+// "‹ Companies": returns to the list.
+class CompanyBackButton : public PlainPress {
+    Q_OBJECT
+public:
+    explicit CompanyBackButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+};
+
+// A standing bucket as a capsule with a dot and its label, in the header's large size.
+class HeaderStandingPill : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeaderStandingPill(const QString& status, QWidget* parent = nullptr);
+    QString label() const { return m_label; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_label;
+    QColor m_text;
+    QColor m_fill;
+};
+
+// "Check CAC": the registry refresh, with a spinner-like mark while it runs.
+class RegistryRefreshButton : public PlainPress {
+    Q_OBJECT
+public:
+    RegistryRefreshButton(const QString& registry, QWidget* parent = nullptr);
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    QString title() const { return m_title; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_title;
+    bool m_busy = false;
+};
+
+// One tab of the page's tab row: its label, an optional count badge (amber for drafts) and the chosen bar.
+class CompanyTabButton : public PlainPress {
+    Q_OBJECT
+public:
+    CompanyTabButton(const QString& id, const QString& label, int count, bool amber, bool chosen,
+                     QWidget* parent = nullptr);
+    const QString& id() const { return m_id; }
+    int count() const { return m_count; }
+    bool isChosen() const { return m_chosen; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_id;
+    QString m_label;
+    int m_count;
+    bool m_amber;
+    bool m_chosen;
+};
+
+// A rounded, tinted box around one line of wrapping text (the refresh outcome, a pill).
+class TintedBox : public QWidget {
+    Q_OBJECT
+public:
+    TintedBox(QWidget* content, const QColor& fill, qreal radius, const QMargins& padding, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    qreal m_radius;
+};
+
+
+
+// The company forms' menu picker: the chosen option's label and a chevron in a hairline border, 42 high. Each
+// option is (id, label); only the user's choice is reported, through picked().
+class FormMenu : public QComboBox {
+    Q_OBJECT
+public:
+    explicit FormMenu(const QList<QPair<QString, QString>>& options, const QString& value = {},
+                      QWidget* parent = nullptr);
+    QString value() const;
+    void setValue(const QString& id); // an id of no option shows none chosen
+
+Q_SIGNALS:
+    void picked(const QString& id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,86 @@
+// The company page's screens for scripts/screens, against the stand-in's demo book.
+#include "FakeClock.h"
+#include "FakeFilePanels.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
+#include "app/AppServices.h"
+#include "auth/AuthService.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "net/TokenStorage.h"
+#include "screens/ScreenRegistry.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+struct CompanyWorld {
+    DeskDialogs dialogs;
+    std::unique_ptr<AppServices> services;
+
+    CompanyWorld()
+    {
+        AppServicesOptions options;
+        options.apiBase = Screens::apiBase();
+        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-company");
+        options.secrets = std::make_unique<MemorySecretStore>();
+        options.preferences = std::make_unique<MemoryPreferences>();
+        // The demo book's deadlines fall in early 2026.
+        options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0), QTimeZone::utc()));
+        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
+        services = std::make_unique<AppServices>(std::move(options));
+        services->tokens().setTokens(QStringLiteral("screens"));
+        services->auth().setState(AuthState::authenticated(
+            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+    }
+};
+
+CompanyWorld& world()
+{
+    return *new CompanyWorld; // lives as long as the screen tool
+}
+
+// The page loads from the stand-in: wait (bounded) until its record has arrived.
+void waitForRecord(DeskCompanyPage* page)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!page->model().detail() && !page->model().missing() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+BOARDLYN_SCREEN("company-page-overview", [] {
+    CompanyWorld& w = world();
+    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"));
+    waitForRecord(page);
+    return page;
+}, QSize(1280, 1180))
+BOARDLYN_SCREEN("company-page-clear", [] {
+    CompanyWorld& w = world();
+    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-001"));
+    waitForRecord(page);
+    return page;
+}, QSize(1280, 1000))
+BOARDLYN_SCREEN("company-doc-sheet", [] {
+    CompanyWorld& w = world();
+    CompanyDocSheet::Document document{
+        QStringLiteral("Standing report \u2014 Northwind Trading Ltd"),
+        QStringLiteral("CLIENT STANDING REPORT\n\nNorthwind Trading Ltd (RC 1000000)\n\nStanding: in good standing. "
+                       "No annual return is overdue and the last AGM was held on 20 June 2025.\n\nFilings\n- 2024 "
+                       "annual return filed on 14 July 2025.\n\nNext steps\n- Prepare the 2025 annual return before "
+                       "8 February 2026."),
+        QStringLiteral("co-001"), std::nullopt};
+    return new CompanyDocSheet(std::move(document), w.services->pelmar(), w.services->filePanels(),
+                               w.services->clipboard());
+})

@@ -1,0 +1,362 @@
+#include "companies/company/views/DeskCompanyPage.h"
+
+#include "app/AppServices.h"
+#include "book/PelmarJurisdictions.h"
+#include "companies/company/CompanyOverviewModel.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/CompanyOverview.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "platform/Detached.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmCard.h"
+#include "ui/PmSheet.h"
+#include "ui/RowMenu.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kMaxWidth = 1100;
+constexpr qreal kGap = 20;
+constexpr qreal kTop = 28;
+constexpr qreal kSide = 40;
+constexpr qreal kBottom = 64;
+constexpr qreal kNameSize = 28;
+constexpr qreal kNameTracking = -0.84;
+constexpr qreal kLineSize = 13.5;
+constexpr qreal kTextSize = 13;
+constexpr qreal kLoadingHeight = 80;
+constexpr qreal kLoadingRadius = 14;
+constexpr qreal kInactiveSize = 11;
+const QColor kNoticeText{0x15, 0x80, 0x3D};   // registry refresh outcome
+const QColor kNoticeFill{0xDC, 0xFC, 0xE7};
+const QColor kInactiveText{0xB4, 0x53, 0x09}; // "Inactive on …" pill
+const QColor kInactiveFill{0xFE, 0xF3, 0xC7};
+
+// The grey block that stands where the record will be while it loads.
+class LoadingBlock : public QWidget {
+public:
+    explicit LoadingBlock(QWidget* parent) : QWidget(parent) { setFixedHeight(int(pt(kLoadingHeight))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        painter.drawRoundedRect(rect(), pt(kLoadingRadius), pt(kLoadingRadius));
+    }
+};
+
+// The page's content column: as wide as the window up to its limit, kept to the leading side beyond it.
+class Column : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QWidget::sizeHint().boundedTo(QSize(int(pt(kMaxWidth)), QWIDGETSIZE_MAX)); }
+};
+
+QWidget* notAvailable(const QString& label, QWidget* parent)
+{
+    return new PmEmpty(QStringLiteral("doc.text"), label + QStringLiteral(" is not available yet"),
+                       QStringLiteral("This part of the company book comes in a later version of Boardlyn."), {},
+                       parent);
+}
+} // namespace
+
+DeskCompanyPage::DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QString companyId,
+                                 std::optional<QString> startTab, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_model(new CompanyPageModel(services.pelmar(), services.jurisdictions(), services.events(),
+                                   std::move(companyId), std::move(startTab), this))
+{
+    setObjectName(QStringLiteral("deskCompanyPage"));
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Palette::paper);
+    setPalette(colors);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll);
+
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(true);
+    holder->setPalette(colors);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(int(pt(kSide)), int(pt(kTop)), int(pt(kSide)), int(pt(kBottom)));
+    auto* column = new Column(holder);
+    column->setMaximumWidth(int(pt(kMaxWidth)));
+    row->addWidget(column, 1, Qt::AlignTop);
+    row->addStretch(0);
+    m_column = new QVBoxLayout(column);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(int(pt(kGap)));
+    auto* back = new CompanyBackButton(column);
+    connect(back, &PlainPress::clicked, this, &DeskCompanyPage::back);
+    m_column->addWidget(back, 0, Qt::AlignLeft);
+    m_column->addStretch(1);
+    m_scroll->setWidget(holder);
+
+    connect(m_model, &CompanyPageModel::changed, this, [this] {
+        rebuildTop();
+        if (m_shownTab != m_model->tab())
+            rebuildTab();
+    });
+    connect(m_model, &CompanyPageModel::detailChanged, this, &DeskCompanyPage::rebuildTab);
+    connect(m_model, &CompanyPageModel::deleted, this, &DeskCompanyPage::back);
+    rebuildTop();
+    detached(m_model, m_model->start(), "company page start");
+}
+
+DeskCompanyPage::~DeskCompanyPage() = default;
+
+CompanyTabButton* DeskCompanyPage::tabButton(const QString& id) const
+{
+    for (const auto& tab : m_tabs) {
+        if (tab && tab->id() == id)
+            return tab;
+    }
+    return nullptr;
+}
+
+QString DeskCompanyPage::errorText() const
+{
+    return m_model->error();
+}
+
+QString DeskCompanyPage::noticeText() const
+{
+    return m_model->notice();
+}
+
+void DeskCompanyPage::rebuildTop()
+{
+    auto* top = new QWidget;
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(pt(kGap)));
+    m_tabs.clear();
+    if (!m_model->detail()) {
+        if (m_model->missing())
+            layout->addWidget(kitWrapped(QStringLiteral("This company could not be found."), Fonts::figtree(kTextSize),
+                                         Palette::muted, 0, top));
+        else
+            layout->addWidget(new LoadingBlock(top));
+    } else {
+        layout->addWidget(buildHeader());
+        if (!m_model->notice().isEmpty()) {
+            auto* text = kitWrapped(m_model->notice(), Fonts::figtree(kTextSize), kNoticeText, 0);
+            text->setObjectName(QStringLiteral("noticeLine"));
+            layout->addWidget(new TintedBox(text, kNoticeFill, 10, QMargins(12, 10, 12, 10), top));
+        }
+        if (!m_model->error().isEmpty()) {
+            auto* error = kitWrapped(m_model->error(), Fonts::figtree(kTextSize), Palette::danger, 0, top);
+            error->setObjectName(QStringLiteral("errorLine"));
+            layout->addWidget(error);
+        }
+        layout->addWidget(buildTabRow());
+    }
+    const int index = m_top ? m_column->indexOf(m_top) : 1;
+    if (m_top)
+        m_top->deleteLater();
+    m_top = top;
+    m_column->insertWidget(index, top);
+}
+
+QWidget* DeskCompanyPage::buildHeader()
+{
+    const PelmarCompanyDetail& detail = *m_model->detail();
+    const auto rules = m_model->jurisdiction();
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(16)));
+
+    auto* lead = new QVBoxLayout;
+    lead->setSpacing(int(pt(5)));
+    auto* name = new QLabel(header);
+    name->setTextFormat(Qt::PlainText);
+    name->setText(detail.company.name);
+    name->setWordWrap(true);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont nameFont = Fonts::figtree(kNameSize, QFont::Bold);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, kNameTracking);
+    name->setFont(nameFont);
+    QPalette nameColors = name->palette();
+    nameColors.setColor(QPalette::WindowText, Palette::ink);
+    name->setPalette(nameColors);
+    name->setObjectName(QStringLiteral("companyName"));
+    lead->addWidget(name);
+    auto* facts = new QHBoxLayout;
+    facts->setSpacing(int(pt(8)));
+    auto* line = kitLine(m_model->registryLine(), Fonts::figtree(kLineSize), Palette::muted, header);
+    line->setObjectName(QStringLiteral("registryLine"));
+    facts->addWidget(line);
+    if (const auto inactive = m_model->inactiveText()) {
+        auto* text = kitLine(*inactive, Fonts::figtree(kInactiveSize, QFont::DemiBold), kInactiveText);
+        auto* pill = new TintedBox(text, kInactiveFill, 6, QMargins(7, 2, 7, 2), header);
+        pill->setFixedHeight(int(pt(20)));
+        pill->setObjectName(QStringLiteral("inactivePill"));
+        facts->addWidget(pill);
+    }
+    facts->addStretch(1);
+    lead->addLayout(facts);
+    row->addLayout(lead, 1);
+
+    auto* trailing = new QHBoxLayout;
+    trailing->setSpacing(int(pt(8)));
+    trailing->addWidget(new HeaderStandingPill(detail.company.standing.status, header));
+    m_refresh = nullptr;
+    if (m_model->showsRefresh() && rules) {
+        m_refresh = new RegistryRefreshButton(rules->registry, header);
+        m_refresh->setBusy(m_model->busy());
+        const QString registry = rules->registry;
+        connect(m_refresh, &PlainPress::clicked, this, [this, registry] {
+            detached(m_model, m_model->refreshRegistry(registry), "registry refresh");
+        });
+        trailing->addWidget(m_refresh);
+    }
+    QPointer<DeskCompanyPage> self(this);
+    m_menu = new RowMenu({{QStringLiteral("Client standing report"), false, [self] { if (self) self->showStandingReport(); }},
+                          {QStringLiteral("Delete company"), true, [self] { if (self) self->askToDelete(); }}},
+                         header);
+    m_menu->setAccessibleName(QStringLiteral("More"));
+    trailing->addWidget(m_menu);
+    row->addLayout(trailing, 0);
+    row->setAlignment(trailing, Qt::AlignTop);
+    return header;
+}
+
+QWidget* DeskCompanyPage::buildTabRow()
+{
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(4)));
+    for (const auto& [id, label] : CompanyPageModel::tabs()) {
+        const int count = id == QLatin1String("people")    ? m_model->currentPeople()
+                          : id == QLatin1String("filings") ? m_model->draftFilings()
+                                                           : 0;
+        auto* tab = new CompanyTabButton(id, label, count, id == QLatin1String("filings"), m_model->tab() == id, bar);
+        const QString tabId = id;
+        connect(tab, &PlainPress::clicked, this, [this, tabId] { m_model->chooseTab(tabId); });
+        row->addWidget(tab);
+        m_tabs.append(tab);
+    }
+    row->addStretch(1);
+    // The hairline under the tabs.
+    auto* frame = new QWidget;
+    auto* stack = new QVBoxLayout(frame);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(bar);
+    auto* rule = new QWidget(frame);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette colors = rule->palette();
+    colors.setColor(QPalette::Window, Palette::line);
+    rule->setPalette(colors);
+    stack->addWidget(rule);
+    return frame;
+}
+
+void DeskCompanyPage::rebuildTab()
+{
+    // The overview's busy flag and error belong to the shown tab: leaving it starts them afresh.
+    if (m_model->tab() != QLatin1String("overview") && m_overviewModel) {
+        m_overviewModel->deleteLater();
+        m_overviewModel = nullptr;
+    }
+    m_shownTab = m_model->tab();
+    QWidget* view = m_model->detail() ? buildTabView() : nullptr;
+    if (m_tabView)
+        m_tabView->deleteLater();
+    m_tabView = view;
+    if (view)
+        m_column->insertWidget(m_column->indexOf(m_top) + 1, view);
+}
+
+QWidget* DeskCompanyPage::buildTabView()
+{
+    const QString& tab = m_model->tab();
+    m_overview = nullptr;
+    if (tab == QLatin1String("overview")) {
+        if (!m_overviewModel) {
+            QPointer<CompanyPageModel> model(m_model);
+            m_overviewModel = new CompanyOverviewModel(m_services.pelmar(), m_services.events(), m_model->companyId(),
+                                                       [model]() -> QCoro::Task<> {
+                                                           if (model)
+                                                               co_await model->load();
+                                                       },
+                                                       this);
+        }
+        QPointer<CompanyPageModel> model(m_model);
+        m_overview = new CompanyOverview(*m_model->detail(), *m_overviewModel, m_services, m_dialogs,
+                                         [model](const QString& to) {
+                                             if (model)
+                                                 model->goTab(to);
+                                         });
+        return m_overview;
+    }
+    for (const auto& [id, label] : CompanyPageModel::tabs()) {
+        if (id == tab)
+            return notAvailable(label, nullptr);
+    }
+    return notAvailable(QStringLiteral("Registers"), nullptr);
+}
+
+void DeskCompanyPage::showStandingReport()
+{
+    if (!m_model->detail())
+        return;
+    const QString title = QStringLiteral("Standing report \u2014 ") + m_model->detail()->company.name;
+    const QPointer<DeskCompanyPage> self(this);
+    auto task = [](QPointer<DeskCompanyPage> self, QString title) -> QCoro::Task<> {
+        const std::optional<QString> report = co_await self->m_model->standingReport();
+        if (!self || !report)
+            co_return;
+        CompanyDocSheet::Document document{title, *report, self->m_model->companyId(), std::nullopt};
+        self->m_dialogs.open(new CompanyDocSheet(std::move(document), self->m_services.pelmar(),
+                                                 self->m_services.filePanels(), self->m_services.clipboard()));
+    };
+    detached(this, task(self, title), "standing report");
+}
+
+void DeskCompanyPage::askToDelete()
+{
+    if (!m_model->detail())
+        return;
+    auto* sheet = new PmSheet(QStringLiteral("Delete %1 and its whole record?").arg(m_model->detail()->company.name));
+    sheet->setObjectName(QStringLiteral("deleteCompanySheet"));
+    sheet->addContent(kitWrapped(QStringLiteral("This cannot be undone."), Fonts::figtree(kTextSize), Palette::muted, 0));
+    QHBoxLayout* footer = sheet->footer();
+    footer->addStretch(1);
+    auto* cancel = new PmButton(QStringLiteral("Cancel"));
+    auto* confirm = new PmButton(QStringLiteral("Delete"), std::nullopt, true);
+    cancel->setObjectName(QStringLiteral("cancelDelete"));
+    confirm->setObjectName(QStringLiteral("confirmDelete"));
+    footer->addWidget(cancel);
+    footer->addWidget(confirm);
+    const DeskDialogs::Token token = m_dialogs.open(sheet);
+    connect(cancel, &PlainPress::clicked, this, [this, token] { m_dialogs.closeIf(token); });
+    connect(confirm, &PlainPress::clicked, this, [this, token] {
+        m_dialogs.closeIf(token);
+        detached(m_model, m_model->deleteCompany(), "company delete");
+    });
+}

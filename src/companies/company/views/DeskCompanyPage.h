@@ -1,0 +1,64 @@
+#pragma once
+#include "companies/company/views/CompanyOverview.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "ui/RowMenu.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class AppServices;
+class CompanyOverviewModel;
+class CompanyPageModel;
+class DeskDialogs;
+class QScrollArea;
+class QVBoxLayout;
+
+// The page of one company: back control, header (name, registry line, standing, registry refresh, report and
+// delete menu), the refresh outcome, an error line, six tabs with counts and the chosen tab's view. Built with the
+// company id and the tab to start on ("meetings/agm": a tab and an intent); back() asks to return to the list,
+// also after the company was deleted.
+class DeskCompanyPage : public QWidget {
+    Q_OBJECT
+public:
+    DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QString companyId,
+                    std::optional<QString> startTab = std::nullopt, QWidget* parent = nullptr);
+    ~DeskCompanyPage() override;
+
+    CompanyPageModel& model() const { return *m_model; }
+    CompanyTabButton* tabButton(const QString& id) const;
+    RegistryRefreshButton* refreshButton() const { return m_refresh; }
+    RowMenu* menuButton() const { return m_menu; }
+    CompanyOverview* overview() const { return m_overview; }
+    QWidget* tabView() const { return m_tabView; }
+    QString errorText() const;
+    QString noticeText() const;
+
+    // The header menu's two actions.
+    void showStandingReport();
+    void askToDelete();
+
+Q_SIGNALS:
+    void back();
+
+private:
+    void rebuildTop();
+    void rebuildTab();
+    QWidget* buildHeader();
+    QWidget* buildTabRow();
+    QWidget* buildTabView();
+
+    AppServices& m_services;
+    DeskDialogs& m_dialogs;
+    CompanyPageModel* m_model;
+    CompanyOverviewModel* m_overviewModel = nullptr; // lives while the overview tab is shown
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_column;
+    QWidget* m_top = nullptr;
+    QWidget* m_tabView = nullptr;
+    QString m_shownTab;
+    QPointer<RegistryRefreshButton> m_refresh;
+    QPointer<RowMenu> m_menu;
+    QPointer<CompanyOverview> m_overview;
+    QList<QPointer<CompanyTabButton>> m_tabs;
+};

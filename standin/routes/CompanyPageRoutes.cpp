@@ -1,0 +1,340 @@
+// The company page's routes: one company's record, registry refresh, fact updates, standing report, filings,
+// deletion, assignment and document rendering, over the books that BookRoutes keeps.
+#include "routes/Routes.h"
+
+#include "StandIn.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace standin {
+
+namespace {
+
+const QString booksKey = QStringLiteral("pelmar.books");
+const QString extrasKey = QStringLiteral("pelmar.companyExtras");
+
+bool signedIn(const Request& request)
+{
+    return request.header("Authorization").startsWith("Bearer ");
+}
+
+QString ownerOf(const Request& request)
+{
+    return QString::fromUtf8(request.header("X-Book"));
+}
+
+// The company id: the path's third segment, decoded.
+QString idOf(const Request& request)
+{
+    const QList<QByteArray> segments = request.pathSegments();
+    // "pelmar", "companies", id, ...
+    return segments.size() > 2 ? QUrl::fromPercentEncoding(segments.at(2)) : QString();
+}
+
+// Runs `edit` on the company of the request's book; false when the book has no such company.
+template<class Edit>
+bool editCompany(StandIn& server, const Request& request, Edit edit)
+{
+    QJsonObject books = server.data().value(booksKey).toObject();
+    QJsonObject book = books.value(ownerOf(request)).toObject();
+    QJsonArray companies = book.value(QStringLiteral("companies")).toArray();
+    const QString id = idOf(request);
+    for (qsizetype i = 0; i < companies.size(); ++i) {
+        QJsonObject company = companies.at(i).toObject();
+        if (company.value(QStringLiteral("id")).toString() != id)
+            continue;
+        if (!edit(company, companies, i))
+            return true;
+        book.insert(QStringLiteral("companies"), companies);
+        books.insert(ownerOf(request), book);
+        server.data().insert(booksKey, books);
+        return true;
+    }
+    return false;
+}
+
+std::optional<QJsonObject> companyOf(StandIn& server, const Request& request)
+{
+    std::optional<QJsonObject> found;
+    editCompany(server, request, [&](QJsonObject& company, QJsonArray&, qsizetype) {
+        found = company;
+        return false;
+    });
+    return found;
+}
+
+QJsonObject extrasOf(StandIn& server, const QString& id)
+{
+    return server.data().value(extrasKey).toObject().value(id).toObject();
+}
+
+void setExtras(StandIn& server, const QString& id, const QJsonObject& extras)
+{
+    QJsonObject all = server.data().value(extrasKey).toObject();
+    all.insert(id, extras);
+    server.data().insert(extrasKey, all);
+}
+
+QJsonObject emptyRegister()
+{
+    return QJsonObject{{QStringLiteral("current"), QJsonArray()}, {QStringLiteral("past"), QJsonArray()}};
+}
+
+// The whole record of one company: the book's company with the facts it keeps, then the page's parts (people,
+// filings, deadlines, events, obligations) stored beside it; missing parts are empty.
+QJsonObject detailOf(StandIn& server, const QJsonObject& company)
+{
+    const QJsonObject extras = extrasOf(server, company.value(QStringLiteral("id")).toString());
+    QJsonArray deadlines = extras.value(QStringLiteral("deadlines")).toArray();
+    if (!extras.contains(QStringLiteral("deadlines")) && company.value(QStringLiteral("next_deadline")).isObject())
+        deadlines.append(company.value(QStringLiteral("next_deadline")));
+    QJsonObject detail{
+        {QStringLiteral("company"), company},
+        {QStringLiteral("meetings"), extras.value(QStringLiteral("meetings")).toArray()},
+        {QStringLiteral("filings"), extras.value(QStringLiteral("filings")).toArray()},
+        {QStringLiteral("events"), extras.value(QStringLiteral("events")).toArray()},
+        {QStringLiteral("people"), extras.value(QStringLiteral("people")).toArray()},
+        {QStringLiteral("policies"), QJsonArray()},
+        {QStringLiteral("charges"), QJsonArray()},
+        {QStringLiteral("obligations"),
+         extras.value(QStringLiteral("obligations")).isObject()
+             ? extras.value(QStringLiteral("obligations"))
+             : QJsonObject{{QStringLiteral("applicable"), QJsonArray()}, {QStringLiteral("missing"), QJsonArray()}}},
+        {QStringLiteral("registers"),
+         QJsonObject{{QStringLiteral("directors"), emptyRegister()}, {QStringLiteral("secretaries"), emptyRegister()},
+                     {QStringLiteral("members"), emptyRegister()}, {QStringLiteral("pscs"), emptyRegister()},
+                     {QStringLiteral("directors_shareholdings"), emptyRegister()},
+                     {QStringLiteral("charges"), emptyRegister()}, {QStringLiteral("text"), QString()}}},
+        {QStringLiteral("deadlines"), deadlines},
+    };
+    if (extras.value(QStringLiteral("za")).isObject())
+        detail.insert(QStringLiteral("za"), extras.value(QStringLiteral("za")));
+    return detail;
+}
+
+void appendExtra(StandIn& server, const QString& id, const QString& part, const QJsonObject& item)
+{
+    QJsonObject extras = extrasOf(server, id);
+    QJsonArray list = extras.value(part).toArray();
+    list.prepend(item);
+    extras.insert(part, list);
+    setExtras(server, id, extras);
+}
+
+Reply notFound()
+{
+    return Reply::detail(404, QStringLiteral("Company not found"));
+}
+
+} // namespace
+
+void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras)
+{
+    setExtras(server, companyId, extras);
+}
+
+void installCompanyPageRoutes(StandIn& server)
+{
+    server.route("GET", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const auto company = companyOf(server, request);
+        return company ? Reply::json(detailOf(server, *company)) : notFound();
+    });
+    server.route("PATCH", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const QJsonObject patch = request.json().toObject().value(QStringLiteral("facts")).toObject();
+        QJsonObject saved;
+        const bool found = editCompany(server, request, [&](QJsonObject& company, QJsonArray& list, qsizetype i) {
+            QJsonObject facts = company.value(QStringLiteral("facts")).toObject();
+            QJsonObject standing = company.value(QStringLiteral("standing")).toObject();
+            QJsonArray missing;
+            for (const QJsonValue& item : standing.value(QStringLiteral("missing_facts")).toArray()) {
+                if (!patch.contains(item.toObject().value(QStringLiteral("field")).toString()))
+                    missing.append(item);
+            }
+            for (auto it = patch.constBegin(); it != patch.constEnd(); ++it)
+                facts.insert(it.key(), it.value());
+            standing.insert(QStringLiteral("missing_facts"), missing);
+            company.insert(QStringLiteral("facts"), facts);
+            company.insert(QStringLiteral("standing"), standing);
+            list.replace(i, company);
+            saved = company;
+            return true;
+        });
+        return found ? Reply::json(QJsonObject{{QStringLiteral("company"), saved}}) : notFound();
+    });
+    server.route("DELETE", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const bool found = editCompany(server, request, [](QJsonObject&, QJsonArray& list, qsizetype i) {
+            list.removeAt(i);
+            return true;
+        });
+        return found ? Reply::empty(204) : notFound();
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/refresh"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        if (!companyOf(server, request))
+            return notFound();
+        appendExtra(server, idOf(request), QStringLiteral("events"),
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("ev-refresh-%1").arg(server.requests().size())},
+                                {QStringLiteral("kind"), QStringLiteral("registry_refreshed")},
+                                {QStringLiteral("detail"), QStringLiteral("Checked the registry")}});
+        return Reply::json(QJsonObject{{QStringLiteral("changed"), QJsonArray()}});
+    });
+    server.route("GET", QStringLiteral("/pelmar/companies/*/report"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const auto company = companyOf(server, request);
+        if (!company)
+            return notFound();
+        const QString name = company->value(QStringLiteral("name")).toString();
+        const QString status = company->value(QStringLiteral("standing")).toObject().value(QStringLiteral("status")).toString();
+        return Reply::json(QJsonObject{{QStringLiteral("report"),
+                                        QStringLiteral("CLIENT STANDING REPORT\n\n%1\n\nStanding: %2\n\nThis report "
+                                                       "sets out the company's filings, meetings and registers as "
+                                                       "held on the company book.")
+                                            .arg(name, status)}});
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/filings"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        if (!companyOf(server, request))
+            return notFound();
+        const QString kind = request.json().toObject().value(QStringLiteral("kind")).toString();
+        const QJsonObject filing{{QStringLiteral("id"), QStringLiteral("fl-%1").arg(server.requests().size())},
+                                 {QStringLiteral("kind"), kind},
+                                 {QStringLiteral("status"), QStringLiteral("draft")}};
+        appendExtra(server, idOf(request), QStringLiteral("filings"), filing);
+        return Reply::json(QJsonObject{{QStringLiteral("filing"), filing}}, 201);
+    });
+    server.route("POST", QStringLiteral("/books/assign"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const QJsonObject body = request.json().toObject();
+        const QString id = body.value(QStringLiteral("company_id")).toString();
+        // Assignment is within the caller's own book: "X-Book" never comes with it.
+        QJsonObject books = server.data().value(booksKey).toObject();
+        QJsonObject book = books.value(QString()).toObject();
+        QJsonArray companies = book.value(QStringLiteral("companies")).toArray();
+        for (qsizetype i = 0; i < companies.size(); ++i) {
+            QJsonObject company = companies.at(i).toObject();
+            if (company.value(QStringLiteral("id")).toString() != id)
+                continue;
+            if (body.contains(QStringLiteral("user_id")))
+                company.insert(QStringLiteral("assignee_user_id"), body.value(QStringLiteral("user_id")));
+            else
+                company.remove(QStringLiteral("assignee_user_id"));
+            companies.replace(i, company);
+            book.insert(QStringLiteral("companies"), companies);
+            books.insert(QString(), book);
+            server.data().insert(booksKey, books);
+            return Reply::json(QJsonObject{});
+        }
+        return notFound();
+    });
+    server.route("POST", QStringLiteral("/pelmar/documents/render"), [](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const QJsonObject body = request.json().toObject();
+        const QString format = body.value(QStringLiteral("format")).toString();
+        if (format != QLatin1String("docx") && format != QLatin1String("pdf"))
+            return Reply::detail(422, QStringLiteral("Unknown format"));
+        const QByteArray head = format == QLatin1String("pdf") ? QByteArray("%PDF-1.4\n") : QByteArray("PK\x03\x04");
+        return Reply::text(head + body.value(QStringLiteral("text")).toString().toUtf8(), 200,
+                           format == QLatin1String("pdf")
+                               ? QByteArray("application/pdf")
+                               : QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.document"));
+    });
+}
+
+void seedDemoCompanyPages(StandIn& server)
+{
+    const auto person = [](const char* id, const char* name, const char* role, const char* appointed,
+                           const char* ceased = nullptr) {
+        QJsonObject p{{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("name"), QString::fromUtf8(name)},
+                      {QStringLiteral("role"), QString::fromUtf8(role)},
+                      {QStringLiteral("appointed_on"), QString::fromUtf8(appointed)}};
+        if (ceased)
+            p.insert(QStringLiteral("ceased_on"), QString::fromUtf8(ceased));
+        return p;
+    };
+    const auto event = [](const char* id, const char* kind, const char* on, const char* detail) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("kind"), QString::fromUtf8(kind)},
+                           {QStringLiteral("occurred_on"), QString::fromUtf8(on)},
+                           {QStringLiteral("detail"), QString::fromUtf8(detail)}};
+    };
+    const auto deadline = [](const char* kind, const char* title, const char* due, const char* level,
+                             const char* source) {
+        return QJsonObject{{QStringLiteral("kind"), QString::fromUtf8(kind)}, {QStringLiteral("title"), QString::fromUtf8(title)},
+                           {QStringLiteral("due_date"), QString::fromUtf8(due)}, {QStringLiteral("level"), QString::fromUtf8(level)},
+                           {QStringLiteral("source"), QString::fromUtf8(source)}};
+    };
+    const auto obligation = [](const char* id, const char* title, const char* regulator, const char* cycle) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)}, {QStringLiteral("title"), QString::fromUtf8(title)},
+                           {QStringLiteral("regulator"), QString::fromUtf8(regulator)},
+                           {QStringLiteral("cycle"), QString::fromUtf8(cycle)}};
+    };
+    const QJsonArray people{person("p-1", "Amaka Eze", "director", "2019-03-01"),
+                            person("p-2", "Tunde Bello", "director", "2019-03-01"),
+                            person("p-3", "Kemi Ade", "secretary", "2019-03-01", "2023-01-31")};
+    const QJsonArray events{event("ev-1", "registry_refreshed", "2025-11-03", "Checked the CAC register"),
+                            event("ev-2", "filing_filed", "2025-07-14", "2024 annual return filed"),
+                            event("ev-3", "minutes_approved", "2025-06-20", "Minutes of the 2025 AGM approved"),
+                            event("ev-4", "company_created", "2025-01-10", "Added from the registry")};
+    const QJsonObject obligations{
+        {QStringLiteral("applicable"),
+         QJsonArray{obligation("vat", "VAT returns", "FIRS", "Monthly, by the 21st"),
+                    obligation("paye", "PAYE remittance", "State IRS", "Monthly, by the 10th")}},
+        {QStringLiteral("missing"), QJsonArray{QStringLiteral("employees"), QStringLiteral("annual turnover")}}};
+    // The registry's facts of the two companies, as a lookup would have left them.
+    const auto fact = [](const QJsonValue& value, const char* source = "cac") {
+        return QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("source"), QString::fromUtf8(source)},
+                           {QStringLiteral("as_of"), QStringLiteral("2025-11-03")}};
+    };
+    QJsonObject books = server.data().value(booksKey).toObject();
+    QJsonObject own = books.value(QString()).toObject();
+    QJsonArray companies = own.value(QStringLiteral("companies")).toArray();
+    for (qsizetype i = 0; i < companies.size(); ++i) {
+        QJsonObject company = companies.at(i).toObject();
+        const QString id = company.value(QStringLiteral("id")).toString();
+        if (id != QLatin1String("co-001") && id != QLatin1String("co-006"))
+            continue;
+        QJsonObject facts = company.value(QStringLiteral("facts")).toObject();
+        facts.insert(QStringLiteral("rc_number"), fact(company.value(QStringLiteral("rc_number")).toString().remove(QStringLiteral("RC "))));
+        facts.insert(QStringLiteral("incorporation_date"), fact(QStringLiteral("2014-05-12")));
+        facts.insert(QStringLiteral("registry_status"), fact(QStringLiteral("active")));
+        facts.insert(QStringLiteral("nature_of_business"), fact(QStringLiteral("general trading and logistics")));
+        facts.insert(QStringLiteral("registered_office"), QJsonObject{{QStringLiteral("value"), QStringLiteral("12 Marina Road, Lagos")}});
+        facts.insert(QStringLiteral("last_return_year"), QJsonObject{{QStringLiteral("value"), 2024}});
+        company.insert(QStringLiteral("facts"), facts);
+        companies.replace(i, company);
+    }
+    own.insert(QStringLiteral("companies"), companies);
+    books.insert(QString(), own);
+    server.data().insert(booksKey, books);
+
+    for (const char* id : {"co-001", "co-006"}) {
+        setExtras(server, QString::fromUtf8(id),
+                  QJsonObject{{QStringLiteral("people"), people},
+                              {QStringLiteral("events"), events},
+                              {QStringLiteral("obligations"), obligations},
+                              {QStringLiteral("filings"),
+                               QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-1")},
+                                                      {QStringLiteral("kind"), QStringLiteral("annual_return")},
+                                                      {QStringLiteral("status"), QStringLiteral("draft")}}}},
+                              {QStringLiteral("deadlines"),
+                               QJsonArray{deadline("annual_return", "2025 annual return", "2026-02-08", "due",
+                                                   "CAMA 2020 s.417"),
+                                          deadline("agm", "Annual general meeting", "2026-06-30", "review",
+                                                   "CAMA 2020 s.237")}}});
+    }
+}
+
+} // namespace standin

@@ -1,0 +1,327 @@
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "companies/company/AssigneeModel.h"
+#include "companies/company/CompanyOverviewModel.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/AssigneeField.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/CompanyOverview.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "companies/company/views/EditCompanyDetails.h"
+#include "companies/company/views/StandingQuestion.h"
+#include "net/DocumentRender.h"
+#include "routes/Routes.h"
+#include "Seed.h"
+#include "ui/DeskDialogs.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+
+QJsonObject factOf(const QJsonValue& value)
+{
+    return QJsonObject{{"value", value}};
+}
+
+// The app's services against the stand-in, signed in, with one Nigerian company whose standing asks two questions
+// and whose deadlines include a kind the app does not know.
+struct PageRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+
+    PageRig()
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        QJsonObject company{
+            {"id", "co-1"},
+            {"name", "Northwind Trading Ltd"},
+            {"standing",
+             QJsonObject{{"status", "due"},
+                         {"reasons", QJsonArray{QJsonObject{{"level", "due"}, {"text", "Annual return due soon"}}}},
+                         {"missing_facts", QJsonArray{QJsonObject{{"field", "last_return_year"}, {"question", "Last return?"}},
+                                                      QJsonObject{{"field", "last_agm_date"}, {"question", "Last AGM?"}}}}}},
+            {"facts", QJsonObject{{"country", factOf("NG")},
+                                  {"rc_number", factOf("1234567")},
+                                  {"incorporation_date", factOf("2014-05-12")},
+                                  {"employees", factOf(25)}}}};
+        standin::setBookCompanies(rig.server, QString(), QJsonArray{company});
+        standin::setCompanyExtras(
+            rig.server, "co-1",
+            QJsonObject{{"people", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "A"}, {"role", "director"}},
+                                              QJsonObject{{"id", "p2"}, {"name", "B"}, {"role", "director"}}}},
+                        {"filings", QJsonArray{QJsonObject{{"id", "f1"}, {"kind", "annual_return"}, {"status", "draft"}}}},
+                        {"deadlines", QJsonArray{QJsonObject{{"kind", "beneficial_ownership"}, {"title", "PSC update"},
+                                                             {"due_date", "2026-02-01"}, {"level", "due"}},
+                                                 QJsonObject{{"kind", "annual_return"}, {"title", "Annual return"},
+                                                             {"due_date", "2026-03-01"}, {"level", "review"}}}}});
+    }
+
+    std::unique_ptr<DeskCompanyPage> open(const QString& startTab = {})
+    {
+        auto page = std::make_unique<DeskCompanyPage>(*rig.services, dialogs, "co-1",
+                                                      startTab.isEmpty() ? std::nullopt : std::optional(startTab));
+        page->resize(1280, 900);
+        page->show();
+        if (!QTest::qWaitFor([&] { return page->model().detail().has_value() && page->overview() != nullptr; }))
+            qWarning("the company did not load");
+        return page;
+    }
+
+    // Waits until the stand-in has answered everything sent so far.
+    void settle() { QTest::qWait(0); }
+};
+
+template<class T>
+T* shown(DeskDialogs& dialogs)
+{
+    return qobject_cast<T*>(dialogs.content());
+}
+
+} // namespace
+
+class CompanyPageViewsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabsCountAndPlaceholders()
+    {
+        PageRig r;
+        auto page = r.open();
+        QVERIFY(page->model().detail());
+        QCOMPARE(page->tabButton("people")->count(), 2);
+        QCOMPARE(page->tabButton("filings")->count(), 1);
+        QVERIFY(page->tabButton("overview")->isChosen());
+        QVERIFY(page->refreshButton());
+        page->tabButton("people")->click();
+        QTRY_VERIFY(page->tabButton("people") && page->tabButton("people")->isChosen());
+        QVERIFY(page->overview() == nullptr);
+        QVERIFY(page->tabView()->findChild<QWidget*>() != nullptr);
+    }
+
+    void refusedDeleteStaysOnThePage()
+    {
+        PageRig r;
+        auto page = r.open();
+        QSignalSpy back(page.get(), &DeskCompanyPage::back);
+        r.rig.server.script("DELETE", "/pelmar/companies/co-1", Reply::detail(409, "Filings are still open for this company."));
+        page->askToDelete();
+        QVERIFY(r.dialogs.isOpen());
+        r.dialogs.content()->findChild<PmButton*>("confirmDelete")->click();
+        QTRY_COMPARE(page->errorText(), QStringLiteral("Filings are still open for this company."));
+        QVERIFY(!r.dialogs.isOpen());
+        QCOMPARE(back.size(), 0);
+        QTRY_VERIFY(page->findChild<QWidget*>("errorLine") != nullptr);
+
+        // Cancel sends nothing.
+        page->askToDelete();
+        r.dialogs.content()->findChild<PmButton*>("cancelDelete")->click();
+        QCOMPARE(r.rig.server.count("DELETE", "/pelmar/companies/*"), 1);
+
+        page->askToDelete();
+        r.dialogs.content()->findChild<PmButton*>("confirmDelete")->click();
+        QTRY_COMPARE(back.size(), 1);
+        QCOMPARE(r.rig.server.count("DELETE", "/pelmar/companies/*"), 2);
+    }
+
+    void unknownDeadlineKindOnlyNavigates()
+    {
+        PageRig r;
+        auto page = r.open();
+        const auto buttons = page->overview()->deadlineButtons();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons.at(0)->title(), QStringLiteral("Open"));
+        buttons.at(0)->click();
+        QTRY_COMPARE(page->model().tab(), QStringLiteral("filings"));
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/*/filings"), 0);
+    }
+
+    void annualReturnPreparesThenOpensFilings()
+    {
+        PageRig r;
+        auto page = r.open();
+        page->overview()->deadlineButtons().at(1)->click();
+        QTRY_COMPARE(page->model().tab(), QStringLiteral("filings"));
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/*/filings"), 1);
+        QTRY_COMPARE(page->tabButton("filings")->count(), 2);
+    }
+
+    void editorSendsOnlyTheChangedFacts()
+    {
+        PageRig r;
+        auto page = r.open();
+        static_cast<PlainPress*>(page->overview()->editButton())->click();
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        QVERIFY(editor);
+        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
+        QVERIFY(employees);
+        QCOMPARE(employees->text(), QStringLiteral("25"));
+        employees->lineEdit()->selectAll();
+        QTest::keyClicks(employees->lineEdit(), "1,250");
+        QTest::keyClicks(qobject_cast<PmInput*>(editor->input("registered_office"))->lineEdit(), "3 Broad Street");
+        editor->saveButton()->click();
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const auto patches = r.rig.server.requests("PATCH", "/pelmar/companies/*");
+        QCOMPARE(patches.size(), 1);
+        QCOMPARE(patches.first().json().toObject(),
+                 (QJsonObject{{"facts", QJsonObject{{"employees", factOf(1250)}, {"registered_office", factOf("3 Broad Street")}}}}));
+        QTRY_COMPARE(page->model().detail()->company.facts->value("employees").value, PelmarFactValue(1250));
+    }
+
+    void failedSaveKeepsTheEditorAsTyped()
+    {
+        PageRig r;
+        auto page = r.open();
+        page->overview()->openDetailsEditor();
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        auto* office = qobject_cast<PmInput*>(editor->input("registered_office"));
+        QTest::keyClicks(office->lineEdit(), "3 Broad Street");
+        r.rig.server.script("PATCH", "/pelmar/companies/co-1", Reply::detail(503, "Saving is paused for maintenance."));
+        editor->saveButton()->click();
+        QTRY_COMPARE(editor->errorText(), QStringLiteral("Saving is paused for maintenance."));
+        QVERIFY(r.dialogs.isOpen());
+        QCOMPARE(shown<EditCompanyDetails>(r.dialogs), editor);
+        QCOMPARE(office->text(), QStringLiteral("3 Broad Street"));
+        QVERIFY(editor->saveButton()->isEnabled());
+
+        // A figure that does not read is refused before anything is sent.
+        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
+        employees->lineEdit()->selectAll();
+        QTest::keyClicks(employees->lineEdit(), "about ten");
+        editor->saveButton()->click();
+        QVERIFY(editor->errorText().contains("enter a number"));
+        QCOMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 1);
+    }
+
+    void noneFiledYetAnswersWithTheIncorporationYear()
+    {
+        PageRig r;
+        auto page = r.open();
+        StandingQuestion* year = nullptr;
+        StandingQuestion* agm = nullptr;
+        for (auto* q : page->overview()->questions()) {
+            if (q->field() == "last_return_year")
+                year = q;
+            if (q->field() == "last_agm_date")
+                agm = q;
+        }
+        QVERIFY(year && agm);
+        QVERIFY(agm->noneButton());
+        QVERIFY(!agm->saveButton()->isEnabled());
+        const int noneIndex = year->yearMenu()->findData("none");
+        year->yearMenu()->setCurrentIndex(noneIndex);
+        Q_EMIT year->yearMenu()->activated(noneIndex);
+        QTRY_COMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 1);
+        QCOMPARE(r.rig.server.requests("PATCH", "/pelmar/companies/*").first().json().toObject(),
+                 (QJsonObject{{"facts", QJsonObject{{"last_return_year", factOf(2014)}}}}));
+        // "None held yet" says that no AGM was held, whatever was asked.
+        QTRY_VERIFY(page->overview() != nullptr);
+        for (auto* q : page->overview()->questions()) {
+            if (q->field() == "last_agm_date")
+                agm = q;
+        }
+        agm->noneButton()->click();
+        QTRY_COMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 2);
+        QCOMPARE(r.rig.server.requests("PATCH", "/pelmar/companies/*").last().json().toObject(),
+                 (QJsonObject{{"facts", QJsonObject{{"no_agm_held", factOf(true)}}}}));
+    }
+
+    void assigneePickerSendsTheChoice()
+    {
+        PageRig r;
+        r.rig.server.script("GET", "/books",
+                            Reply::json(QJsonObject{{"me", "u-me"},
+                                                    {"shared_with_me", QJsonArray()},
+                                                    {"members", QJsonArray{QJsonObject{{"id", "m1"}, {"email", "ada@x.test"},
+                                                                                       {"role", "editor"}, {"status", "active"},
+                                                                                       {"user_id", "u-ada"}, {"name", "Ada"}}}}}),
+                            5);
+        auto page = r.open();
+        QTRY_VERIFY(page->overview()->assignee()->picker() != nullptr);
+        FormMenu* picker = page->overview()->assignee()->picker();
+        const int ada = picker->findData("u-ada");
+        QCOMPARE(picker->itemText(ada), QStringLiteral("Ada"));
+        picker->setCurrentIndex(ada);
+        Q_EMIT picker->activated(ada);
+        QTRY_COMPARE(r.rig.server.count("POST", "/books/assign"), 1);
+        QCOMPARE(r.rig.server.requests("POST", "/books/assign").first().body,
+                 QByteArray(R"({"company_id":"co-1","user_id":"u-ada"})"));
+        QTRY_COMPARE(page->model().detail()->company.assigneeUserId, std::optional<QString>("u-ada"));
+    }
+
+    void standingReportOpensTheSheetAndSaves()
+    {
+        PageRig r;
+        auto page = r.open();
+        page->showStandingReport();
+        QTRY_VERIFY(shown<CompanyDocSheet>(r.dialogs) != nullptr);
+        auto* sheet = shown<CompanyDocSheet>(r.dialogs);
+        QTemporaryDir folder;
+        r.rig.panels->savePath = folder.filePath("report.pdf");
+        sheet->pdfButton()->click();
+        QCOMPARE(sheet->pdfButton()->title(), QStringLiteral("PDF\u2026"));
+        QVERIFY(!sheet->wordButton()->isEnabled());
+        QTRY_VERIFY(QFile::exists(folder.filePath("report.pdf")));
+        QTRY_VERIFY(sheet->wordButton()->isEnabled());
+        QCOMPARE(r.rig.panels->lastSuggestedName, QStringLiteral("Standing report \u2014 Northwind Trading Ltd.pdf"));
+        const auto render = r.rig.server.requests("POST", "/pelmar/documents/render").first().json().toObject();
+        QCOMPARE(render.value("company_id").toString(), QStringLiteral("co-1"));
+        QVERIFY(!render.contains("kind"));
+        QFile saved(folder.filePath("report.pdf"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("%PDF"));
+
+        // A failed render keeps its error through a copy.
+        r.rig.server.script("POST", "/pelmar/documents/render", Reply::detail(503, "Rendering is down."));
+        sheet->setCopiedInterval(10);
+        sheet->wordButton()->click();
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Rendering is down."));
+        sheet->copyButton()->click();
+        QCOMPARE(sheet->copyButton()->title(), QStringLiteral("Copied"));
+        QCOMPARE(r.rig.services->clipboard().text().left(22), QStringLiteral("CLIENT STANDING REPORT"));
+        QTRY_COMPARE(sheet->copyButton()->title(), QStringLiteral("Copy"));
+        QCOMPARE(sheet->errorText(), QStringLiteral("Rendering is down."));
+    }
+
+    void savedNamesAreSafe_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("removed characters") << "Minutes <draft>: who? \"us\"|them" << "Minutes draft who usthem.docx";
+        QTest::newRow("control characters") << QString("Line\nbreak\ttab\r") << "Linebreaktab.docx";
+        QTest::newRow("nothing left") << "///???" << "Document.docx";
+        QTest::newRow("dots only") << ".." << "Document.docx";
+    }
+    void savedNamesAreSafe()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(DocumentRender::fileNameFor(title, "docx"), name);
+    }
+
+    void savedNamesFitTheFileSystem()
+    {
+        // 120 characters of CJK text are 360 bytes: cut at whole characters to 255 bytes with the extension.
+        const QString cjk(120, QChar(0x4E2D));
+        const QString name = DocumentRender::fileNameFor(cjk, "pdf");
+        QVERIFY(name.toUtf8().size() <= 255);
+        QVERIFY(name.endsWith(".pdf"));
+        QCOMPARE(name.size(), 83 + 4);
+        const QString plain(250, QChar('a'));
+        QCOMPARE(DocumentRender::fileNameFor(plain, "pdf").size(), 124);
+    }
+};
+
+BOARDLYN_TEST(CompanyPageViewsTest)
+#include "CompanyPageViewsTest.moc"
