@@ -10,6 +10,7 @@
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
+#include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "net/APIClient.h"
 #include "net/MinutesAPI.h"
@@ -69,7 +70,8 @@ AppServices::AppServices(AppServicesOptions options)
     m_pelmar = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_openBook, *m_auth);
     m_api = std::make_unique<APIClient>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_auth);
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
-    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens);
+    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_events);
+    m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens);
 
     m_companies = std::make_unique<DeskCompanies>(*m_pelmar, *m_preferences, *m_events);
     m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);

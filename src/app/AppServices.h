@@ -17,6 +17,7 @@ class FilePanels;
 class GoogleAuth;
 class LiveCaptureService;
 class MinutesAPI;
+class NativeExportService;
 class NativeHistoryService;
 class OpenBook;
 class PelmarAPI;
@@ -82,6 +83,7 @@ public:
     APIClient& api() { return *m_api; }
     MinutesAPI& minutes() { return *m_minutes; }
     NativeHistoryService& history() { return *m_history; }
+    NativeExportService& exporter() { return *m_export; }
     DeskCompanies& companies() { return *m_companies; }
     PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
     DeskAskContext& askContext() { return *m_askContext; }
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<APIClient> m_api;
     std::unique_ptr<MinutesAPI> m_minutes;
     std::unique_ptr<NativeHistoryService> m_history;
+    std::unique_ptr<NativeExportService> m_export;
     std::unique_ptr<DeskCompanies> m_companies;
     std::unique_ptr<PelmarJurisdictions> m_jurisdictions;
     std::unique_ptr<DeskAskContext> m_askContext;

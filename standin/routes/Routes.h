@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonArray>
+#include <QDateTime>
 #include <QString>
 
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
@@ -22,10 +23,16 @@ void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& c
 void installAuthRoutes(StandIn& server);
 // The demo account still waiting for its e-mailed code (pending@boardlyn.test, code 123456).
 void seedDemoAuth(StandIn& server);
-// Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept, GET /history.
+// Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept.
 void installAppRoutes(StandIn& server);
 // Makes GET /me report a required addendum of this version until it is accepted.
 void setPendingAddendum(StandIn& server, const QString& version);
-// The meetings GET /history pages through, as the service sends them.
+// Meeting library: GET /history (whole meetings; light rows with paging, "company", "kind" and "q" when "light=1"),
+// GET/PATCH/DELETE /history/<id>, POST /history, PATCH /me/auto-delete, POST /export (a document's bytes).
+void installLibraryRoutes(StandIn& server);
+// The saved meetings, newest first, in the service form.
 void setHistory(StandIn& server, const QJsonArray& meetings);
+QJsonArray history(StandIn& server);
+// `count` demo meetings, newest first, about 1.8 days apart before `now`.
+QJsonArray demoHistory(const QDateTime& now, int count = 210);
 } // namespace standin
