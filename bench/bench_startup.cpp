@@ -63,6 +63,7 @@ int main(int argc, char* argv[])
     standin::StandIn server;
     standin::installAuthRoutes(server);
     standin::installAppRoutes(server);
+    standin::installLibraryRoutes(server);
     if (!server.start()) {
         std::fprintf(stderr, "stand-in did not start\n");
         return 1;

@@ -16,6 +16,7 @@ void installServiceRoutes(StandIn& server)
     installAuthRoutes(server);
     installAppRoutes(server);
     installTemplatesRoutes(server);
+    installLibraryRoutes(server);
 }
 
 void seedDemo(StandIn& server)
@@ -33,6 +34,7 @@ void seedDemo(StandIn& server)
     seedDemoCompanyPages(server);
     seedDemoAuth(server);
     seedDemoTemplates(server);
+    setHistory(server, demoHistory(QDateTime::currentDateTimeUtc()));
 }
 
 } // namespace standin

@@ -1,7 +1,6 @@
 #pragma once
 #include "auth/AuthTypes.h"
-#include "library/HistoryRow.h"
-#include "library/NativeTranscriptionResult.h"
+#include "library/TranscriptRecord.h"
 #include "json/Json.h"
 #include "json/RecordHash.h"
 #include "platform/Generation.h"
@@ -101,7 +100,7 @@ public:
 
     // State.
     const AuthState& authState() const { return m_authState; }
-    const QList<HistoryRow>& history() const { return m_history; }
+    const QList<NativeTranscriptHistoryItem>& history() const { return m_history; }
     bool historyLoaded() const { return m_historyLoaded; }
     const std::optional<QString>& historyError() const { return m_historyError; }
     Section section() const { return m_section; }
@@ -209,7 +208,7 @@ private:
     Clock& m_clock;
 
     AuthState m_authState;
-    QList<HistoryRow> m_history;
+    QList<NativeTranscriptHistoryItem> m_history;
     // Each history load takes a ticket: only the newest load of a session writes the list.
     Generation m_historyLoad;
     bool m_historyLoaded = false;

@@ -10,6 +10,7 @@
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
+#include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "minutes/layout/LayoutImages.h"
 #include "minutes/layout/MinutesLayoutStore.h"
@@ -72,7 +73,8 @@ AppServices::AppServices(AppServicesOptions options)
     m_pelmar = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_openBook, *m_auth);
     m_api = std::make_unique<APIClient>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_auth);
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
-    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens);
+    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_events);
+    m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens);
     m_ownBook = std::make_unique<OwnBookOnly>();
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);

@@ -20,6 +20,7 @@ class MinutesAPI;
 class MinutesLayoutStore;
 class LayoutImages;
 class OwnBookOnly;
+class NativeExportService;
 class NativeHistoryService;
 class OpenBook;
 class PelmarAPI;
@@ -89,6 +90,7 @@ public:
     MinutesLayoutStore& minutesLayout() { return *m_minutesLayout; }
     LayoutImages& layoutImages() { return *m_layoutImages; }
     NativeHistoryService& history() { return *m_history; }
+    NativeExportService& exporter() { return *m_export; }
     DeskCompanies& companies() { return *m_companies; }
     PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
     DeskAskContext& askContext() { return *m_askContext; }
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<MinutesLayoutStore> m_minutesLayout;
     std::unique_ptr<LayoutImages> m_layoutImages;
     std::unique_ptr<NativeHistoryService> m_history;
+    std::unique_ptr<NativeExportService> m_export;
     std::unique_ptr<DeskCompanies> m_companies;
     std::unique_ptr<PelmarJurisdictions> m_jurisdictions;
     std::unique_ptr<DeskAskContext> m_askContext;

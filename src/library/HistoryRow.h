@@ -6,27 +6,22 @@
 #include <QString>
 #include <optional>
 
-// One meeting saved on the service, as both history lists give it: the history page's (through the minutes
-// client, strict) and the application's (through the history service, read leniently: see NativeHistoryService).
-// Replies use snake-case or camel-case keys.
+// One meeting of the history page's light list, as the minutes client reads it: every required key must be there,
+// in snake-case or camel-case. The whole meeting is a NativeTranscriptHistoryItem.
 struct HistoryRow {
     QString id;
     QString title;
     QString fileName;
     std::optional<QString> companyName;
     std::optional<QString> duration;    // the service's own duration text
-    QString createdAt;                  // ISO-8601; empty when the history service gives none
+    QString createdAt;                  // ISO-8601
     std::optional<QString> meetingType; // "board", "committee", "agm" or another word
     std::optional<QString> meetingDate; // "yyyy-MM-dd"
     bool hasMinutes = false;
-    std::optional<QString> summary;
-    std::optional<QString> minutes;
-    std::optional<QString> notes;
-    std::optional<QString> actionNotesStatus; // the service's status, carried unchanged
 
     bool operator==(const HistoryRow&) const = default;
     BOARDLYN_JSON_FIELDS(HistoryRow, id, title, fileName, companyName, duration, createdAt, meetingType, meetingDate,
-                         hasMinutes, summary, minutes, notes, actionNotesStatus)
+                         hasMinutes)
 };
 BOARDLYN_RECORD_HASH(HistoryRow)
 

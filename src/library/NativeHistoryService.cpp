@@ -1,91 +1,163 @@
 #include "library/NativeHistoryService.h"
 
-#include "net/TokenStorage.h"
-#include "net/ErrorBody.h"
-#include "net/HttpExchange.h"
-#include "net/ServiceAddresses.h"
+#include "json/Json.h"
+#include "net/ApiPath.h"
+#include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
 
-#include <QNetworkRequest>
-#include <QUrlQuery>
+#include <QJsonArray>
 
 namespace {
-const QString kListFallback = QStringLiteral("Unable to load history");
-const QString kUnreachable = QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
-const QString kInvalid = QStringLiteral("Invalid history response");
-constexpr std::chrono::seconds kTimeout{60};
+const QString kInvalidList = QStringLiteral("Invalid history response");
+const QString kInvalidItem = QStringLiteral("Invalid transcript response");
 
-// The list as the history service sends it; entries are checked one by one below.
-struct ListReply {
-    QList<QJsonObject> items;
-    std::optional<QJsonValue> hasMore;
-    BOARDLYN_JSON_FIELDS(ListReply, items, hasMore)
-};
-
-// The history service's lenient form of a row: what is not of its type counts as absent, so the strict record
-// decoder reads it. None when one of the three identifying texts is missing.
-std::optional<QJsonObject> lenientRow(QJsonObject entry)
+QString meetingPath(const QString& id)
 {
-    for (const char* key : {"id", "title", "fileName"}) {
-        if (!entry.value(QLatin1String(key)).isString())
-            return std::nullopt;
+    return QStringLiteral("history/") + ApiPath::segment(id);
+}
+
+QJsonValue textOrNull(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+// Bytes that are not JSON are a reply of the wrong shape like any other: the reader's own words mean nothing to
+// the user.
+QJsonValue parsed(const QByteArray& body, const QString& invalid)
+{
+    try {
+        return json::parse(body);
+    } catch (const json::DecodeError& error) {
+        qCWarning(lcNet).noquote() << "history reply is not JSON:" << error.message();
+        throw NativeHistoryError(0, invalid);
     }
-    for (auto it = entry.begin(); it != entry.end();) {
-        const bool isFlag = it.key() == QLatin1String("hasMinutes");
-        it = (isFlag ? it.value().isBool() : it.value().isString()) ? it + 1 : entry.erase(it);
-    }
-    if (!entry.contains(QLatin1String("createdAt")))
-        entry.insert(QLatin1String("createdAt"), QString());
-    if (!entry.contains(QLatin1String("hasMinutes")))
-        entry.insert(QLatin1String("hasMinutes"), false);
-    return entry;
 }
 } // namespace
 
-NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens)
-    : m_network(network), m_base(std::move(apiBase)), m_tokens(tokens)
+NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens,
+                                           AppEvents& events)
+    : m_request{network, tokens, std::move(apiBase), QStringLiteral("NativeHistory")}, m_events(events)
 {
 }
 
 QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, int offset)
 {
-    // The history calls never renew a session: a 401 is reported as it came.
-    const auto token = m_tokens.token();
-    if (!token)
-        throw NativeHistoryError(401, QStringLiteral("Not authenticated"));
-    QUrl url = ServiceAddresses::appendingPathComponent(m_base, u"history");
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
-    query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
-    url.setQuery(query);
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    const QByteArray method("GET");
-    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, std::nullopt, kTimeout, lcNet());
-    const HttpOutcome outcome = co_await exchange;
-    if (!outcome.reached)
-        throw NativeHistoryError(0, kUnreachable);
-    if (!outcome.ok())
-        throw NativeHistoryError(outcome.status, errorMessageFromBody(outcome.body).value_or(kListFallback));
-    co_return parseList(outcome.body);
+    const QString query = QStringLiteral("limit=%1&offset=%2").arg(limit).arg(offset);
+    QCoro::Task<QByteArray> sending = nativeSend(m_request, "GET", QStringLiteral("history"), query, std::nullopt,
+                                                 QStringLiteral("Unable to load history"));
+    const QByteArray body = co_await sending;
+    co_return parseList(body);
+}
+
+QCoro::Task<NativeTranscriptHistoryItem> NativeHistoryService::fetch(QString id)
+{
+    QCoro::Task<QByteArray> sending = nativeSend(m_request, "GET", meetingPath(id), QString(), std::nullopt,
+                                                 QStringLiteral("Unable to load transcript"));
+    const QByteArray body = co_await sending;
+    co_return parseItem(body);
+}
+
+QCoro::Task<void> NativeHistoryService::setAutoDelete(bool enabled)
+{
+    QCoro::Task<QByteArray> sending =
+        nativeSend(m_request, "PATCH", QStringLiteral("me/auto-delete"), QString(),
+                   QJsonObject{{QStringLiteral("enabled"), enabled}}, QStringLiteral("Unable to update preference"));
+    co_await sending;
+}
+
+QCoro::Task<void> NativeHistoryService::saveMinutes(QString id, QString minutes)
+{
+    QCoro::Task<void> saving = save("PATCH", meetingPath(id), QJsonObject{{QStringLiteral("minutes"), minutes}},
+                                    QStringLiteral("Unable to save minutes"), false);
+    co_await saving;
+}
+
+QCoro::Task<void> NativeHistoryService::saveActionItems(QString id, std::optional<QString> summary,
+                                                        QList<NativeActionItem> actionItems)
+{
+    QJsonArray items;
+    for (const NativeActionItem& item : std::as_const(actionItems))
+        items.append(item.serviceObject());
+    const QJsonObject body{{QStringLiteral("summary"), summary.value_or(QString())},
+                           {QStringLiteral("actionItems"), items}};
+    QCoro::Task<void> saving = save("PATCH", meetingPath(id), body, QStringLiteral("Unable to save the action items"),
+                                    true);
+    co_await saving;
+}
+
+QCoro::Task<void> NativeHistoryService::updateDetails(QString id, QString title, std::optional<QString> companyName,
+                                                      std::optional<QString> notes)
+{
+    const QJsonObject body{{QStringLiteral("title"), title},
+                           {QStringLiteral("companyName"), textOrNull(companyName)},
+                           {QStringLiteral("notes"), textOrNull(notes)}};
+    QCoro::Task<void> saving = save("PATCH", meetingPath(id), body, QStringLiteral("Unable to update transcript"),
+                                    false);
+    co_await saving;
+}
+
+QCoro::Task<void> NativeHistoryService::create(QString title, QString fileName, NativeTranscriptionResult result,
+                                               std::optional<QString> minutes, std::optional<QString> duration,
+                                               std::optional<QString> companyName, std::optional<QString> notes)
+{
+    QJsonArray segments;
+    for (const NativeTranscriptSegment& segment : std::as_const(result.segments))
+        segments.append(segment.serviceObject());
+    QJsonArray items;
+    for (const NativeActionItem& item : std::as_const(result.actionItems))
+        items.append(item.serviceObject());
+    const QJsonObject body{{QStringLiteral("id"), result.jobID},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("fileName"), fileName},
+                           {QStringLiteral("segments"), segments},
+                           {QStringLiteral("actionItems"), items},
+                           {QStringLiteral("summary"), textOrNull(result.summary)},
+                           {QStringLiteral("minutes"), textOrNull(minutes)},
+                           {QStringLiteral("duration"), textOrNull(duration)},
+                           {QStringLiteral("companyName"), textOrNull(companyName)},
+                           {QStringLiteral("notes"), textOrNull(notes)}};
+    QCoro::Task<void> saving = save("POST", QStringLiteral("history"), body, QStringLiteral("Unable to save transcript"),
+                                    false);
+    co_await saving;
+}
+
+QCoro::Task<void> NativeHistoryService::save(QByteArray method, QString path, QJsonObject body, QString fallback,
+                                             bool fixedText)
+{
+    AppEvents& events = m_events;
+    QCoro::Task<QByteArray> sending = nativeSend(m_request, method, path, QString(), body, fallback, fixedText);
+    co_await sending;
+    events.post(AppEventName::transcriptHistoryDidChange);
 }
 
 NativeHistoryService::Page NativeHistoryService::parseList(const QByteArray& body)
 {
-    ListReply reply;
-    try {
-        reply = json::decodeBytes<ListReply>(body);
-    } catch (const json::DecodeError& error) {
-        qCWarning(lcNet).noquote() << "history reply did not decode at" << error.path() << ":" << error.message();
-        throw NativeHistoryError(0, kInvalid);
-    }
+    const QJsonValue reply = parsed(body, kInvalidList);
+    const QJsonValue items = reply.toObject().value(QLatin1StringView("items"));
+    if (!reply.isObject() || !items.isArray())
+        throw NativeHistoryError(0, kInvalidList);
+    const QJsonArray entries = items.toArray();
     Page page;
-    for (const QJsonObject& entry : std::as_const(reply.items)) {
-        const std::optional<QJsonObject> row = lenientRow(entry);
-        if (row)
-            page.items.append(json::decode<HistoryRow>(*row, json::snakeCaseReplies));
+    for (const QJsonValue& entry : entries) {
+        if (!entry.isObject())
+            throw NativeHistoryError(0, kInvalidList);
     }
-    const QJsonValue more = reply.hasMore.value_or(QJsonValue());
+    page.items.reserve(entries.size());
+    for (const QJsonValue& entry : entries) {
+        if (std::optional<NativeTranscriptHistoryItem> item = NativeTranscriptHistoryItem::parse(entry.toObject()))
+            page.items.append(std::move(*item));
+    }
+    const QJsonValue more = reply.toObject().value(QLatin1StringView("hasMore"));
     page.hasMore = more.isBool() ? more.toBool() : (more.isDouble() && more.toDouble() == 1);
     return page;
+}
+
+NativeTranscriptHistoryItem NativeHistoryService::parseItem(const QByteArray& body)
+{
+    const QJsonValue reply = parsed(body, kInvalidItem);
+    std::optional<NativeTranscriptHistoryItem> item =
+        reply.isObject() ? NativeTranscriptHistoryItem::parse(reply.toObject()) : std::nullopt;
+    if (!item)
+        throw NativeHistoryError(0, kInvalidItem);
+    return std::move(*item);
 }

@@ -1,45 +1,57 @@
 #pragma once
-#include "library/HistoryRow.h"
-#include "net/UserError.h"
+#include "library/NativeRequest.h"
+#include "library/TranscriptRecord.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QUrl>
 
+class AppEvents;
 class QNetworkAccessManager;
 class TokenStorage;
 
-// A failed history call: `code` is the HTTP status (401 when nobody is signed in, 0 for a reply of the wrong shape
-// or no reply at all).
-class NativeHistoryError : public UserError {
-public:
-    NativeHistoryError(int code, QString text) : UserError(std::move(text)), m_code(code) {}
-    int code() const { return m_code; }
-
-private:
-    int m_code;
-};
-
-// The history client: the saved meetings of the signed-in user, with the bearer token.
+// The history client: the saved meetings of the signed-in user. It sends its own requests with the bearer token (no
+// session renewal), reads replies leniently, and posts "transcriptHistoryDidChange" once after every successful save
+// (minutes, action items, details, a new meeting); never after a listing, a fetch, the auto-delete switch or a
+// failure. Errors are NativeHistoryError.
 class NativeHistoryService {
 public:
     struct Page {
-        QList<HistoryRow> items;
+        QList<NativeTranscriptHistoryItem> items;
         bool hasMore = false;
     };
 
-    NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens);
+    NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, AppEvents& events);
     virtual ~NativeHistoryService() = default;
 
     // GET history?limit=…&offset=…; entries that do not read as a meeting are dropped.
     virtual QCoro::Task<Page> list(int limit, int offset);
+    // GET history/<id>.
+    virtual QCoro::Task<NativeTranscriptHistoryItem> fetch(QString id);
+    // PATCH me/auto-delete {"enabled"}.
+    virtual QCoro::Task<void> setAutoDelete(bool enabled);
+    // PATCH history/<id> {"minutes"}.
+    virtual QCoro::Task<void> saveMinutes(QString id, QString minutes);
+    // PATCH history/<id> {"summary" ("" when none), "actionItems"}; a failure always reads "Unable to save the
+    // action items".
+    virtual QCoro::Task<void> saveActionItems(QString id, std::optional<QString> summary,
+                                              QList<NativeActionItem> actionItems);
+    // PATCH history/<id> {"title", "companyName" or null, "notes" or null}.
+    virtual QCoro::Task<void> updateDetails(QString id, QString title, std::optional<QString> companyName,
+                                            std::optional<QString> notes);
+    // POST history with the whole meeting, saved under the result's job id; absent texts travel as null.
+    virtual QCoro::Task<void> create(QString title, QString fileName, NativeTranscriptionResult result,
+                                     std::optional<QString> minutes, std::optional<QString> duration,
+                                     std::optional<QString> companyName, std::optional<QString> notes);
 
-    // The list reply, read leniently: an entry needs "id", "title" and "fileName" as texts (else it is dropped); any
-    // other field of the wrong type reads as absent, "createdAt" as empty and "hasMore" as false.
+    // The list reply: "items" must be an array of objects (else "Invalid history response"); entries are read by
+    // NativeTranscriptHistoryItem::parse; "hasMore" is false unless a boolean (or 0/1) says otherwise.
     static Page parseList(const QByteArray& body);
+    static NativeTranscriptHistoryItem parseItem(const QByteArray& body);
 
 private:
-    QNetworkAccessManager& m_network;
-    QUrl m_base;
-    TokenStorage& m_tokens;
+    QCoro::Task<void> save(QByteArray method, QString path, QJsonObject body, QString fallback, bool fixedText);
+
+    NativeRequest m_request;
+    AppEvents& m_events;
 };

@@ -1,5 +1,5 @@
 // Routes of the application shell: the start-up usage event ("track"), the account's addendum status ("me",
-// "me/sa-addendum/accept") and the history list ("history").
+// "me/sa-addendum/accept"). The history is the library's (LibraryRoutes.cpp).
 #include "routes/Routes.h"
 
 #include "StandIn.h"
@@ -11,7 +11,6 @@ namespace standin {
 
 namespace {
 const QString addendumKey = QStringLiteral("app.addendum"); // the pending addendum status object, or absent
-const QString historyKey = QStringLiteral("app.history");   // the saved meetings, newest first
 } // namespace
 
 void installAppRoutes(StandIn& server)
@@ -34,17 +33,6 @@ void installAppRoutes(StandIn& server)
         }
         return Reply::json(status);
     });
-
-    server.route("GET", QStringLiteral("/history"), [&server](const Request& request) {
-        const QJsonArray all = server.data().value(historyKey).toArray();
-        const int limit = request.query().queryItemValue(QStringLiteral("limit")).toInt();
-        const int offset = request.query().queryItemValue(QStringLiteral("offset")).toInt();
-        QJsonArray items;
-        for (int i = offset; i < all.size() && i < offset + limit; ++i)
-            items.append(all.at(i));
-        return Reply::json(QJsonObject{{QStringLiteral("items"), items},
-                                       {QStringLiteral("hasMore"), offset + limit < all.size()}});
-    });
 }
 
 void setPendingAddendum(StandIn& server, const QString& version)
@@ -54,11 +42,6 @@ void setPendingAddendum(StandIn& server, const QString& version)
                                      {QStringLiteral("version"), version},
                                      {QStringLiteral("pdf_url"), QStringLiteral("https://legal.boardlyn.test/addendum.pdf")},
                                      {QStringLiteral("page_url"), QStringLiteral("https://legal.boardlyn.test/addendum")}});
-}
-
-void setHistory(StandIn& server, const QJsonArray& meetings)
-{
-    server.data().insert(historyKey, meetings);
 }
 
 } // namespace standin

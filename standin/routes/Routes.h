@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QString>
 
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
@@ -23,11 +24,14 @@ void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& c
 void installAuthRoutes(StandIn& server);
 // The demo account still waiting for its e-mailed code (pending@boardlyn.test, code 123456).
 void seedDemoAuth(StandIn& server);
-// Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept, GET /history.
+// Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept.
 void installAppRoutes(StandIn& server);
 // Makes GET /me report a required addendum of this version until it is accepted.
 void setPendingAddendum(StandIn& server, const QString& version);
-// The meetings GET /history pages through, as the service sends them.
+// Meeting library: GET /history (whole meetings; light rows with paging, "company", "kind" and "q" when "light=1"),
+// GET/PATCH/DELETE /history/<id>, POST /history, PATCH /me/auto-delete, POST /export (a document's bytes).
+void installLibraryRoutes(StandIn& server);
+// The saved meetings, newest first, in the service form.
 void setHistory(StandIn& server, const QJsonArray& meetings);
 // Minutes layout: GET /minutes/layout, /minutes/layout/resolve, PUT /minutes/choice/<id>, /minutes/settings,
 // the template and letterhead uploads, edits, removals and inspections, and /practice/profile and /practice/logo.
@@ -46,4 +50,7 @@ void installCompanyPageRoutes(StandIn& server);
 void seedDemoCompanyPages(StandIn& server);
 // Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings").
 void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
+QJsonArray history(StandIn& server);
+// `count` demo meetings, newest first, about 1.8 days apart before `now`.
+QJsonArray demoHistory(const QDateTime& now, int count = 210);
 } // namespace standin

@@ -54,10 +54,11 @@ struct AppRig {
     {
         standin::installAuthRoutes(server);
         standin::installAppRoutes(server);
+        standin::installLibraryRoutes(server);
         server.start();
         auth = std::make_unique<AuthService>(storage, &network, server.baseUrl());
         minutes = std::make_unique<MinutesAPI>(network, server.baseUrl(), storage, *auth);
-        history = std::make_unique<NativeHistoryService>(network, server.baseUrl(), storage);
+        history = std::make_unique<NativeHistoryService>(network, server.baseUrl(), storage, events);
     }
 
     static AuthUser user(const QString& uid, std::optional<QString> name = std::nullopt,

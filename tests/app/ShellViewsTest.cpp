@@ -231,7 +231,7 @@ private Q_SLOTS:
         rig.minutes.reset();
         rig.auth = std::make_unique<AuthService>(storage, &rig.network, rig.server.baseUrl());
         rig.minutes = std::make_unique<MinutesAPI>(rig.network, rig.server.baseUrl(), storage, *rig.auth);
-        rig.history = std::make_unique<NativeHistoryService>(rig.network, rig.server.baseUrl(), storage);
+        rig.history = std::make_unique<NativeHistoryService>(rig.network, rig.server.baseUrl(), storage, rig.events);
         AppModel& model = rig.make();
         ShownRoot shown(model);
         QVERIFY(shown.show());

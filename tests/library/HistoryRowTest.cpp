@@ -71,18 +71,19 @@ private slots:
         const NativeHistoryService::Page page = NativeHistoryService::parseList(body);
         QVERIFY(page.hasMore);
         QCOMPARE(page.items.size(), 2);
-        const HistoryRow& full = page.items[0];
+        const NativeTranscriptHistoryItem& full = page.items[0];
         QCOMPARE(full.fileName, QStringLiteral("a.m4a"));
+        QCOMPARE(full.segments.size(), 1);
         QCOMPARE(full.summary, std::optional(QStringLiteral("S")));
         QCOMPARE(full.minutes, std::optional(QStringLiteral("M")));
         QCOMPARE(full.notes, std::optional(QStringLiteral("N")));
         QCOMPARE(full.actionNotesStatus, std::optional(QStringLiteral("ready")));
         QCOMPARE(full.companyName, std::optional(QStringLiteral("Acme")));
-        const HistoryRow& loose = page.items[1];
+        const NativeTranscriptHistoryItem& loose = page.items[1];
         QCOMPARE(loose.id, QStringLiteral("c"));
         QVERIFY(!loose.summary);
         QCOMPARE(loose.createdAt, QString());
-        QVERIFY(!loose.hasMinutes);
+        QVERIFY(!loose.minutes);
         QVERIFY(!NativeHistoryService::parseList(R"({"items": []})").hasMore);
 
         for (const QByteArray bad : {QByteArray(R"({"items": {}})"), QByteArray(R"({"items": ["x"]})"),

@@ -1,0 +1,53 @@
+#pragma once
+#include "library/HistoryLabels.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+class Clock;
+class HistoryList;
+
+// The history page's list as one flat model for a painted delegate: a heading item before each month section, then
+// its entries (the running transcription, meeting rows). Texts are computed once per reset, not per paint.
+class HistoryEntriesModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // Item
+        TitleRole,                   // heading text or meeting title
+        TypeLabelRole,
+        DayRole,       // "yyyy-MM-dd" key of the row's day
+        DurationRole,  // the service's duration text
+        HasMinutesRole,
+        IdRole,
+        RowIndexRole, // index in HistoryList::rows(), -1 for headings and the job
+    };
+    enum class Item { heading, row, job };
+
+    HistoryEntriesModel(HistoryList& list, const Clock& clock, QObject* parent = nullptr);
+
+    // Whether the running-transcription entry is in the list (the page decides from the job's state and filters).
+    void setJobShown(bool shown);
+    bool jobShown() const { return m_jobShown; }
+    const QList<history::HistorySection>& sections() const { return m_sections; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Rebuilds from the list; appended rows extend the last section without a reset.
+    void rebuild(int appendedFrom = 0);
+
+private:
+    struct Flat {
+        Item item;
+        int section;
+        int row; // HistoryList row, -1 otherwise
+        QString typeLabel;
+    };
+
+    HistoryList& m_list;
+    const Clock& m_clock;
+    bool m_jobShown = false;
+    QList<history::HistorySection> m_sections;
+    QList<Flat> m_flat;
+};

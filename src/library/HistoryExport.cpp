@@ -1,0 +1,75 @@
+#include "library/HistoryExport.h"
+
+#include "library/HistoryList.h"
+#include "library/NativeExportService.h"
+#include "library/NativeHistoryService.h"
+#include "platform/FilePanels.h"
+
+#include <QCoro/QCoroFuture>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+const QString kExportFailed = QStringLiteral("Could not export the PDF.");
+
+// Off the main thread; the previous file stays whole until the new one is complete.
+QString writeDocument(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString().isEmpty() ? kExportFailed : file.errorString();
+    return {};
+}
+} // namespace
+
+QString HistoryPdfExport::suggestedName(const QString& title)
+{
+    QString name = title.isEmpty() ? QStringLiteral("transcript") : title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return name + QStringLiteral(".pdf");
+}
+
+QCoro::Task<void> HistoryPdfExport::run(HistoryRow row, QPointer<HistoryList> list, std::function<void(bool)> busy) const
+{
+    // Copies: the caller's export object may be gone when this resumes.
+    NativeHistoryService& history = this->history;
+    NativeExportService& exporter = this->exporter;
+    FilePanels& panels = this->panels;
+    const auto reveal = this->reveal;
+    const auto fail = [&](const QString& text) {
+        busy(false);
+        if (list)
+            list->setError(text.isEmpty() ? kExportFailed : text);
+    };
+    busy(true);
+    QByteArray bytes;
+    QString title;
+    try {
+        QCoro::Task<NativeTranscriptHistoryItem> fetching = history.fetch(row.id);
+        const NativeTranscriptHistoryItem meeting = co_await fetching;
+        title = meeting.title;
+        const NativeTranscriptionResult result = meeting.asResult();
+        const QString format = QStringLiteral("pdf");
+        QCoro::Task<QByteArray> rendering = exporter.exportDocument(result, title, format);
+        bytes = co_await rendering;
+    } catch (const UserError& error) {
+        fail(error.text());
+        co_return;
+    }
+    busy(false);
+    const QString caption = QStringLiteral("Export PDF");
+    const QString suggested = suggestedName(title);
+    const QStringList filters{QStringLiteral("PDF document (*.pdf)")};
+    QCoro::Task<std::optional<QString>> choosing = panels.chooseSavePath(caption, suggested, filters);
+    const std::optional<QString> path = co_await choosing;
+    if (!path)
+        co_return;
+    QFuture<QString> writing = QtConcurrent::run(writeDocument, *path, bytes);
+    const QString failure = co_await writing;
+    if (!failure.isEmpty()) {
+        fail(failure);
+        co_return;
+    }
+    if (reveal)
+        reveal(*path);
+}

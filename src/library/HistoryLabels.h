@@ -1,0 +1,56 @@
+#pragma once
+#include "library/HistoryRow.h"
+#include "library/TranscriptRecord.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Clock;
+
+// Texts and groupings of the history list. The device's zone and "today" come from the clock.
+namespace history {
+
+// The "yyyy-MM-dd" local day of a service date-time (with or without fractional seconds or zone); today when the
+// text is absent or does not read.
+QString formatServerDay(const std::optional<QString>& text, const Clock& clock);
+
+// "March 2026" from a day text's first ten characters; "" when they are not a day.
+QString monthLabel(const QString& day);
+
+// "Board", "Committee", "General meeting" by the type; else by the lower-cased file name: "In person", "Call",
+// "Notes", "Upload".
+QString meetingTypeLabel(const HistoryRow& row);
+
+// A row's day: its meeting date when present, else the local day it was saved.
+QString rowDay(const HistoryRow& row, const Clock& clock);
+
+// The kind filters in the order the page offers them: label and the value sent (none for "All").
+struct KindFilter {
+    QString label;
+    std::optional<QString> kind;
+};
+const QList<KindFilter>& kindFilters();
+
+// One entry of the page's list: a row (its index in the list's rows) or the running transcription.
+struct HistoryEntry {
+    enum class Type { row, job };
+    Type type = Type::row;
+    int row = -1;
+    bool operator==(const HistoryEntry&) const = default;
+};
+struct HistorySection {
+    QString heading;
+    QList<HistoryEntry> entries;
+    bool operator==(const HistorySection&) const = default;
+};
+
+// Whether the running-transcription entry shows: an uploading, failed, transcribing or speaker-identifying job, no
+// search, and no kind or "needs_minutes".
+bool jobEntryShown(const NativeTranscriptionState& state, const std::optional<QString>& kind, const QString& query);
+
+// The month sections: the job entry first when shown (under this month), then the rows in order; an entry joins the
+// last section when its heading is the same, otherwise it opens a new one (only consecutive runs are grouped).
+QList<HistorySection> sections(const QList<HistoryRow>& rows, bool withJob, const Clock& clock);
+
+} // namespace history

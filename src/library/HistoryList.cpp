@@ -1,0 +1,198 @@
+#include "library/HistoryList.h"
+
+#include "library/HistoryCalls.h"
+#include "net/MinutesAPI.h"
+#include "platform/Detached.h"
+
+namespace {
+// Spaces and tabs only: a line break is part of what was typed.
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+} // namespace
+
+HistoryList::HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent)
+    : QObject(parent), m_api(api), m_afterDelete(std::move(afterDelete))
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(kDebounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, &HistoryList::applyQuery);
+}
+
+HistoryList::~HistoryList() = default;
+
+QString HistoryList::key() const
+{
+    return m_company.value_or(QString()) + QLatin1Char('|') + m_kind.value_or(QString()) + QLatin1Char('|') + m_query;
+}
+
+QString HistoryList::path(qint64 offset) const
+{
+    minutes::HistoryQuery query;
+    query.offset = offset;
+    query.company = m_company;
+    query.kind = m_kind;
+    query.search = m_query;
+    return minutes::historyPath(query);
+}
+
+void HistoryList::start()
+{
+    reload();
+}
+
+void HistoryList::setKind(const std::optional<QString>& kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    Q_EMIT changed();
+    reload();
+}
+
+void HistoryList::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_debounce.start();
+    Q_EMIT changed();
+}
+
+void HistoryList::showAll()
+{
+    m_debounce.stop();
+    const bool changes = m_kind || !m_query.isEmpty() || !m_searchText.isEmpty();
+    m_kind.reset();
+    m_query.clear();
+    m_searchText.clear();
+    if (!changes)
+        return;
+    Q_EMIT changed();
+    reload();
+}
+
+void HistoryList::applyQuery()
+{
+    const QString query = trimBlanks(m_searchText);
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT changed();
+    reload();
+}
+
+void HistoryList::reload()
+{
+    detached(this, load(), "history list load");
+}
+
+void HistoryList::setError(const QString& text)
+{
+    if (text == m_error)
+        return;
+    m_error = text;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HistoryList::load(std::optional<QString> company)
+{
+    QPointer<HistoryList> self(this);
+    m_company = std::move(company);
+    const QString key = this->key();
+    const Generation::Ticket ticket = m_loads.next();
+    // A further page of the list being replaced must not land on the new one.
+    m_more.invalidate();
+    m_loading = true;
+    m_loadingMore = false;
+    Q_EMIT changed();
+    minutes::HistoryQuery query;
+    query.company = m_company;
+    query.kind = m_kind;
+    query.search = m_query;
+    try {
+        QCoro::Task<HistoryPage> request = minutes::historyFirstPage(m_api, query);
+        HistoryPage page = co_await request;
+        if (!self || !m_loads.isCurrent(ticket))
+            co_return;
+        m_rows = std::move(page.items);
+        m_hasMore = page.hasMore;
+        m_error.clear();
+        m_loadedKey = key;
+        m_loading = false;
+        Q_EMIT rowsChanged(0);
+    } catch (const UserError& failure) {
+        if (!self || !m_loads.isCurrent(ticket))
+            co_return;
+        const bool sameKey = m_loadedKey == key;
+        if (!sameKey && !m_rows.isEmpty()) {
+            m_rows.clear();
+            m_hasMore = false;
+            Q_EMIT rowsChanged(0);
+        }
+        m_error = failure.text();
+        m_loadedKey = key;
+        m_loading = false;
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HistoryList::loadMore()
+{
+    QPointer<HistoryList> self(this);
+    const Generation::Ticket list = m_loads.current();
+    const Generation::Ticket ticket = m_more.next();
+    minutes::HistoryQuery query;
+    query.offset = m_rows.size();
+    query.company = m_company;
+    query.kind = m_kind;
+    query.search = m_query;
+    m_loadingMore = true;
+    Q_EMIT changed();
+    const auto stale = [&] { return !self || !m_loads.isCurrent(list) || !m_more.isCurrent(ticket); };
+    try {
+        QCoro::Task<std::optional<HistoryPage>> request = minutes::historyNextPage(m_api, query);
+        std::optional<HistoryPage> page = co_await request;
+        if (stale())
+            co_return;
+        m_loadingMore = false;
+        // A null page means nothing more to add.
+        if (page) {
+            const int from = int(m_rows.size());
+            m_rows.append(std::move(page->items));
+            m_hasMore = page->hasMore;
+            Q_EMIT rowsChanged(from);
+        }
+    } catch (const UserError&) {
+        if (stale())
+            co_return;
+        m_loadingMore = false;
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> HistoryList::remove(HistoryRow row)
+{
+    QPointer<HistoryList> self(this);
+    QCoro::Task<void> request = minutes::deleteMeeting(m_api, row.id);
+    co_await request;
+    if (!self)
+        co_return;
+    const qsizetype removed = m_rows.removeIf([&](const HistoryRow& r) { return r.id == row.id; });
+    if (removed > 0) {
+        Q_EMIT rowsChanged(0);
+        Q_EMIT changed();
+    }
+    if (m_afterDelete)
+        m_afterDelete();
+    QCoro::Task<void> reloading = load(m_company);
+    co_await reloading;
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include "library/HistoryRow.h"
+#include "platform/Generation.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class MinutesAPI;
+
+// The history page's list: the light rows, thirty a page, filtered by kind and a search text, through the minutes
+// client. Each first-page load carries its key ("company|kind|query"); a reply of a load that a newer one has
+// superseded is dropped, and so is a further page asked for before the list it would extend was replaced. A change
+// of kind or of the (debounced) query starts a new first-page load at once. Main thread only.
+class HistoryList : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 30;
+    static constexpr int kDebounceMs = 300;
+
+    // `afterDelete` runs after a successful delete, before the reload (the application refreshes its own list).
+    HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent = nullptr);
+    ~HistoryList() override;
+
+    const std::optional<QString>& kind() const { return m_kind; }
+    const QString& query() const { return m_query; }
+    const QString& searchText() const { return m_searchText; }
+    const QList<HistoryRow>& rows() const { return m_rows; }
+    bool hasMore() const { return m_hasMore; }
+    bool loading() const { return m_loading; }
+    bool loadingMore() const { return m_loadingMore; }
+    const std::optional<QString>& loadedKey() const { return m_loadedKey; }
+    const QString& error() const { return m_error; }
+    const std::optional<QString>& company() const { return m_company; }
+    QString key() const;
+
+    // The request path of one page with the current filters.
+    QString path(qint64 offset) const;
+
+    // Loads start themselves on changes; the page calls start() once when it first appears.
+    void start();
+    void setKind(const std::optional<QString>& kind);
+    // The live search text: `query` follows it, trimmed of spaces and tabs, after the debounce interval.
+    void setSearchText(const QString& text);
+    // Clears the kind and the search text at once ("Show all").
+    void showAll();
+    void setDebounceInterval(int ms) { m_debounce.setInterval(ms); }
+    bool debouncing() const { return m_debounce.isActive(); }
+
+    QCoro::Task<void> load(std::optional<QString> company = std::nullopt);
+    QCoro::Task<void> loadMore();
+    // DELETE history/<id>; throws the client's error and changes nothing on failure. On success removes the row,
+    // runs `afterDelete` and waits for the reload.
+    QCoro::Task<void> remove(HistoryRow row);
+    // Sets the error text (an export failure, say); a successful first-page load clears it.
+    void setError(const QString& text);
+
+Q_SIGNALS:
+    // Any published field changed (rows included).
+    void changed();
+    // The rows were replaced or extended; `appendedFrom` is the first new index, 0 when replaced.
+    void rowsChanged(int appendedFrom);
+
+private:
+    void applyQuery();
+    void reload();
+
+    MinutesAPI& m_api;
+    std::function<void()> m_afterDelete;
+    std::optional<QString> m_kind;
+    QString m_query;
+    QString m_searchText;
+    QList<HistoryRow> m_rows;
+    bool m_hasMore = false;
+    bool m_loading = false;
+    bool m_loadingMore = false;
+    std::optional<QString> m_loadedKey;
+    QString m_error;
+    std::optional<QString> m_company;
+    QTimer m_debounce;
+    Generation m_loads; // first-page loads; a further page belongs to the one current when it was asked for
+    Generation m_more;
+};
