@@ -14,6 +14,7 @@ void installServiceRoutes(StandIn& server)
     installBookRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);
+    installTranscriptionRoutes(server);
 }
 
 void seedDemo(StandIn& server)
