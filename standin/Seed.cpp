@@ -17,6 +17,7 @@ void installServiceRoutes(StandIn& server)
     installAppRoutes(server);
     installTemplatesRoutes(server);
     installLibraryRoutes(server);
+    installTranscriptionRoutes(server);
 }
 
 void seedDemo(StandIn& server)

@@ -59,7 +59,8 @@ HttpBody HttpBody::streamed(Opener open)
 }
 
 QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
-                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category)
+                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category,
+                                      std::function<void(QNetworkReply*)> started)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
@@ -95,6 +96,8 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     QPointer<QNetworkReply> reply(raw);
     if (device)
         device.release()->setParent(raw);
+    if (started)
+        started(raw);
 
     QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin, &category](const QUrl& target) {
         if (sameOrigin(origin, target)) {

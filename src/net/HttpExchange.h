@@ -62,9 +62,13 @@ struct HttpLimits {
     std::optional<std::chrono::milliseconds> total;
 };
 
-// Throws what a streamed body's opener throws (before anything is sent); otherwise never throws.
+class QNetworkReply;
+
+// Throws what a streamed body's opener throws (before anything is sent); otherwise never throws. `started`, when
+// given, sees the reply as soon as it exists (to follow its upload progress or abort it); it must not delete it.
 QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
-                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category);
+                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category,
+                                      std::function<void(QNetworkReply*)> started = {});
 
 // The address as logs may show it: scheme, host, port and path; no query, no user info, no fragment.
 QString loggableUrl(const QUrl& url);

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
 namespace standin {
@@ -24,6 +25,30 @@ void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& c
 void installAuthRoutes(StandIn& server);
 // The demo account still waiting for its e-mailed code (pending@boardlyn.test, code 123456).
 void seedDemoAuth(StandIn& server);
+// File transcription: POST /transcribe/presign-multipart, PUT /_parts/<job>/<n> (the pre-signed part addresses,
+// answering an MD5 ETag), POST /transcribe/complete-multipart/<job> (idempotent), start-s3, GET status (uploading
+// until completed and started, then pending/processing, then completed), cancel, abort-multipart, merge (the first
+// part's job then reports the merged lines), identify-speakers and POST /analyze.
+void installTranscriptionRoutes(StandIn& server);
+struct TranscriptionSettings {
+    qint64 partSize = 5 * 1024 * 1024;
+    int pollsToComplete = 2; // status answers until a started job completes
+    bool keepBytes = true;   // false: parts are only counted and hashed (large benchmark uploads)
+};
+TranscriptionSettings& transcriptionSettings(StandIn& server);
+// Faults a test switches on for a transcription route (pattern as installed, e.g. "/transcribe/start-s3/*").
+struct TranscriptionFault {
+    enum class Kind { LostAnswer, ServerError, Slow };
+    Kind kind = Kind::LostAnswer;
+    int status = 503;  // ServerError
+    int delayMs = 0;   // Slow
+};
+void scriptTranscriptionFault(StandIn& server, const QByteArray& method, const QString& pattern,
+                              TranscriptionFault fault, int times = 1);
+// The assembled bytes of a completed upload (empty unless keepBytes) and their size.
+QByteArray transcriptionUpload(StandIn& server, const QString& jobID);
+qint64 transcriptionUploadSize(StandIn& server, const QString& jobID);
+QStringList transcriptionJobs(StandIn& server);
 // Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept.
 void installAppRoutes(StandIn& server);
 // Makes GET /me report a required addendum of this version until it is accepted.

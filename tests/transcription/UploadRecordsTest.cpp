@@ -1,0 +1,171 @@
+#include "FakeClock.h"
+#include "MemoryPreferences.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "transcription/TranscriptionUploadRecords.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using State = TranscriptionUploadState;
+Q_DECLARE_METATYPE(TranscriptionUploadState)
+
+class UploadRecordsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshInstallReadsMissing()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        QCOMPARE(records.state(QStringLiteral("j")), State::missing());
+    }
+
+    // The stored form: seconds since 2001 UTC, upper-case generation, message only when there is one.
+    void storedFormRoundTrips()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock(QDateTime(QDate(2001, 1, 1), QTime(0, 1, 40, 500), QTimeZone::utc()));
+        TranscriptionUploadRecords records(prefs, clock);
+        const QString generation = records.begin(QStringLiteral("j1"), QStringLiteral("a.m4a"));
+        records.markFailed(QStringLiteral("j1"), generation, QStringLiteral("Nope."));
+        const QJsonObject stored =
+            QJsonDocument::fromJson(prefs.value(TranscriptionUploadRecords::preferenceKey).toByteArray())
+                .object()
+                .value("j1")
+                .toObject();
+        QCOMPARE(stored.value("updated").toDouble(), 100.5);
+        QCOMPARE(stored.value("taskID").toInt(), -1);
+        QCOMPARE(stored.value("generation").toString(), generation.toUpper());
+        QCOMPARE(stored.value("outcome").toString(), QStringLiteral("failed"));
+        QCOMPARE(stored.value("message").toString(), QStringLiteral("Nope."));
+        TranscriptionUploadRecords reread(prefs, clock);
+        QCOMPARE(reread.record("j1"), records.record("j1"));
+        QCOMPARE(reread.state("j1"), State::failed(QStringLiteral("Nope.")));
+    }
+
+    void storedValuesAndTheirStates_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<TranscriptionUploadState>("state");
+        const QByteArray head = "{\"j\":{\"taskID\":-1,\"generation\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"filename\":\"a\",";
+        QTest::newRow("failed without message") << head + "\"outcome\":\"failed\",\"progress\":0.5,\"updated\":3}}"
+                                                << State::failed("The audio upload failed. Please try again.");
+        QTest::newRow("unknown outcome") << head + "\"outcome\":\"paused\",\"progress\":0.5,\"updated\":3}}"
+                                         << State::missing();
+        QTest::newRow("succeeded") << head + "\"outcome\":\"succeeded\",\"progress\":1,\"updated\":3}}"
+                                   << State::succeeded();
+        QTest::newRow("forgotten") << head + "\"outcome\":\"forgotten\",\"progress\":0,\"updated\":3}}"
+                                   << State::missing();
+        // A running record is one whose upload died with its process: the workflow uploads again.
+        QTest::newRow("left running") << head + "\"outcome\":\"running\",\"progress\":1.3,\"updated\":3}}"
+                                      << State::failed("The upload was interrupted.");
+        QTest::newRow("missing member") << head + "\"outcome\":\"failed\",\"updated\":3}}" << State::missing();
+        QTest::newRow("not JSON") << QByteArray("garbage") << State::missing();
+    }
+    void storedValuesAndTheirStates()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(TranscriptionUploadState, state);
+        MemoryPreferences prefs;
+        FakeClock clock;
+        prefs.setValue(TranscriptionUploadRecords::preferenceKey, stored);
+        TranscriptionUploadRecords records(prefs, clock);
+        QCOMPARE(records.state(QStringLiteral("j")), state);
+    }
+
+    void runningProgressIsClamped()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        const QString g = records.begin("j", "a");
+        records.updateProgress("j", g, 1.3, false);
+        QCOMPARE(records.state("j"), State::running(1.0));
+    }
+
+    // 300 finished uploads leave the 256 newest; a running record is never dropped.
+    void pruningKeepsTheNewestFinished()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        records.begin(QStringLiteral("running"), QStringLiteral("r"));
+        for (int i = 0; i < 300; ++i) {
+            clock.advance(1000);
+            const QString job = QStringLiteral("job-%1").arg(i);
+            records.markSucceeded(job, records.begin(job, QStringLiteral("f")));
+        }
+        QCOMPARE(records.size(), 257);
+        QCOMPARE(records.state(QStringLiteral("job-43")), State::missing());
+        QCOMPARE(records.state(QStringLiteral("job-44")), State::succeeded());
+        QCOMPARE(records.state(QStringLiteral("running")).kind, State::Kind::Running);
+        // The next process reads the running record as interrupted: now the newest finished one.
+        TranscriptionUploadRecords reread(prefs, clock);
+        QCOMPARE(reread.size(), 256);
+        QCOMPARE(reread.state(QStringLiteral("running")), State::failed(QStringLiteral("The upload was interrupted.")));
+        QCOMPARE(reread.state(QStringLiteral("job-44")), State::missing());
+    }
+
+    // The first report is saved, later ones in steps of 2 points, a finished part always.
+    void progressIsSavedInSteps()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        const QString g = records.begin("j", "a");
+        const auto storedProgress = [&prefs] {
+            return QJsonDocument::fromJson(prefs.value(TranscriptionUploadRecords::preferenceKey).toByteArray())
+                .object()
+                .value("j")
+                .toObject()
+                .value("progress")
+                .toDouble();
+        };
+        records.updateProgress("j", g, 0.005, false);
+        QCOMPARE(storedProgress(), 0.005);
+        records.updateProgress("j", g, 0.019, false);
+        QCOMPARE(storedProgress(), 0.005);
+        records.updateProgress("j", g, 0.026, false);
+        QCOMPARE(storedProgress(), 0.026);
+        records.updateProgress("j", g, 0.03, true);
+        QCOMPARE(storedProgress(), 0.03);
+    }
+
+    // An older upload of a job ends without touching the newer upload's record.
+    void olderGenerationCannotClobber()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        const QString old = records.begin("j", "a");
+        const QString fresh = records.begin("j", "a");
+        records.markFailed("j", old, QStringLiteral("The audio upload was cancelled."));
+        records.updateProgress("j", old, 0.9, true);
+        QCOMPARE(records.state("j"), State::running(0));
+        records.markSucceeded("j", fresh);
+        QCOMPARE(records.state("j"), State::succeeded());
+    }
+
+    void forgetMakesARecordFromNothing()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        records.forget("never");
+        const auto record = records.record("never");
+        QVERIFY(record);
+        QCOMPARE(record->outcome, QStringLiteral("forgotten"));
+        QCOMPARE(record->filename, QString());
+        QCOMPARE(record->taskID, -1);
+        QVERIFY(!QUuid(record->generation).isNull());
+        // A forgotten upload that still ends stays forgotten.
+        const QString g = records.begin("j", "a");
+        records.forget("j");
+        records.markSucceeded("j", g);
+        QCOMPARE(records.state("j"), State::missing());
+    }
+};
+BOARDLYN_TEST(UploadRecordsTest)
+#include "UploadRecordsTest.moc"
