@@ -12,6 +12,7 @@ void installServiceRoutes(StandIn& server)
 {
     // Each area's routes are installed here as its client lands.
     installBookRoutes(server);
+    installCompaniesRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);
 }
@@ -28,6 +29,7 @@ void seedDemo(StandIn& server)
     });
     server.data().insert(QStringLiteral("accounts"), accounts);
     seedDemoBook(server);
+    seedDemoShared(server);
     seedDemoAuth(server);
 }
 
