@@ -174,9 +174,13 @@ QJsonArray previewRows(StandIn& server, const Request& request, const QByteArray
     for (const QByteArray& line : std::as_const(lines)) {
         if (line.trimmed().isEmpty())
             continue;
-        const QStringList cells = QString::fromUtf8(line.trimmed()).split(QLatin1Char(','));
+        QByteArray text = line;
+        if (text.endsWith('\r'))
+            text.chop(1);
+        const QStringList cells = QString::fromUtf8(text).split(QLatin1Char(','));
         const auto cell = [&cells](int i) { return i < cells.size() ? cells.at(i).trimmed() : QString(); };
-        QJsonObject row{{QStringLiteral("name"), cell(0)},
+        // The name as written: a name of blanks is the client's to judge.
+        QJsonObject row{{QStringLiteral("name"), cells.value(0)},
                         {QStringLiteral("country"), cell(2).isEmpty() ? country : cell(2)},
                         {QStringLiteral("issues"), QJsonArray{}}};
         QJsonArray issues;
