@@ -62,13 +62,15 @@ public:
     // Opens the chosen book (the user's own for "" or an owner not shared), stores it and reloads the store.
     void switchBook(const QString& ownerId);
 
+    // Rebuilds the index from the store; the model already follows the store's changes itself.
+    void reindex();
+
 Q_SIGNALS:
     // Anything shown changed: the store, the filter, the search or the books.
     void changed();
     void sharedChanged();
 
 private:
-    void reindex();
     void refilter();
 
     DeskCompanies& m_store;
