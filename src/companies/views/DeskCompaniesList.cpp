@@ -208,7 +208,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
                               Palette::muted, header);
     back->setObjectName(QStringLiteral("ProfileLink"));
     back->setFixedHeight(int(pt(36)));
-    back->setContentsMargins(int(-pt(4)), 0, 0, 0);
+    back->layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(back, &PlainPress::clicked, this, [this] {
         if (m_actions.profile)
             m_actions.profile();
@@ -414,6 +414,8 @@ void DeskCompaniesList::pressRow(int row)
 
 void DeskCompaniesList::activate()
 {
+    // The rows show each company's number in its country's words.
+    detached(this, m_jurisdictions.load(), "rule books for the companies list");
     detached(this, m_model->loadList(), "companies list load");
 }
 

@@ -106,7 +106,7 @@ ImportSheet::ImportSheet(AppServices& services, QWidget* parent)
     m_rowsBox = new Box(Palette::white, Palette::line, 10, m_preview);
     m_rowsBox->setObjectName(QStringLiteral("PreviewRows"));
     auto* rowsColumn = new QVBoxLayout(m_rowsBox);
-    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setContentsMargins(1, 1, 1, 1); // rows inside the border
     rowsColumn->setSpacing(0);
     m_rowsBox->setMinimumHeight(int(pt(20)));
     previewColumn->addWidget(m_rowsBox);
