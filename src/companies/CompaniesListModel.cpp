@@ -108,6 +108,11 @@ bool CompaniesListModel::isReadOnly() const
     return m_openBook.isReadOnly();
 }
 
+std::optional<PelmarOpenBook> CompaniesListModel::openBook() const
+{
+    return m_openBook.current();
+}
+
 std::optional<QString> CompaniesListModel::tabForAttention(const std::optional<PelmarAttentionItem>& item)
 {
     if (!item)

@@ -48,6 +48,8 @@ public:
     QList<PelmarAttentionItem> itemsFor(const QString& companyId) const { return m_items.value(companyId); }
     QString headerSubtitle() const;
     bool isReadOnly() const;
+    // The book open now, as stored (none: the user's own).
+    std::optional<PelmarOpenBook> openBook() const;
 
     // The start tab for a company opened from its row (no item) or from an attention item.
     static std::optional<QString> tabForAttention(const std::optional<PelmarAttentionItem>& item);

@@ -630,6 +630,7 @@ QWidget* AddCompanyFlow::buildDetails()
         auto* add = new PmButton(QStringLiteral("Add company"), std::nullopt, true, false, false, sheet);
         add->setObjectName(QStringLiteral("AddCompanyButton"));
         connect(add, &PlainPress::clicked, model, &DetailsStepModel::addCompany);
+        footer->addWidget(add);
         const auto sync = [model, add, error] {
             add->setTitle(model->busy() ? QStringLiteral("Adding…") : QStringLiteral("Add company"));
             add->setEnabled(!model->busy() && model->canAdd());

@@ -261,8 +261,14 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     booksHolder->setVisible(false);
     connect(m_model.get(), &CompaniesListModel::sharedChanged, this, [this, booksHolder] {
         QList<CompanyMenu::Entry> entries{{QStringLiteral("My companies"), QString()}};
-        for (const PelmarOpenBook& shared : m_model->shared())
+        bool listed = m_model->book().isEmpty();
+        for (const PelmarOpenBook& shared : m_model->shared()) {
             entries.append({CompaniesListModel::bookLabel(shared), shared.ownerId});
+            listed = listed || shared.ownerId == m_model->book();
+        }
+        // A book still open but no longer shared keeps its name in the menu until another is chosen.
+        if (const std::optional<PelmarOpenBook> open = m_model->openBook(); !listed && open)
+            entries.append({CompaniesListModel::bookLabel(*open), open->ownerId});
         m_books->setEntries(entries);
         m_books->setValue(m_model->book());
         booksHolder->setVisible(!m_model->shared().isEmpty());
