@@ -13,6 +13,7 @@ void installServiceRoutes(StandIn& server)
     // Each area's routes are installed here as its client lands.
     installBookRoutes(server);
     installCompanyPageRoutes(server);
+    installCompaniesRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);
     installTemplatesRoutes(server);
@@ -33,6 +34,7 @@ void seedDemo(StandIn& server)
     server.data().insert(QStringLiteral("accounts"), accounts);
     seedDemoBook(server);
     seedDemoCompanyPages(server);
+    seedDemoShared(server);
     seedDemoAuth(server);
     seedDemoTemplates(server);
     setHistory(server, demoHistory(QDateTime::currentDateTimeUtc()));

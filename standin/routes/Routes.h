@@ -20,6 +20,17 @@ QByteArray demoBookFile(const QString& name);
 // Stores the companies and attention items of one book ("" is the caller's own book).
 void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& companies,
                       const QJsonArray& attention = {});
+// The companies list: GET /books, registry search and lookup, both company creates, keep-document, the document
+// reading, the client-list import (preview and import) and the incorporation checklist. Stateful over the books.
+void installCompaniesRoutes(StandIn& server);
+// The books shared with the demo user (a view-only book of a few companies).
+void seedDemoShared(StandIn& server);
+// What GET /books lists under "shared_with_me", as the service sends it.
+void setSharedBooks(StandIn& server, const QJsonArray& books);
+// The registry the search and lookup read: {name, rc_number, registration_date, status, company_type}.
+void setRegistry(StandIn& server, const QJsonArray& entries);
+// What reading a registry document answers: {facts, people}.
+void setDocumentReading(StandIn& server, const QJsonObject& reading);
 // Sign-in: /login, /register, /auth/firebase, /otp/request, /otp/verify, /password-reset, /refresh, and a fake of
 // Google's authorization (/o/oauth2/v2/auth), token (/token) and identity-toolkit endpoints.
 void installAuthRoutes(StandIn& server);

@@ -1,5 +1,7 @@
 #include "app/views/RootView.h"
 
+#include "BuildFeatures.h"
+
 #include "app/views/ConsentPrompt.h"
 #include "app/AppServices.h"
 #include "app/views/LoadingView.h"
@@ -12,6 +14,9 @@
 #include "auth/views/AuthWidgets.h"
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
+#if BOARDLYN_COMPANY_BOOK
+#include "companies/views/DeskCompaniesPage.h"
+#endif
 #include "platform/FilePanels.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
@@ -33,7 +38,11 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     };
     DeskDialogs* presenter = &dialogs;
     screens.main = [s, presenter] {
-        return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter);
+        MainPages pages;
+#if BOARDLYN_COMPANY_BOOK
+        pages.companies = [s, presenter] { return new DeskCompaniesPage(*s, *presenter); };
+#endif
+        return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
     return screens;
 }

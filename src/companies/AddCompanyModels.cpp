@@ -1,0 +1,523 @@
+#include "companies/AddCompanyModels.h"
+
+#include "book/CompanyCalls.h"
+#include "book/PelmarJurisdictions.h"
+#include "book/RegistryCalls.h"
+#include "net/ApiPath.h"
+#include "net/PelmarAPI.h"
+#include "platform/AppEvents.h"
+#include "platform/Clock.h"
+#include "platform/Detached.h"
+#include "platform/LogCategories.h"
+#include "platform/Preferences.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace companies {
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace companies
+
+using companies::trimBlanks;
+
+namespace {
+
+PelmarFact valueFact(PelmarFactValue value)
+{
+    PelmarFact fact;
+    fact.value = std::move(value);
+    return fact;
+}
+
+// Records the people read from a document on the new company. The reply is not read, so any 2xx is success: a 201
+// or 204 without a body must not count as a failure.
+QCoro::Task<> keepDocument(PelmarAPI& api, QString companyId, pelmar::KeepBody body)
+{
+    const QString path = QStringLiteral("/pelmar/companies/") + ApiPath::segment(companyId) + QStringLiteral("/keep-document");
+    HttpBody payload(PelmarAPI::encodeBody(body));
+    const QByteArray method("POST");
+    const QByteArray contentType("application/json");
+    co_await api.perform(method, path, std::move(payload), contentType);
+}
+
+QString failureText(const std::exception& e)
+{
+    if (const auto* user = dynamic_cast<const UserError*>(&e))
+        return user->text();
+    return QStringLiteral("Something went wrong. Try again.");
+}
+
+} // namespace
+
+// ---- AddCompanyFlowModel ----
+
+AddCompanyFlowModel::AddCompanyFlowModel(PelmarJurisdictions& jurisdictions, Preferences& preferences,
+                                         AppEvents& events, QObject* parent)
+    : QObject(parent), m_jurisdictions(jurisdictions), m_preferences(preferences), m_events(events)
+{
+    connect(&jurisdictions, &PelmarJurisdictions::listChanged, this, &AddCompanyFlowModel::changed);
+}
+
+std::optional<PelmarJurisdiction> AddCompanyFlowModel::jurisdiction() const
+{
+    return m_jurisdictions.jurisdiction(m_country);
+}
+
+QString AddCompanyFlowModel::stepIdentity() const
+{
+    if (m_step == QLatin1String("find"))
+        return m_country;
+    return m_country + QLatin1Char('-') + m_step;
+}
+
+QCoro::Task<> AddCompanyFlowModel::open()
+{
+    QPointer<AddCompanyFlowModel> self(this);
+    auto load = m_jurisdictions.load();
+    co_await std::move(load);
+    if (self && self->m_country.isEmpty())
+        self->chooseCountry(self->m_jurisdictions.initialCountry());
+}
+
+void AddCompanyFlowModel::chooseCountry(const QString& code)
+{
+    m_country = code;
+    m_preferences.setValue(PelmarJurisdictions::lastKey, code);
+    m_record.reset();
+    const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(code);
+    m_step = j && j->lookup ? QStringLiteral("find") : QStringLiteral("manual");
+    Q_EMIT changed();
+}
+
+void AddCompanyFlowModel::found(const PelmarRegistryRecord& record, const QString& number)
+{
+    m_record = record;
+    m_rc = number;
+    m_step = QStringLiteral("confirm");
+    Q_EMIT changed();
+}
+
+void AddCompanyFlowModel::enterManually()
+{
+    m_step = QStringLiteral("manual");
+    Q_EMIT changed();
+}
+
+void AddCompanyFlowModel::backToFind()
+{
+    m_step = QStringLiteral("find");
+    Q_EMIT changed();
+}
+
+void AddCompanyFlowModel::finished(const QString& id)
+{
+    m_events.post(AppEventName::pelmarChanged);
+    Q_EMIT added(id);
+}
+
+// ---- FindStepModel ----
+
+FindStepModel::FindStepModel(PelmarAPI& api, QObject* parent) : QObject(parent), m_api(api) {}
+
+void FindStepModel::setMode(const QString& mode)
+{
+    m_mode = mode;
+    m_term.clear();
+    m_hits.reset();
+    m_error.clear();
+    Q_EMIT changed();
+}
+
+void FindStepModel::setTerm(const QString& term)
+{
+    if (term == m_term)
+        return;
+    m_term = term;
+    Q_EMIT changed();
+}
+
+void FindStepModel::search()
+{
+    const QString query = trimBlanks(m_term);
+    if (query.isEmpty())
+        return;
+    if (m_mode == QLatin1String("rc")) {
+        lookup(query);
+        return;
+    }
+    detached(this, runSearch(query), "registry search");
+}
+
+void FindStepModel::lookup(const QString& number)
+{
+    detached(this, runLookup(number), "registry lookup");
+}
+
+QCoro::Task<> FindStepModel::runSearch(QString query)
+{
+    QPointer<FindStepModel> self(this);
+    const Generation::Ticket ticket = m_requests.next();
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    PelmarAPI& api = m_api;
+    try {
+        auto request = pelmar::searchRegistry(api, pelmar::SearchBody{query});
+        pelmar::FindOut out = co_await std::move(request);
+        if (!self || !self->m_requests.isCurrent(ticket))
+            co_return;
+        self->m_hits = std::move(out.results);
+    } catch (const std::exception& e) {
+        if (!self || !self->m_requests.isCurrent(ticket))
+            co_return;
+        self->m_error = failureText(e);
+    }
+    self->m_busy = false;
+    Q_EMIT self->changed();
+}
+
+QCoro::Task<> FindStepModel::runLookup(QString number)
+{
+    QPointer<FindStepModel> self(this);
+    const Generation::Ticket ticket = m_requests.next();
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    PelmarAPI& api = m_api;
+    try {
+        auto request = pelmar::lookupRegistry(api, pelmar::LookupBody{number});
+        PelmarRegistryRecord record = co_await std::move(request);
+        if (!self || !self->m_requests.isCurrent(ticket))
+            co_return;
+        self->m_busy = false;
+        Q_EMIT self->changed();
+        Q_EMIT self->found(record, number);
+        co_return;
+    } catch (const std::exception& e) {
+        if (!self || !self->m_requests.isCurrent(ticket))
+            co_return;
+        self->m_error = failureText(e);
+    }
+    self->m_busy = false;
+    Q_EMIT self->changed();
+}
+
+// ---- DetailsStepModel ----
+
+const QStringList DetailsStepModel::flagQuestionKeys{QStringLiteral("is_small"), QStringLiteral("single_member"),
+                                                     QStringLiteral("moi_agm")};
+const QStringList DetailsStepModel::documentFactKeys{QStringLiteral("registered_office"),
+                                                     QStringLiteral("financial_year_end"),
+                                                     QStringLiteral("last_return_year"), QStringLiteral("last_agm_date")};
+
+DetailsStepModel::DetailsStepModel(PelmarAPI& api, const Clock& clock, PelmarJurisdiction j,
+                                   std::optional<PelmarRegistryRecord> record, QString rc, QObject* parent)
+    : QObject(parent), m_api(api), m_clock(clock), m_j(std::move(j)), m_record(std::move(record)), m_rc(std::move(rc))
+{
+    m_rcManual = m_rc;
+    m_type = m_j.companyTypes.isEmpty() ? QStringLiteral("private") : m_j.companyTypes.first().id;
+}
+
+void DetailsStepModel::setName(const QString& value)
+{
+    m_name = value;
+    Q_EMIT changed();
+}
+
+void DetailsStepModel::setRcManual(const QString& value)
+{
+    m_rcManual = value;
+    Q_EMIT changed();
+}
+
+void DetailsStepModel::setRegistered(const QString& value)
+{
+    m_registered = value;
+    Q_EMIT changed();
+}
+
+void DetailsStepModel::setType(const QString& value)
+{
+    m_type = value;
+    Q_EMIT changed();
+}
+
+void DetailsStepModel::setAnswer(const QString& key, const QString& value)
+{
+    m_answers.insert(key, value);
+    Q_EMIT changed();
+}
+
+void DetailsStepModel::setNoAgm(bool value)
+{
+    m_noAgm = value;
+    Q_EMIT changed();
+}
+
+bool DetailsStepModel::numberIsValid() const
+{
+    const QString number = trimBlanks(m_rcManual);
+    if (number.isEmpty() || !m_j.number.pattern)
+        return true;
+    const QRegularExpression pattern(*m_j.number.pattern, QRegularExpression::CaseInsensitiveOption);
+    if (!pattern.isValid())
+        return true; // a pattern that does not compile checks nothing
+    return pattern.match(number).hasMatch();
+}
+
+bool DetailsStepModel::canAdd() const
+{
+    if (mode() == Mode::Confirm)
+        return !m_record->existingCompanyId;
+    return !trimBlanks(m_name).isEmpty() && numberIsValid();
+}
+
+QString DetailsStepModel::companyType() const
+{
+    if (mode() == Mode::Confirm)
+        return recordFact(QStringLiteral("company_type"));
+    return m_type;
+}
+
+QStringList DetailsStepModel::visibleQuestions() const
+{
+    QStringList keys;
+    const QString type = companyType();
+    for (const QString& key : m_j.questions) {
+        if (key == QLatin1String("last_agm_date") && m_j.agmTypes && !m_j.agmTypes->contains(type))
+            continue;
+        keys.append(key);
+    }
+    return keys;
+}
+
+QList<int> DetailsStepModel::returnYears() const
+{
+    const int y = m_clock.now().toTimeZone(m_clock.timeZone()).date().year();
+    const QString date = mode() == Mode::Confirm ? recordFact(QStringLiteral("incorporation_date")) : m_registered;
+    bool ok = false;
+    const QString head = date.left(4);
+    int s = 1990;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(head).hasMatch()) {
+        const int read = head.toInt(&ok);
+        if (ok)
+            s = read;
+    }
+    QList<int> years;
+    for (int year = y; year >= std::max(s, y - 25); --year)
+        years.append(year);
+    return years;
+}
+
+PelmarFacts DetailsStepModel::answerFacts() const
+{
+    PelmarFacts facts;
+    facts.insert(QStringLiteral("country"), valueFact(m_j.code));
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]+$"));
+    for (const QString& key : visibleQuestions()) {
+        const QString a = m_answers.value(key);
+        if (key == QLatin1String("last_agm_date")) {
+            if (m_noAgm)
+                facts.insert(QStringLiteral("no_agm_held"), valueFact(true));
+            else if (!a.isEmpty())
+                facts.insert(key, valueFact(a));
+        } else if (key == QLatin1String("last_return_year")) {
+            // "None filed yet" goes as the oldest year the menu offers (1990 when it offers none).
+            if (a == QLatin1String("none")) {
+                const QList<int> years = returnYears();
+                facts.insert(key, valueFact(years.isEmpty() ? 1990 : years.last()));
+            } else if (wholeNumber.match(a).hasMatch()) {
+                facts.insert(key, valueFact(a.toDouble()));
+            }
+        } else if (flagQuestionKeys.contains(key)) {
+            if (a == QLatin1String("yes"))
+                facts.insert(key, valueFact(true));
+            else if (a == QLatin1String("no"))
+                facts.insert(key, valueFact(false));
+        } else {
+            const QString trimmed = trimBlanks(a);
+            if (!trimmed.isEmpty())
+                facts.insert(key, valueFact(trimmed));
+        }
+    }
+    return facts;
+}
+
+QString DetailsStepModel::questionLabel(const QString& key) const
+{
+    const auto field = m_j.fields.constFind(key);
+    if (field != m_j.fields.constEnd() && field->label)
+        return *field->label;
+    static const QMap<QString, QString> defaults{
+        {QStringLiteral("is_small"), QStringLiteral("Is it a small company?")},
+        {QStringLiteral("single_member"), QStringLiteral("Does it have only one shareholder?")},
+        {QStringLiteral("moi_agm"), QStringLiteral("Does its constitution require an AGM?")},
+        {QStringLiteral("last_agm_date"), QStringLiteral("When was the last AGM held?")},
+        {QStringLiteral("last_return_year"), QStringLiteral("Latest annual return filed")},
+        {QStringLiteral("financial_year_end"), QStringLiteral("Financial year end")},
+    };
+    if (defaults.contains(key))
+        return defaults.value(key);
+    return QString(key).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+QString DetailsStepModel::documentLine() const
+{
+    if (m_docName.isEmpty())
+        return QStringLiteral("Upload the ") + m_j.documents.officers + QStringLiteral(" and we'll fill this in, with the directors.");
+    QString line = QStringLiteral("Read ") + m_docName;
+    const qsizetype n = m_docPeople.size();
+    if (n >= 1)
+        line += QStringLiteral(" — ") + QString::number(n) + (n == 1 ? QStringLiteral(" person") : QStringLiteral(" people"))
+            + QStringLiteral(" will be added");
+    return line + QStringLiteral(". Check the details below.");
+}
+
+QString DetailsStepModel::recordFact(const QString& key) const
+{
+    if (!m_record)
+        return {};
+    const auto fact = m_record->facts.constFind(key);
+    return fact == m_record->facts.constEnd() ? QString() : fact->value.text();
+}
+
+bool DetailsStepModel::recordHas(const QString& key) const
+{
+    return m_record && m_record->facts.contains(key);
+}
+
+bool DetailsStepModel::recordInactive() const
+{
+    return recordFact(QStringLiteral("registry_status")) == QLatin1String("inactive");
+}
+
+QString DetailsStepModel::recordTitle() const
+{
+    if (recordHas(QStringLiteral("company_name")))
+        return recordFact(QStringLiteral("company_name"));
+    return m_j.number.shortName + QLatin1Char(' ') + m_rc;
+}
+
+void DetailsStepModel::addCompany()
+{
+    if (m_busy || !canAdd())
+        return;
+    detached(this, runAdd(), "company add");
+}
+
+QCoro::Task<> DetailsStepModel::runAdd()
+{
+    QPointer<DetailsStepModel> self(this);
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    PelmarAPI& api = m_api;
+    try {
+        QString id;
+        if (mode() == Mode::Confirm) {
+            auto request = pelmar::addCompanyFromRegistry(api, pelmar::FromRegistryBody{m_rc, answerFacts()});
+            PelmarCompanyResponse reply = co_await std::move(request);
+            id = reply.company.id;
+        } else {
+            PelmarFacts facts = m_docFacts;
+            const PelmarFacts answers = answerFacts();
+            for (auto it = answers.begin(); it != answers.end(); ++it)
+                facts.insert(it.key(), it.value());
+            facts.insert(QStringLiteral("company_type"), valueFact(m_type));
+            if (const QString number = trimBlanks(m_rcManual); !number.isEmpty())
+                facts.insert(QStringLiteral("rc_number"), valueFact(number));
+            if (!m_registered.isEmpty())
+                facts.insert(QStringLiteral("incorporation_date"), valueFact(m_registered));
+            const QList<PelmarPersonIn> people = m_docPeople;
+            auto request = pelmar::addCompany(api, pelmar::NewCompanyBody{trimBlanks(m_name), std::move(facts)});
+            PelmarCompanyResponse reply = co_await std::move(request);
+            id = reply.company.id;
+            if (!people.isEmpty()) {
+                try {
+                    auto keep = keepDocument(api, id, pelmar::KeepBody{people, {}});
+                    co_await std::move(keep);
+                } catch (const std::exception& e) {
+                    // The company exists; the people can be added on its page.
+                    qCInfo(lcBook) << "people of the document not kept:" << e.what();
+                }
+            }
+        }
+        if (!self)
+            co_return;
+        self->m_busy = false;
+        Q_EMIT self->changed();
+        Q_EMIT self->added(id);
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        self->m_error = failureText(e);
+        self->m_busy = false;
+        Q_EMIT self->changed();
+    }
+}
+
+void DetailsStepModel::readDocument(const QString& path)
+{
+    if (m_reading)
+        return;
+    detached(this, runRead(path), "registry document read");
+}
+
+QCoro::Task<> DetailsStepModel::runRead(QString path)
+{
+    QPointer<DetailsStepModel> self(this);
+    m_reading = true;
+    Q_EMIT changed();
+    PelmarAPI& api = m_api;
+    try {
+        MultipartFile file = Multipart::filePartFromDisk(path);
+        const QString fileName = file.fileName;
+        auto request = pelmar::standingCheck(api, std::move(file));
+        PelmarStandingCheck reply = co_await std::move(request);
+        if (!self)
+            co_return;
+        const auto text = [&reply](const char* key) {
+            const auto fact = reply.facts.constFind(QString::fromLatin1(key));
+            return fact == reply.facts.constEnd() ? QString() : fact->value.text();
+        };
+        if (const QString name = text("company_name"); !name.isEmpty())
+            self->m_name = name;
+        if (const QString number = text("rc_number"); !number.isEmpty())
+            self->m_rcManual = number;
+        if (const QString date = text("incorporation_date"); !date.isEmpty())
+            self->m_registered = date.left(10);
+        const QString type = text("company_type");
+        for (const auto& known : std::as_const(self->m_j.companyTypes)) {
+            if (known.id == type) {
+                self->m_type = type;
+                break;
+            }
+        }
+        self->m_docFacts.clear();
+        for (const QString& key : documentFactKeys) {
+            if (reply.facts.contains(key))
+                self->m_docFacts.insert(key, reply.facts.value(key));
+        }
+        self->m_docPeople = std::move(reply.people);
+        self->m_docName = fileName;
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        self->m_error = failureText(e);
+    }
+    self->m_reading = false;
+    Q_EMIT self->changed();
+}

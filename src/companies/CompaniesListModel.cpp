@@ -1,0 +1,327 @@
+#include "companies/CompaniesListModel.h"
+
+#include "book/BookCalls.h"
+#include "book/DeskCompanies.h"
+#include "book/OpenBook.h"
+#include "companies/CompanyText.h"
+#include "platform/Detached.h"
+#include "platform/LogCategories.h"
+
+#include <QCollator>
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// Names sort in the user's language; the C locale (a bare session) would sort by code point, so English stands in.
+QCollator nameCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    return QCollator(locale);
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char('\t') || (c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r')
+                                      && c != QChar(0x0B) && c != QChar(0x0C) && c != QChar(0x85)
+                                      && c != QChar(0x2028) && c != QChar(0x2029));
+}
+
+} // namespace
+
+CompaniesListModel::CompaniesListModel(DeskCompanies& store, OpenBook& book, PelmarAPI& api, QObject* parent)
+    : QObject(parent), m_store(store), m_openBook(book), m_api(api)
+{
+    if (const std::optional<PelmarOpenBook> open = book.current())
+        m_book = open->ownerId;
+    connect(&store, &DeskCompanies::companiesChanged, this, &CompaniesListModel::reindex);
+    connect(&store, &DeskCompanies::attentionChanged, this, &CompaniesListModel::reindex);
+    connect(&store, &DeskCompanies::loadedChanged, this, &CompaniesListModel::changed);
+    reindex();
+}
+
+void CompaniesListModel::setFilter(const QString& key)
+{
+    if (key == m_filter)
+        return;
+    m_filter = key;
+    Q_EMIT changed();
+}
+
+void CompaniesListModel::setSearch(const QString& text)
+{
+    if (text == m_search)
+        return;
+    const QString before = queryOf(m_search);
+    m_search = text;
+    if (queryOf(m_search) != before)
+        refilter();
+    Q_EMIT changed();
+}
+
+void CompaniesListModel::showAll()
+{
+    const bool searchChanged = !m_search.isEmpty();
+    m_search.clear();
+    m_filter = QStringLiteral("all");
+    if (searchChanged)
+        refilter();
+    Q_EMIT changed();
+}
+
+int CompaniesListModel::companyCount() const
+{
+    return int(m_store.companies().size());
+}
+
+bool CompaniesListModel::needsAction(const PelmarCompany& company) const
+{
+    if (company.standing.status != QLatin1String("clear"))
+        return true;
+    const auto items = m_items.constFind(company.id);
+    if (items == m_items.constEnd())
+        return false;
+    return std::any_of(items->begin(), items->end(),
+                       [](const PelmarAttentionItem& item) { return item.level != QLatin1String("review"); });
+}
+
+QString CompaniesListModel::headerSubtitle() const
+{
+    if (!m_store.loaded())
+        return QStringLiteral("Loading your companies…");
+    const int n = companyCount();
+    if (n == 0)
+        return QStringLiteral("Keep every company in good standing with its registry.");
+    const int k = m_needsActionCount;
+    QString text = QString::number(n) + (n == 1 ? QStringLiteral(" company") : QStringLiteral(" companies"));
+    if (k == 0)
+        return text + QStringLiteral(" · all up to date");
+    return text + QStringLiteral(" · ") + QString::number(k) + QStringLiteral(" need") + (k == 1 ? QStringLiteral("s") : QString())
+        + QStringLiteral(" action");
+}
+
+bool CompaniesListModel::isReadOnly() const
+{
+    return m_openBook.isReadOnly();
+}
+
+std::optional<PelmarOpenBook> CompaniesListModel::openBook() const
+{
+    return m_openBook.current();
+}
+
+std::optional<QString> CompaniesListModel::tabForAttention(const std::optional<PelmarAttentionItem>& item)
+{
+    if (!item)
+        return std::nullopt;
+    if (item->packId)
+        return QStringLiteral("board");
+    if (item->meetingId)
+        return QStringLiteral("meetings");
+    if (item->filingId)
+        return QStringLiteral("filings");
+    if (item->requestId)
+        return QStringLiteral("people");
+    return QStringLiteral("overview");
+}
+
+QString CompaniesListModel::bookLabel(const PelmarOpenBook& book)
+{
+    QString label = book.firmName ? *book.firmName : book.ownerName + QStringLiteral("'s book");
+    if (book.role == QLatin1String("viewer"))
+        label += QStringLiteral(" (view only)");
+    return label;
+}
+
+QString CompaniesListModel::queryOf(const QString& search)
+{
+    qsizetype start = 0;
+    qsizetype end = search.size();
+    while (start < end && isBlank(search.at(start)))
+        ++start;
+    while (end > start && isBlank(search.at(end - 1)))
+        --end;
+    return search.mid(start, end - start).toLower();
+}
+
+QString CompaniesListModel::numberQueryOf(const QString& query)
+{
+    static const QRegularExpression prefix(QStringLiteral("^(rc|reg\\.?)\\s*"));
+    QString number = query;
+    return number.remove(prefix);
+}
+
+QCoro::Task<> CompaniesListModel::loadList()
+{
+    QPointer<CompaniesListModel> self(this);
+    PelmarAPI& api = m_api;
+    auto storeLoad = m_store.load();
+    co_await std::move(storeLoad);
+    if (!self)
+        co_return;
+    const Generation::Ticket ticket = self->m_booksLoads.next();
+    try {
+        auto request = pelmar::books(api);
+        PelmarBooksResponse books = co_await std::move(request);
+        if (!self || !self->m_booksLoads.isCurrent(ticket))
+            co_return;
+        if (books.sharedWithMe != self->m_shared) {
+            self->m_shared = std::move(books.sharedWithMe);
+            Q_EMIT self->sharedChanged();
+            Q_EMIT self->changed();
+        }
+    } catch (const std::exception& e) {
+        qCInfo(lcBook) << "shared books not loaded:" << e.what();
+    }
+}
+
+void CompaniesListModel::switchBook(const QString& ownerId)
+{
+    m_book = ownerId;
+    std::optional<PelmarOpenBook> chosen;
+    for (const PelmarOpenBook& book : std::as_const(m_shared)) {
+        if (book.ownerId == ownerId) {
+            chosen = book;
+            break;
+        }
+    }
+    // Stored first, so the reload that follows already carries the chosen owner.
+    m_openBook.save(chosen);
+    Q_EMIT changed();
+    detached(this, m_store.load(), "companies reload after a book switch");
+}
+
+void CompaniesListModel::reindex()
+{
+    const QList<PelmarCompany>& companies = m_store.companies();
+    m_items.clear();
+    for (const PelmarAttentionItem& item : m_store.attention())
+        m_items[item.companyId].append(item);
+
+    const QCollator collator = nameCollator();
+    struct Keyed {
+        Entry entry;
+        int rank;
+        QString due;
+        QCollatorSortKey key;
+    };
+    QList<Keyed> needs;
+    QList<Keyed> clear;
+    m_needsActionCount = 0;
+    for (const PelmarCompany& company : companies) {
+        const bool needing = needsAction(company);
+        Keyed keyed{Entry{&company, company.name.toLower(), needing}, companies::standingRank(company.standing.status),
+                    company.nextDeadline ? company.nextDeadline->dueDate : QStringLiteral("9999"),
+                    collator.sortKey(company.name)};
+        if (needing) {
+            ++m_needsActionCount;
+            needs.append(std::move(keyed));
+        } else {
+            clear.append(std::move(keyed));
+        }
+    }
+    std::stable_sort(needs.begin(), needs.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.key.compare(b.key) < 0;
+    });
+    std::stable_sort(clear.begin(), clear.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.due != b.due)
+            return a.due < b.due;
+        return a.key.compare(b.key) < 0;
+    });
+    m_needsOrder.clear();
+    m_upToDateOrder.clear();
+    m_needsOrder.reserve(needs.size());
+    m_upToDateOrder.reserve(clear.size());
+    for (Keyed& keyed : needs)
+        m_needsOrder.append(std::move(keyed.entry));
+    for (Keyed& keyed : clear)
+        m_upToDateOrder.append(std::move(keyed.entry));
+    refilter();
+    Q_EMIT changed();
+}
+
+void CompaniesListModel::refilter()
+{
+    const QString query = queryOf(m_search);
+    const QString number = numberQueryOf(query);
+    const auto matches = [&](const Entry& entry) {
+        if (query.isEmpty())
+            return true;
+        if (entry.lowerName.contains(query))
+            return true;
+        // An empty needle is contained in nothing.
+        return !number.isEmpty() && entry.company->rcNumber && entry.company->rcNumber->contains(number);
+    };
+    m_needsShown.clear();
+    m_upToDateShown.clear();
+    for (const Entry& entry : std::as_const(m_needsOrder)) {
+        if (matches(entry))
+            m_needsShown.append(entry.company);
+    }
+    for (const Entry& entry : std::as_const(m_upToDateOrder)) {
+        if (matches(entry))
+            m_upToDateShown.append(entry.company);
+    }
+}
+
+// ---- CompanyRowsModel ----
+
+CompanyRowsModel::CompanyRowsModel(CompaniesListModel& list, QObject* parent) : QAbstractListModel(parent), m_list(list)
+{
+    connect(&list, &CompaniesListModel::changed, this, &CompanyRowsModel::rebuild);
+    rebuild();
+}
+
+int CompanyRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant CompanyRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row& row = m_rows.at(index.row());
+    switch (role) {
+    case KindRole: return int(row.kind);
+    case CompanyIdRole: return row.company ? row.company->id : QString();
+    case FirstInBlockRole: return row.first;
+    case LastInBlockRole: return row.last;
+    case BlockRole: return row.block;
+    case Qt::DisplayRole:
+        if (row.kind == Kind::BlockTitle)
+            return row.block == QLatin1String("action") ? QStringLiteral("NEEDS ACTION") : QStringLiteral("UP TO DATE");
+        if (row.company)
+            return row.company->name;
+        return row.kind == Kind::NoMatch ? QStringLiteral("No companies match.")
+                                         : QStringLiteral("Incorporating a new company? Get an incorporation checklist");
+    default: break;
+    }
+    return {};
+}
+
+void CompanyRowsModel::rebuild()
+{
+    beginResetModel();
+    m_rows.clear();
+    const auto addBlock = [this](const QString& block, const QList<const PelmarCompany*>& companies) {
+        m_rows.append(Row{Kind::BlockTitle, nullptr, false, false, block});
+        for (qsizetype i = 0; i < companies.size(); ++i)
+            m_rows.append(Row{Kind::Company, companies.at(i), i == 0, i == companies.size() - 1, block});
+    };
+    if (m_list.store().loaded() && m_list.companyCount() > 0) {
+        if (m_list.showsNeedsActionBlock())
+            addBlock(QStringLiteral("action"), m_list.needsActionCompanies());
+        if (m_list.showsUpToDateBlock())
+            addBlock(QStringLiteral("clear"), m_list.upToDateCompanies());
+        if (m_rows.isEmpty())
+            m_rows.append(Row{Kind::NoMatch});
+        m_rows.append(Row{Kind::Banner});
+    }
+    endResetModel();
+}

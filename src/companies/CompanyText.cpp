@@ -1,0 +1,219 @@
+#include "companies/CompanyText.h"
+
+#include "platform/DisplayDates.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+
+namespace companies {
+
+namespace {
+
+const StandingBucket& bucketAt(int index)
+{
+    static const std::array<StandingBucket, 5> buckets{{
+        {0, QStringLiteral("Overdue"), QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)},
+        {1, QStringLiteral("Due soon"), QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7)},
+        {2, QStringLiteral("Needs review"), QColor(0x25, 0x63, 0xEB), QColor(0xE0, 0xED, 0xFB)},
+        {3, QStringLiteral("Up to date"), QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)},
+    }};
+    return buckets[index];
+}
+
+int bucketIndex(const QString& status)
+{
+    if (status == QLatin1String("exposed"))
+        return 0;
+    if (status == QLatin1String("due"))
+        return 1;
+    if (status == QLatin1String("review"))
+        return 2;
+    return 3;
+}
+
+bool isCompanyFormWord(const QString& lower)
+{
+    static const QStringList words{QStringLiteral("ltd"), QStringLiteral("limited"), QStringLiteral("plc"),
+                                   QStringLiteral("llc"), QStringLiteral("inc"),     QStringLiteral("pty"),
+                                   QStringLiteral("(pty)"), QStringLiteral("&"),     QStringLiteral("and"),
+                                   QStringLiteral("the"), QStringLiteral("of")};
+    return words.contains(lower);
+}
+
+bool hasAsciiAlnum(const QString& piece)
+{
+    return std::any_of(piece.begin(), piece.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+    });
+}
+
+// The first letter or number of a piece, in any script (a whole code point, so letters outside the BMP count).
+QString firstLetterOrNumber(const QString& piece)
+{
+    for (int i = 0; i < piece.size(); ++i) {
+        char32_t code = piece.at(i).unicode();
+        int length = 1;
+        if (piece.at(i).isHighSurrogate() && i + 1 < piece.size() && piece.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(piece.at(i), piece.at(i + 1));
+            length = 2;
+        }
+        if (QChar::isLetterOrNumber(code))
+            return piece.mid(i, length);
+        i += length - 1;
+    }
+    return {};
+}
+
+QString trimSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString dueKey(const std::optional<QString>& due)
+{
+    return due.value_or(QStringLiteral("9999"));
+}
+
+} // namespace
+
+const StandingBucket& standingBucket(const QString& status)
+{
+    return bucketAt(bucketIndex(status));
+}
+
+int standingRank(const QString& status)
+{
+    return bucketIndex(status);
+}
+
+QColor standingColor(const QString& status)
+{
+    switch (bucketIndex(status)) {
+    case 0: return QColor(0xDC, 0x26, 0x26);
+    case 1: return QColor(0xD9, 0x77, 0x06);
+    case 2: return QColor(0x25, 0x63, 0xEB);
+    default: break;
+    }
+    return status == QLatin1String("clear") ? QColor(0x16, 0xA3, 0x4A) : QColor(0x8C, 0x9A, 0xAD);
+}
+
+QColor avatarColor(const QString& text)
+{
+    static const std::array<QRgb, 6> colors{0x0F766E, 0xC2410C, 0x7C3AED, 0x2563EB, 0x0D1B2A, 0xBE185D};
+    quint32 h = 0;
+    for (QChar c : text)
+        h = h * 31u + c.unicode();
+    return QColor::fromRgb(colors[h % 6u]);
+}
+
+QString nameInitials(const QString& name)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList kept;
+    for (const QString& piece : name.split(whitespace, Qt::SkipEmptyParts)) {
+        if (isCompanyFormWord(piece.toLower()) || !hasAsciiAlnum(piece))
+            continue;
+        kept.append(piece);
+        if (kept.size() == 2)
+            break;
+    }
+    QString initials;
+    for (const QString& piece : kept)
+        initials += firstLetterOrNumber(piece);
+    if (initials.isEmpty()) {
+        const QString trimmed = trimSpacesAndTabs(name);
+        if (!trimmed.isEmpty())
+            initials = trimmed.at(0).isHighSurrogate() && trimmed.size() > 1 ? trimmed.left(2) : trimmed.left(1);
+    }
+    return initials.toUpper();
+}
+
+QList<PelmarAttentionItem> orderedAttention(const QList<PelmarAttentionItem>& items)
+{
+    QList<PelmarAttentionItem> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PelmarAttentionItem& a, const PelmarAttentionItem& b) {
+        const int ra = standingRank(a.level);
+        const int rb = standingRank(b.level);
+        if (ra != rb)
+            return ra < rb;
+        return dueKey(a.dueDate) < dueKey(b.dueDate);
+    });
+    return sorted;
+}
+
+RowLine rowLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& items)
+{
+    RowLine line;
+    if (!items.isEmpty()) {
+        const QList<PelmarAttentionItem> sorted = orderedAttention(items);
+        const PelmarAttentionItem& top = sorted.first();
+        line.kind = RowLine::Kind::Attention;
+        line.text = top.text;
+        line.tone = top.level;
+        line.cost = top.cost;
+        line.more = int(items.size()) - 1;
+        return line;
+    }
+    const PelmarStanding& standing = company.standing;
+    if (standing.status != QLatin1String("clear") && !standing.reasons.isEmpty()) {
+        const auto match = std::find_if(standing.reasons.begin(), standing.reasons.end(),
+                                        [&](const PelmarStandingReason& r) { return r.level == standing.status; });
+        const PelmarStandingReason& reason = match != standing.reasons.end() ? *match : standing.reasons.first();
+        line.kind = RowLine::Kind::Attention;
+        line.text = reason.text;
+        line.tone = standing.status;
+        return line;
+    }
+    line.kind = RowLine::Kind::Deadline;
+    if (!company.nextDeadline) {
+        line.text = QStringLiteral("Nothing due");
+        return line;
+    }
+    line.text = QStringLiteral("Next: ") + company.nextDeadline->title + QStringLiteral(" · ")
+        + displayDay(company.nextDeadline->dueDate);
+    return line;
+}
+
+QString displayDay(const QString& serviceDate)
+{
+    if (const std::optional<QDateTime> date = parseISODateTime(serviceDate))
+        return formatDisplayDate(*date, QStringLiteral("d MMM yyyy"));
+    return serviceDate;
+}
+
+std::optional<double> readTypedNumber(const QString& text)
+{
+    // A sign, a currency sign or code of up to three letters ("R", "NGN", "$"), the figure with its grouping and one
+    // decimal point, and maybe a currency after it; the sign may stand before or after a leading currency.
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*([+\\-\\x{2212}])?\\s*(?:\\p{Sc}|[A-Za-z]{1,3})?\\s*([+\\-\\x{2212}])?\\s*"
+                       "([0-9][0-9,_' ]*)?(\\.[0-9]*)?\\s*(?:\\p{Sc}|[A-Za-z]{1,3})?\\s*$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    if (match.hasCaptured(1) && match.hasCaptured(2))
+        return std::nullopt; // two signs
+    QString whole = match.captured(3);
+    whole.remove(QRegularExpression(QStringLiteral("[,_' ]")));
+    const QString fraction = match.captured(4);
+    if (whole.isEmpty() && fraction.size() < 2)
+        return std::nullopt; // no digit at all
+    bool ok = false;
+    const double value = (whole.isEmpty() ? QStringLiteral("0") : whole).append(fraction == QLatin1String(".") ? QString() : fraction).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QString sign = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
+    return sign.isEmpty() || sign == QLatin1String("+") ? value : -value;
+}
+
+} // namespace companies

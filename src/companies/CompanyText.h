@@ -1,0 +1,55 @@
+#pragma once
+#include "book/CompanyRecords.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The standing buckets and the short texts of a company's row, shared by every company screen. The service decides a
+// company's bucket; these only name, colour and order it.
+namespace companies {
+
+// One standing bucket as it is drawn: "exposed", "due", "review", "clear", every other value reading as the last.
+struct StandingBucket {
+    int rank;           // order of urgency: 0 most urgent
+    QString label;      // the pill's text
+    QColor text;        // the pill's text and dot
+    QColor background;  // the pill's fill
+};
+
+// The bucket of a status or attention level; compared exactly (case-sensitive).
+const StandingBucket& standingBucket(const QString& status);
+// Order of urgency: "exposed" 0, "due" 1, "review" 2, anything else 3.
+int standingRank(const QString& status);
+// The dot colour of a bucket; grey for a value outside the four.
+QColor standingColor(const QString& status);
+
+// One of six colours picked by a hash of the text's UTF-16 code units.
+QColor avatarColor(const QString& text);
+// One or two upper-case initials of a company name, skipping company-form words and pieces without a Latin letter or
+// digit; the name's first character when nothing is left.
+QString nameInitials(const QString& name);
+
+// The attention items in the order a row shows them: most urgent first, then by due date (undated last); stable.
+QList<PelmarAttentionItem> orderedAttention(const QList<PelmarAttentionItem>& items);
+
+// What a company's row says under its name.
+struct RowLine {
+    enum class Kind { Attention, Deadline };
+    Kind kind = Kind::Deadline;
+    QString text;
+    QString tone;                  // the bucket that colours the dot (Attention only)
+    std::optional<QString> cost;   // the top item's cost
+    int more = 0;                  // items beyond the top one
+};
+RowLine rowLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& items);
+
+// A service date as "d MMM yyyy" (en_GB), or the text unchanged when it does not read as a date.
+QString displayDay(const QString& serviceDate);
+
+// A number typed by a person: grouping (",", "_", spaces) and currency signs or codes stripped, one leading sign and
+// one decimal point kept. None when what is left is not a number ("12.5.1", "abc", "").
+std::optional<double> readTypedNumber(const QString& text);
+
+} // namespace companies

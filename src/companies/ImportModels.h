@@ -1,0 +1,116 @@
+#pragma once
+#include "book/JurisdictionRecords.h"
+#include "book/records/RegistryRecords.h"
+#include "platform/Generation.h"
+
+#include <QObject>
+#include <optional>
+
+class AppEvents;
+class PelmarAPI;
+class PelmarJurisdictions;
+
+// The client-list import: a CSV or spreadsheet sent for a preview, the rows the service read from it, and one import
+// of the usable rows. Choosing another file while a preview runs supersedes it: the earlier file's rows never land
+// under the later file's name.
+class ImportModel : public QObject {
+    Q_OBJECT
+public:
+    struct Done {
+        qsizetype added = 0;
+        qsizetype skipped = 0;
+    };
+
+    ImportModel(PelmarAPI& api, AppEvents& events, QObject* parent = nullptr);
+
+    const std::optional<QList<PelmarImportRow>>& rows() const { return m_rows; }
+    const QString& country() const { return m_country; }
+    bool verify() const { return m_verify; }
+    const std::optional<Done>& done() const { return m_done; }
+    bool busy() const { return m_busy; }
+    const QString& error() const { return m_error; }
+    const QString& fileName() const { return m_fileName; }
+
+    void setCountry(const QString& code);
+    void setVerify(bool verify);
+
+    // Rows with a name (blanks count) that are not already on the book.
+    QList<PelmarImportRow> importableRows() const;
+    static bool isFlagged(const PelmarImportRow& row);
+    // "—" for a row without a name.
+    static QString rowTitle(const PelmarImportRow& row);
+    // Country, number, type (underscores as spaces) and incorporation date, those present, joined by " · ".
+    static QString rowDetails(const PelmarImportRow& row);
+    // The flagged row's remark; "" for a row that is not flagged.
+    static QString rowRemark(const PelmarImportRow& row);
+    QString importTitle() const;
+    bool canImport() const { return !m_busy && !importableRows().isEmpty(); }
+    QString resultLine() const;
+
+    // A file was chosen: its preview replaces the rows when it answers, unless another file was chosen since.
+    void choose(const QString& path);
+    void importRows();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> runPreview(QString path, QString country);
+    QCoro::Task<> runImport();
+
+    PelmarAPI& m_api;
+    AppEvents& m_events;
+    std::optional<QList<PelmarImportRow>> m_rows;
+    QString m_country = QStringLiteral("NG");
+    bool m_verify = true;
+    std::optional<Done> m_done;
+    bool m_busy = false;
+    QString m_error;
+    QString m_fileName;
+    Generation m_previews;
+};
+
+// The incorporation checklist for a company not yet registered: a name, a country and type, an optional share
+// capital; the service answers with the checklist text.
+class IncorporationModel : public QObject {
+    Q_OBJECT
+public:
+    IncorporationModel(PelmarAPI& api, PelmarJurisdictions& jurisdictions, QObject* parent = nullptr);
+
+    const QString& name() const { return m_name; }
+    const QString& country() const { return m_country; }
+    const QString& type() const { return m_type; }
+    const QString& capital() const { return m_capital; }
+    const QString& checklist() const { return m_checklist; }
+    bool busy() const { return m_busy; }
+    const QString& error() const { return m_error; }
+    std::optional<PelmarJurisdiction> jurisdiction() const;
+    PelmarJurisdictions& jurisdictions() const { return m_jurisdictions; }
+    QString subtitle() const;
+    bool canPrepare() const;
+
+    void setName(const QString& name);
+    void setCapital(const QString& capital);
+    void setType(const QString& type);
+    // A chosen country resets the type to that country's first.
+    void selectCountry(const QString& code);
+    // Waits for the rule books, then fills in the initial country unless the user chose one meanwhile.
+    QCoro::Task<> open();
+    void prepare();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> runPrepare();
+
+    PelmarAPI& m_api;
+    PelmarJurisdictions& m_jurisdictions;
+    QString m_name;
+    QString m_country;
+    QString m_type;
+    QString m_capital;
+    QString m_checklist;
+    bool m_busy = false;
+    QString m_error;
+};

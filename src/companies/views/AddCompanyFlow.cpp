@@ -1,0 +1,660 @@
+#include "companies/views/AddCompanyFlow.h"
+
+#include "app/AppServices.h"
+#include "book/PelmarJurisdictions.h"
+#include "companies/AddCompanyModels.h"
+#include "companies/CompanyText.h"
+#include "companies/views/CheckRow.h"
+#include "companies/views/CompanyMenu.h"
+#include "platform/Detached.h"
+#include "platform/DisplayDates.h"
+#include "platform/FilePanels.h"
+#include "ui/DateBox.h"
+#include "ui/DeskDialogs.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PlainPress.h"
+#include "ui/PmButton.h"
+#include "ui/PmCountrySelect.h"
+#include "ui/PmField.h"
+#include "ui/PmSheet.h"
+#include "ui/Segmented.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kAmberText(0xB4, 0x53, 0x09);
+const QColor kAmberFill(0xFE, 0xF3, 0xC7);
+
+// A plain rounded block (placeholders, notices, chips, record panel).
+class Block : public QWidget {
+public:
+    Block(QColor fill, std::optional<QColor> border, qreal radius, QWidget* parent)
+        : QWidget(parent), m_fill(fill), m_border(border), m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(m_border ? QPen(*m_border, 1) : Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(m_radius), pt(m_radius));
+    }
+
+private:
+    QColor m_fill;
+    std::optional<QColor> m_border;
+    qreal m_radius;
+};
+
+QWidget* notice(const QString& text, QColor color, QColor fill, QWidget* parent)
+{
+    auto* block = new Block(fill, std::nullopt, 10, parent);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(int(pt(12)), int(pt(10)), int(pt(12)), int(pt(10)));
+    layout->addWidget(kitWrapped(text, Fonts::figtree(13), color, 0, block));
+    return block;
+}
+
+KitText* errorLine(QWidget* parent)
+{
+    auto* line = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, parent);
+    line->setObjectName(QStringLiteral("ErrorLine"));
+    line->hide();
+    return line;
+}
+
+void showError(KitText* line, const QString& text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+QList<PmCountrySelect::Jurisdiction> countryEntries(const PelmarJurisdictions& store)
+{
+    QList<PmCountrySelect::Jurisdiction> list;
+    for (const PelmarJurisdiction& j : store.list())
+        list.append({j.code, j.name});
+    return list;
+}
+
+// The find step's search button: a spinner while busy, else the search icon, and "Find" or "Search".
+class SearchButton : public PlainPress {
+public:
+    explicit SearchButton(QWidget* parent) : PlainPress(parent) { setFixedHeight(int(pt(48))); }
+    void set(const QString& title, bool busy)
+    {
+        m_title = title;
+        m_busy = busy;
+        setFixedWidth(int(pt(20) * 2 + pt(16) + pt(7) + QFontMetricsF(Fonts::figtree(15, QFont::Medium)).horizontalAdvance(title) + 2));
+        update();
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(painter.opacity() * (isEnabled() ? 1.0 : 0.5));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::ink);
+        painter.drawRoundedRect(QRectF(rect()), pt(12), pt(12));
+        const qreal top = (height() - pt(16)) / 2;
+        if (m_busy) {
+            painter.setPen(QPen(Palette::white, 2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(QRectF(pt(20) + 1, top + 1, pt(14), pt(14)), 90 * 16, 270 * 16);
+        } else {
+            paintDSIcon(painter, DSIconName::search, QPointF(pt(20), top), pt(16), 2, Palette::white);
+        }
+        painter.setFont(Fonts::figtree(15, QFont::Medium));
+        painter.setPen(Palette::white);
+        painter.drawText(QRectF(pt(20) + pt(16) + pt(7), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    }
+
+private:
+    QString m_title;
+    bool m_busy = false;
+};
+
+// One registry hit: name over number and registration date, an "Inactive" badge, a chevron.
+class HitRow : public PlainPress {
+public:
+    HitRow(const PelmarRegistryHit& hit, const QString& shortLabel, QWidget* parent) : PlainPress(parent)
+    {
+        setObjectName(QStringLiteral("Hit-") + hit.rcNumber);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(int(pt(14)), int(pt(10)), int(pt(14)), int(pt(10)));
+        row->setSpacing(int(pt(10)));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(int(pt(2)));
+        texts->addWidget(kitLine(hit.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink, this));
+        QString line = shortLabel + QLatin1Char(' ') + hit.rcNumber;
+        if (hit.registrationDate)
+            line += QStringLiteral(" · Registered ") + companies::displayDay(*hit.registrationDate);
+        texts->addWidget(kitLine(line, Fonts::figtree(12.5), Palette::muted, this));
+        row->addLayout(texts, 1);
+        if (hit.status == QStringLiteral("inactive")) {
+            auto* badge = new Block(Palette::fillSoft, std::nullopt, 6, this);
+            badge->setFixedHeight(int(pt(20)));
+            auto* badgeRow = new QHBoxLayout(badge);
+            badgeRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
+            badgeRow->addWidget(kitLine(QStringLiteral("Inactive"), Fonts::figtree(11, QFont::DemiBold), Palette::muted, badge));
+            row->addWidget(badge);
+        }
+        auto* chevron = new DSIcon(DSIconName::chevronRight, 16, 2, this);
+        chevron->setColor(Palette::muted);
+        row->addWidget(chevron);
+        setAccessibleName(hit.name);
+    }
+};
+
+QString defaultQuestionLabel(const DetailsStepModel& step, const QString& key)
+{
+    return step.questionLabel(key);
+}
+
+} // namespace
+
+AddCompanyFlow::AddCompanyFlow(AppServices& services, std::function<void(const QString&)> onAdded, QWidget* parent)
+    : QWidget(parent), m_services(services), m_onAdded(std::move(onAdded)),
+      m_model(std::make_unique<AddCompanyFlowModel>(services.jurisdictions(), services.preferences(), services.events()))
+{
+    setObjectName(QStringLiteral("AddCompanyFlow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_model.get(), &AddCompanyFlowModel::changed, this, &AddCompanyFlow::rebuild);
+    rebuild();
+}
+
+AddCompanyFlow::~AddCompanyFlow() = default;
+
+void AddCompanyFlow::start()
+{
+    detached(this, m_model->open(), "add-company flow opening");
+}
+
+void AddCompanyFlow::rebuild()
+{
+    const std::optional<PelmarJurisdiction> j = m_model->jurisdiction();
+    QString identity;
+    if (m_model->country().isEmpty())
+        identity = QStringLiteral("loading");
+    else if (!j)
+        identity = QStringLiteral("none");
+    else
+        identity = m_model->stepIdentity();
+    if (m_built && identity == m_identity)
+        return;
+    m_built = true;
+    m_identity = identity;
+
+    QWidget* next = nullptr;
+    if (identity == QLatin1String("loading")) {
+        auto* sheet = new PmSheet(QStringLiteral("Add a company"));
+        auto* placeholder = new Block(Palette::fillSoft, std::nullopt, 14, sheet);
+        placeholder->setFixedHeight(int(pt(68)));
+        sheet->addContent(placeholder);
+        next = sheet;
+    } else if (identity == QLatin1String("none")) {
+        next = new QWidget;
+    } else if (m_model->step() == QLatin1String("find")) {
+        next = buildFind();
+    } else {
+        next = buildDetails();
+    }
+    if (m_sheet) {
+        layout()->removeWidget(m_sheet);
+        m_sheet->hide();
+        m_sheet->deleteLater();
+    }
+    m_sheet = qobject_cast<PmSheet*>(next);
+    if (!m_sheet) {
+        // A bare placeholder keeps the layout; nothing can be done in it but closing.
+        m_sheet = nullptr;
+    }
+    next->setParent(this);
+    layout()->addWidget(next);
+    next->show();
+    adjustSize();
+}
+
+QWidget* AddCompanyFlow::buildFind()
+{
+    const PelmarJurisdiction j = *m_model->jurisdiction();
+    auto* sheet = new PmSheet(QStringLiteral("Add a company"),
+                              QStringLiteral("Find it on the ") + j.registry + QStringLiteral(" register — the details come straight from ")
+                                  + j.registry + QStringLiteral("."));
+    auto* model = new FindStepModel(m_services.pelmar(), sheet);
+    m_find = model;
+    m_details = nullptr;
+
+    auto* country = new PmCountrySelect(m_model->country(), sheet);
+    country->setJurisdictions(countryEntries(m_services.jurisdictions()));
+    country->setCountry(m_model->country());
+    QPointer<AddCompanyFlowModel> flow(m_model.get());
+    connect(country, &PmCountrySelect::countryPicked, this, [flow](const QString& code) {
+        if (flow)
+            QMetaObject::invokeMethod(flow, [flow, code] { if (flow) flow->chooseCountry(code); }, Qt::QueuedConnection);
+    });
+    sheet->addContent(country);
+
+    auto* search = new QWidget(sheet);
+    auto* column = new QVBoxLayout(search);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(12)));
+    auto* modes = new Segmented({{QStringLiteral("rc"), j.number.label}, {QStringLiteral("name"), QStringLiteral("Company name")}},
+                                QStringLiteral("rc"), SegmentedLook::company(), search);
+    modes->setObjectName(QStringLiteral("FindMode"));
+    column->addWidget(modes, 0, Qt::AlignLeft);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(int(pt(8)));
+    auto* rcField = new PmInput(j.number.placeholder, j.number.shortName, true, search);
+    auto* nameField = new PmInput(QStringLiteral("e.g. Harbour Energy"), std::nullopt, true, search);
+    rcField->setObjectName(QStringLiteral("FindTerm"));
+    nameField->setObjectName(QStringLiteral("FindTerm"));
+    nameField->hide();
+    row->addWidget(rcField, 1);
+    row->addWidget(nameField, 1);
+    auto* button = new SearchButton(search);
+    button->setObjectName(QStringLiteral("FindButton"));
+    row->addWidget(button);
+    column->addLayout(row);
+    KitText* error = errorLine(search);
+    column->addWidget(error);
+    sheet->addContent(search);
+
+    auto* hitsBox = new Block(Palette::white, Palette::line, 12, sheet);
+    hitsBox->setObjectName(QStringLiteral("Hits"));
+    auto* hitsColumn = new QVBoxLayout(hitsBox);
+    hitsColumn->setContentsMargins(0, 0, 0, 0);
+    hitsColumn->setSpacing(0);
+    hitsBox->hide();
+    sheet->addContent(hitsBox);
+    auto* noHits = kitWrapped(QStringLiteral("No company with that name on the register. Try fewer words, or the ") + j.number.label
+                                  + QStringLiteral("."),
+                              Fonts::figtree(13), Palette::muted, 0, sheet);
+    noHits->hide();
+    sheet->addContent(noHits);
+
+    auto* manual = new PlainPress(sheet);
+    manual->setObjectName(QStringLiteral("EnterManually"));
+    auto* manualRow = new QHBoxLayout(manual);
+    manualRow->setContentsMargins(0, 0, 0, 0);
+    manualRow->addWidget(kitLine(QStringLiteral("Can't find it? Enter the details yourself"), Fonts::figtree(13, QFont::Medium),
+                                 Palette::cobalt, manual));
+    connect(manual, &PlainPress::clicked, this, [flow] {
+        if (flow)
+            QMetaObject::invokeMethod(flow, [flow] { if (flow) flow->enterManually(); }, Qt::QueuedConnection);
+    });
+    sheet->addContent(manual);
+    sheet->body()->addStretch(1);
+
+    const auto termField = [model, rcField, nameField] { return model->mode() == QLatin1String("rc") ? rcField : nameField; };
+    const auto update = [model, rcField, nameField, button, error, hitsBox, hitsColumn, noHits, j, termField] {
+        const bool rc = model->mode() == QLatin1String("rc");
+        rcField->setVisible(rc);
+        nameField->setVisible(!rc);
+        PmInput* field = termField();
+        if (field->text() != model->term())
+            field->setText(model->term());
+        button->set(rc ? QStringLiteral("Find") : QStringLiteral("Search"), model->busy());
+        button->setEnabled(model->canSearch());
+        showError(error, model->error());
+        // The hit rows are rebuilt only when the hits change; busy only enables and disables them.
+        const QList<PelmarRegistryHit> hits = model->hits().value_or(QList<PelmarRegistryHit>{});
+        const QString shape = model->hits() ? QString::number(qHash(hits)) : QString();
+        if (hitsBox->property("shape").toString() != shape) {
+            hitsBox->setProperty("shape", shape);
+            while (QLayoutItem* item = hitsColumn->takeAt(0)) {
+                if (item->widget())
+                    item->widget()->deleteLater();
+                delete item;
+            }
+            for (qsizetype i = 0; i < hits.size(); ++i) {
+                if (i > 0) {
+                    auto* rule = new Block(Palette::fill, std::nullopt, 0, hitsBox);
+                    rule->setFixedHeight(1);
+                    hitsColumn->addWidget(rule);
+                }
+                auto* hitRow = new HitRow(hits.at(i), j.number.shortName, hitsBox);
+                const QString number = hits.at(i).rcNumber;
+                QObject::connect(hitRow, &PlainPress::clicked, model, [model, number] { model->lookup(number); });
+                hitsColumn->addWidget(hitRow);
+            }
+        }
+        for (PlainPress* hitRow : hitsBox->findChildren<PlainPress*>())
+            hitRow->setEnabled(!model->busy());
+        hitsBox->setVisible(model->hits() && !hits.isEmpty());
+        noHits->setVisible(model->hits() && hits.isEmpty());
+    };
+    connect(model, &FindStepModel::changed, sheet, update);
+    connect(modes, &Segmented::picked, model, [model, modes](const QVariant& value) {
+        model->setMode(value.toString());
+        modes->setSelection(value);
+    });
+    for (PmInput* field : {rcField, nameField}) {
+        connect(field, &PmInput::textEdited, model, &FindStepModel::setTerm);
+        connect(field->lineEdit(), &QLineEdit::returnPressed, model, &FindStepModel::search);
+    }
+    connect(button, &PlainPress::clicked, model, &FindStepModel::search);
+    connect(model, &FindStepModel::found, this, [flow](const PelmarRegistryRecord& record, const QString& number) {
+        if (flow)
+            QMetaObject::invokeMethod(flow, [flow, record, number] { if (flow) flow->found(record, number); }, Qt::QueuedConnection);
+    });
+    update();
+    return sheet;
+}
+
+QWidget* AddCompanyFlow::buildDetails()
+{
+    const PelmarJurisdiction j = *m_model->jurisdiction();
+    const bool confirm = m_model->step() == QLatin1String("confirm");
+    auto* sheet = new PmSheet(confirm ? QStringLiteral("Is this the company?") : QStringLiteral("Add a company"));
+    auto* model = new DetailsStepModel(m_services.pelmar(), m_services.clock(), j,
+                                       confirm ? m_model->record() : std::nullopt, m_model->rc(), sheet);
+    m_details = model;
+    m_find = nullptr;
+    QPointer<AddCompanyFlowModel> flow(m_model.get());
+    QPointer<AddCompanyFlow> self(this);
+
+    if (confirm) {
+        auto* panel = new Block(Palette::canvas, Palette::line, 14, sheet);
+        panel->setObjectName(QStringLiteral("RecordPanel"));
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(int(pt(16)), int(pt(16)), int(pt(16)), int(pt(16)));
+        column->setSpacing(int(pt(12)));
+        auto* head = new QHBoxLayout;
+        head->setSpacing(int(pt(12)));
+        auto* tile = new Block(Palette::cobaltSoft, std::nullopt, 10, panel);
+        tile->setFixedSize(int(pt(40)), int(pt(40)));
+        auto* tileLayout = new QHBoxLayout(tile);
+        tileLayout->setContentsMargins(0, 0, 0, 0);
+        auto* icon = new DSIcon(DSIconName::building, 20, 1.75, tile);
+        icon->setColor(Palette::cobalt);
+        tileLayout->addWidget(icon, 0, Qt::AlignCenter);
+        head->addWidget(tile);
+        auto* titles = new QVBoxLayout;
+        titles->setSpacing(int(pt(2)));
+        titles->addWidget(kitLine(model->recordTitle(), Fonts::figtree(16, QFont::DemiBold), Palette::ink, panel));
+        const QString number = model->recordHas(QStringLiteral("rc_number")) ? model->recordFact(QStringLiteral("rc_number")) : model->rc();
+        titles->addWidget(kitLine(j.number.shortName + QLatin1Char(' ') + number, Fonts::figtree(13), Palette::muted, panel));
+        head->addLayout(titles, 1);
+        auto* chip = new Block(Palette::tealSoft, std::nullopt, 6, panel);
+        chip->setFixedHeight(int(pt(20)));
+        auto* chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
+        chipRow->addWidget(kitLine(QStringLiteral("From ") + j.registry, Fonts::figtree(11, QFont::DemiBold), Palette::teal, chip));
+        head->addWidget(chip, 0, Qt::AlignVCenter);
+        column->addLayout(head);
+
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(int(pt(16)));
+        grid->setVerticalSpacing(int(pt(6)));
+        int gridRow = 0;
+        const auto addRow = [&](const QString& label, QWidget* value) {
+            grid->addWidget(kitLine(label, Fonts::figtree(13), Palette::muted, panel), gridRow, 0);
+            grid->addWidget(value, gridRow, 1);
+            ++gridRow;
+        };
+        const auto valueText = [panel](const QString& text) { return kitLine(text, Fonts::figtree(13), Palette::ink, panel); };
+        if (model->recordHas(QStringLiteral("incorporation_date")))
+            addRow(QStringLiteral("Registered"), valueText(companies::displayDay(model->recordFact(QStringLiteral("incorporation_date")))));
+        if (model->recordHas(QStringLiteral("company_type"))) {
+            const QString type = model->recordFact(QStringLiteral("company_type"));
+            addRow(QStringLiteral("Type"), valueText(j.companyTypeLabel(type).value_or(type)));
+        }
+        const bool inactive = model->recordInactive();
+        addRow(QStringLiteral("Status on ") + j.registry,
+               kitLine(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"), Fonts::figtree(13, QFont::DemiBold),
+                       inactive ? kAmberText : Palette::teal, panel));
+        if (model->recordHas(QStringLiteral("nature_of_business")))
+            addRow(QStringLiteral("Business"), valueText(model->recordFact(QStringLiteral("nature_of_business"))));
+        grid->setColumnStretch(1, 1);
+        column->addLayout(grid);
+        if (model->record()->existingCompanyId)
+            column->addWidget(notice(QStringLiteral("This company is already on your book."), Palette::inkSoft, Palette::cobaltSoft, panel));
+        else if (inactive)
+            column->addWidget(notice(j.registry + QStringLiteral(" lists this company as inactive. You can still add it to work on its filings."),
+                                     kAmberText, kAmberFill, panel));
+        sheet->addContent(panel);
+    } else {
+        auto* country = new PmCountrySelect(m_model->country(), sheet);
+        country->setJurisdictions(countryEntries(m_services.jurisdictions()));
+        country->setCountry(m_model->country());
+        connect(country, &PmCountrySelect::countryPicked, this, [flow](const QString& code) {
+            if (flow)
+                QMetaObject::invokeMethod(flow, [flow, code] { if (flow) flow->chooseCountry(code); }, Qt::QueuedConnection);
+        });
+        sheet->addContent(country);
+        if (j.texts.contains(QStringLiteral("add_note")))
+            sheet->addContent(kitWrapped(j.texts.value(QStringLiteral("add_note")), Fonts::figtree(13), Palette::muted, 0, sheet));
+
+        // The document row.
+        auto* docRow = new QWidget(sheet);
+        auto* docLayout = new QHBoxLayout(docRow);
+        docLayout->setContentsMargins(0, 0, 0, 0);
+        docLayout->setSpacing(int(pt(10)));
+        auto* docButton = new PmButton(QStringLiteral("Fill from a document"), DSIconName::upload, false, false, false, docRow);
+        docButton->setObjectName(QStringLiteral("DocumentButton"));
+        docLayout->addWidget(docButton);
+        auto* docLine = kitWrapped(model->documentLine(), Fonts::figtree(13), Palette::muted, 0, docRow);
+        docLine->setObjectName(QStringLiteral("DocumentLine"));
+        docLayout->addWidget(docLine, 1);
+        sheet->addContent(docRow);
+        FilePanels& panels = m_services.filePanels();
+        QPointer<DetailsStepModel> step(model);
+        connect(docButton, &PlainPress::clicked, model, [step, &panels] {
+            if (!step || step->reading())
+                return;
+            const auto choose = [](QPointer<DetailsStepModel> step, FilePanels& panels) -> QCoro::Task<> {
+                const QString title = QStringLiteral("Choose a registry document");
+                const QStringList filters{QStringLiteral("Registry documents (*.pdf *.docx *.doc *.txt *.rtf)")};
+                auto picking = panels.chooseOpenPaths(title, filters, false);
+                const QStringList paths = co_await std::move(picking);
+                if (step && !paths.isEmpty())
+                    step->readDocument(paths.first());
+            };
+            detached(step, choose(step, panels), "registry document choice");
+        });
+
+        auto* nameInput = new PmInput(j.texts.value(QStringLiteral("name_placeholder")), std::nullopt, false, sheet);
+        nameInput->setObjectName(QStringLiteral("NameInput"));
+        sheet->addContent(new PmField(QStringLiteral("Registered name"), nameInput, std::nullopt, false, sheet));
+        connect(nameInput, &PmInput::textEdited, model, &DetailsStepModel::setName);
+
+        auto* pair = new QWidget(sheet);
+        auto* pairRow = new QHBoxLayout(pair);
+        pairRow->setContentsMargins(0, 0, 0, 0);
+        pairRow->setSpacing(int(pt(12)));
+        auto* numberInput = new PmInput(j.number.placeholder, std::nullopt, false, pair);
+        numberInput->setObjectName(QStringLiteral("NumberInput"));
+        numberInput->setText(model->rcManual());
+        auto* numberField = new PmField(j.number.label, numberInput, std::nullopt, false, pair);
+        pairRow->addWidget(numberField, 1, Qt::AlignTop);
+        connect(numberInput, &PmInput::textEdited, model, &DetailsStepModel::setRcManual);
+        auto* dateBox = new DateBox(QString(), &m_services.clock(), pair);
+        dateBox->setObjectName(QStringLiteral("RegisteredBox"));
+        pairRow->addWidget(new PmField(QStringLiteral("Date registered"), dateBox, std::nullopt, false, pair), 1, Qt::AlignTop);
+        connect(dateBox, &DateBox::picked, model, &DetailsStepModel::setRegistered);
+        sheet->addContent(pair);
+
+        auto* typeMenu = new CompanyMenu(sheet);
+        typeMenu->setObjectName(QStringLiteral("TypeMenu"));
+        QList<CompanyMenu::Entry> types;
+        for (const auto& type : j.companyTypes)
+            types.append({type.label, type.id});
+        typeMenu->setEntries(types);
+        typeMenu->setValue(model->type());
+        connect(typeMenu, &CompanyMenu::valueChosen, model, &DetailsStepModel::setType);
+        sheet->addContent(new PmField(QStringLiteral("Company type"), typeMenu, std::nullopt, false, sheet));
+
+        connect(model, &DetailsStepModel::changed, sheet, [model, nameInput, numberInput, numberField, dateBox, typeMenu, docLine, docButton, j] {
+            if (nameInput->text() != model->name())
+                nameInput->setText(model->name());
+            if (numberInput->text() != model->rcManual())
+                numberInput->setText(model->rcManual());
+            if (dateBox->value() != model->registered())
+                dateBox->setValue(model->registered());
+            typeMenu->setValue(model->type());
+            const bool valid = model->numberIsValid();
+            numberInput->setInvalid(!valid);
+            if (valid)
+                numberField->setHint(std::nullopt);
+            else
+                numberField->setHint(QStringLiteral("Expected a number like ") + j.number.placeholder, true);
+            docLine->setText(model->documentLine());
+            docButton->setTitle(model->reading() ? QStringLiteral("Reading…") : QStringLiteral("Fill from a document"));
+            docButton->setEnabled(!model->reading());
+        });
+    }
+
+    // The questions.
+    auto* questions = new QWidget(sheet);
+    questions->setObjectName(QStringLiteral("Questions"));
+    auto* qColumn = new QVBoxLayout(questions);
+    qColumn->setContentsMargins(0, 0, 0, 0);
+    qColumn->setSpacing(int(pt(16)));
+    sheet->addContent(questions);
+    const auto buildQuestions = [model, questions, qColumn, j, sheet, this] {
+        while (QLayoutItem* item = qColumn->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+        const QStringList keys = model->visibleQuestions();
+        const bool hide = keys.isEmpty() || (model->record() && model->record()->existingCompanyId);
+        questions->setVisible(!hide);
+        questions->setProperty("keys", keys);
+        if (hide)
+            return;
+        auto* heading = new QVBoxLayout;
+        heading->setSpacing(int(pt(4)));
+        heading->addWidget(kitLine(QStringLiteral("A few things the register doesn't show"), Fonts::figtree(13.5, QFont::DemiBold),
+                                   Palette::ink, questions));
+        if (j.texts.contains(QStringLiteral("questions_intro")))
+            heading->addWidget(kitWrapped(j.texts.value(QStringLiteral("questions_intro")), Fonts::figtree(13), Palette::muted, 0, questions));
+        qColumn->addLayout(heading);
+        for (const QString& key : keys) {
+            const auto fieldText = j.fields.value(key);
+            QWidget* content = nullptr;
+            if (key == QLatin1String("last_agm_date")) {
+                content = new QWidget(questions);
+                auto* row = new QHBoxLayout(content);
+                row->setContentsMargins(0, 0, 0, 0);
+                row->setSpacing(int(pt(12)));
+                auto* box = new DateBox(model->answer(key), &m_services.clock(), content);
+                box->setObjectName(QStringLiteral("Answer-") + key);
+                box->setEnabled(!model->noAgm());
+                row->addWidget(box, 1);
+                auto* none = new CheckRow(QStringLiteral("None held yet"), model->noAgm(), content);
+                none->setObjectName(QStringLiteral("NoAgm"));
+                row->addWidget(none);
+                QObject::connect(box, &DateBox::picked, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+                QObject::connect(none, &CheckRow::toggled, model, [model, box](bool on) {
+                    model->setNoAgm(on);
+                    box->setEnabled(!on);
+                });
+            } else if (key == QLatin1String("last_return_year")) {
+                auto* menu = new CompanyMenu(questions);
+                menu->setObjectName(QStringLiteral("Answer-") + key);
+                QList<CompanyMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()}, {QStringLiteral("None filed yet"), QStringLiteral("none")}};
+                for (int year : model->returnYears())
+                    entries.append({QStringLiteral("The %1 return").arg(year), QString::number(year)});
+                menu->setEntries(entries);
+                menu->setValue(model->answer(key));
+                QObject::connect(menu, &CompanyMenu::valueChosen, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+                content = menu;
+            } else if (key == QLatin1String("financial_year_end")) {
+                auto* input = new PmInput(QString(), std::nullopt, false, questions);
+                input->setObjectName(QStringLiteral("Answer-") + key);
+                input->setText(model->answer(key));
+                QObject::connect(input, &PmInput::textEdited, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+                content = input;
+            } else {
+                auto* choice = new Segmented({{QStringLiteral("yes"), QStringLiteral("Yes")}, {QStringLiteral("no"), QStringLiteral("No")},
+                                              {QStringLiteral("unsure"), QStringLiteral("Not sure")}},
+                                             model->answer(key), SegmentedLook::company(), questions);
+                choice->setObjectName(QStringLiteral("Answer-") + key);
+                QObject::connect(choice, &Segmented::picked, model, [model, key, choice](const QVariant& value) {
+                    model->setAnswer(key, value.toString());
+                    choice->setSelection(value);
+                });
+                content = choice;
+            }
+            qColumn->addWidget(new PmField(model->questionLabel(key), content, fieldText.hint, false, questions));
+        }
+        Q_UNUSED(sheet)
+    };
+    buildQuestions();
+    // The questions change only when the type decides whether the AGM question shows.
+    connect(model, &DetailsStepModel::changed, questions, [model, questions, buildQuestions] {
+        if (questions->property("keys").toStringList() != model->visibleQuestions())
+            buildQuestions();
+    });
+
+    KitText* error = errorLine(sheet);
+    sheet->addContent(error);
+    sheet->body()->addStretch(1);
+
+    // Footer.
+    QHBoxLayout* footer = sheet->footer();
+    footer->addStretch(1);
+    if (j.lookup) {
+        auto* back = new PmButton(QStringLiteral("Back"), std::nullopt, false, true, false, sheet);
+        back->setObjectName(QStringLiteral("BackButton"));
+        connect(back, &PlainPress::clicked, this, [flow] {
+            if (flow)
+                QMetaObject::invokeMethod(flow, [flow] { if (flow) flow->backToFind(); }, Qt::QueuedConnection);
+        });
+        footer->addWidget(back);
+    }
+    if (confirm && model->record()->existingCompanyId) {
+        auto* open = new PmButton(QStringLiteral("Open company"), std::nullopt, true, false, false, sheet);
+        open->setObjectName(QStringLiteral("OpenButton"));
+        const QString existing = *model->record()->existingCompanyId;
+        connect(open, &PlainPress::clicked, this, [self, existing] {
+            if (self)
+                self->finish(existing);
+        });
+        footer->addWidget(open);
+    } else {
+        auto* add = new PmButton(QStringLiteral("Add company"), std::nullopt, true, false, false, sheet);
+        add->setObjectName(QStringLiteral("AddCompanyButton"));
+        connect(add, &PlainPress::clicked, model, &DetailsStepModel::addCompany);
+        footer->addWidget(add);
+        const auto sync = [model, add, error] {
+            add->setTitle(model->busy() ? QStringLiteral("Adding…") : QStringLiteral("Add company"));
+            add->setEnabled(!model->busy() && model->canAdd());
+            showError(error, model->error());
+        };
+        connect(model, &DetailsStepModel::changed, add, sync);
+        sync();
+    }
+    connect(model, &DetailsStepModel::added, this, [self](const QString& id) {
+        if (self)
+            self->finish(id);
+    });
+    return sheet;
+}
+
+void AddCompanyFlow::finish(const QString& id)
+{
+    // Told first, so the companies reload; then this dialog closes (only if it is still the one shown), then the
+    // page opens the company.
+    const std::function<void(const QString&)> onAdded = m_onAdded; // the flow may be gone once it is closed
+    m_model->finished(id);
+    DeskDialogs::Token token = DeskDialogs::kNoDialog;
+    if (DeskDialogs* dialogs = DeskDialogs::presenterOf(this, &token))
+        dialogs->closeIf(token);
+    if (onAdded)
+        onAdded(id);
+}

@@ -1,0 +1,192 @@
+// The companies section's screens, rendered against the stand-in with the demo book.
+#include "FakeClock.h"
+#include "FakeFilePanels.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "auth/AuthService.h"
+#include "book/DeskCompanies.h"
+#include "book/OpenBook.h"
+#include "book/PelmarJurisdictions.h"
+#include "companies/AddCompanyModels.h"
+#include "companies/CompaniesListModel.h"
+#include "companies/ImportModels.h"
+#include "companies/views/AddCompanyFlow.h"
+#include "companies/views/DeskCompaniesList.h"
+#include "companies/views/DeskCompaniesPage.h"
+#include "companies/views/ImportSheet.h"
+#include "companies/views/IncorporationSheet.h"
+#include "net/TokenStorage.h"
+#include "screens/ScreenRegistry.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Palette.h"
+#include "ui/PmField.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+struct CompaniesWorld {
+    DeskDialogs dialogs;
+    std::unique_ptr<AppServices> services;
+    MemoryPreferences* prefs = nullptr;
+
+    CompaniesWorld()
+    {
+        AppServicesOptions options;
+        options.apiBase = Screens::apiBase();
+        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-companies");
+        options.secrets = std::make_unique<MemorySecretStore>();
+        auto preferences = std::make_unique<MemoryPreferences>();
+        prefs = preferences.get();
+        prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
+        options.preferences = std::move(preferences);
+        options.clock = std::make_unique<FakeClock>();
+        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
+        services = std::make_unique<AppServices>(std::move(options));
+        services->tokens().setTokens(QStringLiteral("screens"));
+        services->auth().setState(AuthState::authenticated(
+            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+    }
+};
+
+CompaniesWorld& world()
+{
+    return *new CompaniesWorld; // lives as long as the screen tool
+}
+
+// Runs the event loop until `done` holds (replies from the stand-in), at most a few seconds.
+void settle(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A dialog on the dimmed window colour, as the dialog layer shows it.
+QWidget* onBackdrop(QWidget* dialog)
+{
+    auto* backdrop = new QWidget;
+    backdrop->setAutoFillBackground(true);
+    QPalette pal = backdrop->palette();
+    pal.setColor(QPalette::Window, QColor(0x6E, 0x76, 0x80));
+    backdrop->setPalette(pal);
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
+    return backdrop;
+}
+
+DeskCompaniesPage* page(CompaniesWorld& w)
+{
+    auto* page = new DeskCompaniesPage(*w.services, w.dialogs);
+    settle([&w, page] { return w.services->companies().loaded() && page->list() && !page->list()->model().shared().isEmpty(); });
+    return page;
+}
+
+QString writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/boardlyn-screens-") + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+AddCompanyFlow* flow(CompaniesWorld& w, const QString& country)
+{
+    w.prefs->setValue(PelmarJurisdictions::lastKey, country);
+    auto* flow = new AddCompanyFlow(*w.services, [](const QString&) {});
+    flow->start();
+    settle([flow] { return !flow->model().country().isEmpty(); });
+    return flow;
+}
+
+} // namespace
+
+BOARDLYN_SCREEN("companies-list", [] { return page(world()); }, QSize(1100, 900))
+BOARDLYN_SCREEN("companies-list-filtered", [] {
+    DeskCompaniesPage* p = page(world());
+    p->list()->model().setFilter(QStringLiteral("clear"));
+    p->list()->model().setSearch(QStringLiteral("  rc 100"));
+    return p;
+}, QSize(1100, 700))
+BOARDLYN_SCREEN("companies-list-no-match", [] {
+    DeskCompaniesPage* p = page(world());
+    p->list()->model().setFilter(QStringLiteral("action"));
+    p->list()->model().setSearch(QStringLiteral("northwind"));
+    return p;
+}, QSize(1100, 520))
+BOARDLYN_SCREEN("companies-empty", [] {
+    CompaniesWorld& w = world();
+    // A shared book that holds no company yet.
+    w.services->openBook().save(PelmarOpenBook{QStringLiteral("owner-empty"), QStringLiteral("Ife Obi"), std::nullopt, QStringLiteral("editor")});
+    auto* p = new DeskCompaniesPage(*w.services, w.dialogs);
+    settle([&w] { return w.services->companies().loaded(); });
+    return p;
+}, QSize(1100, 640))
+BOARDLYN_SCREEN("companies-add-find", [] {
+    CompaniesWorld& w = world();
+    AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+    f->findStep()->setMode(QStringLiteral("name"));
+    f->findStep()->setTerm(QStringLiteral("Harbour"));
+    f->findStep()->search();
+    settle([f] { return f->findStep() && f->findStep()->hits().has_value(); });
+    return onBackdrop(f);
+}, QSize(660, 700))
+BOARDLYN_SCREEN("companies-add-confirm", [] {
+    CompaniesWorld& w = world();
+    AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+    f->findStep()->lookup(QStringLiteral("RC 345678"));
+    settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); });
+    return onBackdrop(f);
+}, QSize(660, 760))
+BOARDLYN_SCREEN("companies-add-manual", [] {
+    CompaniesWorld& w = world();
+    AddCompanyFlow* f = flow(w, QStringLiteral("ZA"));
+    settle([f] { return f->detailsStep() != nullptr; });
+    f->detailsStep()->setName(QStringLiteral("Protea Advisory"));
+    f->detailsStep()->setRcManual(QStringLiteral("2019/12"));
+    return onBackdrop(f);
+}, QSize(660, 1000))
+BOARDLYN_SCREEN("companies-add-document", [] {
+    CompaniesWorld& w = world();
+    AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+    f->model().enterManually();
+    settle([f] { return f->detailsStep() != nullptr; });
+    f->detailsStep()->readDocument(writeFile(QStringLiteral("status-report.pdf"), "%PDF-1.4 demo"));
+    settle([f] { return !f->detailsStep()->docName().isEmpty(); });
+    return onBackdrop(f);
+}, QSize(660, 1100))
+BOARDLYN_SCREEN("companies-import-preview", [] {
+    CompaniesWorld& w = world();
+    auto* sheet = new ImportSheet(*w.services);
+    sheet->model().choose(writeFile(QStringLiteral("clients.csv"),
+                                    "name,number,country,type,incorporated\n"
+                                    "Kestrel Foods Ltd,RC 440011,,private,2018-04-09\n"
+                                    "Northwind Trading Ltd,RC 1000000,NG,,\n"
+                                    ",RC 55,,,\n"
+                                    "Umoja Logistics,,,public_company,2011-10-01\n"
+                                    "Sable Ventures Ltd,RC 882200,NG,private,2020-02-29\n"));
+    settle([sheet] { return sheet->model().rows().has_value(); });
+    return onBackdrop(sheet);
+}, QSize(820, 760))
+BOARDLYN_SCREEN("companies-incorporation", [] {
+    CompaniesWorld& w = world();
+    auto* sheet = new IncorporationSheet(*w.services);
+    sheet->start();
+    settle([sheet] { return !sheet->model().country().isEmpty(); });
+    sheet->model().setName(QStringLiteral("Sunbird Media Ltd"));
+    return onBackdrop(sheet);
+}, QSize(660, 620))

@@ -1,0 +1,34 @@
+#pragma once
+#include <QStyledItemDelegate>
+
+class CompanyRowsModel;
+class PelmarJurisdictions;
+
+// Paints the companies list's rows (a CompanyRowsModel): block titles, each company as its row inside the block's
+// card (avatar with initials, name and number, what most needs doing or the next deadline, standing pill, chevron),
+// the no-match line and the incorporation banner. `columnWidth` caps the content column; rows sit `inset` from the
+// left.
+class CompanyListRow : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr qreal kInset = 40;
+    static constexpr qreal kMaxColumn = 960;
+    static constexpr qreal kTitleGap = 24;  // above every block title but the first
+    static constexpr qreal kCompanyHeight = 68;
+
+    CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& jurisdictions, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The content column inside a row rectangle.
+    static QRectF column(const QRectF& rowRect);
+    // The attention line's text (without cost and count), its cost run and count run, as drawn.
+    static QString secondLineText(const class PelmarCompany& company, const QList<class PelmarAttentionItem>& items);
+
+private:
+    void paintCompany(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
+
+    CompanyRowsModel& m_rows;
+    PelmarJurisdictions& m_jurisdictions;
+};

@@ -1,0 +1,65 @@
+#include "companies/views/CompanyMenu.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+
+CompanyMenu::CompanyMenu(QWidget* parent) : QComboBox(parent)
+{
+    setFixedHeight(int(pt(kHeight)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFont(Fonts::figtree(14));
+    setMaxVisibleItems(16);
+    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT valueChosen(itemData(index).toString()); });
+}
+
+void CompanyMenu::setEntries(const QList<Entry>& entries)
+{
+    const QString current = value();
+    const QSignalBlocker block(this);
+    clear();
+    for (const Entry& entry : entries)
+        addItem(entry.label, entry.value);
+    setValue(current);
+}
+
+void CompanyMenu::setValue(const QString& value)
+{
+    const QSignalBlocker block(this);
+    setCurrentIndex(findData(value));
+    update();
+}
+
+QString CompanyMenu::value() const
+{
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
+
+void CompanyMenu::choose(const QString& value)
+{
+    const int index = findData(value);
+    if (index < 0)
+        return;
+    setCurrentIndex(index);
+    Q_EMIT activated(index);
+}
+
+void CompanyMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = rect();
+    dsCardBackground(painter, frame, {Palette::white, hasFocus() ? Palette::cobalt : Palette::line, pt(10)});
+    const qreal left = pt(6) + pt(8);
+    const qreal chevron = pt(14);
+    const qreal right = frame.width() - left - chevron;
+    painter.setPen(Palette::ink);
+    painter.setFont(font());
+    const QFontMetricsF metrics(font());
+    painter.drawText(QPointF(left, (frame.height() - metrics.height()) / 2 + metrics.ascent()),
+                     metrics.elidedText(currentText(), Qt::ElideRight, right - left - pt(8)));
+    paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2, Palette::muted);
+}

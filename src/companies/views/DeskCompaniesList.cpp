@@ -1,0 +1,470 @@
+#include "companies/views/DeskCompaniesList.h"
+
+#include "book/DeskCompanies.h"
+#include "book/OpenBook.h"
+#include "book/PelmarJurisdictions.h"
+#include "companies/CompaniesListModel.h"
+#include "companies/CompanyText.h"
+#include "companies/views/CompanyListRow.h"
+#include "companies/views/CompanyMenu.h"
+#include "platform/Detached.h"
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+#include "ui/PlainPress.h"
+#include "ui/PmField.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kSide = 40;
+constexpr qreal kMaxColumn = 960;
+
+// A filter tab: a capsule with an optional dot, the label and the count.
+class FilterTab : public PlainPress {
+public:
+    FilterTab(QString key, QString label, int count, std::optional<QColor> dot, QWidget* parent)
+        : PlainPress(parent), m_key(std::move(key)), m_label(std::move(label)), m_count(count), m_dot(dot)
+    {
+        setObjectName(QStringLiteral("FilterTab-") + m_key);
+        setFixedHeight(int(pt(36)));
+        setFixedWidth(int(std::ceil(naturalWidth())));
+        setAccessibleName(m_label);
+    }
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+    bool isSelected() const { return m_selected; }
+    const QString& key() const { return m_key; }
+    int count() const { return m_count; }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(m_selected ? Palette::ink : Palette::lineStrong, 1));
+        painter.setBrush(m_selected ? Palette::ink : Palette::white);
+        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        qreal x = pt(12);
+        const qreal mid = height() / 2.0;
+        if (m_dot) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(*m_dot);
+            painter.drawEllipse(QRectF(x, mid - pt(3.5), pt(7), pt(7)));
+            x += pt(7) + pt(7);
+        }
+        const QColor text = m_selected ? Palette::white : Palette::ink;
+        const QFont labelFont = Fonts::figtree(14, QFont::DemiBold);
+        painter.setFont(labelFont);
+        painter.setPen(text);
+        const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(m_label);
+        painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        x += labelWidth + pt(7);
+        const QRectF badge(x, mid - pt(10), badgeWidth(), pt(20));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_selected ? QColor(255, 255, 255, 46) : Palette::fillSoft);
+        painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+        painter.setFont(Fonts::figtreeTabular(12, QFont::DemiBold));
+        painter.setPen(text);
+        painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
+    }
+
+private:
+    qreal badgeWidth() const
+    {
+        const qreal digits = QFontMetricsF(Fonts::figtreeTabular(12, QFont::DemiBold)).horizontalAdvance(QString::number(m_count));
+        return std::max(pt(20), digits + (m_count > 9 ? 2 * pt(6) : 0));
+    }
+    qreal naturalWidth() const
+    {
+        qreal width = pt(12) * 2 + QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(m_label) + pt(7) + badgeWidth();
+        if (m_dot)
+            width += pt(7) + pt(7);
+        return width;
+    }
+
+    QString m_key;
+    QString m_label;
+    int m_count;
+    std::optional<QColor> m_dot;
+    bool m_selected = false;
+};
+
+// A link-like press of an icon and a text.
+class IconLink : public PlainPress {
+public:
+    IconLink(DSIconName icon, qreal iconSize, qreal stroke, const QString& text, const QFont& font, QColor color, QWidget* parent)
+        : PlainPress(parent)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(pt(4)));
+        auto* glyph = new DSIcon(icon, iconSize, stroke, this);
+        glyph->setColor(color);
+        row->addWidget(glyph);
+        row->addWidget(kitLine(text, font, color, this));
+        setAccessibleName(text);
+    }
+};
+
+// Three grey bars while the first load runs.
+class LoadingBars : public QWidget {
+public:
+    explicit LoadingBars(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        const qreal width = std::min<qreal>(pt(kMaxColumn), this->width() - 2 * pt(kSide));
+        for (int i = 0; i < 3; ++i)
+            painter.drawRoundedRect(QRectF(pt(kSide), i * (pt(68) + pt(10)), width, pt(68)), pt(14), pt(14));
+    }
+};
+
+// The white rounded card behind the empty state.
+class EmptyCard : public QWidget {
+public:
+    explicit EmptyCard(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dsCardBackground(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), {Palette::white, Palette::line, pt(18)});
+    }
+};
+
+class IconTile : public QWidget {
+public:
+    explicit IconTile(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(56)), int(pt(56))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::cobaltSoft);
+        painter.drawRoundedRect(QRectF(rect()), pt(16), pt(16));
+        paintDSIcon(painter, DSIconName::building, QPointF((width() - pt(26)) / 2, (height() - pt(26)) / 2), pt(26), 1.75,
+                    Palette::cobalt);
+    }
+};
+
+// Keeps a child at most `max` wide, left-aligned, inside side margins.
+QWidget* columnOf(QWidget* content, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
+    content->setMaximumWidth(int(pt(kMaxColumn)));
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return holder;
+}
+
+} // namespace
+
+DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, PelmarAPI& api,
+                                     PelmarJurisdictions& jurisdictions, Actions actions, QWidget* parent)
+    : QWidget(parent), m_jurisdictions(jurisdictions), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("DeskCompaniesList"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Palette::white);
+    setPalette(pal);
+    m_model = std::make_unique<CompaniesListModel>(store, book, api);
+    m_rows = std::make_unique<CompanyRowsModel>(*m_model);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, int(pt(28)), 0, 0);
+    page->setSpacing(int(pt(24)));
+
+    // Header.
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(int(pt(8)));
+    auto* back = new IconLink(DSIconName::chevronLeft, 18, 2, QStringLiteral("Profile"), Fonts::figtree(14, QFont::DemiBold),
+                              Palette::muted, header);
+    back->setObjectName(QStringLiteral("ProfileLink"));
+    back->setFixedHeight(int(pt(36)));
+    back->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(back, &PlainPress::clicked, this, [this] {
+        if (m_actions.profile)
+            m_actions.profile();
+    });
+    auto* backRow = new QHBoxLayout;
+    backRow->setContentsMargins(0, 0, 0, 0);
+    backRow->addWidget(back);
+    backRow->addStretch(1);
+    headerColumn->addLayout(backRow);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(int(pt(16)));
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(int(pt(4)));
+    QFont titleFont = Fonts::figtree(32, QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.32);
+    titles->addWidget(kitLine(QStringLiteral("Companies"), titleFont, Palette::ink, header));
+    m_subtitle = kitLine(QString(), Fonts::figtree(15), Palette::muted, header);
+    m_subtitle->setObjectName(QStringLiteral("CompaniesSubtitle"));
+    titles->addWidget(m_subtitle);
+    titleRow->addLayout(titles);
+    titleRow->addStretch(1);
+    m_headerButtons = new QWidget(header);
+    auto* buttons = new QHBoxLayout(m_headerButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(int(pt(10)));
+    auto* importButton = new LineButton(QStringLiteral("Import a list"), LineButtonStyle{DSIconName::upload, false, false, 40, 15}, m_headerButtons);
+    importButton->setObjectName(QStringLiteral("ImportButton"));
+    auto* addButton = new LineButton(QStringLiteral("Add company"), LineButtonStyle{DSIconName::plus, true, false, 40, 15}, m_headerButtons);
+    addButton->setObjectName(QStringLiteral("AddButton"));
+    connect(importButton, &PlainPress::clicked, this, [this] { m_actions.importList(); });
+    connect(addButton, &PlainPress::clicked, this, [this] { m_actions.addCompany(); });
+    buttons->addWidget(importButton);
+    buttons->addWidget(addButton);
+    titleRow->addWidget(m_headerButtons, 0, Qt::AlignBottom);
+    headerColumn->addLayout(titleRow);
+    page->addWidget(columnOf(header, this));
+
+    // Books menu.
+    m_books = new CompanyMenu(this);
+    m_books->setObjectName(QStringLiteral("BooksMenu"));
+    m_books->setFixedWidth(int(pt(220)));
+    connect(m_books, &CompanyMenu::valueChosen, this, [this](const QString& owner) { m_model->switchBook(owner); });
+    auto* booksHolder = new QWidget(this);
+    auto* booksRow = new QHBoxLayout(booksHolder);
+    booksRow->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
+    booksRow->addWidget(m_books);
+    booksRow->addStretch(1);
+    page->addWidget(booksHolder);
+    booksHolder->setVisible(false);
+    connect(m_model.get(), &CompaniesListModel::sharedChanged, this, [this, booksHolder] {
+        QList<CompanyMenu::Entry> entries{{QStringLiteral("My companies"), QString()}};
+        bool listed = m_model->book().isEmpty();
+        for (const PelmarOpenBook& shared : m_model->shared()) {
+            entries.append({CompaniesListModel::bookLabel(shared), shared.ownerId});
+            listed = listed || shared.ownerId == m_model->book();
+        }
+        // A book still open but no longer shared keeps its name in the menu until another is chosen.
+        if (const std::optional<PelmarOpenBook> open = m_model->openBook(); !listed && open)
+            entries.append({CompaniesListModel::bookLabel(*open), open->ownerId});
+        m_books->setEntries(entries);
+        m_books->setValue(m_model->book());
+        booksHolder->setVisible(!m_model->shared().isEmpty());
+    });
+
+    // Body.
+    m_body = new QStackedWidget(this);
+    page->addWidget(m_body, 1);
+    m_body->addWidget(new LoadingBars(m_body));
+
+    auto* emptyPage = new QWidget(m_body);
+    auto* emptyColumn = new QVBoxLayout(emptyPage);
+    emptyColumn->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
+    emptyColumn->setSpacing(int(pt(24)));
+    auto* card = new EmptyCard(emptyPage);
+    card->setObjectName(QStringLiteral("EmptyCard"));
+    card->setMaximumWidth(int(pt(kMaxColumn)));
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(int(pt(32)), int(pt(40)), int(pt(32)), int(pt(40)));
+    cardColumn->setSpacing(int(pt(12)));
+    cardColumn->addWidget(new IconTile(card), 0, Qt::AlignHCenter);
+    cardColumn->addSpacing(int(pt(4)));
+    cardColumn->addWidget(kitLine(QStringLiteral("Add your first company"), Fonts::figtree(22, QFont::Bold), Palette::ink, card), 0,
+                          Qt::AlignHCenter);
+    auto* blurb = kitWrapped(QStringLiteral("Find it by name or RC number. We track its filings, meetings and deadlines, and draft the paperwork."),
+                             Fonts::figtree(15), Palette::muted, 4, card);
+    blurb->setAlignment(Qt::AlignHCenter);
+    blurb->setMaximumWidth(int(pt(380)));
+    cardColumn->addWidget(blurb, 0, Qt::AlignHCenter);
+    m_emptyButtons = new QWidget(card);
+    auto* emptyRow = new QHBoxLayout(m_emptyButtons);
+    emptyRow->setContentsMargins(0, int(pt(8)), 0, 0);
+    emptyRow->setSpacing(int(pt(10)));
+    auto* emptyAdd = new LineButton(QStringLiteral("Add company"), LineButtonStyle{DSIconName::plus, true, false, 40, 15}, m_emptyButtons);
+    auto* emptyImport = new LineButton(QStringLiteral("Import a list"), LineButtonStyle{DSIconName::upload, false, false, 40, 15}, m_emptyButtons);
+    connect(emptyAdd, &PlainPress::clicked, this, [this] { m_actions.addCompany(); });
+    connect(emptyImport, &PlainPress::clicked, this, [this] { m_actions.importList(); });
+    emptyRow->addWidget(emptyAdd);
+    emptyRow->addWidget(emptyImport);
+    cardColumn->addWidget(m_emptyButtons, 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(card);
+    auto* centredBanner = new IconLink(DSIconName::file, 16, 1.75,
+                                       QStringLiteral("Incorporating a new company? Get an incorporation checklist"),
+                                       Fonts::figtree(14, QFont::Medium), Palette::inkSoft, emptyPage);
+    centredBanner->setObjectName(QStringLiteral("IncorporationBanner"));
+    connect(centredBanner, &PlainPress::clicked, this, [this] { m_actions.incorporation(); });
+    auto* bannerRow = new QHBoxLayout;
+    bannerRow->addStretch(1);
+    bannerRow->addWidget(centredBanner);
+    bannerRow->addStretch(1);
+    emptyColumn->addLayout(bannerRow);
+    emptyColumn->addStretch(1);
+    m_body->addWidget(emptyPage);
+
+    auto* listPage = new QWidget(m_body);
+    auto* listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(int(pt(24)));
+    m_filterRow = new QWidget(listPage);
+    auto* filterLine = new QHBoxLayout(m_filterRow);
+    filterLine->setContentsMargins(0, 0, 0, 0);
+    filterLine->setSpacing(int(pt(12)));
+    auto* tabsHolder = new QWidget(m_filterRow);
+    m_tabs = new QHBoxLayout(tabsHolder);
+    m_tabs->setContentsMargins(0, 0, 0, 0);
+    m_tabs->setSpacing(int(pt(8)));
+    filterLine->addWidget(tabsHolder);
+    filterLine->addStretch(1);
+    m_searchBox = new QWidget(m_filterRow);
+    m_searchBox->setFixedWidth(int(pt(220)));
+    auto* searchRow = new QHBoxLayout(m_searchBox);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    m_search = new PmInput(QStringLiteral("Search name or RC"), std::nullopt, false, m_searchBox);
+    m_search->setObjectName(QStringLiteral("CompaniesSearch"));
+    m_search->setFixedHeight(int(pt(36)));
+    m_search->lineEdit()->setFont(Fonts::figtree(14));
+    searchRow->addWidget(m_search);
+    connect(m_search, &PmInput::textEdited, this, [this](const QString& text) { m_model->setSearch(text); });
+    filterLine->addWidget(m_searchBox);
+    listColumn->addWidget(columnOf(m_filterRow, listPage));
+
+    m_list = new QListView(listPage);
+    m_list->setObjectName(QStringLiteral("CompaniesRows"));
+    m_list->setModel(m_rows.get());
+    m_list->setItemDelegate(new CompanyListRow(*m_rows, jurisdictions, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pressRow(index.row()); });
+    listColumn->addWidget(m_list, 1);
+    m_body->addWidget(listPage);
+
+    connect(m_model.get(), &CompaniesListModel::changed, this, &DeskCompaniesList::refresh);
+    connect(&jurisdictions, &PelmarJurisdictions::listChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    refresh();
+}
+
+DeskCompaniesList::~DeskCompaniesList() = default;
+
+QWidget* DeskCompaniesList::filterTab(const QString& key) const
+{
+    for (const QPointer<QWidget>& tab : m_tabWidgets) {
+        if (tab && tab->objectName() == QStringLiteral("FilterTab-") + key)
+            return tab;
+    }
+    return nullptr;
+}
+
+QWidget* DeskCompaniesList::addButton() const
+{
+    return m_headerButtons->isHidden() ? nullptr : m_headerButtons->findChild<QWidget*>(QStringLiteral("AddButton"));
+}
+
+QWidget* DeskCompaniesList::importButton() const
+{
+    return m_headerButtons->isHidden() ? nullptr : m_headerButtons->findChild<QWidget*>(QStringLiteral("ImportButton"));
+}
+
+void DeskCompaniesList::pressRow(int row)
+{
+    if (row < 0 || row >= m_rows->rowCount())
+        return;
+    switch (m_rows->kind(row)) {
+    case CompanyRowsModel::Kind::Company: {
+        const PelmarCompany* company = m_rows->company(row);
+        const QList<PelmarAttentionItem> items = companies::orderedAttention(m_model->itemsFor(company->id));
+        const std::optional<PelmarAttentionItem> top = items.isEmpty() ? std::nullopt : std::optional(items.first());
+        const QString id = company->id; // the store may change under the callback
+        m_actions.open(id, CompaniesListModel::tabForAttention(top));
+        break;
+    }
+    case CompanyRowsModel::Kind::NoMatch:
+        m_search->setText(QString());
+        m_model->showAll();
+        break;
+    case CompanyRowsModel::Kind::Banner:
+        m_actions.incorporation();
+        break;
+    case CompanyRowsModel::Kind::BlockTitle:
+        break;
+    }
+}
+
+void DeskCompaniesList::activate()
+{
+    // The rows show each company's number in its country's words.
+    detached(this, m_jurisdictions.load(), "rule books for the companies list");
+    detached(this, m_model->loadList(), "companies list load");
+}
+
+void DeskCompaniesList::refresh()
+{
+    const CompaniesListModel& model = *m_model;
+    const bool loaded = model.store().loaded();
+    const int count = model.companyCount();
+    m_subtitle->setText(model.headerSubtitle());
+    m_headerButtons->setVisible(loaded && count > 0 && !model.isReadOnly());
+    m_emptyButtons->setVisible(!model.isReadOnly());
+    m_body->setCurrentIndex(!loaded ? 0 : count == 0 ? 1 : 2);
+    m_searchBox->setVisible(model.showsSearchField());
+    if (m_search->text() != model.search())
+        m_search->setText(model.search());
+    rebuildTabs();
+}
+
+void DeskCompaniesList::rebuildTabs()
+{
+    const CompaniesListModel& model = *m_model;
+    const int all = model.companyCount();
+    const int action = model.needsActionCount();
+    const int clear = all - action;
+    const QString shape = QStringLiteral("%1/%2/%3/%4").arg(all).arg(action).arg(clear).arg(model.filter());
+    if (shape == m_tabsShape)
+        return;
+    m_tabsShape = shape;
+    for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {
+        if (tab)
+            tab->deleteLater();
+    }
+    m_tabWidgets.clear();
+    const auto add = [this, &model](const QString& key, const QString& label, int count, std::optional<QColor> dot) {
+        auto* tab = new FilterTab(key, label, count, dot, m_tabs->parentWidget());
+        tab->setSelected(model.filter() == key);
+        connect(tab, &PlainPress::clicked, this, [this, key] { m_model->setFilter(key); });
+        m_tabs->addWidget(tab);
+        m_tabWidgets.append(tab);
+    };
+    add(QStringLiteral("all"), QStringLiteral("All"), all, std::nullopt);
+    if (action >= 1)
+        add(QStringLiteral("action"), QStringLiteral("Needs action"), action, Palette::danger);
+    if (clear >= 1)
+        add(QStringLiteral("clear"), QStringLiteral("Up to date"), clear, QColor(0x16, 0xA3, 0x4A));
+}

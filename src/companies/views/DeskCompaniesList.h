@@ -1,0 +1,73 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class CompaniesListModel;
+class CompanyMenu;
+class CompanyRowsModel;
+class DeskCompanies;
+class KitText;
+class LineButton;
+class OpenBook;
+class PelmarAPI;
+class PelmarJurisdictions;
+class PmInput;
+class QHBoxLayout;
+class QListView;
+class QStackedWidget;
+
+// The list of the open book's companies: header with counts, books menu, filter tabs and search, the "Needs action"
+// and "Up to date" blocks in one painted list, the empty card and the incorporation banner. Its state (filter,
+// search, books) lives as long as the widget; it loads when activated.
+class DeskCompaniesList : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const QString& id, const std::optional<QString>& tab)> open;
+        std::function<void()> profile;
+        std::function<void()> addCompany;
+        std::function<void()> importList;
+        std::function<void()> incorporation;
+    };
+
+    DeskCompaniesList(DeskCompanies& store, OpenBook& book, PelmarAPI& api, PelmarJurisdictions& jurisdictions,
+                      Actions actions, QWidget* parent = nullptr);
+    ~DeskCompaniesList() override;
+
+    CompaniesListModel& model() const { return *m_model; }
+    CompanyRowsModel& rows() const { return *m_rows; }
+    QListView* listView() const { return m_list; }
+    PmInput* searchField() const { return m_search; }
+    CompanyMenu* booksMenu() const { return m_books; }
+    // The filter tab of a key ("all", "action", "clear"); null while it is not shown.
+    QWidget* filterTab(const QString& key) const;
+    QWidget* addButton() const;
+    QWidget* importButton() const;
+    // Presses the list's row as the user would.
+    void pressRow(int row);
+    // Loads the store and the shared books; run each time the list comes on screen.
+    void activate();
+
+private:
+    void refresh();
+    void rebuildTabs();
+
+    std::unique_ptr<CompaniesListModel> m_model;
+    std::unique_ptr<CompanyRowsModel> m_rows;
+    PelmarJurisdictions& m_jurisdictions;
+    Actions m_actions;
+    KitText* m_subtitle = nullptr;
+    QWidget* m_headerButtons = nullptr;
+    CompanyMenu* m_books = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_filterRow = nullptr;
+    QHBoxLayout* m_tabs = nullptr;
+    QWidget* m_searchBox = nullptr;
+    PmInput* m_search = nullptr;
+    QListView* m_list = nullptr;
+    QWidget* m_emptyButtons = nullptr;
+    QList<QPointer<QWidget>> m_tabWidgets;
+    QString m_tabsShape;
+};

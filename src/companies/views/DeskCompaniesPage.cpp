@@ -1,0 +1,173 @@
+#include "companies/views/DeskCompaniesPage.h"
+
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "book/DeskCompanies.h"
+#include "companies/CompaniesRoute.h"
+#include "companies/views/AddCompanyFlow.h"
+#include "companies/views/DeskCompaniesList.h"
+#include "companies/views/ImportSheet.h"
+#include "companies/views/IncorporationSheet.h"
+#include "platform/AppEvents.h"
+#include "platform/Detached.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// Shown where this build has no company page yet.
+QWidget* unavailableCompanyPage(std::function<void()> back)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(int(pt(40)), int(pt(28)), int(pt(40)), int(pt(40)));
+    column->setSpacing(int(pt(16)));
+    auto* backButton = new PmButton(QStringLiteral("Back to companies"), DSIconName::chevronLeft, false, true);
+    QObject::connect(backButton, &PlainPress::clicked, page, [back] { back(); });
+    column->addWidget(backButton, 0, Qt::AlignLeft);
+    column->addWidget(kitLine(QStringLiteral("The company page is not available yet."), Fonts::figtree(15), Palette::muted, page));
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+DeskCompaniesPage::DeskCompaniesPage(AppServices& services, DeskDialogs& dialogs, CompanyPageFactory companyPage,
+                                     QWidget* parent)
+    : QWidget(parent), m_services(services), m_dialogs(dialogs), m_companyPage(std::move(companyPage)),
+      m_route(std::make_unique<CompaniesRoute>())
+{
+    setObjectName(QStringLiteral("DeskCompaniesPage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Palette::white);
+    setPalette(pal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    AppModel& model = services.model();
+    connect(m_route.get(), &CompaniesRoute::changed, this, &DeskCompaniesPage::updateChild);
+    connect(&model, &AppModel::pendingCompanyChanged, this, &DeskCompaniesPage::takePendingCompany);
+    connect(&model, &AppModel::addCompanyRequestChanged, this, &DeskCompaniesPage::startAddCompany);
+    connect(&services.events(), &AppEvents::posted, this, [this](const QString& name) {
+        if (name == AppEventName::pelmarChanged)
+            reloadCompanies();
+    });
+    updateChild();
+    // A request made while another section showed is taken as the page comes on screen.
+    takePendingCompany();
+}
+
+DeskCompaniesPage::~DeskCompaniesPage() = default;
+
+DeskCompaniesList* DeskCompaniesPage::list() const
+{
+    return m_childIsList ? static_cast<DeskCompaniesList*>(m_child.data()) : nullptr;
+}
+
+void DeskCompaniesPage::showCompany(const QString& id, const std::optional<QString>& tab)
+{
+    m_route->showCompany(id, tab);
+}
+
+void DeskCompaniesPage::showList()
+{
+    m_route->showList();
+    reloadCompanies();
+}
+
+void DeskCompaniesPage::reloadCompanies()
+{
+    detached(this, m_services.companies().load(), "companies reload");
+}
+
+void DeskCompaniesPage::takePendingCompany()
+{
+    const std::optional<QString> pending = m_services.model().pendingCompany();
+    if (!pending)
+        return;
+    m_route->takePending(*pending);
+    m_services.model().setPendingCompany(std::nullopt);
+}
+
+void DeskCompaniesPage::startAddCompany()
+{
+    m_route->closeForAdd();
+    openAddCompany(false);
+}
+
+void DeskCompaniesPage::openAddCompany(bool fromList)
+{
+    QPointer<DeskCompaniesPage> self(this);
+    auto* flow = new AddCompanyFlow(m_services, [self, fromList](const QString& id) {
+        if (!self)
+            return;
+        if (fromList)
+            self->m_route->showCompany(id, std::nullopt);
+        else
+            self->m_route->openAdded(id);
+        self->reloadCompanies();
+    });
+    m_dialogs.open(flow);
+    flow->start();
+}
+
+void DeskCompaniesPage::openImport()
+{
+    m_dialogs.open(new ImportSheet(m_services));
+}
+
+void DeskCompaniesPage::openIncorporation()
+{
+    auto* sheet = new IncorporationSheet(m_services);
+    m_dialogs.open(sheet);
+    sheet->start();
+}
+
+void DeskCompaniesPage::updateChild()
+{
+    const QString identity = m_route->identity();
+    if (m_child && identity == m_childIdentity)
+        return;
+    QWidget* next = nullptr;
+    if (m_route->openId()) {
+        QPointer<DeskCompaniesPage> self(this);
+        auto back = [self] {
+            if (self)
+                self->showList();
+        };
+        if (m_companyPage)
+            next = m_companyPage(*m_route->openId(), m_route->openTab(), back);
+        if (!next)
+            next = unavailableCompanyPage(back);
+        m_childIsList = false;
+    } else {
+        DeskCompaniesList::Actions actions;
+        actions.open = [this](const QString& id, const std::optional<QString>& tab) { showCompany(id, tab); };
+        actions.profile = [this] { m_services.model().setSection(Section::profile); };
+        actions.addCompany = [this] { openAddCompany(true); };
+        actions.importList = [this] { openImport(); };
+        actions.incorporation = [this] { openIncorporation(); };
+        auto* list = new DeskCompaniesList(m_services.companies(), m_services.openBook(), m_services.pelmar(),
+                                           m_services.jurisdictions(), std::move(actions));
+        next = list;
+        m_childIsList = true;
+    }
+    if (m_child) {
+        layout()->removeWidget(m_child);
+        m_child->hide();
+        m_child->deleteLater();
+    }
+    m_child = next;
+    m_childIdentity = identity;
+    next->setParent(this);
+    layout()->addWidget(next);
+    next->show();
+    if (m_childIsList)
+        static_cast<DeskCompaniesList*>(next)->activate();
+}

@@ -1,0 +1,74 @@
+#include "companies/views/StandingPill.h"
+
+#include "companies/CompanyText.h"
+#include "ui/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+constexpr qreal kDot = 7;
+constexpr qreal kGap = 6;
+
+QFont pillFont(bool large)
+{
+    return Fonts::figtree(large ? 13 : 12, QFont::DemiBold);
+}
+} // namespace
+
+StandingPill::StandingPill(const QString& status, bool large, QWidget* parent)
+    : QWidget(parent), m_status(status), m_large(large)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void StandingPill::setStatus(const QString& status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    updateGeometry();
+    update();
+}
+
+QSizeF StandingPill::sizeFor(const QString& status, bool large)
+{
+    const QFontMetricsF metrics(pillFont(large));
+    const qreal padding = pt(large ? 13 : 10);
+    const qreal width = padding * 2 + pt(kDot) + pt(kGap) + metrics.horizontalAdvance(companies::standingBucket(status).label);
+    return {std::ceil(width), pt(large ? 32 : 24)};
+}
+
+void StandingPill::paint(QPainter& painter, const QPointF& topLeft, const QString& status, bool large)
+{
+    const companies::StandingBucket& bucket = companies::standingBucket(status);
+    const QSizeF size = sizeFor(status, large);
+    const QRectF rect(topLeft, size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(bucket.background);
+    painter.drawRoundedRect(rect, size.height() / 2, size.height() / 2);
+    const qreal padding = pt(large ? 13 : 10);
+    painter.setBrush(bucket.text);
+    painter.drawEllipse(QRectF(rect.left() + padding, rect.center().y() - pt(kDot) / 2, pt(kDot), pt(kDot)));
+    painter.setPen(bucket.text);
+    painter.setFont(pillFont(large));
+    const QRectF textRect(rect.left() + padding + pt(kDot) + pt(kGap), rect.top(), rect.width(), rect.height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, bucket.label);
+    painter.restore();
+}
+
+QSize StandingPill::sizeHint() const
+{
+    return sizeFor(m_status, m_large).toSize();
+}
+
+void StandingPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QPointF(0, 0), m_status, m_large);
+}

@@ -1,0 +1,193 @@
+#include "companies/ImportModels.h"
+
+#include "CompaniesEnv.h"
+#include "TestRegistry.h"
+
+#include <QSignalSpy>
+
+using namespace companiestest;
+
+namespace {
+PelmarImportRow row(const QString& name, std::optional<bool> duplicate = std::nullopt, QList<QString> issues = {})
+{
+    PelmarImportRow r;
+    r.name = name;
+    r.country = QStringLiteral("NG");
+    r.duplicate = duplicate;
+    r.issues = std::move(issues);
+    return r;
+}
+} // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowTexts()
+    {
+        PelmarImportRow r = row(QString(), std::nullopt, {QStringLiteral("No name"), QStringLiteral("No number")});
+        r.companyType = QStringLiteral("private_company");
+        r.number = QStringLiteral("");
+        r.incorporationDate = QStringLiteral("2020-01-02");
+        QCOMPARE(ImportModel::rowTitle(r), QStringLiteral("—"));
+        QCOMPARE(ImportModel::rowDetails(r), QStringLiteral("NG · private company · 2020-01-02"));
+        QVERIFY(ImportModel::isFlagged(r));
+        QCOMPARE(ImportModel::rowRemark(r), QStringLiteral("No name; No number"));
+        r.duplicate = true;
+        QCOMPARE(ImportModel::rowRemark(r), QStringLiteral("Already on your book — skipped"));
+        QVERIFY(!ImportModel::isFlagged(row(QStringLiteral("Fine"), false)));
+    }
+
+    void previewImportAndResult()
+    {
+        CompaniesEnv env;
+        standin::seedDemoBook(env.server);
+        ImportModel model(*env.pelmar, env.events);
+        QCOMPARE(model.country(), QStringLiteral("NG"));
+        QVERIFY(model.verify());
+        model.setCountry(QStringLiteral("ZA"));
+        const QString path = env.file(QStringLiteral("clients.csv"),
+                                      "name,number,country,type,incorporated\n"
+                                      "Fresh Co,RC 77,,private_company,2020-01-02\n"
+                                      "Northwind Trading Ltd,RC 1000000,NG,,\n"
+                                      "   ,,,,\n"
+                                      "No Number Ltd,,,,\n");
+        model.choose(path);
+        QCOMPARE(model.fileName(), QStringLiteral("clients.csv"));
+        QVERIFY(model.busy());
+        QTRY_VERIFY(model.rows().has_value());
+        QVERIFY(!model.busy());
+        const standin::Request preview = env.server.requests("POST", "/pelmar/companies/import/preview").first();
+        QVERIFY(preview.body.contains("Content-Disposition: form-data; name=\"country\"\r\n\r\nZA\r\n"));
+        QVERIFY(preview.body.contains("filename=\"clients.csv\"\r\nContent-Type: text/csv\r\n"));
+        QCOMPARE(model.rows()->size(), 4);
+        QCOMPARE(model.rows()->at(0).country, QStringLiteral("ZA"));
+        // The duplicate is left out; a name of blanks counts; rows with issues still go.
+        QCOMPARE(model.importableRows().size(), 3);
+        QCOMPARE(model.importTitle(), QStringLiteral("Add 3 companies"));
+
+        model.setVerify(false);
+        QSignalSpy posted(&env.events, &AppEvents::posted);
+        model.importRows();
+        QCOMPARE(model.importTitle(), QStringLiteral("Adding…"));
+        QTRY_VERIFY(model.done().has_value());
+        const QJsonObject body = env.server.requests("POST", "/pelmar/companies/import").first().json().toObject();
+        QCOMPARE(body.value("verify_cac"), QJsonValue(false));
+        const QJsonArray sent = body.value("rows").toArray();
+        QCOMPARE(sent.size(), 3);
+        // Rows go back as received, every field included.
+        QCOMPARE(sent.at(0).toObject().value("company_type").toString(), QStringLiteral("private_company"));
+        QCOMPARE(sent.at(0).toObject().value("issues"), QJsonValue(QJsonArray{}));
+        QCOMPARE(model.resultLine(), QStringLiteral("Added 2. Skipped 1 already on your book or without a name."));
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.first().first().toString(), AppEventName::pelmarChanged);
+    }
+
+    void importLabels_data()
+    {
+        QTest::addColumn<int>("importable");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("none") << 0 << "Add 0 companies";
+        QTest::newRow("one") << 1 << "Add 1 company";
+        QTest::newRow("two") << 2 << "Add 2 companies";
+    }
+    void importLabels()
+    {
+        CompaniesEnv env;
+        QFETCH(int, importable);
+        QJsonArray rows;
+        for (int i = 0; i < importable; ++i)
+            rows.append(QJsonObject{{"name", QStringLiteral("Co %1").arg(i)}, {"country", "NG"}, {"issues", QJsonArray{}}});
+        rows.append(QJsonObject{{"name", "Dup"}, {"country", "NG"}, {"issues", QJsonArray{}}, {"duplicate", true}});
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import/preview"), standin::Reply::json(QJsonObject{{"rows", rows}}));
+        ImportModel model(*env.pelmar, env.events);
+        model.choose(env.file(QStringLiteral("x.csv"), "a"));
+        QTRY_VERIFY(model.rows().has_value());
+        QTEST(model.importTitle(), "title");
+        QCOMPARE(model.canImport(), importable > 0);
+    }
+
+    // A slow preview of the first file answers after the second file's: its rows never land under the second name.
+    void supersededPreviewDropped()
+    {
+        CompaniesEnv env;
+        const auto rowsOf = [](const QString& name) {
+            return QJsonObject{{"rows", QJsonArray{QJsonObject{{"name", name}, {"country", "NG"}, {"issues", QJsonArray{}}}}}};
+        };
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import/preview"), standin::Reply::json(rowsOf("From first")).after(400));
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import/preview"), standin::Reply::json(rowsOf("From second")));
+        ImportModel model(*env.pelmar, env.events);
+        model.choose(env.file(QStringLiteral("first.csv"), "1"));
+        QTRY_COMPARE(env.server.count("POST", "/pelmar/companies/import/preview"), 1);
+        model.choose(env.file(QStringLiteral("second.csv"), "2"));
+        QTRY_VERIFY(model.rows().has_value());
+        QCOMPARE(model.rows()->first().name, QStringLiteral("From second"));
+        QVERIFY(!model.busy());
+        QSignalSpy replies(&env.server, &standin::StandIn::replySent);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 3000); // the first file's late reply
+        QVERIFY(env.repliesHandledFor());
+        QCOMPARE(model.rows()->first().name, QStringLiteral("From second"));
+        QCOMPARE(model.fileName(), QStringLiteral("second.csv"));
+        QVERIFY(!model.busy());
+    }
+
+    void failedImportKeepsThePreview()
+    {
+        CompaniesEnv env;
+        ImportModel model(*env.pelmar, env.events);
+        model.choose(env.file(QStringLiteral("x.csv"), "name\nSolo Ltd,RC 1\n"));
+        QTRY_VERIFY(model.rows().has_value());
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import"), standin::Reply::json(QJsonObject{{"added", QJsonArray{}}}));
+        model.importRows();
+        QTRY_VERIFY(!model.busy());
+        QCOMPARE(model.error(), QStringLiteral("Something went wrong reading the reply. Try again."));
+        QVERIFY(!model.done());
+        QCOMPARE(model.rows()->size(), 1);
+    }
+
+    // The book reloads even when the sheet was closed while its import ran.
+    void importAfterCloseStillAnnounced()
+    {
+        CompaniesEnv env;
+        auto* model = new ImportModel(*env.pelmar, env.events);
+        model->choose(env.file(QStringLiteral("x.csv"), "name\nSolo Ltd,RC 1\n"));
+        QTRY_VERIFY(model->rows().has_value());
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import"),
+                          standin::Reply::json(QJsonObject{{"added", QJsonArray{"Solo Ltd"}}, {"skipped", QJsonArray{}}}).after(200));
+        QSignalSpy posted(&env.events, &AppEvents::posted);
+        model->importRows();
+        delete model;
+        QTRY_COMPARE(posted.size(), 1);
+    }
+
+    void incorporationChecklist()
+    {
+        CompaniesEnv env;
+        IncorporationModel model(*env.pelmar, env.jurisdictions);
+        await(model.open());
+        QCOMPARE(model.country(), QStringLiteral("NG"));
+        QCOMPARE(model.type(), QStringLiteral("private"));
+        QVERIFY(model.subtitle().startsWith(QStringLiteral("A step-by-step ")));
+        model.setName(QStringLiteral(" \t "));
+        QVERIFY(!model.canPrepare());
+        model.setName(QStringLiteral("  New Co  "));
+        model.setCapital(QStringLiteral("   "));
+        model.selectCountry(QStringLiteral("ZA"));
+        QCOMPARE(model.type(), QStringLiteral("pty_ltd"));
+        model.prepare();
+        QTRY_VERIFY(!model.checklist().isEmpty());
+        QJsonObject body = env.server.last().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"proposed_name", "New Co"}, {"company_type", "pty_ltd"}, {"country", "ZA"}}));
+        QVERIFY(model.checklist().contains(QStringLiteral("\"New Co\"")));
+
+        IncorporationModel second(*env.pelmar, env.jurisdictions);
+        second.selectCountry(QStringLiteral("XX")); // listed nowhere: the fallback's types
+        second.setName(QStringLiteral("B"));
+        second.setCapital(QStringLiteral(" 1,000 "));
+        second.prepare();
+        QTRY_VERIFY(!second.busy());
+        QCOMPARE(env.server.last().json().toObject().value("share_capital").toString(), QStringLiteral(" 1,000 "));
+    }
+};
+
+BOARDLYN_TEST(ImportTest)
+#include "ImportTest.moc"

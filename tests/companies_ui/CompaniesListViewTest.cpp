@@ -1,0 +1,112 @@
+#include "companies/views/DeskCompaniesList.h"
+
+#include "NetFixture.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "book/DeskCompanies.h"
+#include "book/PelmarJurisdictions.h"
+#include "companies/CompaniesListModel.h"
+#include "routes/Routes.h"
+#include "ui/PmField.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+namespace {
+QJsonObject company(const QString& id, const QString& name, const QString& status)
+{
+    return QJsonObject{{"id", id},
+                       {"name", name},
+                       {"standing", QJsonObject{{"status", status}, {"reasons", QJsonArray{}}, {"missing_facts", QJsonArray{}}}}};
+}
+
+struct ListEnv : NetFixture {
+    DeskCompanies store{*pelmar, prefs, events};
+    PelmarJurisdictions jurisdictions{*pelmar, prefs};
+    QList<QPair<QString, std::optional<QString>>> opened;
+    int adds = 0;
+
+    ListEnv() { standin::installBookRoutes(server); standin::installCompaniesRoutes(server); }
+
+    DeskCompaniesList* make()
+    {
+        DeskCompaniesList::Actions actions;
+        actions.open = [this](const QString& id, const std::optional<QString>& tab) { opened.append({id, tab}); };
+        actions.profile = [] {};
+        actions.addCompany = [this] { ++adds; };
+        actions.importList = [] {};
+        actions.incorporation = [] {};
+        auto* list = new DeskCompaniesList(store, book, *pelmar, jurisdictions, std::move(actions));
+        list->resize(1100, 800);
+        list->show();
+        list->activate();
+        return list;
+    }
+};
+} // namespace
+
+class CompaniesListViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabsCountsAndRowPress()
+    {
+        ListEnv env;
+        standin::setBookCompanies(env.server, QString(),
+                                  QJsonArray{company("a", "Alpha", "clear"), company("b", "Beta", "exposed"), company("c", "Gamma", "clear")},
+                                  QJsonArray{QJsonObject{{"kind", "filing"}, {"level", "due"}, {"text", "Prepare"}, {"company_id", "b"},
+                                                         {"company_name", "Beta"}, {"meeting_id", "m1"}}});
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QVERIFY(list->filterTab("all") && list->filterTab("action") && list->filterTab("clear"));
+        QVERIFY(list->addButton() && list->importButton());
+        QVERIFY(!list->searchField()->isVisibleTo(list.get())); // three companies: no search field
+        // Row 0 is the "Needs action" title, row 1 Beta, pressed on its attention item's meeting.
+        QListView* view = list->listView();
+        QTRY_VERIFY(view->model()->rowCount() > 2);
+        const QRect beta = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, beta.center());
+        QCOMPARE(env.opened.size(), 1);
+        QCOMPARE(env.opened.first().first, QStringLiteral("b"));
+        QCOMPARE(env.opened.first().second, std::optional<QString>(QStringLiteral("meetings")));
+        // The "Up to date" tab hides the other block.
+        QTest::mouseClick(list->filterTab("clear"), Qt::LeftButton);
+        QCOMPARE(list->model().filter(), QStringLiteral("clear"));
+        QCOMPARE(list->rows().company(1)->name, QStringLiteral("Alpha"));
+        const QRect alpha = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, alpha.center());
+        QCOMPARE(env.opened.last().second, std::optional<QString>());
+    }
+
+    void readOnlyBookHidesAdding()
+    {
+        ListEnv env;
+        env.openBook(QStringLiteral("owner-x"), QStringLiteral("viewer"));
+        standin::setBookCompanies(env.server, QStringLiteral("owner-x"), QJsonArray{company("a", "Alpha", "clear")});
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QVERIFY(!list->addButton());
+        QVERIFY(!list->importButton());
+        QCOMPARE(env.server.requests("GET", "/pelmar/companies").first().header("X-Book"), QByteArray("owner-x"));
+    }
+
+    void searchTypedFilters()
+    {
+        ListEnv env;
+        QJsonArray companies;
+        for (int i = 0; i < 6; ++i)
+            companies.append(company(QString::number(i), QStringLiteral("Company %1").arg(i), "clear"));
+        standin::setBookCompanies(env.server, QString(), companies);
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QVERIFY(list->searchField()->isVisibleTo(list.get()));
+        list->searchField()->lineEdit()->setFocus();
+        QTest::keyClicks(list->searchField()->lineEdit(), QStringLiteral("any 3"));
+        QCOMPARE(list->model().upToDateCompanies().size(), 1);
+    }
+};
+
+BOARDLYN_TEST(CompaniesListViewTest)
+#include "CompaniesListViewTest.moc"
