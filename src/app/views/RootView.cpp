@@ -15,6 +15,7 @@
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
 #if BOARDLYN_COMPANY_BOOK
+#include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
 #endif
 #include "platform/FilePanels.h"
@@ -40,7 +41,16 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     screens.main = [s, presenter] {
         MainPages pages;
 #if BOARDLYN_COMPANY_BOOK
-        pages.companies = [s, presenter] { return new DeskCompaniesPage(*s, *presenter); };
+        pages.companies = [s, presenter] {
+            const CompanyPageFactory companyPage = [s, presenter](const QString& id,
+                                                                  const std::optional<QString>& startTab,
+                                                                  std::function<void()> back) {
+                auto* page = new DeskCompanyPage(*s, *presenter, id, startTab);
+                QObject::connect(page, &DeskCompanyPage::back, page, std::move(back));
+                return page;
+            };
+            return new DeskCompaniesPage(*s, *presenter, companyPage);
+        };
 #endif
         return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
