@@ -3,6 +3,8 @@
 #include "platform/DisplayDates.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 #include <algorithm>
 #include <array>
 
@@ -192,28 +194,32 @@ QString displayDay(const QString& serviceDate)
 
 std::optional<double> readTypedNumber(const QString& text)
 {
-    // A sign, a currency sign or code of up to three letters ("R", "NGN", "$"), the figure with its grouping and one
-    // decimal point, and maybe a currency after it; the sign may stand before or after a leading currency.
+    // Blanks of every kind (a space, a no-break or thin space between groups) and currency signs go.
+    QString compact;
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.category() != QChar::Symbol_Currency)
+            compact += c;
+    }
+    // A sign, a currency code before or after the figure, commas only between groups of three (a decimal comma would
+    // be read ten times too big) and one decimal point.
     static const QRegularExpression shape(
-        QStringLiteral("^\\s*([+\\-\\x{2212}])?\\s*(?:\\p{Sc}|[A-Za-z]{1,3})?\\s*([+\\-\\x{2212}])?\\s*"
-                       "([0-9][0-9,_' ]*)?(\\.[0-9]*)?\\s*(?:\\p{Sc}|[A-Za-z]{1,3})?\\s*$"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = shape.match(text);
-    if (!match.hasMatch())
+        QStringLiteral("^([+\\-\\x{2212}])?(?:ZAR|NGN|KES|KSH|USD|EUR|GBP|R|N)?([+\\-\\x{2212}])?"
+                       "((?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)?(?:\\.[0-9]+)?)(?:ZAR|NGN|KES|KSH|USD|EUR|GBP|R|N)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = shape.match(compact);
+    if (!match.hasMatch() || match.captured(3).isEmpty())
         return std::nullopt;
     if (match.hasCaptured(1) && match.hasCaptured(2))
         return std::nullopt; // two signs
-    QString whole = match.captured(3);
-    whole.remove(QRegularExpression(QStringLiteral("[,_' ]")));
-    const QString fraction = match.captured(4);
-    if (whole.isEmpty() && fraction.size() < 2)
-        return std::nullopt; // no digit at all
+    QString figure = match.captured(3);
+    figure.remove(QLatin1Char(','));
     bool ok = false;
-    const double value = (whole.isEmpty() ? QStringLiteral("0") : whole).append(fraction == QLatin1String(".") ? QString() : fraction).toDouble(&ok);
-    if (!ok)
+    const double value = figure.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     const QString sign = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
-    return sign.isEmpty() || sign == QLatin1String("+") ? value : -value;
+    const bool negative = !sign.isEmpty() && sign != QLatin1String("+");
+    return negative && value != 0 ? -value : value; // "-0" is 0
 }
 
 } // namespace companies

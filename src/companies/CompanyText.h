@@ -48,8 +48,8 @@ RowLine rowLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& 
 // A service date as "d MMM yyyy" (en_GB), or the text unchanged when it does not read as a date.
 QString displayDay(const QString& serviceDate);
 
-// A number typed by a person: grouping (",", "_", spaces) and currency signs or codes stripped, one leading sign and
-// one decimal point kept. None when what is left is not a number ("12.5.1", "abc", "").
+// A number typed by a person: blanks, currency signs and codes and thousands commas stripped, one leading sign and
+// one decimal point kept. None when what is left is not a number ("12.5.1", "12,5", "abc", "").
 std::optional<double> readTypedNumber(const QString& text);
 
 } // namespace companies

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "TestRegistry.h"
 #include "book/CompanyCalls.h"
+#include "companies/CompanyText.h"
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/company/CompanyDetailsForm.h"
 #include "companies/company/CompanyFactKeys.h"
@@ -249,7 +250,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, readable);
         QFETCH(double, value);
-        const auto read = readNumber(typed);
+        const auto read = companies::readTypedNumber(typed);
         QCOMPARE(read.has_value(), readable);
         if (readable)
             QCOMPARE(*read, value);

@@ -1,5 +1,6 @@
 #include "companies/company/CompanyDetailsForm.h"
 
+#include "companies/CompanyText.h"
 #include "companies/company/CompanyFactKeys.h"
 
 #include <QRegularExpression>
@@ -41,30 +42,6 @@ DetailsForm initialDetailsForm(const PelmarFacts& facts, const QString& countryC
     return form;
 }
 
-std::optional<double> readNumber(const QString& typed)
-{
-    QString text;
-    for (const QChar c : typed) {
-        // Blanks of every kind (a space, a no-break or thin space between groups) and currency signs go.
-        if (c.isSpace() || c.category() == QChar::Symbol_Currency)
-            continue;
-        text += c;
-    }
-    static const QRegularExpression code(QStringLiteral("^(?:ZAR|NGN|KES|KSH|USD|EUR|GBP|R|N)(?=[-+.0-9])"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    text.remove(code);
-    // Commas only as thousands separators ("1,234"), never as a decimal comma that would be read ten times too big.
-    static const QRegularExpression number(QStringLiteral("^[+-]?(?:[0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)?(?:\\.[0-9]+)?$"));
-    if (text.isEmpty() || !number.match(text).hasMatch() || !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return std::nullopt;
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value == 0 ? 0.0 : value; // "-0" is 0
-}
-
 ChangedFacts changedFacts(const DetailsForm& form, const PelmarFacts& facts, const QString& fallbackCountry)
 {
     ChangedFacts out;
@@ -87,7 +64,7 @@ ChangedFacts changedFacts(const DetailsForm& form, const PelmarFacts& facts, con
         if (flagKeys().contains(key)) {
             fact.value = PelmarFactValue(value == QLatin1String("yes"));
         } else if (numberKeys().contains(key)) {
-            const auto number = readNumber(value);
+            const auto number = companies::readTypedNumber(value);
             if (!number) {
                 out.unreadable.append(key);
                 continue;

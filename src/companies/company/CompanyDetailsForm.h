@@ -16,10 +16,6 @@ using DetailsForm = QMap<QString, QString>;
 // company's, else the rule books' fallback).
 DetailsForm initialDetailsForm(const PelmarFacts& facts, const QString& countryCode);
 
-// A typed amount or count: blanks, a currency sign or code and thousands separators are dropped; a sign and one
-// decimal point stay ("1,234.50" is 1234.5, "-3" is -3, "R 12 000" is 12000). None when it is not a number.
-std::optional<double> readNumber(const QString& typed);
-
 struct ChangedFacts {
     PelmarFacts facts;
     QStringList unreadable; // number keys whose text does not read as a number: nothing is saved while any remain

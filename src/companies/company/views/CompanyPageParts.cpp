@@ -19,12 +19,6 @@ constexpr qreal kBackGap = 6;
 constexpr qreal kBackHeight = 28;
 constexpr qreal kBackPadding = 6;
 constexpr qreal kBackTextSize = 13;
-// Header pill (large form)
-constexpr qreal kPillTextSize = 13;
-constexpr qreal kPillPadding = 13;
-constexpr qreal kPillHeight = 32;
-constexpr qreal kPillDot = 7;
-constexpr qreal kPillGap = 6;
 // Refresh button
 constexpr qreal kRefreshTextSize = 13.5;
 constexpr qreal kRefreshSymbolSize = 13;
@@ -44,22 +38,6 @@ const QColor kAmberText{0xB4, 0x53, 0x09};  // draft filings badge text
 const QColor kAmberFill{0xFE, 0xF3, 0xC7};  // draft filings badge fill
 const QColor kBadgeFill{0xF0, 0xF2, 0xF6};  // people badge fill
 
-struct Bucket {
-    const char* label;
-    QColor text;
-    QColor fill;
-};
-
-Bucket bucketOf(const QString& status)
-{
-    if (status == QLatin1String("exposed"))
-        return {"Overdue", QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)};
-    if (status == QLatin1String("due"))
-        return {"Due soon", QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7)};
-    if (status == QLatin1String("review"))
-        return {"Needs review", Palette::cobalt, QColor(0xE0, 0xED, 0xFB)};
-    return {"Up to date", QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)};
-}
 } // namespace
 
 CompanyBackButton::CompanyBackButton(QWidget* parent) : PlainPress(parent)
@@ -87,38 +65,6 @@ void CompanyBackButton::paintContent(QPainter& painter)
     const qreal x = pt(kBackPadding) + icon + pt(kBackGap);
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Companies"));
     paintFocusRing(painter, rect(), 6);
-}
-
-HeaderStandingPill::HeaderStandingPill(const QString& status, QWidget* parent) : QWidget(parent)
-{
-    const Bucket bucket = bucketOf(status);
-    m_label = QString::fromLatin1(bucket.label);
-    m_text = bucket.text;
-    m_fill = bucket.fill;
-    setAccessibleName(m_label);
-    setFixedSize(sizeHint());
-}
-
-QSize HeaderStandingPill::sizeHint() const
-{
-    const QFontMetricsF metrics(Fonts::figtree(kPillTextSize, QFont::DemiBold));
-    return QSizeF(pt(kPillPadding * 2 + kPillDot + kPillGap) + metrics.horizontalAdvance(m_label), pt(kPillHeight))
-        .toSize();
-}
-
-void HeaderStandingPill::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(rect(), height() / 2.0), m_fill);
-    const qreal dot = pt(kPillDot);
-    painter.setBrush(m_text);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(pt(kPillPadding), (height() - dot) / 2, dot, dot));
-    painter.setFont(Fonts::figtree(kPillTextSize, QFont::DemiBold));
-    painter.setPen(m_text);
-    const qreal x = pt(kPillPadding) + dot + pt(kPillGap);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
 }
 
 RegistryRefreshButton::RegistryRefreshButton(const QString& registry, QWidget* parent)

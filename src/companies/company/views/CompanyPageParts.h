@@ -19,23 +19,6 @@ protected:
     void paintContent(QPainter& painter) override;
 };
 
-// A standing bucket as a capsule with a dot and its label, in the header's large size.
-class HeaderStandingPill : public QWidget {
-    Q_OBJECT
-public:
-    explicit HeaderStandingPill(const QString& status, QWidget* parent = nullptr);
-    QString label() const { return m_label; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_label;
-    QColor m_text;
-    QColor m_fill;
-};
-
 // "Check CAC": the registry refresh, with a spinner-like mark while it runs.
 class RegistryRefreshButton : public PlainPress {
     Q_OBJECT

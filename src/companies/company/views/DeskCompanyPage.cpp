@@ -7,6 +7,7 @@
 #include "companies/company/views/CompanyDocSheet.h"
 #include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/CompanyPageParts.h"
+#include "companies/views/StandingPill.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -221,7 +222,7 @@ QWidget* DeskCompanyPage::buildHeader()
 
     auto* trailing = new QHBoxLayout;
     trailing->setSpacing(int(pt(8)));
-    trailing->addWidget(new HeaderStandingPill(detail.company.standing.status, header));
+    trailing->addWidget(new StandingPill(detail.company.standing.status, true, header));
     m_refresh = nullptr;
     if (m_model->showsRefresh() && rules) {
         m_refresh = new RegistryRefreshButton(rules->registry, header);

@@ -1,0 +1,112 @@
+// The history list over 10,000 meetings, paged from the stand-in through the real client: the time from a page's
+// reply leaving the server to its rows decoded, sectioned by month and in the list model, for the first page and for
+// each further page (a scroll step that reaches the end of what is loaded), and the model reads of one screenful.
+//
+// Usage: bench_history_list [meetings (default 10000)]
+#include "BenchTiming.h"
+#include "FakeClock.h"
+#include "FakeSessionRefresher.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "StandIn.h"
+#include "library/HistoryEntriesModel.h"
+#include "library/HistoryLabels.h"
+#include "library/HistoryList.h"
+#include "net/MinutesAPI.h"
+#include "net/TokenStorage.h"
+#include "routes/Routes.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const int meetings = argc > 1 ? std::max(31, atoi(argv[1])) : 10000;
+
+    standin::StandIn server;
+    standin::installLibraryRoutes(server);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    standin::setHistory(server, standin::demoHistory(now, meetings));
+    if (!server.start()) {
+        std::fprintf(stderr, "stand-in did not start\n");
+        return 1;
+    }
+    QNetworkAccessManager network;
+    MemorySecretStore secrets;
+    MemoryPreferences prefs;
+    TokenStorage tokens(secrets, prefs);
+    tokens.setTokens(QStringLiteral("bench-token"), QStringLiteral("bench-refresh"));
+    FakeSessionRefresher refresher;
+    MinutesAPI minutes(network, server.baseUrl(), tokens, refresher);
+    FakeClock clock(now);
+
+    HistoryList list(minutes, {});
+    HistoryEntriesModel model(list, clock);
+
+    // The reply's last byte left the server: the clock starts; the model has taken the rows: it stops.
+    QElapsedTimer sinceReply;
+    QObject::connect(&server, &standin::StandIn::replySent, &app, [&](const standin::Request&, int) {
+        sinceReply.start();
+    });
+    std::vector<double> pageMs;
+    QObject::connect(&list, &HistoryList::rowsChanged, &app, [&](int) {
+        if (sinceReply.isValid())
+            pageMs.push_back(double(sinceReply.nsecsElapsed()) / 1e6);
+    });
+
+    QCoro::Task<void> first = list.load();
+    QCoro::waitFor(first);
+    if (pageMs.empty() || list.rows().size() != HistoryList::kPageSize) {
+        std::fprintf(stderr, "first page did not load: %s\n", qPrintable(list.error()));
+        return 1;
+    }
+    const double firstMs = pageMs.front();
+    while (list.hasMore()) {
+        QCoro::Task<void> more = list.loadMore();
+        QCoro::waitFor(more);
+        if (!list.error().isEmpty()) {
+            std::fprintf(stderr, "a page failed: %s\n", qPrintable(list.error()));
+            return 1;
+        }
+    }
+    const std::vector<double> further(pageMs.begin() + 1, pageMs.end());
+    const double worstStep = further.empty() ? 0 : *std::max_element(further.begin(), further.end());
+
+    // What a painted delegate reads for one screenful (about 20 entries) at the end of the list.
+    const int screenful = 20;
+    const double readUs = medianMicros(200, [&] {
+        for (int row = std::max(0, model.rowCount() - screenful); row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            for (int role = HistoryEntriesModel::KindRole; role <= HistoryEntriesModel::RowIndexRole; ++role)
+                (void)model.data(index, role);
+        }
+    });
+    // A full regrouping of every loaded row (a time zone change, say).
+    const double sectionsMs = medianMicros(9, [&] { (void)history::sections(list.rows(), false, clock); }) / 1000;
+
+    const double frameMs = 1000.0 / 60;
+    std::printf("%d meetings in %zu pages; %d entries in the model (%lld sections)\n", int(list.rows().size()),
+                pageMs.size(), model.rowCount(), static_cast<long long>(model.sections().size()));
+    std::printf("first page, reply to model: %.2f ms (goal <= 50 ms, ratio %.3f)\n", firstMs, firstMs / 50);
+    std::printf("further page, reply to model: median %.2f ms, worst %.2f ms (one 60 Hz frame: %.1f ms, ratio %.3f)\n",
+                median(further), worstStep, frameMs, median(further) / frameMs);
+    std::printf("one screenful of model reads: %.1f us (ratio to a frame %.4f)\n", readUs, readUs / 1000 / frameMs);
+    std::printf("regrouping all %d rows: %.2f ms\n", int(list.rows().size()), sectionsMs);
+    return 0;
+}
