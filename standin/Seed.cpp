@@ -14,6 +14,7 @@ void installServiceRoutes(StandIn& server)
     installBookRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);
+    installCaptureRoutes(server);
 }
 
 void seedDemo(StandIn& server)
@@ -29,6 +30,7 @@ void seedDemo(StandIn& server)
     server.data().insert(QStringLiteral("accounts"), accounts);
     seedDemoBook(server);
     seedDemoAuth(server);
+    seedDemoCapture(server);
 }
 
 } // namespace standin
