@@ -40,6 +40,8 @@ protected:
                 }
                 std::printf("READY %ld\n", residentKb());
                 std::fflush(stdout);
+                if (qEnvironmentVariableIsSet("BENCH_HOLD"))
+                    std::_Exit(0); // leave the heap as it is, for a heap profiler
                 QCoreApplication::exit(0);
             }, Qt::QueuedConnection);
         }

@@ -4,7 +4,9 @@
 Qt 6.4 cannot switch OpenType features on, so the tabular alternates a font keeps behind `tnum` are made the
 default glyphs of a renamed copy instead.
 
-Usage: tabular_figures.py <in.woff> <out.woff> <family> <tabular family>
+Usage: tabular_figures.py <in.woff> <out.ttf> <family> <tabular family>
+
+The result is a plain TrueType file (see sfnt.py).
 """
 import sys
 
@@ -60,7 +62,7 @@ def main(argv):
             text = tabular + text[len(family):]
         record.string = text
 
-    font.flavor = "woff"
+    font.flavor = None
     font.save(target)
 
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QResource>
 #include <QScreen>
 #include <QSet>
 
@@ -26,6 +27,18 @@ Registered& registered()
 
 QString key(const QString& family, int weight) { return family + QLatin1Char('/') + QString::number(weight); }
 
+// The fonts are stored uncompressed in the program, so their bytes are handed over where they lie rather than
+// copied into memory of their own.
+int addFontFile(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
 void addFamily(const char* family, const char* stem)
 {
     static const std::pair<int, QFont::Weight> weights[] = {
@@ -35,7 +48,7 @@ void addFamily(const char* family, const char* stem)
         // Only the latin subset: the latin-ext file reports the same family and style but lacks the basic letters,
         // and Qt may pick it for a whole run of text, which then falls back to another family letter by letter.
         for (const char* subset : {"latin"}) {
-            const QString path = QStringLiteral(":/fonts/%1-%2-%3-normal.woff")
+            const QString path = QStringLiteral(":/fonts/%1-%2-%3-normal.ttf")
                                      .arg(QLatin1String(stem), QLatin1String(subset))
                                      .arg(number);
             QMutexLocker lock(&r.mutex);
@@ -43,7 +56,7 @@ void addFamily(const char* family, const char* stem)
                 continue;
             r.loaded.insert(path);
             lock.unlock();
-            const int id = QFontDatabase::addApplicationFont(path);
+            const int id = addFontFile(path);
             if (id < 0)
                 continue;
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -83,12 +96,12 @@ void Fonts::ensureRegistered(const char* family)
     } else if (name == QLatin1String(kNewsreader)) {
         addFamily(kNewsreader, "newsreader");
         // The one italic cut paper texts use.
-        const QString italic = QStringLiteral(":/fonts/newsreader-latin-400-italic.woff");
+        const QString italic = QStringLiteral(":/fonts/newsreader-latin-400-italic.ttf");
         QMutexLocker lock(&r.mutex);
         if (!r.loaded.contains(italic)) {
             r.loaded.insert(italic);
             lock.unlock();
-            QFontDatabase::addApplicationFont(italic);
+            addFontFile(italic);
         }
     }
 }

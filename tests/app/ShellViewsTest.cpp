@@ -61,6 +61,21 @@ RootScreens doubles(AppModel& model)
     return screens;
 }
 
+// A root view over the model with a link opener and dialog host of its own.
+struct ShownRoot {
+    RecordingUrlOpener opener;
+    DeskDialogs dialogs;
+    RootView root;
+
+    explicit ShownRoot(AppModel& model) : root(model, doubles(model), opener, dialogs) {}
+    bool show()
+    {
+        root.resize(1000, 700);
+        root.show();
+        return QTest::qWaitForWindowExposed(&root);
+    }
+};
+
 // The quiet time (0 in the rig) has passed and the place it waited for is recorded.
 [[nodiscard]] bool settled(const AppModel& model)
 {
@@ -166,9 +181,8 @@ private Q_SLOTS:
         AppRig rig;
         rig.auth->setState(AuthState::loading());
         AppModel& model = rig.make();
-        RecordingUrlOpener opener;
-        DeskDialogs dialogs;
-        RootView root(model, doubles(model), opener, dialogs);
+        ShownRoot shown(model);
+        auto& [opener, dialogs, root] = shown;
         QCOMPARE(root.screenKind(), QStringLiteral("loading"));
 
         rig.auth->setState(AuthState::unauthenticated());
@@ -219,12 +233,9 @@ private Q_SLOTS:
         rig.minutes = std::make_unique<MinutesAPI>(rig.network, rig.server.baseUrl(), storage, *rig.auth);
         rig.history = std::make_unique<NativeHistoryService>(rig.network, rig.server.baseUrl(), storage);
         AppModel& model = rig.make();
-        RecordingUrlOpener opener;
-        DeskDialogs dialogs;
-        RootView root(model, doubles(model), opener, dialogs);
-        root.resize(1000, 700);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        ShownRoot shown(model);
+        QVERIFY(shown.show());
+        auto& [opener, dialogs, root] = shown;
         QCOMPARE(root.screenKind(), QStringLiteral("loading"));
         auto* loading = qobject_cast<LoadingView*>(root.screen());
         QVERIFY(loading);
@@ -243,12 +254,9 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        RecordingUrlOpener opener;
-        DeskDialogs dialogs;
-        RootView root(model, doubles(model), opener, dialogs);
-        root.resize(1000, 700);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        ShownRoot shown(model);
+        QVERIFY(shown.show());
+        auto& [opener, dialogs, root] = shown;
         root.showWhenFree(&BoardlynApp::sessionNotRememberedDialog);
         QCoreApplication::processEvents();
         QVERIFY(!dialogs.isOpen()); // signed out: no main screen yet
@@ -298,12 +306,9 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         AppRig rig;
         AppModel& model = rig.make();
-        RecordingUrlOpener opener;
-        DeskDialogs dialogs;
-        RootView root(model, doubles(model), opener, dialogs);
-        root.resize(1000, 700);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        ShownRoot shown(model);
+        QVERIFY(shown.show());
+        auto& [opener, dialogs, root] = shown;
         ConsentPrompt* prompt = root.consentPrompt();
         QVERIFY(!prompt->isVisible());
         // Raised over the sign-in screens, then still there once signed in.

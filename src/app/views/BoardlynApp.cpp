@@ -10,6 +10,7 @@
 #include "app/views/RecordingMenu.h"
 #include "app/views/SettingsView.h"
 #include "auth/AuthService.h"
+#include "ui/AppStyle.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
@@ -25,6 +26,8 @@ BoardlynApp::BoardlynApp(AppServices& services)
     , m_quit([] { QCoreApplication::quit(); })
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!qobject_cast<AppStyle*>(QApplication::style()))
+        QApplication::setStyle(new AppStyle);
     if (m_useTray)
         m_tray = new RecordingTray(*m_recordingMenu, services.capture(), this);
     connect(m_recordingMenu, &RecordingMenu::mainWindowRequested, this, &BoardlynApp::showMainWindow);
