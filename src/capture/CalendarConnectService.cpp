@@ -76,14 +76,16 @@ QUrl CalendarConnectService::endpoint(const QString& path, const QList<QPair<QSt
 QCoro::Task<CalendarStatus> CalendarConnectService::status()
 {
     const QUrl url = endpoint(QStringLiteral("meetings/calendar/status"));
-    const QByteArray body = co_await perform("GET", url);
+    const QByteArray method = "GET";
+    const QByteArray body = co_await perform(method, url);
     co_return decodeCalendar<CalendarStatus>(body);
 }
 
 QCoro::Task<CalendarUpcoming> CalendarConnectService::upcoming()
 {
     const QUrl url = endpoint(QStringLiteral("meetings/calendar/upcoming"));
-    const QByteArray body = co_await perform("GET", url);
+    const QByteArray method = "GET";
+    const QByteArray body = co_await perform(method, url);
     co_return decodeCalendar<CalendarUpcoming>(body);
 }
 
@@ -92,13 +94,15 @@ QCoro::Task<void> CalendarConnectService::setCapture(QString eventId, bool on)
     const QString path = QStringLiteral("meetings/calendar/") + ApiPath::segment(eventId) +
                          (on ? QStringLiteral("/capture") : QStringLiteral("/capture/off"));
     const QUrl url = endpoint(path);
-    co_await perform("POST", url);
+    const QByteArray method = "POST";
+    co_await perform(method, url);
 }
 
 QCoro::Task<void> CalendarConnectService::disconnect(QString provider)
 {
     const QUrl url = endpoint(QStringLiteral("meetings/calendar/disconnect"), {{QStringLiteral("provider"), provider}});
-    co_await perform("POST", url);
+    const QByteArray method = "POST";
+    co_await perform(method, url);
 }
 
 QCoro::Task<QByteArray> CalendarConnectService::perform(QByteArray method, QUrl url)

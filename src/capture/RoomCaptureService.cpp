@@ -146,7 +146,8 @@ QCoro::Task<void> RoomCaptureService::start(QString title)
         co_return;
     }
     if (!streamer) {
-        co_await postAction(QStringLiteral("cancel"), sessionId);
+        const QString cancel = QStringLiteral("cancel");
+        co_await postAction(cancel, sessionId);
         if (!current())
             co_return;
         m_sessionId.reset();
@@ -247,7 +248,8 @@ QCoro::Task<void> RoomCaptureService::stop()
     const QString sessionId = *m_sessionId;
     teardown();
     setPhase(Phase::of(Phase::Kind::Finishing));
-    co_await postAction(QStringLiteral("stop"), sessionId);
+    const QString action = QStringLiteral("stop");
+    co_await postAction(action, sessionId);
 }
 
 QCoro::Task<void> RoomCaptureService::discard()
@@ -257,7 +259,8 @@ QCoro::Task<void> RoomCaptureService::discard()
         const QString sessionId = *m_sessionId;
         teardown();
         QPointer<RoomCaptureService> self(this);
-        co_await postAction(QStringLiteral("cancel"), sessionId);
+        const QString action = QStringLiteral("cancel");
+        co_await postAction(action, sessionId);
         if (!self)
             co_return;
         // A capture begun since the cancel went out is not this one to reset.
@@ -310,7 +313,9 @@ QCoro::Task<void> RoomCaptureService::takeOver()
             co_return;
         const auto active = decodeReply<LiveCaptureActive>(body);
         if (active.session) {
-            co_await postAction(QStringLiteral("stop"), active.session->sessionId);
+            const QString action = QStringLiteral("stop");
+            const QString other = active.session->sessionId;
+            co_await postAction(action, other);
             if (!current())
                 co_return;
             const std::chrono::milliseconds wait = m_timings.takeOverWait;
