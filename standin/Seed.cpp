@@ -19,6 +19,7 @@ void installServiceRoutes(StandIn& server)
     installTemplatesRoutes(server);
     installLibraryRoutes(server);
     installTranscriptionRoutes(server);
+    installCaptureRoutes(server);
 }
 
 void seedDemo(StandIn& server)
@@ -38,6 +39,7 @@ void seedDemo(StandIn& server)
     seedDemoAuth(server);
     seedDemoTemplates(server);
     setHistory(server, demoHistory(QDateTime::currentDateTimeUtc()));
+    seedDemoCapture(server);
 }
 
 } // namespace standin

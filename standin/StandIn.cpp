@@ -329,6 +329,8 @@ bool StandIn::tryUpgrade(Connection* connection, const QByteArray& head)
     Q_EMIT requestReceived(handshake);
     QTcpSocket* socket = connection->socket;
     socket->disconnect(this);
+    // The WebSocket owns the connection from here: it must not be deleted under it when the peer goes away.
+    QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     m_wsServer->handleConnection(socket);
     return true;
 }

@@ -11,6 +11,9 @@
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
 #include "library/NativeExportService.h"
+#include "capture/CalendarConnectService.h"
+#include "capture/MeetingsStore.h"
+#include "capture/RoomCaptureService.h"
 #include "library/NativeHistoryService.h"
 #include "minutes/layout/LayoutImages.h"
 #include "minutes/layout/MinutesLayoutStore.h"
@@ -25,6 +28,8 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/FilePanels.h"
+#include "platform/MicPermission.h"
+#include "platform/SleepInhibitor.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
@@ -83,7 +88,19 @@ AppServices::AppServices(AppServicesOptions options)
     m_companies = std::make_unique<DeskCompanies>(*m_pelmar, *m_preferences, *m_events);
     m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);
     m_askContext = std::make_unique<DeskAskContext>();
-    m_capture = options.capture ? std::move(options.capture) : std::make_unique<UnavailableLiveCapture>();
+    m_micPermission = orMake<MicPermission, DesktopMicPermission>(std::move(options.micPermission));
+    m_sleepInhibitor = orMake<SleepInhibitor, LogindSleepInhibitor>(std::move(options.sleepInhibitor));
+    if (options.capture) {
+        m_capture = std::move(options.capture);
+    } else {
+        AudioInputFactory microphone = options.microphone ? std::move(options.microphone)
+                                                          : AudioInputFactory([] { return std::make_unique<QtAudioInput>(); });
+        m_capture = std::make_unique<RoomCaptureService>(RoomCaptureService::Parts{
+            *m_api, *m_auth, *m_tokens, m_apiBase, *m_events, *m_clock, *m_micPermission, *m_sleepInhibitor,
+            std::move(microphone)});
+    }
+    m_calendar = std::make_unique<CalendarConnectService>(*m_network, m_apiBase, [this] { return m_tokens->token(); });
+    m_meetings = std::make_unique<MeetingsStore>(*m_api, *m_calendar);
     m_transcription = options.transcription ? std::move(options.transcription)
                                             : std::make_unique<UnavailableTranscriptionSession>();
 
@@ -111,6 +128,8 @@ void AppServices::sessionChanged(const AuthState& state)
     // Per-user clean-up first: a different user's book state goes before the model routes to any of their pages.
     if (state.isSignedIn() && state.user())
         m_companies->userSignedIn(state.user()->uid);
+    else
+        m_meetings->clear(); // the meetings and calendar of the user who left
     m_minutesLayout->followUser(state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
                                                                    : std::nullopt);
     m_model->applyAuthState(state);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include "platform/AudioInput.h"
 #include <functional>
 #include <memory>
 
@@ -9,6 +10,8 @@ class AppEvents;
 class AppModel;
 class AppPaths;
 class AuthService;
+class CalendarConnectService;
+class MeetingsStore;
 class Clipboard;
 class Clock;
 class DeskAskContext;
@@ -16,6 +19,7 @@ class DeskCompanies;
 class FilePanels;
 class GoogleAuth;
 class LiveCaptureService;
+class MicPermission;
 class MinutesAPI;
 class MinutesLayoutStore;
 class LayoutImages;
@@ -29,6 +33,7 @@ class Preferences;
 class ProductionTranscriptionSession;
 class QNetworkAccessManager;
 class SecretStore;
+class SleepInhibitor;
 class TokenStorage;
 class UrlOpener;
 class AuthState;
@@ -51,8 +56,13 @@ struct AppServicesOptions {
     std::unique_ptr<Clipboard> clipboard;          // none: the system clipboard
     // Required: the panels live in the UI library. Made with the preferences, where they remember the last folder.
     std::function<std::unique_ptr<FilePanels>(Preferences&)> filePanels;
-    // None: this build has no live capture / file transcription, and their actions say so.
+    // The microphone path of the live capture; none: the default microphone, the desktop's permission, logind.
+    AudioInputFactory microphone;
+    std::unique_ptr<MicPermission> micPermission;
+    std::unique_ptr<SleepInhibitor> sleepInhibitor;
+    // None: the in-room capture on the microphone above. Set to replace it (an unavailable or hand-driven one).
     std::unique_ptr<LiveCaptureService> capture;
+    // None: this build has no file transcription, and its action says so.
     std::unique_ptr<ProductionTranscriptionSession> transcription;
 };
 
@@ -95,6 +105,8 @@ public:
     PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
     DeskAskContext& askContext() { return *m_askContext; }
     LiveCaptureService& capture() { return *m_capture; }
+    CalendarConnectService& calendar() { return *m_calendar; }
+    MeetingsStore& meetings() { return *m_meetings; }
     ProductionTranscriptionSession& transcription() { return *m_transcription; }
     AppModel& model() { return *m_model; }
 
@@ -131,7 +143,11 @@ private:
     std::unique_ptr<DeskCompanies> m_companies;
     std::unique_ptr<PelmarJurisdictions> m_jurisdictions;
     std::unique_ptr<DeskAskContext> m_askContext;
+    std::unique_ptr<MicPermission> m_micPermission;
+    std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     std::unique_ptr<LiveCaptureService> m_capture;
+    std::unique_ptr<CalendarConnectService> m_calendar;
+    std::unique_ptr<MeetingsStore> m_meetings;
     std::unique_ptr<ProductionTranscriptionSession> m_transcription;
     std::unique_ptr<AppModel> m_model;
 };

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 
@@ -89,4 +90,19 @@ void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObje
 QJsonArray history(StandIn& server);
 // `count` demo meetings, newest first, about 1.8 days apart before `now`.
 QJsonArray demoHistory(const QDateTime& now, int count = 210);
+// Meeting capture: the in-room session (/meetings/capture/live, /meetings/capture/<id>[/stop|/cancel], the audio socket
+// /meetings/capture/<id>/audio, whose offered subprotocols and text frames are recorded), the notetaker
+// (/meetings/capture, /meetings/capture/active, /meetings/scheduled, /meetings/schedule) and the calendar
+// (/meetings/calendar/status, /upcoming, /<event>/capture[/off], /disconnect, /outlook/connect).
+void installCaptureRoutes(StandIn& server);
+// A connected calendar with three upcoming meetings and one scheduled notetaker.
+void seedDemoCapture(StandIn& server);
+// Sets members of a capture session (status, segments, transcript_id, error...), making it when it does not exist.
+void setCaptureSession(StandIn& server, const QString& sessionId, const QJsonObject& fields);
+QJsonObject captureSession(StandIn& server, const QString& sessionId);
+// The text frames the audio socket of a session received, in order, and the subprotocols its handshake offered.
+QStringList captureFrames(StandIn& server, const QString& sessionId);
+QStringList captureSubprotocols(StandIn& server, const QString& sessionId);
+void setCalendar(StandIn& server, const QJsonObject& status, const QJsonArray& upcoming);
+void setScheduledNotetakers(StandIn& server, const QJsonArray& scheduled);
 } // namespace standin

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
+#include "capture/RoomCaptureService.h"
 #include "app/ProductionTranscriptionSession.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppNotices.h"
@@ -61,9 +62,9 @@ private Q_SLOTS:
     {
         ServicesRig rig;
         AppServices& services = rig.make();
-        QVERIFY(!services.capture().isAvailable());
+        QVERIFY(services.capture().isAvailable());
         QVERIFY(!services.transcription().isAvailable());
-        QVERIFY(dynamic_cast<UnavailableLiveCapture*>(&services.capture()));
+        QVERIFY(dynamic_cast<RoomCaptureService*>(&services.capture()));
         QVERIFY(dynamic_cast<UnavailableTranscriptionSession*>(&services.transcription()));
         QVERIFY(!services.capture().isActive());
         QCOMPARE(&services.model().transcription(), &services.transcription());
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void newRecordingSaysUnavailable()
     {
         ServicesRig rig;
+        rig.options.capture = std::make_unique<UnavailableLiveCapture>();
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("ann"));
         DeskDialogs dialogs;

@@ -20,10 +20,40 @@ void FakeLiveCaptureService::setTitle(const QString& title)
 
 void FakeLiveCaptureService::setSegmentCount(int count)
 {
-    if (m_segments == count)
+    QList<LiveCaptureSegment> lines;
+    for (int i = 0; i < count; ++i)
+        lines.append({QStringLiteral("Speaker %1").arg(i % 2 + 1), QStringLiteral("Line %1").arg(i + 1)});
+    setSegments(lines);
+}
+
+void FakeLiveCaptureService::setSegments(const QList<LiveCaptureSegment>& segments)
+{
+    if (m_segments == segments)
         return;
-    m_segments = count;
+    m_segments = segments;
     Q_EMIT changed();
+}
+
+QCoro::Task<void> FakeLiveCaptureService::start(QString title)
+{
+    calls.append(QStringLiteral("start:") + title);
+    if (isActive())
+        co_return;
+    m_title = title;
+    setPhase(Phase::of(Phase::Kind::Starting));
+}
+
+QCoro::Task<void> FakeLiveCaptureService::discard()
+{
+    calls.append(QStringLiteral("discard"));
+    reset();
+    co_return;
+}
+
+QCoro::Task<void> FakeLiveCaptureService::takeOver()
+{
+    calls.append(QStringLiteral("takeOver"));
+    co_return;
 }
 
 QCoro::Task<void> FakeLiveCaptureService::stop()
@@ -51,6 +81,6 @@ void FakeLiveCaptureService::reset()
 {
     calls.append(QStringLiteral("reset"));
     m_session.reset();
-    m_segments = 0;
+    m_segments.clear();
     setPhase(Phase::of(Phase::Kind::Idle));
 }

@@ -11,23 +11,29 @@ public:
 
     Phase phase() const override { return m_phase; }
     QString title() const override { return m_title; }
-    int segmentCount() const override { return m_segments; }
+    QDateTime startedAt() const override { return m_startedAt; }
+    QList<LiveCaptureSegment> segments() const override { return m_segments; }
     std::optional<QString> sessionId() const override { return m_session; }
 
     void setPhase(const Phase& phase);
     void setTitle(const QString& title);
-    void setSegmentCount(int count);
+    void setSegmentCount(int count); // that many placeholder lines
+    void setSegments(const QList<LiveCaptureSegment>& segments);
+    void setStartedAt(const QDateTime& at) { m_startedAt = at; }
     void setSessionId(std::optional<QString> id) { m_session = std::move(id); }
     // While held, postAction() waits for releaseActions(), like a request still on the wire.
     void holdActions() { m_held = true; }
     void releaseActions();
 
+    QCoro::Task<void> start(QString title) override;
     QCoro::Task<void> stop() override;
+    QCoro::Task<void> discard() override;
+    QCoro::Task<void> takeOver() override;
     void teardown() override { calls.append(QStringLiteral("teardown")); }
     QCoro::Task<void> postAction(QString action, QString sessionId) override;
     void reset() override;
 
-    QStringList calls; // "stop", "teardown", "postAction:<action>:<id>", "reset", in order
+    QStringList calls; // "start:<title>", "stop", "discard", "takeOver", "teardown", "postAction:<action>:<id>", "reset", in order
 
 Q_SIGNALS:
     void actionsReleased();
@@ -36,6 +42,7 @@ private:
     bool m_held = false;
     Phase m_phase;
     QString m_title;
-    int m_segments = 0;
+    QList<LiveCaptureSegment> m_segments;
+    QDateTime m_startedAt;
     std::optional<QString> m_session;
 };

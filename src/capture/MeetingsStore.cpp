@@ -1,0 +1,295 @@
+#include "capture/MeetingsStore.h"
+
+#include "net/APIClient.h"
+#include "net/ApiPath.h"
+#include "platform/LogCategories.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+struct ScheduledReply {
+    QList<ScheduledNotetaker> meetings;
+    BOARDLYN_JSON_FIELDS(ScheduledReply, meetings)
+};
+struct ActiveReply {
+    std::optional<ActiveNotetaker> session;
+    BOARDLYN_JSON_FIELDS(ActiveReply, session)
+};
+struct OutlookReply {
+    QString authorizationUrl;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("authorization_url", &OutlookReply::authorizationUrl)};
+    }
+};
+
+template<class T>
+T decodeStore(const QByteArray& body)
+{
+    try {
+        return json::decodeBytes<T>(body);
+    } catch (const json::Error& error) {
+        qCWarning(lcCapture) << "notetaker reply not readable:" << error.path() << error.message();
+        throw DataFormatError(DataFormatError::Direction::Reading);
+    }
+}
+
+// A page the browser may open: https, or http only on this machine.
+bool isSafeLink(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    const QString host = url.host().toLower();
+    return scheme == QLatin1String("http") &&
+           (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1"));
+}
+} // namespace
+
+MeetingsStore::MeetingsStore(APIClient& api, CalendarConnectService& calendar, QObject* parent)
+    : QObject(parent), m_api(api), m_calendar(calendar)
+{
+}
+
+void MeetingsStore::setError(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    Q_EMIT changed();
+}
+
+void MeetingsStore::clear()
+{
+    m_session.invalidate();
+    m_status.reset();
+    m_upcoming.clear();
+    m_scheduled.clear();
+    m_active.reset();
+    m_loaded = false;
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MeetingsStore::load()
+{
+    QPointer<MeetingsStore> self(this);
+    const Generation::Ticket session = m_session.current();
+    const auto current = [&] { return self && m_session.isCurrent(session); };
+    try {
+        QCoro::Task<CalendarStatus> reading = m_calendar.status();
+        const CalendarStatus status = co_await std::move(reading);
+        if (!current())
+            co_return;
+        m_status = status;
+        Q_EMIT changed();
+        if (status.connected) {
+            try {
+                QCoro::Task<CalendarUpcoming> listing = m_calendar.upcoming();
+                const CalendarUpcoming upcoming = co_await std::move(listing);
+                if (!current())
+                    co_return;
+                m_upcoming = upcoming.meetings;
+                m_error.reset();
+                Q_EMIT changed();
+            } catch (const UserError& error) {
+                if (!current())
+                    co_return;
+                setError(error.text());
+            }
+        } else {
+            m_upcoming.clear();
+            m_error.reset();
+            Q_EMIT changed();
+        }
+    } catch (const UserError& error) {
+        if (!current())
+            co_return;
+        setError(error.text());
+    }
+    try {
+        const APIClient::Request request = m_api.request(QStringLiteral("/meetings/scheduled"), "GET");
+        const QByteArray body = co_await m_api.send(request);
+        if (!current())
+            co_return;
+        m_scheduled = decodeStore<ScheduledReply>(body).meetings;
+        Q_EMIT changed();
+    } catch (const UserError&) {
+    }
+    if (!current())
+        co_return;
+    co_await refreshActive();
+    if (!current())
+        co_return;
+    if (!m_loaded) {
+        m_loaded = true;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<void> MeetingsStore::refreshActive()
+{
+    QPointer<MeetingsStore> self(this);
+    const Generation::Ticket session = m_session.current();
+    try {
+        const APIClient::Request request = m_api.request(QStringLiteral("/meetings/capture/active"), "GET");
+        const QByteArray body = co_await m_api.send(request);
+        if (!self || !m_session.isCurrent(session))
+            co_return;
+        std::optional<ActiveNotetaker> active = decodeStore<ActiveReply>(body).session;
+        // The in-room capture is shown by the live panel, never as the notetaker.
+        if (active && active->source == QStringLiteral("live_mic"))
+            active.reset();
+        if (active != m_active) {
+            m_active = std::move(active);
+            Q_EMIT changed();
+        }
+    } catch (const UserError&) {
+    }
+}
+
+QCoro::Task<void> MeetingsStore::submit(QString meetingUrl, QString title, std::optional<QDateTime> at,
+                                        bool emailSummary)
+{
+    QPointer<MeetingsStore> self(this);
+    QJsonObject meeting{{QStringLiteral("meeting_url"), meetingUrl},
+                        {QStringLiteral("title"), title},
+                        {QStringLiteral("email_summary"), emailSummary}};
+    APIClient::Request request;
+    if (at) {
+        meeting.insert(QStringLiteral("start_time"), startTimeText(*at));
+        request = m_api.request(QStringLiteral("/meetings/schedule"), "POST");
+        request.setBody(QJsonDocument(QJsonObject{{QStringLiteral("meetings"), QJsonArray{meeting}}}).toJson(QJsonDocument::Compact),
+                        "application/json");
+    } else {
+        request = m_api.request(QStringLiteral("/meetings/capture"), "POST");
+        request.setBody(QJsonDocument(meeting).toJson(QJsonDocument::Compact), "application/json");
+    }
+    co_await m_api.send(std::move(request));
+    if (!self)
+        co_return;
+    co_await load();
+}
+
+QCoro::Task<void> MeetingsStore::stopCapture(QString sessionId)
+{
+    QPointer<MeetingsStore> self(this);
+    try {
+        const APIClient::Request request =
+            m_api.request(QStringLiteral("/meetings/capture/") + ApiPath::segment(sessionId) + QStringLiteral("/stop"), "POST");
+        co_await m_api.send(request);
+    } catch (const UserError&) {
+    }
+    if (self)
+        co_await refreshActive();
+}
+
+QCoro::Task<void> MeetingsStore::cancelScheduled(QString sessionId)
+{
+    QPointer<MeetingsStore> self(this);
+    try {
+        const APIClient::Request request =
+            m_api.request(QStringLiteral("/meetings/capture/") + ApiPath::segment(sessionId) + QStringLiteral("/cancel"), "POST");
+        co_await m_api.send(request);
+    } catch (const UserError&) {
+    }
+    if (self)
+        co_await load();
+}
+
+QCoro::Task<void> MeetingsStore::setCapture(QString eventId, bool on)
+{
+    QPointer<MeetingsStore> self(this);
+    const Generation::Ticket session = m_session.current();
+    try {
+        QCoro::Task<void> switching = m_calendar.setCapture(eventId, on);
+        co_await std::move(switching);
+        QCoro::Task<CalendarUpcoming> listing = m_calendar.upcoming();
+        const CalendarUpcoming upcoming = co_await std::move(listing);
+        if (!self || !m_session.isCurrent(session))
+            co_return;
+        m_upcoming = upcoming.meetings;
+        Q_EMIT changed();
+    } catch (const UserError& error) {
+        if (self && m_session.isCurrent(session))
+            setError(error.text());
+    }
+}
+
+QCoro::Task<void> MeetingsStore::disconnect(QString provider)
+{
+    QPointer<MeetingsStore> self(this);
+    const Generation::Ticket session = m_session.current();
+    try {
+        QCoro::Task<void> disconnecting = m_calendar.disconnect(provider);
+        co_await std::move(disconnecting);
+    } catch (const UserError& error) {
+        if (self && m_session.isCurrent(session))
+            setError(error.text());
+    }
+    if (self)
+        co_await load();
+}
+
+QCoro::Task<std::optional<QUrl>> MeetingsStore::connectOutlook()
+{
+    QPointer<MeetingsStore> self(this);
+    const Generation::Ticket session = m_session.current();
+    try {
+        const APIClient::Request request = m_api.request(QStringLiteral("/meetings/calendar/outlook/connect"), "GET");
+        const QByteArray body = co_await m_api.send(request);
+        if (!self || !m_session.isCurrent(session))
+            co_return std::nullopt;
+        const QUrl url(decodeStore<OutlookReply>(body).authorizationUrl, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty())
+            co_return std::nullopt;
+        if (!isSafeLink(url)) {
+            qCWarning(lcCapture) << "outlook link refused: scheme" << url.scheme();
+            setError(QStringLiteral("The Outlook sign-in link isn't a secure address, so it wasn't opened."));
+            co_return std::nullopt;
+        }
+        co_return url;
+    } catch (const UserError& error) {
+        if (self && m_session.isCurrent(session))
+            setError(error.text());
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QString> MeetingsStore::platformForLink(const QString& link)
+{
+    const QString lower = link.toLower();
+    if (lower.contains(QLatin1String("zoom.us")))
+        return QStringLiteral("zoom");
+    if (lower.contains(QLatin1String("teams.microsoft")) || lower.contains(QLatin1String("teams.live")))
+        return QStringLiteral("teams");
+    if (lower.contains(QLatin1String("meet.google")))
+        return QStringLiteral("meet");
+    return std::nullopt;
+}
+
+std::optional<PlatformBadge> MeetingsStore::platformName(const std::optional<QString>& key)
+{
+    if (!key)
+        return std::nullopt;
+    if (*key == QLatin1String("zoom"))
+        return PlatformBadge{QStringLiteral("Z"), QStringLiteral("Zoom"), QColor(0x0B5CFF)};
+    if (*key == QLatin1String("teams"))
+        return PlatformBadge{QStringLiteral("T"), QStringLiteral("Microsoft Teams"), QColor(0x5059C9)};
+    if (*key == QLatin1String("meet"))
+        return PlatformBadge{QStringLiteral("M"), QStringLiteral("Google Meet"), QColor(0x008952)};
+    if (*key == QLatin1String("webex"))
+        return PlatformBadge{QStringLiteral("W"), QStringLiteral("Webex"), QColor(0x0E9F7E)};
+    return std::nullopt;
+}
+
+QString MeetingsStore::startTimeText(const QDateTime& at)
+{
+    const QDateTime utc = at.toUTC();
+    return utc.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
