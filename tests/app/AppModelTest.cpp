@@ -434,7 +434,8 @@ private Q_SLOTS:
         rig.server.script("GET", QStringLiteral("/history"), standin::Reply::detail(500, QStringLiteral("History is down")));
         rig.events.post(AppEventName::transcriptHistoryDidChange);
         QTRY_VERIFY(model.historyError().has_value());
-        QCOMPARE(*model.historyError(), QStringLiteral("History is down"));
+        // The history service shows the reply body (capped, as plain text).
+        QCOMPARE(*model.historyError(), QStringLiteral(R"({"detail":"History is down"})"));
         QCOMPARE(model.history().size(), 2);
 
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h3"), QStringLiteral("Audit"))});

@@ -65,7 +65,12 @@ QList<NamedCall> calls()
 {
     return {
         {"list", [](Rig& r) -> QCoro::Task<void> { co_await r.history.list(100, 0); }, false},
-        {"fetch", [](Rig& r) -> QCoro::Task<void> { co_await r.history.fetch(QStringLiteral("h1")); }, false},
+        {"fetch",
+         [](Rig& r) -> QCoro::Task<void> {
+             const QString id = QStringLiteral("h1");
+             co_await r.history.fetch(id);
+         },
+         false},
         {"setAutoDelete", [](Rig& r) { return r.history.setAutoDelete(true); }, false},
         {"saveMinutes", [](Rig& r) { return r.history.saveMinutes(QStringLiteral("h1"), QStringLiteral("M")); }, true},
         {"saveActionItems",
@@ -79,7 +84,10 @@ QList<NamedCall> calls()
          true},
         {"export",
          [](Rig& r) -> QCoro::Task<void> {
-             co_await r.exporter.exportDocument(sampleResult(), QStringLiteral("T"), QStringLiteral("pdf"));
+             const NativeTranscriptionResult result = sampleResult();
+             const QString title = QStringLiteral("T");
+             const QString format = QStringLiteral("pdf");
+             co_await r.exporter.exportDocument(result, title, format);
          },
          false},
     };

@@ -194,7 +194,7 @@ void LayoutStepsView::buildLetterhead(QVBoxLayout* column)
     showError(error, m_steps.error());
     column->addWidget(error);
     auto* foot = new DialogFoot;
-    m_forAll = new CheckRow(QStringLiteral("Use this letterhead for all my minutes"), m_steps.forAll());
+    m_forAll = new LayoutCheckRow(QStringLiteral("Use this letterhead for all my minutes"), m_steps.forAll());
     foot->addButton(m_forAll);
     auto* use = new LineButton(QStringLiteral("Use this letterhead"), LineButtonStyle{std::nullopt, true, false, 40, 15});
     use->setEnabled(!m_steps.busy());
@@ -203,7 +203,7 @@ void LayoutStepsView::buildLetterhead(QVBoxLayout* column)
     column->addWidget(foot);
     connect(upload, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::LetterheadAdd); });
     connect(type, &LineButton::clicked, this, [this] { m_steps.setStep(LayoutStep::LetterheadType); });
-    connect(m_forAll, &CheckRow::clicked, this, [this] { m_steps.setForAll(!m_steps.forAll()); });
+    connect(m_forAll, &LayoutCheckRow::clicked, this, [this] { m_steps.setForAll(!m_steps.forAll()); });
     connect(use, &LineButton::clicked, this, [this] { detached(&m_steps, m_steps.useLetterhead(), "letterhead choice"); });
 }
 

@@ -21,7 +21,7 @@ public:
     LayoutSteps& steps() const { return m_steps; }
     QList<OptionRow*> rows() const { return m_rows; }
     LineButton* button(const QString& title) const;
-    CheckRow* forAllRow() const { return m_forAll; }
+    LayoutCheckRow* forAllRow() const { return m_forAll; }
     QWidget* body() const { return m_body; }
 
 private:
@@ -39,7 +39,7 @@ private:
     QWidget* m_body = nullptr;
     QList<OptionRow*> m_rows;
     QList<LineButton*> m_buttons;
-    CheckRow* m_forAll = nullptr;
+    LayoutCheckRow* m_forAll = nullptr;
     QWidget* m_typed = nullptr; // kept while the typed step shows, so its form keeps what was typed
 };
 

@@ -453,7 +453,7 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
         m_kind->addItem(option.label, option.key);
     m_kind->setCurrentIndex(m_kind->findData(row.meetingKind));
     side->addWidget(new FieldBox(QStringLiteral("Use it for"), m_kind, 46));
-    m_default = new CheckRow(QStringLiteral("Make it my default"), row.isDefault);
+    m_default = new LayoutCheckRow(QStringLiteral("Make it my default"), row.isDefault);
     side->addWidget(m_default);
     m_remove = new PlainPress;
     auto* removeLayout = new QHBoxLayout(m_remove);
@@ -484,7 +484,7 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
         sync();
     });
     connect(m_kind, &QComboBox::activated, this, [this] { m_editor->kind = m_kind->currentData().toString(); });
-    connect(m_default, &CheckRow::clicked, this, [this] {
+    connect(m_default, &LayoutCheckRow::clicked, this, [this] {
         m_editor->isDefault = !m_editor->isDefault;
         m_default->setOn(m_editor->isDefault);
     });

@@ -88,7 +88,7 @@ private:
     TemplateEditor* m_editor;
     class QLineEdit* m_name;
     class QComboBox* m_kind;
-    CheckRow* m_default;
+    LayoutCheckRow* m_default;
     PlainPress* m_remove;
     KitText* m_removeText;
     ConfirmStrip* m_confirm;

@@ -101,9 +101,9 @@ void OptionRow::paintContent(QPainter& painter)
     painter.drawEllipse(mark);
 }
 
-// ---- CheckRow ----
+// ---- LayoutCheckRow ----
 
-CheckRow::CheckRow(const QString& label, bool on, QWidget* parent) : PlainPress(parent), m_check(new DSCheck(on))
+LayoutCheckRow::LayoutCheckRow(const QString& label, bool on, QWidget* parent) : PlainPress(parent), m_check(new DSCheck(on))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -115,12 +115,12 @@ CheckRow::CheckRow(const QString& label, bool on, QWidget* parent) : PlainPress(
     setAccessibleName(label);
 }
 
-void CheckRow::setOn(bool on)
+void LayoutCheckRow::setOn(bool on)
 {
     m_check->setOn(on);
 }
 
-bool CheckRow::isOn() const
+bool LayoutCheckRow::isOn() const
 {
     return m_check->isOn();
 }
@@ -316,7 +316,7 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
     for (const TemplateKindOption& option : templateKindOptions())
         m_kind->addItem(option.label, option.key);
     side->addWidget(new FieldBox(QStringLiteral("Use it for"), m_kind, 46));
-    m_default = new CheckRow(QStringLiteral("Make it my default"), true);
+    m_default = new LayoutCheckRow(QStringLiteral("Make it my default"), true);
     side->addWidget(m_default);
     m_error = errorLine();
     side->addWidget(m_error);
@@ -329,7 +329,7 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
     column->addWidget(new DialogFoot({m_back, m_save}));
 
     connect(m_back, &LineButton::clicked, this, &TemplateCheck::back);
-    connect(m_default, &CheckRow::clicked, this, [this] { m_default->setOn(!m_default->isOn()); });
+    connect(m_default, &LayoutCheckRow::clicked, this, [this] { m_default->setOn(!m_default->isOn()); });
     connect(m_name, &QLineEdit::textChanged, this, &TemplateCheck::sync);
     connect(m_save, &LineButton::clicked, this, [this] {
         Q_EMIT save(trimBlanks(m_name->text()), m_kind->currentData().toString(), m_default->isOn());
@@ -379,9 +379,9 @@ LetterheadCheck::LetterheadCheck(const LetterheadPreview& view, bool footer, con
     column->addWidget(foundLine(view.header.band ? QStringLiteral("Header found, kept exactly as designed")
                                                  : QStringLiteral("Header found: logo and details")));
     if (!view.footer.isEmpty()) {
-        m_footerRow = new CheckRow(QStringLiteral("Use the footer too"), footer);
+        m_footerRow = new LayoutCheckRow(QStringLiteral("Use the footer too"), footer);
         column->addWidget(m_footerRow);
-        connect(m_footerRow, &CheckRow::clicked, this, [this, headFor] {
+        connect(m_footerRow, &LayoutCheckRow::clicked, this, [this, headFor] {
             m_footerOn = !m_footerOn;
             m_footerRow->setOn(m_footerOn);
             m_page->setLayoutInputs(headFor(m_footerOn), std::nullopt, QStringLiteral("classic"), false);

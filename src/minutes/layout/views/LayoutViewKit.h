@@ -59,11 +59,11 @@ private:
     bool m_on = false;
 };
 
-// A check box and its label as one pressable row.
-class CheckRow : public PlainPress {
+// A check box and its label as one pressable row; its owner flips it.
+class LayoutCheckRow : public PlainPress {
     Q_OBJECT
 public:
-    CheckRow(const QString& text, bool on, QWidget* parent = nullptr);
+    LayoutCheckRow(const QString& text, bool on, QWidget* parent = nullptr);
     void setOn(bool on);
     bool isOn() const;
 
@@ -120,7 +120,7 @@ public:
     void setError(const QString& error);
     QLineEdit* nameField() const { return m_name; }
     QComboBox* kindField() const { return m_kind; }
-    CheckRow* defaultRow() const { return m_default; }
+    LayoutCheckRow* defaultRow() const { return m_default; }
     LineButton* saveButton() const { return m_save; }
     LineButton* backButton() const { return m_back; }
 
@@ -133,7 +133,7 @@ private:
 
     QLineEdit* m_name;
     QComboBox* m_kind;
-    CheckRow* m_default;
+    LayoutCheckRow* m_default;
     KitText* m_error;
     LineButton* m_back;
     LineButton* m_save;
@@ -149,7 +149,7 @@ public:
     void setSaving(bool saving);
     void setError(const QString& error);
     bool footer() const { return m_footerOn; }
-    CheckRow* footerRow() const { return m_footerRow; }
+    LayoutCheckRow* footerRow() const { return m_footerRow; }
     LineButton* useButton() const { return m_use; }
     LineButton* backButton() const { return m_back; }
     LayoutPagePreview* page() const { return m_page; }
@@ -163,7 +163,7 @@ private:
     LetterheadPreview m_view;
     bool m_footerOn;
     LayoutPagePreview* m_page;
-    CheckRow* m_footerRow = nullptr;
+    LayoutCheckRow* m_footerRow = nullptr;
     KitText* m_error;
     LineButton* m_back;
     LineButton* m_use;
