@@ -14,6 +14,7 @@
 #include "platform/LogCategories.h"
 #include "platform/MimeTypes.h"
 #include "platform/Preferences.h"
+#include "platform/TextTrim.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "app/TitleFromFileName.h"
+#include "platform/TextTrim.h"
 
 QString titleFromFileName(const QString& fileName)
 {
@@ -17,14 +18,3 @@ QString titleFromFileName(const QString& fileName)
     return name.left(firstLength).toUpper() + name.mid(firstLength);
 }
 
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}

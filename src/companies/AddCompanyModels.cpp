@@ -10,27 +10,10 @@
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
+#include "platform/TextTrim.h"
 
 #include <QPointer>
 #include <QRegularExpression>
-
-namespace companies {
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace companies
-
-using companies::trimBlanks;
 
 namespace {
 
@@ -150,7 +133,7 @@ void FindStepModel::setTerm(const QString& term)
 
 void FindStepModel::search()
 {
-    const QString query = trimBlanks(m_term);
+    const QString query = trimSpacesAndTabs(m_term);
     if (query.isEmpty())
         return;
     if (m_mode == QLatin1String("rc")) {
@@ -268,7 +251,7 @@ void DetailsStepModel::setNoAgm(bool value)
 
 bool DetailsStepModel::numberIsValid() const
 {
-    const QString number = trimBlanks(m_rcManual);
+    const QString number = trimSpacesAndTabs(m_rcManual);
     if (number.isEmpty() || !m_j.number.pattern)
         return true;
     const QRegularExpression pattern(*m_j.number.pattern, QRegularExpression::CaseInsensitiveOption);
@@ -281,7 +264,7 @@ bool DetailsStepModel::canAdd() const
 {
     if (mode() == Mode::Confirm)
         return !m_record->existingCompanyId;
-    return !trimBlanks(m_name).isEmpty() && numberIsValid();
+    return !trimSpacesAndTabs(m_name).isEmpty() && numberIsValid();
 }
 
 QString DetailsStepModel::companyType() const
@@ -348,7 +331,7 @@ PelmarFacts DetailsStepModel::answerFacts() const
             else if (a == QLatin1String("no"))
                 facts.insert(key, valueFact(false));
         } else {
-            const QString trimmed = trimBlanks(a);
+            const QString trimmed = trimSpacesAndTabs(a);
             if (!trimmed.isEmpty())
                 facts.insert(key, valueFact(trimmed));
         }
@@ -437,12 +420,12 @@ QCoro::Task<> DetailsStepModel::runAdd()
             for (auto it = answers.begin(); it != answers.end(); ++it)
                 facts.insert(it.key(), it.value());
             facts.insert(QStringLiteral("company_type"), valueFact(m_type));
-            if (const QString number = trimBlanks(m_rcManual); !number.isEmpty())
+            if (const QString number = trimSpacesAndTabs(m_rcManual); !number.isEmpty())
                 facts.insert(QStringLiteral("rc_number"), valueFact(number));
             if (!m_registered.isEmpty())
                 facts.insert(QStringLiteral("incorporation_date"), valueFact(m_registered));
             const QList<PelmarPersonIn> people = m_docPeople;
-            auto request = pelmar::addCompany(api, pelmar::NewCompanyBody{trimBlanks(m_name), std::move(facts)});
+            auto request = pelmar::addCompany(api, pelmar::NewCompanyBody{trimSpacesAndTabs(m_name), std::move(facts)});
             PelmarCompanyResponse reply = co_await std::move(request);
             id = reply.company.id;
             if (!people.isEmpty()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/TextTrim.h"
 #include "book/JurisdictionRecords.h"
 #include "book/records/RegistryRecords.h"
 #include "platform/Generation.h"
@@ -14,10 +15,6 @@ class PelmarAPI;
 class PelmarJurisdictions;
 class Preferences;
 
-namespace companies {
-// Spaces and tabs trimmed from both ends (line breaks stay).
-QString trimBlanks(const QString& text);
-} // namespace companies
 
 // The add-company flow's own state: the country, the step ("find", "confirm" or "manual"), the registry record a
 // lookup found and the number it was looked up by. Main thread only.
@@ -72,7 +69,7 @@ public:
     const std::optional<QList<PelmarRegistryHit>>& hits() const { return m_hits; }
     bool busy() const { return m_busy; }
     const QString& error() const { return m_error; }
-    bool canSearch() const { return !m_busy && !companies::trimBlanks(m_term).isEmpty(); }
+    bool canSearch() const { return !m_busy && !trimSpacesAndTabs(m_term).isEmpty(); }
 
     void setMode(const QString& mode);
     void setTerm(const QString& term);

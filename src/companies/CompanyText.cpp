@@ -1,6 +1,7 @@
 #include "companies/CompanyText.h"
 
 #include "platform/DisplayDates.h"
+#include "platform/TextTrim.h"
 
 #include <QRegularExpression>
 
@@ -66,18 +67,6 @@ QString firstLetterOrNumber(const QString& piece)
         i += length - 1;
     }
     return {};
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString dueKey(const std::optional<QString>& due)

@@ -6,6 +6,7 @@
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
+#include "platform/TextTrim.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -187,7 +188,7 @@ QString IncorporationModel::subtitle() const
 
 bool IncorporationModel::canPrepare() const
 {
-    return !m_busy && !companies::trimBlanks(m_name).isEmpty();
+    return !m_busy && !trimSpacesAndTabs(m_name).isEmpty();
 }
 
 void IncorporationModel::setName(const QString& name)
@@ -239,9 +240,9 @@ QCoro::Task<> IncorporationModel::runPrepare()
     m_error.clear();
     Q_EMIT changed();
     pelmar::IncorporationBody body;
-    body.proposedName = companies::trimBlanks(m_name);
+    body.proposedName = trimSpacesAndTabs(m_name);
     body.companyType = m_type;
-    if (!companies::trimBlanks(m_capital).isEmpty())
+    if (!trimSpacesAndTabs(m_capital).isEmpty())
         body.shareCapital = m_capital;
     body.country = m_country;
     PelmarAPI& api = m_api;

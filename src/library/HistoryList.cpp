@@ -3,21 +3,7 @@
 #include "library/HistoryCalls.h"
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
-
-namespace {
-// Spaces and tabs only: a line break is part of what was typed.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-} // namespace
+#include "platform/TextTrim.h"
 
 HistoryList::HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent)
     : QObject(parent), m_api(api), m_afterDelete(std::move(afterDelete))
@@ -82,7 +68,7 @@ void HistoryList::showAll()
 
 void HistoryList::applyQuery()
 {
-    const QString query = trimBlanks(m_searchText);
+    const QString query = trimSpacesAndTabs(m_searchText);
     if (query == m_query)
         return;
     m_query = query;

@@ -1,6 +1,7 @@
 #include "minutes/layout/LayoutResolution.h"
 
 #include "TestRegistry.h"
+#include "platform/TextTrim.h"
 
 #include <QTest>
 
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(meetingKindLabel(QStringLiteral("general")), QStringLiteral("AGMs and EGMs"));
         QCOMPARE(meetingKindLabel(QStringLiteral("Board")), QStringLiteral("All meetings"));
         QCOMPARE(templateKindOptions().size(), 5);
-        QCOMPARE(trimBlanks(QStringLiteral(" \t a b\n\t ")), QStringLiteral("a b\n"));
+        QCOMPARE(trimSpacesAndTabs(QStringLiteral(" \t a b\n\t ")), QStringLiteral("a b\n"));
     }
 };
 BOARDLYN_TEST(LayoutResolutionTest)

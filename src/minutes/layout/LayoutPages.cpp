@@ -7,6 +7,7 @@
 #include "minutes/layout/LayoutSteps.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "platform/LogCategories.h"
+#include "platform/TextTrim.h"
 
 #include <QPointer>
 
@@ -149,12 +150,12 @@ TemplateEditor::TemplateEditor(MinutesLayoutStore& store, MinutesTemplateRow row
 
 bool TemplateEditor::canSave() const
 {
-    return m_busy.isEmpty() && !trimBlanks(name).isEmpty();
+    return m_busy.isEmpty() && !trimSpacesAndTabs(name).isEmpty();
 }
 
 QCoro::Task<void> TemplateEditor::save()
 {
-    QCoro::Task<void> call = minutes::updateTemplate(m_store.api(), m_row.id, trimBlanks(name), kind, isDefault);
+    QCoro::Task<void> call = minutes::updateTemplate(m_store.api(), m_row.id, trimSpacesAndTabs(name), kind, isDefault);
     QCoro::Task<void> running = run(QStringLiteral("save"), std::move(call));
     co_await running;
 }

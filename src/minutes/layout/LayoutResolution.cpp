@@ -1,4 +1,5 @@
 #include "minutes/layout/LayoutResolution.h"
+#include "platform/TextTrim.h"
 
 namespace {
 const QString ownPrefix = QStringLiteral("own:");
@@ -138,18 +139,6 @@ LayoutResult resolveLayout(const MinutesLayoutData& layout, const std::optional<
     return result;
 }
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString templateNameFromFile(const QString& filePath)
 {
     QString name = filePath.section(QLatin1Char('/'), -1);
@@ -157,7 +146,7 @@ QString templateNameFromFile(const QString& filePath)
     if (dot > 0)
         name.truncate(dot);
     name.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
-    name = trimBlanks(name);
+    name = trimSpacesAndTabs(name);
     if (name.isEmpty())
         return QStringLiteral("My template");
     return name.left(1).toUpper() + name.mid(1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/TextTrim.h"
 #include "minutes/layout/LayoutRecords.h"
 
 #include <QList>
@@ -37,7 +38,5 @@ const QList<TemplateKindOption>& templateKindOptions();
 // The head of a template with a letterhead of its own: its header and footer, an empty part for a missing one.
 std::optional<LetterheadPreview> templateOwnHead(const MinutesLook& look);
 
-// Spaces and tabs off both ends (not newlines): how names typed in the layout forms are read.
-QString trimBlanks(const QString& text);
 // The first name a template gets from its file: "board-minutes_2024.docx" is "Board minutes 2024".
 QString templateNameFromFile(const QString& filePath);

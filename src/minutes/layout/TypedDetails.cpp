@@ -5,6 +5,7 @@
 #include "minutes/layout/LayoutResolution.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "platform/LogCategories.h"
+#include "platform/TextTrim.h"
 
 #include <QPointer>
 
@@ -18,7 +19,7 @@ TypedDetails::TypedDetails(PelmarAPI& ownPractice, MinutesLayoutStore& store, QO
 
 bool TypedDetails::canSave() const
 {
-    return !m_busy && !trimBlanks(m_form.firmName.value_or(QString())).isEmpty();
+    return !m_busy && !trimSpacesAndTabs(m_form.firmName.value_or(QString())).isEmpty();
 }
 
 void TypedDetails::begin()

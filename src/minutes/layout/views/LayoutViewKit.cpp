@@ -11,6 +11,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "platform/TextTrim.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -332,7 +333,7 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
     connect(m_default, &LayoutCheckRow::clicked, this, [this] { m_default->setOn(!m_default->isOn()); });
     connect(m_name, &QLineEdit::textChanged, this, &TemplateCheck::sync);
     connect(m_save, &LineButton::clicked, this, [this] {
-        Q_EMIT save(trimBlanks(m_name->text()), m_kind->currentData().toString(), m_default->isOn());
+        Q_EMIT save(trimSpacesAndTabs(m_name->text()), m_kind->currentData().toString(), m_default->isOn());
     });
     sync();
 }
@@ -351,7 +352,7 @@ void TemplateCheck::setError(const QString& error)
 void TemplateCheck::sync()
 {
     m_save->setTitle(m_saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Save template"));
-    m_save->setEnabled(!m_saving && !trimBlanks(m_name->text()).isEmpty());
+    m_save->setEnabled(!m_saving && !trimSpacesAndTabs(m_name->text()).isEmpty());
 }
 
 // ---- LetterheadCheck ----
