@@ -20,6 +20,31 @@ void HistoryEntriesModel::setJobShown(bool shown)
 void HistoryEntriesModel::rebuild(int appendedFrom)
 {
     const QList<HistoryRow>& rows = m_list.rows();
+    if (appendedFrom > 0 && appendedFrom == m_coveredRows && rows.size() >= appendedFrom) {
+        // Rows appended to the end keep every earlier item in place: group and insert only the new ones.
+        const int oldSections = int(m_sections.size());
+        const int oldLastEntries = oldSections > 0 ? int(m_sections.constLast().entries.size()) : 0;
+        QList<history::HistorySection> grown = m_sections;
+        history::appendSections(grown, rows, appendedFrom, m_clock);
+        QList<Flat> added;
+        for (int s = std::max(0, oldSections - 1); s < grown.size(); ++s) {
+            const bool opened = s >= oldSections;
+            if (opened)
+                added.append({Item::heading, s, -1, {}});
+            const QList<history::HistoryEntry>& entries = grown.at(s).entries;
+            for (int e = opened ? 0 : oldLastEntries; e < entries.size(); ++e)
+                added.append({Item::row, s, entries.at(e).row, history::meetingTypeLabel(rows.at(entries.at(e).row))});
+        }
+        m_coveredRows = rows.size();
+        if (added.isEmpty())
+            return;
+        const int first = int(m_flat.size());
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        m_sections = std::move(grown);
+        m_flat.append(added);
+        endInsertRows();
+        return;
+    }
     const QList<history::HistorySection> sections = history::sections(rows, m_jobShown, m_clock);
     QList<Flat> flat;
     flat.reserve(rows.size() + sections.size() + 1);
@@ -32,24 +57,10 @@ void HistoryEntriesModel::rebuild(int appendedFrom)
                 flat.append({Item::row, s, entry.row, history::meetingTypeLabel(rows.at(entry.row))});
         }
     }
-    // Rows appended to the end keep every earlier item in place: only insert the new ones.
-    const bool extends = appendedFrom > 0 && flat.size() >= m_flat.size()
-        && std::equal(m_flat.begin(), m_flat.end(), flat.begin(), [](const Flat& a, const Flat& b) {
-               return a.item == b.item && a.section == b.section && a.row == b.row;
-           });
-    if (extends) {
-        const int first = int(m_flat.size());
-        if (flat.size() > m_flat.size()) {
-            beginInsertRows({}, first, int(flat.size()) - 1);
-            m_sections = sections;
-            m_flat = std::move(flat);
-            endInsertRows();
-        }
-        return;
-    }
     beginResetModel();
     m_sections = sections;
     m_flat = std::move(flat);
+    m_coveredRows = rows.size();
     endResetModel();
 }
 

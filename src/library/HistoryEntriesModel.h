@@ -34,7 +34,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Rebuilds from the list; appended rows extend the last section without a reset.
+    // Rebuilds from the list; appended rows are grouped on their own and inserted after the others, without a reset.
     void rebuild(int appendedFrom = 0);
 
 private:
@@ -48,6 +48,7 @@ private:
     HistoryList& m_list;
     const Clock& m_clock;
     bool m_jobShown = false;
+    qsizetype m_coveredRows = 0; // the list rows the sections hold
     QList<history::HistorySection> m_sections;
     QList<Flat> m_flat;
 };

@@ -76,25 +76,27 @@ bool jobEntryShown(const NativeTranscriptionState& state, const std::optional<QS
 QList<HistorySection> sections(const QList<HistoryRow>& rows, bool withJob, const Clock& clock)
 {
     QList<HistorySection> out;
-    const auto place = [&out](const QString& heading, HistoryEntry entry) {
-        if (out.isEmpty() || out.constLast().heading != heading)
-            out.append({heading, {}});
-        out.last().entries.append(entry);
-    };
     if (withJob)
-        place(monthLabel(formatServerDay(std::nullopt, clock)), {HistoryEntry::Type::job, -1});
+        out.append({monthLabel(formatServerDay(std::nullopt, clock)), {{HistoryEntry::Type::job, -1}}});
+    appendSections(out, rows, 0, clock);
+    return out;
+}
+
+void appendSections(QList<HistorySection>& out, const QList<HistoryRow>& rows, qsizetype from, const Clock& clock)
+{
     // Rows of one day share a heading: remember the last day's so a long list reads each month name once.
     QString lastDay;
     QString lastHeading;
-    for (int i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = from; i < rows.size(); ++i) {
         const QString day = rowDay(rows.at(i), clock);
-        if (day != lastDay || (i == 0)) {
+        if (day != lastDay || i == from) {
             lastDay = day;
             lastHeading = monthLabel(day);
         }
-        place(lastHeading, {HistoryEntry::Type::row, i});
+        if (out.isEmpty() || out.constLast().heading != lastHeading)
+            out.append({lastHeading, {}});
+        out.last().entries.append({HistoryEntry::Type::row, int(i)});
     }
-    return out;
 }
 
 } // namespace history

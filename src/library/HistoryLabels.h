@@ -52,5 +52,7 @@ bool jobEntryShown(const NativeTranscriptionState& state, const std::optional<QS
 // The month sections: the job entry first when shown (under this month), then the rows in order; an entry joins the
 // last section when its heading is the same, otherwise it opens a new one (only consecutive runs are grouped).
 QList<HistorySection> sections(const QList<HistoryRow>& rows, bool withJob, const Clock& clock);
+// Groups rows from index `from` on onto the end of `out` by the same rule, so a further page costs only its own rows.
+void appendSections(QList<HistorySection>& out, const QList<HistoryRow>& rows, qsizetype from, const Clock& clock);
 
 } // namespace history

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "library/HistoryEntriesModel.h"
 #include "library/HistoryExport.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
@@ -74,6 +75,33 @@ private Q_SLOTS:
         QVERIFY(!rig.list.hasMore());
         QCOMPARE(rig.ids().first(), QStringLiteral("demo-001"));
         QCOMPARE(rig.ids().last(), QStringLiteral("demo-075"));
+    }
+
+    // Further pages are grouped on their own and inserted: the result is the same as grouping every row at once,
+    // and the rows already shown stay where they are (no reset).
+    void furtherPagesExtendTheSections()
+    {
+        ListRig rig;
+        FakeClock clock(QDateTime(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc()), QTimeZone("Europe/London"));
+        HistoryEntriesModel paged(rig.list, clock);
+        QSignalSpy resets(&paged, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&paged, &QAbstractItemModel::rowsInserted);
+        await(rig.list.load());
+        QCOMPARE(resets.size(), 1);
+        await(rig.list.loadMore());
+        await(rig.list.loadMore());
+        QCOMPARE(rig.list.rows().size(), 75);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(inserts.size(), 2);
+
+        QCOMPARE(paged.sections(), history::sections(rig.list.rows(), false, clock));
+        HistoryEntriesModel whole(rig.list, clock);
+        QCOMPARE(paged.rowCount(), whole.rowCount());
+        for (int row = 0; row < whole.rowCount(); ++row) {
+            for (int role : {int(HistoryEntriesModel::KindRole), int(HistoryEntriesModel::TitleRole),
+                             int(HistoryEntriesModel::RowIndexRole)})
+                QCOMPARE(paged.data(paged.index(row), role), whole.data(whole.index(row), role));
+        }
     }
 
     void kindAndSearchInThePath()
