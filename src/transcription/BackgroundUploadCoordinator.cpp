@@ -156,17 +156,14 @@ private:
         slice.release()->setParent(reply);
         ++m_inFlight;
         m_replies.insert(index, reply);
-        auto* clock = new QElapsedTimer;
-        clock->start();
+        QElapsedTimer clock;
+        clock.start();
         connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
             if (!m_over)
                 m_progress(index, sent);
         });
-        connect(reply, &QNetworkReply::finished, this, [this, index, reply, clock] {
-            const qint64 ms = clock->elapsed();
-            delete clock;
-            partEnded(index, reply, ms);
-        });
+        connect(reply, &QNetworkReply::finished, this,
+                [this, index, reply, clock] { partEnded(index, reply, clock.elapsed()); });
     }
 
     void partEnded(int index, QNetworkReply* reply, qint64 ms)
