@@ -79,9 +79,6 @@ struct PageRig {
             qWarning("the company did not load");
         return page;
     }
-
-    // Waits until the stand-in has answered everything sent so far.
-    void settle() { QTest::qWait(0); }
 };
 
 template<class T>

@@ -66,7 +66,8 @@ LayoutWorld& world()
     return *new LayoutWorld; // lives as long as the screen tool
 }
 
-// Waits a little for a load the screen needs; the screens tool only.
+// Waits for a load the screen needs, three seconds at most: the screens tool renders one screen at a time and has
+// nothing else to keep responsive, so a nested loop is the simple way to wait here (never in the app).
 void settle(QObject* sender, const char* signal)
 {
     QEventLoop loop;
