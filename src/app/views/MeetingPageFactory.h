@@ -1,0 +1,10 @@
+#pragma once
+#include <QWidget>
+
+class AppServices;
+class DeskDialogs;
+struct TranscriptRef;
+
+// The page of the open meeting, wired to the application's services. Closing it clears the open meeting, so back
+// and forward keep working through the application model's history.
+QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref);

@@ -1,0 +1,659 @@
+#include "meeting/MeetingModel.h"
+
+#include "book/DisplayHelpers.h"
+#include "library/NativeExportService.h"
+#include "library/NativeHistoryService.h"
+#include "meeting/MeetingText.h"
+#include "minutes/layout/LayoutCalls.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/Detached.h"
+#include "platform/FilePanels.h"
+#include "platform/LogCategories.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+const QString MeetingModel::kNoActionsNotice = QStringLiteral("No tasks or follow-ups were found in this meeting.");
+const QString MeetingModel::kAnalysisUnavailable =
+    QStringLiteral("Reading the transcript isn\u2019t available in this version of Boardlyn.");
+const QString MeetingModel::kMinutesExportUnavailable =
+    QStringLiteral("Exporting the minutes isn\u2019t available in this version of Boardlyn.");
+
+QString meetingTabText(MeetingTab tab)
+{
+    switch (tab) {
+    case MeetingTab::summary: return QStringLiteral("Summary");
+    case MeetingTab::transcript: return QStringLiteral("Transcript");
+    case MeetingTab::minutes: return QStringLiteral("Minutes");
+    case MeetingTab::actions: return QStringLiteral("Actions");
+    }
+    return {};
+}
+
+std::optional<MeetingTab> meetingTabFromText(const QString& text)
+{
+    for (MeetingTab tab : kMeetingTabs)
+        if (meetingTabText(tab) == text)
+            return tab;
+    return std::nullopt;
+}
+
+MeetingTab meetingTabForRef(const std::optional<QString>& word)
+{
+    if (!word)
+        return MeetingTab::summary;
+    if (*word == QLatin1String("transcript"))
+        return MeetingTab::transcript;
+    if (*word == QLatin1String("minutes"))
+        return MeetingTab::minutes;
+    if (*word == QLatin1String("actions") || *word == QLatin1String("actionItems"))
+        return MeetingTab::actions;
+    return MeetingTab::summary;
+}
+
+const QList<QColor>& speakerPalette()
+{
+    static const QList<QColor> palette{QColor(0x25, 0x63, 0xEB), QColor(0x0F, 0x76, 0x6E), QColor(0xC2, 0x41, 0x0C),
+                                       QColor(0x7E, 0x22, 0xCE), QColor(0x0D, 0x1B, 0x2A)};
+    return palette;
+}
+
+std::optional<int> speakerIndex(const QString& label)
+{
+    static const QRegularExpression re(QStringLiteral("^speaker\\s*([0-9]+|[a-z])$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString trimmed = label;
+    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
+        trimmed.chop(1);
+    const auto match = re.match(trimmed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString part = match.captured(1);
+    if (part.front().isDigit()) {
+        bool ok = false;
+        const qlonglong n = part.toLongLong(&ok);
+        if (!ok) // beyond 64 bits: some palette position is enough
+            return 0;
+        return n <= 1 ? 0 : int((n - 1) % 5);
+    }
+    return part.toUpper().front().unicode() - u'A';
+}
+
+QHash<QString, QColor> speakerColors(const QStringList& names)
+{
+    const QList<QColor>& palette = speakerPalette();
+    QHash<QString, QColor> map;
+    QSet<int> used;
+    for (const QString& name : names) {
+        if (const auto index = speakerIndex(name)) {
+            map.insert(name, palette.at(*index % 5));
+            used.insert(*index % 5);
+        }
+    }
+    int i = 0;
+    for (const QString& name : names) {
+        if (map.contains(name))
+            continue;
+        while (used.contains(i % 5) && used.size() < 5)
+            ++i;
+        map.insert(name, palette.at(i % 5));
+        used.insert(i % 5);
+        ++i;
+    }
+    return map;
+}
+
+template<class T>
+bool MeetingModel::assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    Q_EMIT changed();
+    return true;
+}
+
+MeetingModel::MeetingModel(MeetingRef ref, Services services, QObject* parent)
+    : QObject(parent), m_ref(std::move(ref)), m_services(std::move(services))
+{
+    m_minutes = m_services.makeMinutes ? m_services.makeMinutes(this) : nullptr;
+    if (!m_minutes)
+        m_minutes = new HeldMinutes(this);
+    m_editor = m_services.makeEditor ? m_services.makeEditor(this) : nullptr;
+    m_tab = meetingTabForRef(m_ref.tab);
+    m_minutesSave = storedId() ? MinutesSaveState::clean : MinutesSaveState::notInHistory;
+
+    connect(m_minutes, &MinutesSession::changed, this, &MeetingModel::changed);
+    connect(m_minutes, &MinutesSession::loadingChanged, this, &MeetingModel::saveFinishedMinutes);
+    if (m_editor) {
+        connect(m_editor, &MinutesEditor::changed, this, &MeetingModel::changed);
+        // The editor has saved these minutes on the service itself.
+        connect(m_editor, &MinutesEditor::minutesSaved, this, [this](const QString& text) {
+            m_minutes->setText(text);
+            setMinutesSave(storedId() ? MinutesSaveState::saved : MinutesSaveState::notInHistory);
+        });
+    }
+}
+
+MeetingModel::~MeetingModel() = default;
+
+void MeetingModel::setTab(MeetingTab tab)
+{
+    if (assign(m_tab, tab))
+        Q_EMIT tabChanged();
+}
+
+void MeetingModel::setTitle(const QString& title)
+{
+    if (assign(m_title, title))
+        Q_EMIT titleChanged();
+}
+
+void MeetingModel::setCompany(const std::optional<QString>& company) { assign(m_company, company); }
+void MeetingModel::setNotes(const std::optional<QString>& notes) { assign(m_notes, notes); }
+
+void MeetingModel::setSavedId(const std::optional<QString>& id)
+{
+    const auto before = storedId();
+    assign(m_savedId, id);
+    if (storedId() != before) {
+        if (m_minutesSave == MinutesSaveState::notInHistory && storedId())
+            setMinutesSave(MinutesSaveState::clean);
+        Q_EMIT storedIdChanged();
+    }
+}
+
+void MeetingModel::setEditing(bool editing)
+{
+    if (assign(m_editing, editing))
+        Q_EMIT editingChanged(editing);
+}
+
+void MeetingModel::toggleDone(int position)
+{
+    if (m_done.contains(position))
+        m_done.remove(position);
+    else
+        m_done.insert(position);
+    Q_EMIT changed();
+}
+
+void MeetingModel::clearExportError() { assign(m_exportError, std::optional<QString>()); }
+
+void MeetingModel::setMinutesSave(MinutesSaveState state) { assign(m_minutesSave, state); }
+
+void MeetingModel::setResult(std::optional<NativeTranscriptionResult> result, bool newItemList)
+{
+    // Ticks are positions in the list: they would tick other items in a new one.
+    if (newItemList)
+        m_done.clear();
+    m_result = std::move(result);
+    Q_EMIT changed();
+    Q_EMIT resultChanged();
+}
+
+QCoro::Task<void> MeetingModel::load()
+{
+    if (!m_services.layouts.layout())
+        detached(&m_services.layouts, m_services.layouts.load(), "meeting layout load");
+    if (m_result || m_loading)
+        co_return;
+    if (m_ref.result) {
+        setResult(m_ref.result, true);
+        QString title = m_ref.title.value_or(QString());
+        if (!m_ref.title)
+            title = m_services.titleFromFileName ? m_services.titleFromFileName(m_ref.result->filename)
+                                                 : QFileInfo(m_ref.result->filename).completeBaseName();
+        setTitle(title);
+        assign(m_createdAt, m_ref.result->recordedAt);
+        co_return;
+    }
+    if (!m_ref.id)
+        co_return;
+    QCoro::Task<void> running = runLoad();
+    co_await running;
+}
+
+QCoro::Task<void> MeetingModel::runLoad()
+{
+    QPointer<MeetingModel> self(this);
+    NativeHistoryService& history = m_services.history;
+    MinutesAPI& api = m_services.layouts.api();
+    const QString id = *m_ref.id;
+    m_loading = true;
+    NativeTranscriptHistoryItem record;
+    try {
+        QCoro::Task<NativeTranscriptHistoryItem> fetching = history.fetch(id);
+        record = co_await fetching;
+    } catch (const UserError& error) {
+        if (!self)
+            co_return;
+        m_loading = false;
+        assign(m_loadError, std::optional<QString>(error.text()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    NativeTranscriptionResult result;
+    result.jobID = record.id;
+    result.filename = record.fileName;
+    result.segments = record.segments;
+    result.summary = record.summary;
+    result.actionItems = record.actionItems;
+    result.recordedAt = record.createdAt;
+    result.durationText = record.duration;
+    setResult(result, true);
+    setTitle(record.title);
+    assign(m_company, record.companyName);
+    assign(m_notes, record.notes);
+    assign(m_createdAt, std::optional<QString>(record.createdAt));
+    if (record.minutes && !record.minutes->isEmpty() && m_minutes->text().isEmpty()) {
+        m_minutes->setText(*record.minutes);
+        setMinutesSave(MinutesSaveState::saved);
+    }
+    assign(m_loadError, std::optional<QString>());
+    QCoro::Task<std::optional<LayoutPick>> resolving = minutes::resolvePick(api, id);
+    const std::optional<LayoutPick> pick = co_await resolving;
+    if (self && pick)
+        assign(m_layoutPick, *pick);
+}
+
+QStringList MeetingModel::speakers() const
+{
+    QStringList names;
+    if (!m_result)
+        return names;
+    QSet<QString> seen;
+    for (const NativeTranscriptSegment& segment : m_result->segments) {
+        const QString name = meeting::speakerName(segment);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+QString MeetingModel::detailLine() const
+{
+    QStringList parts;
+    parts.append(m_createdAt ? book::dayLabel(*m_createdAt, m_services.clock) : QString());
+    QString duration;
+    if (m_result) {
+        const QString last = m_result->segments.isEmpty() ? QString() : m_result->segments.constLast().timestamp;
+        duration = book::durationText(m_result->durationText.value_or(QString()), last);
+    }
+    parts.append(duration);
+    const qsizetype n = speakers().size();
+    parts.append(n == 0 ? QString()
+                        : QString::number(n) + QStringLiteral(" speaker") + (n == 1 ? QString() : QStringLiteral("s")));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+// ---- Minutes ----
+
+void MeetingModel::openGetMinutes()
+{
+    if (m_services.hasConsent && !m_services.hasConsent()) {
+        if (m_services.askConsent)
+            m_services.askConsent();
+        return;
+    }
+    if (m_services.showGetMinutes)
+        m_services.showGetMinutes();
+}
+
+QStringList MeetingModel::instructionLines(const GetMinutesChoice& choice)
+{
+    QStringList lines = choice.instructions;
+    lines.append(choice.attendance ? QStringLiteral("Include the attendance and apologies.")
+                                   : QStringLiteral("Leave out the attendance and apologies."));
+    lines.append(choice.actions ? QStringLiteral("End with the action items, each with its owner and due date where stated.")
+                                : QStringLiteral("Do not list action items."));
+    return lines;
+}
+
+void MeetingModel::writeMinutes(const GetMinutesChoice& choice)
+{
+    if (!m_result)
+        return;
+    assign(m_format, std::optional<QString>(choice.format));
+    assign(m_instructions, choice.instructions);
+    assign(m_appendix, choice.appendix);
+    setLayoutPick(choice.pick);
+    const QStringList lines = instructionLines(choice);
+    setEditing(false);
+    setTab(MeetingTab::minutes);
+
+    MinutesSession::Request request;
+    QStringList numbers;
+    for (qsizetype p = 0; p < m_sources.size(); ++p) {
+        const MinutesSource& source = m_sources.at(p);
+        const QList<NativeTranscriptSegment>& segments =
+            source.isThis() ? m_result->segments : source.added->segments;
+        for (const NativeTranscriptSegment& segment : segments) {
+            request.segments.append(segment);
+            numbers.append(QString::number(p));
+        }
+    }
+    const auto layout = resolvedLayout();
+    if (layout && layout->own)
+        request.ownTemplateId = layout->templateRef.mid(4);
+    if (m_sources.size() >= 2)
+        request.sourceNumbers = numbers;
+    request.title = m_title;
+    request.templateName = choice.format;
+    request.instructions = lines;
+    m_minutes->generate(std::move(request));
+}
+
+void MeetingModel::addSources(const QList<NativeTranscriptHistoryItem>& meetings)
+{
+    QSet<QString> ids;
+    for (const MinutesSource& source : std::as_const(m_sources))
+        if (!source.isThis())
+            ids.insert(source.added->id);
+    bool grew = false;
+    for (const NativeTranscriptHistoryItem& item : meetings) {
+        if (ids.contains(item.id))
+            continue;
+        ids.insert(item.id);
+        m_sources.append(MinutesSource{item});
+        grew = true;
+    }
+    if (grew)
+        Q_EMIT changed();
+}
+
+void MeetingModel::removeSource(const QString& id)
+{
+    const qsizetype removed = m_sources.removeIf(
+        [&](const MinutesSource& source) { return !source.isThis() && source.added->id == id; });
+    if (removed)
+        Q_EMIT changed();
+}
+
+void MeetingModel::setLayoutPick(const LayoutPick& pick)
+{
+    assign(m_layoutPick, pick);
+    const auto id = storedId();
+    if (!id)
+        return;
+    detached(this, minutes::saveChoice(m_services.layouts.api(), *id, pick), "meeting layout choice save");
+}
+
+std::optional<LayoutResult> MeetingModel::resolvedLayout() const
+{
+    const auto& layout = m_services.layouts.layout();
+    if (!layout)
+        return std::nullopt;
+    return resolveLayout(*layout, m_layoutPick.templateRef, m_layoutPick.letterhead, m_format);
+}
+
+DownloadLayout MeetingModel::downloadLayout() const
+{
+    DownloadLayout out;
+    if (const auto layout = resolvedLayout()) {
+        out.templateRef = layout->templateRef;
+        out.letterhead = layout->letterhead;
+    }
+    out.meetingFormat = m_format;
+    return out;
+}
+
+QString MeetingModel::documentKey() const
+{
+    const QString base = storedId().value_or(m_result ? m_result->jobID : QString());
+    return base + QStringLiteral("-") + meeting::layoutHash(downloadLayout().key());
+}
+
+QString MeetingModel::minutesWithAppendix() const
+{
+    const QString text = m_minutes->text();
+    if (!m_appendix || !m_result || m_result->segments.isEmpty())
+        return text;
+    QStringList lines;
+    for (const NativeTranscriptSegment& segment : m_result->segments)
+        lines.append(QStringLiteral("**") + meeting::speakerName(segment) + QStringLiteral("** (") + segment.timestamp
+                     + QStringLiteral("): ") + segment.text);
+    return text + QStringLiteral("\n\n## Appendix: transcript\n\n") + lines.join(QStringLiteral("\n\n"));
+}
+
+void MeetingModel::saveFinishedMinutes(bool loading)
+{
+    if (loading) {
+        setMinutesSave(storedId() ? MinutesSaveState::clean : MinutesSaveState::notInHistory);
+        return;
+    }
+    if (!m_minutes->didComplete()) {
+        if (!m_minutes->text().isEmpty())
+            setMinutesSave(storedId() ? MinutesSaveState::unsaved : MinutesSaveState::notInHistory);
+        return;
+    }
+    const auto id = storedId();
+    if (!id) {
+        setMinutesSave(MinutesSaveState::notInHistory);
+        return;
+    }
+    const QString text = m_minutes->text();
+    if (text.isEmpty())
+        return;
+    detached(this, runMinutesSave(*id, text), "meeting minutes save");
+}
+
+QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
+{
+    QPointer<MeetingModel> self(this);
+    NativeHistoryService& history = m_services.history;
+    const int run = ++m_minutesSaveRun;
+    setMinutesSave(MinutesSaveState::saving);
+    bool ok = true;
+    try {
+        QCoro::Task<void> saving = history.saveMinutes(id, text);
+        co_await saving;
+    } catch (const UserError& error) {
+        qCWarning(lcMinutes) << "minutes save failed for" << id;
+        ok = false;
+    }
+    if (!self || run != m_minutesSaveRun)
+        co_return;
+    setMinutesSave(ok ? MinutesSaveState::saved : MinutesSaveState::failed);
+}
+
+// ---- Analysis, assignment, export ----
+
+void MeetingModel::analyze()
+{
+    if (m_services.hasConsent && !m_services.hasConsent()) {
+        if (m_services.askConsent)
+            m_services.askConsent();
+        return;
+    }
+    if (!m_result)
+        return;
+    if (!m_services.analyzer) {
+        assign(m_analysisError, std::optional<QString>(kAnalysisUnavailable));
+        return;
+    }
+    assign(m_analyzing, true);
+    assign(m_analysisError, std::optional<QString>());
+    detached(this, runAnalysis(*m_result, m_title), "meeting analysis");
+}
+
+QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QString title)
+{
+    QPointer<MeetingModel> self(this);
+    MeetingAnalyzer& analyzer = *m_services.analyzer;
+    NativeHistoryService& history = m_services.history;
+    MeetingAnalyzer::Analysis answer;
+    try {
+        QCoro::Task<MeetingAnalyzer::Analysis> asking = analyzer.analyze(title, copy.segments);
+        answer = co_await asking;
+    } catch (const UserError& error) {
+        if (!self)
+            co_return;
+        assign(m_analysisError, std::optional<QString>(error.text()));
+        assign(m_analyzing, false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    NativeTranscriptionResult next = copy;
+    next.reviewStatus.reset();
+    next.actionNotesStatus.reset();
+    if (answer.summary && !answer.summary->isEmpty())
+        next.summary = answer.summary;
+    // Items already on the meeting carry assignees, owners and done flags that live on the service: asking for a
+    // summary must not replace them with a fresh list.
+    const bool keepItems = !copy.actionItems.isEmpty();
+    if (!keepItems)
+        next.actionItems = answer.actionItems;
+    setResult(next, !keepItems);
+    if (!keepItems && answer.actionItems.isEmpty())
+        assign(m_analysisError, std::optional<QString>(kNoActionsNotice));
+    const auto id = storedId();
+    if (!id) {
+        assign(m_analyzing, false);
+        co_return;
+    }
+    const QString savedId = *id;
+    const std::optional<QString> summary = next.summary;
+    const QList<NativeActionItem> items = next.actionItems;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> saving = history.saveActionItems(savedId, summary, items);
+        co_await saving;
+    } catch (const UserError& error) {
+        failure = error.text();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        assign(m_analysisError, failure);
+    assign(m_analyzing, false);
+}
+
+void MeetingModel::assignActionItem(int position, const std::optional<QString>& userId,
+                                    const std::optional<QString>& name)
+{
+    if (!m_result || position < 0 || position >= m_result->actionItems.size())
+        return;
+    NativeTranscriptionResult next = *m_result;
+    next.reviewStatus.reset();
+    next.actionNotesStatus.reset();
+    next.actionItems[position].owner = name;
+    next.actionItems[position].assigneeId = userId;
+    setResult(next, false);
+    const auto id = storedId();
+    if (!id)
+        return;
+    detached(this, runAssignmentSave(*id, next.summary, next.actionItems), "action item assignment save");
+}
+
+QCoro::Task<void> MeetingModel::runAssignmentSave(QString id, std::optional<QString> summary,
+                                                  QList<NativeActionItem> items)
+{
+    QPointer<MeetingModel> self(this);
+    NativeHistoryService& history = m_services.history;
+    try {
+        QCoro::Task<void> saving = history.saveActionItems(id, summary, items);
+        co_await saving;
+    } catch (const UserError& error) {
+        if (self)
+            assign(m_analysisError, std::optional<QString>(error.text()));
+    }
+}
+
+QString MeetingModel::exportFileName(const QString& title, const QString& format)
+{
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return name + QLatin1Char('.') + format;
+}
+
+void MeetingModel::exportDocument(const QString& format)
+{
+    if (!m_result)
+        return;
+    assign(m_exporting, true);
+    detached(this, runExport(format, *m_result), "meeting export");
+}
+
+namespace {
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("Couldn\u2019t write the file.") : file.errorString();
+    return {};
+}
+} // namespace
+
+QCoro::Task<void> MeetingModel::runExport(QString format, NativeTranscriptionResult copy)
+{
+    QPointer<MeetingModel> self(this);
+    NativeExportService& exporter = m_services.exporter;
+    MinutesDownloader* downloader = m_services.downloader;
+    FilePanels& panels = m_services.panels;
+    const auto reveal = m_services.reveal;
+    const QString title = m_title;
+    const auto fail = [&](const QString& text) {
+        if (!self)
+            return;
+        assign(m_exportError, std::optional<QString>(text));
+        assign(m_exporting, false);
+    };
+    QByteArray bytes;
+    try {
+        if (!m_minutes->text().isEmpty()) {
+            if (!downloader) {
+                fail(kMinutesExportUnavailable);
+                co_return;
+            }
+            const QString text = minutesWithAppendix();
+            const std::optional<QString> id = storedId();
+            const DownloadLayout layout = downloadLayout();
+            QCoro::Task<QByteArray> downloading = downloader->download(text, title, id, format, layout);
+            bytes = co_await downloading;
+        } else {
+            QCoro::Task<QByteArray> rendering = exporter.exportDocument(copy, title, format);
+            bytes = co_await rendering;
+        }
+    } catch (const UserError& error) {
+        fail(error.text());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QString caption = QStringLiteral("Export");
+    const QString suggested = exportFileName(title, format);
+    const QStringList filters{format == QLatin1String("pdf") ? QStringLiteral("PDF document (*.pdf)")
+                                                             : QStringLiteral("Word document (*.docx)")};
+    QCoro::Task<std::optional<QString>> choosing = panels.chooseSavePath(caption, suggested, filters);
+    const std::optional<QString> path = co_await choosing;
+    if (!self)
+        co_return;
+    if (!path) {
+        assign(m_exporting, false);
+        co_return;
+    }
+    QFuture<QString> writing = QtConcurrent::run(writeFile, *path, bytes);
+    const QString failure = co_await writing;
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        fail(failure);
+        co_return;
+    }
+    if (reveal)
+        reveal(*path);
+    assign(m_exporting, false);
+}

@@ -1,0 +1,202 @@
+#pragma once
+#include "library/TranscriptRecord.h"
+#include "meeting/MeetingSeams.h"
+#include "minutes/layout/LayoutRecords.h"
+#include "minutes/layout/LayoutResolution.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+class Clock;
+class FilePanels;
+class MinutesLayoutStore;
+class NativeExportService;
+class NativeHistoryService;
+
+// What a meeting page is opened with: a saved meeting's id, a fresh result, a title and the tab to show first.
+struct MeetingRef {
+    std::optional<QString> id;
+    std::optional<NativeTranscriptionResult> result;
+    std::optional<QString> title;
+    std::optional<QString> tab;
+    bool operator==(const MeetingRef&) const = default;
+};
+
+enum class MeetingTab { summary, transcript, minutes, actions };
+inline const QList<MeetingTab> kMeetingTabs{MeetingTab::summary, MeetingTab::transcript, MeetingTab::minutes,
+                                            MeetingTab::actions};
+QString meetingTabText(MeetingTab tab);
+std::optional<MeetingTab> meetingTabFromText(const QString& text);
+// The tab a reference opens on: "transcript", "minutes", "actions"/"actionItems", else the summary (exact words).
+MeetingTab meetingTabForRef(const std::optional<QString>& word);
+
+// One transcript combined into the next minutes request: the page's own meeting, or a saved one added to it.
+struct MinutesSource {
+    std::optional<NativeTranscriptHistoryItem> added; // none: this meeting
+    bool isThis() const { return !added.has_value(); }
+};
+
+// The get-minutes dialog's choice.
+struct GetMinutesChoice {
+    QString format;
+    QStringList instructions;
+    bool appendix = false;
+    LayoutPick pick;
+    bool attendance = true;
+    bool actions = true;
+};
+
+// Where the meeting's minutes stand on the service.
+// clean: as stored; unsaved: a stopped or failed stream's draft, which is not saved.
+enum class MinutesSaveState { clean, saving, saved, failed, unsaved, notInHistory };
+
+// The model and the palette colours of the speakers.
+const QList<QColor>& speakerPalette();
+std::optional<int> speakerIndex(const QString& label);
+QHash<QString, QColor> speakerColors(const QStringList& names);
+
+// The one object behind an open meeting page: the transcript, the header's texts, the tab in view, the minutes and
+// their choices, and the busy and error states of the page's actions. Main thread only. Every setter announces a
+// change only when the value really changed.
+class MeetingModel : public QObject {
+    Q_OBJECT
+public:
+    static const QString kNoActionsNotice;
+    static const QString kAnalysisUnavailable;
+    static const QString kMinutesExportUnavailable;
+
+    struct Services {
+        NativeHistoryService& history;
+        NativeExportService& exporter;
+        MinutesLayoutStore& layouts;
+        FilePanels& panels;
+        const Clock& clock;
+        MeetingAnalyzer* analyzer = nullptr;     // none: analysis is unavailable in this build
+        MinutesDownloader* downloader = nullptr; // none: minutes documents are unavailable in this build
+        std::function<bool()> hasConsent;        // none: consent given
+        std::function<void()> askConsent;
+        std::function<void()> showGetMinutes;    // opens the get-minutes dialog for this model
+        std::function<void(const QString& path)> reveal;
+        std::function<QString(const QString& fileName)> titleFromFileName; // none: the name without its extension
+        // The meeting's minutes stream and editor; none: minutes are only held, and there is no editor.
+        std::function<MinutesSession*(QObject* parent)> makeMinutes;
+        std::function<MinutesEditor*(QObject* parent)> makeEditor;
+    };
+
+    MeetingModel(MeetingRef ref, Services services, QObject* parent = nullptr);
+    ~MeetingModel() override;
+
+    const MeetingRef& ref() const { return m_ref; }
+    MinutesSession& minutes() const { return *m_minutes; }
+    MinutesEditor* editor() const { return m_editor; }
+
+    MeetingTab tab() const { return m_tab; }
+    const std::optional<NativeTranscriptionResult>& result() const { return m_result; }
+    const QString& title() const { return m_title; }
+    const std::optional<QString>& company() const { return m_company; }
+    const std::optional<QString>& notes() const { return m_notes; }
+    const std::optional<QString>& createdAt() const { return m_createdAt; }
+    const std::optional<QString>& savedId() const { return m_savedId; }
+    const std::optional<QString>& loadError() const { return m_loadError; }
+    bool analyzing() const { return m_analyzing; }
+    const std::optional<QString>& analysisError() const { return m_analysisError; }
+    bool exporting() const { return m_exporting; }
+    const std::optional<QString>& exportError() const { return m_exportError; }
+    bool editing() const { return m_editing; }
+    const QSet<int>& done() const { return m_done; }
+    const LayoutPick& layoutPick() const { return m_layoutPick; }
+    const std::optional<QString>& format() const { return m_format; }
+    const QStringList& instructions() const { return m_instructions; }
+    bool appendix() const { return m_appendix; }
+    const QList<MinutesSource>& sources() const { return m_sources; }
+    MinutesSaveState minutesSave() const { return m_minutesSave; }
+    // The id the meeting is stored under: the reference's, else the one it was saved under from this page.
+    std::optional<QString> storedId() const { return m_ref.id ? m_ref.id : m_savedId; }
+
+    void setTab(MeetingTab tab);
+    void setTitle(const QString& title);
+    void setCompany(const std::optional<QString>& company);
+    void setNotes(const std::optional<QString>& notes);
+    void setSavedId(const std::optional<QString>& id);
+    void setEditing(bool editing);
+    void toggleDone(int position);
+    void clearExportError();
+
+    // Loading: the reference's result, else a fetch by id. Once per model.
+    QCoro::Task<void> load();
+
+    QStringList speakers() const;
+    QString detailLine() const;
+
+    // Minutes.
+    void openGetMinutes();
+    void writeMinutes(const GetMinutesChoice& choice);
+    static QStringList instructionLines(const GetMinutesChoice& choice);
+    void addSources(const QList<NativeTranscriptHistoryItem>& meetings);
+    void removeSource(const QString& id);
+    void setLayoutPick(const LayoutPick& pick);
+    std::optional<LayoutResult> resolvedLayout() const;
+    DownloadLayout downloadLayout() const;
+    // The stored id, else the transcript's job id; "-"; the layout hash of the download layout's key.
+    QString documentKey() const;
+    QString minutesWithAppendix() const;
+
+    // Analysis, assignment, export.
+    void analyze();
+    void assignActionItem(int position, const std::optional<QString>& userId, const std::optional<QString>& name);
+    void exportDocument(const QString& format);
+    static QString exportFileName(const QString& title, const QString& format);
+
+Q_SIGNALS:
+    // Anything the views draw changed (the model's own values, the minutes or the editor).
+    void changed();
+    void tabChanged();
+    void titleChanged();
+    void editingChanged(bool editing);
+    void storedIdChanged();
+    void resultChanged();
+
+private:
+    void saveFinishedMinutes(bool loading);
+    void setResult(std::optional<NativeTranscriptionResult> result, bool newItemList);
+    void setMinutesSave(MinutesSaveState state);
+    QCoro::Task<void> runLoad();
+    QCoro::Task<void> runAnalysis(NativeTranscriptionResult copy, QString title);
+    QCoro::Task<void> runAssignmentSave(QString id, std::optional<QString> summary, QList<NativeActionItem> items);
+    QCoro::Task<void> runMinutesSave(QString id, QString text);
+    QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
+    template<class T>
+    bool assign(T& field, const T& value);
+
+    MeetingRef m_ref;
+    Services m_services;
+    MinutesSession* m_minutes = nullptr;
+    MinutesEditor* m_editor = nullptr;
+    MeetingTab m_tab = MeetingTab::summary;
+    std::optional<NativeTranscriptionResult> m_result;
+    QString m_title;
+    std::optional<QString> m_company;
+    std::optional<QString> m_notes;
+    std::optional<QString> m_createdAt;
+    std::optional<QString> m_savedId;
+    std::optional<QString> m_loadError;
+    bool m_analyzing = false;
+    std::optional<QString> m_analysisError;
+    bool m_exporting = false;
+    std::optional<QString> m_exportError;
+    bool m_editing = false;
+    QSet<int> m_done;
+    LayoutPick m_layoutPick;
+    std::optional<QString> m_format;
+    QStringList m_instructions;
+    bool m_appendix = false;
+    QList<MinutesSource> m_sources{MinutesSource{}};
+    MinutesSaveState m_minutesSave = MinutesSaveState::clean;
+    bool m_loading = false;
+    int m_minutesSaveRun = 0;
+};

@@ -1,0 +1,175 @@
+#include "meeting/MeetingPageState.h"
+
+#include "book/DisplayHelpers.h"
+#include "platform/Detached.h"
+
+#include <QCoro/QCoroSignal>
+#include <chrono>
+
+MeetingPageState::MeetingPageState(MeetingModel* model, MeetingPeople* people, QObject* parent)
+    : QObject(parent), m_model(model), m_people(people)
+{
+    m_model->setParent(this);
+    if (m_people)
+        m_people->setParent(this);
+    m_minutesEmpty = m_model->minutes().text().isEmpty();
+
+    // Each reacts to a later change only; the model announces nothing that did not change.
+    connect(m_model, &MeetingModel::storedIdChanged, this, [this] {
+        if (!m_left && m_people)
+            m_people->open(m_model->storedId());
+        syncAsk();
+    });
+    connect(m_model, &MeetingModel::tabChanged, this, &MeetingPageState::syncAsk);
+    connect(m_model, &MeetingModel::titleChanged, this, &MeetingPageState::syncAsk);
+    connect(m_model, &MeetingModel::changed, this, &MeetingPageState::followMinutes);
+    connect(&m_model->minutes(), &MinutesSession::loadingChanged, this, &MeetingPageState::syncAsk);
+    connect(m_model, &MeetingModel::editingChanged, this, [this](bool editing) {
+        syncAsk();
+        if (!editing && !m_left)
+            detached(this, releaseLock(), "meeting editing lock release");
+    });
+}
+
+MeetingPageState::~MeetingPageState() = default;
+
+QString MeetingPageState::access() const
+{
+    return m_people ? m_people->access() : QStringLiteral("owner");
+}
+
+void MeetingPageState::followMinutes()
+{
+    const bool empty = m_model->minutes().text().isEmpty();
+    if (empty == m_minutesEmpty)
+        return;
+    m_minutesEmpty = empty;
+    syncAsk();
+}
+
+void MeetingPageState::syncAsk()
+{
+    if (m_left)
+        return;
+    MeetingAskState next;
+    next.editing = m_model->editing() && m_model->tab() == MeetingTab::minutes;
+    next.hidden = m_model->tab() == MeetingTab::minutes;
+    next.id = m_model->storedId();
+    next.title = m_model->title();
+    next.day = m_model->createdAt() ? book::shortDateLabel(*m_model->createdAt()) : QString();
+    if (next == m_ask)
+        return;
+    m_ask = next;
+    Q_EMIT askChanged();
+}
+
+void MeetingPageState::appear()
+{
+    detached(this, runAppear(), "meeting page appear");
+}
+
+QCoro::Task<void> MeetingPageState::runAppear()
+{
+    QPointer<MeetingPageState> self(this);
+    QCoro::Task<void> loading = m_model->load();
+    co_await loading;
+    if (!self || m_left)
+        co_return;
+    syncAsk();
+    if (m_people)
+        m_people->open(m_model->storedId());
+}
+
+void MeetingPageState::selectTab(MeetingTab tab)
+{
+    // Leaving the editor: the lock goes once its edits are saved (the editing observer).
+    m_model->setEditing(false);
+    m_model->setTab(tab);
+}
+
+void MeetingPageState::edit()
+{
+    detached(this, runEdit(), "meeting editing lock");
+}
+
+QCoro::Task<void> MeetingPageState::runEdit()
+{
+    QPointer<MeetingPageState> self(this);
+    if (!m_model->editor())
+        co_return;
+    bool taken = true;
+    if (m_people) {
+        QCoro::Task<bool> taking = m_people->beginEditing();
+        taken = co_await taking;
+    }
+    if (!self || m_left || !taken)
+        co_return;
+    m_model->setEditing(true);
+}
+
+void MeetingPageState::closeEditor()
+{
+    m_model->setEditing(false);
+}
+
+QCoro::Task<void> MeetingPageState::flushWithinLimit()
+{
+    MinutesEditor* editor = m_model->editor();
+    if (!editor || !editor->hasWebView())
+        co_return;
+    m_flushDone = false;
+    QPointer<MeetingPageState> self(this);
+    QPointer<MinutesEditor> target(editor);
+    detached(this, [](QPointer<MinutesEditor> target, QPointer<MeetingPageState> self) -> QCoro::Task<void> {
+        if (target) {
+            QCoro::Task<bool> flushing = target->flush();
+            co_await flushing;
+        }
+        if (self) {
+            self->m_flushDone = true;
+            Q_EMIT self->flushEnded();
+        }
+    }(target, self), "minutes editor flush");
+    if (!self || m_flushDone)
+        co_return;
+    const std::chrono::milliseconds limit(m_flushLimitMs);
+    co_await qCoro(this, &MeetingPageState::flushEnded, limit);
+}
+
+QCoro::Task<void> MeetingPageState::releaseLock()
+{
+    QPointer<MeetingPageState> self(this);
+    QCoro::Task<void> flushing = flushWithinLimit();
+    co_await flushing;
+    // Editing may have been taken up again meanwhile; then the lock stays.
+    if (!self || m_left || !m_people || m_model->editing())
+        co_return;
+    QCoro::Task<void> ending = m_people->endEditing();
+    co_await ending;
+}
+
+void MeetingPageState::leave()
+{
+    if (m_left)
+        return;
+    const bool held = m_model->editing();
+    m_ask = MeetingAskState{};
+    Q_EMIT askChanged();
+    m_left = true;
+    setParent(nullptr);
+    detached(this, runLeave(held), "meeting page leave");
+}
+
+QCoro::Task<void> MeetingPageState::runLeave(bool heldLock)
+{
+    QPointer<MeetingPageState> self(this);
+    Q_UNUSED(heldLock)
+    QCoro::Task<void> flushing = flushWithinLimit();
+    co_await flushing;
+    if (!self)
+        co_return;
+    // Gives up the lock when it is held, now that the edits are saved.
+    if (m_people)
+        m_people->leave();
+    deleteLater();
+}

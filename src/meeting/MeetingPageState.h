@@ -1,0 +1,68 @@
+#pragma once
+#include "meeting/MeetingModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+// What the open meeting tells the Ask assistant and the shell.
+struct MeetingAskState {
+    bool editing = false;     // the minutes are open in the editor window
+    bool hidden = false;      // the minutes tab shows: no Ask dock
+    std::optional<QString> id;
+    QString title;
+    QString day;
+    bool operator==(const MeetingAskState&) const = default;
+};
+
+// The life of one meeting page apart from its widgets: it owns the model and the people store, loads the meeting
+// when the page appears, keeps the Ask state in step, takes and gives up the editing lock, and when the page goes
+// it saves the editor's edits before the lock is given up, keeping the model alive until then.
+class MeetingPageState : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFlushLimitMs = 12000;
+
+    // Takes both objects over; `people` may be null (this build has no sharing).
+    MeetingPageState(MeetingModel* model, MeetingPeople* people, QObject* parent = nullptr);
+    ~MeetingPageState() override;
+
+    MeetingModel& model() const { return *m_model; }
+    MeetingPeople* people() const { return m_people; }
+    const MeetingAskState& ask() const { return m_ask; }
+    // "owner" while nothing is known.
+    QString access() const;
+    bool isViewer() const { return access() == QLatin1String("view"); }
+    void setFlushLimit(int ms) { m_flushLimitMs = ms; }
+
+    void appear();
+    void selectTab(MeetingTab tab);
+    // The minutes tab's Edit: takes the lock, then the editor window opens.
+    void edit();
+    // The editor window's back and Save.
+    void closeEditor();
+    // The page is going: nothing is written for it from now on. The object deletes itself once the editor's edits
+    // are saved and the lock is given up.
+    void leave();
+
+Q_SIGNALS:
+    void askChanged();
+    void flushEnded();
+
+private:
+    void syncAsk();
+    void followMinutes();
+    QCoro::Task<void> runAppear();
+    QCoro::Task<void> runEdit();
+    QCoro::Task<void> releaseLock();
+    QCoro::Task<void> runLeave(bool heldLock);
+    QCoro::Task<void> flushWithinLimit();
+
+    MeetingModel* m_model;
+    MeetingPeople* m_people;
+    MeetingAskState m_ask;
+    bool m_left = false;
+    bool m_minutesEmpty = true;
+    bool m_flushDone = false;
+    int m_flushLimitMs = kFlushLimitMs;
+};

@@ -1,0 +1,142 @@
+#include "meeting/views/MeetingButtons.h"
+
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+// Icon size and stroke of the buttons: the plus is drawn smaller and heavier.
+constexpr qreal kIconSize = 16;
+constexpr qreal kIconStroke = 1.75;
+constexpr qreal kPlusSize = 14;
+constexpr qreal kPlusStroke = 2.5;
+constexpr qreal kGap = 8;         // icon to title
+constexpr qreal kHeadGap = 6;     // header button: icon to title
+constexpr qreal kHeadPadding = 14;
+constexpr qreal kHeadHeight = 40;
+constexpr qreal kHeadStroke = 2;
+const QColor kHeadFill(255, 255, 255, 200); // the translucent material of the header buttons
+} // namespace
+
+DSButton::DSButton(const QString& title, std::optional<DSIconName> icon, Look look, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_icon(icon), m_look(look)
+{
+    setAccessibleName(title);
+    setFixedHeight(qRound(pt(m_look.height)));
+}
+
+void DSButton::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+QSize DSButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(m_look.size, QFont::DemiBold));
+    qreal width = metrics.horizontalAdvance(m_title) + 2 * pt(m_look.padding);
+    if (m_icon)
+        width += pt((*m_icon == DSIconName::plus ? kPlusSize : kIconSize) + kGap);
+    return QSize(qCeil(width), qRound(pt(m_look.height)));
+}
+
+void DSButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = pt(m_look.radius);
+    const QColor text = m_look.navy ? Palette::white : Palette::ink;
+    QColor fill = m_look.navy ? Palette::ink : Palette::white;
+    if (!isEnabled() && m_look.navy)
+        fill = Palette::disabled;
+    painter.setPen(m_look.navy ? Qt::NoPen : QPen(Palette::lineStrong, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(frame, radius, radius);
+
+    const QFont font = Fonts::figtree(m_look.size, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const qreal iconSize = m_icon ? pt(*m_icon == DSIconName::plus ? kPlusSize : kIconSize) : 0;
+    const qreal content = metrics.horizontalAdvance(m_title) + (m_icon ? iconSize + pt(kGap) : 0);
+    qreal x = (width() - content) / 2;
+    if (m_icon) {
+        paintDSIcon(painter, *m_icon, QPointF(x, (height() - iconSize) / 2), iconSize,
+                    *m_icon == DSIconName::plus ? kPlusStroke : kIconStroke, text);
+        x += iconSize + pt(kGap);
+    }
+    painter.setFont(font);
+    painter.setPen(!isEnabled() && !m_look.navy ? Palette::disabled : text);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    if (showsFocus())
+        paintFocusRing(painter, frame, radius);
+}
+
+HeadButton::HeadButton(const QString& title, DSIconName icon, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_icon(icon)
+{
+    setAccessibleName(title);
+    setFixedHeight(qRound(pt(kHeadHeight)));
+}
+
+QSize HeadButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+    const qreal width = pt(kIconSize + kHeadGap + 2 * kHeadPadding) + metrics.horizontalAdvance(m_title);
+    return QSize(qCeil(width), qRound(pt(kHeadHeight)));
+}
+
+void HeadButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = frame.height() / 2;
+    painter.setPen(QPen(Palette::line, 1));
+    painter.setBrush(kHeadFill);
+    painter.drawRoundedRect(frame, radius, radius);
+    const QColor colour = isEnabled() ? Palette::ink : Palette::disabled;
+    const qreal iconSize = pt(kIconSize);
+    const qreal x = pt(kHeadPadding);
+    paintDSIcon(painter, m_icon, QPointF(x, (height() - iconSize) / 2), iconSize, kHeadStroke, colour);
+    painter.setFont(Fonts::figtree(15, QFont::DemiBold));
+    painter.setPen(colour);
+    const qreal textX = x + iconSize + pt(kHeadGap);
+    painter.drawText(QRectF(textX, 0, width() - textX, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    if (showsFocus())
+        paintFocusRing(painter, frame, radius);
+}
+
+TextLink::TextLink(const QString& title, const QFont& font, const QColor& color, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_font(font), m_color(color)
+{
+    setAccessibleName(title);
+    setAccessibleRole(QAccessible::Link);
+}
+
+void TextLink::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+QSize TextLink::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(qCeil(metrics.horizontalAdvance(m_title)) + 2, qCeil(metrics.height()) + 4);
+}
+
+void TextLink::paintContent(QPainter& painter)
+{
+    painter.setFont(m_font);
+    painter.setPen(isEnabled() ? m_color : Palette::disabled);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}

@@ -1,0 +1,325 @@
+#include "meeting/views/MeetingPage.h"
+
+#include "meeting/MeetingPageState.h"
+#include "meeting/views/MeetingButtons.h"
+#include "meeting/views/MinutesTab.h"
+#include "meeting/views/TranscriptTab.h"
+#include "platform/Clipboard.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+void whiteBackground(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, Palette::white);
+    widget->setPalette(colours);
+}
+
+// A tab of the tab bar: 15 points, semibold ink with a 2-point bar when chosen, medium muted otherwise.
+class TabButton : public TextLink {
+public:
+    TabButton(const QString& title, QWidget* parent)
+        : TextLink(title, Fonts::figtree(15, QFont::Medium), Palette::muted, parent)
+    {
+        setFixedHeight(qRound(pt(40)));
+        setAccessibleRole(QAccessible::PageTab);
+    }
+    void setChosen(bool chosen)
+    {
+        if (chosen == m_chosen)
+            return;
+        m_chosen = chosen;
+        update();
+    }
+    bool chosen() const { return m_chosen; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+        return QSize(qCeil(metrics.horizontalAdvance(title()) + pt(4)), qRound(pt(40)));
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setFont(Fonts::figtree(15, m_chosen ? QFont::DemiBold : QFont::Medium));
+        painter.setPen(m_chosen ? Palette::ink : Palette::muted);
+        painter.drawText(rect(), Qt::AlignCenter, title());
+        if (m_chosen)
+            painter.fillRect(QRectF(0, height() - pt(2), width(), pt(2)), Palette::ink);
+    }
+
+private:
+    bool m_chosen = false;
+};
+
+// The tab bar's row with its hairline along the bottom.
+class TabBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), Palette::line);
+    }
+};
+} // namespace
+
+MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget* parent)
+    : QWidget(parent), m_state(state), m_deps(std::move(deps))
+{
+    setObjectName(QStringLiteral("MeetingPage"));
+    whiteBackground(this);
+    m_stack = new QStackedLayout(this);
+
+    // Loading.
+    m_loading = new QWidget(this);
+    auto* loading = new QVBoxLayout(m_loading);
+    loading->setContentsMargins(0, qRound(pt(100)), 0, 0);
+    loading->setSpacing(qRound(pt(12)));
+    auto* spinner = new QProgressBar(m_loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(qRound(pt(120)), qRound(pt(4)));
+    loading->addWidget(spinner, 0, Qt::AlignHCenter);
+    loading->addWidget(kitLine(QStringLiteral("Loading transcript\u2026"), Fonts::figtree(14), Palette::muted, m_loading),
+                       0, Qt::AlignHCenter);
+    loading->addStretch(1);
+    m_stack->addWidget(m_loading);
+
+    // Error.
+    m_error = new QWidget(this);
+    auto* error = new QVBoxLayout(m_error);
+    error->setContentsMargins(qRound(pt(40)), qRound(pt(40)), qRound(pt(40)), 0);
+    error->setSpacing(qRound(pt(14)));
+    m_errorText = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, m_error);
+    m_errorText->setAlignment(Qt::AlignHCenter);
+    error->addWidget(m_errorText);
+    auto* home = new DSButton(QStringLiteral("Back to Home"), std::nullopt, {true, 14, 40, 12, 15}, m_error);
+    connect(home, &DSButton::clicked, this, [this] {
+        if (m_deps.close)
+            m_deps.close();
+    });
+    error->addWidget(home, 0, Qt::AlignHCenter);
+    error->addStretch(1);
+    m_stack->addWidget(m_error);
+
+    // Loaded.
+    m_loaded = new QWidget(this);
+    whiteBackground(m_loaded);
+    auto* column = new QVBoxLayout(m_loaded);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new QWidget(m_loaded);
+    auto* header = new QVBoxLayout(m_header);
+    header->setSpacing(qRound(pt(8)));
+    auto* crumbs = new QHBoxLayout;
+    crumbs->setSpacing(0);
+    auto* meetings = new TextLink(QStringLiteral("Meetings"), Fonts::figtree(14), Palette::muted, m_header);
+    connect(meetings, &TextLink::clicked, this, [this] {
+        if (m_deps.close)
+            m_deps.close();
+    });
+    crumbs->addWidget(meetings);
+    m_crumbTitle = new TextLink({}, Fonts::figtree(14), Palette::muted, m_header);
+    m_crumbTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_crumbTitle->setFocusPolicy(Qt::NoFocus);
+    crumbs->addWidget(m_crumbTitle);
+    crumbs->addStretch(1);
+    header->addLayout(crumbs);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(qRound(pt(16)));
+    QFont titleFont = Fonts::figtree(30, QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    m_title = kitLine({}, titleFont, Palette::ink, m_header);
+    m_title->setMinimumWidth(qRound(pt(80)));
+    titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
+    m_detail = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
+    m_detail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    m_save = new HeadButton(QStringLiteral("Save"), DSIconName::save, m_header);
+    connect(m_save, &HeadButton::clicked, this, [this] {
+        if (m_deps.saveSheet)
+            m_deps.saveSheet(model());
+    });
+    titleRow->addWidget(m_save);
+    m_share = new HeadButton(QStringLiteral("Share"), DSIconName::share, m_header);
+    m_shareMenu = new QMenu(m_share);
+    connect(m_share, &HeadButton::clicked, this, [this] {
+        buildMenu();
+        m_shareMenu->popup(m_share->mapToGlobal(QPoint(0, m_share->height())));
+    });
+    titleRow->addWidget(m_share);
+    header->addLayout(titleRow);
+    column->addWidget(m_header);
+
+    m_tabBar = new TabBar(m_loaded);
+    auto* tabs = new QHBoxLayout(m_tabBar);
+    tabs->setSpacing(qRound(pt(28)));
+    for (MeetingTab tab : kMeetingTabs) {
+        auto* button = new TabButton(meetingTabText(tab), m_tabBar);
+        connect(button, &TabButton::clicked, this, [this, tab] { m_state->selectTab(tab); });
+        m_tabButtons.append(button);
+        tabs->addWidget(button);
+    }
+    tabs->addStretch(1);
+    column->addWidget(m_tabBar);
+
+    m_sharing = kitLine({}, Fonts::figtree(13), Palette::muted, m_loaded);
+    column->addWidget(m_sharing);
+
+    m_exportAlert = new QWidget(m_loaded);
+    m_exportAlert->setObjectName(QStringLiteral("ExportAlert"));
+    auto* alert = new QHBoxLayout(m_exportAlert);
+    alert->setSpacing(qRound(pt(12)));
+    alert->addWidget(kitLine(QStringLiteral("Couldn\u2019t export"), Fonts::figtree(14, QFont::DemiBold), Palette::danger,
+                             m_exportAlert));
+    m_exportText = kitWrapped({}, Fonts::figtree(14), Palette::ink, 0, m_exportAlert);
+    alert->addWidget(m_exportText, 1);
+    auto* ok = new TextLink(QStringLiteral("OK"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_exportAlert);
+    connect(ok, &TextLink::clicked, this, [this] { model().clearExportError(); });
+    alert->addWidget(ok);
+    column->addWidget(m_exportAlert);
+
+    const MeetingTabContext context{*m_state, m_deps.clipboard, m_deps.opener, m_deps.clock, m_deps.hasTeam};
+    auto* tabHost = new QWidget(m_loaded);
+    m_tabs = new QStackedLayout(tabHost);
+    m_summaryTab = new SummaryTab(context, tabHost);
+    m_transcriptTab = new TranscriptTab(model(), tabHost);
+    m_minutesTab = new MinutesTab(context, m_deps.layouts, [this](bool templateStep) {
+        if (m_deps.layoutDialog)
+            m_deps.layoutDialog(model(), templateStep);
+    }, tabHost);
+    m_actionsTab = new ActionsTab(context, tabHost);
+    m_tabs->addWidget(m_summaryTab);
+    m_tabs->addWidget(m_transcriptTab);
+    m_tabs->addWidget(m_minutesTab);
+    m_tabs->addWidget(m_actionsTab);
+    column->addWidget(tabHost, 1);
+    m_stack->addWidget(m_loaded);
+
+    m_editor = new MinutesWordWindow(*m_state, m_deps.editorView, this);
+    m_stack->addWidget(m_editor);
+
+    connect(&model(), &MeetingModel::changed, this, &MeetingPage::refresh);
+    connect(m_state, &MeetingPageState::askChanged, this, &MeetingPage::applyAsk);
+    if (auto* people = m_state->people())
+        connect(people, &MeetingPeople::changed, this, &MeetingPage::refresh);
+    refresh();
+}
+
+MeetingPage::~MeetingPage()
+{
+    // Disconnect first: the state outlives the page until the editor's edits are saved.
+    disconnect(m_state, nullptr, this, nullptr);
+    disconnect(&m_state->model(), nullptr, this, nullptr);
+    if (m_deps.ask)
+        m_deps.ask(MeetingAskState{});
+    m_state->leave();
+}
+
+MeetingModel& MeetingPage::model() const { return m_state->model(); }
+
+void MeetingPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    m_state->appear();
+}
+
+QString MeetingPage::shownState() const
+{
+    QWidget* current = m_stack->currentWidget();
+    return current == m_loading ? QStringLiteral("loading")
+         : current == m_error   ? QStringLiteral("error")
+         : current == m_editor  ? QStringLiteral("editor")
+                                : QStringLiteral("loaded");
+}
+
+int MeetingPage::sidePadding() const { return m_side; }
+
+TextLink* MeetingPage::tabButton(MeetingTab tab) const { return m_tabButtons.value(kMeetingTabs.indexOf(tab)); }
+
+QWidget* MeetingPage::currentTab() const { return m_tabs->currentWidget(); }
+
+QString MeetingPage::exportFailure() const { return m_exportAlert->isHidden() ? QString() : m_exportText->text(); }
+
+QString MeetingPage::sharingLine() const { return m_sharing->isHidden() ? QString() : m_sharing->text(); }
+
+void MeetingPage::applyAsk()
+{
+    if (m_deps.ask)
+        m_deps.ask(m_state->ask());
+    refresh();
+}
+
+void MeetingPage::buildMenu()
+{
+    m_shareMenu->clear();
+    m_shareMenu->addAction(QStringLiteral("Word document"), this, [this] { model().exportDocument(QStringLiteral("docx")); });
+    m_shareMenu->addAction(QStringLiteral("PDF"), this, [this] { model().exportDocument(QStringLiteral("pdf")); });
+    if (!model().minutes().text().isEmpty())
+        m_shareMenu->addAction(QStringLiteral("Copy the minutes"), this,
+                               [this] { m_deps.clipboard.setText(model().minutes().text()); });
+}
+
+void MeetingPage::refresh()
+{
+    MeetingModel& meeting = model();
+    if (!meeting.result()) {
+        m_stack->setCurrentWidget(meeting.loadError() ? m_error : m_loading);
+        m_errorText->setText(meeting.loadError().value_or(QString()));
+        return;
+    }
+    m_stack->setCurrentWidget(m_state->ask().editing ? static_cast<QWidget*>(m_editor) : m_loaded);
+
+    const bool minutesText = !meeting.minutes().text().isEmpty();
+    const int side = meeting.tab() == MeetingTab::minutes && minutesText ? 48 : 40;
+    if (side != m_side) {
+        m_side = side;
+        const int inset = qRound(pt(side));
+        m_header->layout()->setContentsMargins(inset, qRound(pt(32)), inset, 0);
+        m_tabBar->layout()->setContentsMargins(inset, qRound(pt(16)), inset, 0);
+        m_sharing->setContentsMargins(inset, qRound(pt(12)), inset, 0);
+        m_exportAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
+        for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), m_actionsTab})
+            tab->setContentsMargins(inset, 0, inset, 0);
+        m_minutesTab->setSide(side);
+    }
+
+    m_crumbTitle->setTitle(QStringLiteral(" / ") + meeting.title());
+    m_title->setText(meeting.title());
+    m_detail->setText(meeting.detailLine());
+    const QString access = m_state->access();
+    m_save->setVisible(access != QLatin1String("view") && m_deps.saveSheet);
+    m_share->setEnabled(!meeting.exporting());
+    MeetingPeople* people = m_state->people();
+    const bool shared = people && access != QLatin1String("owner") && people->ownerName();
+    m_sharing->setVisible(shared);
+    if (shared)
+        m_sharing->setText(QStringLiteral("Shared with you by ") + *people->ownerName() + QStringLiteral(" \u00B7 ")
+                           + (access == QLatin1String("view") ? QStringLiteral("you can view and download")
+                                                              : QStringLiteral("you can edit")));
+    m_exportAlert->setVisible(meeting.exportError().has_value());
+    m_exportText->setText(meeting.exportError().value_or(QString()));
+
+    const int index = kMeetingTabs.indexOf(meeting.tab());
+    for (int i = 0; i < m_tabButtons.size(); ++i)
+        static_cast<TabButton*>(m_tabButtons.at(i))->setChosen(i == index);
+    m_tabs->setCurrentIndex(index);
+}

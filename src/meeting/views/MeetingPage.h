@@ -1,0 +1,92 @@
+#pragma once
+#include "meeting/MeetingModel.h"
+#include "meeting/views/MeetingTabs.h"
+
+#include <QWidget>
+#include <functional>
+
+class HeadButton;
+class KitText;
+class MeetingPageState;
+struct MeetingAskState;
+class MinutesLayoutStore;
+class MinutesTab;
+class MinutesWordWindow;
+class QStackedLayout;
+class TextLink;
+class TranscriptTab;
+
+// What a meeting page needs besides its meeting.
+struct MeetingPageDeps {
+    UrlOpener& opener;
+    Clipboard& clipboard;
+    const Clock& clock;
+    MinutesLayoutStore& layouts;
+    std::function<void()> close;                                  // back to the section's page
+    std::function<void(const MeetingAskState&)> ask;              // the Ask dock follows the meeting
+    std::function<void(MeetingModel&)> saveSheet;                 // none: the meeting cannot be saved here
+    std::function<void(MeetingModel&, bool templateStep)> layoutDialog;
+    std::function<QWidget*(MinutesEditor&)> editorView;
+    bool hasTeam = false;
+};
+
+// The page of one open meeting: loading, a load error, or the meeting with its header, tabs and the tab in view;
+// the minutes editor window covers it while the minutes are edited.
+class MeetingPage : public QWidget {
+    Q_OBJECT
+public:
+    // Takes `state` over; when the page goes, the state saves the editor's edits and gives up the lock on its own.
+    MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget* parent = nullptr);
+    ~MeetingPage() override;
+
+    MeetingPageState& state() const { return *m_state; }
+    MeetingModel& model() const;
+    QString shownState() const; // "loading", "error", "loaded", "editor"
+    int sidePadding() const;
+    TextLink* tabButton(MeetingTab tab) const;
+    HeadButton* shareButton() const { return m_share; }
+    HeadButton* saveButton() const { return m_save; }
+    QMenu* shareMenu() const { return m_shareMenu; }
+    QWidget* currentTab() const;
+    MinutesTab* minutesTab() const { return m_minutesTab; }
+    TranscriptTab* transcriptTab() const { return m_transcriptTab; }
+    MinutesWordWindow* editorWindow() const { return m_editor; }
+    QString exportFailure() const;
+    QString sharingLine() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void applyAsk();
+    void buildMenu();
+
+    MeetingPageState* m_state;
+    MeetingPageDeps m_deps;
+    bool m_appeared = false;
+    QStackedLayout* m_stack = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_error = nullptr;
+    KitText* m_errorText = nullptr;
+    QWidget* m_loaded = nullptr;
+    QWidget* m_header = nullptr;
+    TextLink* m_crumbTitle = nullptr;
+    KitText* m_title = nullptr;
+    KitText* m_detail = nullptr;
+    HeadButton* m_save = nullptr;
+    HeadButton* m_share = nullptr;
+    QMenu* m_shareMenu = nullptr;
+    QWidget* m_tabBar = nullptr;
+    QList<TextLink*> m_tabButtons;
+    KitText* m_sharing = nullptr;
+    QWidget* m_exportAlert = nullptr;
+    KitText* m_exportText = nullptr;
+    QStackedLayout* m_tabs = nullptr;
+    QWidget* m_summaryTab = nullptr;
+    TranscriptTab* m_transcriptTab = nullptr;
+    MinutesTab* m_minutesTab = nullptr;
+    QWidget* m_actionsTab = nullptr;
+    MinutesWordWindow* m_editor = nullptr;
+    int m_side = 0;
+};

@@ -1,0 +1,200 @@
+// The meeting page in each tab and state, the minutes tab in each state and the editor window, for scripts/screens.
+#include "FakeClock.h"
+#include "FakeFilePanels.h"
+#include "FakeMeeting.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
+#include "app/AppServices.h"
+#include "auth/AuthService.h"
+#include "meeting/MeetingPageState.h"
+#include "meeting/views/MeetingPage.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "net/TokenStorage.h"
+#include "screens/ScreenRegistry.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+struct MeetingWorld {
+    std::unique_ptr<AppServices> services;
+
+    MeetingWorld()
+    {
+        AppServicesOptions options;
+        options.apiBase = Screens::apiBase();
+        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-meeting");
+        options.secrets = std::make_unique<MemorySecretStore>();
+        options.preferences = std::make_unique<MemoryPreferences>();
+        options.clock = std::make_unique<FakeClock>();
+        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
+        services = std::make_unique<AppServices>(std::move(options));
+        services->tokens().setTokens(QStringLiteral("screens"));
+    }
+};
+
+MeetingWorld& world()
+{
+    static MeetingWorld* made = new MeetingWorld; // lives as long as the screen tool
+    return *made;
+}
+
+NativeTranscriptionResult sample()
+{
+    NativeTranscriptionResult result{QStringLiteral("job-screens"), QStringLiteral("Board meeting.m4a")};
+    const QList<std::tuple<QString, QString, QString>> lines{
+        {"Speaker 1", "00:00:04", "Good morning, everyone. Let's begin with the minutes of the last meeting."},
+        {"Speaker 2", "00:00:41", "I move that they be accepted as a true record."},
+        {"Amara Obi", "00:01:12", "Seconded. One correction: the audit committee meets in March, not April."},
+        {"Speaker 1", "00:02:05", "Noted. Next, the quarterly accounts. Revenue is up eleven per cent on the same "
+                                  "quarter last year, and costs are flat."},
+        {"Tunde Bello", "00:03:30", "Can we see the cash position before we approve the dividend?"},
+        {"Speaker 2", "00:04:02", "Yes, I'll circulate it by Friday."},
+    };
+    for (const auto& [speaker, time, text] : lines) {
+        NativeTranscriptSegment segment;
+        segment.speaker = speaker;
+        segment.timestamp = time;
+        segment.text = text;
+        result.segments.append(segment);
+    }
+    result.summary = QStringLiteral("The board accepted the previous minutes with one correction, reviewed the "
+                                    "quarterly accounts (revenue up 11%, costs flat) and deferred the dividend "
+                                    "decision until the cash position has been circulated.");
+    NativeActionItem cash{QStringLiteral("Circulate the cash position to the board")};
+    cash.owner = QStringLiteral("Grace Lee");
+    cash.due = QStringLiteral("2026-01-23");
+    cash.timestamp = QStringLiteral("242");
+    cash.updateBy = QStringLiteral("Grace Lee");
+    cash.updateText = QStringLiteral("Draft ready, waiting on the bank statement.");
+    NativeActionItem audit{QStringLiteral("Correct the audit committee date in the minutes")};
+    audit.done = true;
+    NativeActionItem dividend{QStringLiteral("Put the dividend decision on the February agenda")};
+    result.actionItems = {cash, audit, dividend};
+    result.recordedAt = QStringLiteral("2026-01-15T08:00:00Z");
+    result.durationText = QStringLiteral("48 min");
+    return result;
+}
+
+const QString kMinutes = QStringLiteral(
+    "# Minutes of the board meeting\nAcme Holdings Ltd\n## Present\n- Amara Obi (chair)\n- Tunde Bello\n- Grace Lee\n"
+    "## 1. Minutes of the previous meeting\nThe minutes were **accepted** as a true record, with the audit committee "
+    "date corrected to March.\n## 2. Quarterly accounts\nRevenue rose 11% on the same quarter last year; costs were "
+    "flat. The board *deferred* the dividend until the cash position is circulated.");
+
+struct Built {
+    MeetingPage* page;
+    FakeMinutesSession* session;
+    FakeMinutesEditor* editor;
+    FakeMeetingPeople* people;
+};
+
+Built build(MeetingRef ref, bool withLayout = false)
+{
+    AppServices& s = *world().services;
+    if (withLayout && !s.minutesLayout().layout()) {
+        MinutesLayoutData data;
+        data.builtin = QStringLiteral("classic");
+        data.builtins = {{QStringLiteral("classic"), QStringLiteral("Classic")}};
+        data.letterheadMode = QStringLiteral("none");
+        data.letterhead.source = QStringLiteral("none");
+        s.minutesLayout().setLayout(data);
+    }
+    Built built{};
+    MeetingModel::Services wiring{s.history(), s.exporter(), s.minutesLayout(), s.filePanels(), s.clock()};
+    wiring.makeMinutes = [&built](QObject* parent) { return built.session = new FakeMinutesSession(parent); };
+    wiring.makeEditor = [&built](QObject* parent) { return built.editor = new FakeMinutesEditor(parent); };
+    auto* model = new MeetingModel(std::move(ref), std::move(wiring));
+    built.people = new FakeMeetingPeople;
+    auto* state = new MeetingPageState(model, built.people);
+    MeetingPageDeps deps{s.urlOpener(), s.clipboard(), s.clock(), s.minutesLayout()};
+    deps.saveSheet = [](MeetingModel&) {};
+    built.page = new MeetingPage(state, std::move(deps));
+    return built;
+}
+
+// Lets the page load what it shows: the screens tool renders one screen at a time, so a short nested loop is the
+// simple way to wait here (never in the app).
+void settle(MeetingPage* page, std::function<bool()> ready)
+{
+    page->show();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    page->hide();
+}
+
+QWidget* loaded(MeetingTab tab, std::function<void(Built&)> tweak = {}, bool withLayout = false)
+{
+    Built built = build({std::nullopt, sample(), QStringLiteral("Board meeting, January"), meetingTabText(tab).toLower()},
+                        withLayout);
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    if (tweak)
+        tweak(built);
+    return built.page;
+}
+
+const QSize kPage(1100, 760);
+} // namespace
+
+BOARDLYN_SCREEN("meeting-summary", [] { return loaded(MeetingTab::summary); }, kPage)
+BOARDLYN_SCREEN("meeting-transcript", [] { return loaded(MeetingTab::transcript); }, kPage)
+BOARDLYN_SCREEN("meeting-actions", [] { return loaded(MeetingTab::actions); }, kPage)
+BOARDLYN_SCREEN("meeting-actions-empty", [] {
+    Built built = build({std::nullopt, [] { auto r = sample(); r.actionItems.clear(); r.summary.reset(); return r; }(),
+                         QStringLiteral("Committee call"), QStringLiteral("actions")});
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    return static_cast<QWidget*>(built.page);
+}, kPage)
+BOARDLYN_SCREEN("meeting-minutes-empty", [] { return loaded(MeetingTab::minutes); }, kPage)
+BOARDLYN_SCREEN("meeting-minutes-writing", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.page->model().writeMinutes({});
+        built.session->setStage(QStringLiteral("Writing matters discussed"));
+        built.session->append(kMinutes.left(220));
+    });
+}, kPage)
+BOARDLYN_SCREEN("meeting-minutes-finished", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) { built.session->setText(kMinutes); }, true);
+}, kPage)
+BOARDLYN_SCREEN("meeting-minutes-html", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.session->setText(QStringLiteral("<h1>Minutes</h1><p>Present: <b>Amara Obi</b>, Tunde Bello</p>"
+                                              "<h2>Resolutions</h2><ul><li>Accounts approved</li><li>Dividend &ndash; "
+                                              "deferred</li></ul>"));
+    }, true);
+}, kPage)
+BOARDLYN_SCREEN("meeting-minutes-locked", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.session->setText(kMinutes);
+        built.people->set(QStringLiteral("edit"), QStringLiteral("Amara Obi"), QStringLiteral("Tunde Bello"), {},
+                          QStringLiteral("Tunde Bello is editing these minutes right now."));
+    }, true);
+}, kPage)
+BOARDLYN_SCREEN("meeting-editor", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.session->setText(kMinutes);
+        built.page->state().edit();
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+}, kPage)
+BOARDLYN_SCREEN("meeting-loading", [] {
+    Built built = build({});
+    return static_cast<QWidget*>(built.page);
+}, kPage)
+BOARDLYN_SCREEN("meeting-error", [] {
+    Built built = build({QStringLiteral("no-such-meeting"), std::nullopt, std::nullopt, std::nullopt});
+    settle(built.page, [page = built.page] { return page->model().loadError().has_value(); });
+    return static_cast<QWidget*>(built.page);
+}, kPage)

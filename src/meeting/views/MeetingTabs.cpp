@@ -1,0 +1,398 @@
+#include "meeting/views/MeetingTabs.h"
+
+#include "book/DisplayHelpers.h"
+#include "meeting/MeetingModel.h"
+#include "meeting/MeetingPageState.h"
+#include "meeting/MeetingText.h"
+#include "meeting/views/MeetingButtons.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/UrlOpener.h"
+#include "ui/DSBrandMark.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* plainText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // service text is never read as rich text
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QWidget* scrollBody(QScrollArea* area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setAutoFillBackground(true);
+    QPalette colours = body->palette();
+    colours.setColor(QPalette::Window, Palette::white);
+    body->setPalette(colours);
+    area->setWidget(body);
+    return body;
+}
+
+// The 22-point check box of an action row.
+class CheckBox : public PlainPress {
+public:
+    CheckBox(bool done, QWidget* parent) : PlainPress(parent), m_done(done)
+    {
+        setFixedSize(qRound(pt(22)), qRound(pt(22)));
+        setAccessibleName(done ? QStringLiteral("Done") : QStringLiteral("Not done"));
+        setAccessibleRole(QAccessible::CheckBox);
+    }
+    bool done() const { return m_done; }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        painter.setPen(QPen(m_done ? Palette::teal : Palette::muted, 1.5));
+        painter.setBrush(m_done ? Palette::teal : Palette::white);
+        painter.drawRoundedRect(box, pt(4), pt(4));
+        if (m_done)
+            paintDSIcon(painter, DSIconName::check, QPointF((width() - pt(14)) / 2, (height() - pt(14)) / 2), pt(14),
+                        2.5, Palette::white);
+    }
+
+private:
+    bool m_done;
+};
+
+// A small capsule chip of an action row.
+QWidget* chip(const QString& text, QFont::Weight weight, QWidget* parent)
+{
+    auto* label = plainText(text, Fonts::figtree(12, weight), Palette::inkSoft, parent);
+    label->setWordWrap(false);
+    label->setContentsMargins(qRound(pt(10)), 0, qRound(pt(10)), 0);
+    label->setFixedHeight(qRound(pt(24)));
+    label->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;")
+                             .arg(Palette::fillSoft.name())
+                             .arg(qRound(pt(12))));
+    return label;
+}
+} // namespace
+
+QMenu* shareMenu(QWidget* parent, Clipboard& clipboard, UrlOpener& opener, std::function<QString()> subject,
+                 std::function<QString()> body)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(QStringLiteral("Copy"), parent, [&clipboard, body] { clipboard.setText(body()); });
+    menu->addAction(QStringLiteral("E-mail"), parent,
+                    [&opener, subject, body] { opener.open(meeting::emailLink(subject(), body())); });
+    return menu;
+}
+
+// ---- Summary ----
+
+SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
+    : QScrollArea(parent), m_context(context), m_model(context.state.model())
+{
+    setObjectName(QStringLiteral("SummaryTab"));
+    QWidget* body = scrollBody(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, qRound(pt(96)));
+    column->setSpacing(0);
+
+    auto* header = new QWidget(body);
+    header->setFixedHeight(qRound(pt(76)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(qRound(pt(8)));
+    row->addWidget(new DSBrandMark(16, Palette::cobalt, header));
+    row->addWidget(kitLine(QStringLiteral("AI summary"), Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, header));
+    row->addStretch(1);
+    m_controls = new QWidget(header);
+    auto* controls = new QHBoxLayout(m_controls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(qRound(pt(8)));
+    m_copy = new DSButton(QStringLiteral("Copy"), std::nullopt, {false, 14, 40, 12, 15}, m_controls);
+    connect(m_copy, &DSButton::clicked, this, [this] {
+        m_context.clipboard.setText(m_model.result() ? m_model.result()->summary.value_or(QString()) : QString());
+    });
+    controls->addWidget(m_copy);
+    auto* share = new DSButton(QStringLiteral("Share summary"), std::nullopt, {true, 14, 40, 12, 16}, m_controls);
+    QMenu* menu = shareMenu(
+        share, m_context.clipboard, m_context.opener, [this] { return m_model.title(); },
+        [this] {
+            return meeting::summaryShareText(m_model.title(),
+                                             m_model.result() ? m_model.result()->summary.value_or(QString()) : QString());
+        });
+    connect(share, &DSButton::clicked, this, [share, menu] { menu->popup(share->mapToGlobal(QPoint(0, share->height()))); });
+    controls->addWidget(share);
+    row->addWidget(m_controls);
+    column->addWidget(header);
+
+    m_summary = plainText({}, Fonts::figtree(17), Palette::ink, body);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_summary->setContentsMargins(0, qRound(pt(6)), 0, 0);
+    column->addWidget(m_summary);
+
+    m_empty = new QWidget(body);
+    auto* empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(0, qRound(pt(6)), 0, 0);
+    empty->setSpacing(qRound(pt(12)));
+    empty->addWidget(kitLine(QStringLiteral("No summary yet."), Fonts::figtree(17), Palette::inkSoft, m_empty));
+    m_write = new DSButton(QStringLiteral("Write a summary"), std::nullopt, {true, 14, 40, 12, 15}, m_empty);
+    connect(m_write, &DSButton::clicked, this, [this] { m_model.analyze(); });
+    empty->addWidget(m_write, 0, Qt::AlignLeft);
+    column->addWidget(m_empty);
+
+    m_openSection = new QWidget(body);
+    auto* section = new QVBoxLayout(m_openSection);
+    section->setContentsMargins(0, qRound(pt(24)), 0, 0);
+    section->setSpacing(qRound(pt(6)));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(kitLine(QStringLiteral("Open action items"), Fonts::figtree(17, QFont::DemiBold), Palette::ink,
+                               m_openSection));
+    heading->addStretch(1);
+    auto* all = new TextLink(QStringLiteral("All actions"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt,
+                             m_openSection);
+    connect(all, &TextLink::clicked, this, [this] { m_model.setTab(MeetingTab::actions); });
+    heading->addWidget(all);
+    section->addLayout(heading);
+    m_openRows = new QVBoxLayout;
+    m_openRows->setSpacing(0);
+    section->addLayout(m_openRows);
+    column->addWidget(m_openSection);
+    column->addStretch(1);
+
+    connect(&m_model, &MeetingModel::changed, this, &SummaryTab::refresh);
+    refresh();
+}
+
+QStringList SummaryTab::openItems() const
+{
+    QStringList items;
+    for (int i = 0; i < m_openRows->count(); ++i)
+        if (auto* label = qobject_cast<QLabel*>(m_openRows->itemAt(i)->widget()))
+            items.append(label->text());
+    return items;
+}
+
+void SummaryTab::refresh()
+{
+    const QString summary = m_model.result() ? m_model.result()->summary.value_or(QString()) : QString();
+    const bool has = !summary.isEmpty();
+    m_controls->setVisible(has);
+    m_summary->setVisible(has);
+    if (m_summary->text() != summary)
+        m_summary->setText(summary);
+    m_empty->setVisible(!has);
+    m_write->setTitle(m_model.analyzing() ? QStringLiteral("Reading the transcript\u2026")
+                                          : QStringLiteral("Write a summary"));
+    m_write->setEnabled(!m_model.analyzing());
+
+    QStringList open;
+    if (m_model.result()) {
+        const auto& items = m_model.result()->actionItems;
+        for (int i = 0; i < items.size(); ++i)
+            if (!m_model.done().contains(i) && items.at(i).dueState(m_context.clock) != NativeActionItem::DueState::done)
+                open.append(items.at(i).text);
+    }
+    if (open != openItems()) {
+        clearLayout(m_openRows);
+        for (const QString& text : open) {
+            auto* label = plainText(text, Fonts::figtree(15, QFont::Medium), Palette::ink, m_openSection);
+            label->setMinimumHeight(qRound(pt(46)));
+            label->setStyleSheet(QStringLiteral("border-top:1px solid %1;").arg(Palette::fill.name()));
+            m_openRows->addWidget(label);
+        }
+    }
+    m_openSection->setVisible(!open.isEmpty());
+}
+
+// ---- Actions ----
+
+ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
+    : QScrollArea(parent), m_context(context), m_model(context.state.model())
+{
+    setObjectName(QStringLiteral("ActionsTab"));
+    QWidget* body = scrollBody(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, qRound(pt(96)));
+    column->setSpacing(0);
+
+    auto* header = new QWidget(body);
+    header->setFixedHeight(qRound(pt(76)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(qRound(pt(10)));
+    m_count = kitLine({}, Fonts::figtree(14), Palette::muted, header);
+    row->addWidget(m_count);
+    row->addStretch(1);
+    auto* share = new DSButton(QStringLiteral("Share list"), DSIconName::share, {false, 15, 40, 12, 15}, header);
+    QMenu* menu = shareMenu(
+        share, m_context.clipboard, m_context.opener,
+        [this] { return QStringLiteral("Action items \u2014 ") + m_model.title(); },
+        [this] {
+            return meeting::actionListText(m_model.title(), m_model.result() ? m_model.result()->actionItems
+                                                                             : QList<NativeActionItem>());
+        });
+    connect(share, &DSButton::clicked, this, [share, menu] { menu->popup(share->mapToGlobal(QPoint(0, share->height()))); });
+    m_share = share;
+    row->addWidget(share);
+    m_add = new DSButton(QStringLiteral("Add"), DSIconName::plus, {true, 15, 40, 12, 15}, header);
+    m_add->setEnabled(false);
+    m_add->setGraphicsEffect(new QGraphicsOpacityEffect(m_add));
+    row->addWidget(m_add);
+    column->addWidget(header);
+
+    m_listFrame = new QWidget(body);
+    m_listFrame->setObjectName(QStringLiteral("ActionList"));
+    m_listFrame->setStyleSheet(QStringLiteral("#ActionList{border:1px solid %1;border-radius:%2px;background:white;}")
+                                   .arg(Palette::line.name())
+                                   .arg(qRound(pt(14))));
+    m_rows = new QVBoxLayout(m_listFrame);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    column->addSpacing(qRound(pt(4)));
+    column->addWidget(m_listFrame);
+
+    m_empty = new QWidget(body);
+    m_empty->setObjectName(QStringLiteral("ActionsEmpty"));
+    m_empty->setStyleSheet(QStringLiteral("#ActionsEmpty{background:%1;border-radius:%2px;}")
+                               .arg(Palette::canvas.name())
+                               .arg(qRound(pt(14))));
+    auto* empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(0, qRound(pt(56)), 0, qRound(pt(56)));
+    empty->setSpacing(qRound(pt(10)));
+    auto* title = kitLine(QStringLiteral("Action items"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, m_empty);
+    title->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(title, 0, Qt::AlignHCenter);
+    auto* text = kitWrapped(QStringLiteral("Find the tasks and follow-ups people agreed to in this meeting, each with "
+                                           "the line it came from."),
+                            Fonts::figtree(15), Palette::inkSoft, 0, m_empty);
+    text->setAlignment(Qt::AlignHCenter);
+    text->setMaximumWidth(qRound(pt(420)));
+    empty->addWidget(text, 0, Qt::AlignHCenter);
+    m_error = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, m_empty);
+    m_error->setAlignment(Qt::AlignHCenter);
+    m_error->setMaximumWidth(qRound(pt(420)));
+    empty->addWidget(m_error, 0, Qt::AlignHCenter);
+    m_find = new DSButton(QStringLiteral("Find action items"), std::nullopt, {true, 15, 40, 12, 15}, m_empty);
+    connect(m_find, &DSButton::clicked, this, [this] { m_model.analyze(); });
+    empty->addSpacing(qRound(pt(10)) - empty->spacing());
+    empty->addWidget(m_find, 0, Qt::AlignHCenter);
+    column->addWidget(m_empty);
+    column->addStretch(1);
+
+    connect(&m_model, &MeetingModel::changed, this, &ActionsTab::refresh);
+    if (auto* people = m_context.state.people())
+        connect(people, &MeetingPeople::changed, this, &ActionsTab::refresh);
+    refresh();
+}
+
+QList<QWidget*> ActionsTab::checkBoxes() const
+{
+    QList<QWidget*> boxes;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (QWidget* row = m_rows->itemAt(i)->widget())
+            if (auto* box = row->findChild<PlainPress*>(QStringLiteral("check")))
+                boxes.append(box);
+    return boxes;
+}
+
+void ActionsTab::refresh()
+{
+    const QList<NativeActionItem> items =
+        m_model.result() ? m_model.result()->actionItems : QList<NativeActionItem>();
+    const auto isDone = [&](int i) {
+        return m_model.done().contains(i) || items.at(i).dueState(m_context.clock) == NativeActionItem::DueState::done;
+    };
+    int open = 0;
+    for (int i = 0; i < items.size(); ++i)
+        open += !isDone(i);
+    m_count->setText(items.isEmpty() ? QStringLiteral("Nothing found yet")
+                                     : QStringLiteral("Found in the transcript \u00B7 %1 open").arg(open));
+    m_share->setVisible(!items.isEmpty());
+    static_cast<QGraphicsOpacityEffect*>(m_add->graphicsEffect())->setOpacity(items.isEmpty() ? 0.0 : 1.0);
+    m_listFrame->setVisible(!items.isEmpty());
+    m_empty->setVisible(items.isEmpty());
+    m_error->setText(m_model.analysisError().value_or(QString()));
+    m_error->setVisible(m_model.analysisError().has_value());
+    m_find->setTitle(m_model.analyzing() ? QStringLiteral("Reading the transcript\u2026")
+                                         : QStringLiteral("Find action items"));
+    m_find->setEnabled(!m_model.analyzing());
+
+    clearLayout(m_rows);
+    const bool viewer = m_context.state.isViewer();
+    const QDate today = m_context.clock.now().toTimeZone(m_context.clock.timeZone()).date();
+    for (int i = 0; i < items.size(); ++i) {
+        const NativeActionItem& item = items.at(i);
+        const bool done = isDone(i);
+        auto* row = new QWidget(m_listFrame);
+        if (i > 0)
+            row->setStyleSheet(QStringLiteral("QWidget#ActionRow{border-top:1px solid %1;}").arg(Palette::fill.name()));
+        row->setObjectName(QStringLiteral("ActionRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(qRound(pt(20)), qRound(pt(17)), qRound(pt(20)), qRound(pt(17)));
+        line->setSpacing(qRound(pt(14)));
+        auto* box = new CheckBox(done, row);
+        box->setObjectName(QStringLiteral("check"));
+        box->setEnabled(!viewer);
+        connect(box, &CheckBox::clicked, this, [this, i] { m_model.toggleDone(i); });
+        line->addWidget(box, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(qRound(pt(8)));
+        auto* text = plainText(item.text, Fonts::figtree(16, QFont::Medium), done ? Palette::muted : Palette::ink, row);
+        if (done) {
+            QFont struck = text->font();
+            struck.setStrikeOut(true);
+            text->setFont(struck);
+        }
+        texts->addWidget(text);
+        auto* chips = new QHBoxLayout;
+        chips->setSpacing(qRound(pt(6)));
+        const QString owner = item.owner.value_or(QString());
+        chips->addWidget(chip(owner.isEmpty() ? QStringLiteral("Unassigned") : owner, QFont::Medium, row));
+        const QString due = item.due.value_or(QString());
+        Q_UNUSED(today)
+        chips->addWidget(chip(due.isEmpty() ? QStringLiteral("No due date")
+                                            : QStringLiteral("Due ") + book::shortDateLabel(due, m_context.clock),
+                              QFont::DemiBold, row));
+        if (item.timestamp && !item.timestamp->isEmpty())
+            chips->addWidget(chip(meeting::actionTimeText(*item.timestamp), QFont::Medium, row));
+        chips->addStretch(1);
+        texts->addLayout(chips);
+        if (item.updateText && !item.updateText->isEmpty()) {
+            auto* note = new QLabel(row);
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            note->setFont(Fonts::figtree(13));
+            note->setText(meeting::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
+                          + *item.updateText);
+            QPalette colours = note->palette();
+            colours.setColor(QPalette::WindowText, Palette::inkSoft);
+            note->setPalette(colours);
+            texts->addWidget(note);
+        }
+        line->addLayout(texts, 1);
+        m_rows->addWidget(row);
+    }
+}

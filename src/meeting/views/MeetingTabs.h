@@ -1,0 +1,78 @@
+#pragma once
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+#include <functional>
+
+class Clipboard;
+class Clock;
+class DSButton;
+class KitText;
+class MeetingModel;
+class MeetingPageState;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+class UrlOpener;
+
+// What the tabs share: copying, the e-mail links, and who the user is on this meeting.
+struct MeetingTabContext {
+    MeetingPageState& state;
+    Clipboard& clipboard;
+    UrlOpener& opener;
+    const Clock& clock;
+    bool hasTeam = false;
+};
+
+// A Share menu for one text: Copy, and an e-mail carrying it.
+QMenu* shareMenu(QWidget* parent, Clipboard& clipboard, UrlOpener& opener, std::function<QString()> subject,
+                 std::function<QString()> body);
+
+// The summary tab: the summary with Copy and Share, or an invitation to write one, and the open action items.
+class SummaryTab : public QScrollArea {
+    Q_OBJECT
+public:
+    SummaryTab(const MeetingTabContext& context, QWidget* parent = nullptr);
+    DSButton* writeButton() const { return m_write; }
+    DSButton* copyButton() const { return m_copy; }
+    QLabel* summaryText() const { return m_summary; }
+    QStringList openItems() const;
+
+private:
+    void refresh();
+
+    MeetingTabContext m_context;
+    MeetingModel& m_model;
+    QWidget* m_controls = nullptr;
+    DSButton* m_copy = nullptr;
+    QLabel* m_summary = nullptr;
+    QWidget* m_empty = nullptr;
+    DSButton* m_write = nullptr;
+    QWidget* m_openSection = nullptr;
+    QVBoxLayout* m_openRows = nullptr;
+};
+
+// The actions tab: each item with its check box, owner, due day, time and latest note; Share; find items.
+class ActionsTab : public QScrollArea {
+    Q_OBJECT
+public:
+    ActionsTab(const MeetingTabContext& context, QWidget* parent = nullptr);
+    KitText* countLine() const { return m_count; }
+    DSButton* findButton() const { return m_find; }
+    QList<QWidget*> checkBoxes() const;
+    QWidget* shareButton() const { return m_share; }
+
+private:
+    void refresh();
+
+    MeetingTabContext m_context;
+    MeetingModel& m_model;
+    KitText* m_count = nullptr;
+    QWidget* m_share = nullptr;
+    DSButton* m_add = nullptr;
+    QWidget* m_listFrame = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    QWidget* m_empty = nullptr;
+    KitText* m_error = nullptr;
+    DSButton* m_find = nullptr;
+};

@@ -1,0 +1,450 @@
+#include "meeting/views/MinutesTab.h"
+
+#include "meeting/MeetingModel.h"
+#include "meeting/MeetingPageState.h"
+#include "meeting/MeetingText.h"
+#include "meeting/views/MeetingButtons.h"
+#include "meeting/views/MinutesPaperView.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/Detached.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+// The paper sheet: 640 points wide, white, a hairline border and a soft shadow.
+constexpr qreal kSheetWidth = 640;
+constexpr qreal kSheetSide = 56;
+constexpr qreal kSheetTopBottom = 48;
+
+class Sheet : public QWidget {
+public:
+    explicit Sheet(QWidget* parent) : QWidget(parent)
+    {
+        setFixedWidth(qRound(pt(kSheetWidth)));
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        QColor ink = Palette::ink;
+        ink.setAlphaF(0.06);
+        shadow->setColor(ink);
+        shadow->setBlurRadius(pt(32));
+        shadow->setOffset(0, pt(12));
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Palette::line, 1));
+        painter.setBrush(Palette::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(4), pt(4));
+    }
+};
+
+QString minutesTitle(MinutesSaveState state)
+{
+    const QString draft = QStringLiteral("Draft \u00B7 standard format \u00B7 ");
+    switch (state) {
+    case MinutesSaveState::clean:
+    case MinutesSaveState::saved: return draft + QStringLiteral("saved");
+    case MinutesSaveState::saving: return draft + QStringLiteral("saving\u2026");
+    case MinutesSaveState::failed: return draft + QStringLiteral("couldn\u2019t save to History");
+    case MinutesSaveState::unsaved: return draft + QStringLiteral("not saved");
+    case MinutesSaveState::notInHistory: return draft + QStringLiteral("not in History yet");
+    }
+    return draft;
+}
+
+void fillWith(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, colour);
+    widget->setPalette(colours);
+}
+} // namespace
+
+MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& layouts,
+                       std::function<void(bool)> openLayout, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(context.state.model()), m_layouts(layouts),
+      m_openLayout(std::move(openLayout))
+{
+    setObjectName(QStringLiteral("MinutesTab"));
+    fillWith(this, Palette::canvas);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Notices.
+    m_notices = new QWidget(this);
+    fillWith(m_notices, Palette::white);
+    auto* notices = new QVBoxLayout(m_notices);
+    notices->setContentsMargins(0, 0, 0, 0);
+    notices->setSpacing(0);
+    m_banner = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::ink, 0, m_notices);
+    notices->addWidget(m_banner);
+    m_noteRow = new QWidget(m_notices);
+    m_noteRow->setObjectName(QStringLiteral("FreeNote"));
+    m_noteRow->setStyleSheet(QStringLiteral("#FreeNote{background:%1;border-radius:%2px;}")
+                                 .arg(Palette::cobaltSoft.name())
+                                 .arg(qRound(pt(14))));
+    auto* noteRow = new QHBoxLayout(m_noteRow);
+    noteRow->setContentsMargins(qRound(pt(14)), qRound(pt(12)), qRound(pt(14)), qRound(pt(12)));
+    noteRow->setSpacing(qRound(pt(12)));
+    m_note = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::ink, 0, m_noteRow);
+    noteRow->addWidget(m_note, 1);
+    auto* dismiss = new TextLink(QStringLiteral("Dismiss"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_noteRow);
+    connect(dismiss, &TextLink::clicked, this, [this] {
+        if (auto* people = m_context.state.people())
+            people->dismissFreeNote();
+    });
+    noteRow->addWidget(dismiss);
+    notices->addWidget(m_noteRow);
+    m_lockError = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, m_notices);
+    notices->addWidget(m_lockError);
+    column->addWidget(m_notices);
+
+    // Header of the writing and finished states.
+    m_header = new QWidget(this);
+    fillWith(m_header, Palette::white);
+    auto* header = new QVBoxLayout(m_header);
+    header->setSpacing(qRound(pt(4)));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(qRound(pt(8)));
+    m_title = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
+    titleRow->addWidget(m_title);
+    titleRow->addStretch(1);
+    m_writeAgain = new TextLink(QStringLiteral("Write again"), Fonts::figtree(14, QFont::Medium), Palette::muted, m_header);
+    m_writeAgain->setMinimumHeight(qRound(pt(36)));
+    connect(m_writeAgain, &TextLink::clicked, this, [this] { m_model.openGetMinutes(); });
+    titleRow->addWidget(m_writeAgain);
+    m_pill = kitLine({}, Fonts::figtree(15, QFont::DemiBold), Palette::white, m_header);
+    m_pill->setContentsMargins(qRound(pt(16)), qRound(pt(8)), qRound(pt(16)), qRound(pt(8)));
+    m_pill->setStyleSheet(QStringLiteral("background:rgba(13,27,42,153);border-radius:%1px;").arg(qRound(pt(10))));
+    titleRow->addWidget(m_pill);
+    m_edit = new DSButton(QStringLiteral("Edit"), DSIconName::edit, {true, 15, 36, 10, 16}, m_header);
+    m_edit->setToolTip(QStringLiteral("Edit the minutes in Word"));
+    connect(m_edit, &DSButton::clicked, this, [this] { m_context.state.edit(); });
+    titleRow->addWidget(m_edit);
+    header->addLayout(titleRow);
+    m_letterhead = new QWidget(m_header);
+    auto* letterhead = new QHBoxLayout(m_letterhead);
+    letterhead->setContentsMargins(0, 0, 0, 0);
+    letterhead->setSpacing(0);
+    letterhead->addWidget(kitLine(QStringLiteral("In "), Fonts::figtree(14), Palette::muted, m_letterhead));
+    m_template = new TextLink({}, Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_letterhead);
+    connect(m_template, &TextLink::clicked, this, [this] {
+        if (m_openLayout)
+            m_openLayout(true);
+    });
+    letterhead->addWidget(m_template);
+    m_joiner = kitLine({}, Fonts::figtree(14), Palette::muted, m_letterhead);
+    letterhead->addWidget(m_joiner);
+    m_letterheadLink = new TextLink({}, Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_letterhead);
+    connect(m_letterheadLink, &TextLink::clicked, this, [this] {
+        if (m_openLayout)
+            m_openLayout(false);
+    });
+    letterhead->addWidget(m_letterheadLink);
+    letterhead->addStretch(1);
+    header->addWidget(m_letterhead);
+    column->addWidget(m_header);
+
+    // The three bodies.
+    auto* bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    column->addWidget(bodyHost, 1);
+
+    m_empty = new QWidget(bodyHost);
+    auto* empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(qRound(pt(56)), qRound(pt(72 + 14)), qRound(pt(56)), qRound(pt(72)));
+    empty->setSpacing(qRound(pt(10)));
+    auto* none = kitLine(QStringLiteral("No minutes yet"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, m_empty);
+    empty->addWidget(none, 0, Qt::AlignHCenter);
+    auto* invite = kitWrapped(QStringLiteral("Write minutes in your firm\u2019s format from this transcript: attendance, "
+                                             "matters discussed, resolutions and actions."),
+                              Fonts::figtree(15), Palette::inkSoft, 4.5, m_empty);
+    invite->setAlignment(Qt::AlignHCenter);
+    invite->setMaximumWidth(qRound(pt(420)));
+    empty->addWidget(invite, 0, Qt::AlignHCenter);
+    m_streamError = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, m_empty);
+    m_streamError->setAlignment(Qt::AlignHCenter);
+    m_streamError->setMaximumWidth(qRound(pt(420)));
+    empty->addWidget(m_streamError, 0, Qt::AlignHCenter);
+    m_getMinutes = new DSButton(QStringLiteral("Get minutes"), std::nullopt, {true, 15, 40, 12, 15}, m_empty);
+    m_getMinutes->setMinimumWidth(qRound(pt(180)));
+    connect(m_getMinutes, &DSButton::clicked, this, [this] { m_model.openGetMinutes(); });
+    empty->addWidget(m_getMinutes, 0, Qt::AlignHCenter);
+    empty->addStretch(1);
+    m_body->addWidget(m_empty);
+
+    m_scroll = new QScrollArea(bodyHost);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* canvas = new QWidget;
+    fillWith(canvas, Palette::canvas);
+    auto* centre = new QVBoxLayout(canvas);
+    centre->setContentsMargins(0, qRound(pt(28)), 0, qRound(pt(96)));
+    auto* sheet = new Sheet(canvas);
+    auto* sheetColumn = new QVBoxLayout(sheet);
+    sheetColumn->setContentsMargins(qRound(pt(kSheetSide)), qRound(pt(kSheetTopBottom)), qRound(pt(kSheetSide)),
+                                    qRound(pt(kSheetTopBottom)));
+    sheetColumn->setSpacing(qRound(pt(16)));
+    m_stageRow = new QWidget(sheet);
+    auto* stage = new QHBoxLayout(m_stageRow);
+    stage->setContentsMargins(0, 0, 0, 0);
+    stage->setSpacing(qRound(pt(10)));
+    m_stage = kitLine({}, Fonts::figtree(14, QFont::Medium), Palette::muted, m_stageRow);
+    stage->addWidget(m_stage);
+    stage->addStretch(1);
+    m_stop = new TextLink(QStringLiteral("Stop"), Fonts::figtree(14, QFont::Medium), Palette::muted, m_stageRow);
+    connect(m_stop, &TextLink::clicked, this, [this] {
+        if (m_model.minutes().isLoading())
+            m_model.minutes().stop();
+    });
+    stage->addWidget(m_stop);
+    sheetColumn->addWidget(m_stageRow);
+    m_paper = new MinutesPaperView(&m_context.opener, sheet);
+    sheetColumn->addWidget(m_paper);
+    sheetColumn->addStretch(1);
+    centre->addWidget(sheet, 0, Qt::AlignHCenter | Qt::AlignTop);
+    centre->addStretch(1);
+    m_scroll->setWidget(canvas);
+    m_body->addWidget(m_scroll);
+
+    connect(&m_model, &MeetingModel::changed, this, &MinutesTab::refresh);
+    connect(&m_layouts, &MinutesLayoutStore::layoutChanged, this, &MinutesTab::refresh);
+    if (auto* people = m_context.state.people())
+        connect(people, &MeetingPeople::changed, this, &MinutesTab::refresh);
+    setSide(40);
+}
+
+void MinutesTab::setSide(int side)
+{
+    m_side = side;
+    const int inset = qRound(pt(side));
+    m_notices->layout()->setContentsMargins(inset, 0, inset, 0);
+    m_header->layout()->setContentsMargins(inset, qRound(pt(14)), inset, qRound(pt(14)));
+    refresh();
+}
+
+QString MinutesTab::titleLine() const { return m_title->text(); }
+QString MinutesTab::stageLine() const { return m_stageRow->isVisible() ? m_stage->text() : QString(); }
+
+QString MinutesTab::letterheadLine() const
+{
+    if (m_letterhead->isHidden())
+        return {};
+    return QStringLiteral("In ") + m_template->title() + m_joiner->text() + m_letterheadLink->title();
+}
+
+void MinutesTab::refresh()
+{
+    MinutesSession& session = m_model.minutes();
+    const QString text = session.text();
+    m_state = session.isLoading() ? State::writing : text.isEmpty() ? State::empty : State::finished;
+    const bool viewer = m_context.state.isViewer();
+    MeetingPeople* people = m_context.state.people();
+
+    // Notices.
+    const std::optional<QString> other = people ? people->otherEditor() : std::nullopt;
+    const bool banner = other && !m_model.editing();
+    m_banner->setText(banner ? meeting::firstWord(*other) + QStringLiteral(" is editing these minutes. You can read "
+                                                                            "them; changes appear when they finish.")
+                             : QString());
+    m_banner->setVisible(banner);
+    const QString note = people ? people->freeNote() : QString();
+    m_note->setText(note);
+    m_noteRow->setVisible(!banner && !note.isEmpty());
+    const QString lockError = people ? people->lockError() : QString();
+    m_lockError->setText(lockError);
+    m_lockError->setVisible(!lockError.isEmpty());
+    m_notices->layout()->setContentsMargins(qRound(pt(m_side)), banner || !note.isEmpty() ? qRound(pt(14)) : 0,
+                                            qRound(pt(m_side)), 0);
+
+    // Header.
+    m_header->setVisible(m_state != State::empty);
+    const bool writing = m_state == State::writing;
+    const QString stage = session.stage();
+    m_title->setText(writing ? (stage.isEmpty() ? QStringLiteral("Writing the minutes\u2026") : stage)
+                             : minutesTitle(m_model.minutesSave()));
+    m_title->setColor(!writing && m_model.minutesSave() == MinutesSaveState::failed ? Palette::danger : Palette::muted);
+    const bool actions = !writing && !viewer;
+    m_writeAgain->setVisible(actions);
+    m_pill->setVisible(actions && other.has_value());
+    if (other)
+        m_pill->setText(meeting::firstWord(*other) + QStringLiteral(" is editing"));
+    m_edit->setVisible(actions && !other);
+    m_edit->setEnabled(m_model.editor() != nullptr);
+    m_edit->setToolTip(m_model.editor() ? QStringLiteral("Edit the minutes in Word")
+                                        : QStringLiteral("Editing isn\u2019t available in this version of Boardlyn."));
+    const auto layout = m_model.resolvedLayout();
+    m_letterhead->setVisible(!writing && layout.has_value());
+    if (layout) {
+        m_template->setTitle(layout->templateName);
+        m_joiner->setText(layout->letterhead == QLatin1String("none") ? QStringLiteral(" \u00B7 ")
+                                                                      : QStringLiteral(" \u00B7 on "));
+        m_letterheadLink->setTitle(layout->letterhead == QLatin1String("own")        ? QStringLiteral("your letterhead")
+                                   : layout->letterhead == QLatin1String("template") ? QStringLiteral("the template\u2019s letterhead")
+                                                                                     : QStringLiteral("no letterhead"));
+    }
+
+    // Body.
+    if (m_state == State::empty) {
+        m_body->setCurrentWidget(m_empty);
+        const auto error = session.error();
+        m_streamError->setText(error.value_or(QString()));
+        m_streamError->setVisible(error.has_value());
+        m_getMinutes->setVisible(!viewer);
+        m_getMinutes->setEnabled(m_model.result() && !m_model.result()->segments.isEmpty());
+        return;
+    }
+    m_body->setCurrentWidget(m_scroll);
+    m_stageRow->setVisible(writing);
+    m_stage->setText(text.isEmpty() ? QStringLiteral("Reading the whole meeting first")
+                                    : QStringLiteral("Writing the minutes\u2026"));
+    m_paper->setVisible(!text.isEmpty());
+    m_paper->setSource(text);
+    if (m_state == State::finished)
+        prefetch();
+}
+
+void MinutesTab::prefetch()
+{
+    MinutesEditor* editor = m_model.editor();
+    if (!editor || !m_model.result() || !m_layouts.layout())
+        return;
+    const DownloadLayout layout = m_model.downloadLayout();
+    const QString identity =
+        m_model.storedId().value_or(QString()) + u'|' + m_model.minutes().text() + u'|' + layout.key();
+    if (identity == m_prefetched)
+        return;
+    m_prefetched = identity;
+    editor->prefetch({m_model.minutes().text(), m_model.title(), m_model.documentKey(), m_model.storedId(), layout});
+}
+
+// ---- The editor window ----
+
+MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWidget*(MinutesEditor&)> editorView,
+                                     QWidget* parent)
+    : QWidget(parent), m_state(state), m_model(state.model())
+{
+    setObjectName(QStringLiteral("MinutesWordWindow"));
+    fillWith(this, Palette::white);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget(this);
+    header->setFixedHeight(qRound(pt(60)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(qRound(pt(14)), 0, qRound(pt(20)), 0);
+    row->setSpacing(qRound(pt(12)));
+    m_back = new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back to the minutes"), header);
+    connect(m_back, &PlainPress::clicked, this, [this] { m_state.closeEditor(); });
+    row->addWidget(m_back);
+    row->addWidget(kitLine(QStringLiteral("Minutes"), Fonts::figtree(15, QFont::DemiBold), Palette::ink, header));
+    m_name = kitLine({}, Fonts::figtree(15), Palette::muted, header);
+    row->addWidget(m_name, 1);
+    row->addSpacing(qRound(pt(12)));
+    m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, header);
+    row->addWidget(m_saveState);
+    m_save = new DSButton(QStringLiteral("Save"), std::nullopt, {true, 15, 40, 12, 15}, header);
+    connect(m_save, &DSButton::clicked, this, [this] { m_state.closeEditor(); });
+    row->addWidget(m_save);
+    column->addWidget(header);
+    auto* rule = new QWidget(this);
+    rule->setFixedHeight(1);
+    fillWith(rule, Palette::line);
+    column->addWidget(rule);
+
+    QWidget* editor = m_model.editor() && editorView ? editorView(*m_model.editor()) : nullptr;
+    if (!editor) {
+        auto* missing = kitWrapped(QStringLiteral("Editing the minutes isn\u2019t available in this version of Boardlyn."),
+                                   Fonts::figtree(15), Palette::inkSoft, 0, this);
+        missing->setAlignment(Qt::AlignHCenter);
+        missing->setContentsMargins(0, qRound(pt(72)), 0, 0);
+        editor = missing;
+    }
+    editor->setParent(this);
+    column->addWidget(editor, 1);
+
+    connect(&m_model, &MeetingModel::changed, this, &MinutesWordWindow::refresh);
+    refresh();
+}
+
+QString MinutesWordWindow::saveStateText(const MinutesEditor* editor)
+{
+    if (!editor)
+        return QStringLiteral("Not in History yet");
+    switch (editor->saved()) {
+    case MinutesEditor::Saved::saving: return QStringLiteral("Saving\u2026");
+    case MinutesEditor::Saved::failed: return QStringLiteral("Not saved");
+    case MinutesEditor::Saved::clean:
+    case MinutesEditor::Saved::saved: return editor->inHistory() ? QStringLiteral("Saved") : QStringLiteral("Not in History yet");
+    }
+    return {};
+}
+
+QString MinutesWordWindow::shownSaveState() const { return m_saveState->text(); }
+
+void MinutesWordWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    sendMeetingIfReady();
+}
+
+void MinutesWordWindow::refresh()
+{
+    m_name->setText(QStringLiteral(" \u00B7 ") + m_model.title());
+    MinutesEditor* editor = m_model.editor();
+    m_saveState->setText(saveStateText(editor));
+    m_saveState->setColor(editor && editor->saved() == MinutesEditor::Saved::failed ? Palette::danger : Palette::teal);
+    if (!isVisible())
+        return;
+    openDocument();
+    if (editor) {
+        const int status = int(editor->status());
+        if (!m_lastStatus || *m_lastStatus != status) {
+            m_lastStatus = status;
+            sendMeetingIfReady();
+        }
+    }
+}
+
+void MinutesWordWindow::openDocument()
+{
+    MinutesEditor* editor = m_model.editor();
+    if (!editor || !m_model.result())
+        return;
+    const DownloadLayout layout = m_model.downloadLayout();
+    const QString identity =
+        m_model.storedId().value_or(QString()) + u'|' + m_model.minutes().text() + u'|' + layout.key();
+    if (identity == m_opened)
+        return;
+    m_opened = identity;
+    MinutesDocument document{m_model.minutes().text(), m_model.title(), m_model.documentKey(), m_model.storedId(),
+                             layout};
+    QCoro::Task<void> opening = editor->open(std::move(document));
+    detached(editor, std::move(opening), "minutes editor open");
+}
+
+void MinutesWordWindow::sendMeetingIfReady()
+{
+    MinutesEditor* editor = m_model.editor();
+    if (!editor || editor->status() != MinutesEditor::Status::ready || !isVisible())
+        return;
+    editor->setMeeting(m_model.title(),
+                       meeting::editorTranscript(m_model.result() ? m_model.result()->segments
+                                                                  : QList<NativeTranscriptSegment>()));
+}

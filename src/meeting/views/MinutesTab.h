@@ -1,0 +1,105 @@
+#pragma once
+#include "meeting/MeetingSeams.h"
+#include "meeting/views/MeetingTabs.h"
+#include "ui/PlainPress.h"
+
+#include <QScrollArea>
+#include <functional>
+
+class KitText;
+class MinutesLayoutStore;
+class MinutesPaperView;
+class QStackedLayout;
+class TextLink;
+
+// The minutes tab: an invitation when there are none, the minutes while they are written (with Stop), and the
+// finished draft with its layout line, where the user writes them again or opens them in the editor. Above it the
+// notices of the editing lock.
+class MinutesTab : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { empty, writing, finished };
+
+    // `openLayout` opens the layout dialog at its template (true) or letterhead (false) step.
+    MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& layouts, std::function<void(bool)> openLayout,
+               QWidget* parent = nullptr);
+
+    State state() const { return m_state; }
+    void setSide(int side);
+    QString titleLine() const;
+    QString stageLine() const;
+    QString letterheadLine() const;
+    MinutesPaperView* paper() const { return m_paper; }
+    DSButton* getMinutesButton() const { return m_getMinutes; }
+    QWidget* editButton() const { return m_edit; }
+    QWidget* stopButton() const { return m_stop; }
+    QWidget* writeAgainButton() const { return m_writeAgain; }
+
+private:
+    void refresh();
+    void prefetch();
+
+    MeetingTabContext m_context;
+    MeetingModel& m_model;
+    MinutesLayoutStore& m_layouts;
+    std::function<void(bool)> m_openLayout;
+    State m_state = State::empty;
+    int m_side = 40;
+    QString m_prefetched;
+
+    QWidget* m_notices = nullptr;
+    KitText* m_note = nullptr;
+    QWidget* m_noteRow = nullptr;
+    KitText* m_banner = nullptr;
+    KitText* m_lockError = nullptr;
+
+    QWidget* m_header = nullptr;
+    KitText* m_title = nullptr;
+    TextLink* m_writeAgain = nullptr;
+    KitText* m_pill = nullptr;
+    DSButton* m_edit = nullptr;
+    QWidget* m_letterhead = nullptr;
+    TextLink* m_template = nullptr;
+    KitText* m_joiner = nullptr;
+    TextLink* m_letterheadLink = nullptr;
+
+    QStackedLayout* m_body = nullptr;
+    QWidget* m_empty = nullptr;
+    KitText* m_streamError = nullptr;
+    DSButton* m_getMinutes = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_stageRow = nullptr;
+    KitText* m_stage = nullptr;
+    TextLink* m_stop = nullptr;
+    MinutesPaperView* m_paper = nullptr;
+};
+
+// The full-window editor of the minutes: back, the meeting's name, whether the minutes are saved, Save, and the
+// editor below. The editor itself comes from `editorView`; without one the window says it is not available.
+class MinutesWordWindow : public QWidget {
+    Q_OBJECT
+public:
+    MinutesWordWindow(MeetingPageState& state, std::function<QWidget*(MinutesEditor&)> editorView,
+                      QWidget* parent = nullptr);
+    static QString saveStateText(const MinutesEditor* editor);
+    QString shownSaveState() const;
+    PlainPress* backButton() const { return m_back; }
+    DSButton* saveButton() const { return m_save; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void openDocument();
+    void sendMeetingIfReady();
+
+    MeetingPageState& m_state;
+    MeetingModel& m_model;
+    PlainPress* m_back = nullptr;
+    KitText* m_name = nullptr;
+    KitText* m_saveState = nullptr;
+    DSButton* m_save = nullptr;
+    QString m_opened;
+    std::optional<int> m_lastStatus;
+};

@@ -1,0 +1,293 @@
+#include "meeting/views/TranscriptTab.h"
+
+#include "meeting/MeetingModel.h"
+#include "meeting/MeetingText.h"
+#include "meeting/views/MeetingButtons.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+// Transcript line layout, in points.
+constexpr qreal kTimeColumn = 64;
+constexpr qreal kColumnGap = 16;
+constexpr qreal kLineGap = 20;      // between lines
+constexpr qreal kNameGap = 4;       // speaker name to text
+constexpr qreal kTextSpacing = 6.4; // extra space between wrapped lines of the text
+constexpr qreal kHeaderHeight = 88;
+constexpr qreal kChipHeight = 32;
+
+QFont timeFont() { return Fonts::figtree(13); }
+QFont nameFont() { return Fonts::figtree(14, QFont::DemiBold); }
+QFont textFont() { return Fonts::figtree(16); }
+
+qreal textLineHeight() { return QFontMetricsF(textFont()).height() + pt(kTextSpacing); }
+
+// Lays the text out at `width`; returns its height.
+qreal layoutText(QTextLayout& layout, qreal width)
+{
+    layout.setFont(textFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = pt(kTextSpacing) / 2;
+    const qreal step = textLineHeight();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += step;
+    }
+    layout.endLayout();
+    return y - pt(kTextSpacing) / 2;
+}
+
+// One speaker chip: a dot in their colour, the name and the speaking time on a light capsule.
+class SpeakerChip : public QWidget {
+public:
+    SpeakerChip(const QColor& dot, const QString& name, const QString& time, QWidget* parent = nullptr)
+        : QWidget(parent), m_dot(dot), m_name(name), m_time(time)
+    {
+        setFixedHeight(qRound(pt(kChipHeight)));
+        setAccessibleName(time.isEmpty() ? name : name + QLatin1Char(' ') + time);
+    }
+    QString text() const { return m_time.isEmpty() ? m_name : m_name + QLatin1Char(' ') + m_time; }
+    QSize sizeHint() const override
+    {
+        qreal width = pt(12) * 2 + QFontMetricsF(Fonts::figtree(13, QFont::Medium)).horizontalAdvance(m_name);
+        if (m_dot.isValid())
+            width += pt(8 + 8);
+        if (!m_time.isEmpty())
+            width += pt(8) + QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_time);
+        return QSize(qCeil(width), qRound(pt(kChipHeight)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        painter.drawRoundedRect(QRectF(rect()), pt(16), pt(16));
+        qreal x = pt(12);
+        if (m_dot.isValid()) {
+            painter.setBrush(m_dot);
+            painter.drawEllipse(QRectF(x, (height() - pt(8)) / 2, pt(8), pt(8)));
+            x += pt(16);
+        }
+        painter.setFont(Fonts::figtree(13, QFont::Medium));
+        painter.setPen(m_dot.isValid() ? Palette::ink : Palette::inkSoft);
+        painter.drawText(QRectF(x, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_name);
+        if (m_time.isEmpty())
+            return;
+        x += QFontMetricsF(Fonts::figtree(13, QFont::Medium)).horizontalAdvance(m_name) + pt(8);
+        painter.setFont(Fonts::figtree(13));
+        painter.setPen(Palette::muted);
+        painter.drawText(QRectF(x, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_time);
+    }
+
+private:
+    QColor m_dot;
+    QString m_name;
+    QString m_time;
+};
+
+// The list, with Ctrl+C copying the chosen lines as text.
+class TranscriptList : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QStringList lines;
+            QModelIndexList chosen = selectionModel()->selectedRows();
+            std::sort(chosen.begin(), chosen.end());
+            for (const QModelIndex& index : chosen)
+                lines.append(QStringLiteral("[%1] %2: %3")
+                                 .arg(index.data(TranscriptLines::TimeRole).toString(),
+                                      index.data(TranscriptLines::SpeakerRole).toString(),
+                                      index.data(Qt::DisplayRole).toString()));
+            if (!lines.isEmpty())
+                QApplication::clipboard()->setText(lines.join(u'\n'));
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+};
+} // namespace
+
+void TranscriptLines::setLines(const QList<NativeTranscriptSegment>& segments, const QHash<QString, QColor>& colours)
+{
+    beginResetModel();
+    m_segments = segments;
+    m_colours = colours;
+    endResetModel();
+}
+
+int TranscriptLines::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_segments.size());
+}
+
+QVariant TranscriptLines::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_segments.size())
+        return {};
+    const NativeTranscriptSegment& segment = m_segments.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return segment.text;
+    case TimeRole: return segment.timestamp;
+    case SpeakerRole: return meeting::speakerName(segment);
+    case ColourRole: return m_colours.value(meeting::speakerName(segment), Palette::ink);
+    case Qt::AccessibleTextRole:
+        return meeting::speakerName(segment) + QStringLiteral(", ") + segment.timestamp + QStringLiteral(": ")
+            + segment.text;
+    default: return {};
+    }
+}
+
+void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    painter->save();
+    const QRect row = option.rect;
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(row, Palette::cobaltSoft);
+    const qreal top = row.top() + (index.row() == 0 ? pt(8) : 0);
+    painter->setFont(timeFont());
+    painter->setPen(Palette::muted);
+    const QFontMetricsF timeMetrics(timeFont());
+    const QString time = timeMetrics.elidedText(index.data(TranscriptLines::TimeRole).toString(), Qt::ElideRight,
+                                                pt(kTimeColumn));
+    painter->drawText(QPointF(row.left(), top + timeMetrics.ascent()), time);
+
+    const qreal x = row.left() + pt(kTimeColumn + kColumnGap);
+    const qreal width = row.right() - x;
+    painter->setFont(nameFont());
+    painter->setPen(index.data(TranscriptLines::ColourRole).value<QColor>());
+    const QFontMetricsF nameMetrics(nameFont());
+    painter->drawText(QPointF(x, top + nameMetrics.ascent()),
+                      nameMetrics.elidedText(index.data(TranscriptLines::SpeakerRole).toString(), Qt::ElideRight,
+                                             width));
+    QTextLayout layout(index.data(Qt::DisplayRole).toString());
+    layoutText(layout, width);
+    painter->setPen(Palette::ink);
+    layout.draw(painter, QPointF(x, top + nameMetrics.height() + pt(kNameGap)));
+    painter->restore();
+}
+
+QSize TranscriptLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : 600;
+    const quint64 key = (quint64(index.row()) << 20) | quint64(width & 0xFFFFF);
+    if (const auto it = m_heights.constFind(key); it != m_heights.constEnd())
+        return QSize(width, *it);
+    const qreal textWidth = width - pt(kTimeColumn + kColumnGap);
+    QTextLayout layout(index.data(Qt::DisplayRole).toString());
+    const qreal text = layoutText(layout, std::max<qreal>(textWidth, 40));
+    qreal height = QFontMetricsF(nameFont()).height() + pt(kNameGap) + text + pt(kLineGap);
+    if (index.row() == 0)
+        height += pt(8);
+    if (index.row() == index.model()->rowCount() - 1)
+        height += pt(96) - pt(kLineGap);
+    const int rounded = qCeil(height);
+    m_heights.insert(key, rounded);
+    return QSize(width, rounded);
+}
+
+TranscriptTab::TranscriptTab(MeetingModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("TranscriptTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setFixedHeight(qRound(pt(kHeaderHeight)));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(qRound(pt(8)));
+    m_chips = new QWidget(header);
+    m_chipRow = new QHBoxLayout(m_chips);
+    m_chipRow->setContentsMargins(0, 0, 0, 0);
+    m_chipRow->setSpacing(qRound(pt(8)));
+    headerRow->addWidget(m_chips);
+    auto* nameThem = kitLine(QStringLiteral("Name them"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, header);
+    nameThem->setContentsMargins(qRound(pt(4)), 0, 0, 0);
+    headerRow->addWidget(nameThem);
+    headerRow->addStretch(1);
+    auto* openMinutes = new DSButton(QStringLiteral("Open minutes"), std::nullopt, {true, 15, 52, 12, 24}, header);
+    connect(openMinutes, &DSButton::clicked, this, [this] { m_model.setTab(MeetingTab::minutes); });
+    headerRow->addWidget(openMinutes);
+    column->addWidget(header);
+
+    m_lines = new TranscriptLines(this);
+    m_delegate = new TranscriptLineDelegate(this);
+    m_list = new TranscriptList(this);
+    m_list->setObjectName(QStringLiteral("TranscriptList"));
+    m_list->setModel(m_lines);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(qRound(pt(24)));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(200);
+    m_list->setWordWrap(true);
+    m_list->setAccessibleName(QStringLiteral("Transcript"));
+    QPalette colours = m_list->palette();
+    colours.setColor(QPalette::Base, Palette::white);
+    m_list->setPalette(colours);
+    column->addWidget(m_list, 1);
+
+    connect(&m_model, &MeetingModel::resultChanged, this, &TranscriptTab::refresh);
+    refresh();
+}
+
+QStringList TranscriptTab::chipTexts() const
+{
+    QStringList texts;
+    for (auto* chip : m_chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        texts.append(static_cast<SpeakerChip*>(chip)->text());
+    return texts;
+}
+
+void TranscriptTab::refresh()
+{
+    const QList<NativeTranscriptSegment> segments =
+        m_model.result() ? m_model.result()->segments : QList<NativeTranscriptSegment>();
+    if (m_hasShown && segments == m_shown)
+        return;
+    m_hasShown = true;
+    m_shown = segments;
+    const QStringList speakers = m_model.speakers();
+    const auto colours = speakerColors(speakers);
+    while (QLayoutItem* item = m_chipRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, speakers.size()); ++i) {
+        const QString& name = speakers.at(i);
+        const QString time = QString::number(meeting::speakingMinutes(segments, name)) + QStringLiteral(" min");
+        m_chipRow->addWidget(new SpeakerChip(colours.value(name, Palette::ink), name, time, m_chips));
+    }
+    if (speakers.size() > 2)
+        m_chipRow->addWidget(new SpeakerChip(QColor(), QStringLiteral("+%1 more").arg(speakers.size() - 2), {}, m_chips));
+    m_delegate->clearCache();
+    m_lines->setLines(segments, colours);
+}

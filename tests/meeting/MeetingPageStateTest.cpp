@@ -1,0 +1,162 @@
+#include "MeetingRig.h"
+#include "TestRegistry.h"
+
+#include "meeting/MeetingPageState.h"
+
+#include <QSignalSpy>
+
+namespace {
+struct PageRig : MeetingRig {
+    QStringList journal;
+    QPointer<FakeMeetingPeople> people = new FakeMeetingPeople;
+    QPointer<MeetingPageState> state;
+
+    explicit PageRig(MeetingRef ref = {std::nullopt, MeetingRig::result(), QStringLiteral("Board"), std::nullopt})
+    {
+        people->journal = &journal;
+        state = new MeetingPageState(new MeetingModel(ref, services()), people);
+        editor->journal = &journal;
+    }
+    ~PageRig()
+    {
+        delete state.data();
+    }
+    MeetingModel& model() { return state->model(); }
+};
+} // namespace
+
+class MeetingPageStateTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void appearLoadsThenSyncsThenOpensPeople()
+    {
+        PageRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("minutes")});
+        QSignalSpy ask(rig.state.data(), &MeetingPageState::askChanged);
+        rig.state->appear();
+        QTRY_COMPARE(rig.people->openedIds.size(), 1);
+        QCOMPARE(rig.people->openedIds.at(0), std::optional<QString>("m1"));
+        QVERIFY(rig.model().result());
+        QVERIFY(rig.state->ask().hidden);
+        QCOMPARE(rig.state->ask().title, QStringLiteral("Board meeting"));
+        QCOMPARE(rig.state->ask().id, std::optional<QString>("m1"));
+    }
+
+    // A tab click while not editing sends no lock request, and choosing the same tab again changes nothing.
+    void tabClicksSendNoLockRequest()
+    {
+        PageRig rig;
+        rig.state->appear();
+        QTRY_COMPARE(rig.people->openedIds.size(), 1);
+        QSignalSpy ask(rig.state.data(), &MeetingPageState::askChanged);
+        rig.state->selectTab(MeetingTab::transcript);
+        rig.state->selectTab(MeetingTab::transcript);
+        rig.state->selectTab(MeetingTab::summary);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.people->ends, 0);
+        QCOMPARE(rig.people->begins, 0);
+        QCOMPARE(ask.size(), 0); // neither tab is the minutes tab: the Ask state stays as it was
+        rig.state->selectTab(MeetingTab::minutes);
+        QCOMPARE(ask.size(), 1);
+    }
+
+    void lockIsReleasedOnlyAfterTheFlush()
+    {
+        PageRig rig;
+        rig.state->appear();
+        QTRY_COMPARE(rig.people->openedIds.size(), 1);
+        rig.state->selectTab(MeetingTab::minutes);
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        QVERIFY(rig.state->ask().editing);
+        rig.editor->webView = true;
+        rig.editor->holdFlush = true;
+        rig.state->selectTab(MeetingTab::summary);
+        QTRY_COMPARE(rig.editor->flushes, 1);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.people->ends, 0);
+        rig.editor->releaseFlush();
+        QTRY_COMPARE(rig.people->ends, 1);
+        QCOMPARE(rig.journal, (QStringList{"lock taken", "flush started", "flush ended", "lock released"}));
+    }
+
+    void aFlushThatNeverEndsIsBounded()
+    {
+        PageRig rig;
+        rig.state->setFlushLimit(20);
+        rig.state->appear();
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        rig.editor->webView = true;
+        rig.editor->holdFlush = true;
+        rig.state->closeEditor();
+        QTRY_COMPARE(rig.people->ends, 1);
+    }
+
+    void aRefusedLockKeepsEditingOff()
+    {
+        PageRig rig;
+        rig.people->grant = false;
+        rig.state->edit();
+        QTRY_COMPARE(rig.people->begins, 1);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(!rig.model().editing());
+    }
+
+    // Leaving while editing: the model and its editor outlive the page until the edits are saved; then the lock goes.
+    void leavingSavesTheEditsBeforeTheLockGoes()
+    {
+        PageRig rig;
+        rig.state->appear();
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        rig.editor->webView = true;
+        rig.editor->holdFlush = true;
+        QSignalSpy ask(rig.state.data(), &MeetingPageState::askChanged);
+        rig.state->leave();
+        QCOMPARE(ask.size(), 1);
+        QCOMPARE(rig.state->ask(), MeetingAskState{});
+        QTRY_COMPARE(rig.editor->flushes, 1);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(rig.state);
+        QCOMPARE(rig.people->leaves, 0);
+        rig.editor->releaseFlush();
+        QTRY_VERIFY(!rig.state);
+        // The lock is given up by leaving, after the flush; people and model are gone with the state.
+        QCOMPARE(rig.journal.mid(1), (QStringList{"flush started", "flush ended", "left"}));
+        QVERIFY(!rig.people);
+        QVERIFY(!rig.editor);
+    }
+
+    // A load that answers after the page went writes nothing for it.
+    void nothingIsWrittenAfterThePageGoes()
+    {
+        PageRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt});
+        rig.server.script("GET", "/history/m1", standin::Reply::json(MeetingRig::record("m1")).after(50));
+        QSignalSpy ask(rig.state.data(), &MeetingPageState::askChanged);
+        rig.state->appear();
+        rig.state->leave();
+        QCOMPARE(ask.size(), 1);
+        QTRY_VERIFY(!rig.state);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(ask.size(), 1);
+        QVERIFY(rig.people.isNull() || rig.people->openedIds.isEmpty());
+    }
+
+    void savingGivesTheMeetingAnIdAndOpensPeople()
+    {
+        PageRig rig;
+        rig.state->appear();
+        QTRY_COMPARE(rig.people->openedIds.size(), 1);
+        QCOMPARE(rig.people->openedIds.at(0), std::optional<QString>());
+        QCOMPARE(rig.model().minutesSave(), MinutesSaveState::notInHistory);
+        rig.model().setSavedId(QStringLiteral("job-7"));
+        QCOMPARE(rig.people->openedIds.size(), 2);
+        QCOMPARE(rig.people->openedIds.at(1), std::optional<QString>("job-7"));
+        QCOMPARE(rig.state->ask().id, std::optional<QString>("job-7"));
+        QCOMPARE(rig.model().minutesSave(), MinutesSaveState::clean);
+    }
+};
+
+BOARDLYN_TEST(MeetingPageStateTest)
+#include "MeetingPageStateTest.moc"
