@@ -8,6 +8,7 @@
 #include "app/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
+#include "app/views/MeetingPageFactory.h"
 #include "auth/AuthService.h"
 #include "auth/views/AuthSplit.h"
 #include "auth/views/AuthView.h"
@@ -40,6 +41,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     DeskDialogs* presenter = &dialogs;
     screens.main = [s, presenter] {
         MainPages pages;
+        pages.meeting = [s, presenter](const TranscriptRef& ref) { return makeMeetingPage(*s, *presenter, ref); };
 #if BOARDLYN_COMPANY_BOOK
         pages.companies = [s, presenter] {
             const CompanyPageFactory companyPage = [s, presenter](const QString& id,

@@ -1,5 +1,6 @@
 #pragma once
 #include "meeting/MeetingSeams.h"
+#include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MeetingTabs.h"
 #include "ui/PlainPress.h"
 

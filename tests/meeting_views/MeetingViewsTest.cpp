@@ -1,0 +1,263 @@
+#include "MeetingRig.h"
+#include "MemoryClipboard.h"
+#include "RecordingUrlOpener.h"
+#include "TestRegistry.h"
+
+#include "meeting/MeetingPageState.h"
+#include "meeting/views/MeetingButtons.h"
+#include "meeting/views/MeetingPage.h"
+#include "meeting/views/MinutesPaperView.h"
+#include "meeting/views/MinutesTab.h"
+#include "meeting/views/TranscriptTab.h"
+#include "ui/KitText.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTextDocument>
+
+namespace {
+struct ViewRig : MeetingRig {
+    MemoryClipboard clipboard;
+    RecordingUrlOpener opener;
+    QPointer<FakeMeetingPeople> people = new FakeMeetingPeople;
+    std::unique_ptr<MeetingPage> page;
+    int closed = 0;
+    QList<MeetingAskState> asks;
+
+    explicit ViewRig(MeetingRef ref = {std::nullopt, MeetingRig::result(), QStringLiteral("Board"), std::nullopt})
+    {
+        auto* state = new MeetingPageState(new MeetingModel(ref, services()), people);
+        MeetingPageDeps deps{opener, clipboard, clock, layouts};
+        deps.close = [this] { ++closed; };
+        deps.ask = [this](const MeetingAskState& ask) { asks.append(ask); };
+        deps.saveSheet = [](MeetingModel&) {};
+        page = std::make_unique<MeetingPage>(state, std::move(deps));
+        page->resize(1000, 700);
+        page->show();
+    }
+    MeetingModel& model() { return page->model(); }
+    void loaded() { QTRY_COMPARE(page->shownState(), QStringLiteral("loaded")); }
+};
+} // namespace
+
+class MeetingViewsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadingThenErrorThenBackToHome()
+    {
+        ViewRig waiting{MeetingRef{}};
+        QCOMPARE(waiting.page->shownState(), QStringLiteral("loading"));
+        ViewRig rig({QStringLiteral("missing"), std::nullopt, std::nullopt, std::nullopt});
+        QTRY_COMPARE(rig.page->shownState(), QStringLiteral("error"));
+        auto* home = rig.page->findChild<DSButton*>();
+        QVERIFY(home);
+        QCOMPARE(home->title(), QStringLiteral("Back to Home"));
+        QTest::mouseClick(home, Qt::LeftButton);
+        QCOMPARE(rig.closed, 1);
+    }
+
+    void tabsAndSidePadding()
+    {
+        ViewRig rig;
+        rig.loaded();
+        QCOMPARE(rig.page->sidePadding(), 40);
+        QTest::mouseClick(rig.page->tabButton(MeetingTab::minutes), Qt::LeftButton);
+        QCOMPARE(rig.model().tab(), MeetingTab::minutes);
+        QCOMPARE(rig.page->currentTab(), static_cast<QWidget*>(rig.page->minutesTab()));
+        QCOMPARE(rig.page->sidePadding(), 40);
+        rig.session->setText(QStringLiteral("# Minutes"));
+        QCOMPARE(rig.page->sidePadding(), 48);
+        QTest::mouseClick(rig.page->tabButton(MeetingTab::transcript), Qt::LeftButton);
+        QCOMPARE(rig.page->sidePadding(), 40);
+        QVERIFY(rig.asks.size() >= 2);
+        QVERIFY(!rig.asks.last().hidden);
+        QCOMPARE(rig.people->ends, 0); // tab clicks while not editing send no lock request
+    }
+
+    void shareMenuAndExportFailure()
+    {
+        ViewRig rig;
+        rig.loaded();
+        auto texts = [&] {
+            QStringList out;
+            QMetaObject::invokeMethod(rig.page->shareButton(), "clicked");
+            for (QAction* action : rig.page->shareMenu()->actions())
+                out.append(action->text());
+            rig.page->shareMenu()->hide();
+            return out;
+        };
+        QCOMPARE(texts(), (QStringList{"Word document", "PDF"}));
+        rig.session->setText(QStringLiteral("The minutes"));
+        QCOMPARE(texts(), (QStringList{"Word document", "PDF", "Copy the minutes"}));
+        rig.page->shareMenu()->actions().at(2)->trigger();
+        QCOMPARE(rig.clipboard.text(), QStringLiteral("The minutes"));
+
+        rig.downloader.failure = QStringLiteral("Couldn\u2019t make the PDF. Check your connection and try again.");
+        rig.model().exportDocument(QStringLiteral("pdf"));
+        QVERIFY(!rig.page->shareButton()->isEnabled());
+        QTRY_COMPARE(rig.page->exportFailure(), *rig.downloader.failure);
+        QVERIFY(rig.page->shareButton()->isEnabled());
+        auto* ok = rig.page->findChild<QWidget*>(QStringLiteral("ExportAlert"))->findChild<TextLink*>();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(rig.page->exportFailure(), QString());
+    }
+
+    void viewerSeesNoWriteActions()
+    {
+        ViewRig rig;
+        rig.people->set(QStringLiteral("view"), QStringLiteral("Amara Obi"));
+        rig.loaded();
+        QVERIFY(rig.page->saveButton()->isHidden());
+        QCOMPARE(rig.page->sharingLine(), QStringLiteral("Shared with you by Amara Obi \u00B7 you can view and download"));
+        rig.people->set(QStringLiteral("edit"), QStringLiteral("Amara Obi"));
+        QVERIFY(!rig.page->saveButton()->isHidden());
+        QCOMPARE(rig.page->sharingLine(), QStringLiteral("Shared with you by Amara Obi \u00B7 you can edit"));
+        rig.people->set(QStringLiteral("owner"));
+        QCOMPARE(rig.page->sharingLine(), QString());
+    }
+
+    void summaryTab()
+    {
+        ViewRig rig;
+        rig.loaded();
+        auto* summary = rig.page->findChild<SummaryTab*>();
+        QCOMPARE(summary->summaryText()->text(), QStringLiteral("Old summary"));
+        QCOMPARE(summary->summaryText()->textFormat(), Qt::PlainText);
+        QTest::mouseClick(summary->copyButton(), Qt::LeftButton);
+        QCOMPARE(rig.clipboard.text(), QStringLiteral("Old summary"));
+        QCOMPARE(summary->openItems(), (QStringList{"Item 0", "Item 1"}));
+        rig.model().toggleDone(0);
+        QCOMPARE(summary->openItems(), QStringList{"Item 1"});
+    }
+
+    void actionsTabTicksAndCounts()
+    {
+        NativeTranscriptionResult result = MeetingRig::result(3);
+        result.actionItems[0].done = true;
+        ViewRig rig({std::nullopt, result, QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        auto* actions = rig.page->findChild<ActionsTab*>();
+        QCOMPARE(actions->countLine()->text(), QStringLiteral("Found in the transcript \u00B7 2 open"));
+        QCOMPARE(actions->checkBoxes().size(), 3);
+        QTest::mouseClick(actions->checkBoxes().at(1), Qt::LeftButton);
+        QCOMPARE(rig.model().done(), QSet<int>{1});
+        QCOMPARE(actions->countLine()->text(), QStringLiteral("Found in the transcript \u00B7 1 open"));
+        rig.people->set(QStringLiteral("view"));
+        QVERIFY(!actions->checkBoxes().at(2)->isEnabled());
+    }
+
+    void actionsEmptyStateFindsItems()
+    {
+        ViewRig rig({std::nullopt, MeetingRig::result(0), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.analyzer.answer.actionItems = {NativeActionItem{QStringLiteral("Fresh")}};
+        rig.loaded();
+        auto* actions = rig.page->findChild<ActionsTab*>();
+        QCOMPARE(actions->countLine()->text(), QStringLiteral("Nothing found yet"));
+        QTest::mouseClick(actions->findButton(), Qt::LeftButton);
+        QTRY_COMPARE(actions->checkBoxes().size(), 1);
+    }
+
+    void transcriptChips()
+    {
+        NativeTranscriptionResult result = MeetingRig::result();
+        for (const QString& speaker : {"C", "D"}) {
+            NativeTranscriptSegment segment;
+            segment.speaker = speaker;
+            segment.timestamp = QStringLiteral("00:02:00");
+            result.segments.append(segment);
+        }
+        ViewRig rig({std::nullopt, result, QStringLiteral("Board"), QStringLiteral("transcript")});
+        rig.loaded();
+        TranscriptTab* tab = rig.page->transcriptTab();
+        QCOMPARE(tab->chipTexts(), (QStringList{"Ann 1 min", "Speaker 1 min", "+2 more"}));
+        QCOMPARE(tab->lines()->rowCount(), 4);
+        QCOMPARE(tab->lines()->index(1).data(TranscriptLines::SpeakerRole).toString(), QStringLiteral("Speaker"));
+    }
+
+    void minutesTabStates()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        MinutesTab* tab = rig.page->minutesTab();
+        QCOMPARE(tab->state(), MinutesTab::State::empty);
+        QTest::mouseClick(tab->getMinutesButton(), Qt::LeftButton);
+        QCOMPARE(rig.getMinutesShown, 1);
+        rig.model().writeMinutes({});
+        QCOMPARE(tab->state(), MinutesTab::State::writing);
+        QCOMPARE(tab->titleLine(), QStringLiteral("Writing the minutes\u2026"));
+        QCOMPARE(tab->stageLine(), QStringLiteral("Reading the whole meeting first"));
+        rig.session->append(QStringLiteral("# Minutes\nPart"));
+        QCOMPARE(tab->stageLine(), QStringLiteral("Writing the minutes\u2026"));
+        QTest::mouseClick(tab->stopButton(), Qt::LeftButton);
+        QCOMPARE(rig.session->log, QStringList{"cancelled: Generation cancelled"});
+        QCOMPARE(tab->state(), MinutesTab::State::finished);
+        QCOMPARE(tab->titleLine(), QStringLiteral("Draft \u00B7 standard format \u00B7 not saved"));
+
+        rig.model().writeMinutes({});
+        rig.session->append(QStringLiteral("# Minutes\nDone"));
+        rig.session->finish(true);
+        QTRY_COMPARE(tab->titleLine(), QStringLiteral("Draft \u00B7 standard format \u00B7 saved"));
+        QCOMPARE(tab->paper()->paperSource(), QStringLiteral("# Minutes\nDone"));
+    }
+
+    void minutesTabLetterheadLineAndViewer()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        rig.session->setText(QStringLiteral("Minutes"));
+        MinutesTab* tab = rig.page->minutesTab();
+        QCOMPARE(tab->letterheadLine(), QString());
+        rig.layouts.setLayout(MeetingRig::layoutData());
+        QCOMPARE(tab->letterheadLine(), QStringLiteral("In Classic \u00B7 no letterhead"));
+        QVERIFY(!tab->editButton()->isHidden());
+        rig.people->set(QStringLiteral("view"));
+        QVERIFY(tab->editButton()->isHidden());
+        QVERIFY(tab->writeAgainButton()->isHidden());
+        QCOMPARE(tab->letterheadLine(), QStringLiteral("In Classic \u00B7 no letterhead"));
+        // The finished state prepares the editor's document once per identity.
+        QCOMPARE(rig.editor->prefetched.size(), 1);
+        QVERIFY(rig.editor->prefetched.at(0).key.startsWith(QStringLiteral("m1-")));
+    }
+
+    void editorWindowOpensAndCloses()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        rig.session->setText(QStringLiteral("Minutes"));
+        QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.page->shownState(), QStringLiteral("editor"));
+        QTRY_COMPARE(rig.editor->opened.size(), 1);
+        QCOMPARE(rig.editor->opened.at(0).transcriptId, std::optional<QString>("m1"));
+        MinutesWordWindow* window = rig.page->editorWindow();
+        QCOMPARE(window->shownSaveState(), QStringLiteral("Saved"));
+        rig.editor->setSaved(MinutesEditor::Saved::saving);
+        QCOMPARE(window->shownSaveState(), QStringLiteral("Saving\u2026"));
+        rig.editor->setSaved(MinutesEditor::Saved::failed);
+        QCOMPARE(window->shownSaveState(), QStringLiteral("Not saved"));
+        rig.editor->setStatus(MinutesEditor::Status::ready);
+        QCOMPARE(rig.editor->meetings.size(), 1);
+        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QCOMPARE(rig.page->shownState(), QStringLiteral("loaded"));
+        QTRY_COMPARE(rig.people->ends, 1);
+    }
+
+    // Service text never becomes markup, and only web links open.
+    void paperTextIsPlainAndLinksAreChecked()
+    {
+        QTextDocument document;
+        MinutesPaperView::build(document, QStringLiteral("# Title\nA <img src=x> [site](https://example.com) "
+                                                         "[bad](file:///etc/passwd) **bold**"));
+        QVERIFY(document.toPlainText().contains(QStringLiteral("<img src=x>")));
+        QVERIFY(document.toPlainText().startsWith(QStringLiteral("TITLE")));
+        RecordingUrlOpener opener;
+        MinutesPaperView view(&opener);
+        view.setSource(QStringLiteral("[bad](file:///etc/passwd) [ok](https://example.com)"));
+        Q_EMIT view.anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+        Q_EMIT view.anchorClicked(QUrl(QStringLiteral("https://example.com")));
+        QCOMPARE(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com"))});
+    }
+};
+
+BOARDLYN_TEST(MeetingViewsTest)
+#include "MeetingViewsTest.moc"
