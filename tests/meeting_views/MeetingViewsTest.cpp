@@ -37,7 +37,11 @@ struct ViewRig : MeetingRig {
         page->show();
     }
     MeetingModel& model() { return page->model(); }
-    void loaded() { QTRY_COMPARE(page->shownState(), QStringLiteral("loaded")); }
+    void loaded()
+    {
+        QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));
+        QVERIFY(postedEventsHandled()); // the page is laid out
+    }
 };
 } // namespace
 
@@ -50,7 +54,10 @@ private Q_SLOTS:
         QCOMPARE(waiting.page->shownState(), QStringLiteral("loading"));
         ViewRig rig({QStringLiteral("missing"), std::nullopt, std::nullopt, std::nullopt});
         QTRY_COMPARE(rig.page->shownState(), QStringLiteral("error"));
-        auto* home = rig.page->findChild<DSButton*>();
+        DSButton* home = nullptr;
+        for (DSButton* button : rig.page->findChildren<DSButton*>())
+            if (button->title() == QLatin1String("Back to Home"))
+                home = button;
         QVERIFY(home);
         QCOMPARE(home->title(), QStringLiteral("Back to Home"));
         QTest::mouseClick(home, Qt::LeftButton);

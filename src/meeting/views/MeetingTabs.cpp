@@ -340,8 +340,14 @@ void ActionsTab::refresh()
                                          : QStringLiteral("Find action items"));
     m_find->setEnabled(!m_model.analyzing());
 
-    clearLayout(m_rows);
     const bool viewer = m_context.state.isViewer();
+    if (m_built && items == m_builtItems && m_model.done() == m_builtDone && viewer == m_builtViewer)
+        return;
+    m_built = true;
+    m_builtItems = items;
+    m_builtDone = m_model.done();
+    m_builtViewer = viewer;
+    clearLayout(m_rows);
     const QDate today = m_context.clock.now().toTimeZone(m_context.clock.timeZone()).date();
     for (int i = 0; i < items.size(); ++i) {
         const NativeActionItem& item = items.at(i);

@@ -1,5 +1,8 @@
 #pragma once
+#include "library/TranscriptRecord.h"
+
 #include <QPointer>
+#include <QSet>
 #include <QScrollArea>
 #include <QWidget>
 #include <functional>
@@ -75,4 +78,9 @@ private:
     QWidget* m_empty = nullptr;
     KitText* m_error = nullptr;
     DSButton* m_find = nullptr;
+    // What the rows were built from: the model announces every change (a minutes stream too).
+    QList<NativeActionItem> m_builtItems;
+    QSet<int> m_builtDone;
+    bool m_builtViewer = false;
+    bool m_built = false;
 };
