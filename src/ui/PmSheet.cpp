@@ -108,8 +108,9 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     QFont titleFont = Fonts::figtree(kTitleSize, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kTitleTracking));
     heading->addWidget(kitWrapped(title, titleFont, Palette::ink, 0, m_titleBar));
+    m_heading = heading;
     if (sub)
-        heading->addWidget(kitWrapped(*sub, Fonts::figtree(kSubSize), Palette::muted, kSubLineSpacing, m_titleBar));
+        setSubtitle(*sub);
     bar->addLayout(heading, 1);
     m_close = new SheetCloseButton(m_titleBar);
     connect(m_close, &PlainPress::clicked, this, [this] {
@@ -128,6 +129,21 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     m_column->addWidget(scroll, 1);
 
     dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);
+}
+
+void PmSheet::setSubtitle(const QString& sub)
+{
+    if (!m_sub) {
+        m_sub = kitWrapped(sub, Fonts::figtree(kSubSize), Palette::muted, kSubLineSpacing, m_titleBar);
+        m_heading->addWidget(m_sub);
+        return;
+    }
+    m_sub->setText(sub);
+}
+
+QString PmSheet::subtitle() const
+{
+    return m_sub ? m_sub->text() : QString();
 }
 
 void PmSheet::addContent(QWidget* widget)

@@ -27,6 +27,9 @@ public:
     QHBoxLayout* footer();
     bool hasFooter() const { return m_footerBar != nullptr; }
     PlainPress* closeButton() const { return m_close; }
+    // The line under the title follows what it describes (a chosen country, say); a sheet made without one gets it.
+    void setSubtitle(const QString& sub);
+    QString subtitle() const;
 
 signals:
     void closeClicked();
@@ -37,6 +40,8 @@ protected:
 private:
     QWidget* m_frame = nullptr;
     QWidget* m_titleBar = nullptr;
+    QVBoxLayout* m_heading = nullptr;
+    KitText* m_sub = nullptr;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_footerBar = nullptr;
