@@ -50,28 +50,25 @@ public:
         notify();
         QString failure;
         bool failed = false;
-        if constexpr (std::is_void_v<Reply>) {
-            try {
+        std::conditional_t<std::is_void_v<Reply>, bool, std::optional<Reply>> reply{};
+        try {
+            if constexpr (std::is_void_v<Reply>) {
                 co_await call;
-            } catch (const std::exception& error) {
-                failed = true;
-                failure = actionFailureText(error, m_options.fallback);
+                reply = true;
+            } else {
+                reply = co_await call;
             }
-            if (!alive || !m_runs.isCurrent(ticket))
-                co_return false;
+        } catch (const std::exception& error) {
+            failed = true;
+            failure = actionFailureText(error, m_options.fallback);
+        }
+        // The action belongs to the owner: nothing of it may be touched once the owner is gone.
+        if (!alive || !m_runs.isCurrent(ticket))
+            co_return false;
+        if constexpr (std::is_void_v<Reply>) {
             if (!failed)
                 apply();
         } else {
-            std::optional<Reply> reply;
-            try {
-                reply = co_await call;
-            } catch (const std::exception& error) {
-                failed = true;
-                failure = actionFailureText(error, m_options.fallback);
-            }
-            // The action belongs to the owner: nothing of it may be touched once the owner is gone.
-            if (!alive || !m_runs.isCurrent(ticket))
-                co_return false;
             if (!failed)
                 apply(std::move(*reply));
         }

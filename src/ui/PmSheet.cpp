@@ -10,6 +10,7 @@
 #include "ui/PlainPress.h"
 
 #include <QGraphicsEffect>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -144,6 +145,13 @@ void PmSheet::setSubtitle(const QString& sub)
 QString PmSheet::subtitle() const
 {
     return m_sub ? m_sub->text() : QString();
+}
+
+void PmSheet::castShadowFrom(QWidget* holder)
+{
+    setGraphicsEffect(nullptr);
+    if (!qobject_cast<QGraphicsDropShadowEffect*>(holder->graphicsEffect()))
+        dsPanelShadow(holder, kShadowAlpha, kShadowBlur, kShadowDrop);
 }
 
 void PmSheet::addContent(QWidget* widget)

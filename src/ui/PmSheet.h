@@ -29,6 +29,9 @@ public:
     PlainPress* closeButton() const { return m_close; }
     // The line under the title follows what it describes (a chosen country, say); a sheet made without one gets it.
     void setSubtitle(const QString& sub);
+    // For a dialog that holds the sheet (and nothing else) and swaps it as its step changes: the holder casts the
+    // shadow instead of the sheet, which would otherwise be cut off at the holder's edge and show in its corners.
+    void castShadowFrom(QWidget* holder);
     QString subtitle() const;
 
 signals:

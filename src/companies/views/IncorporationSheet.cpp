@@ -130,6 +130,7 @@ void IncorporationSheet::rebuild()
     }
     m_sheet = sheet;
     sheet->setParent(this);
+    sheet->castShadowFrom(this);
     layout()->addWidget(sheet);
     sheet->show();
     adjustSize();
