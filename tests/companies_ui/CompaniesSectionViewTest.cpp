@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "book/DeskCompanies.h"
 #include "companies/CompaniesListModel.h"
+#include "companies/CompaniesRoute.h"
 #include "companies/ImportModels.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/CompanyPageParts.h"
@@ -321,7 +322,7 @@ private slots:
         QTRY_VERIFY(r.companyPage()->refreshButton() && r.companyPage()->refreshButton()->isBusy());
         RegistryRefreshButton* busy = r.companyPage()->refreshButton();
         busy->setSpinInterval(5);
-        QVERIFY(busy->isSpinning());
+        QTRY_VERIFY(busy->isSpinning()); // once it is on screen
         const int angle = busy->spinAngle();
         QTRY_VERIFY(busy->spinAngle() != angle);
         busy->hide();

@@ -22,7 +22,9 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QCoreApplication>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -195,6 +197,17 @@ protected:
         QListView::resizeEvent(event);
         if (event->size().width() != event->oldSize().width())
             scheduleDelayedItemsLayout();
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        // The page's scroll area takes the wheel over the rows too.
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                return;
+            }
+        }
+        event->ignore();
     }
 };
 
