@@ -301,8 +301,11 @@ void LayoutStepsView::buildLetterheadAdd(QVBoxLayout* column)
         auto* rule = new FillBox(Palette::line, 0);
         rule->setFixedHeight(1);
         divider->addWidget(rule, 1);
-        if (i == 0)
-            divider->addWidget(text(QStringLiteral("or"), Fonts::figtree(13), Palette::muted));
+        if (i == 0) {
+            KitText* orText = text(QStringLiteral("or"), Fonts::figtree(13), Palette::muted);
+            orText->setWrap(false); // the rules take the free width, never the word's
+            divider->addWidget(orText);
+        }
     }
     column->addLayout(divider);
     auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
