@@ -7,6 +7,7 @@
 #include "app/LiveCaptureService.h"
 #include "capture/RoomCaptureService.h"
 #include "app/ProductionTranscriptionSession.h"
+#include "transcription/FileTranscriptionSession.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppNotices.h"
 #include "app/views/AppWindow.h"
@@ -31,6 +32,18 @@
 using standin::Reply;
 
 namespace {
+
+// A build without file transcription: idle, starts nothing.
+class UnavailableTranscription final : public ProductionTranscriptionSession {
+public:
+    bool isAvailable() const override { return false; }
+    TranscriptionSnapshot snapshot() const override { return {}; }
+    void start(const QList<NativeAudioFile>&) override {}
+    void restore() override {}
+    void cancel() override {}
+    void clearCompleted() override {}
+    void discard() override {}
+};
 
 // The words a shown dialog carries (title and subtitle).
 QString dialogText(QWidget* dialog)
@@ -63,9 +76,9 @@ private Q_SLOTS:
         ServicesRig rig;
         AppServices& services = rig.make();
         QVERIFY(services.capture().isAvailable());
-        QVERIFY(!services.transcription().isAvailable());
+        QVERIFY(services.transcription().isAvailable());
         QVERIFY(dynamic_cast<RoomCaptureService*>(&services.capture()));
-        QVERIFY(dynamic_cast<UnavailableTranscriptionSession*>(&services.transcription()));
+        QVERIFY(dynamic_cast<FileTranscriptionSession*>(&services.transcription()));
         QVERIFY(!services.capture().isActive());
         QCOMPARE(&services.model().transcription(), &services.transcription());
         QCOMPARE(services.apiBase(), rig.server.baseUrl());
@@ -126,6 +139,7 @@ private Q_SLOTS:
     void pickingARecordingSaysUnavailableAndCopiesNothing()
     {
         ServicesRig rig;
+        rig.options.transcription = std::make_unique<UnavailableTranscription>();
         AppServices& services = rig.make();
         AppModel& model = services.model();
         QTemporaryDir picked;
