@@ -133,6 +133,7 @@ private Q_SLOTS:
         refused.resumeTitle = QStringLiteral("Retry Cancellation");
         rig.session.setSnapshot(refused);
         QVERIFY(rig.shows("TranscribingResume"));
+        QVERIFY(!rig.shows("TranscribingDismiss")); // the retry is what dismissing would do
         QCOMPARE(rig.button("TranscribingResume")->accessibleName(), QStringLiteral("Retry Cancellation"));
         rig.button("TranscribingResume")->click();
         QCOMPARE(rig.session.calls.last(), QStringLiteral("restore"));
@@ -140,6 +141,9 @@ private Q_SLOTS:
         rig.button("TranscribingDiscard")->click();
         QCOMPARE(rig.session.calls.last(), QStringLiteral("discard"));
         QCOMPARE(rig.closed, 4);
+        rig.session.setSnapshot(named(NativeTranscriptionState::failed(QStringLiteral("Gone")), {"a.m4a"}));
+        QVERIFY(rig.shows("TranscribingDismiss"));
+        QVERIFY(!rig.shows("TranscribingResume"));
         rig.button("TranscribingDismiss")->click();
         QCOMPARE(rig.session.calls.last(), QStringLiteral("cancel"));
         QCOMPARE(rig.closed, 5);

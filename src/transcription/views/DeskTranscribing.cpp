@@ -298,26 +298,29 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     m_estimate->setObjectName(QStringLiteral("TranscribingEstimate"));
     m_estimate->setWordWrap(true);
     cardColumn->addWidget(m_estimate);
-    auto* buttons = new QHBoxLayout;
+    auto* buttonRow = new QWidget(card);
+    auto* buttons = new QHBoxLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(int(pt(10)));
-    auto* back = new detail::PageButton(QStringLiteral("Back to meetings"), detail::PageButton::Look::Outlined, card);
+    auto* back = new detail::PageButton(QStringLiteral("Back to meetings"), detail::PageButton::Look::Outlined, buttonRow);
     back->setObjectName(QStringLiteral("TranscribingBack"));
     buttons->addWidget(back);
-    m_resume = new detail::PageButton(m_snapshot.resumeTitle, detail::PageButton::Look::Filled, card);
+    m_resume = new detail::PageButton(m_snapshot.resumeTitle, detail::PageButton::Look::Filled, buttonRow);
     m_resume->setObjectName(QStringLiteral("TranscribingResume"));
     buttons->addWidget(m_resume);
-    m_dismiss = new detail::PageButton(QStringLiteral("Dismiss"), detail::PageButton::Look::Filled, card);
+    m_dismiss = new detail::PageButton(QStringLiteral("Dismiss"), detail::PageButton::Look::Filled, buttonRow);
     m_dismiss->setObjectName(QStringLiteral("TranscribingDismiss"));
     buttons->addWidget(m_dismiss);
     m_discard = new detail::PageButton(QStringLiteral("Discard on this computer"),
                                        detail::PageButton::Look::Outlined, card);
     m_discard->setObjectName(QStringLiteral("TranscribingDiscard"));
-    buttons->addWidget(m_discard);
-    m_cancel = new detail::PageButton(QStringLiteral("Cancel transcription"), detail::PageButton::Look::Outlined, card);
+    m_cancel = new detail::PageButton(QStringLiteral("Cancel transcription"), detail::PageButton::Look::Outlined, buttonRow);
     m_cancel->setObjectName(QStringLiteral("TranscribingCancel"));
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
-    cardColumn->addLayout(buttons);
+    cardColumn->addWidget(buttonRow);
+    // Its own row, under the retry it is the alternative to, so the card never widens past the steps.
+    cardColumn->addWidget(m_discard, 0, Qt::AlignLeft);
     body->addWidget(card, 1, Qt::AlignTop);
     m_steps = new detail::TranscribingSteps(content);
     body->addWidget(m_steps, 0, Qt::AlignTop);
@@ -405,7 +408,8 @@ void DeskTranscribing::refresh()
 
     const bool running = state.kind == Kind::Uploading || state.kind == Kind::Transcribing
         || state.kind == Kind::IdentifyingSpeakers;
-    m_dismiss->setVisible(failed);
+    // A refused cancellation offers its retry instead, which is what dismissing would do.
+    m_dismiss->setVisible(failed && !m_snapshot.canDiscard);
     m_resume->setTitle(m_snapshot.resumeTitle);
     m_resume->setVisible(failed && m_snapshot.canResume);
     m_discard->setVisible(failed && m_snapshot.canDiscard);
