@@ -107,7 +107,10 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     }
 
     QNetworkReply* raw = nullptr;
-    if (device) {
+    if (device && !body.isStreamed()) {
+        // As a custom verb, so Qt adds no form content type of its own to a body that has none.
+        raw = network.sendCustomRequest(request, method, device.get());
+    } else if (device) {
         raw = method == "POST" ? network.post(request, device.get())
             : method == "PUT"  ? network.put(request, device.get())
                                : network.sendCustomRequest(request, method, device.get());

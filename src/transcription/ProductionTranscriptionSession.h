@@ -11,8 +11,8 @@
 struct TranscriptionSnapshot {
     NativeTranscriptionState state;
     std::optional<NativeTranscriptionResult> result; // once a job has completed
-    QStringList filenames;                           // the recordings' names, in order
     bool hasPendingWorkflow = false;                 // a checkpoint exists that is not completed
+    QStringList filenames;                           // the recordings' names, in order
     bool canResume = false;                          // a resume (or retry) control is offered
     QString resumeTitle = QStringLiteral("Resume Transcription");
     // A cancellation the service refused: the workflow can still be dropped on this computer alone.

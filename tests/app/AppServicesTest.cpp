@@ -170,6 +170,32 @@ private Q_SLOTS:
         QCOMPARE(copied.size(), 0);
     }
 
+    // Picked recordings open their progress page while they are transcribed, then the finished meeting.
+    void pickedRecordingsShowTheirProgressThenTheMeeting()
+    {
+        ServicesRig rig;
+        standin::installTranscriptionRoutes(rig.server);
+        rig.options.transcriptionStatusInterval = std::chrono::milliseconds(1);
+        rig.options.transcriptionUploadPoll = std::chrono::milliseconds(1);
+        AppServices& services = rig.make();
+        AppModel& model = services.model();
+        QTemporaryDir picked;
+        rig.panels->openPaths = {writeFile(picked, QStringLiteral("board_q1.m4a"), QByteArray(4096, 'a'))};
+        rig.signIn(QStringLiteral("ann"));
+        model.acceptAIDataSharing();
+        DeskDialogs dialogs;
+        MainView view(model, services.capture(), services.askContext(), services.filePanels(), dialogs);
+
+        model.addTranscribeRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(model.jobOpen(), 10000);
+        QCOMPARE(view.pageKind(), QStringLiteral("transcribing"));
+        QTRY_VERIFY_WITH_TIMEOUT(model.meeting().has_value(), 10000);
+        QVERIFY(!model.jobOpen());
+        QCOMPARE(model.meeting()->title, QStringLiteral("Board q1"));
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/transcribe/start-s3/*")), 1);
+        QCOMPARE(services.transcription().snapshot().state.kind, NativeTranscriptionState::Kind::Completed);
+    }
+
     void newRecordingSaysUnavailable()
     {
         ServicesRig rig;

@@ -249,6 +249,39 @@ private Q_SLOTS:
         QVERIFY(rig.count("POST", "/transcribe/identify-speakers/*") <= 1);
     }
 
+    // A request refused for want of a session (a 401 the renewal could not cure) was not acted on: the flag saved
+    // before it is cleared, so a resume after signing in again sends it once more instead of stopping for good.
+    void unauthenticatedRequestsCountAsNotSent_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("presigns");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("upload plan") << "/transcribe/presign-multipart" << 2 << 1;
+        QTest::newRow("start") << "/transcribe/start-s3/*" << 1 << 2;
+    }
+    void unauthenticatedRequestsCountAsNotSent()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, presigns);
+        QFETCH(int, starts);
+        SessionRig rig;
+        rig.net.server.script("POST", pattern, Reply::detail(401, QStringLiteral("Token expired")));
+        rig.session().start({rig.recording(QStringLiteral("a.m4a"), 1500)});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state,
+                 NativeTranscriptionState::failed(QStringLiteral("Please sign in to continue.")));
+        QVERIFY(rig.session().snapshot().canResume);
+        QCOMPARE(rig.net.refresher.calls, 1); // renewed once before giving up
+        const auto stored = rig.stored();
+        QVERIFY(!stored->parts.at(0).creationRequested || stored->parts.at(0).jobID);
+        QVERIFY(!stored->parts.at(0).submissionRequested);
+        rig.session().restore();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state.kind, Kind::Completed);
+        QCOMPARE(rig.count("POST", "/transcribe/presign-multipart"), presigns);
+        QCOMPARE(rig.count("POST", "/transcribe/start-s3/*"), starts);
+    }
+
     // A failed upload is reported once; its notice does not start the upload again.
     void failedUploadIsNotRetriedByItsNotice()
     {
