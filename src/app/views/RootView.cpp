@@ -8,6 +8,8 @@
 #include "app/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
+#include "app/TitleFromFileName.h"
+#include "transcription/views/DeskTranscribing.h"
 #include "auth/AuthService.h"
 #include "auth/views/AuthSplit.h"
 #include "auth/views/AuthView.h"
@@ -40,6 +42,11 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     DeskDialogs* presenter = &dialogs;
     screens.main = [s, presenter] {
         MainPages pages;
+        pages.transcribing = [s] {
+            AppModel* model = &s->model();
+            return new DeskTranscribing(DeskTranscribing::Parts{
+                s->transcription(), s->clock(), [model] { model->setJobOpen(false); }, titleFromFileName});
+        };
 #if BOARDLYN_COMPANY_BOOK
         pages.companies = [s, presenter] {
             const CompanyPageFactory companyPage = [s, presenter](const QString& id,
