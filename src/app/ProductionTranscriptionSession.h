@@ -10,6 +10,7 @@
 // What the pages show of the file transcription.
 struct TranscriptionSnapshot {
     NativeTranscriptionState state;
+    QStringList filenames; // names of the recordings being transcribed, in the order picked
     std::optional<NativeTranscriptionResult> result; // once a job has completed
     bool hasPendingWorkflow = false;
     bool operator==(const TranscriptionSnapshot&) const = default;

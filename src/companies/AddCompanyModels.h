@@ -5,6 +5,7 @@
 #include "platform/Generation.h"
 
 #include <QMap>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <optional>
