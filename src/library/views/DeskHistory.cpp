@@ -316,6 +316,11 @@ QString DeskHistory::stateText() const
     return m_stateText->isHidden() ? QString() : m_stateText->text();
 }
 
+HistoryRowMenu* DeskHistory::rowMenu() const
+{
+    return m_menu;
+}
+
 QString DeskHistory::menuRow() const
 {
     return m_menu ? m_menuRow : QString();

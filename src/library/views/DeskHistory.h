@@ -46,7 +46,7 @@ public:
     QString stateText() const;
     PlainPress* stateLink() const { return m_stateLink; }
     KitText* errorLine() const { return m_errorLine; }
-    HistoryRowMenu* rowMenu() const { return m_menu; }
+    HistoryRowMenu* rowMenu() const;
     bool isBusy() const { return m_busy; }
     // The id of the row whose menu is open; empty for none.
     QString menuRow() const;

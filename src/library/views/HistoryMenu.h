@@ -3,6 +3,7 @@
 #include "ui/DSDialog.h"
 #include "ui/PlainPress.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
