@@ -385,7 +385,11 @@ void DeskHistory::refresh()
     if (m_menu && !std::any_of(list.rows().begin(), list.rows().end(),
                                [this](const HistoryRow& row) { return row.id == m_menuRow; }))
         closeMenu();
-    m_view->doItemsLayout();
+    // The footer's height follows "Show older meetings": lay the list out again only when that changes.
+    if (list.hasMore() != m_footerHasMore) {
+        m_footerHasMore = list.hasMore();
+        m_view->doItemsLayout();
+    }
     m_view->viewport()->update();
 }
 

@@ -95,4 +95,5 @@ private:
     State m_state = State::loading;
     bool m_started = false;
     bool m_busy = false;
+    bool m_footerHasMore = false;
 };

@@ -142,7 +142,8 @@ private:
     {
         m_dragOver = over;
         if (over) {
-            m_outline->setGeometry(geometry().adjusted(-int(pt(5)), -int(pt(5)), int(pt(5)), int(pt(5))));
+            const QRect card(mapTo(m_outline->parentWidget(), QPoint(0, 0)), size());
+            m_outline->setGeometry(card.adjusted(-int(pt(5)), -int(pt(5)), int(pt(5)), int(pt(5))));
             m_outline->raise();
         }
         m_outline->setVisible(over);
@@ -276,6 +277,33 @@ protected:
     }
 };
 
+// A step's number in its 32-point circle.
+class StepNumber : public QWidget {
+public:
+    StepNumber(int number, bool highlighted, QWidget* parent)
+        : QWidget(parent), m_number(number), m_highlighted(highlighted)
+    {
+        setFixedSize(int(pt(32)), int(pt(32)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_highlighted ? Palette::tealSoft : Palette::cobaltSoft);
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(Fonts::figtree(14, QFont::Bold));
+        p.setPen(m_highlighted ? Palette::teal : Palette::cobalt);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+    bool m_highlighted;
+};
+
 QWidget* stepCard(int number, bool highlighted, const QString& title, const QString& text, QWidget* parent)
 {
     auto* card = new OutlinedCard(16, false, parent);
@@ -283,33 +311,7 @@ QWidget* stepCard(int number, bool highlighted, const QString& title, const QStr
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(int(pt(22)), int(pt(22)), int(pt(22)), int(pt(22)));
     column->setSpacing(int(pt(12)));
-    auto* badge = new KitText(QString::number(number), card);
-    badge->setTextFont(Fonts::figtree(14, QFont::Bold));
-    badge->setColor(highlighted ? Palette::teal : Palette::cobalt);
-    badge->setAlignment(Qt::AlignHCenter);
-    badge->setFixedSize(int(pt(32)), int(pt(32)));
-    badge->setAutoFillBackground(false);
-    // The circle behind the number.
-    struct Circle : QWidget {
-        QColor face;
-        KitText* number;
-        Circle(QColor f, KitText* n, QWidget* p) : QWidget(p), face(f), number(n)
-        {
-            setFixedSize(int(pt(32)), int(pt(32)));
-            n->setParent(this);
-            n->move(0, int((pt(32) - n->sizeHint().height()) / 2));
-        }
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(face);
-            painter.drawEllipse(QRectF(rect()));
-        }
-    };
-    badge->setFixedSize(int(pt(32)), badge->sizeHint().height());
-    column->addWidget(new Circle(highlighted ? Palette::tealSoft : Palette::cobaltSoft, badge, card));
+    column->addWidget(new StepNumber(number, highlighted, card));
     column->addWidget(kitLine(title, Fonts::figtree(17, QFont::DemiBold), Palette::ink, card));
     column->addWidget(kitWrapped(text, Fonts::figtree(15), Palette::inkSoft, 4.5, card));
     column->addStretch(1);

@@ -245,6 +245,12 @@ void DeskJobRow::paintEvent(QPaintEvent*)
     }
 }
 
+void DeskJobRow::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so the release that opens the progress page comes back here.
+    event->accept();
+}
+
 void DeskJobRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
