@@ -129,7 +129,8 @@ private Q_SLOTS:
         PageRig rig;
         DeskHistory& page = rig.open();
         QTRY_COMPARE(page.state(), DeskHistory::State::list);
-        rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(503, QStringLiteral("<b>Busy</b>")));
+        // Both the application's reload and the page's fail.
+        rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(503, QStringLiteral("<b>Busy</b>")), 2);
         rig.model->refreshHistory();
         QTRY_VERIFY(page.errorLine()->isVisible());
         QCOMPARE(page.errorLine()->text(), QStringLiteral("<b>Busy</b>"));

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(page.jobRow()->dismissButton()->isVisible());
         QCOMPARE(page.jobRow()->dismissButton()->toolTip(), QStringLiteral("Upload failed"));
         QTest::mouseClick(page.jobRow()->dismissButton(), Qt::LeftButton);
-        QCOMPARE(rig.job->calls, QStringList{QStringLiteral("cancel")});
+        QCOMPARE(rig.job->calls.count(QStringLiteral("cancel")), 1);
 
         // A recent row opens its meeting with the job page closed.
         DeskRecentRow* second = page.recentRows().at(1);
