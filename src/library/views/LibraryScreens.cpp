@@ -20,7 +20,6 @@
 #include "net/TokenStorage.h"
 #include "routes/Routes.h"
 #include "screens/ScreenRegistry.h"
-#include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 
 #include <QApplication>
@@ -94,16 +93,18 @@ DeskHistory* historyPage(LibraryWorld& w, bool waitForList = true)
     return page;
 }
 
-// A page with the window's dialog layer over it.
-QWidget* withDialogs(QWidget* page, DeskDialogs& dialogs)
+// A dialog on the dimmed window colour, as the dialog layer shows it.
+QWidget* onBackdrop(QWidget* dialog)
 {
-    auto* host = new QWidget;
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    page->setParent(host);
-    layout->addWidget(page);
-    new DeskDialogLayer(host, dialogs);
-    return host;
+    auto* backdrop = new QWidget;
+    backdrop->setAutoFillBackground(true);
+    QPalette pal = backdrop->palette();
+    pal.setColor(QPalette::Window, QColor(0x6E, 0x76, 0x80));
+    backdrop->setPalette(pal);
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
+    return backdrop;
 }
 
 DeskHome* homePage(LibraryWorld& w)
@@ -159,33 +160,28 @@ BOARDLYN_SCREEN("library-history-menu", [] {
 BOARDLYN_SCREEN("library-history-delete", [] {
     LibraryWorld& w = world();
     DeskHistory* page = historyPage(w);
-    QWidget* host = withDialogs(page, w.dialogs);
-    w.dialogs.open(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
-    return host;
-}, QSize(1132, 860))
+    page->hide();
+    return onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
+}, QSize(760, 420))
 BOARDLYN_SCREEN("library-save-sheet", [] {
     LibraryWorld& w = world();
     NativeTranscriptionResult result;
     result.jobID = QStringLiteral("job-1");
     result.filename = QStringLiteral("in_person_board.m4a");
-    auto* host = withDialogs(new QWidget, w.dialogs);
-    w.dialogs.open(new SaveMeetingSheet(w.services->history(),
-                                        {result, QStringLiteral("Board meeting"), QString(), QString(), std::nullopt,
-                                         std::nullopt},
-                                        {}));
-    return host;
-}, QSize(900, 700))
+    return onBackdrop(new SaveMeetingSheet(w.services->history(),
+                                           {result, QStringLiteral("Board meeting"), QString(), QString(),
+                                            std::nullopt, std::nullopt},
+                                           {}));
+}, QSize(760, 620))
 BOARDLYN_SCREEN("library-save-sheet-update", [] {
     LibraryWorld& w = world();
-    auto* host = withDialogs(new QWidget, w.dialogs);
-    w.dialogs.open(new SaveMeetingSheet(
+    return onBackdrop(new SaveMeetingSheet(
         w.services->history(),
         {{}, QStringLiteral("Audit committee"), QStringLiteral("Northwind Trust"),
          QStringLiteral("Quorum present.\nTwo apologies received.\nNext meeting in March."), std::nullopt,
          QStringLiteral("demo-002")},
         {}));
-    return host;
-}, QSize(900, 700))
+}, QSize(760, 620))
 BOARDLYN_SCREEN("library-home", [] { return homePage(world()); }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-home-first-run", [] { return homePage(world(0)); }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-home-job", [] {
