@@ -10,9 +10,9 @@
 // What the pages show of the file transcription.
 struct TranscriptionSnapshot {
     NativeTranscriptionState state;
-    QStringList filenames; // names of the recordings being transcribed, in the order picked
     std::optional<NativeTranscriptionResult> result; // once a job has completed
     bool hasPendingWorkflow = false;
+    QStringList filenames; // names of the recordings being transcribed, in the order picked
     bool operator==(const TranscriptionSnapshot&) const = default;
 };
 
