@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QMap>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <optional>

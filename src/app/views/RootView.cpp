@@ -20,6 +20,8 @@
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
 #endif
+#include "library/views/DeskHistory.h"
+#include "library/views/DeskHome.h"
 #include "platform/FilePanels.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
@@ -47,6 +49,8 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
             return new DeskTranscribing(DeskTranscribing::Parts{
                 s->transcription(), s->clock(), [model] { model->setJobOpen(false); }, titleFromFileName});
         };
+        pages.home = [s](std::function<void()> openImporter) { return new DeskHome(*s, std::move(openImporter)); };
+        pages.history = [s, presenter] { return new DeskHistory(*s, *presenter); };
 #if BOARDLYN_COMPANY_BOOK
         pages.companies = [s, presenter] {
             const CompanyPageFactory companyPage = [s, presenter](const QString& id,
