@@ -14,10 +14,12 @@
 #include "auth/views/AuthWidgets.h"
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
+#include "capture/views/MeetingsView.h"
 #if BOARDLYN_COMPANY_BOOK
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
 #endif
+#include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
@@ -40,6 +42,10 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     DeskDialogs* presenter = &dialogs;
     screens.main = [s, presenter] {
         MainPages pages;
+        pages.meetings = [s, presenter] {
+            return new MeetingsView({s->model(), s->capture(), s->meetings(), *presenter, s->clock(), s->urlOpener(),
+                                     s->clipboard(), webAppURL()});
+        };
 #if BOARDLYN_COMPANY_BOOK
         pages.companies = [s, presenter] {
             const CompanyPageFactory companyPage = [s, presenter](const QString& id,
