@@ -4,6 +4,8 @@
 #include "capture/CaptureText.h"
 #include "capture/MeetingsStore.h"
 
+#include <QTimeZone>
+
 class CaptureTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

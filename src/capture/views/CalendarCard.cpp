@@ -92,6 +92,7 @@ void CalendarCard::sync()
     m_drawn = status;
     if (m_content) {
         m_host->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = new QWidget;

@@ -53,9 +53,18 @@ public:
     {
         const qreal width = textWidth();
         const QString text = index.data(LiveLinesModel::TextRole).toString();
-        const QRectF bounds = QFontMetricsF(lineFont()).boundingRect(QRectF(0, 0, width, 1e6),
-                                                                      Qt::TextWordWrap | Qt::AlignLeft, text);
-        const qreal height = std::max(bounds.height(), QFontMetricsF(speakerFont()).height());
+        // Every new line lays out the whole list again: measured heights are kept until the width changes.
+        if (width != m_cachedWidth) {
+            m_heights.clear();
+            m_cachedWidth = width;
+        }
+        auto cached = m_heights.constFind(text);
+        if (cached == m_heights.cend()) {
+            const QRectF bounds = QFontMetricsF(lineFont()).boundingRect(QRectF(0, 0, width, 1e6),
+                                                                          Qt::TextWordWrap | Qt::AlignLeft, text);
+            cached = m_heights.insert(text, std::max(bounds.height(), QFontMetricsF(speakerFont()).height()));
+        }
+        const qreal height = *cached;
         const bool last = index.row() == index.model()->rowCount() - 1;
         return QSize(int(m_view->viewport()->width()), int(std::ceil(height + (last ? 0 : pt(LiveLinesView::kSpacing)))));
     }
@@ -94,6 +103,8 @@ private:
                                        - pt(LiveLinesView::kSpacing));
     }
     QListView* m_view;
+    mutable qreal m_cachedWidth = -1;
+    mutable QHash<QString, qreal> m_heights;
 };
 
 QWidget* twoLines(const QString& first, const QString& second, QList<KitText*>& texts, QWidget* parent)
@@ -312,8 +323,10 @@ void LiveCapturePanel::rebuildHeader()
 {
     const auto clear = [](QLayout* layout) {
         while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget())
+            if (QWidget* w = item->widget()) {
+                w->hide();
                 w->deleteLater();
+            }
             delete item;
         }
     };
@@ -408,9 +421,14 @@ StyleButton* LiveCapturePanel::addButton(const QString& title, bool primary, std
     return button;
 }
 
+bool LiveCapturePanel::isConfirmingDiscard() const
+{
+    return m_confirmToken != DeskDialogs::kNoDialog && m_parts.dialogs.currentToken() == m_confirmToken;
+}
+
 void LiveCapturePanel::askDiscard()
 {
-    if (m_confirm)
+    if (isConfirmingDiscard())
         return;
     auto* dialog = new DSDialog(QStringLiteral("Discard this recording?"),
                                 DSDialogOptions{.subtitle = QStringLiteral("Nothing is saved. The audio and the lines "
@@ -427,8 +445,7 @@ void LiveCapturePanel::askDiscard()
         detached(capture, capture->discard(), "discard from the live panel");
     });
     dialog->setContent(new DialogFoot({cancel, discard}));
-    m_confirm = dialog;
-    m_parts.dialogs.open(dialog);
+    m_confirmToken = m_parts.dialogs.open(dialog);
 }
 
 void LiveCapturePanel::tick()

@@ -83,7 +83,7 @@ public:
     bool linesShown() const;
     LiveLinesView* linesView() const { return m_lines; }
     LiveLinesModel* linesModel() const { return m_model; }
-    bool isConfirmingDiscard() const { return !m_confirm.isNull(); }
+    bool isConfirmingDiscard() const;
     // Redraws the clock as the one-second schedule does.
     void tick();
 
@@ -114,5 +114,5 @@ private:
     LiveLinesView* m_lines;
     KitText* m_listening;
     QTimer* m_ticker;
-    QPointer<QWidget> m_confirm;
+    quint64 m_confirmToken = 0; // the presenter's token of the discard confirmation
 };

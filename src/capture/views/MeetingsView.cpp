@@ -265,9 +265,13 @@ void MeetingsView::layoutColumns()
     m_columns->addSide(m_newCapture);
     m_columns->addSide(m_calendar);
     m_columns->addSide(m_howItWorks);
+    // A new parent hides a widget until it is shown again.
+    for (QWidget* card : std::initializer_list<QWidget*>{m_upcoming, m_newCapture, m_calendar, m_howItWorks})
+        card->show();
     if (old)
         dropWidget(m_columnsHost, old);
     m_columnsHost->addWidget(m_columns);
+    m_columns->show();
 }
 
 void MeetingsView::restartPoll()

@@ -139,6 +139,7 @@ void UpcomingCard::sync()
 
     if (m_content) {
         m_contentHost->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = new QWidget;
