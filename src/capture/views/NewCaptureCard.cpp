@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace AP = AdaptivePalette;
@@ -74,7 +73,9 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     connect(m_modes, &Segmented::picked, this, [this](const QVariant& value) { setMode(Mode(value.toInt())); });
     addContent(m_modes);
 
-    m_panes = new QStackedWidget(this);
+    auto* panes = new QWidget(this);
+    auto* panesLayout = new QVBoxLayout(panes);
+    panesLayout->setContentsMargins(0, 0, 0, 0);
     // Online pane.
     QVBoxLayout* online = nullptr;
     QWidget* onlinePane = pane(&online);
@@ -109,6 +110,15 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     m_startsPicker->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
     m_startsPicker->setTimeSpec(Qt::LocalTime);
     m_startsPicker->setAccessibleName(QStringLiteral("Starts"));
+    // The same field look as the text fields above it.
+    m_startsPicker->setFixedHeight(int(pt(CaptureField::kHeight)));
+    m_startsPicker->setStyleSheet(
+        QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                       " padding: 0 %5px; }"
+                       " QDateTimeEdit::drop-down { border: none; width: 26px; }")
+            .arg(AP::appSurfaceAlt.light.name(), AP::appText.light.name(), AP::appBorder.light.name())
+            .arg(int(pt(CaptureField::kRadius)))
+            .arg(int(pt(CaptureField::kPadding) - 2)));
     m_startsPicker->setDateTime(parts.clock.now().toLocalTime().addSecs(3600));
     startsLayout->addWidget(m_startsPicker, 1);
     m_startsRow->setVisible(false);
@@ -124,7 +134,8 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     emailRow->setObjectName(QStringLiteral("EmailSummary"));
     connect(emailRow, &PlainPress::clicked, this, [this] { setEmailSummary(!m_emailSummary); });
     online->addWidget(emailRow);
-    m_panes->addWidget(onlinePane);
+    m_onlinePane = onlinePane;
+    panesLayout->addWidget(onlinePane);
 
     // In-person pane.
     QVBoxLayout* inPerson = nullptr;
@@ -141,9 +152,9 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     m_record->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_record, &PlainPress::clicked, this, &NewCaptureCard::startInPerson);
     inPerson->addWidget(m_record);
-    inPerson->addStretch(1);
-    m_panes->addWidget(inPersonPane);
-    addContent(m_panes);
+    m_inPersonPane = inPersonPane;
+    panesLayout->addWidget(inPersonPane);
+    addContent(panes);
 
     // One title shared by both modes.
     for (CaptureField* field : {m_onlineTitle, m_inPersonTitle})
@@ -166,16 +177,9 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     connect(&parts.model, &AppModel::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
     if (parts.model.recordRequest() >= 1)
         setMode(Mode::InPerson);
-    m_panes->setCurrentIndex(int(m_mode));
-    // The panes keep their own heights: the shorter one does not take the taller one's.
-    const auto fit = [this] {
-        for (int i = 0; i < m_panes->count(); ++i)
-            m_panes->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                              i == m_panes->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-        m_panes->adjustSize();
-    };
-    connect(m_panes, &QStackedWidget::currentChanged, this, fit);
-    fit();
+    // Only the chosen mode's pane takes room.
+    m_inPersonPane->setVisible(m_mode == Mode::InPerson);
+    m_onlinePane->setVisible(m_mode == Mode::Online);
     syncButtons();
     syncOutcome();
 }
@@ -191,7 +195,8 @@ void NewCaptureCard::setMode(Mode mode)
 {
     m_mode = mode;
     m_modes->setSelection(int(mode));
-    m_panes->setCurrentIndex(int(mode));
+    m_onlinePane->setVisible(mode == Mode::Online);
+    m_inPersonPane->setVisible(mode == Mode::InPerson);
 }
 
 void NewCaptureCard::setLater(bool later)

@@ -14,7 +14,6 @@ class KitText;
 class LiveCaptureService;
 class MeetingsStore;
 class QDateTimeEdit;
-class QStackedWidget;
 class Segmented;
 class StyleButton;
 
@@ -86,7 +85,8 @@ private:
     std::optional<QString> m_done;
 
     Segmented* m_modes;
-    QStackedWidget* m_panes;
+    QWidget* m_onlinePane = nullptr;
+    QWidget* m_inPersonPane = nullptr;
     Segmented* m_laterControl;
     CaptureField* m_link;
     CaptureField* m_onlineTitle;

@@ -60,6 +60,7 @@ UpcomingRow::UpcomingRow(const CalendarMeeting& meeting, MeetingsStore& store, Q
     column->addWidget(m_title);
     column->addWidget(m_detail);
     m_switch = new DSSwitch(meeting.capturing, this);
+    m_switch->setTint(AP::appGreenBright.light);
     m_switch->setToolTip(meeting.capturing ? QStringLiteral("The notetaker joins this meeting")
                                            : QStringLiteral("The notetaker stays out"));
     m_switch->setAccessibleName(QStringLiteral("Notetaker joins ") + m_title->text());
