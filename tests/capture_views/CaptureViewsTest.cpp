@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include "app/AppModel.h"
+#include "app/views/MainView.h"
+#include "app/views/RootView.h"
 #include "capture/MeetingsStore.h"
 #include "capture/views/CalendarCard.h"
 #include "capture/views/CaptureViewKit.h"
@@ -439,8 +441,10 @@ private Q_SLOTS:
         rig.model().acceptAIDataSharing();
         card->submitButton()->click();
         QVERIFY(card->isBusy());
+        QVERIFY(card->submitButton()->isBusy()); // the spinner in the button
         QVERIFY(!card->submitButton()->isEnabled());
         QTRY_VERIFY(!card->isBusy());
+        QVERIFY(!card->submitButton()->isBusy());
         const auto sent = rig.server.requests("POST", QStringLiteral("/meetings/capture"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().toObject(),
@@ -694,6 +698,17 @@ private Q_SLOTS:
         rig.fake->setSegments({});
         QVERIFY(panel->linesShown());
         QCOMPARE(panel->linesModel()->rowCount(), 0);
+    }
+
+    void meetingsSectionShowsThePage()
+    {
+        ViewRig rig;
+        std::unique_ptr<QWidget> main(RootScreens::standard(*rig.services, rig.dialogs).main());
+        auto* shell = qobject_cast<MainView*>(main.get());
+        QVERIFY(shell);
+        rig.model().setSection(Section::meetings);
+        QCOMPARE(shell->pageKind(), QStringLiteral("meetings"));
+        QVERIFY(qobject_cast<MeetingsView*>(shell->page()));
     }
 
     void platformTile_data()
