@@ -114,8 +114,7 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     m_startsPicker->setFixedHeight(int(pt(CaptureField::kHeight)));
     m_startsPicker->setStyleSheet(
         QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
-                       " padding: 0 %5px; }"
-                       " QDateTimeEdit::drop-down { border: none; width: 26px; }")
+                       " padding: 0 %5px; }")
             .arg(AP::appSurfaceAlt.light.name(), AP::appText.light.name(), AP::appBorder.light.name())
             .arg(int(pt(CaptureField::kRadius)))
             .arg(int(pt(CaptureField::kPadding) - 2)));
