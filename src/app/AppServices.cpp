@@ -101,7 +101,7 @@ AppServices::AppServices(AppServicesOptions options)
                                                           : AudioInputFactory(makeSystemAudioInput);
         m_capture = std::make_unique<RoomCaptureService>(RoomCaptureService::Parts{
             *m_api, *m_auth, *m_tokens, m_apiBase, *m_events, *m_clock, *m_micPermission, *m_sleepInhibitor,
-            std::move(microphone)});
+            std::move(microphone)}, options.captureTimings);
     }
     m_calendar = std::make_unique<CalendarConnectService>(*m_network, m_apiBase, [this] { return m_tokens->token(); });
     m_meetings = std::make_unique<MeetingsStore>(*m_api, *m_calendar);

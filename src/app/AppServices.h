@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include "capture/RoomCaptureService.h"
 #include "platform/AudioInput.h"
 #include <chrono>
 #include <functional>
@@ -65,6 +66,7 @@ struct AppServicesOptions {
     AudioInputFactory microphone;
     std::unique_ptr<MicPermission> micPermission;
     std::unique_ptr<SleepInhibitor> sleepInhibitor;
+    RoomCaptureTimings captureTimings;             // the in-room capture's poll and waits
     // None: the in-room capture on the microphone above. Set to replace it (an unavailable or hand-driven one).
     std::unique_ptr<LiveCaptureService> capture;
     // None: the file transcription on the job client, part uploader and checkpoint store below.

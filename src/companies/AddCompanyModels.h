@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QMap>
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <optional>

@@ -16,12 +16,14 @@
 #include "auth/views/AuthWidgets.h"
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
+#include "capture/views/MeetingsView.h"
 #if BOARDLYN_COMPANY_BOOK
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
 #endif
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
+#include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
@@ -51,6 +53,10 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
         };
         pages.home = [s](std::function<void()> openImporter) { return new DeskHome(*s, std::move(openImporter)); };
         pages.history = [s, presenter] { return new DeskHistory(*s, *presenter); };
+        pages.meetings = [s, presenter] {
+            return new MeetingsView({s->model(), s->capture(), s->meetings(), *presenter, s->clock(), s->urlOpener(),
+                                     s->clipboard(), webAppURL()});
+        };
 #if BOARDLYN_COMPANY_BOOK
         pages.companies = [s, presenter] {
             const CompanyPageFactory companyPage = [s, presenter](const QString& id,
