@@ -1,6 +1,7 @@
 // The history list over 10,000 meetings, paged from the stand-in through the real client: the time from a page's
 // reply leaving the server to its rows decoded, sectioned by month and in the list model, for the first page and for
-// each further page (a scroll step that reaches the end of what is loaded), and the model reads of one screenful.
+// each further page (a scroll step that reaches the end of what is loaded), the model reads of one screenful, and the
+// painting of the page's list through its delegate: one screenful, and one scroll step (a wheel notch) at a time.
 //
 // Usage: bench_history_list [meetings (default 10000)]
 #include "BenchTiming.h"
@@ -12,13 +13,18 @@
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
+#include "library/views/HistoryRowDelegate.h"
 #include "net/MinutesAPI.h"
 #include "net/TokenStorage.h"
 #include "routes/Routes.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
 #include <QNetworkAccessManager>
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +42,9 @@ double median(std::vector<double> values)
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int meetings = argc > 1 ? std::max(31, atoi(argv[1])) : 10000;
 
     standin::StandIn server;
@@ -100,6 +108,39 @@ int main(int argc, char* argv[])
     // A full regrouping of every loaded row (a time zone change, say).
     const double sectionsMs = medianMicros(9, [&] { (void)history::sections(list.rows(), false, clock); }) / 1000;
 
+    // The page's list as drawn: a 1132 by 860 window's list area, every row painted by the delegate.
+    QListView view;
+    HistoryRowDelegate delegate(list, clock, [] { return TranscriptionSnapshot{}; });
+    view.setItemDelegate(&delegate);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setModel(&model);
+    view.resize(1132, 700);
+    view.show();
+    QApplication::processEvents();
+    QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto paintOnce = [&] {
+        QPainter painter(&target);
+        view.viewport()->render(&painter);
+    };
+    QElapsedTimer layoutTimer;
+    layoutTimer.start();
+    view.doItemsLayout();
+    (void)view.verticalScrollBar()->maximum();
+    const double layoutMs = double(layoutTimer.nsecsElapsed()) / 1e6;
+    const double screenMs = medianMicros(21, paintOnce) / 1000;
+    // One wheel notch (three rows) at a time through the middle of the list: scroll, then paint what shows.
+    QScrollBar* bar = view.verticalScrollBar();
+    const int notch = 3 * int(HistoryRowDelegate::kRowHeight);
+    bar->setValue(bar->maximum() / 2);
+    std::vector<double> stepMs;
+    for (int i = 0; i < 60; ++i) {
+        QElapsedTimer step;
+        step.start();
+        bar->setValue(bar->value() + notch);
+        paintOnce();
+        stepMs.push_back(double(step.nsecsElapsed()) / 1e6);
+    }
+
     const double frameMs = 1000.0 / 60;
     std::printf("%d meetings in %zu pages; %d entries in the model (%lld sections)\n", int(list.rows().size()),
                 pageMs.size(), model.rowCount(), static_cast<long long>(model.sections().size()));
@@ -108,5 +149,10 @@ int main(int argc, char* argv[])
                 median(further), worstStep, frameMs, median(further) / frameMs);
     std::printf("one screenful of model reads: %.1f us (ratio to a frame %.4f)\n", readUs, readUs / 1000 / frameMs);
     std::printf("regrouping all %d rows: %.2f ms\n", int(list.rows().size()), sectionsMs);
+    std::printf("list layout of all %d entries: %.2f ms\n", model.rowCount(), layoutMs);
+    std::printf("painting one screenful through the delegate: %.2f ms (ratio to a 16.7 ms frame %.3f)\n", screenMs,
+                screenMs / frameMs);
+    std::printf("scroll step (a wheel notch) and paint: median %.2f ms, worst %.2f ms (ratio to a frame %.3f)\n",
+                median(stepMs), *std::max_element(stepMs.begin(), stepMs.end()), median(stepMs) / frameMs);
     return 0;
 }

@@ -33,6 +33,10 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
+#include "transcription/BackgroundUploadCoordinator.h"
+#include "transcription/FileTranscriptionSession.h"
+#include "transcription/FileTranscriptionWorkflowStore.h"
+#include "transcription/TranscriptionJobAPI.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -94,15 +98,29 @@ AppServices::AppServices(AppServicesOptions options)
         m_capture = std::move(options.capture);
     } else {
         AudioInputFactory microphone = options.microphone ? std::move(options.microphone)
-                                                          : AudioInputFactory([] { return std::make_unique<QtAudioInput>(); });
+                                                          : AudioInputFactory(makeSystemAudioInput);
         m_capture = std::make_unique<RoomCaptureService>(RoomCaptureService::Parts{
             *m_api, *m_auth, *m_tokens, m_apiBase, *m_events, *m_clock, *m_micPermission, *m_sleepInhibitor,
-            std::move(microphone)});
+            std::move(microphone)}, options.captureTimings);
     }
     m_calendar = std::make_unique<CalendarConnectService>(*m_network, m_apiBase, [this] { return m_tokens->token(); });
     m_meetings = std::make_unique<MeetingsStore>(*m_api, *m_calendar);
-    m_transcription = options.transcription ? std::move(options.transcription)
-                                            : std::make_unique<UnavailableTranscriptionSession>();
+    m_transcriptionJobs = std::make_unique<TranscriptionJobClient>(*m_network, m_apiBase, *m_tokens, *m_auth);
+    m_uploads = std::make_unique<BackgroundUploadCoordinator>(*m_preferences, *m_clock, *m_events);
+    m_workflows = std::make_unique<FileTranscriptionWorkflowStore>(m_paths->transcriptionWorkflows());
+    if (options.transcription) {
+        m_transcription = std::move(options.transcription);
+    } else {
+        FileTranscriptionSession::Timings timings;
+        if (options.transcriptionStatusInterval)
+            timings.statusInterval = *options.transcriptionStatusInterval;
+        if (options.transcriptionUploadPoll)
+            timings.uploadPoll = *options.transcriptionUploadPoll;
+        TokenStorage* tokens = m_tokens.get();
+        m_transcription = std::make_unique<FileTranscriptionSession>(FileTranscriptionSession::Parts{
+            *m_transcriptionJobs, *m_uploads, *m_workflows, [tokens] { return tokens->userId(); }, *m_events,
+            *m_preferences, timings});
+    }
 
     // The restored user's clean-up runs before the model (and any page) sees that user.
     const AuthState initial = m_auth->state();
@@ -121,6 +139,8 @@ AppServices::~AppServices()
     QObject::disconnect(m_authFollow);
     // The model first: it still refers to the capture and transcription services below it.
     m_model.reset();
+    m_transcription.reset(); // before the uploads and calls it uses
+
 }
 
 void AppServices::sessionChanged(const AuthState& state)

@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include "capture/RoomCaptureService.h"
 #include "platform/AudioInput.h"
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class APIClient;
 class AppEvents;
@@ -31,6 +34,9 @@ class PelmarAPI;
 class PelmarJurisdictions;
 class Preferences;
 class ProductionTranscriptionSession;
+class BackgroundUploadCoordinator;
+class FileTranscriptionWorkflowStore;
+class TranscriptionJobClient;
 class QNetworkAccessManager;
 class SecretStore;
 class SleepInhibitor;
@@ -60,10 +66,14 @@ struct AppServicesOptions {
     AudioInputFactory microphone;
     std::unique_ptr<MicPermission> micPermission;
     std::unique_ptr<SleepInhibitor> sleepInhibitor;
+    RoomCaptureTimings captureTimings;             // the in-room capture's poll and waits
     // None: the in-room capture on the microphone above. Set to replace it (an unavailable or hand-driven one).
     std::unique_ptr<LiveCaptureService> capture;
-    // None: this build has no file transcription, and its action says so.
+    // None: the file transcription on the job client, part uploader and checkpoint store below.
     std::unique_ptr<ProductionTranscriptionSession> transcription;
+    // Between status checks and progress reads of the file transcription; none: 3 s and 400 ms.
+    std::optional<std::chrono::milliseconds> transcriptionStatusInterval;
+    std::optional<std::chrono::milliseconds> transcriptionUploadPoll;
 };
 
 // The composition root: built once in main(), it owns every production object and wires them in dependency order
@@ -108,6 +118,9 @@ public:
     CalendarConnectService& calendar() { return *m_calendar; }
     MeetingsStore& meetings() { return *m_meetings; }
     ProductionTranscriptionSession& transcription() { return *m_transcription; }
+    // The transcription job calls, also used by the meeting page's analysis.
+    TranscriptionJobClient& transcriptionJobs() { return *m_transcriptionJobs; }
+    BackgroundUploadCoordinator& uploads() { return *m_uploads; }
     AppModel& model() { return *m_model; }
 
     // Sends the launch's usage event; the app calls it once its window is on screen.
@@ -148,6 +161,9 @@ private:
     std::unique_ptr<LiveCaptureService> m_capture;
     std::unique_ptr<CalendarConnectService> m_calendar;
     std::unique_ptr<MeetingsStore> m_meetings;
+    std::unique_ptr<TranscriptionJobClient> m_transcriptionJobs;
+    std::unique_ptr<BackgroundUploadCoordinator> m_uploads;
+    std::unique_ptr<FileTranscriptionWorkflowStore> m_workflows;
     std::unique_ptr<ProductionTranscriptionSession> m_transcription;
     std::unique_ptr<AppModel> m_model;
 };

@@ -35,11 +35,48 @@ QCoro::Task<> keepDocument(PelmarAPI& api, QString companyId, pelmar::KeepBody b
     co_await api.perform(method, path, std::move(payload), contentType);
 }
 
-QString failureText(const std::exception& e)
+const QString kFailedText = QStringLiteral("Something went wrong. Try again.");
+
+
+// Creates the company from its registry record; yields its id.
+QCoro::Task<QString> addFromRegistry(PelmarAPI& api, pelmar::FromRegistryBody body)
 {
-    if (const auto* user = dynamic_cast<const UserError*>(&e))
-        return user->text();
-    return QStringLiteral("Something went wrong. Try again.");
+    auto request = pelmar::addCompanyFromRegistry(api, std::move(body));
+    PelmarCompanyResponse reply = co_await std::move(request);
+    co_return reply.company.id;
+}
+
+// Creates a company entered by hand, then records the people read from its document; yields its id.
+QCoro::Task<QString> addByHand(PelmarAPI& api, pelmar::NewCompanyBody body, QList<PelmarPersonIn> people)
+{
+    auto request = pelmar::addCompany(api, std::move(body));
+    PelmarCompanyResponse reply = co_await std::move(request);
+    const QString id = reply.company.id;
+    if (!people.isEmpty()) {
+        try {
+            auto keep = keepDocument(api, id, pelmar::KeepBody{people, {}});
+            co_await std::move(keep);
+        } catch (const std::exception& e) {
+            // The company exists; the people can be added on its page.
+            qCInfo(lcBook) << "people of the document not kept:" << e.what();
+        }
+    }
+    co_return id;
+}
+
+// A registry document read by the service, with the name of the file it came from.
+struct ReadOut {
+    PelmarStandingCheck reply;
+    QString fileName;
+};
+
+QCoro::Task<ReadOut> readStandingCheck(PelmarAPI& api, QString path)
+{
+    MultipartFile file = Multipart::filePartFromDisk(path);
+    const QString fileName = file.fileName;
+    auto request = pelmar::standingCheck(api, std::move(file));
+    PelmarStandingCheck reply = co_await std::move(request);
+    co_return ReadOut{std::move(reply), fileName};
 }
 
 } // namespace
@@ -112,14 +149,17 @@ void AddCompanyFlowModel::finished(const QString& id)
 
 // ---- FindStepModel ----
 
-FindStepModel::FindStepModel(PelmarAPI& api, QObject* parent) : QObject(parent), m_api(api) {}
+FindStepModel::FindStepModel(PelmarAPI& api, QObject* parent)
+    : QObject(parent), m_api(api), m_action({[this] { Q_EMIT changed(); }, kFailedText, {}})
+{
+}
 
 void FindStepModel::setMode(const QString& mode)
 {
     m_mode = mode;
     m_term.clear();
     m_hits.reset();
-    m_error.clear();
+    m_action.clearError();
     Q_EMIT changed();
 }
 
@@ -150,51 +190,20 @@ void FindStepModel::lookup(const QString& number)
 
 QCoro::Task<> FindStepModel::runSearch(QString query)
 {
-    QPointer<FindStepModel> self(this);
-    const Generation::Ticket ticket = m_requests.next();
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    PelmarAPI& api = m_api;
-    try {
-        auto request = pelmar::searchRegistry(api, pelmar::SearchBody{query});
-        pelmar::FindOut out = co_await std::move(request);
-        if (!self || !self->m_requests.isCurrent(ticket))
-            co_return;
-        self->m_hits = std::move(out.results);
-    } catch (const std::exception& e) {
-        if (!self || !self->m_requests.isCurrent(ticket))
-            co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_busy = false;
-    Q_EMIT self->changed();
+    QCoro::Task<pelmar::FindOut> call = pelmar::searchRegistry(m_api, pelmar::SearchBody{query});
+    QCoro::Task<bool> running =
+        m_action.run(this, std::move(call), [this](pelmar::FindOut out) { m_hits = std::move(out.results); });
+    co_await running;
 }
 
 QCoro::Task<> FindStepModel::runLookup(QString number)
 {
-    QPointer<FindStepModel> self(this);
-    const Generation::Ticket ticket = m_requests.next();
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    PelmarAPI& api = m_api;
-    try {
-        auto request = pelmar::lookupRegistry(api, pelmar::LookupBody{number});
-        PelmarRegistryRecord record = co_await std::move(request);
-        if (!self || !self->m_requests.isCurrent(ticket))
-            co_return;
-        self->m_busy = false;
-        Q_EMIT self->changed();
-        Q_EMIT self->found(record, number);
-        co_return;
-    } catch (const std::exception& e) {
-        if (!self || !self->m_requests.isCurrent(ticket))
-            co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_busy = false;
-    Q_EMIT self->changed();
+    std::optional<PelmarRegistryRecord> record;
+    QCoro::Task<PelmarRegistryRecord> call = pelmar::lookupRegistry(m_api, pelmar::LookupBody{number});
+    QCoro::Task<bool> running =
+        m_action.run(this, std::move(call), [&record](PelmarRegistryRecord found) { record = std::move(found); });
+    if (co_await running)
+        Q_EMIT found(*record, number);
 }
 
 // ---- DetailsStepModel ----
@@ -207,7 +216,9 @@ const QStringList DetailsStepModel::documentFactKeys{QStringLiteral("registered_
 
 DetailsStepModel::DetailsStepModel(PelmarAPI& api, const Clock& clock, PelmarJurisdiction j,
                                    std::optional<PelmarRegistryRecord> record, QString rc, QObject* parent)
-    : QObject(parent), m_api(api), m_clock(clock), m_j(std::move(j)), m_record(std::move(record)), m_rc(std::move(rc))
+    : QObject(parent), m_api(api), m_clock(clock), m_j(std::move(j)), m_record(std::move(record)), m_rc(std::move(rc)),
+      m_adding({[this] { Q_EMIT changed(); }, kFailedText, [this](const QString& text) { m_error = text; }}),
+      m_reading({[this] { Q_EMIT changed(); }, kFailedText, [this](const QString& text) { m_error = text; }})
 {
     m_rcManual = m_rc;
     m_type = m_j.companyTypes.isEmpty() ? QStringLiteral("private") : m_j.companyTypes.first().id;
@@ -396,111 +407,74 @@ QString DetailsStepModel::recordTitle() const
 
 void DetailsStepModel::addCompany()
 {
-    if (m_busy || !canAdd())
+    if (busy() || !canAdd())
         return;
     detached(this, runAdd(), "company add");
 }
 
 QCoro::Task<> DetailsStepModel::runAdd()
 {
-    QPointer<DetailsStepModel> self(this);
-    m_busy = true;
+    // Adding clears the error of an earlier read as well: it is the one line under the form.
     m_error.clear();
-    Q_EMIT changed();
-    PelmarAPI& api = m_api;
-    try {
-        QString id;
-        if (mode() == Mode::Confirm) {
-            auto request = pelmar::addCompanyFromRegistry(api, pelmar::FromRegistryBody{m_rc, answerFacts()});
-            PelmarCompanyResponse reply = co_await std::move(request);
-            id = reply.company.id;
-        } else {
-            PelmarFacts facts = m_docFacts;
-            const PelmarFacts answers = answerFacts();
-            for (auto it = answers.begin(); it != answers.end(); ++it)
-                facts.insert(it.key(), it.value());
-            facts.insert(QStringLiteral("company_type"), valueFact(m_type));
-            if (const QString number = trimSpacesAndTabs(m_rcManual); !number.isEmpty())
-                facts.insert(QStringLiteral("rc_number"), valueFact(number));
-            if (!m_registered.isEmpty())
-                facts.insert(QStringLiteral("incorporation_date"), valueFact(m_registered));
-            const QList<PelmarPersonIn> people = m_docPeople;
-            auto request = pelmar::addCompany(api, pelmar::NewCompanyBody{trimSpacesAndTabs(m_name), std::move(facts)});
-            PelmarCompanyResponse reply = co_await std::move(request);
-            id = reply.company.id;
-            if (!people.isEmpty()) {
-                try {
-                    auto keep = keepDocument(api, id, pelmar::KeepBody{people, {}});
-                    co_await std::move(keep);
-                } catch (const std::exception& e) {
-                    // The company exists; the people can be added on its page.
-                    qCInfo(lcBook) << "people of the document not kept:" << e.what();
-                }
-            }
-        }
-        if (!self)
-            co_return;
-        self->m_busy = false;
-        Q_EMIT self->changed();
-        Q_EMIT self->added(id);
-    } catch (const std::exception& e) {
-        if (!self)
-            co_return;
-        self->m_error = failureText(e);
-        self->m_busy = false;
-        Q_EMIT self->changed();
-    }
+    QCoro::Task<QString> call = mode() == Mode::Confirm ? addFromRegistry(m_api, pelmar::FromRegistryBody{m_rc, answerFacts()})
+                                                        : addByHand(m_api, manualBody(), m_docPeople);
+    QString id;
+    QCoro::Task<bool> running = m_adding.run(this, std::move(call), [&id](QString made) { id = std::move(made); });
+    if (co_await running)
+        Q_EMIT added(id);
+}
+
+pelmar::NewCompanyBody DetailsStepModel::manualBody() const
+{
+    PelmarFacts facts = m_docFacts;
+    const PelmarFacts answers = answerFacts();
+    for (auto it = answers.begin(); it != answers.end(); ++it)
+        facts.insert(it.key(), it.value());
+    facts.insert(QStringLiteral("company_type"), valueFact(m_type));
+    if (const QString number = trimSpacesAndTabs(m_rcManual); !number.isEmpty())
+        facts.insert(QStringLiteral("rc_number"), valueFact(number));
+    if (!m_registered.isEmpty())
+        facts.insert(QStringLiteral("incorporation_date"), valueFact(m_registered));
+    return pelmar::NewCompanyBody{trimSpacesAndTabs(m_name), std::move(facts)};
 }
 
 void DetailsStepModel::readDocument(const QString& path)
 {
-    if (m_reading)
+    if (reading())
         return;
     detached(this, runRead(path), "registry document read");
 }
 
 QCoro::Task<> DetailsStepModel::runRead(QString path)
 {
-    QPointer<DetailsStepModel> self(this);
-    m_reading = true;
-    Q_EMIT changed();
-    PelmarAPI& api = m_api;
-    try {
-        MultipartFile file = Multipart::filePartFromDisk(path);
-        const QString fileName = file.fileName;
-        auto request = pelmar::standingCheck(api, std::move(file));
-        PelmarStandingCheck reply = co_await std::move(request);
-        if (!self)
-            co_return;
+    m_error.clear();
+    QCoro::Task<ReadOut> call = readStandingCheck(m_api, path);
+    QCoro::Task<bool> running = m_reading.run(this, std::move(call), [this](ReadOut read) {
+        PelmarStandingCheck& reply = read.reply;
         const auto text = [&reply](const char* key) {
             const auto fact = reply.facts.constFind(QString::fromLatin1(key));
             return fact == reply.facts.constEnd() ? QString() : fact->value.text();
         };
         if (const QString name = text("company_name"); !name.isEmpty())
-            self->m_name = name;
+            m_name = name;
         if (const QString number = text("rc_number"); !number.isEmpty())
-            self->m_rcManual = number;
+            m_rcManual = number;
         if (const QString date = text("incorporation_date"); !date.isEmpty())
-            self->m_registered = date.left(10);
+            m_registered = date.left(10);
         const QString type = text("company_type");
-        for (const auto& known : std::as_const(self->m_j.companyTypes)) {
+        for (const auto& known : std::as_const(m_j.companyTypes)) {
             if (known.id == type) {
-                self->m_type = type;
+                m_type = type;
                 break;
             }
         }
-        self->m_docFacts.clear();
+        m_docFacts.clear();
         for (const QString& key : documentFactKeys) {
             if (reply.facts.contains(key))
-                self->m_docFacts.insert(key, reply.facts.value(key));
+                m_docFacts.insert(key, reply.facts.value(key));
         }
-        self->m_docPeople = std::move(reply.people);
-        self->m_docName = fileName;
-    } catch (const std::exception& e) {
-        if (!self)
-            co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_reading = false;
-    Q_EMIT self->changed();
+        m_docPeople = std::move(reply.people);
+        m_docName = read.fileName;
+    });
+    co_await running;
 }

@@ -2,13 +2,17 @@
 #include "platform/TextTrim.h"
 #include "book/JurisdictionRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "platform/Generation.h"
+#include "net/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <optional>
+
+namespace pelmar {
+struct NewCompanyBody;
+}
 
 class AppEvents;
 class Clock;
@@ -68,9 +72,9 @@ public:
     const QString& mode() const { return m_mode; } // "rc" or "name"
     const QString& term() const { return m_term; }
     const std::optional<QList<PelmarRegistryHit>>& hits() const { return m_hits; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
-    bool canSearch() const { return !m_busy && !trimSpacesAndTabs(m_term).isEmpty(); }
+    bool busy() const { return m_action.busy(); }
+    const QString& error() const { return m_action.error(); }
+    bool canSearch() const { return !busy() && !trimSpacesAndTabs(m_term).isEmpty(); }
 
     void setMode(const QString& mode);
     void setTerm(const QString& term);
@@ -90,9 +94,7 @@ private:
     QString m_mode = QStringLiteral("rc");
     QString m_term;
     std::optional<QList<PelmarRegistryHit>> m_hits;
-    bool m_busy = false;
-    QString m_error;
-    Generation m_requests;
+    LatestAction m_action; // searches and lookups: the latest wins
 };
 
 // The details step in its two modes: confirming a registry record, or a company entered by hand (optionally filled
@@ -119,8 +121,9 @@ public:
     const QString& type() const { return m_type; }
     QString answer(const QString& key) const { return m_answers.value(key); }
     bool noAgm() const { return m_noAgm; }
-    bool busy() const { return m_busy; }
-    bool reading() const { return m_reading; }
+    bool busy() const { return m_adding.busy(); }
+    bool reading() const { return m_reading.busy(); }
+    // The last failure of adding or of reading a document.
     const QString& error() const { return m_error; }
     const PelmarFacts& docFacts() const { return m_docFacts; }
     const QList<PelmarPersonIn>& docPeople() const { return m_docPeople; }
@@ -161,6 +164,8 @@ private:
     QCoro::Task<> runAdd();
     QCoro::Task<> runRead(QString path);
     QString companyType() const;
+    // What a company entered by hand is created with: the document's facts, the answers, type, number and date.
+    pelmar::NewCompanyBody manualBody() const;
 
     PelmarAPI& m_api;
     const Clock& m_clock;
@@ -173,9 +178,9 @@ private:
     QString m_type;
     QMap<QString, QString> m_answers;
     bool m_noAgm = false;
-    bool m_busy = false;
-    bool m_reading = false;
     QString m_error;
+    LatestAction m_adding;
+    LatestAction m_reading;
     PelmarFacts m_docFacts;
     QList<PelmarPersonIn> m_docPeople;
     QString m_docName;

@@ -12,18 +12,30 @@
 #include <QPointer>
 
 namespace {
-QString failureText(const std::exception& e)
+const QString kFailedText = QStringLiteral("Something went wrong. Try again.");
+
+QCoro::Task<pelmar::ImportPreviewOut> preview(PelmarAPI& api, QString path, QString country)
 {
-    if (const auto* user = dynamic_cast<const UserError*>(&e))
-        return user->text();
-    return QStringLiteral("Something went wrong. Try again.");
+    MultipartFile file = Multipart::filePartFromDisk(path);
+    auto request = pelmar::importPreview(api, std::move(file), country);
+    pelmar::ImportPreviewOut out = co_await std::move(request);
+    co_return out;
+}
+
+// The import, then the book told: it reloads even when the sheet was closed meanwhile.
+QCoro::Task<pelmar::ImportOut> import(PelmarAPI& api, AppEvents& events, pelmar::ImportBody body)
+{
+    auto request = pelmar::importCompanies(api, std::move(body));
+    pelmar::ImportOut out = co_await std::move(request);
+    events.post(AppEventName::pelmarChanged);
+    co_return out;
 }
 } // namespace
 
 // ---- ImportModel ----
 
 ImportModel::ImportModel(PelmarAPI& api, AppEvents& events, QObject* parent)
-    : QObject(parent), m_api(api), m_events(events)
+    : QObject(parent), m_api(api), m_events(events), m_action({[this] { Q_EMIT changed(); }, kFailedText, {}})
 {
 }
 
@@ -85,7 +97,7 @@ QString ImportModel::rowRemark(const PelmarImportRow& row)
 
 QString ImportModel::importTitle() const
 {
-    if (m_busy)
+    if (busy())
         return QStringLiteral("Adding…");
     const qsizetype n = importableRows().size();
     return QStringLiteral("Add ") + QString::number(n) + (n == 1 ? QStringLiteral(" company") : QStringLiteral(" companies"));
@@ -110,27 +122,11 @@ void ImportModel::choose(const QString& path)
 
 QCoro::Task<> ImportModel::runPreview(QString path, QString country)
 {
-    QPointer<ImportModel> self(this);
-    const Generation::Ticket ticket = m_previews.next();
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    PelmarAPI& api = m_api;
-    try {
-        MultipartFile file = Multipart::filePartFromDisk(path);
-        auto request = pelmar::importPreview(api, std::move(file), country);
-        pelmar::ImportPreviewOut out = co_await std::move(request);
-        // A preview of a file chosen before the current one is dropped, busy flag and all.
-        if (!self || !self->m_previews.isCurrent(ticket))
-            co_return;
-        self->m_rows = std::move(out.rows);
-    } catch (const std::exception& e) {
-        if (!self || !self->m_previews.isCurrent(ticket))
-            co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_busy = false;
-    Q_EMIT self->changed();
+    // A preview of a file chosen before the current one is dropped, busy flag and all.
+    QCoro::Task<pelmar::ImportPreviewOut> call = preview(m_api, std::move(path), std::move(country));
+    QCoro::Task<bool> running =
+        m_action.run(this, std::move(call), [this](pelmar::ImportPreviewOut out) { m_rows = std::move(out.rows); });
+    co_await running;
 }
 
 void ImportModel::importRows()
@@ -142,34 +138,19 @@ void ImportModel::importRows()
 
 QCoro::Task<> ImportModel::runImport()
 {
-    QPointer<ImportModel> self(this);
-    // An import also supersedes a preview still in flight, so it cannot change the rows under the result.
-    m_previews.invalidate();
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    PelmarAPI& api = m_api;
-    AppEvents& events = m_events; // outlives the sheet: the book reloads even when the sheet was closed meanwhile
-    try {
-        auto request = pelmar::importCompanies(api, pelmar::ImportBody{importableRows(), m_verify});
-        pelmar::ImportOut out = co_await std::move(request);
-        events.post(AppEventName::pelmarChanged);
-        if (!self)
-            co_return;
-        self->m_done = Done{out.added.size(), out.skipped.size()};
-    } catch (const std::exception& e) {
-        if (!self)
-            co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_busy = false;
-    Q_EMIT self->changed();
+    // Also supersedes a preview still in flight, so it cannot change the rows under the result.
+    QCoro::Task<pelmar::ImportOut> call = import(m_api, m_events, pelmar::ImportBody{importableRows(), m_verify});
+    QCoro::Task<bool> running = m_action.run(this, std::move(call), [this](pelmar::ImportOut out) {
+        m_done = Done{out.added.size(), out.skipped.size()};
+    });
+    co_await running;
 }
 
 // ---- IncorporationModel ----
 
 IncorporationModel::IncorporationModel(PelmarAPI& api, PelmarJurisdictions& jurisdictions, QObject* parent)
-    : QObject(parent), m_api(api), m_jurisdictions(jurisdictions)
+    : QObject(parent), m_api(api), m_jurisdictions(jurisdictions),
+      m_action({[this] { Q_EMIT changed(); }, kFailedText, {}})
 {
     connect(&jurisdictions, &PelmarJurisdictions::listChanged, this, &IncorporationModel::changed);
 }
@@ -188,7 +169,7 @@ QString IncorporationModel::subtitle() const
 
 bool IncorporationModel::canPrepare() const
 {
-    return !m_busy && !trimSpacesAndTabs(m_name).isEmpty();
+    return !busy() && !trimSpacesAndTabs(m_name).isEmpty();
 }
 
 void IncorporationModel::setName(const QString& name)
@@ -235,28 +216,14 @@ void IncorporationModel::prepare()
 
 QCoro::Task<> IncorporationModel::runPrepare()
 {
-    QPointer<IncorporationModel> self(this);
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
     pelmar::IncorporationBody body;
     body.proposedName = trimSpacesAndTabs(m_name);
     body.companyType = m_type;
     if (!trimSpacesAndTabs(m_capital).isEmpty())
         body.shareCapital = m_capital;
     body.country = m_country;
-    PelmarAPI& api = m_api;
-    try {
-        auto request = pelmar::incorporationChecklist(api, std::move(body));
-        pelmar::ChecklistOut out = co_await std::move(request);
-        if (!self)
-            co_return;
-        self->m_checklist = std::move(out.checklist);
-    } catch (const std::exception& e) {
-        if (!self)
-            co_return;
-        self->m_error = failureText(e);
-    }
-    self->m_busy = false;
-    Q_EMIT self->changed();
+    QCoro::Task<pelmar::ChecklistOut> call = pelmar::incorporationChecklist(m_api, std::move(body));
+    QCoro::Task<bool> running =
+        m_action.run(this, std::move(call), [this](pelmar::ChecklistOut out) { m_checklist = std::move(out.checklist); });
+    co_await running;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "platform/Generation.h"
+#include "net/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,8 +28,8 @@ public:
     const QString& country() const { return m_country; }
     bool verify() const { return m_verify; }
     const std::optional<Done>& done() const { return m_done; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const { return m_action.busy(); }
+    const QString& error() const { return m_action.error(); }
     const QString& fileName() const { return m_fileName; }
 
     void setCountry(const QString& code);
@@ -45,7 +45,7 @@ public:
     // The flagged row's remark; "" for a row that is not flagged.
     static QString rowRemark(const PelmarImportRow& row);
     QString importTitle() const;
-    bool canImport() const { return !m_busy && !importableRows().isEmpty(); }
+    bool canImport() const { return !busy() && !importableRows().isEmpty(); }
     QString resultLine() const;
 
     // A file was chosen: its preview replaces the rows when it answers, unless another file was chosen since.
@@ -65,10 +65,9 @@ private:
     QString m_country = QStringLiteral("NG");
     bool m_verify = true;
     std::optional<Done> m_done;
-    bool m_busy = false;
-    QString m_error;
     QString m_fileName;
-    Generation m_previews;
+    // Previews and the import: a later file supersedes an earlier preview, and the import supersedes both.
+    LatestAction m_action;
 };
 
 // The incorporation checklist for a company not yet registered: a name, a country and type, an optional share
@@ -83,8 +82,8 @@ public:
     const QString& type() const { return m_type; }
     const QString& capital() const { return m_capital; }
     const QString& checklist() const { return m_checklist; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const { return m_action.busy(); }
+    const QString& error() const { return m_action.error(); }
     std::optional<PelmarJurisdiction> jurisdiction() const;
     PelmarJurisdictions& jurisdictions() const { return m_jurisdictions; }
     QString subtitle() const;
@@ -112,6 +111,5 @@ private:
     QString m_type;
     QString m_capital;
     QString m_checklist;
-    bool m_busy = false;
-    QString m_error;
+    LatestAction m_action;
 };

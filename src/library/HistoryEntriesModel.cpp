@@ -17,6 +17,22 @@ void HistoryEntriesModel::setJobShown(bool shown)
     rebuild();
 }
 
+void HistoryEntriesModel::setFooterShown(bool shown)
+{
+    if (shown == m_footerShown)
+        return;
+    const int at = int(m_flat.size());
+    if (shown) {
+        beginInsertRows({}, at, at);
+        m_footerShown = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, at, at);
+        m_footerShown = false;
+        endRemoveRows();
+    }
+}
+
 void HistoryEntriesModel::rebuild(int appendedFrom)
 {
     const QList<HistoryRow>& rows = m_list.rows();
@@ -66,13 +82,18 @@ void HistoryEntriesModel::rebuild(int appendedFrom)
 
 int HistoryEntriesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_flat.size());
+    return parent.isValid() ? 0 : int(m_flat.size()) + (m_footerShown ? 1 : 0);
 }
 
 QVariant HistoryEntriesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_flat.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
+    if (index.row() == m_flat.size()) {
+        if (role == KindRole)
+            return int(Item::footer);
+        return role == RowIndexRole ? QVariant(-1) : QVariant();
+    }
     const Flat& flat = m_flat.at(index.row());
     const HistoryRow* row = flat.row >= 0 && flat.row < m_list.rows().size() ? &m_list.rows().at(flat.row) : nullptr;
     switch (role) {

@@ -8,7 +8,8 @@ class Clock;
 class HistoryList;
 
 // The history page's list as one flat model for a painted delegate: a heading item before each month section, then
-// its entries (the running transcription, meeting rows). Texts are computed once per reset, not per paint.
+// its entries (the running transcription, meeting rows), and optionally a footer. Texts are computed once per reset,
+// not per paint.
 class HistoryEntriesModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -22,13 +23,16 @@ public:
         IdRole,
         RowIndexRole, // index in HistoryList::rows(), -1 for headings and the job
     };
-    enum class Item { heading, row, job };
+    enum class Item { heading, row, job, footer };
 
     HistoryEntriesModel(HistoryList& list, const Clock& clock, QObject* parent = nullptr);
 
     // Whether the running-transcription entry is in the list (the page decides from the job's state and filters).
     void setJobShown(bool shown);
     bool jobShown() const { return m_jobShown; }
+    // A last item after every entry (the page's "Show older meetings" and its bottom space); off unless set.
+    void setFooterShown(bool shown);
+    bool footerShown() const { return m_footerShown; }
     const QList<history::HistorySection>& sections() const { return m_sections; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -48,6 +52,7 @@ private:
     HistoryList& m_list;
     const Clock& m_clock;
     bool m_jobShown = false;
+    bool m_footerShown = false;
     qsizetype m_coveredRows = 0; // the list rows the sections hold
     QList<history::HistorySection> m_sections;
     QList<Flat> m_flat;

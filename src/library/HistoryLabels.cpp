@@ -4,6 +4,8 @@
 #include "platform/DisplayDates.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 namespace history {
 
@@ -71,6 +73,31 @@ bool jobEntryShown(const NativeTranscriptionState& state, const std::optional<QS
     const bool active = state.kind == Kind::Uploading || state.kind == Kind::Failed
         || state.kind == Kind::Transcribing || state.kind == Kind::IdentifyingSpeakers;
     return active && query.isEmpty() && (!kind || *kind == QLatin1String("needs_minutes"));
+}
+
+QString jobStatusLine(const NativeTranscriptionState& state)
+{
+    using Kind = NativeTranscriptionState::Kind;
+    if (state.kind == Kind::Failed)
+        return state.message;
+    return state.kind == Kind::Uploading ? QStringLiteral("Uploading") : QStringLiteral("Transcribing");
+}
+
+int jobPercent(const NativeTranscriptionState& state)
+{
+    using Kind = NativeTranscriptionState::Kind;
+    if (state.kind == Kind::Uploading) {
+        // A progress outside 0…1 (or not a number) is held to the nearest end.
+        const double progress = std::isfinite(state.progress) ? std::clamp(state.progress, 0.0, 1.0) : 0.0;
+        return int(progress * 100);
+    }
+    return state.kind == Kind::IdentifyingSpeakers ? 95 : 60;
+}
+
+bool jobOpensProgress(const NativeTranscriptionState& state)
+{
+    using Kind = NativeTranscriptionState::Kind;
+    return state.kind == Kind::Transcribing || state.kind == Kind::IdentifyingSpeakers;
 }
 
 QList<HistorySection> sections(const QList<HistoryRow>& rows, bool withJob, const Clock& clock)

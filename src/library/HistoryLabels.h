@@ -49,6 +49,13 @@ struct HistorySection {
 // search, and no kind or "needs_minutes".
 bool jobEntryShown(const NativeTranscriptionState& state, const std::optional<QString>& kind, const QString& query);
 
+// The running-transcription row of the history page: the line under its title (the failure message, "Uploading",
+// else "Transcribing"), its percentage (the upload's, cut to a whole number; 95 while telling speakers apart; 60
+// otherwise) and whether a press opens the progress page (only while transcribing or telling speakers apart).
+QString jobStatusLine(const NativeTranscriptionState& state);
+int jobPercent(const NativeTranscriptionState& state);
+bool jobOpensProgress(const NativeTranscriptionState& state);
+
 // The month sections: the job entry first when shown (under this month), then the rows in order; an entry joins the
 // last section when its heading is the same, otherwise it opens a new one (only consecutive runs are grouped).
 QList<HistorySection> sections(const QList<HistoryRow>& rows, bool withJob, const Clock& clock);

@@ -43,6 +43,34 @@ bool isStatusError(QNetworkReply::NetworkError error)
     }
 }
 
+// A POST body that goes out once. Qt sends a request again on its own when the connection closes before any answer,
+// which for a POST repeats whatever the service already did with the first (a second job, a second merge): the
+// resend has to rewind the body first (the first send never does), and this body refuses, so the exchange fails as
+// unanswered instead. An empty body too: it is what makes Qt ask before a resend at all.
+class SendOnceBody final : public QIODevice {
+public:
+    explicit SendOnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return seek(0); }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 left = m_bytes.size() - pos();
+        if (left <= 0)
+            return -1;
+        const qint64 n = qMin(maxSize, left);
+        memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
 } // namespace
 
 QString loggableUrl(const QUrl& url)
@@ -73,10 +101,16 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     if (body.isStreamed()) {
         device = body.open();
         request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
+    } else if (method == "POST" || method == "PATCH") {
+        device = std::make_unique<SendOnceBody>(body.bytes());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
     }
 
     QNetworkReply* raw = nullptr;
-    if (device) {
+    if (device && !body.isStreamed()) {
+        // As a custom verb, so Qt adds no form content type of its own to a body that has none.
+        raw = network.sendCustomRequest(request, method, device.get());
+    } else if (device) {
         raw = method == "POST" ? network.post(request, device.get())
             : method == "PUT"  ? network.put(request, device.get())
                                : network.sendCustomRequest(request, method, device.get());

@@ -81,13 +81,13 @@ const QStringList& jobStatuses()
 }
 
 // The transcript lines of a job: an array of objects each with a non-blank "text" and optional texts.
-qsizetype checkSegments(const QJsonValue& value, bool required)
+QList<NativeTranscriptSegment> readSegments(const QJsonValue& value, bool required)
 {
     const QString bad = QStringLiteral("The server returned missing or invalid transcript segments.");
     if (value.isUndefined() || value.isNull()) {
         if (required)
             throw invalid(bad);
-        return 0;
+        return {};
     }
     if (!value.isArray())
         throw invalid(bad);
@@ -103,13 +103,17 @@ qsizetype checkSegments(const QJsonValue& value, bool required)
         requiredString(segment, QStringLiteral("text"));
         optionalString(segment, QStringLiteral("part"));
     }
-    return items.size();
+    QList<NativeTranscriptSegment> segments;
+    segments.reserve(items.size());
+    for (const QJsonValue& item : items)
+        segments.append(*NativeTranscriptSegment::parse(item.toObject())); // checked above
+    return segments;
 }
 
-void checkActionItems(const QJsonValue& value)
+QList<NativeActionItem> readActionItems(const QJsonValue& value)
 {
     if (value.isUndefined() || value.isNull())
-        return;
+        return {};
     const QString bad = QStringLiteral("The server returned invalid action items.");
     if (!value.isArray())
         throw invalid(bad);
@@ -125,6 +129,10 @@ void checkActionItems(const QJsonValue& value)
         requiredString(action, QStringLiteral("text"));
         optionalString(action, QStringLiteral("quote"));
     }
+    QList<NativeActionItem> items;
+    for (const QJsonValue& item : value.toArray())
+        items.append(*NativeActionItem::parse(item.toObject())); // checked above
+    return items;
 }
 
 } // namespace
@@ -170,15 +178,30 @@ TranscriptionJob job(const QByteArray& body, const QString& expectedID)
     if (!jobStatuses().contains(job.status))
         throw invalid(QStringLiteral("The server returned an unknown transcription status."));
     job.filename = optionalString(object, QStringLiteral("filename")).value_or(QString());
-    job.segmentCount =
-        checkSegments(object.value(QStringLiteral("segments")), job.status == QLatin1String("completed"));
+    job.segments = readSegments(object.value(QStringLiteral("segments")), job.status == QLatin1String("completed"));
     job.summary = optionalString(object, QStringLiteral("summary"));
-    checkActionItems(object.value(QStringLiteral("action_items")));
+    job.actionItems = readActionItems(object.value(QStringLiteral("action_items")));
     job.duration = optionalString(object, QStringLiteral("duration"));
     job.error = optionalString(object, QStringLiteral("error"));
     if (!expectedID.isEmpty() && job.id != expectedID)
         throw invalid(QStringLiteral("The server returned a different transcription job."));
     return job;
+}
+
+QList<NativeTranscriptSegment> speakerSegments(const QByteArray& body)
+{
+    return readSegments(parseObject(body).value(QStringLiteral("segments")), true);
+}
+
+TranscriptionAnalysis analysis(const QByteArray& body)
+{
+    const QJsonObject object = parseObject(body);
+    if (!object.contains(QStringLiteral("summary")) || !object.contains(QStringLiteral("actionItems")))
+        throw invalid(QStringLiteral("The server returned an invalid analysis."));
+    TranscriptionAnalysis result;
+    result.summary = optionalString(object, QStringLiteral("summary"));
+    result.actionItems = readActionItems(object.value(QStringLiteral("actionItems")));
+    return result;
 }
 
 QByteArray presignBody(const QString& filename, qint64 fileSize, const QByteArray& boundary)
@@ -307,4 +330,36 @@ QCoro::Task<void> TranscriptionJobClient::abortMultipart(QString jobID, QString 
         QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), uploadID}}).toJson(QJsonDocument::Compact);
     QCoro::Task<QByteArray> sending = send("POST", path, body, "application/json", 60);
     co_await sending;
+}
+
+QCoro::Task<TranscriptionJob> TranscriptionJobClient::merge(QList<QString> jobIDs)
+{
+    QJsonArray ids;
+    for (const QString& id : jobIDs)
+        ids.append(id);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("job_ids"), ids}}).toJson(QJsonDocument::Compact);
+    QCoro::Task<QByteArray> sending = send("POST", QStringLiteral("transcribe/merge"), body, "application/json", 180);
+    const QByteArray reply = co_await sending;
+    co_return TranscriptionReplies::job(reply, QString());
+}
+
+QCoro::Task<QList<NativeTranscriptSegment>> TranscriptionJobClient::identifySpeakers(QString jobID)
+{
+    const QString path = QStringLiteral("transcribe/identify-speakers/") + ApiPath::segment(jobID);
+    QCoro::Task<QByteArray> sending = send("POST", path, {}, {}, 180);
+    const QByteArray reply = co_await sending;
+    co_return TranscriptionReplies::speakerSegments(reply);
+}
+
+QCoro::Task<TranscriptionAnalysis> TranscriptionJobClient::analyze(QString title, QList<NativeTranscriptSegment> segments)
+{
+    QJsonArray lines;
+    for (const NativeTranscriptSegment& segment : segments)
+        lines.append(segment.serviceObject());
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("title"), title},
+                                                      {QStringLiteral("segments"), lines}})
+                                .toJson(QJsonDocument::Compact);
+    QCoro::Task<QByteArray> sending = send("POST", QStringLiteral("analyze"), body, "application/json", 180);
+    const QByteArray reply = co_await sending;
+    co_return TranscriptionReplies::analysis(reply);
 }

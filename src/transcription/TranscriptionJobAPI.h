@@ -1,4 +1,5 @@
 #pragma once
+#include "library/TranscriptRecord.h"
 #include "net/UserError.h"
 
 #include <QByteArray>
@@ -79,10 +80,17 @@ struct TranscriptionJob {
     QString id;
     QString status;
     QString filename;
-    qsizetype segmentCount = 0; // transcript lines the job holds
+    QList<NativeTranscriptSegment> segments;
     std::optional<QString> summary;
+    QList<NativeActionItem> actionItems;
     std::optional<QString> duration;
     std::optional<QString> error;
+};
+
+// A transcript's summary and action items, as the analysis call returns them.
+struct TranscriptionAnalysis {
+    std::optional<QString> summary;
+    QList<NativeActionItem> actionItems;
 };
 
 // The service calls of file transcription. Implemented over HTTP by TranscriptionJobClient; tests of the workflow
@@ -97,6 +105,10 @@ public:
     virtual QCoro::Task<TranscriptionJob> status(QString jobID) = 0;
     virtual QCoro::Task<void> cancel(QString jobID) = 0;
     virtual QCoro::Task<void> abortMultipart(QString jobID, QString uploadID) = 0;
+    // The jobs' transcripts as one, in the order given; the merged job counts as completed.
+    virtual QCoro::Task<TranscriptionJob> merge(QList<QString> jobIDs) = 0;
+    virtual QCoro::Task<QList<NativeTranscriptSegment>> identifySpeakers(QString jobID) = 0;
+    virtual QCoro::Task<TranscriptionAnalysis> analyze(QString title, QList<NativeTranscriptSegment> segments) = 0;
 };
 
 // Strict readers of the service's answers, shared by the client and its tests.
@@ -105,6 +117,10 @@ TranscriptionUploadTicket ticket(const QByteArray& body);
 // `expectedID` empty: any id is taken (a merged job may carry another id than the ones merged).
 TranscriptionJob job(const QByteArray& body, const QString& expectedID);
 // "filename" then "file_size", each as a form field; the boundary is a bare upper-case UUID.
+// "segments" of a speaker identification, required.
+QList<NativeTranscriptSegment> speakerSegments(const QByteArray& body);
+// Both "summary" and "actionItems" must be present (null allowed).
+TranscriptionAnalysis analysis(const QByteArray& body);
 QByteArray presignBody(const QString& filename, qint64 fileSize, const QByteArray& boundary);
 // The message of a refused request: "detail" text, else "detail"."message", else "Server error (N).".
 QString errorMessage(int status, const QByteArray& body);
@@ -123,6 +139,9 @@ public:
     QCoro::Task<TranscriptionJob> status(QString jobID) override;
     QCoro::Task<void> cancel(QString jobID) override;
     QCoro::Task<void> abortMultipart(QString jobID, QString uploadID) override;
+    QCoro::Task<TranscriptionJob> merge(QList<QString> jobIDs) override;
+    QCoro::Task<QList<NativeTranscriptSegment>> identifySpeakers(QString jobID) override;
+    QCoro::Task<TranscriptionAnalysis> analyze(QString title, QList<NativeTranscriptSegment> segments) override;
 
 private:
     QCoro::Task<QByteArray> send(QByteArray method, QString path, QByteArray body, QByteArray contentType,

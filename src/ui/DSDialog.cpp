@@ -90,15 +90,8 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     column->setContentsMargins(int(pt(kSide)), int(pt(m_options.top)), int(pt(kSide)), int(pt(kSide)));
 
     auto* header = new QHBoxLayout;
+    m_header = header;
     header->setSpacing(int(pt(kHeaderSpacing)));
-    if (m_options.onBack) {
-        m_back = new RoundIconButton(DSIconName::chevronLeft, tr("Back"), this);
-        connect(m_back, &PlainPress::clicked, this, [this] {
-            if (m_options.onBack)
-                m_options.onBack();
-        });
-        header->addWidget(m_back, 0, Qt::AlignVCenter);
-    }
     m_title = kitWrapped(title, Fonts::figtree(kTitleSize, QFont::Bold), Palette::ink, 0, this);
     m_title->setMaxLines(std::max(1, m_options.titleLines));
     header->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -110,11 +103,18 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     });
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addLayout(header);
+    setBackAction(m_options.onBack);
 
-    if (m_options.subtitle) {
-        column->addSpacing(int(pt(kSubtitleGap)));
-        column->addWidget(kitWrapped(*m_options.subtitle, Fonts::figtree(kSubtitleSize), Palette::inkSoft, 0, this));
-    }
+    // The gap above the subtitle goes with it, so a dialog without one has none.
+    m_subtitleBox = new QWidget(this);
+    auto* subtitleColumn = new QVBoxLayout(m_subtitleBox);
+    subtitleColumn->setContentsMargins(0, int(pt(kSubtitleGap)), 0, 0);
+    subtitleColumn->setSpacing(0);
+    m_subtitle = kitWrapped(m_options.subtitle.value_or(QString()), Fonts::figtree(kSubtitleSize), Palette::inkSoft, 0,
+                            m_subtitleBox);
+    subtitleColumn->addWidget(m_subtitle);
+    m_subtitleBox->setVisible(m_options.subtitle.has_value());
+    column->addWidget(m_subtitleBox);
 
     m_scroll = new FitScrollArea(this);
     auto* bodyHost = new QWidget;
@@ -125,6 +125,46 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     column->addWidget(m_scroll, 1);
 
     dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);
+}
+
+void DSDialog::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+void DSDialog::setSubtitle(const std::optional<QString>& subtitle)
+{
+    m_options.subtitle = subtitle;
+    m_subtitle->setText(subtitle.value_or(QString()));
+    m_subtitleBox->setVisible(subtitle.has_value());
+}
+
+void DSDialog::setDialogWidth(qreal width)
+{
+    m_options.width = width;
+    setFixedWidth(int(pt(width)));
+}
+
+void DSDialog::setBackAction(std::function<void()> onBack)
+{
+    m_options.onBack = std::move(onBack);
+    if (m_options.onBack && !m_back) {
+        m_back = new RoundIconButton(DSIconName::chevronLeft, tr("Back"), this);
+        connect(m_back, &PlainPress::clicked, this, [this] {
+            // A copy: going back may set another action while this one runs.
+            const std::function<void()> action = m_options.onBack;
+            if (action)
+                action();
+        });
+        m_header->insertWidget(0, m_back, 0, Qt::AlignVCenter);
+    } else if (!m_options.onBack && m_back) {
+        // Later: the back button may be the one being clicked.
+        m_header->removeWidget(m_back);
+        m_back->hide();
+        m_back->deleteLater();
+        m_back = nullptr;
+    }
 }
 
 void DSDialog::setContent(QWidget* content)

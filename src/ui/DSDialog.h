@@ -57,6 +57,13 @@ public:
     KitText* titleLabel() const { return m_title; }
     RoundIconButton* closeButton() const { return m_close; }
     RoundIconButton* backButton() const { return m_back; }
+
+    // A dialog of several steps keeps its one frame and changes these as its step changes.
+    void setTitle(const QString& title);
+    void setSubtitle(const std::optional<QString>& subtitle);
+    void setDialogWidth(qreal width);
+    // Shows the back button while `onBack` is set; none removes it.
+    void setBackAction(std::function<void()> onBack);
     // Gap between the header (or subtitle) and the body.
     static qreal bodyGap(qreal top) { return top == 24 ? 18 : 22; }
 
@@ -69,6 +76,9 @@ protected:
 
 private:
     Options m_options;
+    QHBoxLayout* m_header = nullptr;
+    QWidget* m_subtitleBox = nullptr;
+    KitText* m_subtitle = nullptr;
     KitText* m_title = nullptr;
     RoundIconButton* m_close = nullptr;
     RoundIconButton* m_back = nullptr;

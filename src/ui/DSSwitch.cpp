@@ -30,6 +30,12 @@ DSSwitch::DSSwitch(bool on, QWidget* parent)
     connect(this, &PlainPress::clicked, this, &DSSwitch::toggle);
 }
 
+void DSSwitch::setTint(const QColor& tint)
+{
+    m_tint = tint;
+    update();
+}
+
 QSize DSSwitch::sizeHint() const
 {
     return QSize(int(pt(kTrack.width())), int(pt(kTrack.height())));
@@ -80,7 +86,7 @@ void DSSwitch::paintContent(QPainter& painter)
     const QRectF track(0, 0, pt(kTrack.width()), pt(kTrack.height()));
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(mix(Palette::lineStrong, Palette::cobalt, m_position));
+    painter.setBrush(mix(Palette::lineStrong, m_tint.isValid() ? m_tint : Palette::cobalt, m_position));
     painter.drawRoundedRect(track, radius, radius);
 
     const qreal inset = pt(kKnobInset), knob = pt(kKnob);

@@ -19,6 +19,8 @@ public:
     void setOn(bool on);
     // Where the knob is drawn: 0 at the leading end, 1 at the trailing end (between the two while sliding).
     qreal knobPosition() const { return m_position; }
+    // The track's colour when on (cobalt unless set).
+    void setTint(const QColor& tint);
 
     QSize sizeHint() const override;
 
@@ -34,6 +36,7 @@ private:
 
     bool m_on;
     qreal m_position;
+    QColor m_tint;
     QVariantAnimation* m_slide = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/PlainPress.h"
 
 #include <QGraphicsEffect>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -108,8 +109,9 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     QFont titleFont = Fonts::figtree(kTitleSize, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kTitleTracking));
     heading->addWidget(kitWrapped(title, titleFont, Palette::ink, 0, m_titleBar));
+    m_heading = heading;
     if (sub)
-        heading->addWidget(kitWrapped(*sub, Fonts::figtree(kSubSize), Palette::muted, kSubLineSpacing, m_titleBar));
+        setSubtitle(*sub);
     bar->addLayout(heading, 1);
     m_close = new SheetCloseButton(m_titleBar);
     connect(m_close, &PlainPress::clicked, this, [this] {
@@ -128,6 +130,28 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     m_column->addWidget(scroll, 1);
 
     dsPanelShadow(this, kShadowAlpha, kShadowBlur, kShadowDrop);
+}
+
+void PmSheet::setSubtitle(const QString& sub)
+{
+    if (!m_sub) {
+        m_sub = kitWrapped(sub, Fonts::figtree(kSubSize), Palette::muted, kSubLineSpacing, m_titleBar);
+        m_heading->addWidget(m_sub);
+        return;
+    }
+    m_sub->setText(sub);
+}
+
+QString PmSheet::subtitle() const
+{
+    return m_sub ? m_sub->text() : QString();
+}
+
+void PmSheet::castShadowFrom(QWidget* holder)
+{
+    setGraphicsEffect(nullptr);
+    if (!qobject_cast<QGraphicsDropShadowEffect*>(holder->graphicsEffect()))
+        dsPanelShadow(holder, kShadowAlpha, kShadowBlur, kShadowDrop);
 }
 
 void PmSheet::addContent(QWidget* widget)

@@ -27,6 +27,12 @@ public:
     QHBoxLayout* footer();
     bool hasFooter() const { return m_footerBar != nullptr; }
     PlainPress* closeButton() const { return m_close; }
+    // The line under the title follows what it describes (a chosen country, say); a sheet made without one gets it.
+    void setSubtitle(const QString& sub);
+    // For a dialog that holds the sheet (and nothing else) and swaps it as its step changes: the holder casts the
+    // shadow instead of the sheet, which would otherwise be cut off at the holder's edge and show in its corners.
+    void castShadowFrom(QWidget* holder);
+    QString subtitle() const;
 
 signals:
     void closeClicked();
@@ -37,6 +43,8 @@ protected:
 private:
     QWidget* m_frame = nullptr;
     QWidget* m_titleBar = nullptr;
+    QVBoxLayout* m_heading = nullptr;
+    KitText* m_sub = nullptr;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_footerBar = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/RowMenu.h"
 
 #include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -20,26 +21,25 @@ constexpr qreal kDotGap = 4.2;         // centre to centre
 constexpr qreal kMenuPadding = 6;
 constexpr qreal kEntryPadding = 10;
 constexpr qreal kMenuRadius = 10;
-constexpr qreal kEntrySize = 13.5;
 constexpr qreal kArrowWidth = 20;      // the popover's arrow, base and height
 constexpr qreal kArrowHeight = 9;
 
 class MenuEntry : public PlainPress {
 public:
-    MenuEntry(const RowMenu::Item& item, QWidget* parent)
-        : PlainPress(parent), m_label(item.label), m_danger(item.danger)
+    MenuEntry(const RowMenu::Item& item, const RowMenu::Style& style, QWidget* parent)
+        : PlainPress(parent), m_label(item.label), m_danger(item.danger), m_icon(item.icon), m_style(style)
     {
-        setFont(Fonts::figtree(kEntrySize, QFont::Medium));
+        setFont(Fonts::figtree(m_style.entrySize, QFont::Medium));
         setAccessibleName(item.label);
         setAccessibleRole(QAccessible::MenuItem);
-        setFixedHeight(int(pt(RowMenu::kEntryHeight)));
+        setFixedHeight(int(pt(m_style.entryHeight)));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         unsetCursor(); // entries keep the arrow
     }
     QSize sizeHint() const override
     {
-        return QSize(int(QFontMetricsF(font()).horizontalAdvance(m_label) + 2 * pt(kEntryPadding)) + 1,
-                     int(pt(RowMenu::kEntryHeight)));
+        return QSize(int(QFontMetricsF(font()).horizontalAdvance(m_label) + 2 * pt(kEntryPadding) + iconRoom()) + 1,
+                     int(pt(m_style.entryHeight)));
     }
 
 protected:
@@ -49,11 +49,18 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             painter.fillPath(continuousRoundedRect(rect(), pt(6)), Palette::fillSoft);
         }
-        painter.setPen(m_danger ? Palette::danger : Palette::ink);
+        const QColor colour = m_danger ? Palette::danger : Palette::ink;
+        if (m_icon) {
+            const qreal side = pt(m_style.iconSize);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintDSIcon(painter, *m_icon, QPointF(pt(kEntryPadding), (height() - side) / 2), side, 2, colour);
+        }
+        painter.setPen(colour);
         painter.setFont(font());
         const QFontMetricsF metrics(font());
-        painter.drawText(QPointF(pt(kEntryPadding), (height() - metrics.height()) / 2 + metrics.ascent()),
-                         metrics.elidedText(m_label, Qt::ElideRight, width() - 2 * pt(kEntryPadding)));
+        const qreal x = pt(kEntryPadding) + iconRoom();
+        painter.drawText(QPointF(x, (height() - metrics.height()) / 2 + metrics.ascent()),
+                         metrics.elidedText(m_label, Qt::ElideRight, width() - x - pt(kEntryPadding)));
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -68,8 +75,12 @@ protected:
     }
 
 private:
+    qreal iconRoom() const { return m_icon ? pt(m_style.iconSize) + pt(m_style.iconGap) : 0; }
+
     QString m_label;
     bool m_danger;
+    std::optional<DSIconName> m_icon;
+    RowMenu::Style m_style;
 };
 
 // The menu's window: a rounded panel with an arrow on top whose tip touches the middle of the button's bottom edge.
@@ -138,9 +149,16 @@ void RowMenu::setItems(QList<Item> items)
     m_items = std::move(items);
 }
 
+void RowMenu::setStyle(const Style& style)
+{
+    m_style = style;
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize RowMenu::sizeHint() const
 {
-    return QSize(int(pt(kSide)), int(pt(kSide)));
+    return QSize(int(pt(m_style.side)), int(pt(m_style.side)));
 }
 
 void RowMenu::setOpen(bool open)
@@ -155,11 +173,11 @@ void RowMenu::setOpen(bool open)
         column->setContentsMargins(pad, pad + int(pt(kArrowHeight)), pad, pad);
         column->setSpacing(0);
         for (int i = 0; i < m_items.size(); ++i) {
-            auto* entry = new MenuEntry(m_items.at(i), popup);
+            auto* entry = new MenuEntry(m_items.at(i), m_style, popup);
             connect(entry, &PlainPress::clicked, this, [this, i] { choose(i); });
             column->addWidget(entry);
         }
-        popup->setMinimumWidth(int(pt(kMenuMinWidth)));
+        popup->setMinimumWidth(int(pt(m_style.menuWidth)));
         popup->adjustSize();
         // Below the button and centred on it, its arrow on the button's bottom edge; kept on screen.
         QPoint at = mapToGlobal(QPoint((width() - popup->width()) / 2, height()));

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/DSIcon.h"
 #include "ui/PlainPress.h"
 
 #include <QList>
@@ -15,6 +16,16 @@ public:
         QString label;
         bool danger = false;
         std::function<void()> action;
+        std::optional<DSIconName> icon = std::nullopt; // drawn before the label, in the label's colour
+    };
+    // The sizes of the button and its menu; a page whose menu is specified larger passes its own.
+    struct Style {
+        qreal side = 32;          // the button's square
+        qreal menuWidth = 220;    // the menu's least width
+        qreal entryHeight = 36;
+        qreal entrySize = 13.5;   // the entries' text
+        qreal iconSize = 16;
+        qreal iconGap = 10;       // icon to label
     };
     static constexpr qreal kSide = 32;
     static constexpr qreal kMenuMinWidth = 220;
@@ -23,6 +34,7 @@ public:
     explicit RowMenu(QList<Item> items = {}, QWidget* parent = nullptr);
 
     void setItems(QList<Item> items);
+    void setStyle(const Style& style);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     // The open menu's window (null while closed).
@@ -40,6 +52,7 @@ private:
     void choose(int index);
 
     QList<Item> m_items;
+    Style m_style;
     bool m_open = false;
     QPointer<QWidget> m_popup;
 };

@@ -2,10 +2,13 @@
 
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
+#include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/SystemSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 
 namespace AP = AdaptivePalette;
@@ -14,6 +17,10 @@ namespace {
 constexpr qreal kRadius = 9;
 constexpr qreal kPrimaryPressed = 0.85;  // primary fill while pressed
 constexpr qreal kLinkPressed = 0.60;     // link text while pressed
+constexpr qreal kLeadingGap = 6;         // symbol or busy ring to title
+constexpr qreal kBusyRing = 12;          // side of the busy ring
+constexpr int kSpinStepMs = 40;          // busy ring frame interval
+constexpr int kSpinStepDegrees = 24;
 
 QFont fontFor(StyleButton::Kind kind)
 {
@@ -44,10 +51,49 @@ void StyleButton::setTitle(const QString& title)
     update();
 }
 
+void StyleButton::setSymbol(const QString& systemName)
+{
+    m_symbol = systemName;
+    updateGeometry();
+    update();
+}
+
+void StyleButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    if (busy && Motion::animationsEnabled()) {
+        if (!m_spinTimer) {
+            m_spinTimer = new QTimer(this);
+            m_spinTimer->setInterval(kSpinStepMs);
+            connect(m_spinTimer, &QTimer::timeout, this, [this] {
+                m_spin = (m_spin + kSpinStepDegrees) % 360;
+                update();
+            });
+        }
+        m_spinTimer->start();
+    } else if (m_spinTimer) {
+        m_spinTimer->stop();
+    }
+    updateGeometry();
+    update();
+}
+
+qreal StyleButton::leadingWidth() const
+{
+    qreal width = 0;
+    if (m_busy)
+        width += pt(kBusyRing) + pt(kLeadingGap);
+    if (!m_symbol.isEmpty())
+        width += std::ceil(QFontMetricsF(font()).height()) + pt(kLeadingGap);
+    return width;
+}
+
 QSize StyleButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal text = metrics.horizontalAdvance(m_title);
+    const qreal text = metrics.horizontalAdvance(m_title) + leadingWidth();
     if (m_kind == Kind::Link)
         return QSize(int(std::ceil(text)), int(std::ceil(metrics.height())));
     const qreal padding = m_compact ? 12 : 16;
@@ -84,6 +130,32 @@ void StyleButton::paintContent(QPainter& painter)
     }
     painter.setPen(text);
     painter.setFont(font());
-    painter.drawText(frame, Qt::AlignCenter, m_title);
+    const qreal lead = leadingWidth();
+    if (lead <= 0) {
+        painter.drawText(frame, Qt::AlignCenter, m_title);
+    } else {
+        const QFontMetricsF metrics(font());
+        const qreal total = lead + metrics.horizontalAdvance(m_title);
+        qreal x = std::max<qreal>(0, (frame.width() - total) / 2);
+        const qreal midY = frame.center().y();
+        if (m_busy) {
+            const QRectF ring(x + 1, midY - pt(kBusyRing) / 2 + 1, pt(kBusyRing) - 2, pt(kBusyRing) - 2);
+            QPen pen(text, 1.6);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.drawArc(ring, -m_spin * 16, 270 * 16);
+            painter.setPen(text);
+            x += pt(kBusyRing) + pt(kLeadingGap);
+        }
+        if (!m_symbol.isEmpty()) {
+            const qreal side = std::ceil(metrics.height());
+            SystemSymbol::paint(painter, m_symbol, QRectF(x, midY - side / 2, side, side), metrics.height() / 1.2 * 0.8,
+                                QFont::DemiBold, text);
+            x += side + pt(kLeadingGap);
+        }
+        painter.setPen(text);
+        painter.drawText(QRectF(x, frame.top(), frame.right() - x, frame.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         m_title);
+    }
     paintFocusRing(painter, frame, pt(kRadius));
 }

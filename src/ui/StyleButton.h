@@ -15,6 +15,12 @@ public:
     Kind kind() const { return m_kind; }
     bool isCompact() const { return m_compact; }
     void setTitle(const QString& title);
+    QString title() const { return m_title; }
+    // A system symbol before the title (empty: none).
+    void setSymbol(const QString& systemName);
+    // While busy a small spinning ring shows before the title (primary buttons draw it white).
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -22,7 +28,13 @@ protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    qreal leadingWidth() const;
+
     QString m_title;
     Kind m_kind;
     bool m_compact;
+    QString m_symbol;
+    bool m_busy = false;
+    int m_spin = 0;              // degrees of the busy ring's turn
+    class QTimer* m_spinTimer = nullptr;
 };

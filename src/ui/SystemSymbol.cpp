@@ -41,8 +41,40 @@ const QHash<QString, QString>& drawings()
         {QStringLiteral("ellipsis"), QStringLiteral("M5 12h.01M12 12h.01M19 12h.01")},
         {QStringLiteral("sparkles"), QStringLiteral("M12 3l1.8 4.7L18.5 9.5l-4.7 1.8L12 16l-1.8-4.7L5.5 9.5l4.7-1.8z")},
         {QStringLiteral("waveform"), QStringLiteral("M4 10v4M8 6v12M12 3v18M16 7v10M20 10v4")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("M19.5 12a7.5 7.5 0 1 1-2.2-5.3M19.5 4v4.5H15")},
+        {QStringLiteral("envelope"), QStringLiteral("M4 6h16a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1zM3.5 7l8.5 6.5L20.5 7")},
+        {QStringLiteral("arrow.up.right.square"),
+         QStringLiteral("M12 4H6a2 2 0 0 0-2 2v12a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-6M14 4h6v6M20 4l-9 9")},
+        {QStringLiteral("calendar.badge.clock"),
+         QStringLiteral("M11 20H6a2 2 0 0 1-2-2V7a2 2 0 0 1 2-2h12a2 2 0 0 1 2 2v3M4 10h16M9 3v4M15 3v4M17 13a4 4 0 1 0 0 8a4 4 0 1 0 0-8zM17 15.5V17l1 1")},
     };
     return table;
+}
+
+// Filled symbols: the shape filled in the symbol's colour, then its marks stroked in white over it.
+struct FilledDrawing {
+    QString shape;
+    QString marks;
+};
+const QHash<QString, FilledDrawing>& filledDrawings()
+{
+    static const QHash<QString, FilledDrawing> table{
+        {QStringLiteral("checkmark.circle.fill"),
+         {QStringLiteral("M12 2.5a9.5 9.5 0 1 0 0 19a9.5 9.5 0 1 0 0-19z"), QStringLiteral("M8 12.5l3 3 5-6")}},
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         {QStringLiteral("M10.3 3.9a2 2 0 0 1 3.4 0l8 13.6A2 2 0 0 1 20 20.5H4a2 2 0 0 1-1.7-3z"),
+          QStringLiteral("M12 9v4.5M12 16.8v.01")}},
+        {QStringLiteral("stop.fill"), {QStringLiteral("M7 5h10a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2V7a2 2 0 0 1 2-2z"), {}}},
+        {QStringLiteral("mic.fill"),
+         {QStringLiteral("M12 2.5a3.5 3.5 0 0 1 3.5 3.5v5a3.5 3.5 0 0 1-7 0V6A3.5 3.5 0 0 1 12 2.5z"), {}}},
+    };
+    return table;
+}
+
+// The marks drawn around a filled shape that are part of the symbol itself (the stand of "mic.fill").
+QString filledOutline(const QString& name)
+{
+    return name == QLatin1String("mic.fill") ? QStringLiteral("M5 11a7 7 0 0 0 14 0M12 18v3") : QString();
 }
 
 qreal strokeFor(QFont::Weight weight)
@@ -59,14 +91,45 @@ qreal strokeFor(QFont::Weight weight)
 }
 } // namespace
 
+namespace {
+void paintFilled(QPainter& painter, const QString& name, const FilledDrawing& drawing, const QRectF& box, qreal points,
+                 QFont::Weight weight, const QColor& color)
+{
+    const qreal side = points * kSideToPoints;
+    const qreal scale = side / kGrid;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(scale, scale);
+    painter.fillPath(parseSVGPath(drawing.shape), color);
+    const auto stroke = [&](const QString& data, const QColor& ink) {
+        if (data.isEmpty())
+            return;
+        QPen pen(ink, strokeFor(weight));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(parseSVGPath(data));
+    };
+    stroke(drawing.marks, Qt::white);
+    stroke(filledOutline(name), color);
+    painter.restore();
+}
+} // namespace
+
 bool SystemSymbol::isKnown(const QString& name)
 {
-    return drawings().contains(name);
+    return drawings().contains(name) || filledDrawings().contains(name);
 }
 
 void SystemSymbol::paint(QPainter& painter, const QString& name, const QRectF& box, qreal points,
                          QFont::Weight weight, const QColor& color)
 {
+    if (const auto filled = filledDrawings().find(name); filled != filledDrawings().end()) {
+        paintFilled(painter, name, *filled, box, points, weight, color);
+        return;
+    }
     static QHash<QString, QPainterPath> cache;
     auto found = cache.find(name);
     if (found == cache.end()) {

@@ -122,7 +122,7 @@ QJsonArray transcriptOf(const Job& job)
         QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Speaker 1")}, {QStringLiteral("timestamp"), QStringLiteral("00:00")},
                     {QStringLiteral("text"), QStringLiteral("Opening of ") + job.filename}, {QStringLiteral("part"), QString()}},
         QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Speaker 2")}, {QStringLiteral("timestamp"), QStringLiteral("00:05")},
-                    {QStringLiteral("text"), QStringLiteral("   ")}, {QStringLiteral("part"), QString()}},
+                    {QStringLiteral("text"), QStringLiteral("Agreed.")}, {QStringLiteral("part"), QString()}},
         QJsonObject{{QStringLiteral("speaker"), QStringLiteral("Speaker 2")}, {QStringLiteral("timestamp"), QStringLiteral("00:09")},
                     {QStringLiteral("text"), QStringLiteral("Close of ") + job.filename}, {QStringLiteral("part"), QString()}},
     };

@@ -7,6 +7,7 @@
 #include "app/LiveCaptureService.h"
 #include "capture/RoomCaptureService.h"
 #include "app/ProductionTranscriptionSession.h"
+#include "transcription/FileTranscriptionSession.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppNotices.h"
 #include "app/views/AppWindow.h"
@@ -31,6 +32,18 @@
 using standin::Reply;
 
 namespace {
+
+// A build without file transcription: idle, starts nothing.
+class UnavailableTranscription final : public ProductionTranscriptionSession {
+public:
+    bool isAvailable() const override { return false; }
+    TranscriptionSnapshot snapshot() const override { return {}; }
+    void start(const QList<NativeAudioFile>&) override {}
+    void restore() override {}
+    void cancel() override {}
+    void clearCompleted() override {}
+    void discard() override {}
+};
 
 // The words a shown dialog carries (title and subtitle).
 QString dialogText(QWidget* dialog)
@@ -63,9 +76,9 @@ private Q_SLOTS:
         ServicesRig rig;
         AppServices& services = rig.make();
         QVERIFY(services.capture().isAvailable());
-        QVERIFY(!services.transcription().isAvailable());
+        QVERIFY(services.transcription().isAvailable());
         QVERIFY(dynamic_cast<RoomCaptureService*>(&services.capture()));
-        QVERIFY(dynamic_cast<UnavailableTranscriptionSession*>(&services.transcription()));
+        QVERIFY(dynamic_cast<FileTranscriptionSession*>(&services.transcription()));
         QVERIFY(!services.capture().isActive());
         QCOMPARE(&services.model().transcription(), &services.transcription());
         QCOMPARE(services.apiBase(), rig.server.baseUrl());
@@ -126,6 +139,7 @@ private Q_SLOTS:
     void pickingARecordingSaysUnavailableAndCopiesNothing()
     {
         ServicesRig rig;
+        rig.options.transcription = std::make_unique<UnavailableTranscription>();
         AppServices& services = rig.make();
         AppModel& model = services.model();
         QTemporaryDir picked;
@@ -154,6 +168,32 @@ private Q_SLOTS:
         QVERIFY(dialogText(dialogs.content()).contains(AppNotices::kTranscriptionUnavailable));
         QVERIFY(!QDir(services.paths().uploads()).exists());
         QCOMPARE(copied.size(), 0);
+    }
+
+    // Picked recordings open their progress page while they are transcribed, then the finished meeting.
+    void pickedRecordingsShowTheirProgressThenTheMeeting()
+    {
+        ServicesRig rig;
+        standin::installTranscriptionRoutes(rig.server);
+        rig.options.transcriptionStatusInterval = std::chrono::milliseconds(1);
+        rig.options.transcriptionUploadPoll = std::chrono::milliseconds(1);
+        AppServices& services = rig.make();
+        AppModel& model = services.model();
+        QTemporaryDir picked;
+        rig.panels->openPaths = {writeFile(picked, QStringLiteral("board_q1.m4a"), QByteArray(4096, 'a'))};
+        rig.signIn(QStringLiteral("ann"));
+        model.acceptAIDataSharing();
+        DeskDialogs dialogs;
+        MainView view(model, services.capture(), services.askContext(), services.filePanels(), dialogs);
+
+        model.addTranscribeRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(model.jobOpen(), 10000);
+        QCOMPARE(view.pageKind(), QStringLiteral("transcribing"));
+        QTRY_VERIFY_WITH_TIMEOUT(model.meeting().has_value(), 10000);
+        QVERIFY(!model.jobOpen());
+        QCOMPARE(model.meeting()->title, QStringLiteral("Board q1"));
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/transcribe/start-s3/*")), 1);
+        QCOMPARE(services.transcription().snapshot().state.kind, NativeTranscriptionState::Kind::Completed);
     }
 
     void newRecordingSaysUnavailable()

@@ -4,6 +4,8 @@
 #include "capture/CaptureText.h"
 #include "capture/MeetingsStore.h"
 
+#include <QTimeZone>
+
 class CaptureTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -74,6 +76,128 @@ private Q_SLOTS:
             upcoming.append(m);
         }
         QCOMPARE(CaptureText::meetingsSubtitle(upcoming, QList<ScheduledNotetaker>(scheduled)), text);
+    }
+
+    void dayGroups_data()
+    {
+        // Start times, "" for none; the expected groups as "Label:count".
+        QTest::addColumn<QStringList>("starts");
+        QTest::addColumn<QStringList>("groups");
+        const QString today = QStringLiteral("2026-01-15T14:00:00Z");
+        const QString tomorrow = QStringLiteral("2026-01-16T08:00:00Z");
+        QTest::newRow("first seen order, not sorted") << QStringList{tomorrow, today, tomorrow}
+                                                      << QStringList{"Tomorrow:2", "Today:1"};
+        QTest::newRow("no start first") << QStringList{"", today} << QStringList{"Later:1", "Today:1"};
+        QTest::newRow("unreadable start is later") << QStringList{"soon", "2026-13-40T00:00:00Z"} << QStringList{"Later:2"};
+        QTest::newRow("yesterday has its weekday") << QStringList{"2026-01-14T23:59:00Z"} << QStringList{"Wednesday 14 Jan:1"};
+        QTest::newRow("beyond tomorrow") << QStringList{"2026-01-19T10:00:00Z", "2026-01-19T16:00:00+01:00"}
+                                         << QStringList{"Monday 19 Jan:2"};
+        QTest::newRow("same weekday and day, other years") << QStringList{"2026-03-04T10:00:00Z", "2037-03-04T10:00:00Z"}
+                                                           << QStringList{"Wednesday 4 Mar:2"};
+        QTest::newRow("midnight edges") << QStringList{"2026-01-15T00:00:00Z", "2026-01-16T23:59:59Z", "2026-01-17T00:00:00Z"}
+                                        << QStringList{"Today:1", "Tomorrow:1", "Saturday 17 Jan:1"};
+        QTest::newRow("nothing") << QStringList{} << QStringList{};
+    }
+    void dayGroups()
+    {
+        QFETCH(QStringList, starts);
+        QFETCH(QStringList, groups);
+        QList<CalendarMeeting> upcoming;
+        for (const QString& start : starts) {
+            CalendarMeeting m;
+            m.eventId = QString::number(upcoming.size());
+            if (!start.isEmpty())
+                m.startTime = start;
+            upcoming.append(m);
+        }
+        const QDateTime now(QDate(2026, 1, 15), QTime(9, 30), QTimeZone::utc());
+        const QList<MeetingDayGroup> made = CaptureText::dayGroups(upcoming, now);
+        QStringList seen;
+        QStringList order;
+        for (const MeetingDayGroup& g : made) {
+            seen.append(g.label + QLatin1Char(':') + QString::number(g.meetings.size()));
+            for (const CalendarMeeting& m : g.meetings)
+                order.append(m.eventId);
+        }
+        QCOMPARE(seen, groups);
+        // Within a group the meetings keep the list's order.
+        for (const MeetingDayGroup& g : made)
+            for (qsizetype i = 1; i < g.meetings.size(); ++i)
+                QVERIFY(g.meetings.at(i - 1).eventId.toInt() < g.meetings.at(i).eventId.toInt());
+        QCOMPARE(order.size(), starts.size());
+    }
+
+    void detailLine_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("capturing");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("times and platform") << "2026-01-15T10:00:00Z" << "2026-01-15T11:30:00Z" << "zoom" << false
+                                            << "10:00 \u2013 11:30 \u00b7 Zoom";
+        QTest::newRow("notetaker joins") << "2026-01-15T10:00:00Z" << "" << "teams" << true
+                                         << "10:00 \u00b7 Microsoft Teams \u00b7 notetaker joins";
+        QTest::newRow("end alone adds nothing") << "" << "2026-01-15T11:30:00Z" << "skype" << false << "";
+        QTest::newRow("unreadable end") << "2026-01-15T10:00:00Z" << "later" << "meet" << false << "10:00 \u00b7 Google Meet";
+        QTest::newRow("platform key is exact") << "" << "" << "Zoom" << true << "notetaker joins";
+        QTest::newRow("webex") << "" << "" << "webex" << false << "Webex";
+    }
+    void detailLine()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, platform);
+        QFETCH(bool, capturing);
+        QFETCH(QString, line);
+        CalendarMeeting m;
+        if (!start.isEmpty())
+            m.startTime = start;
+        if (!end.isEmpty())
+            m.endTime = end;
+        m.platform = platform;
+        m.capturing = capturing;
+        QCOMPARE(CaptureText::detailLine(m), line);
+    }
+
+    void activeDetail_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("statusDetail"); // "-" for none
+        QTest::addColumn<int>("lines");            // -1 for none
+        QTest::addColumn<QString>("text");
+        QTest::newRow("status alone, capitalised") << "in meeting" << "-" << -1 << "In Meeting";
+        QTest::newRow("each word, rest lower") << "wAITING  for\tHOST" << "-" << -1 << "Waiting  For\tHost";
+        QTest::newRow("detail wins") << "joining" << "Waiting in the lobby" << 12 << "Waiting in the lobby \u00b7 12 lines captured";
+        QTest::newRow("one line keeps the plural") << "recording" << "-" << 1 << "Recording \u00b7 1 lines captured";
+        QTest::newRow("zero lines") << "recording" << "-" << 0 << "Recording \u00b7 0 lines captured";
+    }
+    void activeDetail()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, statusDetail);
+        QFETCH(int, lines);
+        QFETCH(QString, text);
+        ActiveNotetaker active;
+        active.sessionId = QStringLiteral("bot-1");
+        active.status = status;
+        if (statusDetail != QLatin1String("-"))
+            active.statusDetail = statusDetail;
+        if (lines >= 0)
+            active.segmentCount = lines;
+        QCOMPARE(CaptureText::activeDetail(active), text);
+    }
+
+    void scheduledWhenAndDefaultTitle()
+    {
+        ScheduledNotetaker item;
+        QCOMPARE(CaptureText::scheduledWhen(item), QString());
+        item.scheduledFor = QStringLiteral("not a time");
+        QCOMPARE(CaptureText::scheduledWhen(item), QString());
+        item.scheduledFor = QStringLiteral("2026-01-17T09:05:00Z");
+        QCOMPARE(CaptureText::scheduledWhen(item), QStringLiteral("Sat 17 Jan, 09:05"));
+        const QDateTime now(QDate(2026, 1, 15), QTime(18, 7), QTimeZone::utc());
+        QCOMPARE(CaptureText::defaultInPersonTitle(now), QStringLiteral("In-person meeting \u2014 Jan 15, 18:07"));
     }
 };
 

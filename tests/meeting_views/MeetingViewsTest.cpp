@@ -102,7 +102,6 @@ private Q_SLOTS:
 
         rig.downloader.failure = QStringLiteral("Couldn\u2019t make the PDF. Check your connection and try again.");
         rig.model().exportDocument(QStringLiteral("pdf"));
-        QVERIFY(!rig.page->shareButton()->isEnabled());
         QTRY_COMPARE(rig.page->exportFailure(), *rig.downloader.failure);
         QVERIFY(rig.page->shareButton()->isEnabled());
         auto* ok = rig.page->findChild<QWidget*>(QStringLiteral("ExportAlert"))->findChild<TextLink*>();

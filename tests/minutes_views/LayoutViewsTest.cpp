@@ -120,6 +120,30 @@ private Q_SLOTS:
         QCOMPARE(templates->frame()->width(), 640);
     }
 
+    // Each step replaces the one before in the dialog's one frame: no second frame appears, the steps keep their
+    // view, and the frame's title, subtitle and width follow the step.
+    void stepsReplaceEachOtherInOneFrame()
+    {
+        ViewRig rig;
+        auto* dialog = new LayoutDialog(rig.context, LayoutStep::Template, LayoutPick{}, std::nullopt, {});
+        rig.dialogs.open(dialog);
+        QCOMPARE(dialog->frame(), static_cast<DSDialog*>(dialog));
+        LayoutStepsView* view = dialog->stepsView();
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Template"));
+        QTest::mouseClick(view->button("Upload a Word template"), Qt::LeftButton);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Upload a Word template"));
+        QCOMPARE(dialog->width(), 760);
+        QVERIFY(dialog->findChildren<DSDialog*>().isEmpty());
+        QCOMPARE(dialog->stepsView(), view);
+        QCOMPARE(dialog->content(), static_cast<QWidget*>(view));
+        QVERIFY(dialog->backButton());
+        QTest::mouseClick(dialog->backButton(), Qt::LeftButton);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Template"));
+        QCOMPARE(dialog->width(), 640);
+        QVERIFY(!dialog->backButton());
+        QVERIFY(dialog->findChildren<DSDialog*>().isEmpty());
+    }
+
     // A failed firm-wide save keeps the step open with the words; the retry goes through and closes.
     void failedFirmWideSaveStays()
     {

@@ -183,6 +183,11 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
     });
     connect(&model.transcription(), &ProductionTranscriptionSession::snapshotChanged, this,
             &MainView::handleTranscriptionState);
+    // Picked recordings on their way: their progress page opens.
+    connect(&model, &AppModel::recordingsCopied, this, [this](int count) {
+        if (count > 0 && !m_model.meeting())
+            m_model.setJobOpen(true);
+    });
     connect(&capture, &LiveCaptureService::changed, this, &MainView::handleCapturePhase);
     connect(&askContext, &DeskAskContext::editingChanged, this, [this](bool editing) {
         if (editing)

@@ -9,16 +9,22 @@
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
 #include "app/views/MeetingPageFactory.h"
+#include "app/TitleFromFileName.h"
+#include "transcription/views/DeskTranscribing.h"
 #include "auth/AuthService.h"
 #include "auth/views/AuthSplit.h"
 #include "auth/views/AuthView.h"
 #include "auth/views/AuthWidgets.h"
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
+#include "capture/views/MeetingsView.h"
 #if BOARDLYN_COMPANY_BOOK
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
 #endif
+#include "library/views/DeskHistory.h"
+#include "library/views/DeskHome.h"
+#include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
@@ -42,6 +48,17 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
     screens.main = [s, presenter] {
         MainPages pages;
         pages.meeting = [s, presenter](const TranscriptRef& ref) { return makeMeetingPage(*s, *presenter, ref); };
+        pages.transcribing = [s] {
+            AppModel* model = &s->model();
+            return new DeskTranscribing(DeskTranscribing::Parts{
+                s->transcription(), s->clock(), [model] { model->setJobOpen(false); }, titleFromFileName});
+        };
+        pages.home = [s](std::function<void()> openImporter) { return new DeskHome(*s, std::move(openImporter)); };
+        pages.history = [s, presenter] { return new DeskHistory(*s, *presenter); };
+        pages.meetings = [s, presenter] {
+            return new MeetingsView({s->model(), s->capture(), s->meetings(), *presenter, s->clock(), s->urlOpener(),
+                                     s->clipboard(), webAppURL()});
+        };
 #if BOARDLYN_COMPANY_BOOK
         pages.companies = [s, presenter] {
             const CompanyPageFactory companyPage = [s, presenter](const QString& id,

@@ -217,6 +217,8 @@ void AddCompanyFlow::rebuild()
         m_sheet->deleteLater();
     }
     m_sheet = qobject_cast<PmSheet*>(next);
+    if (m_sheet)
+        m_sheet->castShadowFrom(this);
     if (!m_sheet) {
         // A bare placeholder keeps the layout; nothing can be done in it but closing.
         m_sheet = nullptr;

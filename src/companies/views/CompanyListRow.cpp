@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -16,6 +17,105 @@ namespace {
 const QColor kHint(0x8C, 0x9A, 0xAD);
 const QColor kCost(0xB9, 0x1C, 0x1C);
 constexpr qreal kRadius = 14;
+constexpr qreal kAttentionLineGap = 3.6; // between the two lines of the attention text
+constexpr qreal kDot = 7;                // the attention line's dot, and the space after it
+
+// One run of the attention line: the text, the cost, the count of further items.
+struct Run {
+    QString text;
+    QFont font;
+    QColor color;
+};
+
+QList<Run> attentionRuns(const companies::RowLine& line)
+{
+    const QFont regular = Fonts::figtree(14);
+    QList<Run> runs{{line.text, regular, Palette::inkSoft}};
+    if (line.cost) {
+        runs.append({QStringLiteral(" \u00b7 "), regular, Palette::inkSoft});
+        runs.append({*line.cost, Fonts::figtree(14, QFont::DemiBold), kCost});
+    }
+    if (line.more >= 1)
+        runs.append({QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"), regular, Palette::muted});
+    return runs;
+}
+
+// Whether the runs need a second line in `width`: a text that does not fit on one wraps onto a second, never a third.
+bool needsTwoLines(const QList<Run>& runs, qreal width)
+{
+    qreal advance = 0;
+    for (const Run& run : runs)
+        advance += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    return advance > width;
+}
+
+// Where the text column of a company row starts and how wide it is, inside the content column `col`.
+QPair<qreal, qreal> textSpan(const QRectF& col, const QString& status)
+{
+    const qreal inner = col.left() + pt(16);
+    const qreal textLeft = inner + pt(40) + pt(14);
+    const qreal chevronX = col.right() - pt(16) - pt(16);
+    const qreal pillX = chevronX - pt(14) - StandingPill::sizeFor(status, false).width();
+    return {textLeft, std::max<qreal>(pillX - pt(14) - textLeft, 0)};
+}
+
+void paintAttention(QPainter& p, const QList<Run>& runs, QPointF origin, qreal width)
+{
+    // One text wrapped at word boundaries onto at most two lines; what does not fit on the second is elided there.
+    QString all;
+    QList<QTextLayout::FormatRange> formats;
+    for (const Run& run : runs) {
+        QTextLayout::FormatRange range;
+        range.start = int(all.size());
+        range.length = int(run.text.size());
+        range.format.setFont(run.font);
+        range.format.setForeground(run.color);
+        formats.append(range);
+        all += run.text;
+    }
+    QTextLayout layout(all, runs.first().font);
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    first.setPosition(QPointF(0, 0));
+    QTextLine second = layout.createLine();
+    if (second.isValid()) {
+        second.setLineWidth(width);
+        second.setPosition(QPointF(0, QFontMetricsF(runs.first().font).height() + pt(kAttentionLineGap)));
+    }
+    const bool more = layout.createLine().isValid();
+    layout.endLayout();
+    first.draw(&p, origin);
+    if (!second.isValid())
+        return;
+    if (!more) {
+        second.draw(&p, origin);
+        return;
+    }
+    // The rest from the second line's start, run by run, elided where it runs out of room.
+    qreal x = origin.x();
+    const qreal right = origin.x() + width;
+    const qreal baseline = origin.y() + second.y() + second.ascent();
+    int at = 0;
+    for (const Run& run : runs) {
+        const int from = std::max(0, second.textStart() - at);
+        at += int(run.text.size());
+        if (from >= run.text.size() || x >= right)
+            continue;
+        const QFontMetricsF m(run.font);
+        const QString shown = m.elidedText(run.text.mid(from), Qt::ElideRight, right - x);
+        p.setFont(run.font);
+        p.setPen(run.color);
+        p.drawText(QPointF(x, baseline), shown);
+        x += m.horizontalAdvance(shown);
+        if (shown.endsWith(QChar(0x2026)))
+            break;
+    }
+}
 } // namespace
 
 CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& jurisdictions, QObject* parent)
@@ -42,14 +142,35 @@ QString CompanyListRow::secondLineText(const PelmarCompany& company, const QList
     return text;
 }
 
+qreal CompanyListRow::extraLineHeight()
+{
+    return QFontMetricsF(Fonts::figtree(14)).height() + pt(kAttentionLineGap);
+}
+
+bool CompanyListRow::twoLines(int row, int rowWidth) const
+{
+    const PelmarCompany* company = m_rows.company(row);
+    if (!company)
+        return false;
+    const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
+    if (line.kind != companies::RowLine::Kind::Attention)
+        return false;
+    const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second - 2 * pt(kDot);
+    return needsTwoLines(attentionRuns(line), width);
+}
+
 QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int width = option.rect.width() > 0 ? option.rect.width() : 800;
+    // Rows wrap to the list's width: the view lays them out again when it is resized.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    const int width = view && view->viewport()->width() > 0 ? view->viewport()->width()
+                      : option.rect.width() > 0                ? option.rect.width()
+                                                               : 800;
     switch (m_rows.kind(index.row())) {
     case CompanyRowsModel::Kind::BlockTitle:
         return QSize(width, int(pt(index.row() == 0 ? 0 : kTitleGap) + pt(18) + pt(8)));
     case CompanyRowsModel::Kind::Company:
-        return QSize(width, int(pt(kCompanyHeight)));
+        return QSize(width, int(pt(kCompanyHeight) + (twoLines(index.row(), width) ? extraLineHeight() : 0)));
     case CompanyRowsModel::Kind::NoMatch:
         return QSize(width, int(pt(24 + 20 + 24)));
     case CompanyRowsModel::Kind::Banner:
@@ -192,15 +313,21 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const qreal pillX = chevronX - pt(14) - pill.width();
     StandingPill::paint(p, QPointF(pillX, inner.center().y() - pill.height() / 2), company->standing.status, false);
 
-    // Text column.
-    const qreal textLeft = avatar.right() + pt(14);
-    const qreal textWidth = std::max<qreal>(pillX - pt(14) - textLeft, 0);
+    // Text column: the name line over the second line, centred in the row as a block.
+    const auto [textLeft, textWidth] = textSpan(col, company->standing.status);
     const QFont nameFont = Fonts::figtree(15, QFont::DemiBold);
     const QFont numberFont = Fonts::figtree(13);
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF numberMetrics(numberFont);
     const qreal nameHeight = nameMetrics.height();
-    const qreal secondHeight = QFontMetricsF(Fonts::figtree(14)).height();
+    const QFont regular = Fonts::figtree(14);
+    const QFontMetricsF metrics(regular);
+    const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company->id);
+    const companies::RowLine line = companies::rowLine(*company, items);
+    const QList<Run> runs = line.kind == companies::RowLine::Kind::Attention ? attentionRuns(line) : QList<Run>{};
+    const qreal runsWidth = std::max<qreal>(textWidth - 2 * pt(kDot), 0);
+    const bool wraps = !runs.isEmpty() && needsTwoLines(runs, runsWidth);
+    const qreal secondHeight = metrics.height() + (wraps ? extraLineHeight() : 0);
     const qreal top = inner.center().y() - (nameHeight + pt(3) + secondHeight) / 2;
 
     QString number;
@@ -222,11 +349,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     }
 
     // Second line.
-    const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company->id);
-    const companies::RowLine line = companies::rowLine(*company, items);
     const qreal secondTop = top + nameHeight + pt(3);
-    const QFont regular = Fonts::figtree(14);
-    const QFontMetricsF metrics(regular);
     if (line.kind == companies::RowLine::Kind::Deadline) {
         p.setFont(regular);
         p.setPen(Palette::muted);
@@ -235,25 +358,6 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     }
     p.setPen(Qt::NoPen);
     p.setBrush(companies::standingColor(line.tone));
-    p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(7), pt(7)));
-    qreal x = textLeft + pt(7) + pt(7);
-    const qreal right = textLeft + textWidth;
-    const qreal baseline2 = secondTop + metrics.ascent();
-    const auto run = [&](const QString& text, const QFont& font, const QColor& color) {
-        if (x >= right)
-            return;
-        const QFontMetricsF m(font);
-        const QString shown = m.elidedText(text, Qt::ElideRight, right - x);
-        p.setFont(font);
-        p.setPen(color);
-        p.drawText(QPointF(x, baseline2), shown);
-        x += m.horizontalAdvance(shown);
-    };
-    run(line.text, regular, Palette::inkSoft);
-    if (line.cost) {
-        run(QStringLiteral(" · "), regular, Palette::inkSoft);
-        run(*line.cost, Fonts::figtree(14, QFont::DemiBold), kCost);
-    }
-    if (line.more >= 1)
-        run(QStringLiteral(" · ") + QString::number(line.more) + QStringLiteral(" more"), regular, Palette::muted);
+    p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(kDot), pt(kDot)));
+    paintAttention(p, runs, QPointF(textLeft + 2 * pt(kDot), secondTop), runsWidth);
 }

@@ -26,6 +26,11 @@ public:
     // The attention line's text (without cost and count), its cost run and count run, as drawn.
     static QString secondLineText(const class PelmarCompany& company, const QList<class PelmarAttentionItem>& items);
 
+    // The height a row gains when its attention text wraps onto a second line.
+    static qreal extraLineHeight();
+    // Whether the row's attention text takes two lines in a row `rowWidth` wide.
+    bool twoLines(int row, int rowWidth) const;
+
 private:
     void paintCompany(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
 

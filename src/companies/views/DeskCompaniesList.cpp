@@ -22,7 +22,10 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStackedWidget>
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -169,6 +172,45 @@ protected:
     }
 };
 
+// The rows as one tall list that never scrolls itself: it is as high as its rows, and the page's scroll area moves
+// header, filter row and rows as one. It still paints only the rows in view. Rows wrap to the width, so a change of
+// width lays them out again.
+class FullHeightList : public QListView {
+public:
+    explicit FullHeightList(QWidget* parent) : QListView(parent)
+    {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        const int height = std::max(contentsSize().height(), 0);
+        if (height != this->height() || minimumHeight() != height)
+            setFixedHeight(height);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListView::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            scheduleDelayedItemsLayout();
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        // The page's scroll area takes the wheel over the rows too.
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                return;
+            }
+        }
+        event->ignore();
+    }
+};
+
 // Keeps a child at most `max` wide, left-aligned, inside side margins.
 QWidget* columnOf(QWidget* content, QWidget* parent)
 {
@@ -195,12 +237,25 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     m_model = std::make_unique<CompaniesListModel>(store, book, api);
     m_rows = std::make_unique<CompanyRowsModel>(*m_model);
 
-    auto* page = new QVBoxLayout(this);
+    // One scroll area for the whole page: header, books menu, filter row and rows move together.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("CompaniesScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("CompaniesContent"));
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
+    auto* page = new QVBoxLayout(content);
     page->setContentsMargins(0, int(pt(28)), 0, 0);
     page->setSpacing(int(pt(24)));
 
     // Header.
-    auto* header = new QWidget(this);
+    auto* header = new QWidget(content);
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(int(pt(8)));
@@ -245,14 +300,14 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     buttons->addWidget(addButton);
     titleRow->addWidget(m_headerButtons, 0, Qt::AlignBottom);
     headerColumn->addLayout(titleRow);
-    page->addWidget(columnOf(header, this));
+    page->addWidget(columnOf(header, content));
 
     // Books menu.
-    m_books = new CompanyMenu(this);
+    m_books = new CompanyMenu(content);
     m_books->setObjectName(QStringLiteral("BooksMenu"));
     m_books->setFixedWidth(int(pt(220)));
     connect(m_books, &CompanyMenu::valueChosen, this, [this](const QString& owner) { m_model->switchBook(owner); });
-    auto* booksHolder = new QWidget(this);
+    auto* booksHolder = new QWidget(content);
     auto* booksRow = new QHBoxLayout(booksHolder);
     booksRow->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
     booksRow->addWidget(m_books);
@@ -274,10 +329,18 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
         booksHolder->setVisible(!m_model->shared().isEmpty());
     });
 
-    // Body.
-    m_body = new QStackedWidget(this);
-    page->addWidget(m_body, 1);
-    m_body->addWidget(new LoadingBars(m_body));
+    // Body: one of its three pages shows; the hidden ones take no room, so the page scrolls only as far as the shown
+    // one reaches.
+    m_body = new QWidget(content);
+    auto* bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    page->addWidget(m_body);
+    page->addStretch(1);
+    auto* bars = new LoadingBars(m_body);
+    bars->setFixedHeight(int(3 * pt(68) + 2 * pt(10)));
+    bodyColumn->addWidget(bars);
+    m_pages.append(bars);
 
     auto* emptyPage = new QWidget(m_body);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
@@ -320,8 +383,9 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     bannerRow->addWidget(centredBanner);
     bannerRow->addStretch(1);
     emptyColumn->addLayout(bannerRow);
-    emptyColumn->addStretch(1);
-    m_body->addWidget(emptyPage);
+    emptyColumn->addSpacing(int(pt(96)));
+    bodyColumn->addWidget(emptyPage);
+    m_pages.append(emptyPage);
 
     auto* listPage = new QWidget(m_body);
     auto* listColumn = new QVBoxLayout(listPage);
@@ -350,7 +414,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     filterLine->addWidget(m_searchBox);
     listColumn->addWidget(columnOf(m_filterRow, listPage));
 
-    m_list = new QListView(listPage);
+    m_list = new FullHeightList(listPage);
     m_list->setObjectName(QStringLiteral("CompaniesRows"));
     m_list->setModel(m_rows.get());
     m_list->setItemDelegate(new CompanyListRow(*m_rows, jurisdictions, m_list));
@@ -358,14 +422,14 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pressRow(index.row()); });
-    listColumn->addWidget(m_list, 1);
-    m_body->addWidget(listPage);
+    listColumn->addWidget(m_list);
+    bodyColumn->addWidget(listPage);
+    m_pages.append(listPage);
+    m_scroll->setWidget(content);
 
     connect(m_model.get(), &CompaniesListModel::changed, this, &DeskCompaniesList::refresh);
     connect(&jurisdictions, &PelmarJurisdictions::listChanged, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -433,7 +497,9 @@ void DeskCompaniesList::refresh()
     m_subtitle->setText(model.headerSubtitle());
     m_headerButtons->setVisible(loaded && count > 0 && !model.isReadOnly());
     m_emptyButtons->setVisible(!model.isReadOnly());
-    m_body->setCurrentIndex(!loaded ? 0 : count == 0 ? 1 : 2);
+    const int shown = !loaded ? 0 : count == 0 ? 1 : 2;
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages.at(i)->setVisible(i == shown);
     m_searchBox->setVisible(model.showsSearchField());
     if (m_search->text() != model.search())
         m_search->setText(model.search());

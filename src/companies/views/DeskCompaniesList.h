@@ -16,7 +16,7 @@ class PelmarJurisdictions;
 class PmInput;
 class QHBoxLayout;
 class QListView;
-class QStackedWidget;
+class QScrollArea;
 
 // The list of the open book's companies: header with counts, books menu, filter tabs and search, the "Needs action"
 // and "Up to date" blocks in one painted list, the empty card and the incorporation banner. Its state (filter,
@@ -39,6 +39,8 @@ public:
     CompaniesListModel& model() const { return *m_model; }
     CompanyRowsModel& rows() const { return *m_rows; }
     QListView* listView() const { return m_list; }
+    // The page's one scroll area; the list inside it never scrolls on its own.
+    QScrollArea* scrollArea() const { return m_scroll; }
     PmInput* searchField() const { return m_search; }
     CompanyMenu* booksMenu() const { return m_books; }
     // The filter tab of a key ("all", "action", "clear"); null while it is not shown.
@@ -61,7 +63,9 @@ private:
     KitText* m_subtitle = nullptr;
     QWidget* m_headerButtons = nullptr;
     CompanyMenu* m_books = nullptr;
-    QStackedWidget* m_body = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
+    QList<QWidget*> m_pages; // loading, empty, list
     QWidget* m_filterRow = nullptr;
     QHBoxLayout* m_tabs = nullptr;
     QWidget* m_searchBox = nullptr;

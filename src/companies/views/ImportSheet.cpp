@@ -73,6 +73,7 @@ ImportSheet::ImportSheet(AppServices& services, QWidget* parent)
                                              "country, type, date of incorporation, last annual return."),
                               true, this);
     outer->addWidget(sheet);
+    sheet->castShadowFrom(this);
 
     m_form = new QWidget(sheet);
     auto* formRow = new QHBoxLayout(m_form);

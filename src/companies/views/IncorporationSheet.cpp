@@ -94,7 +94,8 @@ void IncorporationSheet::rebuild()
         connect(type, &CompanyMenu::valueChosen, model, &IncorporationModel::setType);
         connect(capital, &PmInput::textEdited, model, &IncorporationModel::setCapital);
         connect(prepare, &PlainPress::clicked, model, &IncorporationModel::prepare);
-        const auto sync = [this, model, country, type, capitalField, error, prepare] {
+        const auto sync = [this, model, sheet, country, type, capitalField, error, prepare] {
+            sheet->setSubtitle(model->subtitle());
             country->setJurisdictions([this] {
                 QList<PmCountrySelect::Jurisdiction> list;
                 for (const PelmarJurisdiction& j : m_services.jurisdictions().list())
@@ -129,6 +130,7 @@ void IncorporationSheet::rebuild()
     }
     m_sheet = sheet;
     sheet->setParent(this);
+    sheet->castShadowFrom(this);
     layout()->addWidget(sheet);
     sheet->show();
     adjustSize();

@@ -11,14 +11,6 @@
 
 #include <QPointer>
 
-namespace {
-QString failureText(const std::exception& error, const QString& fallback)
-{
-    const auto* user = dynamic_cast<const UserError*>(&error);
-    return user && !user->text().isEmpty() ? user->text() : fallback;
-}
-} // namespace
-
 QString builtinDescription(const QString& id)
 {
     if (id == QLatin1String("classic"))
@@ -36,7 +28,8 @@ QString builtinDescription(const QString& id)
 
 const QString TemplatesPageModel::changeFailedText = QStringLiteral("Couldn\u2019t change the template.");
 
-TemplatesPageModel::TemplatesPageModel(MinutesLayoutStore& store, QObject* parent) : QObject(parent), m_store(store)
+TemplatesPageModel::TemplatesPageModel(MinutesLayoutStore& store, QObject* parent)
+    : QObject(parent), m_store(store), m_choice({[this] { Q_EMIT changed(); }, changeFailedText, {}})
 {
     connect(&m_store, &MinutesLayoutStore::layoutChanged, this, &TemplatesPageModel::changed);
 }
@@ -81,61 +74,31 @@ QString TemplatesPageModel::builtinSubtitle() const
 
 QCoro::Task<void> TemplatesPageModel::chooseBuiltin(QString id)
 {
-    QPointer<TemplatesPageModel> self(this);
-    const Generation::Ticket ticket = m_choices.next();
-    m_error.clear();
-    Q_EMIT changed();
-    try {
-        QCoro::Task<MinutesLayoutData> saving = minutes::chooseBuiltinStyle(m_store.api(), id);
-        MinutesLayoutData reply = co_await saving;
-        if (!self || !m_choices.isCurrent(ticket))
-            co_return;
-        m_store.setLayout(std::move(reply));
-    } catch (const std::exception& error) {
-        if (!self || !m_choices.isCurrent(ticket))
-            co_return;
-        m_error = failureText(error, changeFailedText);
-        Q_EMIT changed();
-    }
+    QCoro::Task<MinutesLayoutData> call = minutes::chooseBuiltinStyle(m_store.api(), id);
+    QCoro::Task<bool> running =
+        m_choice.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    co_await running;
 }
 
 // ---- Template upload ----
 
 TemplateUpload::TemplateUpload(MinutesLayoutStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this))
+    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this)),
+      m_save({[this] { Q_EMIT changed(); }, LayoutSteps::templateSaveFailedText,
+              [this](const QString& text) { m_files->setError(text); }})
 {
     connect(m_files, &LayoutFiles::changed, this, &TemplateUpload::changed);
 }
 
 QCoro::Task<void> TemplateUpload::save(QString name, QString kind, bool isDefault)
 {
-    if (!m_files->templateFile() || m_saving)
+    if (!m_files->templateFile() || saving())
         co_return;
-    QPointer<TemplateUpload> self(this);
-    const QString file = *m_files->templateFile();
-    m_saving = true;
-    Q_EMIT changed();
-    try {
-        QCoro::Task<minutes::TemplateOut> saving =
-            minutes::uploadTemplate(m_store.api(), file, std::move(name), std::move(kind), isDefault);
-        co_await saving;
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        m_files->setError(failureText(error, LayoutSteps::templateSaveFailedText));
-        Q_EMIT changed();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloading = m_store.load();
-    co_await reloading;
-    if (!self)
-        co_return;
-    m_saving = false;
-    Q_EMIT changed();
-    Q_EMIT saved();
+    QCoro::Task<QString> call =
+        uploadTemplateAndReload(m_store, *m_files->templateFile(), std::move(name), std::move(kind), isDefault);
+    QCoro::Task<bool> running = m_save.run(this, std::move(call), [](const QString&) {});
+    if (co_await running)
+        Q_EMIT saved();
 }
 
 // ---- Template editor ----
@@ -144,17 +107,30 @@ const QString TemplateEditor::failedText = QStringLiteral("Something went wrong.
 
 TemplateEditor::TemplateEditor(MinutesLayoutStore& store, MinutesTemplateRow row, QObject* parent)
     : QObject(parent), name(row.name), kind(row.meetingKind), isDefault(row.isDefault), m_store(store),
-      m_row(std::move(row))
+      m_row(std::move(row)), m_action({[this] { Q_EMIT changed(); }, failedText, {}})
 {
 }
 
 bool TemplateEditor::canSave() const
 {
-    return m_busy.isEmpty() && !trimSpacesAndTabs(name).isEmpty();
+    return !m_action.busy() && !trimSpacesAndTabs(name).isEmpty();
 }
+
+namespace {
+// A change to a template, then the store reloaded so the pages show it.
+QCoro::Task<void> changeAndReload(MinutesLayoutStore& store, QCoro::Task<void> change)
+{
+    co_await change;
+    QCoro::Task<void> reloading = store.load();
+    co_await reloading;
+}
+} // namespace
 
 QCoro::Task<void> TemplateEditor::save()
 {
+    // Checked before the call is made: a second press must not send the change again.
+    if (m_action.busy())
+        co_return;
     QCoro::Task<void> call = minutes::updateTemplate(m_store.api(), m_row.id, trimSpacesAndTabs(name), kind, isDefault);
     QCoro::Task<void> running = run(QStringLiteral("save"), std::move(call));
     co_await running;
@@ -162,6 +138,8 @@ QCoro::Task<void> TemplateEditor::save()
 
 QCoro::Task<void> TemplateEditor::remove()
 {
+    if (m_action.busy())
+        co_return;
     QCoro::Task<void> call = minutes::deleteTemplate(m_store.api(), m_row.id);
     QCoro::Task<void> running = run(QStringLiteral("remove"), std::move(call));
     co_await running;
@@ -169,31 +147,11 @@ QCoro::Task<void> TemplateEditor::remove()
 
 QCoro::Task<void> TemplateEditor::run(QString what, QCoro::Task<void> call)
 {
-    if (!m_busy.isEmpty())
-        co_return;
-    QPointer<TemplateEditor> self(this);
-    m_busy = what;
-    m_error.clear();
-    Q_EMIT changed();
-    try {
-        co_await call;
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        m_error = failureText(error, failedText);
-        m_busy.clear();
-        Q_EMIT changed();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloading = m_store.load();
-    co_await reloading;
-    if (!self)
-        co_return;
-    m_busy.clear();
-    Q_EMIT changed();
-    Q_EMIT finished();
+    m_what = std::move(what);
+    QCoro::Task<void> changing = changeAndReload(m_store, std::move(call));
+    QCoro::Task<bool> running = m_action.run(this, std::move(changing), [] {});
+    if (co_await running)
+        Q_EMIT finished();
 }
 
 // ---- Letterhead page ----
@@ -201,7 +159,8 @@ QCoro::Task<void> TemplateEditor::run(QString what, QCoro::Task<void> call)
 const QString LetterheadPageModel::removeFailedText = QStringLiteral("Couldn\u2019t remove it.");
 
 LetterheadPageModel::LetterheadPageModel(MinutesLayoutStore& store, PelmarAPI& ownPractice, QObject* parent)
-    : QObject(parent), m_store(store), m_practiceApi(ownPractice)
+    : QObject(parent), m_store(store), m_practiceApi(ownPractice),
+      m_removal({[this] { Q_EMIT changed(); }, removeFailedText, {}})
 {
     connect(&m_store, &MinutesLayoutStore::layoutChanged, this, &LetterheadPageModel::changed);
 }
@@ -244,54 +203,29 @@ QCoro::Task<void> LetterheadPageModel::loadPractice()
 
 QCoro::Task<void> LetterheadPageModel::remove()
 {
-    QPointer<LetterheadPageModel> self(this);
-    m_error.clear();
-    Q_EMIT changed();
-    try {
-        QCoro::Task<MinutesLayoutData> removing = minutes::deleteLetterhead(m_store.api());
-        MinutesLayoutData reply = co_await removing;
-        if (!self)
-            co_return;
-        m_store.setLayout(std::move(reply));
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        m_error = failureText(error, removeFailedText);
-        Q_EMIT changed();
-    }
+    QCoro::Task<MinutesLayoutData> call = minutes::deleteLetterhead(m_store.api());
+    QCoro::Task<bool> running =
+        m_removal.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    co_await running;
 }
 
 // ---- Letterhead upload ----
 
 LetterheadUpload::LetterheadUpload(MinutesLayoutStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this))
+    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this)),
+      m_save({[this] { Q_EMIT changed(); }, LayoutSteps::letterheadSaveFailedText,
+              [this](const QString& text) { m_files->setError(text); }})
 {
     connect(m_files, &LayoutFiles::changed, this, &LetterheadUpload::changed);
 }
 
 QCoro::Task<void> LetterheadUpload::save()
 {
-    if (!m_files->letterheadFile() || m_saving)
+    if (!m_files->letterheadFile() || saving())
         co_return;
-    QPointer<LetterheadUpload> self(this);
-    const QString file = *m_files->letterheadFile();
-    m_saving = true;
-    Q_EMIT changed();
-    try {
-        QCoro::Task<MinutesLayoutData> saving = minutes::uploadLetterhead(m_store.api(), file, footer);
-        MinutesLayoutData reply = co_await saving;
-        if (!self)
-            co_return;
-        m_store.setLayout(std::move(reply));
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        m_files->setError(failureText(error, LayoutSteps::letterheadSaveFailedText));
-        Q_EMIT changed();
-        co_return;
-    }
-    m_saving = false;
-    Q_EMIT changed();
-    Q_EMIT saved();
+    QCoro::Task<MinutesLayoutData> call = minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), footer);
+    QCoro::Task<bool> running =
+        m_save.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    if (co_await running)
+        Q_EMIT saved();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "book/records/RegistryRecords.h"
 #include "minutes/layout/LayoutRecords.h"
+#include "net/LatestAction.h"
 #include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,7 @@ public:
     static const QString changeFailedText;
 
     MinutesLayoutStore& store() const { return m_store; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_choice.error(); }
     bool hasDefaultUpload() const;
     // The built-in card shown as chosen: none while a default Word template is set.
     std::optional<QString> selectedBuiltin() const;
@@ -35,8 +36,7 @@ Q_SIGNALS:
 
 private:
     MinutesLayoutStore& m_store;
-    QString m_error;
-    Generation m_choices;
+    LatestAction m_choice;
 };
 
 // Adding a Word template from the templates page: inspect, review, save, reload.
@@ -45,7 +45,7 @@ class TemplateUpload : public QObject {
 public:
     explicit TemplateUpload(MinutesLayoutStore& store, QObject* parent = nullptr);
     LayoutFiles& files() const { return *m_files; }
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_save.busy(); }
     QCoro::Task<void> save(QString name, QString kind, bool isDefault);
 
 Q_SIGNALS:
@@ -55,7 +55,7 @@ Q_SIGNALS:
 private:
     MinutesLayoutStore& m_store;
     LayoutFiles* m_files;
-    bool m_saving = false;
+    LatestAction m_save; // its failure shows in files()
 };
 
 // Editing or removing one uploaded template. Busy is "save" or "remove" while one runs.
@@ -69,8 +69,8 @@ public:
     QString name;
     QString kind;
     bool isDefault = false;
-    const QString& busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    QString busy() const { return m_action.busy() ? m_what : QString(); }
+    const QString& error() const { return m_action.error(); }
     bool canSave() const;
 
     QCoro::Task<void> save();
@@ -85,8 +85,8 @@ private:
 
     MinutesLayoutStore& m_store;
     MinutesTemplateRow m_row;
-    QString m_busy;
-    QString m_error;
+    QString m_what; // "save" or "remove", of the run in flight
+    LatestAction m_action;
 };
 
 // The letterhead page: removal, the typed details card, and adding a letterhead file.
@@ -99,7 +99,7 @@ public:
     MinutesLayoutStore& store() const { return m_store; }
     PelmarAPI& ownPractice() const { return m_practiceApi; }
     const std::optional<PelmarPractice>& practice() const { return m_practice; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_removal.error(); }
     // The rows of the details card: label and value, present and not empty only.
     QList<QPair<QString, QString>> detailRows() const;
 
@@ -114,7 +114,7 @@ private:
     MinutesLayoutStore& m_store;
     PelmarAPI& m_practiceApi;
     std::optional<PelmarPractice> m_practice;
-    QString m_error;
+    LatestAction m_removal;
     Generation m_loads;
 };
 
@@ -125,7 +125,7 @@ public:
     explicit LetterheadUpload(MinutesLayoutStore& store, QObject* parent = nullptr);
     LayoutFiles& files() const { return *m_files; }
     bool footer = true;
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_save.busy(); }
     QCoro::Task<void> save();
 
 Q_SIGNALS:
@@ -135,5 +135,5 @@ Q_SIGNALS:
 private:
     MinutesLayoutStore& m_store;
     LayoutFiles* m_files;
-    bool m_saving = false;
+    LatestAction m_save; // its failure shows in files()
 };

@@ -4,19 +4,22 @@
 #include "minutes/layout/LayoutFiles.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 
-#include <QPointer>
 
 const QString LayoutSteps::templateSaveFailedText = QStringLiteral("Couldn\u2019t save the template.");
 const QString LayoutSteps::letterheadSaveFailedText = QStringLiteral("Couldn\u2019t save the letterhead.");
 const QString LayoutSteps::modeSaveFailedText = QStringLiteral("Something went wrong.");
 
-namespace {
-QString failureText(const std::exception& error, const QString& fallback)
+QCoro::Task<QString> uploadTemplateAndReload(MinutesLayoutStore& store, QString file, QString name, QString kind,
+                                             bool isDefault)
 {
-    const auto* user = dynamic_cast<const UserError*>(&error);
-    return user && !user->text().isEmpty() ? user->text() : fallback;
+    QCoro::Task<minutes::TemplateOut> saving =
+        minutes::uploadTemplate(store.api(), std::move(file), std::move(name), std::move(kind), isDefault);
+    const minutes::TemplateOut reply = co_await saving;
+    // A failed reload is silent: the pick still names the new template.
+    QCoro::Task<void> reloading = store.load();
+    co_await reloading;
+    co_return reply.templateRow.ref;
 }
-} // namespace
 
 LayoutSteps::LayoutSteps(MinutesLayoutStore& store, LayoutStep start, LayoutPick pick, std::optional<QString> format,
                          QObject* parent)
@@ -27,6 +30,11 @@ LayoutSteps::LayoutSteps(MinutesLayoutStore& store, LayoutStep start, LayoutPick
     , m_pick(std::move(pick))
     , m_format(std::move(format))
     , m_files(new LayoutFiles(store.api(), this))
+    , m_modeSave({[this] { Q_EMIT changed(); }, modeSaveFailedText, {}})
+    , m_templateSave({[this] { Q_EMIT changed(); }, templateSaveFailedText,
+                      [this](const QString& text) { m_files->setError(text); }})
+    , m_letterheadSave({[this] { Q_EMIT changed(); }, letterheadSaveFailedText,
+                        [this](const QString& text) { m_files->setError(text); }})
 {
     connect(m_files, &LayoutFiles::changed, this, &LayoutSteps::changed);
     connect(&m_store, &MinutesLayoutStore::layoutChanged, this, [this] {
@@ -176,95 +184,44 @@ void LayoutSteps::setFooter(bool on)
 QCoro::Task<void> LayoutSteps::useLetterhead()
 {
     const QString choice = selectedLetterhead();
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
     if (!m_forAll) {
-        m_busy = false;
+        // For these minutes only: nothing is sent.
+        m_modeSave.clearError();
         Q_EMIT changed();
         Q_EMIT done(LayoutPick{m_pick.templateRef, choice});
         co_return;
     }
-    QPointer<LayoutSteps> self(this);
-    try {
-        QCoro::Task<MinutesLayoutData> saving = minutes::setLetterheadMode(m_store.api(), choice);
-        MinutesLayoutData reply = co_await saving;
-        if (!self)
-            co_return;
-        m_store.setLayout(std::move(reply));
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        // An empty description would leave the user with no word at all.
-        m_error = failureText(error, modeSaveFailedText);
-        m_busy = false;
-        Q_EMIT changed();
-        co_return;
-    }
-    const LayoutPick finished{m_pick.templateRef, m_forAll ? std::nullopt : std::optional<QString>(choice)};
-    m_busy = false;
-    Q_EMIT changed();
-    Q_EMIT done(finished);
+    QCoro::Task<MinutesLayoutData> call = minutes::setLetterheadMode(m_store.api(), choice);
+    QCoro::Task<bool> running =
+        m_modeSave.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    // Saved for all the firm's minutes: the meeting follows the firm's choice.
+    if (co_await running)
+        Q_EMIT done(LayoutPick{m_pick.templateRef, std::nullopt});
 }
 
 QCoro::Task<void> LayoutSteps::saveTemplate(QString name, QString kind, bool isDefault)
 {
-    if (!m_files->templateFile())
+    if (!m_files->templateFile() || busy())
         co_return;
-    QPointer<LayoutSteps> self(this);
-    const QString file = *m_files->templateFile();
-    m_busy = true;
-    Q_EMIT changed();
+    QCoro::Task<QString> call =
+        uploadTemplateAndReload(m_store, *m_files->templateFile(), std::move(name), std::move(kind), isDefault);
     QString ref;
-    try {
-        QCoro::Task<minutes::TemplateOut> saving =
-            minutes::uploadTemplate(m_store.api(), file, std::move(name), std::move(kind), isDefault);
-        const minutes::TemplateOut reply = co_await saving;
-        ref = reply.templateRow.ref;
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        m_busy = false;
-        m_files->setError(failureText(error, templateSaveFailedText));
-        Q_EMIT changed();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloading = m_store.load();
-    co_await reloading;
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
-    Q_EMIT done(LayoutPick{ref, m_pick.letterhead});
+    QCoro::Task<bool> running =
+        m_templateSave.run(this, std::move(call), [&ref](QString saved) { ref = std::move(saved); });
+    if (co_await running)
+        Q_EMIT done(LayoutPick{ref, m_pick.letterhead});
 }
 
 QCoro::Task<void> LayoutSteps::saveLetterhead()
 {
-    if (!m_files->letterheadFile())
+    if (!m_files->letterheadFile() || busy())
         co_return;
-    QPointer<LayoutSteps> self(this);
-    const QString file = *m_files->letterheadFile();
-    m_busy = true;
-    Q_EMIT changed();
-    try {
-        QCoro::Task<MinutesLayoutData> saving = minutes::uploadLetterhead(m_store.api(), file, m_footer);
-        MinutesLayoutData reply = co_await saving;
-        if (!self)
-            co_return;
-        m_store.setLayout(std::move(reply));
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        m_busy = false;
-        m_files->setError(failureText(error, letterheadSaveFailedText));
-        Q_EMIT changed();
-        co_return;
-    }
-    m_busy = false;
-    Q_EMIT changed();
-    Q_EMIT done(LayoutPick{m_pick.templateRef, QStringLiteral("own")});
+    QCoro::Task<MinutesLayoutData> call = minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), m_footer);
+    // The service keeps it as the firm's letterhead: its reply is the firm's layout.
+    QCoro::Task<bool> running = m_letterheadSave.run(
+        this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    if (co_await running)
+        Q_EMIT done(LayoutPick{m_pick.templateRef, QStringLiteral("own")});
 }
 
 void LayoutSteps::useTypedDetails()

@@ -2,6 +2,8 @@
 #include "minutes/layout/LayoutRecords.h"
 #include "minutes/layout/LayoutResolution.h"
 
+#include "net/LatestAction.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <optional>
@@ -70,8 +72,10 @@ public:
     void selectLetterhead(const QString& id);
     bool forAll() const { return m_forAll; }
     void setForAll(bool on);
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    // A firm-wide letterhead choice or an upload is being saved.
+    bool busy() const { return m_modeSave.busy() || m_templateSave.busy() || m_letterheadSave.busy(); }
+    // The failure of the firm-wide letterhead choice; an upload's failure shows in files().
+    const QString& error() const { return m_modeSave.error(); }
     QCoro::Task<void> useLetterhead();
 
     bool footer() const { return m_footer; }
@@ -95,8 +99,13 @@ private:
     std::optional<QString> m_template;
     std::optional<QString> m_letterhead;
     bool m_forAll = false;
-    bool m_busy = false;
-    QString m_error;
     LayoutFiles* m_files;
     bool m_footer = true;
+    LatestAction m_modeSave;
+    LatestAction m_templateSave;   // its failure shows in files()
+    LatestAction m_letterheadSave; // likewise
 };
+
+// Uploads a Word template, then reloads the store so that it lists it; yields the new template's reference.
+QCoro::Task<QString> uploadTemplateAndReload(MinutesLayoutStore& store, QString file, QString name, QString kind,
+                                             bool isDefault);

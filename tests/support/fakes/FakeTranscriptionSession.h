@@ -17,6 +17,7 @@ public:
     void restore() override { calls.append(QStringLiteral("restore")); }
     void cancel() override { calls.append(QStringLiteral("cancel")); }
     void clearCompleted() override { calls.append(QStringLiteral("clearCompleted")); }
+    void discard() override { calls.append(QStringLiteral("discard")); }
 
     QList<QList<NativeAudioFile>> started;
     QStringList calls;

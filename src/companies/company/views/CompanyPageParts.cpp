@@ -3,6 +3,7 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SystemSymbol.h"
 
@@ -68,11 +69,16 @@ void CompanyBackButton::paintContent(QPainter& painter)
 }
 
 RegistryRefreshButton::RegistryRefreshButton(const QString& registry, QWidget* parent)
-    : PlainPress(parent), m_title(QStringLiteral("Check ") + registry)
+    : PlainPress(parent), m_title(QStringLiteral("Check ") + registry), m_spin(new QTimer(this))
 {
     setAccessibleName(m_title);
     setToolTip(QStringLiteral("Re-read the %1 register").arg(registry));
     setFixedSize(sizeHint());
+    m_spin->setInterval(kSpinTickMs);
+    connect(m_spin, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
 }
 
 void RegistryRefreshButton::setBusy(bool busy)
@@ -81,7 +87,40 @@ void RegistryRefreshButton::setBusy(bool busy)
         return;
     m_busy = busy;
     setEnabled(!busy);
+    m_angle = 0;
+    followSpin();
     update();
+}
+
+void RegistryRefreshButton::setSpinInterval(int ms)
+{
+    m_spin->setInterval(ms);
+}
+
+bool RegistryRefreshButton::isSpinning() const
+{
+    return m_spin->isActive();
+}
+
+void RegistryRefreshButton::followSpin()
+{
+    const bool spin = m_busy && isVisible() && Motion::animationsEnabled();
+    if (spin && !m_spin->isActive())
+        m_spin->start();
+    else if (!spin)
+        m_spin->stop();
+}
+
+void RegistryRefreshButton::showEvent(QShowEvent* event)
+{
+    PlainPress::showEvent(event);
+    followSpin();
+}
+
+void RegistryRefreshButton::hideEvent(QHideEvent* event)
+{
+    PlainPress::hideEvent(event);
+    followSpin();
 }
 
 QSize RegistryRefreshButton::sizeHint() const
@@ -102,10 +141,10 @@ void RegistryRefreshButton::paintContent(QPainter& painter)
     const qreal side = pt(kRefreshSymbolSize * 1.2);
     const QRectF box(pt(kRefreshPadding), (height() - side) / 2, side, side);
     if (m_busy) {
-        // A still progress mark: three quarters of a ring.
+        // Three quarters of a ring, turned by the spin.
         painter.setPen(QPen(Palette::muted, 1.8, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
-        painter.drawArc(box.adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
+        painter.drawArc(box.adjusted(2, 2, -2, -2), (90 - m_angle) * 16, 270 * 16);
     } else {
         SystemSymbol::paint(painter, QStringLiteral("arrow.triangle.2.circlepath"), box, kRefreshSymbolSize,
                             QFont::Medium, Palette::ink);

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QTimer>
 #include <QWidget>
 
 // Small painted pieces of the company page: the back control, the header's standing pill and registry refresh, the
@@ -19,22 +20,35 @@ protected:
     void paintContent(QPainter& painter) override;
 };
 
-// "Check CAC": the registry refresh, with a spinner-like mark while it runs.
+// "Check CAC": the registry refresh, with a turning ring in place of its symbol while it runs. The ring turns only
+// while the button is busy and on screen (and animations are on); each tick turns it a twelfth.
 class RegistryRefreshButton : public PlainPress {
     Q_OBJECT
 public:
+    static constexpr int kSpinTickMs = 80; // a turn a second, near enough
+
     RegistryRefreshButton(const QString& registry, QWidget* parent = nullptr);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     QString title() const { return m_title; }
     QSize sizeHint() const override;
+    // Tests shorten the tick.
+    void setSpinInterval(int ms);
+    bool isSpinning() const;
+    int spinAngle() const { return m_angle; }
 
 protected:
     void paintContent(QPainter& painter) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void followSpin();
+
     QString m_title;
     bool m_busy = false;
+    QTimer* m_spin = nullptr;
+    int m_angle = 0; // degrees
 };
 
 // One tab of the page's tab row: its label, an optional count badge (amber for drafts) and the chosen bar.

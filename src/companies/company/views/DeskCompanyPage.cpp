@@ -234,9 +234,12 @@ QWidget* DeskCompanyPage::buildHeader()
         trailing->addWidget(m_refresh);
     }
     QPointer<DeskCompanyPage> self(this);
-    m_menu = new RowMenu({{QStringLiteral("Client standing report"), false, [self] { if (self) self->showStandingReport(); }},
-                          {QStringLiteral("Delete company"), true, [self] { if (self) self->askToDelete(); }}},
+    m_menu = new RowMenu({{QStringLiteral("Client standing report"), false, [self] { if (self) self->showStandingReport(); },
+                           DSIconName::file},
+                          {QStringLiteral("Delete company"), true, [self] { if (self) self->askToDelete(); },
+                           DSIconName::close}},
                          header);
+    m_menu->setStyle(RowMenu::Style{36, 230, 38, 14, 16, 10});
     m_menu->setAccessibleName(QStringLiteral("More"));
     trailing->addWidget(m_menu);
     row->addLayout(trailing, 0);

@@ -301,8 +301,11 @@ void LayoutStepsView::buildLetterheadAdd(QVBoxLayout* column)
         auto* rule = new FillBox(Palette::line, 0);
         rule->setFixedHeight(1);
         divider->addWidget(rule, 1);
-        if (i == 0)
-            divider->addWidget(text(QStringLiteral("or"), Fonts::figtree(13), Palette::muted));
+        if (i == 0) {
+            KitText* orText = text(QStringLiteral("or"), Fonts::figtree(13), Palette::muted);
+            orText->setWrap(false); // the rules take the free width, never the word's
+            divider->addWidget(orText);
+        }
     }
     column->addLayout(divider);
     auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
@@ -327,14 +330,11 @@ void LayoutStepsView::buildTyped(QVBoxLayout* column)
 
 LayoutDialog::LayoutDialog(const LayoutViewContext& context, LayoutStep start, LayoutPick pick,
                            std::optional<QString> format, std::function<void(const LayoutPick&)> onApply, QWidget* parent)
-    : QWidget(parent)
+    : DSDialog(QString(), DSDialogOptions{std::nullopt, 640, 28, {}, 1}, parent)
     , m_context(context)
     , m_steps(new LayoutSteps(context.store, start, std::move(pick), std::move(format), this))
     , m_onApply(std::move(onApply))
-    , m_outer(new QVBoxLayout(this))
-    , m_framedStep(start)
 {
-    m_outer->setContentsMargins(0, 0, 0, 0);
     connect(m_steps, &LayoutSteps::done, this, [this](const LayoutPick& finished) {
         if (m_onApply)
             m_onApply(finished);
@@ -355,39 +355,20 @@ LayoutDialog::LayoutDialog(const LayoutViewContext& context, LayoutStep start, L
 
 void LayoutDialog::sync()
 {
-    if (!m_context.store.layout()) {
-        if (!m_waitCard) {
-            m_waitCard = new FillBox(Palette::white, 20);
-            auto* layout = new QVBoxLayout(m_waitCard);
-            layout->setContentsMargins(40, 40, 40, 40);
-            layout->addWidget(text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted));
-            m_outer->addWidget(m_waitCard);
-        }
-        return;
-    }
-    if (m_waitCard) {
-        m_waitCard->deleteLater();
-        m_waitCard = nullptr;
-    }
-    if (m_frame && m_framedStep == m_steps->step())
-        return;
-    // A new frame per step: its title, width and back control are fixed when it is made. The steps view moves over.
-    m_framedStep = m_steps->step();
-    DSDialog::Options options;
+    setTitle(m_steps->title());
     const QString subtitle = m_steps->subtitle();
-    if (!subtitle.isEmpty())
-        options.subtitle = subtitle;
-    options.width = m_steps->width();
-    options.top = 28;
-    if (m_steps->canGoBack())
-        options.onBack = [this] { m_steps->back(); };
-    auto* frame = new DSDialog(m_steps->title(), options);
-    if (!m_view)
+    setSubtitle(subtitle.isEmpty() ? std::nullopt : std::optional<QString>(subtitle));
+    setDialogWidth(m_steps->width());
+    setBackAction(m_steps->canGoBack() ? std::function<void()>([this] { m_steps->back(); }) : std::function<void()>());
+    if (!m_view) {
+        if (!m_context.store.layout()) {
+            if (!content())
+                setContent(text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted));
+            return;
+        }
+        // The steps replace "Loading…" once; from then on each step is drawn in place inside them.
         m_view = new LayoutStepsView(m_context, *m_steps);
-    frame->setContent(m_view);
-    if (m_frame)
-        m_frame->deleteLater();
-    m_frame = frame;
-    m_outer->addWidget(frame);
+        setContent(m_view);
+    }
     adjustSize();
 }

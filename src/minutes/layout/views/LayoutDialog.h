@@ -1,12 +1,12 @@
 #pragma once
 #include "minutes/layout/LayoutSteps.h"
 #include "minutes/layout/views/LayoutViewKit.h"
+#include "ui/DSDialog.h"
 #include "ui/LineButton.h"
 
 #include <QWidget>
 #include <functional>
 
-class DSDialog;
 class KitText;
 class LineButton;
 class QVBoxLayout;
@@ -43,19 +43,19 @@ private:
     QWidget* m_typed = nullptr; // kept while the typed step shows, so its form keeps what was typed
 };
 
-// The dialog that changes the layout of an open meeting's minutes: waits for the firm's layout, then shows the
-// steps in a standard frame whose title, width and back control follow the step. A finished pick goes to onApply,
-// then the dialog closes itself.
-class LayoutDialog : public QWidget {
+// The dialog that changes the layout of an open meeting's minutes: one standard frame whose title, width and back
+// control follow the step, showing "Loading…" until the firm's layout is there and then the steps, each step in place
+// of the one before. A finished pick goes to onApply, then the dialog closes itself.
+class LayoutDialog : public DSDialog {
     Q_OBJECT
 public:
     LayoutDialog(const LayoutViewContext& context, LayoutStep start, LayoutPick pick, std::optional<QString> format,
                  std::function<void(const LayoutPick&)> onApply, QWidget* parent = nullptr);
 
     LayoutSteps& steps() const { return *m_steps; }
-    DSDialog* frame() const { return m_frame; }
+    DSDialog* frame() { return this; }
     LayoutStepsView* stepsView() const { return m_view; }
-    bool waiting() const { return m_frame == nullptr; }
+    bool waiting() const { return m_view == nullptr; }
 
 private:
     void sync();
@@ -63,9 +63,5 @@ private:
     LayoutViewContext m_context;
     LayoutSteps* m_steps;
     std::function<void(const LayoutPick&)> m_onApply;
-    QVBoxLayout* m_outer;
-    QWidget* m_waitCard = nullptr;
-    DSDialog* m_frame = nullptr;
     LayoutStepsView* m_view = nullptr;
-    LayoutStep m_framedStep;
 };

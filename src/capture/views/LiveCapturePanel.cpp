@@ -1,0 +1,507 @@
+#include "capture/views/LiveCapturePanel.h"
+
+#include "app/AppModel.h"
+#include "capture/CaptureText.h"
+#include "capture/views/CaptureViewKit.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Detached.h"
+#include "ui/CardBackground.h"
+#include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/DialogClose.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Motion.h"
+#include "ui/PmButton.h"
+#include "ui/StyleButton.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace AP = AdaptivePalette;
+using Kind = LiveCapturePhase::Kind;
+
+namespace {
+constexpr qreal kSpeakerSize = 12;
+constexpr qreal kLineTextSize = 13.5;
+constexpr qreal kBoxRadius = 10;
+constexpr qreal kDot = 10;
+
+QFont speakerFont() { return Fonts::outfit(kSpeakerSize, QFont::DemiBold); }
+QFont lineFont() { return Fonts::outfit(kLineTextSize); }
+
+QString speakerLabel(const QString& speaker)
+{
+    return speaker.isEmpty() ? QStringLiteral("Speaker") : speaker;
+}
+
+// The live lines: the speaker label at the leading edge, the text in the remaining width, wrapped.
+class LiveLineDelegate : public QStyledItemDelegate {
+public:
+    explicit LiveLineDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const qreal width = textWidth();
+        const QString text = index.data(LiveLinesModel::TextRole).toString();
+        // Every new line lays out the whole list again: measured heights are kept until the width changes.
+        if (width != m_cachedWidth) {
+            m_heights.clear();
+            m_cachedWidth = width;
+        }
+        auto cached = m_heights.constFind(text);
+        if (cached == m_heights.cend()) {
+            const QRectF bounds = QFontMetricsF(lineFont()).boundingRect(QRectF(0, 0, width, 1e6),
+                                                                          Qt::TextWordWrap | Qt::AlignLeft, text);
+            cached = m_heights.insert(text, std::max(bounds.height(), QFontMetricsF(speakerFont()).height()));
+        }
+        const qreal height = *cached;
+        const bool last = index.row() == index.model()->rowCount() - 1;
+        return QSize(int(m_view->viewport()->width()), int(std::ceil(height + (last ? 0 : pt(LiveLinesView::kSpacing)))));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const QRectF row = option.rect;
+        if (option.state & QStyle::State_Selected) {
+            QColor tint = AP::appAccent.resolve(m_view);
+            tint.setAlphaF(0.12);
+            painter->fillRect(row, tint);
+        }
+        const QString speaker = index.data(LiveLinesModel::SpeakerRole).toString();
+        painter->setFont(speakerFont());
+        painter->setPen(CaptureText::speakerColor(speaker));
+        const qreal speakerWidth = pt(LiveLinesView::kSpeakerWidth);
+        const QFontMetricsF speakerMetrics(speakerFont());
+        const qreal lineAscent = QFontMetricsF(lineFont()).ascent();
+        // Both columns share the first line's baseline.
+        const qreal baseline = row.top() + lineAscent;
+        painter->drawText(QPointF(row.left(), baseline),
+                          speakerMetrics.elidedText(speakerLabel(speaker), Qt::ElideRight, speakerWidth - 2));
+        painter->setFont(lineFont());
+        painter->setPen(AP::appText.resolve(m_view));
+        const QRectF textBox(row.left() + speakerWidth + pt(LiveLinesView::kSpacing), row.top(), textWidth(), row.height());
+        painter->drawText(textBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                          index.data(LiveLinesModel::TextRole).toString());
+        painter->restore();
+    }
+
+private:
+    qreal textWidth() const
+    {
+        return std::max<qreal>(40, m_view->viewport()->width() - pt(LiveLinesView::kSpeakerWidth)
+                                       - pt(LiveLinesView::kSpacing));
+    }
+    QListView* m_view;
+    mutable qreal m_cachedWidth = -1;
+    mutable QHash<QString, qreal> m_heights;
+};
+
+QWidget* twoLines(const QString& first, const QString& second, QList<KitText*>& texts, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(pt(2)));
+    KitText* top = CaptureKit::line(first, 14, QFont::DemiBold, AP::appText, column);
+    KitText* bottom = CaptureKit::wrapped(second, 12.5, QFont::Normal, AP::appTextSecondary, column);
+    layout->addWidget(top);
+    layout->addWidget(bottom);
+    texts << top << bottom;
+    return column;
+}
+} // namespace
+
+int LiveLinesModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+QVariant LiveLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const LiveCaptureSegment& line = m_lines.at(index.row());
+    switch (role) {
+    case SpeakerRole: return line.speaker;
+    case TextRole: return line.text;
+    case Qt::DisplayRole: return speakerLabel(line.speaker) + QStringLiteral(": ") + line.text;
+    case Qt::AccessibleTextRole: return speakerLabel(line.speaker) + QStringLiteral(": ") + line.text;
+    default: return {};
+    }
+}
+
+void LiveLinesModel::setLines(const QList<LiveCaptureSegment>& lines)
+{
+    const int before = int(m_lines.size());
+    const int after = int(lines.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_lines.resize(after);
+        endRemoveRows();
+    }
+    const int common = std::min(before, after);
+    int firstChanged = -1;
+    int lastChanged = -1;
+    for (int i = 0; i < common; ++i) {
+        if (m_lines.at(i) != lines.at(i)) {
+            m_lines[i] = lines.at(i);
+            if (firstChanged < 0)
+                firstChanged = i;
+            lastChanged = i;
+        }
+    }
+    if (firstChanged >= 0)
+        Q_EMIT dataChanged(index(firstChanged), index(lastChanged));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        for (int i = before; i < after; ++i)
+            m_lines.append(lines.at(i));
+        endInsertRows();
+    }
+}
+
+LiveLinesView::LiveLinesView(LiveLinesModel& model, Clipboard& clipboard, QWidget* parent)
+    : QListView(parent), m_clipboard(clipboard)
+{
+    setModel(&model);
+    setItemDelegate(new LiveLineDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setResizeMode(QListView::Adjust);
+    setWordWrap(true);
+    setUniformItemSizes(false);
+    setViewportMargins(int(pt(kPadding)), int(pt(kPadding)), int(pt(kPadding)), int(pt(kPadding)));
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAccessibleName(QStringLiteral("Live transcript"));
+    auto* copy = new QAction(QStringLiteral("Copy"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &LiveLinesView::copySelection);
+    addAction(copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void LiveLinesView::copySelection()
+{
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList out;
+    for (const QModelIndex& row : rows)
+        out.append(row.data(Qt::DisplayRole).toString());
+    if (!out.isEmpty())
+        m_clipboard.setText(out.join(QLatin1Char('\n')));
+}
+
+void LiveLinesView::scrollToNewest()
+{
+    QScrollBar* bar = verticalScrollBar();
+    // The rows just added are laid out before the bar learns its new range.
+    doItemsLayout();
+    const int target = bar->maximum();
+    if (!Motion::animationsEnabled()) {
+        bar->setValue(target);
+        return;
+    }
+    auto* slide = new QPropertyAnimation(bar, "value", bar);
+    slide->setDuration(kScrollMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setEndValue(target);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LiveLinesView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    scheduleDelayedItemsLayout(); // wrapped rows change height with the width
+}
+
+void LiveLinesView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+}
+
+LiveCapturePanel::LiveCapturePanel(Parts parts, QWidget* parent)
+    : Card(CardLook::page(), kPadding, parent), m_parts(parts), m_ticker(new QTimer(this))
+{
+    setObjectName(QStringLiteral("LiveCapturePanel"));
+    body()->setSpacing(int(pt(14)));
+    m_header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(m_header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(int(pt(12)));
+    m_headerRow = new QHBoxLayout;
+    m_headerRow->setSpacing(int(pt(12)));
+    headerRow->addLayout(m_headerRow, 1);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setSpacing(int(pt(8)));
+    headerRow->addLayout(m_buttonRow);
+    addContent(m_header);
+
+    // The lines box: the placeholder while there is nothing yet, else the list.
+    m_box = new QStackedWidget(this);
+    m_box->setFixedHeight(int(pt(LiveLinesView::kHeight)));
+    m_box->setAutoFillBackground(false);
+    m_listening = CaptureKit::wrapped(
+        QStringLiteral("Listening\u2026 the first lines appear a few seconds after people speak."), 13, QFont::Normal,
+        AP::appTextSecondary);
+    auto* listeningHost = new QWidget;
+    auto* listeningLayout = new QVBoxLayout(listeningHost);
+    const int pad = int(pt(LiveLinesView::kPadding));
+    listeningLayout->setContentsMargins(pad, pad, pad, pad);
+    listeningLayout->addWidget(m_listening);
+    listeningLayout->addStretch(1);
+    m_box->addWidget(listeningHost);
+    m_model = new LiveLinesModel(this);
+    m_lines = new LiveLinesView(*m_model, parts.clipboard);
+    m_box->addWidget(m_lines);
+    addContent(m_box);
+
+    m_ticker->setInterval(parts.tick);
+    connect(m_ticker, &QTimer::timeout, this, &LiveCapturePanel::tick);
+
+    // Stop and save from the keyboard, only while recording.
+    auto* stopKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
+    stopKey->setContext(Qt::WindowShortcut);
+    connect(stopKey, &QShortcut::activated, this, [this] {
+        if (m_parts.capture.phase().kind == Kind::Recording)
+            detached(&m_parts.capture, m_parts.capture.stop(), "stop and save from the live panel shortcut");
+    });
+
+    connect(&parts.capture, &LiveCaptureService::changed, this, &LiveCapturePanel::sync);
+    sync();
+}
+
+void LiveCapturePanel::openTranscript(AppModel& model, const QString& transcriptId)
+{
+    model.setJobOpen(false);
+    model.setMeeting(TranscriptRef{transcriptId, std::nullopt, std::nullopt, std::nullopt});
+}
+
+void LiveCapturePanel::sync()
+{
+    const LiveCapturePhase phase = m_parts.capture.phase();
+    if (!m_built || phase != m_shownPhase) {
+        m_shownPhase = phase;
+        m_built = true;
+        rebuildHeader();
+    } else if (m_title) {
+        const QString title = m_parts.capture.title();
+        m_title->setText(title.isEmpty() ? QStringLiteral("In-person meeting") : title);
+    }
+    if (phase.kind == Kind::Done && phase.transcriptId && m_statusTexts.size() == 2)
+        m_statusTexts.at(1)->setText(m_parts.capture.title());
+
+    const QList<LiveCaptureSegment> segments = m_parts.capture.segments();
+    const int before = m_model->rowCount();
+    m_model->setLines(segments);
+    const bool live = phase.kind == Kind::Recording || phase.kind == Kind::Finishing;
+    m_box->setVisible(live || !segments.isEmpty());
+    m_box->setCurrentIndex(segments.isEmpty() ? 0 : 1);
+    if (int(segments.size()) != before && !segments.isEmpty() && before > 0)
+        m_lines->scrollToNewest();
+    else if (before == 0 && !segments.isEmpty() && m_lines->isVisible())
+        m_lines->scrollToNewest();
+    update();
+}
+
+void LiveCapturePanel::rebuildHeader()
+{
+    const auto clear = [](QLayout* layout) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+    };
+    clear(m_headerRow);
+    clear(m_buttonRow);
+    m_title = nullptr;
+    m_clock = nullptr;
+    m_statusTexts.clear();
+    m_buttons.clear();
+    m_ticker->stop();
+
+    const LiveCapturePhase phase = m_shownPhase;
+    LiveCaptureService* capture = &m_parts.capture;
+    switch (phase.kind) {
+    case Kind::Idle:
+        break;
+    case Kind::Starting: {
+        m_headerRow->addWidget(new BusyRing(16, m_header), 0, Qt::AlignVCenter);
+        KitText* text = CaptureKit::line(QStringLiteral("Starting the microphone\u2026"), 14, QFont::DemiBold, AP::appText, m_header);
+        m_statusTexts << text;
+        m_headerRow->addWidget(text, 1, Qt::AlignVCenter);
+        break;
+    }
+    case Kind::Recording: {
+        m_headerRow->addWidget(new DotMark(kDot, AP::appDanger, m_header), 0, Qt::AlignVCenter);
+        m_clock = kitLine(QString(), Fonts::figtreeTabular(13, QFont::Bold), AP::appDanger.light, m_header);
+        m_clock->setAdaptiveColor(AP::appDanger);
+        m_clock->setObjectName(QStringLiteral("RecordingClock"));
+        m_headerRow->addWidget(m_clock, 0, Qt::AlignVCenter);
+        const QString title = m_parts.capture.title();
+        m_title = CaptureKit::line(title.isEmpty() ? QStringLiteral("In-person meeting") : title, 14, QFont::DemiBold,
+                                   AP::appText, m_header);
+        m_statusTexts << m_title;
+        m_headerRow->addWidget(m_title, 1, Qt::AlignVCenter);
+        tick();
+        m_ticker->start();
+        addButton(QStringLiteral("Discard"), false, [this] { askDiscard(); });
+        StyleButton* stop = addButton(QStringLiteral("Stop and save"), true, [capture] {
+            detached(capture, capture->stop(), "stop and save from the live panel");
+        });
+        stop->setSymbol(QStringLiteral("stop.fill"));
+        stop->setToolTip(QStringLiteral("Stop and save (Ctrl+.)"));
+        break;
+    }
+    case Kind::Finishing:
+        m_headerRow->addWidget(new BusyRing(16, m_header), 0, Qt::AlignVCenter);
+        m_headerRow->addWidget(twoLines(QStringLiteral("Transcribing the recording\u2026"),
+                                        QStringLiteral("The full transcript lands in History in a few minutes. You can "
+                                                       "keep working."),
+                                        m_statusTexts, m_header),
+                               1, Qt::AlignVCenter);
+        break;
+    case Kind::Done: {
+        m_headerRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), 18, AP::appGreenBright, m_header), 0,
+                               Qt::AlignVCenter);
+        const QString detail = phase.transcriptId
+                                   ? m_parts.capture.title()
+                                   : QStringLiteral("It is still being prepared; it will show in History when ready.");
+        m_headerRow->addWidget(twoLines(QStringLiteral("Saved to History"), detail, m_statusTexts, m_header), 1,
+                               Qt::AlignVCenter);
+        if (phase.transcriptId) {
+            AppModel* model = &m_parts.model;
+            const QString id = *phase.transcriptId;
+            addButton(QStringLiteral("Open transcript"), false, [model, id] { openTranscript(*model, id); });
+        }
+        addButton(QStringLiteral("Done"), true, [capture] { capture->reset(); });
+        break;
+    }
+    case Kind::Failed: {
+        m_headerRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle.fill"), 18, AP::appDanger, m_header),
+                               0, Qt::AlignVCenter);
+        KitText* message = CaptureKit::wrapped(phase.message, 13, QFont::Normal, AP::appText, m_header);
+        m_statusTexts << message;
+        m_headerRow->addWidget(message, 1, Qt::AlignVCenter);
+        if (phase.conflict)
+            addButton(QStringLiteral("Stop the other capture and start"), true, [capture] {
+                detached(capture, capture->takeOver(), "take over the capture from the live panel");
+            });
+        addButton(QStringLiteral("Dismiss"), false, [capture] { capture->reset(); });
+        break;
+    }
+    }
+}
+
+StyleButton* LiveCapturePanel::addButton(const QString& title, bool primary, std::function<void()> action)
+{
+    auto* button = new StyleButton(title, primary ? StyleButton::Kind::Primary : StyleButton::Kind::Secondary, true,
+                                   m_header);
+    connect(button, &PlainPress::clicked, this, std::move(action));
+    m_buttonRow->addWidget(button, 0, Qt::AlignVCenter);
+    m_buttons.append(button);
+    return button;
+}
+
+bool LiveCapturePanel::isConfirmingDiscard() const
+{
+    return m_confirmToken != DeskDialogs::kNoDialog && m_parts.dialogs.currentToken() == m_confirmToken;
+}
+
+void LiveCapturePanel::askDiscard()
+{
+    if (isConfirmingDiscard())
+        return;
+    auto* dialog = new DSDialog(QStringLiteral("Discard this recording?"),
+                                DSDialogOptions{.subtitle = QStringLiteral("Nothing is saved. The audio and the lines "
+                                                                           "captured so far are thrown away.")});
+    auto* cancel = new PmButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("DiscardCancel"));
+    auto* discard = new PmButton(QStringLiteral("Discard"), std::nullopt, true);
+    discard->setObjectName(QStringLiteral("DiscardConfirm"));
+    LiveCaptureService* capture = &m_parts.capture;
+    // The confirmation outlives the panel if the phase moves on meanwhile; confirming still discards.
+    connect(cancel, &PlainPress::clicked, dialog, [dialog] { closePresentedDialog(dialog); });
+    connect(discard, &PlainPress::clicked, dialog, [dialog, capture] {
+        closePresentedDialog(dialog);
+        detached(capture, capture->discard(), "discard from the live panel");
+    });
+    dialog->setContent(new DialogFoot({cancel, discard}));
+    m_confirmToken = m_parts.dialogs.open(dialog);
+}
+
+void LiveCapturePanel::tick()
+{
+    if (!m_clock)
+        return;
+    m_clock->setText(QStringLiteral("REC ")
+                     + CaptureText::elapsedText(m_parts.capture.startedAt(), m_parts.clock.now()));
+}
+
+QString LiveCapturePanel::statusText() const
+{
+    QStringList parts;
+    for (KitText* text : m_statusTexts)
+        parts.append(text->text());
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString LiveCapturePanel::clockText() const
+{
+    return m_clock ? m_clock->text() : QString();
+}
+
+QList<StyleButton*> LiveCapturePanel::buttons() const
+{
+    return m_buttons;
+}
+
+StyleButton* LiveCapturePanel::button(const QString& title) const
+{
+    for (StyleButton* b : m_buttons)
+        if (b->title() == title)
+            return b;
+    return nullptr;
+}
+
+bool LiveCapturePanel::linesShown() const
+{
+    return !m_box->isHidden();
+}
+
+void LiveCapturePanel::paintEvent(QPaintEvent* event)
+{
+    Card::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The lines box's surface.
+    if (!m_box->isHidden()) {
+        const QRectF box = QRectF(m_box->geometry());
+        painter.fillPath(continuousRoundedRect(box, pt(kBoxRadius)), AP::appSurfaceAlt.resolve(this));
+    }
+    if (m_shownPhase.kind == Kind::Recording) {
+        QColor outline = AP::appDanger.resolve(this);
+        outline.setAlphaF(kOutlineOpacity);
+        painter.setPen(QPen(outline, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(12)));
+    }
+}

@@ -1,0 +1,324 @@
+#include "capture/views/NewCaptureCard.h"
+
+#include "app/AppModel.h"
+#include "capture/CaptureText.h"
+#include "capture/LiveCaptureService.h"
+#include "capture/MeetingsStore.h"
+#include "capture/views/CaptureViewKit.h"
+#include "net/UserError.h"
+#include "platform/Clock.h"
+#include "platform/Detached.h"
+#include "platform/TextTrim.h"
+#include "ui/CardStyle.h"
+#include "ui/DSSwitch.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/PlainPress.h"
+#include "ui/Segmented.h"
+#include "ui/StyleButton.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace AP = AdaptivePalette;
+
+namespace {
+const QString kBadLink = QStringLiteral("Use a Zoom, Microsoft Teams or Google Meet link.");
+const QString kScheduled = QStringLiteral("Scheduled \u2014 the notetaker joins at the start time.");
+const QString kOnItsWay = QStringLiteral("The notetaker is on its way into the meeting.");
+const QString kCaptureUnavailable = QStringLiteral("In-person recording isn't available in this version of Boardlyn yet.");
+
+QWidget* pane(QVBoxLayout** layout)
+{
+    auto* widget = new QWidget;
+    *layout = new QVBoxLayout(widget);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(int(pt(10)));
+    return widget;
+}
+
+// A check box with its label; the whole row toggles it.
+class CheckRow : public PlainPress {
+public:
+    CheckRow(DSCheck* check, const QString& label, QWidget* parent = nullptr) : PlainPress(parent)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(pt(8)));
+        check->setParent(this);
+        row->addWidget(check, 0, Qt::AlignVCenter);
+        row->addWidget(CaptureKit::line(label, 12.5, QFont::Normal, AP::appText, this), 1, Qt::AlignVCenter);
+        setAccessibleRole(QAccessible::CheckBox);
+        setAccessibleName(label);
+    }
+};
+} // namespace
+
+QString NewCaptureCard::modeLabel(Mode mode)
+{
+    return mode == Mode::Online ? QStringLiteral("Online meeting") : QStringLiteral("In person");
+}
+
+NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
+    : Card(CardLook::page(), kPadding, parent), m_parts(parts)
+{
+    setObjectName(QStringLiteral("NewCaptureCard"));
+    body()->setSpacing(int(pt(12)));
+    addContent(new CardTitle(QStringLiteral("New capture"), QStringLiteral("mic")));
+    m_modes = new Segmented({{int(Mode::Online), modeLabel(Mode::Online)}, {int(Mode::InPerson), modeLabel(Mode::InPerson)}},
+                            int(Mode::Online));
+    connect(m_modes, &Segmented::picked, this, [this](const QVariant& value) { setMode(Mode(value.toInt())); });
+    addContent(m_modes);
+
+    auto* panes = new QWidget(this);
+    auto* panesLayout = new QVBoxLayout(panes);
+    panesLayout->setContentsMargins(0, 0, 0, 0);
+    // Online pane.
+    QVBoxLayout* online = nullptr;
+    QWidget* onlinePane = pane(&online);
+    online->addWidget(CaptureKit::wrapped(QStringLiteral("Paste a Zoom, Microsoft Teams, or Google Meet link \u2014 the "
+                                                         "notetaker joins, transcribes, and generates your summary and "
+                                                         "minutes."),
+                                          12.5, QFont::Normal, AP::appTextSecondary));
+    m_laterControl = new Segmented({{false, QStringLiteral("Join now")}, {true, QStringLiteral("Schedule")}}, false);
+    m_laterControl->setFixedWidth(int(pt(kLaterWidth)));
+    connect(m_laterControl, &Segmented::picked, this, [this](const QVariant& value) { setLater(value.toBool()); });
+    online->addWidget(m_laterControl);
+    m_link = new CaptureField(QStringLiteral("Paste your meeting link\u2026"));
+    m_link->setObjectName(QStringLiteral("MeetingLink"));
+    connect(m_link, &CaptureField::textChanged, this, &NewCaptureCard::syncButtons);
+    connect(m_link->edit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_submit->isEnabled())
+            submitLink();
+    });
+    online->addWidget(m_link);
+    m_onlineTitle = new CaptureField(QStringLiteral("Title (optional)"));
+    online->addWidget(m_onlineTitle);
+
+    m_startsRow = new QWidget;
+    auto* startsLayout = new QHBoxLayout(m_startsRow);
+    startsLayout->setContentsMargins(0, 0, 0, 0);
+    startsLayout->setSpacing(int(pt(10)));
+    startsLayout->addWidget(CaptureKit::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0, Qt::AlignVCenter);
+    m_startsPicker = new QDateTimeEdit;
+    m_startsPicker->setObjectName(QStringLiteral("StartsPicker"));
+    m_startsPicker->setFont(Fonts::outfit(13));
+    m_startsPicker->setCalendarPopup(true);
+    m_startsPicker->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
+    m_startsPicker->setTimeSpec(Qt::LocalTime);
+    m_startsPicker->setAccessibleName(QStringLiteral("Starts"));
+    // The same field look as the text fields above it.
+    m_startsPicker->setFixedHeight(int(pt(CaptureField::kHeight)));
+    m_startsPicker->setStyleSheet(
+        QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                       " padding: 0 %5px; }")
+            .arg(AP::appSurfaceAlt.light.name(), AP::appText.light.name(), AP::appBorder.light.name())
+            .arg(int(pt(CaptureField::kRadius)))
+            .arg(int(pt(CaptureField::kPadding) - 2)));
+    m_startsPicker->setDateTime(parts.clock.now().toLocalTime().addSecs(3600));
+    startsLayout->addWidget(m_startsPicker, 1);
+    m_startsRow->setVisible(false);
+    online->addWidget(m_startsRow);
+
+    m_submit = new StyleButton(QStringLiteral("Start capture"), StyleButton::Kind::Primary);
+    m_submit->setObjectName(QStringLiteral("SubmitLink"));
+    m_submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_submit, &PlainPress::clicked, this, &NewCaptureCard::submitLink);
+    online->addWidget(m_submit);
+    m_emailCheck = new DSCheck(true);
+    auto* emailRow = new CheckRow(m_emailCheck, QStringLiteral("Email me the summary and action items"));
+    emailRow->setObjectName(QStringLiteral("EmailSummary"));
+    connect(emailRow, &PlainPress::clicked, this, [this] { setEmailSummary(!m_emailSummary); });
+    online->addWidget(emailRow);
+    m_onlinePane = onlinePane;
+    panesLayout->addWidget(onlinePane);
+
+    // In-person pane.
+    QVBoxLayout* inPerson = nullptr;
+    QWidget* inPersonPane = pane(&inPerson);
+    inPerson->addWidget(CaptureKit::wrapped(QStringLiteral("Record a meeting in the room with this computer's microphone. "
+                                                           "Lines appear as people speak; the full transcript is saved to "
+                                                           "History when you stop."),
+                                            12.5, QFont::Normal, AP::appTextSecondary));
+    m_inPersonTitle = new CaptureField(QStringLiteral("Meeting title (optional)"));
+    inPerson->addWidget(m_inPersonTitle);
+    m_record = new StyleButton(QStringLiteral("Start recording"), StyleButton::Kind::Primary);
+    m_record->setObjectName(QStringLiteral("StartRecording"));
+    m_record->setSymbol(QStringLiteral("mic.fill"));
+    m_record->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_record, &PlainPress::clicked, this, &NewCaptureCard::startInPerson);
+    inPerson->addWidget(m_record);
+    m_inPersonPane = inPersonPane;
+    panesLayout->addWidget(inPersonPane);
+    addContent(panes);
+
+    // One title shared by both modes.
+    for (CaptureField* field : {m_onlineTitle, m_inPersonTitle})
+        connect(field, &CaptureField::textChanged, this, [this](const QString& text) { setTitleText(text); });
+
+    m_errorLine = new ErrorText(QString());
+    m_errorLine->setObjectName(QStringLiteral("CaptureError"));
+    addContent(m_errorLine);
+    m_doneLine = new QWidget;
+    auto* doneRow = new QHBoxLayout(m_doneLine);
+    doneRow->setContentsMargins(0, 0, 0, 0);
+    doneRow->setSpacing(int(pt(6)));
+    doneRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle"), 12.5, AP::appGreen), 0, Qt::AlignTop);
+    m_doneText = CaptureKit::wrapped(QString(), 12.5, QFont::Normal, AP::appGreen);
+    doneRow->addWidget(m_doneText, 1);
+    addContent(m_doneLine);
+
+    connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::syncButtons);
+    // The menu's "New In-Person Recording" opens this card on the in-person mode.
+    connect(&parts.model, &AppModel::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
+    if (parts.model.recordRequest() >= 1)
+        setMode(Mode::InPerson);
+    // Only the chosen mode's pane takes room.
+    m_inPersonPane->setVisible(m_mode == Mode::InPerson);
+    m_onlinePane->setVisible(m_mode == Mode::Online);
+    syncButtons();
+    syncOutcome();
+}
+
+void NewCaptureCard::showEvent(QShowEvent* event)
+{
+    Card::showEvent(event);
+    // No time earlier than the moment the picker is drawn.
+    m_startsPicker->setMinimumDateTime(m_parts.clock.now().toLocalTime());
+}
+
+void NewCaptureCard::setMode(Mode mode)
+{
+    m_mode = mode;
+    m_modes->setSelection(int(mode));
+    m_onlinePane->setVisible(mode == Mode::Online);
+    m_inPersonPane->setVisible(mode == Mode::InPerson);
+}
+
+void NewCaptureCard::setLater(bool later)
+{
+    m_later = later;
+    m_laterControl->setSelection(later);
+    m_startsRow->setVisible(later);
+    m_submit->setTitle(later ? QStringLiteral("Schedule capture") : QStringLiteral("Start capture"));
+}
+
+QDateTime NewCaptureCard::starts() const
+{
+    return m_startsPicker->dateTime();
+}
+
+void NewCaptureCard::setStarts(const QDateTime& at)
+{
+    m_startsPicker->setDateTime(at.toLocalTime());
+}
+
+void NewCaptureCard::setEmailSummary(bool on)
+{
+    m_emailSummary = on;
+    m_emailCheck->setOn(on);
+}
+
+void NewCaptureCard::setTitleText(const QString& title)
+{
+    m_title = title;
+    for (CaptureField* field : {m_onlineTitle, m_inPersonTitle})
+        if (field->text() != title)
+            field->setText(title);
+}
+
+void NewCaptureCard::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_submit->setBusy(busy);
+    syncButtons();
+}
+
+void NewCaptureCard::setError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+    syncOutcome();
+}
+
+void NewCaptureCard::setDone(std::optional<QString> done)
+{
+    m_done = std::move(done);
+    syncOutcome();
+}
+
+void NewCaptureCard::syncButtons()
+{
+    m_submit->setEnabled(!m_busy && !trimSpacesAndTabs(m_link->text()).isEmpty());
+    m_record->setEnabled(!m_parts.capture.isActive());
+}
+
+void NewCaptureCard::syncOutcome()
+{
+    m_errorLine->setMessage(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value());
+    m_doneText->setText(m_done.value_or(QString()));
+    m_doneLine->setVisible(m_done.has_value());
+}
+
+void NewCaptureCard::submitLink()
+{
+    m_error.reset();
+    m_done.reset();
+    syncOutcome();
+    const QString link = trimSpacesAndTabs(m_link->text());
+    if (!MeetingsStore::platformForLink(link)) {
+        setError(kBadLink);
+        return;
+    }
+    if (!m_parts.model.hasAcceptedAIDataSharing()) {
+        m_parts.model.setShowConsent(true);
+        return;
+    }
+    setBusy(true);
+    detached(this, sendLink(link), "send the notetaker from the new capture card");
+}
+
+QCoro::Task<void> NewCaptureCard::sendLink(QString link)
+{
+    QPointer<NewCaptureCard> self(this);
+    const QString title = trimSpacesAndTabs(m_title);
+    const std::optional<QDateTime> at = m_later ? std::optional<QDateTime>(starts()) : std::nullopt;
+    const bool email = m_emailSummary;
+    try {
+        QCoro::Task<void> sending = m_parts.store.submit(link, title, at, email);
+        co_await std::move(sending);
+    } catch (const UserError& error) {
+        if (!self)
+            co_return;
+        setError(error.text());
+        setBusy(false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // The text follows the choice shown now, not the one at the time of sending.
+    setDone(m_later ? kScheduled : kOnItsWay);
+    m_link->setText(QString());
+    setTitleText(QString());
+    setBusy(false);
+}
+
+void NewCaptureCard::startInPerson()
+{
+    if (!m_parts.model.hasAcceptedAIDataSharing()) {
+        m_parts.model.setShowConsent(true);
+        return;
+    }
+    if (!m_parts.capture.isAvailable()) {
+        setError(kCaptureUnavailable);
+        return;
+    }
+    const QString typed = trimSpacesAndTabs(m_title);
+    setTitleText(QString());
+    const QString title = typed.isEmpty() ? CaptureText::defaultInPersonTitle(m_parts.clock.now()) : typed;
+    LiveCaptureService* capture = &m_parts.capture;
+    detached(capture, capture->start(title), "start an in-person recording");
+}

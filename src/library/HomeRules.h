@@ -1,0 +1,35 @@
+#pragma once
+#include "library/TranscriptRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the home page derives from the application's history and the file transcription's state.
+namespace home {
+
+// The job row shows while a transcription is uploading, transcribing, telling speakers apart, cancelling or failed.
+bool jobVisible(const NativeTranscriptionState& state);
+
+// A user with no meetings yet: the history loaded without an error and is empty, and no transcription is running
+// (a failed one does not count).
+bool isFirstRun(bool historyLoaded, bool historyFailed, bool historyEmpty, const NativeTranscriptionState& state);
+
+// The Recent table's meetings: the first four while the job row shows, else the first five, in list order.
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible);
+
+// The job row's stage: "Uploading · 42%" with the upload's fraction, "Telling speakers apart" at 0.9, else
+// "Transcribing" at 0.6.
+struct JobStage {
+    QString text;
+    double fraction = 0;
+    bool operator==(const JobStage&) const = default;
+};
+JobStage jobStage(const NativeTranscriptionState& state);
+
+// The dropped addresses worth transcribing, in drop order: local files whose extension names an audio or a video
+// type. Only the name is looked at.
+QStringList acceptedRecordings(const QList<QUrl>& urls);
+
+} // namespace home

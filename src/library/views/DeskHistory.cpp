@@ -1,0 +1,564 @@
+#include "library/views/DeskHistory.h"
+
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "library/HistoryEntriesModel.h"
+#include "library/HistoryExport.h"
+#include "library/HistoryLabels.h"
+#include "library/HistoryList.h"
+#include "library/views/HistoryMenu.h"
+#include "library/views/HistoryRowDelegate.h"
+#include "library/views/LibraryWidgets.h"
+#include "platform/Detached.h"
+#include "platform/FileReveal.h"
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kSide = 40;
+constexpr qreal kMaxColumn = 960;
+constexpr qreal kHeaderTop = 32;
+constexpr qreal kHeaderBottom = 12;
+constexpr qreal kSearchWidth = 280;
+constexpr qreal kSearchHeight = 44;
+constexpr qreal kChipHeight = 34;
+constexpr qreal kChipSide = 14;
+constexpr qreal kStatePadding = 40;
+constexpr qreal kNoticeBottom = 32;
+
+// A kind filter chip: a capsule, ink when chosen.
+class KindChip : public PlainPress {
+public:
+    KindChip(QString label, std::optional<QString> kind, QWidget* parent)
+        : PlainPress(parent), m_label(std::move(label)), m_kind(std::move(kind))
+    {
+        setObjectName(QStringLiteral("KindChip"));
+        setAccessibleName(m_label);
+        const QFontMetricsF metrics(Fonts::figtree(14, QFont::Medium));
+        setFixedSize(int(std::ceil(metrics.horizontalAdvance(m_label) + 2 * pt(kChipSide))), int(pt(kChipHeight)));
+    }
+    const QString& label() const { return m_label; }
+    const std::optional<QString>& kind() const { return m_kind; }
+    void setChosen(bool chosen)
+    {
+        if (chosen == m_chosen)
+            return;
+        m_chosen = chosen;
+        update();
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(m_chosen ? Palette::ink : Palette::lineStrong, 1));
+        painter.setBrush(m_chosen ? Palette::ink : Palette::white);
+        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        painter.setFont(Fonts::figtree(14, QFont::Medium));
+        painter.setPen(m_chosen ? Palette::white : Palette::ink);
+        painter.drawText(rect(), Qt::AlignCenter, m_label);
+        paintFocusRing(painter, frame, frame.height() / 2);
+    }
+
+private:
+    QString m_label;
+    std::optional<QString> m_kind;
+    bool m_chosen = false;
+};
+
+// The search field's rounded soft box.
+class SearchBox : public QWidget {
+public:
+    explicit SearchBox(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
+    }
+};
+
+// "Preparing the PDF…" floating at the page's foot.
+class BusyNotice : public QWidget {
+public:
+    explicit BusyNotice(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("PdfBusyNotice"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(int(pt(16)), int(pt(12)), int(pt(16)), int(pt(12)));
+        row->setSpacing(int(pt(10)));
+        row->addWidget(new LibrarySpinner(16, QColor(255, 255, 255, 70), Palette::white, this));
+        row->addWidget(kitLine(QStringLiteral("Preparing the PDF\u2026"), Fonts::figtree(14), Palette::white, this));
+        adjustSize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::ink);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
+    }
+};
+
+// Holds `content` at most kMaxColumn wide at the page's side margins.
+QWidget* columnOf(QWidget* content, QWidget* parent, QMargins margins)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(margins);
+    content->setMaximumWidth(int(pt(kMaxColumn)));
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return holder;
+}
+} // namespace
+
+DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options options, QWidget* parent)
+    : QWidget(parent), m_services(services), m_dialogs(dialogs), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("DeskHistory"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Palette::white);
+    setPalette(pal);
+    if (!m_options.reveal)
+        m_options.reveal = [](const QString& path) { revealFile(path); };
+
+    AppModel* model = &services.model();
+    m_list = std::make_unique<HistoryList>(services.minutes(), [model] { model->refreshHistory(); });
+    m_entries = new HistoryEntriesModel(*m_list, services.clock(), this);
+    m_entries->setFooterShown(true);
+    ProductionTranscriptionSession* job = &model->transcription();
+    m_delegate = new HistoryRowDelegate(*m_list, services.clock(), [job] { return job->snapshot(); }, this);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    // Header: title, subtitle and search; then the kind chips.
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(int(pt(20)));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(int(pt(20)));
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(int(pt(4)));
+    QFont titleFont = Fonts::figtree(32, QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.32);
+    titles->addWidget(kitLine(QStringLiteral("History"), titleFont, Palette::ink, header));
+    auto* subtitle = kitLine(QStringLiteral("All your meetings"), Fonts::figtree(14), Palette::muted, header);
+    subtitle->setObjectName(QStringLiteral("HistorySubtitle"));
+    titles->addWidget(subtitle);
+    titleRow->addLayout(titles, 1);
+    auto* searchBox = new SearchBox(header);
+    searchBox->setFixedSize(int(pt(kSearchWidth)), int(pt(kSearchHeight)));
+    auto* searchRow = new QHBoxLayout(searchBox);
+    searchRow->setContentsMargins(int(pt(14)), 0, int(pt(14)), 0);
+    searchRow->setSpacing(int(pt(10)));
+    auto* icon = new DSIcon(DSIconName::search, 18, 1.75, searchBox);
+    icon->setColor(Palette::muted);
+    searchRow->addWidget(icon);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName(QStringLiteral("HistorySearch"));
+    m_search->setFrame(false);
+    m_search->setFont(Fonts::figtree(15));
+    m_search->setPlaceholderText(QStringLiteral("Search names, words, speakers"));
+    m_search->setAccessibleName(QStringLiteral("Search meetings"));
+    QPalette searchPalette = m_search->palette();
+    searchPalette.setColor(QPalette::Base, Qt::transparent);
+    searchPalette.setColor(QPalette::Text, Palette::ink);
+    searchPalette.setColor(QPalette::PlaceholderText, Palette::muted);
+    m_search->setPalette(searchPalette);
+    searchRow->addWidget(m_search, 1);
+    titleRow->addWidget(searchBox, 0, Qt::AlignBottom);
+    headerColumn->addLayout(titleRow);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(int(pt(8)));
+    for (const history::KindFilter& filter : history::kindFilters()) {
+        auto* chip = new KindChip(filter.label, filter.kind, header);
+        connect(chip, &PlainPress::clicked, this, [this, kind = filter.kind] { m_list->setKind(kind); });
+        chips->addWidget(chip);
+        m_chips.append(chip);
+    }
+    chips->addStretch(1);
+    headerColumn->addLayout(chips);
+    page->addWidget(columnOf(header, this,
+                             QMargins(int(pt(kSide)), int(pt(kHeaderTop)), int(pt(kSide)), int(pt(kHeaderBottom)))));
+
+    // A failure while rows are shown (a reload, an export) sits above them.
+    m_errorLine = kitWrapped(QString(), Fonts::figtree(14), Palette::danger, 0, this);
+    m_errorLine->setObjectName(QStringLiteral("HistoryError"));
+    auto* errorHolder = columnOf(m_errorLine, this, QMargins(int(pt(kSide)), int(pt(8)), int(pt(kSide)), 0));
+    page->addWidget(errorHolder);
+    m_errorLine->hide();
+
+    m_body = new QStackedWidget(this);
+    page->addWidget(m_body, 1);
+    auto* statePage = new QWidget(m_body);
+    auto* stateColumn = new QVBoxLayout(statePage);
+    stateColumn->setContentsMargins(int(pt(kSide)), int(pt(kStatePadding)), int(pt(kSide)), int(pt(kStatePadding)));
+    stateColumn->setSpacing(0);
+    m_spinner = new LibrarySpinner(18, Palette::line, Palette::cobalt, statePage);
+    stateColumn->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    auto* stateRow = new QHBoxLayout;
+    stateRow->setSpacing(int(pt(4)));
+    stateRow->addStretch(1);
+    m_stateText = kitLine(QString(), Fonts::figtree(15), Palette::muted, statePage);
+    m_stateText->setObjectName(QStringLiteral("HistoryStateText"));
+    stateRow->addWidget(m_stateText);
+    m_stateLink = new TextLink(QStringLiteral("Try again"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt,
+                               statePage);
+    m_stateLink->setObjectName(QStringLiteral("HistoryStateLink"));
+    stateRow->addWidget(m_stateLink);
+    stateRow->addStretch(1);
+    stateColumn->addLayout(stateRow);
+    stateColumn->addStretch(1);
+    m_body->addWidget(statePage);
+    connect(m_stateLink, &PlainPress::clicked, this, [this] {
+        if (m_state == State::failed) {
+            detached(this, m_list->load(), "history list retry");
+        } else if (m_state == State::noMatch) {
+            m_search->clear();
+            m_list->showAll();
+        }
+    });
+
+    m_view = new QListView(m_body);
+    m_view->setObjectName(QStringLiteral("HistoryListView"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setMouseTracking(true);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setModel(m_entries);
+    m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    m_view->verticalScrollBar()->setSingleStep(int(pt(HistoryRowDelegate::kRowHeight) / 2));
+    QPalette viewPalette = m_view->palette();
+    viewPalette.setColor(QPalette::Base, Palette::white);
+    m_view->setPalette(viewPalette);
+    m_body->addWidget(m_view);
+    // The menu follows its row's button: a scroll closes it.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeMenu(); });
+
+    m_notice = new BusyNotice(this);
+    m_notice->hide();
+
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_list->setSearchText(text); });
+    connect(m_list.get(), &HistoryList::changed, this, &DeskHistory::refresh);
+    connect(m_list.get(), &HistoryList::rowsChanged, this, &DeskHistory::refresh);
+    connect(model, &AppModel::historyChanged, this, [this] { detached(this, m_list->load(), "history list reload"); });
+    connect(job, &ProductionTranscriptionSession::snapshotChanged, this, &DeskHistory::updateJob);
+    updateJob();
+    refresh();
+}
+
+DeskHistory::~DeskHistory()
+{
+    // The entries model and the delegate read the list: they go first.
+    m_view->setModel(nullptr);
+    delete m_entries;
+    m_entries = nullptr;
+}
+
+void DeskHistory::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_list->start();
+}
+
+void DeskHistory::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    closeMenu();
+    m_notice->move((width() - m_notice->width()) / 2, height() - int(pt(kNoticeBottom)) - m_notice->height());
+}
+
+PlainPress* DeskHistory::kindChip(const QString& label) const
+{
+    for (PlainPress* chip : m_chips) {
+        if (static_cast<KindChip*>(chip)->label() == label)
+            return chip;
+    }
+    return nullptr;
+}
+
+QString DeskHistory::stateText() const
+{
+    return m_stateText->isHidden() ? QString() : m_stateText->text();
+}
+
+HistoryRowMenu* DeskHistory::rowMenu() const
+{
+    return m_menu;
+}
+
+QString DeskHistory::menuRow() const
+{
+    return m_menu ? m_menuRow : QString();
+}
+
+void DeskHistory::updateJob()
+{
+    const NativeTranscriptionState state = m_services.model().transcription().snapshot().state;
+    m_entries->setJobShown(history::jobEntryShown(state, m_list->kind(), m_list->query()));
+    refresh();
+}
+
+void DeskHistory::refreshChips()
+{
+    for (PlainPress* chip : std::as_const(m_chips)) {
+        auto* kindChip = static_cast<KindChip*>(chip);
+        kindChip->setChosen(kindChip->kind() == m_list->kind());
+    }
+}
+
+void DeskHistory::refresh()
+{
+    const HistoryList& list = *m_list;
+    const NativeTranscriptionState state = m_services.model().transcription().snapshot().state;
+    m_entries->setJobShown(history::jobEntryShown(state, list.kind(), list.query()));
+    refreshChips();
+    if (m_search->text() != list.searchText())
+        m_search->setText(list.searchText());
+
+    const bool noRows = list.rows().isEmpty();
+    if (list.loading() && noRows && !list.loadedKey())
+        m_state = State::loading;
+    else if (!list.error().isEmpty() && noRows)
+        m_state = State::failed;
+    else if (!m_entries->sections().isEmpty())
+        m_state = State::list;
+    else if (!list.kind() && list.query().isEmpty())
+        m_state = State::empty;
+    else
+        m_state = State::noMatch;
+
+    m_errorLine->setText(list.error());
+    m_errorLine->setVisible(!list.error().isEmpty() && !noRows);
+    m_body->setCurrentIndex(m_state == State::list ? 1 : 0);
+    m_spinner->setVisible(m_state == State::loading);
+    switch (m_state) {
+    case State::loading: m_stateText->setText(QString()); break;
+    case State::failed: m_stateText->setText(QStringLiteral("Could not load your meetings.")); break;
+    case State::empty: m_stateText->setText(QStringLiteral("Your meetings will appear here.")); break;
+    case State::noMatch: m_stateText->setText(QStringLiteral("No meetings match.")); break;
+    case State::list: break;
+    }
+    m_stateText->setVisible(m_state != State::loading && m_state != State::list);
+    if (m_state == State::failed || m_state == State::noMatch) {
+        static_cast<TextLink*>(m_stateLink)
+            ->setText(m_state == State::failed ? QStringLiteral("Try again") : QStringLiteral("Show all"));
+        m_stateLink->show();
+    } else {
+        m_stateLink->hide();
+    }
+    // A menu whose row has gone with a reload closes.
+    if (m_menu && !std::any_of(list.rows().begin(), list.rows().end(),
+                               [this](const HistoryRow& row) { return row.id == m_menuRow; }))
+        closeMenu();
+    // The footer's height follows "Show older meetings": lay the list out again only when that changes.
+    if (list.hasMore() != m_footerHasMore) {
+        m_footerHasMore = list.hasMore();
+        m_view->doItemsLayout();
+    }
+    m_view->viewport()->update();
+}
+
+const HistoryRow* DeskHistory::rowAt(const QModelIndex& index) const
+{
+    const int row = index.data(HistoryEntriesModel::RowIndexRole).toInt();
+    return row >= 0 && row < m_list->rows().size() ? &m_list->rows().at(row) : nullptr;
+}
+
+int DeskHistory::entryOf(const QString& id) const
+{
+    for (int i = 0; i < m_entries->rowCount(); ++i) {
+        if (m_entries->index(i).data(HistoryEntriesModel::IdRole).toString() == id)
+            return i;
+    }
+    return -1;
+}
+
+void DeskHistory::pressEntry(int row, bool more)
+{
+    const QModelIndex index = m_entries->index(row);
+    m_view->scrollTo(index);
+    const QRect rect = m_view->visualRect(index);
+    QPoint pos;
+    switch (HistoryEntriesModel::Item(index.data(HistoryEntriesModel::KindRole).toInt())) {
+    case HistoryEntriesModel::Item::footer: pos = m_delegate->loadMoreRect(rect).center().toPoint(); break;
+    case HistoryEntriesModel::Item::row:
+        pos = more ? HistoryRowDelegate::moreRect(rect).center().toPoint()
+                   : HistoryRowDelegate::column(rect).topLeft().toPoint() + QPoint(int(pt(30)), rect.height() / 2);
+        break;
+    default: pos = rect.center(); break;
+    }
+    handlePress(index, pos);
+}
+
+bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QPoint pos = mouse->position().toPoint();
+                handlePress(m_view->indexAt(pos), pos);
+            }
+        } else if (event->type() == QEvent::MouseMove) {
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QModelIndex index = m_view->indexAt(pos);
+            const HistoryRowDelegate::Part part = m_delegate->partAt(index, m_view->visualRect(index), pos);
+            const bool pointing = part != HistoryRowDelegate::Part::none
+                && (part != HistoryRowDelegate::Part::job
+                    || history::jobOpensProgress(m_services.model().transcription().snapshot().state));
+            m_view->viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            // The more button's tooltip names its meeting.
+            if (part == HistoryRowDelegate::Part::more) {
+                if (const HistoryRow* row = rowAt(index))
+                    m_view->viewport()->setToolTip(QStringLiteral("More for ") + row->title);
+            } else {
+                m_view->viewport()->setToolTip(QString());
+            }
+        }
+    } else if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const QModelIndex current = m_view->currentIndex();
+            if (const HistoryRow* row = rowAt(current)) {
+                openMeeting(*row);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DeskHistory::handlePress(const QModelIndex& index, const QPoint& pos)
+{
+    const HistoryRowDelegate::Part part = m_delegate->partAt(index, m_view->visualRect(index), pos);
+    switch (part) {
+    case HistoryRowDelegate::Part::none: break;
+    case HistoryRowDelegate::Part::loadMore: detached(this, m_list->loadMore(), "history further page"); break;
+    case HistoryRowDelegate::Part::job:
+        if (history::jobOpensProgress(m_services.model().transcription().snapshot().state))
+            m_services.model().setJobOpen(true);
+        break;
+    case HistoryRowDelegate::Part::open:
+        if (const HistoryRow* row = rowAt(index))
+            openMeeting(*row);
+        break;
+    case HistoryRowDelegate::Part::more:
+        if (const HistoryRow* row = rowAt(index)) {
+            if (m_menu && m_menuRow == row->id)
+                closeMenu();
+            else
+                openMenu(*row, m_view->visualRect(index));
+        }
+        break;
+    }
+}
+
+void DeskHistory::openMeeting(const HistoryRow& row)
+{
+    AppModel& model = m_services.model();
+    const TranscriptRef ref{row.id, std::nullopt, row.title, std::nullopt};
+    model.setJobOpen(false);
+    model.setMeeting(ref);
+}
+
+void DeskHistory::openMenu(const HistoryRow& row, const QRect& itemRect)
+{
+    closeMenu();
+    const QRectF button = HistoryRowDelegate::moreRect(itemRect);
+    const QPointF topLeft = m_view->viewport()->mapTo(this, button.topLeft().toPoint());
+    const QRectF anchor(topLeft, button.size());
+    m_menuRow = row.id;
+    m_delegate->setMenuRow(row.id);
+    m_menu = new HistoryRowMenu(
+        this, anchor,
+        [this, row] {
+            closeMenu();
+            exportPdf(row);
+        },
+        [this, row] {
+            closeMenu();
+            confirmDelete(row);
+        });
+    connect(m_menu, &HistoryRowMenu::closeRequested, this, &DeskHistory::closeMenu);
+    m_notice->raise();
+    m_view->viewport()->update();
+}
+
+void DeskHistory::closeMenu()
+{
+    if (!m_menu && m_menuRow.isEmpty())
+        return;
+    m_menuRow.clear();
+    m_delegate->setMenuRow(QString());
+    if (m_menu) {
+        m_menu->hide();
+        m_menu->deleteLater();
+    }
+    m_menu = nullptr;
+    m_view->viewport()->update();
+}
+
+void DeskHistory::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_notice->setVisible(busy);
+    if (busy) {
+        m_notice->move((width() - m_notice->width()) / 2, height() - int(pt(kNoticeBottom)) - m_notice->height());
+        m_notice->raise();
+    }
+}
+
+void DeskHistory::exportPdf(HistoryRow row)
+{
+    if (m_busy)
+        return;
+    const HistoryPdfExport exporter{m_services.history(), m_services.exporter(), m_services.filePanels(),
+                                    m_options.reveal};
+    QPointer<DeskHistory> self(this);
+    QPointer<HistoryList> list(m_list.get());
+    detached(this, exporter.run(std::move(row), list, [self](bool busy) {
+                 if (self)
+                     self->setBusy(busy);
+             }),
+             "history PDF export");
+}
+
+void DeskHistory::confirmDelete(HistoryRow row)
+{
+    m_dialogs.open(new DeleteMeetingDialog(std::move(row), *m_list));
+}

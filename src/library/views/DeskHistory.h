@@ -1,0 +1,99 @@
+#pragma once
+#include "library/HistoryRow.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppServices;
+class DeskDialogs;
+class HistoryEntriesModel;
+class HistoryList;
+class HistoryRowDelegate;
+class HistoryRowMenu;
+class KitText;
+class PlainPress;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+
+// The history section's page: the user's meetings under month headings, searchable, filtered by kind, thirty at a
+// time, with the running file transcription on top. It owns its list; it loads when first shown, again whenever the
+// kind or the (debounced) search changes, and whenever the application reloads its own history. A row opens its
+// meeting through the application model; its menu exports a PDF or asks to delete.
+class DeskHistory : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        // Shows a written export in the file manager; none: the desktop's file manager.
+        std::function<void(const QString& path)> reveal;
+    };
+
+    // The states of the list area, in the order they are decided.
+    enum class State { loading, failed, list, empty, noMatch };
+
+    DeskHistory(AppServices& services, DeskDialogs& dialogs, Options options = {}, QWidget* parent = nullptr);
+    ~DeskHistory() override;
+
+    HistoryList& list() const { return *m_list; }
+    HistoryEntriesModel& entries() const { return *m_entries; }
+    QListView* listView() const { return m_view; }
+    QLineEdit* searchField() const { return m_search; }
+    PlainPress* kindChip(const QString& label) const;
+    State state() const { return m_state; }
+    QString stateText() const;
+    PlainPress* stateLink() const { return m_stateLink; }
+    KitText* errorLine() const { return m_errorLine; }
+    HistoryRowMenu* rowMenu() const;
+    bool isBusy() const { return m_busy; }
+    // The id of the row whose menu is open; empty for none.
+    QString menuRow() const;
+
+    // Presses a point of the list's item `row` as the mouse would (the whole row for the job, the button for the
+    // footer, the title for a meeting unless `more`).
+    void pressEntry(int row, bool more = false);
+    // The list index of the meeting `id`, -1 when it is not shown.
+    int entryOf(const QString& id) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void refreshChips();
+    void updateJob();
+    void handlePress(const QModelIndex& index, const QPoint& pos);
+    void openMeeting(const HistoryRow& row);
+    void openMenu(const HistoryRow& row, const QRect& itemRect);
+    void closeMenu();
+    void exportPdf(HistoryRow row);
+    void confirmDelete(HistoryRow row);
+    void setBusy(bool busy);
+    const HistoryRow* rowAt(const QModelIndex& index) const;
+
+    AppServices& m_services;
+    DeskDialogs& m_dialogs;
+    Options m_options;
+    std::unique_ptr<HistoryList> m_list;
+    HistoryEntriesModel* m_entries = nullptr;
+    HistoryRowDelegate* m_delegate = nullptr;
+    QLineEdit* m_search = nullptr;
+    QList<PlainPress*> m_chips;
+    KitText* m_errorLine = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_spinner = nullptr;
+    KitText* m_stateText = nullptr;
+    PlainPress* m_stateLink = nullptr;
+    QListView* m_view = nullptr;
+    QWidget* m_notice = nullptr;
+    QPointer<HistoryRowMenu> m_menu;
+    QString m_menuRow;
+    State m_state = State::loading;
+    bool m_started = false;
+    bool m_busy = false;
+    bool m_footerHasMore = false;
+};

@@ -1,0 +1,610 @@
+#include "library/views/DeskHome.h"
+
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "app/ProductionTranscriptionSession.h"
+#include "book/DisplayHelpers.h"
+#include "library/HomeRules.h"
+#include "library/views/LibraryWidgets.h"
+#include "library/views/RecentRows.h"
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kSide = 40;
+constexpr qreal kBottom = 96;
+constexpr qreal kSpacing = 28;
+constexpr qreal kTableRadius = 14;
+const QColor kAccentOutline(0x9D, 0xB8, 0xF5); // dashed outlines of the highlighted card and of a drag
+const QColor kHighlightFace(0xF7, 0xFA, 0xFF); // the highlighted capture card
+
+QFont tracked(qreal size, QFont::Weight weight, qreal tracking)
+{
+    QFont font = Fonts::figtree(size, weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
+
+// "Choose a file": upload icon and text in ink on a white rounded face.
+class ChooseButton : public PlainPress {
+public:
+    explicit ChooseButton(QWidget* parent) : PlainPress(parent)
+    {
+        setObjectName(QStringLiteral("ChooseFileButton"));
+        setAccessibleName(kText);
+        const qreal text = QFontMetricsF(Fonts::figtree(15, QFont::DemiBold)).horizontalAdvance(kText);
+        setFixedSize(int(std::ceil(pt(20) + pt(16) + pt(8) + text + pt(20))), int(pt(46)));
+    }
+    inline static const QString kText = QStringLiteral("Choose a file");
+
+protected:
+    void paintContent(QPainter& p) override
+    {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::white);
+        p.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
+        paintDSIcon(p, DSIconName::upload, QPointF(pt(20), (height() - pt(16)) / 2), pt(16), 2, Palette::ink);
+        p.setFont(Fonts::figtree(15, QFont::DemiBold));
+        p.setPen(Palette::ink);
+        p.drawText(QRectF(pt(20) + pt(16) + pt(8), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, kText);
+        paintFocusRing(p, QRectF(rect()), pt(12));
+    }
+};
+
+// The dark upload card; it takes dropped recordings.
+class UploadCard : public QWidget {
+public:
+    UploadCard(std::function<bool(const QList<QUrl>&)> drop, QWidget* parent)
+        : QWidget(parent), m_drop(std::move(drop))
+    {
+        setObjectName(QStringLiteral("UploadCard"));
+        setAcceptDrops(true);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(int(pt(20)), int(pt(18)), int(pt(20)), int(pt(18)));
+        row->setSpacing(int(pt(16)));
+        auto* circle = new QWidget(this);
+        circle->setFixedSize(int(pt(48)), int(pt(48)));
+        row->addWidget(circle);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(int(pt(2)));
+        texts->addWidget(kitLine(QStringLiteral("Upload a recording"), Fonts::figtree(20, QFont::DemiBold),
+                                 Palette::white, this));
+        texts->addWidget(kitLine(QStringLiteral("Or drag a file here"), Fonts::figtree(14), Palette::disabled, this));
+        row->addLayout(texts, 1);
+        choose = new ChooseButton(this);
+        row->addWidget(choose);
+        m_circle = circle;
+        m_outline = new QWidget(parent);
+        m_outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_outline->hide();
+        m_outline->installEventFilter(this);
+    }
+    PlainPress* choose = nullptr;
+    bool dragOver() const { return m_dragOver; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::ink);
+        p.drawPath(continuousRoundedRect(QRectF(rect()), pt(18)));
+        const QRectF circle = QRectF(m_circle->geometry());
+        p.setBrush(Palette::white);
+        p.drawEllipse(circle);
+        paintDSIcon(p, DSIconName::upload, circle.center() - QPointF(pt(11), pt(11)), pt(22), 2, Palette::ink);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_outline && event->type() == QEvent::Paint) {
+            QPainter p(m_outline);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPen pen(kAccentOutline, pt(2));
+            pen.setDashPattern({3, 2}); // 6 on, 4 off at width 2
+            p.setPen(pen);
+            p.drawPath(continuousRoundedRect(QRectF(m_outline->rect()).adjusted(1, 1, -1, -1), pt(21)));
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (!event->mimeData()->hasUrls())
+            return;
+        event->acceptProposedAction();
+        setDragOver(true);
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override { setDragOver(false); }
+    void dropEvent(QDropEvent* event) override
+    {
+        setDragOver(false);
+        if (m_drop(event->mimeData()->urls()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
+private:
+    void setDragOver(bool over)
+    {
+        m_dragOver = over;
+        if (over) {
+            const QRect card(mapTo(m_outline->parentWidget(), QPoint(0, 0)), size());
+            m_outline->setGeometry(card.adjusted(-int(pt(5)), -int(pt(5)), int(pt(5)), int(pt(5))));
+            m_outline->raise();
+        }
+        m_outline->setVisible(over);
+    }
+
+    std::function<bool(const QList<QUrl>&)> m_drop;
+    QWidget* m_circle;
+    QWidget* m_outline;
+    bool m_dragOver = false;
+};
+
+// "Record a meeting" and "Join an online meeting".
+class CaptureCard : public PlainPress {
+public:
+    CaptureCard(DSIconName icon, QColor tint, bool highlighted, QString title, QString subtitle, QWidget* parent)
+        : PlainPress(parent)
+        , m_icon(icon)
+        , m_tint(tint)
+        , m_highlighted(highlighted)
+        , m_title(std::move(title))
+        , m_subtitle(std::move(subtitle))
+    {
+        setObjectName(QStringLiteral("CaptureCard"));
+        setAccessibleName(m_title);
+        setMinimumHeight(int(pt(76)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(int(pt(300)), int(pt(76))); }
+
+protected:
+    void paintContent(QPainter& p) override
+    {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_highlighted ? kHighlightFace : Palette::tealSoft);
+        const QPainterPath face = continuousRoundedRect(frame, pt(16));
+        p.drawPath(face);
+        if (m_highlighted) {
+            QPen pen(kAccentOutline, 1.5);
+            pen.setDashPattern({5 / 1.5, 3 / 1.5});
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(continuousRoundedRect(frame.adjusted(0.75, 0.75, -0.75, -0.75), pt(16)));
+        }
+        const qreal mid = frame.center().y();
+        const QRectF circle(pt(16), mid - pt(22), pt(44), pt(44));
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_highlighted ? Palette::cobaltSoft : Palette::white);
+        p.drawEllipse(circle);
+        paintDSIcon(p, m_icon, circle.center() - QPointF(pt(10), pt(10)), pt(20), 2, m_tint);
+        const QFont titleFont = Fonts::figtree(17, QFont::DemiBold);
+        const QFont subFont = Fonts::figtree(13);
+        const QFontMetricsF tm(titleFont), sm(subFont);
+        const qreal left = circle.right() + pt(14);
+        const qreal right = frame.right() - pt(16) - pt(18) - pt(14);
+        const qreal top = mid - (tm.height() + pt(2) + sm.height()) / 2;
+        p.setFont(titleFont);
+        p.setPen(Palette::ink);
+        p.drawText(QPointF(left, top + tm.ascent()), tm.elidedText(m_title, Qt::ElideRight, right - left));
+        p.setFont(subFont);
+        p.setPen(Palette::inkSoft);
+        p.drawText(QPointF(left, top + tm.height() + pt(2) + sm.ascent()),
+                   sm.elidedText(m_subtitle, Qt::ElideRight, right - left));
+        paintDSIcon(p, DSIconName::chevronRight, QPointF(frame.right() - pt(16) - pt(18), mid - pt(9)), pt(18), 2,
+                    m_tint);
+        paintFocusRing(p, frame, pt(16));
+    }
+
+private:
+    DSIconName m_icon;
+    QColor m_tint;
+    bool m_highlighted;
+    QString m_title;
+    QString m_subtitle;
+};
+
+// A white card with a hairline outline.
+class OutlinedCard : public QWidget {
+public:
+    OutlinedCard(qreal radius, bool dashed, QWidget* parent) : QWidget(parent), m_radius(radius), m_dashed(dashed) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Palette::white);
+        QPen pen(Palette::line, 1);
+        if (m_dashed)
+            pen.setDashPattern({4, 3});
+        p.setPen(pen);
+        p.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(m_radius)));
+    }
+
+private:
+    qreal m_radius;
+    bool m_dashed;
+};
+
+// Lies over the Recent table: covers the corners outside its rounded outline with the page's white, so the rows
+// inside look clipped, and draws the outline.
+class TableOutline : public QWidget {
+public:
+    explicit TableOutline(QWidget* table) : QWidget(table)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        table->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath inside = continuousRoundedRect(QRectF(rect()), pt(kTableRadius));
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        p.fillPath(outside.subtracted(inside), Palette::white);
+        p.setPen(QPen(Palette::line, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(kTableRadius)));
+    }
+};
+
+// A step's number in its 32-point circle.
+class StepNumber : public QWidget {
+public:
+    StepNumber(int number, bool highlighted, QWidget* parent)
+        : QWidget(parent), m_number(number), m_highlighted(highlighted)
+    {
+        setFixedSize(int(pt(32)), int(pt(32)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_highlighted ? Palette::tealSoft : Palette::cobaltSoft);
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(Fonts::figtree(14, QFont::Bold));
+        p.setPen(m_highlighted ? Palette::teal : Palette::cobalt);
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+    bool m_highlighted;
+};
+
+QWidget* stepCard(int number, bool highlighted, const QString& title, const QString& text, QWidget* parent)
+{
+    auto* card = new OutlinedCard(16, false, parent);
+    card->setObjectName(QStringLiteral("StepCard"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(int(pt(22)), int(pt(22)), int(pt(22)), int(pt(22)));
+    column->setSpacing(int(pt(12)));
+    column->addWidget(new StepNumber(number, highlighted, card));
+    column->addWidget(kitLine(title, Fonts::figtree(17, QFont::DemiBold), Palette::ink, card));
+    column->addWidget(kitWrapped(text, Fonts::figtree(15), Palette::inkSoft, 4.5, card));
+    column->addStretch(1);
+    return card;
+}
+} // namespace
+
+DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Options options, QWidget* parent)
+    : QWidget(parent), m_services(services), m_openImporter(std::move(openImporter)), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("DeskHome"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Palette::white);
+    setPalette(pal);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("HomeScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(int(pt(kSide)), int(pt(kSide)), int(pt(kSide)), int(pt(kBottom)));
+    m_column->setSpacing(int(pt(kSpacing)));
+    scroll->setWidget(content);
+
+    // The capture block.
+    auto* capture = new QWidget(content);
+    auto* captureColumn = new QVBoxLayout(capture);
+    captureColumn->setContentsMargins(0, 0, 0, 0);
+    captureColumn->setSpacing(int(pt(12)));
+    auto* upload = new UploadCard([this](const QList<QUrl>& urls) { return acceptDrop(urls); }, content);
+    m_upload = upload;
+    m_choose = upload->choose;
+    connect(m_choose, &PlainPress::clicked, this, [this] {
+        if (m_openImporter)
+            m_openImporter();
+    });
+    captureColumn->addWidget(upload);
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(int(pt(12)));
+    m_record = new CaptureCard(DSIconName::mic, Palette::cobalt, true, QStringLiteral("Record a meeting"),
+                               QStringLiteral("In the room, with a live transcript"), capture);
+    m_join = new CaptureCard(DSIconName::video, Palette::teal, false, QStringLiteral("Join an online meeting"),
+                             QStringLiteral("Zoom, Teams or Meet"), capture);
+    cards->addWidget(m_record, 1);
+    cards->addWidget(m_join, 1);
+    captureColumn->addLayout(cards);
+    AppModel* model = &services.model();
+    connect(m_record, &PlainPress::clicked, this, [model] {
+        model->setSection(Section::meetings);
+        model->addRecordRequest();
+    });
+    connect(m_join, &PlainPress::clicked, this, [model] { model->setSection(Section::meetings); });
+    m_column->addWidget(capture);
+    m_column->addStretch(1);
+
+    connect(model, &AppModel::historyChanged, this, &DeskHome::rebuild);
+    connect(model, &AppModel::authStateChanged, this, &DeskHome::rebuild);
+    connect(&model->transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::rebuild);
+    rebuild();
+}
+
+QString DeskHome::headingText() const
+{
+    if (!m_heading)
+        return {};
+    QStringList texts;
+    for (const KitText* text : m_heading->findChildren<KitText*>())
+        texts.append(text->text());
+    return texts.join(QLatin1Char('\n'));
+}
+
+QList<DeskRecentRow*> DeskHome::recentRows() const
+{
+    return m_recent ? m_recent->findChildren<DeskRecentRow*>() : QList<DeskRecentRow*>();
+}
+
+DeskJobRow* DeskHome::jobRow() const
+{
+    return m_recent ? m_recent->findChild<DeskJobRow*>() : nullptr;
+}
+
+PlainPress* DeskHome::seeAllButton() const
+{
+    return m_recent ? m_recent->findChild<PlainPress*>(QStringLiteral("SeeAll")) : nullptr;
+}
+
+bool DeskHome::acceptDrop(const QList<QUrl>& urls)
+{
+    const QStringList paths = home::acceptedRecordings(urls);
+    if (paths.isEmpty())
+        return false;
+    m_services.model().transcribeFiles(paths);
+    return true;
+}
+
+void DeskHome::rebuild()
+{
+    const AppModel& model = m_services.model();
+    const NativeTranscriptionState state = model.transcription().snapshot().state;
+    const bool jobVisible = home::jobVisible(state);
+    const bool firstRun = home::isFirstRun(model.historyLoaded(), model.historyError().has_value(),
+                                           model.history().isEmpty(), state);
+    RecentState recent = RecentState::none;
+    QStringList ids;
+    if (!firstRun) {
+        const QList<NativeTranscriptHistoryItem> items = home::recentItems(model.history(), jobVisible);
+        if (!model.historyLoaded() && !jobVisible)
+            recent = RecentState::loading;
+        else if (items.isEmpty() && !jobVisible)
+            recent = RecentState::message;
+        else
+            recent = RecentState::table;
+        for (const NativeTranscriptHistoryItem& item : items)
+            ids.append(item.id + QLatin1Char('/') + item.title + QLatin1Char('/') + item.minutes.value_or(QString()));
+    }
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(firstRun)
+                              .arg(jobVisible)
+                              .arg(int(recent))
+                              .arg(model.greetingName(), ids.join(QLatin1Char('\n')));
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    m_firstRun = firstRun;
+    m_recentState = recent;
+    for (const QPointer<QWidget>& widget : std::as_const(m_dynamic)) {
+        if (widget) {
+            m_column->removeWidget(widget);
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    m_dynamic.clear();
+    QWidget* parent = m_upload->parentWidget();
+    m_heading = buildHeading();
+    m_heading->setParent(parent);
+    m_column->insertWidget(0, m_heading);
+    m_dynamic.append(m_heading);
+    QList<QWidget*> lower;
+    if (firstRun) {
+        lower.append(buildHowItWorks());
+        m_recent = nullptr;
+    } else {
+        lower.append(buildAssigned());
+        m_recent = buildRecent();
+        lower.append(m_recent);
+    }
+    int at = 2; // heading, capture block
+    for (QWidget* widget : lower) {
+        widget->setParent(parent);
+        m_column->insertWidget(at++, widget);
+        m_dynamic.append(widget);
+        widget->show();
+    }
+    m_heading->show();
+}
+
+QWidget* DeskHome::buildHeading()
+{
+    auto* heading = new QWidget;
+    heading->setObjectName(QStringLiteral("HomeHeading"));
+    auto* column = new QVBoxLayout(heading);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (m_firstRun) {
+        column->setSpacing(int(pt(6)));
+        column->addWidget(kitLine(QStringLiteral("Your first meeting"), tracked(36, QFont::Bold, -0.36), Palette::ink,
+                                  heading));
+        column->addWidget(kitWrapped(QStringLiteral("Record or upload it, and you\u2019ll get a transcript and minutes back."),
+                                     Fonts::figtree(17), Palette::inkSoft, 0, heading));
+    } else {
+        column->setSpacing(int(pt(2)));
+        column->addWidget(kitLine(book::greetingText(m_services.clock()), Fonts::figtree(17, QFont::Medium),
+                                  Palette::muted, heading));
+        column->addWidget(kitLine(m_services.model().greetingName(), tracked(36, QFont::Bold, -0.36), Palette::ink,
+                                  heading));
+    }
+    return heading;
+}
+
+QWidget* DeskHome::buildHowItWorks()
+{
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("HowItWorks"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(16)));
+    column->addWidget(kitLine(QStringLiteral("How it works"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, block));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(int(pt(16)));
+    row->addWidget(stepCard(1, false, QStringLiteral("Capture the meeting"),
+                            QStringLiteral("Record in the room, drop in a file, or send a notetaker to Zoom, Teams or Meet."),
+                            block),
+                   1);
+    row->addWidget(stepCard(2, false, QStringLiteral("Check the transcript"),
+                            QStringLiteral("See who said what, with times. Name each speaker once."), block),
+                   1);
+    row->addWidget(stepCard(3, true, QStringLiteral("Get the minutes"),
+                            QStringLiteral("Board, committee or general meeting format, ready for Word or PDF."), block),
+                   1);
+    column->addLayout(row);
+    return block;
+}
+
+QWidget* DeskHome::buildAssigned()
+{
+    if (m_options.assigned)
+        return m_options.assigned();
+    // The sharing area brings its own block; until then the place says so.
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("AssignedToYou"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(6)));
+    column->addWidget(kitLine(QStringLiteral("Assigned to you"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, block));
+    column->addWidget(kitLine(QStringLiteral("Actions assigned to you are not available yet."), Fonts::figtree(15),
+                              Palette::muted, block));
+    return block;
+}
+
+QWidget* DeskHome::buildRecent()
+{
+    AppModel* model = &m_services.model();
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("RecentSection"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(12)));
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(QStringLiteral("Recent"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, section),
+                    0, Qt::AlignBottom);
+    head->addStretch(1);
+    auto* seeAll = new TextLink(QStringLiteral("See all"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, section);
+    seeAll->setObjectName(QStringLiteral("SeeAll"));
+    connect(seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
+    head->addWidget(seeAll, 0, Qt::AlignBottom);
+    column->addLayout(head);
+
+    switch (m_recentState) {
+    case RecentState::loading: {
+        auto* holder = new QWidget(section);
+        auto* box = new QVBoxLayout(holder);
+        const int pad = int(pt(32));
+        box->setContentsMargins(pad, pad, pad, pad);
+        box->addWidget(new LibrarySpinner(18, Palette::line, Palette::cobalt, holder), 0, Qt::AlignHCenter);
+        column->addWidget(holder);
+        break;
+    }
+    case RecentState::message: {
+        auto* box = new OutlinedCard(14, true, section);
+        box->setObjectName(QStringLiteral("RecentEmpty"));
+        auto* inner = new QVBoxLayout(box);
+        const int pad = int(pt(32));
+        inner->setContentsMargins(pad, pad, pad, pad);
+        inner->addWidget(kitLine(QStringLiteral("Your meetings will appear here."), Fonts::figtree(15), Palette::muted,
+                                 box),
+                         0, Qt::AlignHCenter);
+        column->addWidget(box);
+        break;
+    }
+    case RecentState::table: {
+        auto* table = new QWidget(section);
+        table->setObjectName(QStringLiteral("RecentTable"));
+        table->setAutoFillBackground(true);
+        auto* rows = new QVBoxLayout(table);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        rows->addWidget(new DeskRecentHeading(table));
+        ProductionTranscriptionSession& session = model->transcription();
+        if (home::jobVisible(session.snapshot().state))
+            rows->addWidget(new DeskJobRow(session, *model, table));
+        for (const NativeTranscriptHistoryItem& item :
+             home::recentItems(model->history(), home::jobVisible(session.snapshot().state))) {
+            auto* row = new DeskRecentRow(item, m_services.clock(), table);
+            const QString id = item.id;
+            const QString title = item.title;
+            connect(row, &PlainPress::clicked, table, [model, id, title] {
+                model->setJobOpen(false);
+                model->setMeeting(TranscriptRef{id, std::nullopt, title, std::nullopt});
+            });
+            rows->addWidget(row);
+        }
+        new TableOutline(table);
+        column->addWidget(table);
+        break;
+    }
+    case RecentState::none: break;
+    }
+    return section;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class AppServices;
+class DeskJobRow;
+class DeskRecentRow;
+class PlainPress;
+class QVBoxLayout;
+
+// The home section's page: the greeting, the three ways of capturing a meeting (upload or drop a recording, record
+// in the room, send the notetaker), then either the introduction of a first run or the assigned actions and the most
+// recent meetings with the running file transcription on top. It follows the application's history and the
+// transcription's state; it loads nothing of its own.
+class DeskHome : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        // The assigned-actions block of the sharing area; none: a line saying it is not available yet.
+        std::function<QWidget*()> assigned;
+    };
+    enum class RecentState { none, loading, message, table };
+
+    // `openImporter` opens the recording picker (the main window's, which asks for consent first).
+    DeskHome(AppServices& services, std::function<void()> openImporter, Options options = {},
+             QWidget* parent = nullptr);
+
+    bool isFirstRun() const { return m_firstRun; }
+    RecentState recentState() const { return m_recentState; }
+    QList<DeskRecentRow*> recentRows() const;
+    DeskJobRow* jobRow() const;
+    PlainPress* chooseButton() const { return m_choose; }
+    PlainPress* recordCard() const { return m_record; }
+    PlainPress* joinCard() const { return m_join; }
+    PlainPress* seeAllButton() const;
+    QWidget* uploadCard() const { return m_upload; }
+    QString headingText() const;
+
+    // A drop of file addresses on the upload card: the audio and video files among them start a transcription;
+    // false (refused) when there are none.
+    bool acceptDrop(const QList<QUrl>& urls);
+
+private:
+    void rebuild();
+    QWidget* buildHeading();
+    QWidget* buildHowItWorks();
+    QWidget* buildAssigned();
+    QWidget* buildRecent();
+
+    AppServices& m_services;
+    std::function<void()> m_openImporter;
+    Options m_options;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_upload = nullptr;
+    PlainPress* m_choose = nullptr;
+    PlainPress* m_record = nullptr;
+    PlainPress* m_join = nullptr;
+    QList<QPointer<QWidget>> m_dynamic; // what rebuild() replaces
+    QPointer<QWidget> m_heading;
+    QPointer<QWidget> m_recent;
+    QString m_shape;
+    bool m_firstRun = false;
+    RecentState m_recentState = RecentState::none;
+};

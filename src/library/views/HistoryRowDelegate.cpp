@@ -1,0 +1,353 @@
+#include "library/views/HistoryRowDelegate.h"
+
+#include "app/TitleFromFileName.h"
+#include "book/DisplayHelpers.h"
+#include "library/HistoryEntriesModel.h"
+#include "library/HistoryLabels.h"
+#include "library/HistoryList.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr qreal kRadius = 14;       // section card corners
+constexpr qreal kLeading = 20;      // row padding before the title
+constexpr qreal kTrailing = 12;     // row padding after the more button
+constexpr qreal kSpacing = 14;      // between a row's cells
+constexpr qreal kDayWidth = 64;
+constexpr qreal kDurationWidth = 72;
+constexpr qreal kMinutesWidth = 128;
+constexpr qreal kTitleGap = 3;      // title to type line
+constexpr qreal kBarHeight = 6;     // job progress bar
+
+using Item = HistoryEntriesModel::Item;
+
+HistoryEntriesModel::Item itemOf(const QModelIndex& index)
+{
+    return Item(index.data(HistoryEntriesModel::KindRole).toInt());
+}
+
+bool isHeadingOrEnd(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return true;
+    const Item item = itemOf(index);
+    return item == Item::heading || item == Item::footer;
+}
+
+// One entry's slice of its section card: rounded at the section's first and last entry, sides in `line`, and a
+// `fill` rule above every entry but the first.
+void paintCardSlice(QPainter& p, const QRectF& col, bool first, bool last)
+{
+    const qreal r = pt(kRadius);
+    const QRectF box = col.adjusted(0.5, first ? 0.5 : 0, -0.5, last ? -0.5 : 0);
+    QPainterPath card;
+    card.moveTo(box.left(), box.top() + (first ? r : 0));
+    if (first) {
+        card.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+        card.lineTo(box.right() - r, box.top());
+        card.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+    } else {
+        card.lineTo(box.right(), box.top());
+    }
+    if (last) {
+        card.lineTo(box.right(), box.bottom() - r);
+        card.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+        card.lineTo(box.left() + r, box.bottom());
+        card.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    } else {
+        card.lineTo(box.right(), box.bottom());
+        card.lineTo(box.left(), box.bottom());
+    }
+    card.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::white);
+    p.drawPath(card);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Palette::line, 1));
+    QPainterPath outline;
+    if (first) {
+        outline = card;
+    } else {
+        outline.moveTo(box.left(), box.top());
+        if (last) {
+            outline.lineTo(box.left(), box.bottom() - r);
+            outline.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
+            outline.lineTo(box.right() - r, box.bottom());
+            outline.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 270, 90);
+            outline.lineTo(box.right(), box.top());
+        } else {
+            outline.lineTo(box.left(), box.bottom());
+            outline.moveTo(box.right(), box.top());
+            outline.lineTo(box.right(), box.bottom());
+        }
+    }
+    p.drawPath(outline);
+    if (!first) {
+        p.setPen(QPen(Palette::fill, 1));
+        p.drawLine(QPointF(box.left() + 1, box.top() + 0.5), QPointF(box.right() - 1, box.top() + 0.5));
+    }
+}
+
+// A capsule badge of `text` ending at `right`, centred on `midY`.
+void paintBadge(QPainter& p, const QFont& font, const QFontMetricsF& metrics, const QString& text, qreal right,
+                qreal midY, qreal padX, qreal padY, const QColor& face, const QColor& ink, qreal radius)
+{
+    const qreal w = metrics.horizontalAdvance(text) + 2 * pt(padX);
+    const qreal h = metrics.height() + 2 * pt(padY);
+    const QRectF badge(right - w, midY - h / 2, w, h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    const qreal r = radius < 0 ? h / 2 : std::min(pt(radius), h / 2);
+    p.drawRoundedRect(badge, r, r);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(badge, Qt::AlignCenter, text);
+}
+} // namespace
+
+HistoryRowDelegate::HistoryRowDelegate(const HistoryList& list, const Clock& clock,
+                                       std::function<TranscriptionSnapshot()> job, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_list(list)
+    , m_clock(clock)
+    , m_job(std::move(job))
+    , m_heading(Fonts::figtree(17, QFont::DemiBold))
+    , m_title(Fonts::figtree(16, QFont::Medium))
+    , m_sub(Fonts::figtree(13))
+    , m_cell(Fonts::figtree(14))
+    , m_badge(Fonts::figtree(12, QFont::DemiBold))
+    , m_button(Fonts::figtree(14, QFont::DemiBold))
+    , m_headingMetrics(m_heading)
+    , m_titleMetrics(m_title)
+    , m_subMetrics(m_sub)
+    , m_cellMetrics(m_cell)
+    , m_badgeMetrics(m_badge)
+{
+}
+
+QRectF HistoryRowDelegate::column(const QRectF& itemRect)
+{
+    const qreal width = std::min(pt(kMaxColumn), itemRect.width() - 2 * pt(kSide));
+    return QRectF(itemRect.left() + pt(kSide), itemRect.top(), std::max<qreal>(width, 0), itemRect.height());
+}
+
+HistoryRowDelegate::Cells HistoryRowDelegate::cells(const QRectF& card)
+{
+    Cells c;
+    const qreal top = card.top();
+    const qreal h = card.height();
+    qreal right = card.right() - pt(kTrailing);
+    c.more = QRectF(right - pt(kMoreSide), card.center().y() - pt(kMoreSide) / 2, pt(kMoreSide), pt(kMoreSide));
+    right = c.more.left() - pt(kSpacing);
+    c.minutes = QRectF(right - pt(kMinutesWidth), top, pt(kMinutesWidth), h);
+    right = c.minutes.left() - pt(kSpacing);
+    c.duration = QRectF(right - pt(kDurationWidth), top, pt(kDurationWidth), h);
+    right = c.duration.left() - pt(kSpacing);
+    c.day = QRectF(right - pt(kDayWidth), top, pt(kDayWidth), h);
+    right = c.day.left() - pt(kSpacing);
+    const qreal left = card.left() + pt(kLeading);
+    c.title = QRectF(left, top, std::max<qreal>(right - left, 0), h);
+    return c;
+}
+
+QRectF HistoryRowDelegate::moreRect(const QRect& itemRect)
+{
+    return cells(column(itemRect)).more;
+}
+
+QRectF HistoryRowDelegate::loadMoreRect(const QRect& itemRect) const
+{
+    const QRectF col = column(itemRect);
+    const QString text = QStringLiteral("Show older meetings");
+    const qreal w = QFontMetricsF(m_button).horizontalAdvance(text) + 2 * pt(16);
+    return QRectF(col.center().x() - w / 2, col.top() + pt(kSectionGap), w, pt(kButtonHeight));
+}
+
+QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : 800;
+    switch (itemOf(index)) {
+    case Item::heading: {
+        const qreal above = index.row() == 0 ? pt(kTop) : pt(kSectionGap);
+        return QSize(width, int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap))));
+    }
+    case Item::row:
+    case Item::job: return QSize(width, int(pt(kRowHeight)));
+    case Item::footer:
+        return QSize(width, int((m_list.hasMore() ? pt(kSectionGap) + pt(kButtonHeight) : 0) + pt(kBottom)));
+    }
+    return {};
+}
+
+void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QPainter& p = *painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF col = column(option.rect);
+    const Item item = itemOf(index);
+    switch (item) {
+    case Item::heading: {
+        p.setFont(m_heading);
+        p.setPen(Palette::ink);
+        const QRectF text(col.left(), col.bottom() - pt(kHeadingGap) - m_headingMetrics.height(), col.width(),
+                          m_headingMetrics.height());
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   m_headingMetrics.elidedText(index.data(HistoryEntriesModel::TitleRole).toString(), Qt::ElideRight,
+                                               col.width()));
+        break;
+    }
+    case Item::row:
+    case Item::job: {
+        const QAbstractItemModel* model = index.model();
+        const bool first = isHeadingOrEnd(model->index(index.row() - 1, 0));
+        const bool last = isHeadingOrEnd(model->index(index.row() + 1, 0));
+        paintCardSlice(p, col, first, last);
+        if (item == Item::row)
+            paintRow(p, col, index);
+        else
+            paintJob(p, col);
+        break;
+    }
+    case Item::footer: paintFooter(p, option); break;
+    }
+    p.restore();
+}
+
+void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const
+{
+    const Cells c = cells(card);
+    const qreal mid = card.center().y();
+    // Title and type.
+    const qreal block = m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height();
+    const qreal top = mid - block / 2;
+    p.setFont(m_title);
+    p.setPen(Palette::ink);
+    p.drawText(QPointF(c.title.left(), top + m_titleMetrics.ascent()),
+               m_titleMetrics.elidedText(index.data(HistoryEntriesModel::TitleRole).toString(), Qt::ElideRight,
+                                         c.title.width()));
+    p.setFont(m_sub);
+    p.setPen(Palette::muted);
+    p.drawText(QPointF(c.title.left(), top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.ascent()),
+               m_subMetrics.elidedText(index.data(HistoryEntriesModel::TypeLabelRole).toString(), Qt::ElideRight,
+                                       c.title.width()));
+    // Day and duration.
+    p.setFont(m_cell);
+    p.setPen(Palette::inkSoft);
+    const QString day = book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), m_clock);
+    p.drawText(c.day, Qt::AlignLeft | Qt::AlignVCenter, m_cellMetrics.elidedText(day, Qt::ElideRight, c.day.width()));
+    QString duration = book::durationText(index.data(HistoryEntriesModel::DurationRole).toString());
+    if (duration.isEmpty())
+        duration = QStringLiteral("\u2014");
+    p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter,
+               m_cellMetrics.elidedText(duration, Qt::ElideRight, c.duration.width()));
+    // Minutes badge.
+    if (index.data(HistoryEntriesModel::HasMinutesRole).toBool())
+        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Minutes ready"), c.minutes.right(), mid, 10, 4,
+                   Palette::tealSoft, Palette::teal, -1);
+    else
+        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Get minutes"), c.minutes.right(), mid, 12, 6,
+                   Palette::cobalt, Palette::white, 16);
+    // More: three upright dots, on a soft face while this row's menu is open.
+    if (!m_menuRow.isEmpty() && index.data(HistoryEntriesModel::IdRole).toString() == m_menuRow) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::fillSoft);
+        p.drawRoundedRect(c.more, pt(8), pt(8));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::muted);
+    const qreal dot = pt(3.2);
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(QPointF(c.more.center().x(), c.more.center().y() + i * pt(5)), dot / 2, dot / 2);
+}
+
+void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
+{
+    const TranscriptionSnapshot snapshot = m_job ? m_job() : TranscriptionSnapshot{};
+    const NativeTranscriptionState& state = snapshot.state;
+    const Cells c = cells(card);
+    const qreal mid = card.center().y();
+    const QString title = snapshot.filenames.isEmpty() ? QStringLiteral("Your recording")
+                                                       : titleFromFileName(snapshot.filenames.first());
+    const qreal block = m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height();
+    const qreal top = mid - block / 2;
+    p.setFont(m_title);
+    p.setPen(Palette::ink);
+    p.drawText(QPointF(c.title.left(), top + m_titleMetrics.ascent()),
+               m_titleMetrics.elidedText(title, Qt::ElideRight, c.title.width()));
+    p.setFont(m_sub);
+    p.setPen(Palette::muted);
+    p.drawText(QPointF(c.title.left(), top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.ascent()),
+               m_subMetrics.elidedText(history::jobStatusLine(state), Qt::ElideRight, c.title.width()));
+    p.setFont(m_cell);
+    p.setPen(Palette::inkSoft);
+    p.drawText(c.day, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Today"));
+    p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2014"));
+    if (state.kind == NativeTranscriptionState::Kind::Failed) {
+        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Failed"), c.minutes.right(), mid, 10, 4,
+                   Palette::orangeSoft, Palette::orange, -1);
+        return;
+    }
+    const int percent = history::jobPercent(state);
+    const QString label = QString::number(percent) + QLatin1Char('%');
+    const qreal labelWidth = m_badgeMetrics.horizontalAdvance(label);
+    p.setFont(m_badge);
+    p.setPen(Palette::cobalt);
+    p.drawText(QRectF(c.minutes.right() - labelWidth - 1, c.minutes.top(), labelWidth + 1, c.minutes.height()),
+               Qt::AlignRight | Qt::AlignVCenter, label);
+    const QRectF track(c.minutes.left(), mid - pt(kBarHeight) / 2,
+                       std::max<qreal>(c.minutes.width() - labelWidth - pt(8), 0), pt(kBarHeight));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::cobaltSoft);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    if (percent > 0) {
+        const QRectF bar(track.left(), track.top(), std::max(track.height(), track.width() * percent / 100.0),
+                         track.height());
+        p.setBrush(Palette::cobalt);
+        p.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+    }
+}
+
+void HistoryRowDelegate::paintFooter(QPainter& p, const QStyleOptionViewItem& option) const
+{
+    if (!m_list.hasMore())
+        return;
+    const QRectF button = loadMoreRect(option.rect);
+    const bool enabled = !m_list.loadingMore();
+    p.setOpacity(enabled ? 1.0 : 0.5);
+    p.setPen(QPen(Palette::lineStrong, 1));
+    p.setBrush(Palette::white);
+    p.drawRoundedRect(button.adjusted(0.5, 0.5, -0.5, -0.5), pt(12), pt(12));
+    p.setFont(m_button);
+    p.setPen(Palette::ink);
+    p.drawText(button, Qt::AlignCenter,
+               m_list.loadingMore() ? QStringLiteral("Loading\u2026") : QStringLiteral("Show older meetings"));
+}
+
+HistoryRowDelegate::Part HistoryRowDelegate::partAt(const QModelIndex& index, const QRect& itemRect,
+                                                    const QPoint& pos) const
+{
+    if (!index.isValid())
+        return Part::none;
+    const QRectF col = column(itemRect);
+    switch (itemOf(index)) {
+    case Item::heading: return Part::none;
+    case Item::job: return col.contains(pos) ? Part::job : Part::none;
+    case Item::footer:
+        return m_list.hasMore() && !m_list.loadingMore() && loadMoreRect(itemRect).contains(pos) ? Part::loadMore
+                                                                                                : Part::none;
+    case Item::row: {
+        const Cells c = cells(col);
+        if (c.more.contains(pos))
+            return Part::more;
+        if (QRectF(c.title.left() - pt(kLeading), col.top(), c.title.width() + pt(kLeading), col.height()).contains(pos)
+            || c.minutes.contains(pos))
+            return Part::open;
+        return Part::none;
+    }
+    }
+    return Part::none;
+}

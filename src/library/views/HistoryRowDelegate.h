@@ -1,0 +1,64 @@
+#pragma once
+#include "app/ProductionTranscriptionSession.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class Clock;
+class HistoryList;
+
+// Paints the history page's list (a HistoryEntriesModel): month headings, each section's entries in a rounded card
+// (meeting rows and the running transcription), and the footer with "Show older meetings". Rows are painted, never
+// widgets, so the list stays smooth however many pages are loaded. The page asks it where a press landed.
+class HistoryRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr qreal kSide = 40;        // page margin left and right
+    static constexpr qreal kMaxColumn = 960;  // content column
+    static constexpr qreal kTop = 20;         // above the first heading
+    static constexpr qreal kSectionGap = 20;  // between sections
+    static constexpr qreal kHeadingGap = 10;  // heading to its card
+    static constexpr qreal kRowHeight = 64;
+    static constexpr qreal kBottom = 96;      // below the last entry
+    static constexpr qreal kButtonHeight = 40; // "Show older meetings"
+    static constexpr qreal kMoreSide = 32;
+
+    // What a press at a point of an item does.
+    enum class Part { none, open, more, job, loadMore };
+
+    HistoryRowDelegate(const HistoryList& list, const Clock& clock, std::function<TranscriptionSnapshot()> job,
+                       QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    Part partAt(const QModelIndex& index, const QRect& itemRect, const QPoint& pos) const;
+    // The more button of a row, in the item's coordinates (its menu's anchor).
+    static QRectF moreRect(const QRect& itemRect);
+    // The content column inside an item's rectangle.
+    static QRectF column(const QRectF& itemRect);
+    // The footer's button, in the item's coordinates.
+    QRectF loadMoreRect(const QRect& itemRect) const;
+
+    // The row whose menu is open (its more button shows pressed); empty for none.
+    void setMenuRow(const QString& id) { m_menuRow = id; }
+    const QString& menuRow() const { return m_menuRow; }
+
+private:
+    struct Cells {
+        QRectF title, day, duration, minutes, more;
+    };
+    static Cells cells(const QRectF& card);
+    void paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const;
+    void paintJob(QPainter& p, const QRectF& card) const;
+    void paintFooter(QPainter& p, const QStyleOptionViewItem& option) const;
+
+    const HistoryList& m_list;
+    const Clock& m_clock;
+    std::function<TranscriptionSnapshot()> m_job;
+    QString m_menuRow;
+    QFont m_heading, m_title, m_sub, m_cell, m_badge, m_button;
+    QFontMetricsF m_headingMetrics, m_titleMetrics, m_subMetrics, m_cellMetrics, m_badgeMetrics;
+};

@@ -1,0 +1,191 @@
+// The meeting library's screens: the history page in its states, its row menu and delete dialog, the save sheet and
+// the home page, each against an in-process stand-in holding the demo meetings (or none, or failing).
+#include "FakeClock.h"
+#include "FakeFilePanels.h"
+#include "FakeTranscriptionSession.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
+#include "Seed.h"
+#include "StandIn.h"
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "auth/AuthService.h"
+#include "library/HistoryEntriesModel.h"
+#include "library/HistoryList.h"
+#include "library/views/DeskHistory.h"
+#include "library/views/DeskHome.h"
+#include "library/views/HistoryMenu.h"
+#include "library/views/SaveMeetingSheet.h"
+#include "net/TokenStorage.h"
+#include "routes/Routes.h"
+#include "screens/ScreenRegistry.h"
+#include "ui/DeskDialogs.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+struct LibraryWorld {
+    standin::StandIn server;
+    DeskDialogs dialogs;
+    FakeTranscriptionSession* job = nullptr;
+    std::unique_ptr<AppServices> services;
+
+    // `meetings` demo meetings; with `failing` every history listing answers 503.
+    explicit LibraryWorld(int meetings = 210, bool failing = false)
+    {
+        standin::installServiceRoutes(server);
+        server.start();
+        auto clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 16), QTime(10, 30), QTimeZone::utc()));
+        standin::setHistory(server, standin::demoHistory(clock->now(), meetings));
+        if (failing)
+            server.script("GET", QStringLiteral("/history"),
+                          standin::Reply::detail(503, QStringLiteral("The service is busy. Try again shortly.")), 100);
+        AppServicesOptions options;
+        options.apiBase = server.baseUrl();
+        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-library");
+        options.secrets = std::make_unique<MemorySecretStore>();
+        auto preferences = std::make_unique<MemoryPreferences>();
+        preferences->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
+        options.preferences = std::move(preferences);
+        options.clock = std::move(clock);
+        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
+        auto session = std::make_unique<FakeTranscriptionSession>();
+        job = session.get();
+        options.transcription = std::move(session);
+        services = std::make_unique<AppServices>(std::move(options));
+        services->tokens().setTokens(QStringLiteral("screens"));
+        services->auth().setState(AuthState::authenticated(AuthUser{
+            QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+    }
+};
+
+LibraryWorld& world(int meetings = 210, bool failing = false)
+{
+    return *new LibraryWorld(meetings, failing); // lives as long as the screen tool
+}
+
+// Runs the event loop until `done` holds (replies from the stand-in), at most a few seconds.
+void settle(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+DeskHistory* historyPage(LibraryWorld& w, bool waitForList = true)
+{
+    auto* page = new DeskHistory(*w.services, w.dialogs, {.reveal = [](const QString&) {}});
+    page->list().setDebounceInterval(0);
+    page->resize(1132, 860);
+    page->show();
+    if (waitForList)
+        settle([page] { return page->list().loadedKey().has_value() && !page->list().loading(); });
+    return page;
+}
+
+// A dialog on the dimmed window colour, as the dialog layer shows it.
+QWidget* onBackdrop(QWidget* dialog)
+{
+    auto* backdrop = new QWidget;
+    backdrop->setAutoFillBackground(true);
+    QPalette pal = backdrop->palette();
+    pal.setColor(QPalette::Window, QColor(0x6E, 0x76, 0x80));
+    backdrop->setPalette(pal);
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
+    return backdrop;
+}
+
+DeskHome* homePage(LibraryWorld& w)
+{
+    auto* page = new DeskHome(*w.services, [] {});
+    settle([&w] { return w.services->model().historyLoaded(); });
+    return page;
+}
+
+TranscriptionSnapshot uploading()
+{
+    TranscriptionSnapshot snapshot;
+    snapshot.state = NativeTranscriptionState::uploading(0.427);
+    snapshot.filenames = {QStringLiteral("quarterly_board_review.m4a")};
+    return snapshot;
+}
+
+} // namespace
+
+BOARDLYN_SCREEN("library-history", [] { return historyPage(world()); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-loading", [] {
+    LibraryWorld& w = world();
+    standin::Reply slow = standin::Reply::empty(200);
+    slow.delayMs = 20000;
+    w.server.script("GET", QStringLiteral("/history"), slow, 10);
+    return historyPage(w, false);
+}, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-empty", [] { return historyPage(world(0)); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-error", [] { return historyPage(world(0, true)); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-filtered", [] {
+    DeskHistory* page = historyPage(world());
+    page->list().setKind(QStringLiteral("board"));
+    settle([page] { return !page->list().loading(); });
+    return page;
+}, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-searching", [] {
+    DeskHistory* page = historyPage(world());
+    page->searchField()->setText(QStringLiteral("quarterly pension review"));
+    page->list().setSearchText(page->searchField()->text());
+    settle([page] { return page->list().query() == page->searchField()->text() && !page->list().loading(); });
+    return page;
+}, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-job", [] {
+    LibraryWorld& w = world();
+    w.job->setSnapshot(uploading());
+    return historyPage(w);
+}, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-menu", [] {
+    DeskHistory* page = historyPage(world());
+    page->pressEntry(page->entryOf(QStringLiteral("demo-002")), true);
+    return page;
+}, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-delete", [] {
+    LibraryWorld& w = world();
+    DeskHistory* page = historyPage(w);
+    page->hide();
+    return onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
+}, QSize(760, 420))
+BOARDLYN_SCREEN("library-save-sheet", [] {
+    LibraryWorld& w = world();
+    NativeTranscriptionResult result;
+    result.jobID = QStringLiteral("job-1");
+    result.filename = QStringLiteral("in_person_board.m4a");
+    return onBackdrop(new SaveMeetingSheet(w.services->history(),
+                                           {result, QStringLiteral("Board meeting"), QString(), QString(),
+                                            std::nullopt, std::nullopt},
+                                           {}));
+}, QSize(760, 620))
+BOARDLYN_SCREEN("library-save-sheet-update", [] {
+    LibraryWorld& w = world();
+    return onBackdrop(new SaveMeetingSheet(
+        w.services->history(),
+        {{}, QStringLiteral("Audit committee"), QStringLiteral("Northwind Trust"),
+         QStringLiteral("Quorum present.\nTwo apologies received.\nNext meeting in March."), std::nullopt,
+         QStringLiteral("demo-002")},
+        {}));
+}, QSize(760, 620))
+BOARDLYN_SCREEN("library-home", [] { return homePage(world()); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-home-first-run", [] { return homePage(world(0)); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-home-job", [] {
+    LibraryWorld& w = world();
+    w.job->setSnapshot(uploading());
+    return homePage(w);
+}, QSize(1132, 860))

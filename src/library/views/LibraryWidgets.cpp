@@ -1,0 +1,82 @@
+#include "library/views/LibraryWidgets.h"
+
+#include "ui/Fonts.h"
+#include "ui/Motion.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+constexpr int kStepMs = 80;      // one 30° step of the arc
+constexpr int kArcDegrees = 90;
+} // namespace
+
+LibrarySpinner::LibrarySpinner(qreal side, QColor track, QColor arc, QWidget* parent)
+    : QWidget(parent), m_track(track), m_arc(arc), m_timer(new QTimer(this))
+{
+    setFixedSize(int(pt(side)), int(pt(side)));
+    setAccessibleName(QStringLiteral("Loading"));
+    m_timer->setInterval(kStepMs);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void LibrarySpinner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (Motion::animationsEnabled())
+        m_timer->start();
+}
+
+void LibrarySpinner::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
+}
+
+void LibrarySpinner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = pt(2);
+    const QRectF ring = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    painter.setPen(QPen(m_track, stroke));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(m_arc, stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, -m_angle * 16, kArcDegrees * 16);
+}
+
+TextLink::TextLink(const QString& text, const QFont& font, QColor color, QWidget* parent)
+    : PlainPress(parent), m_text(text), m_font(font), m_color(color)
+{
+    setAccessibleName(text);
+    setAccessibleRole(QAccessible::Link);
+    setFixedSize(sizeHint());
+}
+
+void TextLink::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    setFixedSize(sizeHint());
+    update();
+}
+
+QSize TextLink::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())));
+}
+
+void TextLink::paintContent(QPainter& painter)
+{
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    if (showsFocus())
+        paintFocusRing(painter, QRectF(rect()), pt(4));
+}

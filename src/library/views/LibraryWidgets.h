@@ -1,0 +1,46 @@
+#pragma once
+#include "ui/PlainPress.h"
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+class QTimer;
+
+// Small pieces shared by the history and home pages.
+
+// A quiet ring with a short running arc; it stands still while animations are off (tests, screenshots).
+class LibrarySpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit LibrarySpinner(qreal side, QColor track, QColor arc, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QColor m_track;
+    QColor m_arc;
+    int m_angle = 0;
+    QTimer* m_timer;
+};
+
+// A text that acts as a button ("Try again", "Show all", "See all").
+class TextLink : public PlainPress {
+    Q_OBJECT
+public:
+    TextLink(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+};

@@ -1,0 +1,259 @@
+#include "library/views/RecentRows.h"
+
+#include "app/AppModel.h"
+#include "app/TitleFromFileName.h"
+#include "book/DisplayHelpers.h"
+#include "library/HomeRules.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr qreal kRowPadY = 14;
+constexpr qreal kBarHeight = 6;
+const QString kDash = QStringLiteral("\u2014");
+
+// A capsule or rounded chip of `text` ending at `right`.
+QRectF chipRect(const QFont& font, const QString& text, qreal right, qreal midY, qreal padX, qreal padY)
+{
+    const QFontMetricsF metrics(font);
+    const qreal w = metrics.horizontalAdvance(text) + 2 * pt(padX);
+    const qreal h = metrics.height() + 2 * pt(padY);
+    return QRectF(right - w, midY - h / 2, w, h);
+}
+
+void paintChip(QPainter& p, const QFont& font, const QString& text, const QRectF& chip, const QColor& face,
+               const QColor& ink, qreal radius)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    const qreal r = radius < 0 ? chip.height() / 2 : std::min(pt(radius), chip.height() / 2);
+    p.drawRoundedRect(chip, r, r);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(chip, Qt::AlignCenter, text);
+}
+
+void paintTopRule(QPainter& p, const QRect& rect)
+{
+    p.setPen(QPen(Palette::fill, 1));
+    p.drawLine(QPointF(rect.left(), 0.5), QPointF(rect.right() + 1, 0.5));
+}
+
+qreal rowHeight()
+{
+    // The tallest cell is the "Get minutes" chip (13 semibold, 7 above and below).
+    const qreal chip = QFontMetricsF(Fonts::figtree(13, QFont::DemiBold)).height() + 2 * pt(7);
+    const qreal title = QFontMetricsF(Fonts::figtree(16, QFont::Medium)).height();
+    return std::ceil(std::max(chip, title) + 2 * pt(kRowPadY));
+}
+} // namespace
+
+DeskRecentGrid::Columns DeskRecentGrid::columns(const QRectF& row)
+{
+    const QRectF inner = row.adjusted(pt(kSide), 0, -pt(kSide), 0);
+    Columns c;
+    c.status = QRectF(inner.right() - pt(kStatus), inner.top(), pt(kStatus), inner.height());
+    c.length = QRectF(c.status.left() - pt(kSpacing) - pt(kLength), inner.top(), pt(kLength), inner.height());
+    c.date = QRectF(c.length.left() - pt(kSpacing) - pt(kDate), inner.top(), pt(kDate), inner.height());
+    c.meeting = QRectF(inner.left(), inner.top(), std::max<qreal>(c.date.left() - pt(kSpacing) - inner.left(), 0),
+                       inner.height());
+    return c;
+}
+
+void DeskRecentGrid::paintCells(QPainter& p, const QRectF& row, const QStringList& cells, bool header)
+{
+    const Columns c = columns(row);
+    const QFont head = Fonts::figtree(13, QFont::DemiBold);
+    const QFont first = header ? head : Fonts::figtree(16, QFont::Medium);
+    const QFont other = header ? head : Fonts::figtree(14);
+    const QColor firstColor = header ? Palette::muted : Palette::ink;
+    const QColor otherColor = header ? Palette::muted : Palette::inkSoft;
+    const auto cell = [&](const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+                          Qt::Alignment align) {
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(rect, align | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+    };
+    cell(c.meeting, cells.value(0), first, firstColor, Qt::AlignLeft);
+    cell(c.date, cells.value(1), other, otherColor, Qt::AlignLeft);
+    cell(c.length, cells.value(2), other, otherColor, Qt::AlignLeft);
+    if (header)
+        cell(c.status, cells.value(3), head, Palette::muted, Qt::AlignRight);
+}
+
+DeskRecentHeading::DeskRecentHeading(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DeskRecentHeading"));
+    setFixedHeight(int(pt(DeskRecentGrid::kHeadingHeight)));
+}
+
+void DeskRecentHeading::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Palette::canvas);
+    DeskRecentGrid::paintCells(p, QRectF(rect()),
+                               {QStringLiteral("Meeting"), QStringLiteral("Date"), QStringLiteral("Length"),
+                                QStringLiteral("Status")},
+                               true);
+}
+
+DeskRecentRow::DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent)
+    : PlainPress(parent), m_item(std::move(item))
+{
+    setObjectName(QStringLiteral("DeskRecentRow"));
+    setAccessibleName(m_item.title);
+    setAttribute(Qt::WA_Hover);
+    const QString last = m_item.segments.isEmpty() ? QString() : m_item.segments.constLast().timestamp;
+    QString length = book::durationText(m_item.duration.value_or(QString()), last);
+    if (length.isEmpty())
+        length = kDash;
+    m_cells = {m_item.title, book::dayLabel(m_item.createdAt, clock), length};
+    setFixedHeight(int(rowHeight()));
+    connect(this, &PlainPress::hoveredChanged, this, [this] { update(); });
+}
+
+QString DeskRecentRow::status() const
+{
+    return m_item.minutes && !m_item.minutes->isEmpty() ? QStringLiteral("Minutes ready")
+                                                        : QStringLiteral("Get minutes");
+}
+
+QSize DeskRecentRow::sizeHint() const
+{
+    return QSize(600, int(rowHeight()));
+}
+
+void DeskRecentRow::paintContent(QPainter& p)
+{
+    p.fillRect(rect(), isHovered() ? Palette::canvas : Palette::white);
+    paintTopRule(p, rect());
+    DeskRecentGrid::paintCells(p, QRectF(rect()), m_cells, false);
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
+    const qreal mid = height() / 2.0;
+    if (status() == QLatin1String("Minutes ready")) {
+        const QFont font = Fonts::figtree(12, QFont::DemiBold);
+        paintChip(p, font, status(), chipRect(font, status(), c.status.right(), mid, 10, 4), Palette::tealSoft,
+                  Palette::teal, -1);
+    } else {
+        const QFont font = Fonts::figtree(13, QFont::DemiBold);
+        paintChip(p, font, status(), chipRect(font, status(), c.status.right(), mid, 14, 7), Palette::cobalt,
+                  Palette::white, 16);
+    }
+    if (showsFocus())
+        paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), pt(6));
+}
+
+namespace {
+// "Failed · dismiss": cancels the failed job; its tooltip is the failure.
+class DismissButton : public PlainPress {
+public:
+    explicit DismissButton(QWidget* parent) : PlainPress(parent)
+    {
+        setObjectName(QStringLiteral("JobDismiss"));
+        setAccessibleName(kText);
+        const QRectF chip = chipRect(Fonts::figtree(12, QFont::DemiBold), kText, 0, 0, 10, 4);
+        setFixedSize(int(std::ceil(chip.width())), int(std::ceil(chip.height())));
+    }
+    inline static const QString kText = QStringLiteral("Failed \u00B7 dismiss");
+
+protected:
+    void paintContent(QPainter& p) override
+    {
+        paintChip(p, Fonts::figtree(12, QFont::DemiBold), kText, QRectF(rect()), Palette::orangeSoft, Palette::orange,
+                  -1);
+    }
+};
+} // namespace
+
+DeskJobRow::DeskJobRow(ProductionTranscriptionSession& session, AppModel& model, QWidget* parent)
+    : QWidget(parent), m_session(session), m_model(model), m_dismiss(new DismissButton(this))
+{
+    setObjectName(QStringLiteral("DeskJobRow"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(int(rowHeight()));
+    connect(m_dismiss, &PlainPress::clicked, this, [this] { m_session.cancel(); });
+    connect(&session, &ProductionTranscriptionSession::snapshotChanged, this, &DeskJobRow::sync);
+    sync();
+}
+
+QString DeskJobRow::title() const
+{
+    const QStringList names = m_session.snapshot().filenames;
+    return names.isEmpty() ? QStringLiteral("Your recording") : titleFromFileName(names.first());
+}
+
+QString DeskJobRow::stageText() const
+{
+    const NativeTranscriptionState state = m_session.snapshot().state;
+    return state.kind == NativeTranscriptionState::Kind::Failed ? DismissButton::kText : home::jobStage(state).text;
+}
+
+QSize DeskJobRow::sizeHint() const
+{
+    return QSize(600, int(rowHeight()));
+}
+
+void DeskJobRow::sync()
+{
+    const NativeTranscriptionState state = m_session.snapshot().state;
+    const bool failed = state.kind == NativeTranscriptionState::Kind::Failed;
+    m_dismiss->setVisible(failed);
+    m_dismiss->setToolTip(failed ? state.message : QString());
+    setAccessibleName(title());
+    update();
+}
+
+void DeskJobRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
+    m_dismiss->move(int(c.status.right() - m_dismiss->width()), (height() - m_dismiss->height()) / 2);
+}
+
+void DeskJobRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintTopRule(p, rect());
+    DeskRecentGrid::paintCells(p, QRectF(rect()), {title(), QStringLiteral("Today"), kDash}, false);
+    const NativeTranscriptionState state = m_session.snapshot().state;
+    if (state.kind == NativeTranscriptionState::Kind::Failed)
+        return;
+    const home::JobStage stage = home::jobStage(state);
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
+    const QFont font = Fonts::figtree(12, QFont::DemiBold);
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(stage.text) + 1;
+    const qreal mid = height() / 2.0;
+    p.setFont(font);
+    p.setPen(Palette::cobalt);
+    p.drawText(QRectF(c.status.right() - textWidth, c.status.top(), textWidth, c.status.height()),
+               Qt::AlignRight | Qt::AlignVCenter, stage.text);
+    const QRectF track(c.status.left(), mid - pt(kBarHeight) / 2,
+                       std::max<qreal>(c.status.width() - textWidth - pt(10), 0), pt(kBarHeight));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::cobaltSoft);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    if (stage.fraction > 0) {
+        const QRectF bar(track.left(), track.top(), std::max(track.height(), track.width() * stage.fraction),
+                         track.height());
+        p.setBrush(Palette::cobalt);
+        p.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+    }
+}
+
+void DeskJobRow::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so the release that opens the progress page comes back here.
+    event->accept();
+}
+
+void DeskJobRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_model.setJobOpen(true);
+    QWidget::mouseReleaseEvent(event);
+}

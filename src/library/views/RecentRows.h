@@ -1,0 +1,83 @@
+#pragma once
+#include "app/ProductionTranscriptionSession.h"
+#include "library/TranscriptRecord.h"
+#include "ui/PlainPress.h"
+
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+class AppModel;
+class Clock;
+
+// The four columns of the home page's Recent table, shared by its heading and rows: the meeting (the remaining
+// width), the date (90), the length (80) and the status (200, trailing), 16 apart.
+struct DeskRecentGrid {
+    static constexpr qreal kSide = 20;     // row inset left and right
+    static constexpr qreal kSpacing = 16;
+    static constexpr qreal kDate = 90;
+    static constexpr qreal kLength = 80;
+    static constexpr qreal kStatus = 200;
+    static constexpr qreal kHeadingHeight = 35;
+
+    struct Columns {
+        QRectF meeting, date, length, status;
+    };
+    static Columns columns(const QRectF& row);
+    // Paints the first three cells (heading or row style); the caller paints the status column.
+    static void paintCells(QPainter& painter, const QRectF& row, const QStringList& cells, bool header);
+};
+
+// The Recent table's heading row: "Meeting", "Date", "Length", "Status" on `canvas`.
+class DeskRecentHeading : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeskRecentHeading(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One saved meeting in the Recent table, with its minutes status; pressing anywhere on it opens the meeting.
+class DeskRecentRow : public PlainPress {
+    Q_OBJECT
+public:
+    DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent = nullptr);
+    const NativeTranscriptHistoryItem& item() const { return m_item; }
+    // The texts of the first three columns and the status chip, as drawn.
+    QStringList cells() const { return m_cells; }
+    QString status() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    NativeTranscriptHistoryItem m_item;
+    QStringList m_cells;
+};
+
+// The file transcription that is running or has failed: a progress bar with its stage, or "Failed · dismiss". A
+// press on the row opens the progress page; the dismiss button cancels the job.
+class DeskJobRow : public QWidget {
+    Q_OBJECT
+public:
+    DeskJobRow(ProductionTranscriptionSession& session, AppModel& model, QWidget* parent = nullptr);
+    QString title() const;
+    QString stageText() const;
+    PlainPress* dismissButton() const { return m_dismiss; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void sync();
+
+    ProductionTranscriptionSession& m_session;
+    AppModel& m_model;
+    PlainPress* m_dismiss;
+};

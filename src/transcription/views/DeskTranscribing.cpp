@@ -1,0 +1,417 @@
+#include "transcription/views/DeskTranscribing.h"
+
+#include "platform/Clock.h"
+#include "transcription/TranscriptionProgress.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/PlainPress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace detail {
+
+// The bar: a white capsule track with the cobalt share over it.
+class TranscribingBar final : public QWidget {
+public:
+    explicit TranscribingBar(QWidget* parent) : QWidget(parent) { setFixedHeight(int(pt(10))); }
+    void setPercent(int percent)
+    {
+        if (percent == m_percent)
+            return;
+        m_percent = percent;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track = rect();
+        const qreal radius = track.height() / 2;
+        painter.setBrush(Palette::white);
+        painter.drawRoundedRect(track, radius, radius);
+        const qreal width = track.width() * qBound(0, m_percent, 100) / 100.0;
+        if (width > 0) {
+            painter.setBrush(Palette::cobalt);
+            painter.drawRoundedRect(QRectF(track.left(), track.top(), qMax(width, track.height()), track.height()),
+                                    radius, radius);
+        }
+    }
+
+private:
+    int m_percent = 0;
+};
+
+// The four steps, painted: done ones with a teal check, the current one with a cobalt ring and dot.
+class TranscribingSteps final : public QWidget {
+public:
+    explicit TranscribingSteps(QWidget* parent) : QWidget(parent)
+    {
+        setFixedWidth(int(pt(360)));
+        setMinimumHeight(int(pt(24 + 22 + 18 + 4 * 28 + 3 * 18 + 24)));
+    }
+    void set(int current, bool failed)
+    {
+        if (current == m_current && failed == m_failed)
+            return;
+        m_current = current;
+        m_failed = failed;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Palette::line, 1));
+        painter.setBrush(Palette::white);
+        painter.drawRoundedRect(card, pt(20), pt(20));
+
+        const qreal left = pt(24);
+        const qreal right = width() - pt(24);
+        qreal y = pt(24);
+        painter.setFont(Fonts::figtree(17, QFont::DemiBold));
+        painter.setPen(Palette::ink);
+        const qreal headingHeight = QFontMetricsF(painter.font()).height();
+        painter.drawText(QRectF(left, y, right - left, headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Steps"));
+        y += headingHeight + pt(18);
+        for (int index = 0; index < TranscriptionProgress::stepCount; ++index) {
+            const bool done = index < m_current;
+            const bool current = index == m_current;
+            const QRectF mark(left, y, pt(28), pt(28));
+            if (done) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Palette::teal);
+                painter.drawEllipse(mark);
+                paintDSIcon(painter, DSIconName::check, mark.center() - QPointF(pt(7), pt(7)), pt(14), 2.5,
+                            Palette::white);
+            } else {
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(QPen(current ? Palette::cobalt : Palette::lineStrong, 2));
+                painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
+                if (current) {
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(Palette::cobalt);
+                    painter.drawEllipse(QRectF(mark.center() - QPointF(pt(5), pt(5)), QSizeF(pt(10), pt(10))));
+                }
+            }
+            painter.setFont(Fonts::figtree(16, current ? QFont::DemiBold : QFont::Normal));
+            painter.setPen(index > m_current ? Palette::muted : Palette::ink);
+            const QRectF text(mark.right() + pt(14), y, right - mark.right() - pt(14), mark.height());
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, TranscriptionProgress::stepTitle(index));
+            QString status;
+            if (done) {
+                painter.setFont(Fonts::figtree(14, QFont::Medium));
+                painter.setPen(Palette::teal);
+                status = QStringLiteral("Done");
+            } else if (current && !m_failed) {
+                painter.setFont(Fonts::figtree(14, QFont::DemiBold));
+                painter.setPen(Palette::cobalt);
+                status = QStringLiteral("In progress");
+            }
+            if (!status.isEmpty())
+                painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, status);
+            y += mark.height() + pt(18);
+        }
+    }
+
+private:
+    int m_current = 0;
+    bool m_failed = false;
+};
+
+// A 48-point button: outlined white ("Back to meetings"), filled ink, or plain text.
+class PageButton final : public PlainPress {
+public:
+    enum class Look { Outlined, Filled };
+    PageButton(const QString& title, Look look, QWidget* parent) : PlainPress(parent), m_look(look) { setTitle(title); }
+    void setTitle(const QString& title)
+    {
+        m_title = title;
+        setAccessibleName(title);
+        const QFont font = Fonts::figtree(16, QFont::DemiBold);
+        setFixedSize(int(QFontMetricsF(font).horizontalAdvance(title) + pt(40) + 1), int(pt(48)));
+        update();
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_look == Look::Filled) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Palette::ink);
+        } else {
+            painter.setPen(QPen(Palette::lineStrong, 1));
+            painter.setBrush(Palette::white);
+        }
+        painter.drawRoundedRect(frame, pt(12), pt(12));
+        painter.setFont(Fonts::figtree(16, QFont::DemiBold));
+        painter.setPen(m_look == Look::Filled ? Palette::white : Palette::ink);
+        painter.drawText(rect(), Qt::AlignCenter, m_title);
+        if (showsFocus())
+            paintFocusRing(painter, frame, pt(12));
+    }
+
+private:
+    QString m_title;
+    Look m_look;
+};
+
+// The breadcrumb's "Meetings": muted text that closes the page.
+class CrumbButton final : public PlainPress {
+public:
+    explicit CrumbButton(QWidget* parent) : PlainPress(parent)
+    {
+        setAccessibleName(QStringLiteral("Meetings"));
+        setAccessibleRole(QAccessible::Link);
+        const QFont font = Fonts::figtree(14);
+        setFixedSize(int(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Meetings")) + 1),
+                     int(QFontMetricsF(font).height()));
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setFont(Fonts::figtree(14));
+        painter.setPen(Palette::muted);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Meetings"));
+    }
+};
+
+// The progress card's cobalt-soft rounded background.
+class SoftCard final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::cobaltSoft);
+        painter.drawRoundedRect(rect(), pt(20), pt(20));
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* text = new QLabel(parent);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(font);
+    QPalette colors = text->palette();
+    colors.setColor(QPalette::WindowText, color);
+    text->setPalette(colors);
+    return text;
+}
+
+} // namespace
+
+using Kind = NativeTranscriptionState::Kind;
+
+DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
+    : QWidget(parent), m_session(parts.session), m_clock(parts.clock), m_close(std::move(parts.close)),
+      m_titleOf(std::move(parts.titleOf)), m_snapshot(m_session.snapshot()), m_now(m_clock.now())
+{
+    setObjectName(QStringLiteral("DeskTranscribing"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Palette::white);
+    setPalette(background);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(true);
+    content->setPalette(background);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(int(pt(40)), int(pt(32)), int(pt(40)), int(pt(40)));
+    column->setSpacing(int(pt(24)));
+
+    // Header: breadcrumb, then the title with "Today".
+    auto* header = new QVBoxLayout;
+    header->setSpacing(int(pt(6)));
+    auto* crumbs = new QHBoxLayout;
+    crumbs->setSpacing(0);
+    auto* meetings = new detail::CrumbButton(content);
+    meetings->setObjectName(QStringLiteral("TranscribingCrumb"));
+    crumbs->addWidget(meetings);
+    m_crumbTitle = label(Fonts::figtree(14), Palette::muted, content);
+    crumbs->addWidget(m_crumbTitle);
+    crumbs->addStretch(1);
+    header->addLayout(crumbs);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(int(pt(14)));
+    m_title = label(Fonts::figtree(30, QFont::Bold), Palette::ink, content);
+    m_title->setObjectName(QStringLiteral("TranscribingTitle"));
+    titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
+    titleRow->addWidget(label(Fonts::figtree(14), Palette::muted, content), 0, Qt::AlignBaseline);
+    qobject_cast<QLabel*>(titleRow->itemAt(1)->widget())->setText(QStringLiteral("Today"));
+    titleRow->addStretch(1);
+    header->addLayout(titleRow);
+    column->addLayout(header);
+
+    // Body: the progress card beside the steps.
+    auto* body = new QHBoxLayout;
+    body->setSpacing(int(pt(32)));
+    body->setAlignment(Qt::AlignTop);
+    auto* card = new detail::SoftCard(content);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(int(pt(32)), int(pt(32)), int(pt(32)), int(pt(32)));
+    cardColumn->setSpacing(int(pt(20)));
+    auto* headingRow = new QHBoxLayout;
+    m_heading = label(Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
+    m_heading->setObjectName(QStringLiteral("TranscribingHeading"));
+    headingRow->addWidget(m_heading, 0, Qt::AlignBaseline);
+    headingRow->addStretch(1);
+    m_percent = label(Fonts::figtreeTabular(48, QFont::Bold), Palette::cobalt, card);
+    m_percent->setObjectName(QStringLiteral("TranscribingPercent"));
+    headingRow->addWidget(m_percent, 0, Qt::AlignBaseline);
+    cardColumn->addLayout(headingRow);
+    m_bar = new detail::TranscribingBar(card);
+    cardColumn->addWidget(m_bar);
+    m_estimate = label(Fonts::figtree(16), Palette::inkSoft, card);
+    m_estimate->setObjectName(QStringLiteral("TranscribingEstimate"));
+    m_estimate->setWordWrap(true);
+    cardColumn->addWidget(m_estimate);
+    auto* buttonRow = new QWidget(card);
+    auto* buttons = new QHBoxLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(int(pt(10)));
+    auto* back = new detail::PageButton(QStringLiteral("Back to meetings"), detail::PageButton::Look::Outlined, buttonRow);
+    back->setObjectName(QStringLiteral("TranscribingBack"));
+    buttons->addWidget(back);
+    m_resume = new detail::PageButton(m_snapshot.resumeTitle, detail::PageButton::Look::Filled, buttonRow);
+    m_resume->setObjectName(QStringLiteral("TranscribingResume"));
+    buttons->addWidget(m_resume);
+    m_dismiss = new detail::PageButton(QStringLiteral("Dismiss"), detail::PageButton::Look::Filled, buttonRow);
+    m_dismiss->setObjectName(QStringLiteral("TranscribingDismiss"));
+    buttons->addWidget(m_dismiss);
+    m_discard = new detail::PageButton(QStringLiteral("Discard on this computer"),
+                                       detail::PageButton::Look::Outlined, card);
+    m_discard->setObjectName(QStringLiteral("TranscribingDiscard"));
+    m_cancel = new detail::PageButton(QStringLiteral("Cancel transcription"), detail::PageButton::Look::Outlined, buttonRow);
+    m_cancel->setObjectName(QStringLiteral("TranscribingCancel"));
+    buttons->addWidget(m_cancel);
+    buttons->addStretch(1);
+    cardColumn->addWidget(buttonRow);
+    // Its own row, under the retry it is the alternative to, so the card never widens past the steps.
+    cardColumn->addWidget(m_discard, 0, Qt::AlignLeft);
+    body->addWidget(card, 1, Qt::AlignTop);
+    m_steps = new detail::TranscribingSteps(content);
+    body->addWidget(m_steps, 0, Qt::AlignTop);
+    column->addLayout(body);
+    column->addStretch(1);
+
+    const auto close = [this] {
+        if (m_close)
+            m_close();
+    };
+    connect(meetings, &PlainPress::clicked, this, close);
+    connect(back, &PlainPress::clicked, this, close);
+    connect(m_dismiss, &PlainPress::clicked, this, [this, close] {
+        m_session.cancel();
+        close();
+    });
+    connect(m_cancel, &PlainPress::clicked, this, [this, close] {
+        m_session.cancel();
+        close();
+    });
+    connect(m_resume, &PlainPress::clicked, this, [this] { m_session.restore(); });
+    connect(m_discard, &PlainPress::clicked, this, [this, close] {
+        m_session.discard();
+        close();
+    });
+    connect(&m_session, &ProductionTranscriptionSession::snapshotChanged, this, &DeskTranscribing::snapshotChanged);
+
+    m_tick = new QTimer(this);
+    m_tick->setTimerType(Qt::PreciseTimer);
+    connect(m_tick, &QTimer::timeout, this, [this] {
+        m_now = m_clock.now();
+        refresh();
+    });
+    m_tick->start(parts.tick);
+    snapshotChanged(m_snapshot);
+}
+
+DeskTranscribing::~DeskTranscribing() = default;
+
+void DeskTranscribing::snapshotChanged(const TranscriptionSnapshot& snapshot)
+{
+    m_snapshot = snapshot;
+    if (snapshot.state.kind == Kind::Transcribing && !m_transcribingSince)
+        m_transcribingSince = m_clock.now();
+    refresh();
+}
+
+QString DeskTranscribing::title() const
+{
+    if (m_snapshot.filenames.isEmpty())
+        return QStringLiteral("Your recording");
+    return m_titleOf ? m_titleOf(m_snapshot.filenames.first()) : m_snapshot.filenames.first();
+}
+
+QString DeskTranscribing::heading() const { return TranscriptionProgress::heading(m_snapshot.state); }
+
+int DeskTranscribing::percent() const
+{
+    return TranscriptionProgress::percent(m_snapshot.state, m_transcribingSince, m_now);
+}
+
+int DeskTranscribing::currentStep() const { return TranscriptionProgress::currentStep(m_snapshot.state); }
+
+QString DeskTranscribing::estimate() const
+{
+    return TranscriptionProgress::estimateText(m_snapshot.state, m_transcribingSince, m_now);
+}
+
+void DeskTranscribing::refresh()
+{
+    const NativeTranscriptionState& state = m_snapshot.state;
+    const bool failed = state.kind == Kind::Failed;
+    const QString shownTitle = title();
+    m_crumbTitle->setText(QStringLiteral(" / ") + shownTitle);
+    m_title->setText(shownTitle);
+    m_heading->setText(heading());
+    m_percent->setVisible(TranscriptionProgress::showsPercent(state));
+    m_percent->setText(QString::number(percent()) + QLatin1Char('%'));
+    m_bar->setPercent(percent());
+    m_estimate->setText(estimate());
+    QPalette colors = m_estimate->palette();
+    colors.setColor(QPalette::WindowText, failed ? Palette::danger : Palette::inkSoft);
+    m_estimate->setPalette(colors);
+    m_steps->set(currentStep(), failed);
+
+    const bool running = state.kind == Kind::Uploading || state.kind == Kind::Transcribing
+        || state.kind == Kind::IdentifyingSpeakers;
+    // A refused cancellation offers its retry instead, which is what dismissing would do.
+    m_dismiss->setVisible(failed && !m_snapshot.canDiscard);
+    m_resume->setTitle(m_snapshot.resumeTitle);
+    m_resume->setVisible(failed && m_snapshot.canResume);
+    m_discard->setVisible(failed && m_snapshot.canDiscard);
+    m_cancel->setVisible(running);
+}

@@ -1,0 +1,349 @@
+// The companies section driven as a user drives it, against the stand-in: the list opening a company and coming
+// back, the add flow from the list's button to the new company's page, the import sheet with a superseded preview,
+// the incorporation sheet following its country, and the list's page scrolling as one.
+#include "ServicesRig.h"
+#include "Seed.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "book/DeskCompanies.h"
+#include "companies/CompaniesListModel.h"
+#include "companies/CompaniesRoute.h"
+#include "companies/ImportModels.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "companies/views/AddCompanyFlow.h"
+#include "companies/views/CompanyListRow.h"
+#include "companies/views/DeskCompaniesList.h"
+#include "companies/views/DeskCompaniesPage.h"
+#include "companies/views/ImportSheet.h"
+#include "companies/views/IncorporationSheet.h"
+#include "routes/Routes.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/PmButton.h"
+#include "ui/PmCountrySelect.h"
+#include "ui/PmField.h"
+#include "ui/PmSheet.h"
+#include "ui/RowMenu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+using standin::Reply;
+
+namespace {
+
+QJsonObject factOf(const QJsonValue& value)
+{
+    return QJsonObject{{"value", value}};
+}
+
+QJsonObject company(const QString& id, const QString& name, const QString& status)
+{
+    return QJsonObject{{"id", id},
+                       {"name", name},
+                       {"country", "NG"},
+                       {"rc_number", "RC 77" + id},
+                       {"standing", QJsonObject{{"status", status}, {"reasons", QJsonArray{}}, {"missing_facts", QJsonArray{}}}},
+                       {"facts", QJsonObject{{"country", factOf("NG")}, {"rc_number", factOf("77" + id)}}}};
+}
+
+// The section as the main window shows it: the companies page with the real company page behind its rows.
+struct SectionRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+    std::unique_ptr<DeskCompaniesPage> page;
+
+    explicit SectionRig(const QJsonArray& companies, const QJsonArray& attention = {})
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        standin::setBookCompanies(rig.server, QString(), companies, attention);
+    }
+
+    void show()
+    {
+        CompanyPageFactory factory = [this](const QString& id, const std::optional<QString>& tab, std::function<void()> back) {
+            auto* company = new DeskCompanyPage(*rig.services, dialogs, id, tab);
+            QObject::connect(company, &DeskCompanyPage::back, company, std::move(back));
+            return company;
+        };
+        page = std::make_unique<DeskCompaniesPage>(*rig.services, dialogs, factory);
+        page->resize(1200, 800);
+        page->show();
+        QVERIFY(QTest::qWaitFor([this] { return list() && rig.services->companies().loaded(); }));
+    }
+
+    DeskCompaniesList* list() const { return page->list(); }
+    DeskCompanyPage* companyPage() const { return qobject_cast<DeskCompanyPage*>(page->child()); }
+
+    // Clicks the list's row showing the company named `name`.
+    void clickRow(const QString& name)
+    {
+        QListView* view = list()->listView();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (index.data(Qt::DisplayRole).toString() != name)
+                continue;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            return;
+        }
+        QFAIL("no such row");
+    }
+
+    template<class T>
+    T* shown() const
+    {
+        return qobject_cast<T*>(dialogs.content());
+    }
+};
+
+template<class T>
+T* named(QWidget* root, const QString& name)
+{
+    return root ? root->findChild<T*>(name) : nullptr;
+}
+
+} // namespace
+
+class CompaniesSectionViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    // List → company → back: the row opens its company's page; its back control returns to a fresh list, reloaded.
+    void rowOpensTheCompanyAndBackReturns()
+    {
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear"), company("2", "Baobab Ltd", "exposed")});
+        r.show();
+        QTRY_VERIFY(r.list()->listView()->model()->rowCount() > 2);
+        r.clickRow(QStringLiteral("Baobab Ltd"));
+        QTRY_VERIFY(r.companyPage() != nullptr);
+        QCOMPARE(r.page->route().openId(), std::optional<QString>(QStringLiteral("2")));
+        QTRY_VERIFY(r.companyPage()->model().detail().has_value());
+        const int loads = r.rig.server.count("GET", "/pelmar/companies");
+        auto* back = r.companyPage()->findChild<CompanyBackButton*>();
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(r.list() != nullptr);
+        QVERIFY(!r.page->route().openId());
+        QTRY_VERIFY(r.rig.server.count("GET", "/pelmar/companies") > loads);
+        QCOMPARE(r.list()->model().filter(), QStringLiteral("all"));
+    }
+
+    // The list's "Add company", a number typed and Return: the registry record is confirmed and added, the dialog
+    // closes and the new company's page opens.
+    void addFlowByNumberOpensTheNewCompany()
+    {
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        r.show();
+        QTRY_VERIFY(r.list()->addButton());
+        QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
+        auto* flow = r.shown<AddCompanyFlow>();
+        QVERIFY(flow);
+        QTRY_VERIFY(flow->findStep() != nullptr);
+        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
+        QVERIFY(term && term->isVisibleTo(flow));
+        QTest::keyClicks(term->lineEdit(), QStringLiteral("RC 123456"));
+        QTest::keyClick(term->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(flow->detailsStep() != nullptr);
+        QVERIFY(named<QWidget>(flow->sheet(), QStringLiteral("RecordPanel")));
+        auto* add = named<PmButton>(flow->sheet(), QStringLiteral("AddCompanyButton"));
+        QVERIFY(add && add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QTRY_VERIFY(r.companyPage() != nullptr);
+        const QJsonObject created = r.rig.server.requests("POST", "/pelmar/companies/from-registry").first().json().toObject();
+        QCOMPARE(created.value("rc_number").toString(), QStringLiteral("RC 123456"));
+        QTRY_VERIFY(r.companyPage()->model().detail().has_value());
+        QCOMPARE(r.companyPage()->model().detail()->company.name, QStringLiteral("Harbour Energy Ltd"));
+    }
+
+    // A number the registry does not know: the words show in the flow, which stays on its find step.
+    void addFlowLookupFailureStays()
+    {
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        r.show();
+        QTRY_VERIFY(r.list()->addButton());
+        QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
+        auto* flow = r.shown<AddCompanyFlow>();
+        QTRY_VERIFY(flow->findStep() != nullptr);
+        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
+        QTest::keyClicks(term->lineEdit(), QStringLiteral("999"));
+        QTest::mouseClick(named<QWidget>(flow->sheet(), QStringLiteral("FindButton")), Qt::LeftButton);
+        QTRY_VERIFY(!flow->findStep()->busy());
+        auto* error = named<KitText>(flow->sheet(), QStringLiteral("ErrorLine"));
+        QVERIFY(error && error->isVisibleTo(flow));
+        QCOMPARE(error->text(), QStringLiteral("No company with that number on the register."));
+        QVERIFY(!flow->detailsStep());
+        QVERIFY(r.dialogs.isOpen());
+    }
+
+    // Two files chosen one after the other, the first answering last: the sheet shows the second file's rows, and
+    // the import sends them.
+    void importSheetShowsTheLatestFile()
+    {
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        r.show();
+        QTemporaryDir folder;
+        const auto file = [&folder](const char* name) {
+            QFile out(folder.filePath(QString::fromLatin1(name)));
+            out.open(QIODevice::WriteOnly);
+            out.write("name\nx\n");
+            return out.fileName();
+        };
+        const auto rowsOf = [](const char* name) {
+            return QJsonObject{{"rows", QJsonArray{QJsonObject{{"name", name}, {"country", "NG"}, {"issues", QJsonArray{}}}}}};
+        };
+        r.rig.server.script("POST", "/pelmar/companies/import/preview", Reply::json(rowsOf("From first")).after(400));
+        r.rig.server.script("POST", "/pelmar/companies/import/preview", Reply::json(rowsOf("From second")));
+        QTRY_VERIFY(r.list()->importButton());
+        QTest::mouseClick(r.list()->importButton(), Qt::LeftButton);
+        auto* sheet = r.shown<ImportSheet>();
+        QVERIFY(sheet);
+        auto* fileButton = named<QWidget>(sheet, QStringLiteral("FileButton"));
+        r.rig.panels->openPaths = {file("first.csv")};
+        QTest::mouseClick(fileButton, Qt::LeftButton);
+        QTRY_COMPARE(r.rig.server.count("POST", "/pelmar/companies/import/preview"), 1);
+        r.rig.panels->openPaths = {file("second.csv")};
+        QTest::mouseClick(fileButton, Qt::LeftButton);
+        QTRY_VERIFY(sheet->model().rows().has_value());
+        QSignalSpy replies(&r.rig.server, &standin::StandIn::replySent);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 3000); // the first file's late reply
+        QTRY_COMPARE(sheet->findChildren<QWidget*>(QStringLiteral("PreviewRow")).size(), 1);
+        QCOMPARE(sheet->model().rows()->first().name, QStringLiteral("From second"));
+        auto* import = named<PmButton>(sheet, QStringLiteral("ImportRowsButton"));
+        QVERIFY(import && import->isEnabled());
+        QCOMPARE(import->title(), QStringLiteral("Add 1 company"));
+        QTest::mouseClick(import, Qt::LeftButton);
+        QTRY_VERIFY(sheet->model().done().has_value());
+        const QJsonArray sent = r.rig.server.requests("POST", "/pelmar/companies/import").first().json().toObject().value("rows").toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toObject().value("name").toString(), QStringLiteral("From second"));
+        QVERIFY(named<KitText>(sheet, QStringLiteral("ImportResult"))->isVisibleTo(sheet));
+    }
+
+    // The incorporation sheet's line under its title names the registry of the country chosen.
+    void incorporationSubtitleFollowsTheCountry()
+    {
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        r.show();
+        r.page->openIncorporation();
+        auto* sheet = r.shown<IncorporationSheet>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(!sheet->model().country().isEmpty());
+        const QString before = sheet->sheet()->subtitle();
+        QVERIFY(before.contains(sheet->model().jurisdiction()->registry));
+        auto* select = sheet->sheet()->findChild<PmCountrySelect*>();
+        QVERIFY(select);
+        auto* menu = select->findChild<QComboBox*>();
+        QVERIFY(menu && menu->count() >= 2);
+        const int other = menu->currentIndex() == 0 ? 1 : 0;
+        menu->setCurrentIndex(other);
+        Q_EMIT menu->activated(other);
+        QTRY_VERIFY(sheet->sheet()->subtitle() != before);
+        QCOMPARE(sheet->sheet()->subtitle(), QStringLiteral("A step-by-step ") + sheet->model().jurisdiction()->registry
+                                                 + QStringLiteral(" checklist for a company that isn't registered yet."));
+    }
+
+    // Header, filter row and rows scroll together: the list never scrolls itself, the page does, and the title
+    // moves out of view with the rows.
+    void headerScrollsWithTheRows()
+    {
+        QJsonArray companies;
+        for (int i = 0; i < 40; ++i)
+            companies.append(company(QString::number(i), QStringLiteral("Company %1").arg(i, 2, 10, QLatin1Char('0')), "clear"));
+        SectionRig r(companies);
+        r.show();
+        QScrollArea* scroll = r.list()->scrollArea();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(r.list()->listView()->verticalScrollBar()->maximum(), 0);
+        QWidget* search = r.list()->searchField();
+        const int before = search->mapTo(r.list(), QPoint()).y();
+        QWheelEvent wheel(QPointF(300, 300), r.list()->listView()->viewport()->mapToGlobal(QPointF(300, 300)), {}, QPoint(0, -360),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(r.list()->listView()->viewport(), &wheel);
+        QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+        QCOMPARE(search->mapTo(r.list(), QPoint()).y(), before - scroll->verticalScrollBar()->value());
+    }
+
+    // An attention text that does not fit takes a second line and its row grows by one line; when the list is
+    // wide enough it keeps one.
+    void longAttentionWrapsOntoTwoLines()
+    {
+        const QString longText = QStringLiteral("Annual return overdue since March; the registry's late filing penalty runs");
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "due"), company("2", "Baobab Ltd", "due")},
+                     QJsonArray{QJsonObject{{"kind", "filing"}, {"level", "due"}, {"text", longText}, {"company_id", "1"},
+                                            {"company_name", "Acacia Ltd"}},
+                                QJsonObject{{"kind", "filing"}, {"level", "due"}, {"text", "Annual return"}, {"company_id", "2"},
+                                            {"company_name", "Baobab Ltd"}}});
+        r.show();
+        QListView* view = r.list()->listView();
+        QTRY_VERIFY(view->model()->rowCount() > 2);
+        const auto heightOf = [view](const QString& name) {
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0);
+                if (index.data(Qt::DisplayRole).toString() == name)
+                    return view->visualRect(index).height();
+            }
+            return -1;
+        };
+        const int one = int(pt(CompanyListRow::kCompanyHeight));
+        const int two = int(pt(CompanyListRow::kCompanyHeight) + CompanyListRow::extraLineHeight());
+        QTRY_COMPARE(heightOf("Acacia Ltd"), one);
+        r.page->resize(620, 800);
+        QTRY_COMPARE(heightOf("Acacia Ltd"), two);
+        QCOMPARE(heightOf("Baobab Ltd"), one);
+        r.page->resize(1200, 800);
+        QTRY_COMPARE(heightOf("Acacia Ltd"), one);
+    }
+
+    // The registry refresh turns while it runs and only then; the header menu lists its two actions with icons.
+    void refreshSpinsWhileBusy()
+    {
+        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        r.rig.server.script("POST", "/pelmar/companies/1/refresh", Reply::json(QJsonObject{{"changed", QJsonArray{}}}).after(300));
+        r.show();
+        r.page->showCompany(QStringLiteral("1"), std::nullopt);
+        QTRY_VERIFY(r.companyPage() && r.companyPage()->refreshButton());
+        RegistryRefreshButton* idle = r.companyPage()->refreshButton();
+        QVERIFY(!idle->isSpinning());
+        QTest::mouseClick(idle, Qt::LeftButton);
+        QTRY_VERIFY(r.companyPage()->refreshButton() && r.companyPage()->refreshButton()->isBusy());
+        RegistryRefreshButton* busy = r.companyPage()->refreshButton();
+        busy->setSpinInterval(5);
+        QTRY_VERIFY(busy->isSpinning()); // once it is on screen
+        const int angle = busy->spinAngle();
+        QTRY_VERIFY(busy->spinAngle() != angle);
+        busy->hide();
+        QVERIFY(!busy->isSpinning()); // nothing turns out of sight
+        QTRY_VERIFY(!r.companyPage()->model().busy());
+        QTRY_VERIFY(r.companyPage()->refreshButton() && !r.companyPage()->refreshButton()->isSpinning());
+
+        RowMenu* menu = r.companyPage()->menuButton();
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QTRY_VERIFY(menu->popup());
+        QStringList entries;
+        for (QWidget* entry : menu->popup()->findChildren<QWidget*>()) {
+            if (entry->accessibleName().size() > 0 && entry->parentWidget() == menu->popup())
+                entries.append(entry->accessibleName());
+        }
+        QCOMPARE(entries, (QStringList{QStringLiteral("Client standing report"), QStringLiteral("Delete company")}));
+        QCOMPARE(menu->width(), int(pt(36)));
+        QVERIFY(menu->popup()->width() >= int(pt(230)));
+        menu->setOpen(false);
+    }
+};
+
+BOARDLYN_TEST(CompaniesSectionViewTest)
+#include "CompaniesSectionViewTest.moc"

@@ -1,0 +1,228 @@
+#include "LibraryRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "library/HistoryEntriesModel.h"
+#include "library/HistoryList.h"
+#include "library/views/DeskHistory.h"
+#include "library/views/HistoryMenu.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using standin::Reply;
+using Item = HistoryEntriesModel::Item;
+
+namespace {
+struct PageRig : LibraryRig {
+    QStringList revealed;
+    std::unique_ptr<DeskHistory> page;
+
+    explicit PageRig(int meetings = 75) : LibraryRig(meetings)
+    {
+        // The application's own list first, so its reload does not overlap the page's first load.
+        QTRY_VERIFY(model->historyLoaded());
+    }
+    DeskHistory& open()
+    {
+        DeskHistory::Options options;
+        options.reveal = [this](const QString& path) { revealed.append(path); };
+        page = std::make_unique<DeskHistory>(services(), dialogs, options);
+        page->list().setDebounceInterval(5);
+        page->resize(1100, 800);
+        page->show();
+        return *page;
+    }
+    int lightLoads() const
+    {
+        int n = 0;
+        for (const standin::Request& request : rig.server.requests("GET", QStringLiteral("/history")))
+            n += request.target.contains("light=1") ? 1 : 0;
+        return n;
+    }
+};
+
+Item itemAt(DeskHistory& page, int row)
+{
+    return Item(page.entries().index(row).data(HistoryEntriesModel::KindRole).toInt());
+}
+} // namespace
+
+// The history page driven as a user would: its states, filters and search, paging, opening, the row menu, deleting
+// and exporting, and the running transcription's row.
+class HistoryPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsPagesAndOpensMeetings()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        QCOMPARE(page.state(), DeskHistory::State::loading);
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        QCOMPARE(page.list().rows().size(), 30);
+        QCOMPARE(itemAt(page, 0), Item::heading);
+        QCOMPARE(itemAt(page, page.entries().rowCount() - 1), Item::footer);
+        // "Show older meetings" appends the next page.
+        page.pressEntry(page.entries().rowCount() - 1);
+        QTRY_COMPARE(page.list().rows().size(), 60);
+        QVERIFY(rig.rig.server.last().target.endsWith("offset=30"));
+        // A press on a title opens that meeting, with the job page closed.
+        rig.model->setJobOpen(true);
+        const int row = page.entryOf(QStringLiteral("demo-002"));
+        QVERIFY(row > 0);
+        QTest::mouseClick(page.listView()->viewport(), Qt::LeftButton, {},
+                          page.listView()->visualRect(page.entries().index(row)).topLeft() + QPoint(80, 30));
+        QVERIFY(rig.model->meeting());
+        QCOMPARE(rig.model->meeting()->id, std::optional<QString>(QStringLiteral("demo-002")));
+        QCOMPARE(rig.model->meeting()->title, std::optional(page.list().rows().at(1).title));
+        QVERIFY(!rig.model->jobOpen());
+    }
+
+    void filtersSearchAndShowAll()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        const int before = rig.lightLoads();
+        QTest::mouseClick(page.kindChip(QStringLiteral("Board")), Qt::LeftButton);
+        QCOMPARE(page.list().kind(), std::optional<QString>(QStringLiteral("board")));
+        QTRY_COMPARE(rig.lightLoads(), before + 1);
+        QVERIFY(rig.rig.server.last().target.contains("kind=board"));
+        QTRY_VERIFY(!page.list().loading());
+        QVERIFY(std::all_of(page.list().rows().begin(), page.list().rows().end(),
+                            [](const HistoryRow& row) { return row.meetingType == QStringLiteral("board"); }));
+        // Typing waits for the pause, then loads once with the whole text.
+        page.searchField()->setFocus();
+        QTest::keyClicks(page.searchField(), QStringLiteral("zzz"));
+        QCOMPARE(page.list().query(), QString());
+        QTRY_COMPARE(page.state(), DeskHistory::State::noMatch);
+        QCOMPARE(rig.lightLoads(), before + 2);
+        QVERIFY(rig.rig.server.last().target.contains("q=zzz"));
+        QCOMPARE(page.stateText(), QStringLiteral("No meetings match."));
+        QTest::mouseClick(page.stateLink(), Qt::LeftButton);
+        QCOMPARE(page.searchField()->text(), QString());
+        QVERIFY(!page.list().kind());
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        QCOMPARE(page.list().rows().size(), 30);
+    }
+
+    void emptyAndFailedStates()
+    {
+        PageRig rig(0);
+        rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(500, QStringLiteral("Down for a moment")));
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::failed);
+        QCOMPARE(page.stateText(), QStringLiteral("Could not load your meetings."));
+        QVERIFY(!page.errorLine()->isVisible());
+        QTest::mouseClick(page.stateLink(), Qt::LeftButton);
+        QTRY_COMPARE(page.state(), DeskHistory::State::empty);
+        QCOMPARE(page.stateText(), QStringLiteral("Your meetings will appear here."));
+    }
+
+    // A failed reload of the same list keeps the rows and shows the service's words above them, as plain text.
+    void failedReloadKeepsRows()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        // Both the application's reload and the page's fail.
+        rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(503, QStringLiteral("<b>Busy</b>")), 2);
+        rig.model->refreshHistory();
+        QTRY_VERIFY(page.errorLine()->isVisible());
+        QCOMPARE(page.errorLine()->text(), QStringLiteral("<b>Busy</b>"));
+        QCOMPARE(page.state(), DeskHistory::State::list);
+        QCOMPARE(page.list().rows().size(), 30);
+    }
+
+    void menuAndDelete()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        const int row = page.entryOf(QStringLiteral("demo-003"));
+        page.pressEntry(row, true);
+        QVERIFY(page.rowMenu());
+        QCOMPARE(page.menuRow(), QStringLiteral("demo-003"));
+        // The card stays inside the page's right edge.
+        QVERIFY(page.rowMenu()->card()->geometry().right() <= page.width() - 16);
+        page.pressEntry(row, true);
+        QTRY_VERIFY(!page.rowMenu());
+        page.pressEntry(row, true);
+        QTest::mouseClick(page.rowMenu()->item(QStringLiteral("Delete")), Qt::LeftButton);
+        QTRY_VERIFY(!page.rowMenu());
+        auto* dialog = qobject_cast<DeleteMeetingDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        const QString title = page.list().rows().at(2).title;
+        // A refusal shows the fixed text; the row stays.
+        rig.rig.server.script("DELETE", QStringLiteral("/history/*"), Reply::detail(409, QStringLiteral("Locked")));
+        QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        QVERIFY(dialog->isBusy());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        QTRY_VERIFY(!dialog->isBusy());
+        QCOMPARE(dialog->errorText(), DeleteMeetingDialog::kFailure);
+        QVERIFY(dialog->cancelButton()->isEnabled());
+        QVERIFY(page.entryOf(QStringLiteral("demo-003")) > 0);
+        // Then it goes through: the dialog closes after the reload, the application's list reloads too.
+        const int appLoads = rig.rig.server.count("GET", QStringLiteral("/history"));
+        QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(page.entryOf(QStringLiteral("demo-003")), -1);
+        QCOMPARE(rig.rig.server.requests("DELETE", QStringLiteral("/history/*")).last().path(),
+                 QByteArray("/history/demo-003"));
+        QTRY_VERIFY(rig.rig.server.count("GET", QStringLiteral("/history")) >= appLoads + 2);
+        QVERIFY(!title.isEmpty());
+    }
+
+    void exportPdf()
+    {
+        PageRig rig;
+        QTemporaryDir folder;
+        rig.rig.panels->savePath = folder.filePath(QStringLiteral("board.pdf"));
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        page.pressEntry(page.entryOf(QStringLiteral("demo-001")), true);
+        QTest::mouseClick(page.rowMenu()->item(QStringLiteral("Export PDF")), Qt::LeftButton);
+        QVERIFY(!page.rowMenu());
+        QVERIFY(page.isBusy());
+        QTRY_COMPARE(rig.revealed, QStringList{folder.filePath(QStringLiteral("board.pdf"))});
+        QVERIFY(!page.isBusy());
+        QFile written(rig.revealed.first());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().startsWith("%PDF"));
+        QVERIFY(rig.rig.panels->lastSuggestedName.endsWith(QStringLiteral(".pdf")));
+        QVERIFY(!rig.rig.panels->lastSuggestedName.contains(u'/'));
+    }
+
+    void runningTranscriptionRow()
+    {
+        PageRig rig;
+        TranscriptionSnapshot snapshot;
+        snapshot.state = NativeTranscriptionState::of(NativeTranscriptionState::Kind::Transcribing);
+        snapshot.filenames = {QStringLiteral("board_meeting.m4a")};
+        rig.job->setSnapshot(snapshot);
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        QCOMPARE(itemAt(page, 1), Item::job);
+        page.pressEntry(1);
+        QVERIFY(rig.model->jobOpen());
+        // While uploading a press does nothing.
+        rig.model->setJobOpen(false);
+        rig.job->setState(NativeTranscriptionState::uploading(0.3));
+        page.pressEntry(1);
+        QVERIFY(!rig.model->jobOpen());
+        // A kind other than "Needs minutes" hides it; "Needs minutes" keeps it.
+        QTest::mouseClick(page.kindChip(QStringLiteral("Board")), Qt::LeftButton);
+        QCOMPARE(page.entries().jobShown(), false);
+        QTest::mouseClick(page.kindChip(QStringLiteral("Needs minutes")), Qt::LeftButton);
+        QCOMPARE(page.entries().jobShown(), true);
+        rig.job->setState(NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed));
+        QCOMPARE(page.entries().jobShown(), false);
+    }
+};
+
+BOARDLYN_TEST(HistoryPageTest)
+#include "HistoryPageTest.moc"

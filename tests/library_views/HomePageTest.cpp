@@ -1,0 +1,140 @@
+#include "LibraryRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "library/views/DeskHome.h"
+#include "library/views/RecentRows.h"
+
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+struct HomeRig : LibraryRig {
+    int importerOpened = 0;
+    std::unique_ptr<DeskHome> page;
+
+    explicit HomeRig(int meetings) : LibraryRig(meetings) {}
+    DeskHome& open()
+    {
+        page = std::make_unique<DeskHome>(services(), [this] { ++importerOpened; });
+        page->resize(1100, 900);
+        page->show();
+        return *page;
+    }
+};
+} // namespace
+
+// The home page driven as a user would: first run, Recent with and without a job, the capture cards and the drop.
+class HomePageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstRun()
+    {
+        HomeRig rig(0);
+        DeskHome& page = rig.open();
+        QTRY_VERIFY(page.isFirstRun());
+        QVERIFY(page.headingText().startsWith(QStringLiteral("Your first meeting")));
+        QCOMPARE(page.recentState(), DeskHome::RecentState::none);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("HowItWorks")));
+        // A failed job keeps the first run; an upload leaves it, with the job row alone in the table.
+        rig.job->setState(NativeTranscriptionState::failed(QStringLiteral("Upload failed")));
+        QVERIFY(page.isFirstRun());
+        rig.job->setState(NativeTranscriptionState::uploading(0.5));
+        QVERIFY(!page.isFirstRun());
+        QCOMPARE(page.recentState(), DeskHome::RecentState::table);
+        QVERIFY(page.jobRow());
+        QCOMPARE(page.recentRows().size(), 0);
+    }
+
+    void recentWithAndWithoutJob()
+    {
+        HomeRig rig(7);
+        DeskHome& page = rig.open();
+        QTRY_COMPARE(page.recentState(), DeskHome::RecentState::table);
+        QVERIFY(page.headingText().contains(QStringLiteral("U-me")));
+        QCOMPARE(page.recentRows().size(), 5);
+        QVERIFY(!page.jobRow());
+        // The demo's first meeting has no minutes, its second has.
+        QCOMPARE(page.recentRows().at(0)->status(), QStringLiteral("Get minutes"));
+        QCOMPARE(page.recentRows().at(1)->status(), QStringLiteral("Minutes ready"));
+        QCOMPARE(page.recentRows().at(0)->cells().at(1), QStringLiteral("Today"));
+
+        TranscriptionSnapshot snapshot;
+        snapshot.state = NativeTranscriptionState::uploading(0.427);
+        snapshot.filenames = {QStringLiteral("agm_2026.mp3")};
+        rig.job->setSnapshot(snapshot);
+        QVERIFY(page.jobRow());
+        QCOMPARE(page.recentRows().size(), 4);
+        QCOMPARE(page.jobRow()->title(), QStringLiteral("Agm 2026"));
+        QCOMPARE(page.jobRow()->stageText(), QStringLiteral("Uploading \u00B7 42%"));
+        // A press on the job row opens the progress page; a failed one dismisses through its button.
+        QTest::mouseClick(page.jobRow(), Qt::LeftButton, {}, QPoint(40, 10));
+        QVERIFY(rig.model->jobOpen());
+        rig.job->setState(NativeTranscriptionState::failed(QStringLiteral("Upload failed")));
+        QVERIFY(page.jobRow()->dismissButton()->isVisible());
+        QCOMPARE(page.jobRow()->dismissButton()->toolTip(), QStringLiteral("Upload failed"));
+        QTest::mouseClick(page.jobRow()->dismissButton(), Qt::LeftButton);
+        QCOMPARE(rig.job->calls.count(QStringLiteral("cancel")), 1);
+
+        // A recent row opens its meeting with the job page closed.
+        DeskRecentRow* second = page.recentRows().at(1);
+        const QString id = second->item().id;
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(rig.model->meeting()->id, std::optional(id));
+        QVERIFY(!rig.model->jobOpen());
+    }
+
+    void historyNotLoadedOrFailed()
+    {
+        {
+            HomeRig rig(3);
+            DeskHome& page = rig.open(); // the application's first load has not answered yet
+            QCOMPARE(page.recentState(), DeskHome::RecentState::loading);
+            QTRY_COMPARE(page.recentState(), DeskHome::RecentState::table);
+        }
+        HomeRig rig(0);
+        rig.rig.server.script("GET", QStringLiteral("/history"), standin::Reply::detail(500, QStringLiteral("Down")), 5);
+        rig.model->refreshHistory();
+        QTRY_VERIFY(rig.model->historyError().has_value());
+        DeskHome& page = rig.open();
+        QVERIFY(!page.isFirstRun());
+        QCOMPARE(page.recentState(), DeskHome::RecentState::message);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("RecentEmpty")));
+    }
+
+    void captureCardsAndSeeAll()
+    {
+        HomeRig rig(3);
+        DeskHome& page = rig.open();
+        QTRY_COMPARE(page.recentState(), DeskHome::RecentState::table);
+        const int before = rig.model->recordRequest();
+        QTest::mouseClick(page.recordCard(), Qt::LeftButton);
+        QCOMPARE(rig.model->section(), Section::meetings);
+        QCOMPARE(rig.model->recordRequest(), before + 1);
+        rig.model->setSection(Section::home);
+        QTest::mouseClick(page.joinCard(), Qt::LeftButton);
+        QCOMPARE(rig.model->section(), Section::meetings);
+        QCOMPARE(rig.model->recordRequest(), before + 1);
+        QTest::mouseClick(page.chooseButton(), Qt::LeftButton);
+        QCOMPARE(rig.importerOpened, 1);
+        QTest::mouseClick(page.seeAllButton(), Qt::LeftButton);
+        QCOMPARE(rig.model->section(), Section::history);
+    }
+
+    void dropStartsTranscription()
+    {
+        HomeRig rig(3);
+        QTemporaryDir folder;
+        const QString audio = writeFile(folder, QStringLiteral("board.m4a"), QByteArray(64, 'a'));
+        const QString pdf = writeFile(folder, QStringLiteral("agenda.pdf"), QByteArray("%PDF"));
+        DeskHome& page = rig.open();
+        QVERIFY(!page.acceptDrop({QUrl::fromLocalFile(pdf)}));
+        QVERIFY(page.acceptDrop({QUrl::fromLocalFile(audio), QUrl::fromLocalFile(pdf)}));
+        QTRY_COMPARE(rig.job->started.size(), 1);
+        QCOMPARE(rig.job->started.first().size(), 1);
+        QCOMPARE(rig.job->started.first().first().name, QStringLiteral("board.m4a"));
+    }
+};
+
+BOARDLYN_TEST(HomePageTest)
+#include "HomePageTest.moc"

@@ -1,0 +1,168 @@
+#include "net/LatestAction.h"
+
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "net/UserError.h"
+#include "platform/Detached.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTest>
+
+namespace {
+
+// Opens when the test says so: a reply that arrives exactly when the test wants it.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+QCoro::Task<int> replyAt(Gate* gate, int value)
+{
+    co_await qCoro(gate, &Gate::opened);
+    co_return value;
+}
+
+QCoro::Task<int> failureAt(Gate* gate, QString text)
+{
+    co_await qCoro(gate, &Gate::opened);
+    throw UserError(text);
+    co_return 0;
+}
+
+QCoro::Task<> markWhenOpened(Gate* gate, bool* done)
+{
+    co_await qCoro(gate, &Gate::opened);
+    *done = true;
+}
+
+// Whatever a gate opened earlier set off has run once a gate opened now has been seen through: the resumptions
+// are handled in order.
+bool repliesOpenedBeforeAreDone()
+{
+    Gate marker;
+    bool marked = false;
+    detached(&marker, markWhenOpened(&marker, &marked), "marker");
+    marker.open();
+    return QTest::qWaitFor([&marked] { return marked; });
+}
+
+// A model with one action: what it shows and how often it told its views.
+class Model : public QObject {
+    Q_OBJECT
+public:
+    explicit Model(int* told = nullptr) : m_told(told) {}
+
+    LatestAction action{{[this] {
+                             ++changes;
+                             if (m_told)
+                                 ++*m_told;
+                         },
+                         QStringLiteral("Something went wrong."), {}}};
+    std::optional<int> value;
+    int changes = 0;
+    bool landed = false;
+
+    void start(QCoro::Task<int> call)
+    {
+        detached(this, run(std::move(call)), "test action");
+    }
+
+private:
+    QCoro::Task<> run(QCoro::Task<int> call)
+    {
+        QCoro::Task<bool> running = action.run(this, std::move(call), [this](int reply) { value = reply; });
+        if (co_await running)
+            landed = true;
+    }
+
+    int* m_told;
+};
+
+} // namespace
+
+class LatestActionTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The later run wins: the earlier reply, arriving last, changes nothing, and busy lasts until the later one ends.
+    void laterRunWins()
+    {
+        Gate first, second;
+        Model model;
+        model.start(replyAt(&first, 1));
+        model.start(replyAt(&second, 2));
+        QVERIFY(model.action.busy());
+        second.open();
+        QTRY_COMPARE(model.value, std::optional<int>(2));
+        QVERIFY(!model.action.busy());
+        QVERIFY(model.landed);
+        const int changes = model.changes;
+        first.open();
+        QVERIFY(repliesOpenedBeforeAreDone());
+        QCOMPARE(model.value, std::optional<int>(2));
+        QCOMPARE(model.changes, changes);
+        QVERIFY(!model.action.busy());
+    }
+
+    void failureWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the failure's own words") << "The service is busy." << "The service is busy.";
+        QTest::newRow("no words: the fallback") << "" << "Something went wrong.";
+    }
+    // A failure shows its words (or the fallback), keeps the earlier value and clears busy; a new run clears it.
+    void failureWords()
+    {
+        QFETCH(QString, text);
+        Gate ok, failing, again;
+        Model model;
+        model.start(replyAt(&ok, 7));
+        ok.open();
+        QTRY_COMPARE(model.value, std::optional<int>(7));
+        model.landed = false;
+        model.start(failureAt(&failing, text));
+        failing.open();
+        QTRY_VERIFY(!model.action.busy());
+        QTEST(model.action.error(), "shown");
+        QCOMPARE(model.value, std::optional<int>(7));
+        QVERIFY(!model.action.busy());
+        QVERIFY(!model.landed);
+        model.start(replyAt(&again, 8));
+        QVERIFY(model.action.error().isEmpty());
+        again.open();
+        QTRY_COMPARE(model.value, std::optional<int>(8));
+    }
+
+    // The model goes away while its call runs: the reply touches nothing of it.
+    void ownerGoneDropsTheReply()
+    {
+        Gate gate;
+        int told = 0;
+        auto* model = new Model(&told);
+        model->start(replyAt(&gate, 3));
+        QCOMPARE(told, 1); // busy
+        delete model;
+        gate.open();
+        QVERIFY(repliesOpenedBeforeAreDone());
+        QCOMPARE(told, 1); // nothing of the gone model was told or written
+    }
+
+    // supersede() drops a run in flight and clears busy at once.
+    void supersedeDropsTheRunInFlight()
+    {
+        Gate gate;
+        Model model;
+        model.start(replyAt(&gate, 4));
+        model.action.supersede();
+        QVERIFY(!model.action.busy());
+        gate.open();
+        QVERIFY(repliesOpenedBeforeAreDone());
+        QVERIFY(!model.value);
+    }
+};
+
+BOARDLYN_TEST(LatestActionTest)
+#include "LatestActionTest.moc"

@@ -1,0 +1,154 @@
+#include "FakeClock.h"
+#include "FakeTranscriptionSession.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "app/TitleFromFileName.h"
+#include "transcription/views/DeskTranscribing.h"
+#include "ui/PlainPress.h"
+
+#include <QLabel>
+#include <QTest>
+
+using Kind = NativeTranscriptionState::Kind;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct PageRig {
+    FakeTranscriptionSession session;
+    FakeClock clock;
+    int closed = 0;
+    std::unique_ptr<DeskTranscribing> page;
+
+    explicit PageRig(const TranscriptionSnapshot& shown = {})
+    {
+        session.setSnapshot(shown);
+        open();
+    }
+    void open()
+    {
+        page.reset();
+        page = std::make_unique<DeskTranscribing>(
+            DeskTranscribing::Parts{session, clock, [this] { ++closed; }, titleFromFileName, 1ms});
+        page->resize(1100, 720);
+        page->show();
+    }
+    PlainPress* button(const char* name) { return page->findChild<PlainPress*>(QLatin1String(name)); }
+    bool shows(const char* name) { return button(name) && button(name)->isVisibleTo(page.get()); }
+    QString text(const char* name) { return page->findChild<QLabel*>(QLatin1String(name))->text(); }
+    void state(const NativeTranscriptionState& state) { session.setState(state); }
+};
+
+TranscriptionSnapshot named(const NativeTranscriptionState& state, QStringList files)
+{
+    TranscriptionSnapshot shown;
+    shown.state = state;
+    shown.filenames = std::move(files);
+    return shown;
+}
+
+} // namespace
+
+class ProgressPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsEachState_data()
+    {
+        QTest::addColumn<NativeTranscriptionState>("state");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("percent"); // empty: hidden
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList running{"TranscribingBack", "TranscribingCancel"};
+        QTest::newRow("uploading") << NativeTranscriptionState::uploading(0.999) << "Uploading" << "99%" << 0 << running;
+        QTest::newRow("transcribing") << NativeTranscriptionState::of(Kind::Transcribing) << "Transcribing" << "1%"
+                                      << 1 << running;
+        QTest::newRow("speakers") << NativeTranscriptionState::of(Kind::IdentifyingSpeakers) << "Transcribing"
+                                  << "95%" << 2 << running;
+        QTest::newRow("cancelling") << NativeTranscriptionState::of(Kind::Cancelling) << "Transcribing" << "0%" << 1
+                                    << QStringList{"TranscribingBack"};
+        QTest::newRow("completed") << NativeTranscriptionState::of(Kind::Completed) << "Transcribing" << "100%" << 4
+                                   << QStringList{"TranscribingBack"};
+        QTest::newRow("failed") << NativeTranscriptionState::failed(QStringLiteral("No network.")) << "Couldn\u2019t transcribe"
+                                << QString() << 1 << QStringList{"TranscribingBack", "TranscribingDismiss"};
+    }
+    void showsEachState()
+    {
+        QFETCH(NativeTranscriptionState, state);
+        QFETCH(QString, heading);
+        QFETCH(QString, percent);
+        QFETCH(int, step);
+        QFETCH(QStringList, buttons);
+        PageRig rig(named(state, {QStringLiteral("board_meeting-march.m4a"), QStringLiteral("other.m4a")}));
+        QCOMPARE(rig.text("TranscribingTitle"), QStringLiteral("Board meeting march"));
+        QCOMPARE(rig.text("TranscribingHeading"), heading);
+        QCOMPARE(rig.page->findChild<QLabel*>("TranscribingPercent")->isVisibleTo(rig.page.get()), !percent.isEmpty());
+        if (!percent.isEmpty())
+            QCOMPARE(rig.text("TranscribingPercent"), percent);
+        QCOMPARE(rig.page->currentStep(), step);
+        for (const char* name : {"TranscribingBack", "TranscribingCancel", "TranscribingDismiss", "TranscribingResume",
+                                 "TranscribingDiscard"})
+            QCOMPARE(rig.shows(name), buttons.contains(QLatin1String(name)));
+        if (state.kind == Kind::Failed)
+            QCOMPARE(rig.text("TranscribingEstimate"), state.message);
+    }
+
+    // The percent and the estimate count from when this page first saw the transcribing state, on its own tick.
+    void transcribingCountsOnTheTick()
+    {
+        PageRig rig(named(NativeTranscriptionState::uploading(0.5), {}));
+        QCOMPARE(rig.text("TranscribingTitle"), QStringLiteral("Your recording"));
+        QVERIFY(rig.text("TranscribingEstimate").startsWith(QStringLiteral("About 2 minutes left.")));
+        rig.state(NativeTranscriptionState::of(Kind::Transcribing));
+        QCOMPARE(rig.text("TranscribingPercent"), QStringLiteral("1%"));
+        rig.clock.advance(45'000);
+        QTRY_COMPARE(rig.text("TranscribingPercent"), QStringLiteral("50%"));
+        QVERIFY(rig.text("TranscribingEstimate").startsWith(QStringLiteral("Less than a minute left.")));
+        rig.clock.advance(600'000);
+        QTRY_COMPARE(rig.text("TranscribingPercent"), QStringLiteral("95%"));
+        QCOMPARE(rig.text("TranscribingEstimate"),
+                 QStringLiteral("Almost done. You can leave this page; we\u2019ll let you know when it\u2019s ready."));
+        // A page opened anew starts counting again.
+        rig.open();
+        QCOMPARE(rig.text("TranscribingPercent"), QStringLiteral("1%"));
+    }
+
+    void buttonsActOnTheSession()
+    {
+        PageRig rig(named(NativeTranscriptionState::of(Kind::Transcribing), {QStringLiteral("a.m4a")}));
+        rig.button("TranscribingBack")->click();
+        QCOMPARE(rig.closed, 1);
+        QVERIFY(rig.session.calls.isEmpty()); // leaving never stops the work
+        rig.button("TranscribingCrumb")->click();
+        QCOMPARE(rig.closed, 2);
+        rig.button("TranscribingCancel")->click();
+        QCOMPARE(rig.session.calls, QStringList{"cancel"});
+        QCOMPARE(rig.closed, 3);
+
+        // A failed cancellation: retry it, or drop it here.
+        TranscriptionSnapshot refused = named(NativeTranscriptionState::failed(QStringLiteral("No")), {"a.m4a"});
+        refused.canResume = true;
+        refused.canDiscard = true;
+        refused.resumeTitle = QStringLiteral("Retry Cancellation");
+        rig.session.setSnapshot(refused);
+        QVERIFY(rig.shows("TranscribingResume"));
+        QVERIFY(!rig.shows("TranscribingDismiss")); // the retry is what dismissing would do
+        QCOMPARE(rig.button("TranscribingResume")->accessibleName(), QStringLiteral("Retry Cancellation"));
+        rig.button("TranscribingResume")->click();
+        QCOMPARE(rig.session.calls.last(), QStringLiteral("restore"));
+        QCOMPARE(rig.closed, 3);
+        rig.button("TranscribingDiscard")->click();
+        QCOMPARE(rig.session.calls.last(), QStringLiteral("discard"));
+        QCOMPARE(rig.closed, 4);
+        rig.session.setSnapshot(named(NativeTranscriptionState::failed(QStringLiteral("Gone")), {"a.m4a"}));
+        QVERIFY(rig.shows("TranscribingDismiss"));
+        QVERIFY(!rig.shows("TranscribingResume"));
+        rig.button("TranscribingDismiss")->click();
+        QCOMPARE(rig.session.calls.last(), QStringLiteral("cancel"));
+        QCOMPARE(rig.closed, 5);
+    }
+};
+
+BOARDLYN_TEST(ProgressPageTest)
+#include "ProgressPageTest.moc"
