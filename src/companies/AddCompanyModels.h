@@ -4,6 +4,7 @@
 #include "book/records/RegistryRecords.h"
 #include "platform/Generation.h"
 
+#include <QCoro/QCoroTask>
 #include <QMap>
 #include <QObject>
 #include <QStringList>

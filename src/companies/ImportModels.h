@@ -3,6 +3,7 @@
 #include "book/records/RegistryRecords.h"
 #include "platform/Generation.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <optional>
 
