@@ -56,7 +56,7 @@ QList<Reply::Chunk> cutInto(const QByteArray& bytes, int size, int pauseMs)
 {
     QList<Reply::Chunk> chunks;
     for (qsizetype at = 0; at < bytes.size(); at += size)
-        chunks.append({bytes.mid(at, size), at == 0 ? 0 : pauseMs});
+        chunks.append(Reply::Chunk{bytes.mid(at, size), at == 0 ? 0 : pauseMs});
     return chunks;
 }
 
@@ -64,8 +64,8 @@ Reply minutesStreamReply(QList<Reply::Chunk> chunks, const QByteArray& contentTy
 {
     Reply reply;
     reply.status = status;
-    reply.headers.append({"Content-Type", contentType});
-    reply.headers.append({"Cache-Control", "no-cache"});
+    reply.headers.append(Header("Content-Type", contentType));
+    reply.headers.append(Header("Cache-Control", "no-cache"));
     reply.stream = std::move(chunks);
     return reply;
 }

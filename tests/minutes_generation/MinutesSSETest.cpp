@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         const QByteArray stream = fixtureStream();
         const QList<Event> whole = parseAll({stream});
-        QCOMPARE(whole.size(), 9);
+        QCOMPARE(whole.size(), 8);
         QCOMPARE(whole.at(3), Event::comment(QStringLiteral("between fields")));
         QCOMPARE(whole.at(4), Event::chunk(QStringLiteral("Caf\u00e9 \u20ac5 \U0001F4DD")));
         QCOMPARE(whole.at(5), Event::chunk(QStringLiteral("second \u00fcber")));

@@ -145,9 +145,10 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, text);
         StreamRig rig;
-        rig.answer(reply);
+        // Three times: the network layer sends a request again by itself when a connection closes before any answer.
+        rig.f.server.script("POST", kStream, reply, 3);
         QVERIFY(rig.run());
-        QCOMPARE(rig.session.error(), std::optional<QString>(error));
+        QCOMPARE(rig.session.error().value_or(QStringLiteral("<none>")), error);
         QCOMPARE(rig.session.text(), text);
         QVERIFY(!rig.session.didComplete());
         QCOMPARE(rig.session.processLog().constLast().kind, MinutesProcessEventKind::error);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         StreamRig rig(MinutesSessionTiming{.firstToken = 250ms, .contentIdle = 200ms, .watchdogTick = 50ms});
         rig.answer(standin::minutesStreamReply(chunks));
         QVERIFY(rig.run());
-        QCOMPARE(rig.session.error(), std::optional<QString>(error));
+        QCOMPARE(rig.session.error().value_or(QStringLiteral("<none>")), error);
     }
 
     // While the service checks, its heartbeats keep the generation alive past the idle limit; while writing they do

@@ -202,6 +202,8 @@ void MinutesStreamRouter::onData(TaskId id)
     if (!task->checked && !checkResponse(id))
         return;
     task->idle->start();
+    if (!task->reply->isOpen())
+        return; // aborted: nothing more to read
     const QByteArray bytes = task->reply->readAll();
     const QList<MinutesSSEEvent> events = task->parser.feed(bytes);
     for (const MinutesSSEEvent& event : events) {
@@ -269,8 +271,11 @@ void MinutesStreamRouter::stopTransfer(Task& task)
     if (QNetworkReply* reply = task.reply) {
         task.reply = nullptr;
         reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        // Not from inside the reply's own signal, where aborting would report its error twice.
+        QMetaObject::invokeMethod(reply, [reply] {
+            reply->abort();
+            reply->deleteLater();
+        }, Qt::QueuedConnection);
     }
 }
 
