@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "routes/Routes.h"
 
+#include "library/HistoryLabels.h"
 #include "library/NativeHistoryService.h"
 #include "minutes/generation/AddTranscriptPicker.h"
 #include "minutes/generation/GetMinutesForm.h"
@@ -111,6 +112,10 @@ private Q_SLOTS:
         QCOMPARE(clockTimeLabel(QStringLiteral("soon")), QString());
         QCOMPARE(readServerDateTime(QStringLiteral("2026-11-18T23:30:00"), QTimeZone("Europe/Paris"))->date(),
                  QDate(2026, 11, 18));
+        // The history's day groups read a zone-less time as local clock time too, not as UTC.
+        const FakeClock paris(QDateTime(QDate(2026, 11, 20), QTime(9, 0), QTimeZone::utc()), QTimeZone("Europe/Paris"));
+        QCOMPARE(history::formatServerDay(QStringLiteral("2026-11-18T23:30:00"), paris), QStringLiteral("2026-11-18"));
+        QCOMPARE(history::formatServerDay(QStringLiteral("2026-11-18T23:30:00Z"), paris), QStringLiteral("2026-11-19"));
     }
 
     void sourceMetaLines()

@@ -155,6 +155,21 @@ private Q_SLOTS:
         QVERIFY(!rig.session.currentTask());
     }
 
+    // A stream that never ends its line stops at the parser's cap with a clear text, keeping what came before.
+    void endlessLineIsCut()
+    {
+        MinutesStreamLimits limits;
+        limits.parserLimit = 4096;
+        StreamRig rig({}, limits);
+        QList<Reply::Chunk> chunks{{chunkEvent("Before. ") + "event: chunk\ndata: {\"text\":\"", 0}};
+        for (int i = 0; i < 20; ++i)
+            chunks.append({QByteArray(500, 'x'), 5});
+        rig.answer(standin::minutesStreamReply(chunks));
+        QVERIFY(rig.run());
+        QCOMPARE(rig.session.error().value_or(QString()), MinutesSSEParser::overflowText);
+        QCOMPARE(rig.session.text(), QStringLiteral("Before. "));
+    }
+
     // The type is read without its parameters and in any case.
     void capitalisedTypeIsAccepted()
     {

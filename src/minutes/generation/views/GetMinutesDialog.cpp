@@ -148,6 +148,10 @@ void GetMinutesDialog::sync()
 
 void GetMinutesDialog::clearMainPointers()
 {
+    m_sourcesKey.clear();
+    m_layoutKey.clear();
+    m_briefKey.clear();
+    m_briefBuilt = false;
     m_sources = nullptr;
     m_addTranscript = nullptr;
     m_chips.clear();
@@ -299,6 +303,7 @@ QWidget* GetMinutesDialog::buildMain()
     m_layoutHolder = new QWidget;
     auto* holder = new QVBoxLayout(m_layoutHolder);
     holder->setContentsMargins(0, 0, 0, 0);
+    m_layoutHolder->hide();
     column->addWidget(m_layoutHolder);
 
     // Brief.
@@ -393,11 +398,33 @@ void GetMinutesDialog::refreshMain()
 {
     if (!m_sources)
         return;
-    refreshSources();
+    // Only the parts whose inputs changed are built again, so typing in the brief rebuilds nothing.
+    QString sourcesKey;
+    for (const GetMinutesForm::SourceRow& row : m_form->sourceRows())
+        sourcesKey += row.name + u'\x1f' + row.detail + u'\x1f' + row.id.value_or(QString()) + u'\x1e';
+    if (sourcesKey != m_sourcesKey || m_sources->rowCount() == 0) {
+        m_sourcesKey = sourcesKey;
+        refreshSources();
+    }
     for (FormatChip* chip : m_chips)
         chip->setSelected(chip->property("templateName").toString() == m_form->format());
-    refreshLayoutCard();
-    refreshBrief();
+    QString layoutKey;
+    if (const std::optional<LayoutResult> r = m_form->resolved()) {
+        const MinutesLayoutData& layout = *m_context.layout.store.layout();
+        layoutKey = r->templateRef + u'\x1f' + r->templateName + u'\x1f' + r->letterhead + u'\x1f'
+            + QString::number(r->own) + QString::number(r->templateHead) + QString::number(layout.templates.isEmpty())
+            + QString::number(layout.letterhead.preview.has_value()) + r->builtin;
+    }
+    if (layoutKey != m_layoutKey || (m_layoutCard == nullptr) != layoutKey.isEmpty()) {
+        m_layoutKey = layoutKey;
+        refreshLayoutCard();
+    }
+    const QString briefKey = m_form->brief().join(u'\x1e');
+    if (briefKey != m_briefKey || !m_briefBuilt) {
+        m_briefKey = briefKey;
+        m_briefBuilt = true;
+        refreshBrief();
+    }
     if (m_briefField->text() != m_form->draft())
         m_briefField->setText(m_form->draft());
     m_briefAdd->setEnabled(m_form->canAddDraft());

@@ -98,6 +98,11 @@ private:
     DSSwitch* m_appendix = nullptr;
     PillButton* m_write = nullptr;
 
+    QString m_sourcesKey;
+    QString m_layoutKey;
+    QString m_briefKey;
+    bool m_briefBuilt = false;
+
     AddTranscriptView* m_addView = nullptr;
     LayoutSteps* m_steps = nullptr;
     LayoutStepsView* m_stepsView = nullptr;
