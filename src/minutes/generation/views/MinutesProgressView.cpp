@@ -57,7 +57,7 @@ MinutesProgressView::MinutesProgressView(NativeMinutesSession& session, QWidget*
 
 int MinutesProgressView::logLines() const
 {
-    return m_logColumn->count();
+    return int(m_logRows.size());
 }
 
 void MinutesProgressView::syncText()
@@ -89,26 +89,32 @@ void MinutesProgressView::syncState()
     m_error->setText(m_session.error().value_or(QString()));
     m_error->setVisible(m_session.error().has_value());
     m_stop->setEnabled(m_session.isLoading());
-    if (m_session.processLog() == m_logShown)
-        return;
-    m_logShown = m_session.processLog();
-    while (QLayoutItem* item = m_logColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
+    // Rows are updated in place and only added when the log grows: a long stream updates one writing entry.
+    const QList<MinutesProcessEvent>& log = m_session.processLog();
+    while (m_logRows.size() > log.size()) {
+        LogRow row = m_logRows.takeLast();
+        m_logColumn->removeWidget(row.line);
+        row.line->deleteLater();
     }
-    for (const MinutesProcessEvent& entry : m_session.processLog()) {
-        auto* line = new QWidget;
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        KitText* at = kitLine(QStringLiteral("%1 s").arg(entry.elapsedMs / 1000.0, 0, 'f', 1), Fonts::figtreeTabular(12),
-                              Palette::muted);
-        at->setFixedWidth(48);
-        row->addWidget(at);
-        row->addWidget(kitLine(entry.message, Fonts::figtree(13),
-                               entry.kind == MinutesProcessEventKind::error ? Palette::danger : Palette::inkSoft),
-                       1);
-        m_logColumn->addWidget(line);
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        const MinutesProcessEvent& entry = log.at(i);
+        if (i == m_logRows.size()) {
+            LogRow row;
+            row.line = new QWidget;
+            auto* line = new QHBoxLayout(row.line);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(10);
+            row.at = kitLine(QString(), Fonts::figtreeTabular(12), Palette::muted);
+            row.at->setFixedWidth(48);
+            line->addWidget(row.at);
+            row.message = kitLine(QString(), Fonts::figtree(13), Palette::inkSoft);
+            line->addWidget(row.message, 1);
+            m_logColumn->addWidget(row.line);
+            m_logRows.append(row);
+        }
+        const LogRow& row = m_logRows.at(i);
+        row.at->setText(QStringLiteral("%1 s").arg(entry.elapsedMs / 1000.0, 0, 'f', 1));
+        row.message->setText(entry.message);
+        row.message->setColor(entry.kind == MinutesProcessEventKind::error ? Palette::danger : Palette::inkSoft);
     }
 }

@@ -36,5 +36,10 @@ private:
     LineButton* m_stop;
     qsizetype m_shown = 0; // characters of the session's text in the view
     QString m_tail;        // the last of them, to tell an append from a new text
-    QList<MinutesProcessEvent> m_logShown;
+    struct LogRow {
+        QWidget* line = nullptr;
+        KitText* at = nullptr;
+        KitText* message = nullptr;
+    };
+    QList<LogRow> m_logRows;
 };
