@@ -101,7 +101,10 @@ int main(int argc, char** argv)
     QByteArray stream = ": connected\n\n";
     QString expected;
     for (int n = 0; expected.size() < 100 * 1024; ++n) {
-        const QString piece = QStringLiteral("Item %1: the board noted the report and resolved to proceed. ").arg(n);
+        // Paragraphs of a few sentences, as minutes are written.
+        const QString piece = QStringLiteral("Item %1: the board noted the report and resolved to proceed.%2")
+                                  .arg(n)
+                                  .arg(n % 5 == 4 ? QStringLiteral("\n\n") : QStringLiteral(" "));
         expected += piece;
         stream += standin::minutesEvent("chunk", QJsonObject{{"text", piece}});
     }

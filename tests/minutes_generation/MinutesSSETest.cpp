@@ -88,6 +88,22 @@ private Q_SLOTS:
         QTest::newRow("spaced or capital field names ignored")
             << one("event: chunk\n data: {\"text\":\"x\"}\nDATA: {\"text\":\"y\"}\n\n") << QList<Event>{};
         QTest::newRow("connected as an event name") << one("event: connected\ndata: {}\n\n") << QList<Event>{};
+        // The plain one-member payloads and the general JSON reader agree.
+        QTest::newRow("escaped quote") << one("event: chunk\ndata: {\"text\":\"a\\\"b\"}\n\n")
+                                       << QList<Event>{Event::chunk("a\"b")};
+        QTest::newRow("escaped tab") << one("event: chunk\ndata: {\"text\":\"a\\tb\"}\n\n")
+                                     << QList<Event>{Event::chunk("a\tb")};
+        QTest::newRow("blank inside the object") << one("event: chunk\ndata: { \"text\" : \"sp\" }\n\n")
+                                                 << QList<Event>{Event::chunk("sp")};
+        QTest::newRow("another key") << one("event: chunk\ndata: {\"stage\":\"x\"}\n\nevent: progress\ndata: {\"text\":\"x\"}\n\n")
+                                     << QList<Event>{};
+        QTest::newRow("error with another key") << one("event: error\ndata: {\"other\":\"x\"}\n\n")
+                                                << QList<Event>{Event::error("Minutes generation failed")};
+        QTest::newRow("done with text") << one("event: done\ndata: {\"formattedMinutes\":\"f\"}\n\n")
+                                        << QList<Event>{Event::done(QStringLiteral("f"))};
+        QTest::newRow("two members") << one("event: chunk\ndata: {\"text\":\"a\",\"text2\":\"b\"}\n\n")
+                                     << QList<Event>{Event::chunk("a")};
+        QTest::newRow("text not a string") << one("event: chunk\ndata: {\"text\":5}\n\n") << QList<Event>{};
         QTest::newRow("ill-formed UTF-8 repaired")
             << one("event: chunk\ndata: {\"text\":\"a\xFF" "b\"}\n\n") << QList<Event>{Event::chunk(QStringLiteral("a\uFFFDb"))};
     }

@@ -27,6 +27,32 @@ QString trimBlanks(const QString& text)
     return text.mid(start, end - start);
 }
 
+// The shape nearly every payload has, {"<key>":"<text>"} with no escape, no control character and no blank: its text
+// is its bytes as they stand, so the general JSON reader is not needed. Anything else goes to the JSON reader.
+struct PlainMember {
+    QByteArrayView key;
+    QByteArrayView value;
+};
+
+std::optional<PlainMember> plainMember(QByteArrayView data)
+{
+    if (data.size() < 7 || data.front() != '{' || data.back() != '}' || data.at(1) != '"'
+        || data.at(data.size() - 2) != '"')
+        return std::nullopt;
+    const qsizetype keyEnd = data.indexOf('"', 2);
+    if (keyEnd < 0 || keyEnd + 3 > data.size() - 2 || data.at(keyEnd + 1) != ':' || data.at(keyEnd + 2) != '"')
+        return std::nullopt;
+    const QByteArrayView key = data.sliced(2, keyEnd - 2);
+    const QByteArrayView value = data.sliced(keyEnd + 3, data.size() - 2 - (keyEnd + 3));
+    for (const QByteArrayView part : {key, value}) {
+        for (const char c : part) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+                return std::nullopt;
+        }
+    }
+    return PlainMember{key, value};
+}
+
 } // namespace
 
 QList<MinutesSSEEvent> MinutesSSEParser::feed(QByteArrayView bytes)
@@ -127,12 +153,23 @@ std::optional<MinutesSSEEvent> MinutesSSEParser::handleLine(QByteArrayView line)
 
 std::optional<MinutesSSEEvent> MinutesSSEParser::makeEvent(QByteArrayView name, const QByteArray& data)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    const bool present = parseError.error == QJsonParseError::NoError && document.isObject();
-    const QJsonObject payload = present ? document.object() : QJsonObject();
+    if (name != "progress" && name != "chunk" && name != "done" && name != "error")
+        return std::nullopt;
+    const std::optional<PlainMember> plain = plainMember(data);
+    QJsonObject payload;
+    if (!plain) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+        if (parseError.error == QJsonParseError::NoError && document.isObject())
+            payload = document.object();
+    }
     // A text value of the payload; none when the key is missing or not text.
     const auto textOf = [&](QLatin1String key) -> std::optional<QString> {
+        if (plain) {
+            if (plain->key != QByteArrayView(key.data(), key.size()))
+                return std::nullopt;
+            return QString::fromUtf8(plain->value);
+        }
         const QJsonValue value = payload.value(key);
         if (!value.isString())
             return std::nullopt;
