@@ -96,7 +96,7 @@ AppServices::AppServices(AppServicesOptions options)
         m_capture = std::move(options.capture);
     } else {
         AudioInputFactory microphone = options.microphone ? std::move(options.microphone)
-                                                          : AudioInputFactory([] { return std::make_unique<QtAudioInput>(); });
+                                                          : AudioInputFactory(makeSystemAudioInput);
         m_capture = std::make_unique<RoomCaptureService>(RoomCaptureService::Parts{
             *m_api, *m_auth, *m_tokens, m_apiBase, *m_events, *m_clock, *m_micPermission, *m_sleepInhibitor,
             std::move(microphone)});

@@ -1,14 +1,56 @@
 #include "capture/AudioConverter.h"
 
 #include "capture/LiveAudio.h"
+#include "platform/LogCategories.h"
+
+#include <QLibrary>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
+#include <libavutil/version.h>
 #include <libswresample/swresample.h>
 }
 
 namespace {
+// The resampler and its utility library are opened on the first conversion rather than linked: linked, they and
+// their hardware back ends would be mapped at every launch for the few captures that need resampling.
+struct Resampler {
+    decltype(&swr_alloc_set_opts2) allocSetOpts = nullptr;
+    decltype(&swr_init) init = nullptr;
+    decltype(&swr_free) free = nullptr;
+    decltype(&swr_convert) convert = nullptr;
+    decltype(&av_channel_layout_default) layoutDefault = nullptr;
+    decltype(&av_channel_layout_uninit) layoutUninit = nullptr;
+
+    bool loaded() const { return allocSetOpts && init && free && convert && layoutDefault && layoutUninit; }
+};
+
+template <typename F>
+void resolve(QLibrary& library, const char* name, F& into)
+{
+    into = reinterpret_cast<F>(library.resolve(name));
+}
+
+const Resampler* resampler()
+{
+    static const Resampler loaded = [] {
+        Resampler r;
+        QLibrary swr(QStringLiteral("swresample"), LIBSWRESAMPLE_VERSION_MAJOR);
+        QLibrary avutil(QStringLiteral("avutil"), LIBAVUTIL_VERSION_MAJOR);
+        resolve(swr, "swr_alloc_set_opts2", r.allocSetOpts);
+        resolve(swr, "swr_init", r.init);
+        resolve(swr, "swr_free", r.free);
+        resolve(swr, "swr_convert", r.convert);
+        resolve(avutil, "av_channel_layout_default", r.layoutDefault);
+        resolve(avutil, "av_channel_layout_uninit", r.layoutUninit);
+        if (!r.loaded())
+            qCWarning(lcCapture).noquote() << "resampler not loaded:" << swr.errorString() << avutil.errorString();
+        return r;
+    }();
+    return loaded.loaded() ? &loaded : nullptr;
+}
+
 AVSampleFormat avFormat(AudioInput::SampleType type)
 {
     switch (type) {
@@ -29,7 +71,8 @@ AudioConverter::AudioConverter(const AudioInput::Format& from) : m_from(from) {}
 
 AudioConverter::~AudioConverter()
 {
-    swr_free(&m_swr);
+    if (m_swr)
+        resampler()->free(&m_swr);
 }
 
 std::unique_ptr<AudioConverter> AudioConverter::make(const AudioInput::Format& from)
@@ -39,17 +82,20 @@ std::unique_ptr<AudioConverter> AudioConverter::make(const AudioInput::Format& f
     std::unique_ptr<AudioConverter> converter(new AudioConverter(from));
     if (from.sampleRate == LiveAudio::sampleRate && from.channels == 1 && from.sample == AudioInput::SampleType::Int16)
         return converter;
+    const Resampler* lib = resampler();
+    if (!lib)
+        return nullptr;
     AVChannelLayout in{};
     AVChannelLayout out{};
-    av_channel_layout_default(&in, from.channels);
-    av_channel_layout_default(&out, 1);
+    lib->layoutDefault(&in, from.channels);
+    lib->layoutDefault(&out, 1);
     SwrContext* swr = nullptr;
-    const int made = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, LiveAudio::sampleRate, &in,
-                                         avFormat(from.sample), from.sampleRate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (made < 0 || !swr || swr_init(swr) < 0) {
-        swr_free(&swr);
+    const int made = lib->allocSetOpts(&swr, &out, AV_SAMPLE_FMT_S16, LiveAudio::sampleRate, &in,
+                                       avFormat(from.sample), from.sampleRate, 0, nullptr);
+    lib->layoutUninit(&in);
+    lib->layoutUninit(&out);
+    if (made < 0 || !swr || lib->init(swr) < 0) {
+        lib->free(&swr);
         return nullptr;
     }
     converter->m_swr = swr;
@@ -69,7 +115,7 @@ QByteArray AudioConverter::convert(QByteArrayView samples)
     QByteArray out(capacity * 2, Qt::Uninitialized);
     auto* outData = reinterpret_cast<uint8_t*>(out.data());
     const auto* inData = reinterpret_cast<const uint8_t*>(samples.data());
-    const int produced = swr_convert(m_swr, &outData, int(capacity), &inData, int(frames));
+    const int produced = resampler()->convert(m_swr, &outData, int(capacity), &inData, int(frames));
     if (produced <= 0)
         return {};
     out.truncate(qsizetype(produced) * 2);

@@ -2,13 +2,9 @@
 
 #include "platform/LogCategories.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QObject>
-#include <optional>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
 int AudioInput::bytesPerSample(SampleType type)
 {
@@ -25,96 +21,35 @@ int AudioInput::bytesPerSample(SampleType type)
 }
 
 namespace {
-std::optional<AudioInput::SampleType> sampleType(QAudioFormat::SampleFormat format)
-{
-    switch (format) {
-    case QAudioFormat::UInt8:
-        return AudioInput::SampleType::UInt8;
-    case QAudioFormat::Int16:
-        return AudioInput::SampleType::Int16;
-    case QAudioFormat::Int32:
-        return AudioInput::SampleType::Int32;
-    case QAudioFormat::Float:
-        return AudioInput::SampleType::Float32;
-    default:
-        return std::nullopt;
-    }
-}
+using MakeInput = AudioInput* (*)();
 
-QString sourceErrorText(QAudio::Error error)
+class MissingAudioInput final : public AudioInput {
+public:
+    Format format() const override { return {}; }
+    void start(Sink) override { throw AudioInputError(QStringLiteral("The microphone isn't available right now.")); }
+    void stop() override {}
+};
+
+MakeInput loadModule()
 {
-    switch (error) {
-    case QAudio::OpenError:
-        return QStringLiteral("The microphone couldn't be opened. Another app may be using it.");
-    case QAudio::IOError:
-        return QStringLiteral("The microphone stopped delivering sound.");
-    case QAudio::FatalError:
-        return QStringLiteral("The microphone isn't available right now.");
-    default:
-        return QStringLiteral("The microphone couldn't start.");
+    // Beside the program when installed or run from the build; the build folder's copy for the tests.
+    const QStringList folders{QCoreApplication::applicationDirPath(), QStringLiteral(BOARDLYN_AUDIO_MODULE_DIR)};
+    QString errors;
+    for (const QString& folder : folders) {
+        QLibrary module(QDir(folder).filePath(QStringLiteral("boardlyn-audio")));
+        if (auto make = reinterpret_cast<MakeInput>(module.resolve("boardlynMakeAudioInput")))
+            return make; // the module stays loaded for the rest of the run
+        errors += module.errorString() + u'\n';
     }
+    qCWarning(lcCapture).noquote() << "microphone module not loaded:" << errors.trimmed();
+    return nullptr;
 }
 } // namespace
 
-struct QtAudioInput::Device {
-    QAudioDevice device;
-    QAudioFormat format;
-    std::unique_ptr<QAudioSource> source;
-    QObject context; // the readyRead connection ends with the input
-};
-
-QtAudioInput::QtAudioInput() : m_device(std::make_unique<Device>())
+std::unique_ptr<AudioInput> makeSystemAudioInput()
 {
-    m_device->device = QMediaDevices::defaultAudioInput();
-    if (m_device->device.isNull())
-        return;
-    QAudioFormat wanted;
-    wanted.setSampleRate(16000);
-    wanted.setChannelCount(1);
-    wanted.setSampleFormat(QAudioFormat::Int16);
-    m_device->format = m_device->device.isFormatSupported(wanted) ? wanted : m_device->device.preferredFormat();
-}
-
-QtAudioInput::~QtAudioInput()
-{
-    stop();
-}
-
-AudioInput::Format QtAudioInput::format() const
-{
-    const QAudioFormat& f = m_device->format;
-    const auto type = sampleType(f.sampleFormat());
-    if (m_device->device.isNull() || !f.isValid() || !type || f.channelCount() <= 0)
-        return {};
-    return {f.sampleRate(), f.channelCount(), *type};
-}
-
-void QtAudioInput::start(Sink sink)
-{
-    if (format().sampleRate <= 0)
-        throw AudioInputError(QStringLiteral("The microphone isn't available right now."));
-    m_device->source = std::make_unique<QAudioSource>(m_device->device, m_device->format);
-    // About a quarter second of headroom, so a busy thread does not lose sound.
-    m_device->source->setBufferSize(m_device->format.bytesForDuration(250000));
-    QIODevice* io = m_device->source->start();
-    if (!io || m_device->source->error() != QAudio::NoError) {
-        const QString text = sourceErrorText(m_device->source->error());
-        m_device->source.reset();
-        throw AudioInputError(text);
-    }
-    QObject::connect(io, &QIODevice::readyRead, &m_device->context, [io, sink = std::move(sink)] {
-        const QByteArray bytes = io->readAll();
-        if (!bytes.isEmpty())
-            sink(bytes);
-    });
-    qCInfo(lcCapture) << "microphone started" << m_device->format.sampleRate() << "Hz"
-                      << m_device->format.channelCount() << "channels";
-}
-
-void QtAudioInput::stop()
-{
-    if (!m_device->source)
-        return;
-    m_device->source->stop();
-    m_device->source.reset();
+    static const MakeInput make = loadModule();
+    if (!make)
+        return std::make_unique<MissingAudioInput>();
+    return std::unique_ptr<AudioInput>(make());
 }

@@ -44,16 +44,7 @@ private:
 // Makes the input on the thread that will use it.
 using AudioInputFactory = std::function<std::unique_ptr<AudioInput>()>;
 
-// The default microphone through QtMultimedia's QAudioSource.
-class QtAudioInput final : public AudioInput {
-public:
-    QtAudioInput();
-    ~QtAudioInput() override;
-    Format format() const override;
-    void start(Sink sink) override;
-    void stop() override;
-
-private:
-    struct Device;
-    std::unique_ptr<Device> m_device;
-};
+// The default microphone. Its engine is a module beside the program, loaded on the first call, so nothing of the
+// multimedia stack is mapped before a capture starts. When the module cannot be loaded the input reports no usable
+// format and refuses to start.
+std::unique_ptr<AudioInput> makeSystemAudioInput();

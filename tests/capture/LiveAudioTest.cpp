@@ -7,6 +7,7 @@
 #include "capture/LiveMicStreamer.h"
 #include "net/ApiPath.h"
 
+#include <QFile>
 #include <QWebSocket>
 #include <cmath>
 
@@ -21,11 +22,34 @@ QByteArray floatTone(int frames, int rate, int channels, double hz, int offset =
             p[i * channels + c] = float(0.5 * std::sin(2 * M_PI * hz * (offset + i) / rate));
     return out;
 }
+
+bool mapped(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
 } // namespace
 
 class LiveAudioTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing of the audio stack is linked: the microphone module and the resampler are mapped on first use only.
+    // First in the class, so no earlier test has loaded them.
+    void audioLibrariesLoadOnFirstUse()
+    {
+        QVERIFY(!mapped("libQt6Multimedia"));
+        QVERIFY(!mapped("libswresample"));
+        const auto microphone = makeSystemAudioInput();
+        QVERIFY(microphone);
+        QVERIFY(mapped("libboardlyn-audio.so"));
+        QVERIFY(mapped("libQt6Multimedia"));
+        QVERIFY(!mapped("libswresample"));
+        const auto converter = AudioConverter::make({48000, 2, AudioInput::SampleType::Float32});
+        QVERIFY(converter && !converter->isPassThrough());
+        QVERIFY(mapped("libswresample"));
+        QVERIFY(!converter->convert(floatTone(4800, 48000, 2, 440)).isEmpty());
+    }
+
     void socketAddress_data()
     {
         QTest::addColumn<QString>("base");
