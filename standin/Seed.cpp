@@ -20,6 +20,7 @@ void installServiceRoutes(StandIn& server)
     installLibraryRoutes(server);
     installTranscriptionRoutes(server);
     installCaptureRoutes(server);
+    installMinutesRoutes(server);
 }
 
 void seedDemo(StandIn& server)

@@ -15,6 +15,7 @@
 #include "capture/MeetingsStore.h"
 #include "capture/RoomCaptureService.h"
 #include "library/NativeHistoryService.h"
+#include "minutes/generation/MinutesStreamRouter.h"
 #include "minutes/layout/LayoutImages.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "net/BookHeaderSource.h"
@@ -88,6 +89,7 @@ AppServices::AppServices(AppServicesOptions options)
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);
     m_layoutImages = std::make_unique<LayoutImages>(*m_network);
+    m_minutesStreams = std::make_unique<MinutesStreamRouter>(*m_network, m_apiBase, *m_tokens, *m_auth);
 
     m_companies = std::make_unique<DeskCompanies>(*m_pelmar, *m_preferences, *m_events);
     m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);

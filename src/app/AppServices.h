@@ -25,6 +25,7 @@ class LiveCaptureService;
 class MicPermission;
 class MinutesAPI;
 class MinutesLayoutStore;
+class MinutesStreamRouter;
 class LayoutImages;
 class OwnBookOnly;
 class NativeExportService;
@@ -109,6 +110,8 @@ public:
     PelmarAPI& ownPractice() { return *m_ownPractice; }
     MinutesLayoutStore& minutesLayout() { return *m_minutesLayout; }
     LayoutImages& layoutImages() { return *m_layoutImages; }
+    // Carries every minutes stream; each open meeting's minutes session sends through it.
+    MinutesStreamRouter& minutesStreams() { return *m_minutesStreams; }
     NativeHistoryService& history() { return *m_history; }
     NativeExportService& exporter() { return *m_export; }
     DeskCompanies& companies() { return *m_companies; }
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<PelmarAPI> m_ownPractice;
     std::unique_ptr<MinutesLayoutStore> m_minutesLayout;
     std::unique_ptr<LayoutImages> m_layoutImages;
+    std::unique_ptr<MinutesStreamRouter> m_minutesStreams;
     std::unique_ptr<NativeHistoryService> m_history;
     std::unique_ptr<NativeExportService> m_export;
     std::unique_ptr<DeskCompanies> m_companies;

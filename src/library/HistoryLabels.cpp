@@ -14,7 +14,7 @@ QString formatServerDay(const std::optional<QString>& text, const Clock& clock)
     const QTimeZone zone = clock.timeZone();
     QDateTime instant = clock.now();
     if (text) {
-        if (const std::optional<QDateTime> read = parseISODateTime(*text))
+        if (const std::optional<QDateTime> read = readServerDateTime(*text, zone))
             instant = *read;
     }
     return instant.toTimeZone(zone).date().toString(Qt::ISODate);

@@ -338,7 +338,7 @@ void MeetingModel::writeMinutes(const GetMinutesChoice& choice)
     for (qsizetype p = 0; p < m_sources.size(); ++p) {
         const MinutesSource& source = m_sources.at(p);
         const QList<NativeTranscriptSegment>& segments =
-            source.isThis() ? m_result->segments : source.added->segments;
+            source.isThis() ? m_result->segments : source.item->segments;
         for (const NativeTranscriptSegment& segment : segments) {
             request.segments.append(segment);
             numbers.append(QString::number(p));
@@ -360,13 +360,13 @@ void MeetingModel::addSources(const QList<NativeTranscriptHistoryItem>& meetings
     QSet<QString> ids;
     for (const MinutesSource& source : std::as_const(m_sources))
         if (!source.isThis())
-            ids.insert(source.added->id);
+            ids.insert(source.item->id);
     bool grew = false;
     for (const NativeTranscriptHistoryItem& item : meetings) {
         if (ids.contains(item.id))
             continue;
         ids.insert(item.id);
-        m_sources.append(MinutesSource{item});
+        m_sources.append(MinutesSource::added(item));
         grew = true;
     }
     if (grew)
@@ -376,7 +376,7 @@ void MeetingModel::addSources(const QList<NativeTranscriptHistoryItem>& meetings
 void MeetingModel::removeSource(const QString& id)
 {
     const qsizetype removed = m_sources.removeIf(
-        [&](const MinutesSource& source) { return !source.isThis() && source.added->id == id; });
+        [&](const MinutesSource& source) { return !source.isThis() && source.item->id == id; });
     if (removed)
         Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "library/TranscriptRecord.h"
 #include "meeting/MeetingSeams.h"
+#include "minutes/generation/MeetingMinutes.h" // MinutesSource, GetMinutesChoice
 #include "minutes/layout/LayoutRecords.h"
 #include "minutes/layout/LayoutResolution.h"
 
@@ -34,22 +35,6 @@ QString meetingTabText(MeetingTab tab);
 std::optional<MeetingTab> meetingTabFromText(const QString& text);
 // The tab a reference opens on: "transcript", "minutes", "actions"/"actionItems", else the summary (exact words).
 MeetingTab meetingTabForRef(const std::optional<QString>& word);
-
-// One transcript combined into the next minutes request: the page's own meeting, or a saved one added to it.
-struct MinutesSource {
-    std::optional<NativeTranscriptHistoryItem> added; // none: this meeting
-    bool isThis() const { return !added.has_value(); }
-};
-
-// The get-minutes dialog's choice.
-struct GetMinutesChoice {
-    QString format;
-    QStringList instructions;
-    bool appendix = false;
-    LayoutPick pick;
-    bool attendance = true;
-    bool actions = true;
-};
 
 // Where the meeting's minutes stand on the service.
 // clean: as stored; unsaved: a stopped or failed stream's draft, which is not saved.

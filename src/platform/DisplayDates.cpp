@@ -84,6 +84,39 @@ std::optional<QDateTime> parseISODateTime(const QString& text)
     return std::nullopt;
 }
 
+std::optional<QDateTime> parseServerDateTime(const QString& text, const std::optional<QTimeZone>& zone)
+{
+    static const QRegularExpression plain(QStringLiteral(
+        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]{6}))?)?\z)"));
+    const auto m = plain.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(field(m, 1), field(m, 2), field(m, 3));
+    if (!date.isValid())
+        return std::nullopt;
+    if (!m.hasCaptured(4))
+        return zone ? date.startOfDay(*zone).toUTC() : date.startOfDay(Qt::LocalTime).toUTC();
+    const QTime time(field(m, 4), field(m, 5), field(m, 6), m.hasCaptured(7) ? m.captured(7).left(3).toInt() : 0);
+    if (!time.isValid())
+        return std::nullopt;
+    const QDateTime local = zone ? QDateTime(date, time, *zone) : QDateTime(date, time, Qt::LocalTime);
+    if (!local.isValid())
+        return std::nullopt;
+    return local.toUTC();
+}
+
+std::optional<QDateTime> readServerDateTime(const QString& text, const std::optional<QTimeZone>& zone)
+{
+    if (const auto m = withOffset().match(text); m.hasMatch()) {
+        const QDateTime wall = wallTime(m);
+        const auto offset = offsetSeconds(m.capturedView(8));
+        if (wall.isValid() && offset)
+            return wall.addSecs(-*offset);
+        return std::nullopt;
+    }
+    return parseServerDateTime(text, zone);
+}
+
 QDate parseISODay(const QString& text)
 {
     const auto m = dayOnly().match(text);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 // Reads a date-time the service sends. Tried in order: an internet date-time with an offset ("Z" or ±hh:mm), with
@@ -8,6 +9,15 @@
 // characters as a "yyyy-MM-dd" day, giving midnight at the start of that day in the device's time zone. Absent when
 // none of these reads the text. Strict: every form must match the whole text (the day form its first ten characters).
 std::optional<QDateTime> parseISODateTime(const QString& text);
+
+// A zone-less service date-time read as clock time in `zone` (none: the device's zone): exactly one of
+// "yyyy-MM-ddTHH:mm:ss.SSSSSS" (six fraction digits), "yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-dd" (the start of that day).
+// Absent for any other text, a text with a zone included: callers try the zoned forms first.
+std::optional<QDateTime> parseServerDateTime(const QString& text, const std::optional<QTimeZone>& zone = std::nullopt);
+
+// How every page reads a service time: an internet date-time with a zone ("Z" or ±hh:mm), with or without a
+// fraction of a second, else parseServerDateTime. Unlike parseISODateTime, zone-less text is local clock time.
+std::optional<QDateTime> readServerDateTime(const QString& text, const std::optional<QTimeZone>& zone = std::nullopt);
 
 // Exactly "yyyy-MM-dd" with Western digits naming a real calendar day; any other text gives an invalid date.
 QDate parseISODay(const QString& text);

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QString>
-#include <QStringList>
+#include "StandIn.h"
 
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
 namespace standin {
@@ -105,4 +105,19 @@ QStringList captureFrames(StandIn& server, const QString& sessionId);
 QStringList captureSubprotocols(StandIn& server, const QString& sessionId);
 void setCalendar(StandIn& server, const QJsonObject& status, const QJsonArray& upcoming);
 void setScheduledNotetakers(StandIn& server, const QJsonArray& scheduled);
+// The minutes stream: POST /generate-minutes/stream (401 without a bearer token) answers the demo minutes as
+// server-sent events cut into small timed pieces; tests script other answers with minutesStreamReply().
+void installMinutesRoutes(StandIn& server);
+// One event block: "event: <name>", one "data:" line of compact JSON, a blank line.
+QByteArray minutesEvent(const QByteArray& name, const QJsonObject& data);
+// The demo stream (connected, progress, heartbeat, chunks, a checking stage, done) and the text its chunks make.
+QByteArray demoMinutesStream();
+QString demoMinutesText();
+// `bytes` in pieces of `size` bytes, every piece after the first sent `pauseMs` later.
+QList<Reply::Chunk> cutInto(const QByteArray& bytes, int size, int pauseMs);
+// A streamed answer; close it mid-stream with closeMidStream.
+Reply minutesStreamReply(QList<Reply::Chunk> chunks, const QByteArray& contentType = "text/event-stream",
+                         int status = 200);
+// The demo answer's piece size and pause.
+void setMinutesStreamPacing(StandIn& server, int chunkSize, int pauseMs);
 } // namespace standin

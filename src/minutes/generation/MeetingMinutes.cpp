@@ -1,0 +1,130 @@
+#include "minutes/generation/MeetingMinutes.h"
+
+#include "minutes/layout/LayoutCalls.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/Detached.h"
+
+#include <QSet>
+
+const QString MeetingMinutes::attendanceOn = QStringLiteral("Include the attendance and apologies.");
+const QString MeetingMinutes::attendanceOff = QStringLiteral("Leave out the attendance and apologies.");
+const QString MeetingMinutes::actionsOn =
+    QStringLiteral("End with the action items, each with its owner and due date where stated.");
+const QString MeetingMinutes::actionsOff = QStringLiteral("Do not list action items.");
+
+MeetingMinutes::MeetingMinutes(MinutesStreamRouter& router, NativeMinutesSession::TokenProvider tokens,
+                               MinutesLayoutStore& layout, MinutesSessionTiming timing, QObject* parent)
+    : QObject(parent)
+    , m_layout(layout)
+    , m_session(new NativeMinutesSession(router, std::move(tokens), timing, this))
+{
+    // Saved on the fall of isLoading only: a new generation's own reset never saves the previous minutes again.
+    connect(m_session, &NativeMinutesSession::loadingChanged, this, [this](bool loading) {
+        if (!loading && m_session->didComplete() && !m_session->text().isEmpty())
+            Q_EMIT finished(m_session->text());
+    });
+}
+
+void MeetingMinutes::setMeeting(Meeting meeting)
+{
+    m_meeting = std::move(meeting);
+    Q_EMIT changed();
+}
+
+void MeetingMinutes::addSources(const QList<NativeTranscriptHistoryItem>& items)
+{
+    QSet<QString> present;
+    for (const MinutesSource& source : m_sources) {
+        if (source.item)
+            present.insert(source.item->id);
+    }
+    bool grew = false;
+    for (const NativeTranscriptHistoryItem& item : items) {
+        if (present.contains(item.id))
+            continue;
+        present.insert(item.id);
+        m_sources.append(MinutesSource::added(item));
+        grew = true;
+    }
+    if (grew) {
+        Q_EMIT sourcesChanged();
+        Q_EMIT changed();
+    }
+}
+
+void MeetingMinutes::removeSource(const QString& id)
+{
+    const qsizetype removed = m_sources.removeIf([&id](const MinutesSource& source) {
+        return source.kind == MinutesSource::Kind::added && source.item && source.item->id == id;
+    });
+    if (removed > 0) {
+        Q_EMIT sourcesChanged();
+        Q_EMIT changed();
+    }
+}
+
+void MeetingMinutes::moveUp(qsizetype position)
+{
+    if (position < 1 || position >= m_sources.size())
+        return;
+    m_sources.swapItemsAt(position - 1, position);
+    Q_EMIT sourcesChanged();
+    Q_EMIT changed();
+}
+
+void MeetingMinutes::setLayoutPick(const LayoutPick& pick)
+{
+    m_layoutPick = pick;
+    Q_EMIT changed();
+    if (m_meeting.storedId)
+        detached(this, minutes::saveChoice(m_layout.api(), *m_meeting.storedId, pick), "minutes layout choice save");
+}
+
+std::optional<LayoutResult> MeetingMinutes::resolvedLayout() const
+{
+    if (!m_layout.layout())
+        return std::nullopt;
+    return resolveLayout(*m_layout.layout(), m_layoutPick.templateRef, m_layoutPick.letterhead, m_format);
+}
+
+MinutesRequest MeetingMinutes::buildRequest(const Meeting& meeting, const QList<MinutesSource>& sources,
+                                            const GetMinutesChoice& choice, const std::optional<LayoutResult>& layout)
+{
+    MinutesRequest request;
+    request.title = meeting.title;
+    request.templateName = choice.format;
+    request.instructions = choice.instructions;
+    request.instructions.append(choice.attendance ? attendanceOn : attendanceOff);
+    request.instructions.append(choice.actions ? actionsOn : actionsOff);
+    QStringList numbers;
+    for (qsizetype position = 0; position < sources.size(); ++position) {
+        const MinutesSource& source = sources.at(position);
+        const QList<NativeTranscriptSegment>& segments =
+            source.kind == MinutesSource::Kind::thisMeeting
+                ? (meeting.result ? meeting.result->segments : QList<NativeTranscriptSegment>())
+                : source.item->segments;
+        request.segments.append(segments);
+        for (qsizetype i = 0; i < segments.size(); ++i)
+            numbers.append(QString::number(position));
+    }
+    if (sources.size() >= 2)
+        request.segmentSources = numbers;
+    if (layout && layout->own)
+        request.minutesTemplateId = layout->templateRef.mid(4);
+    return request;
+}
+
+bool MeetingMinutes::writeMinutes(const GetMinutesChoice& choice)
+{
+    if (!m_meeting.result)
+        return false;
+    m_format = choice.format;
+    m_instructions = choice.instructions;
+    m_appendix = choice.appendix;
+    setLayoutPick(choice.pick);
+    Q_EMIT writeStarted();
+    const MinutesRequest request = buildRequest(m_meeting, m_sources, choice, resolvedLayout());
+    m_session->generate(request);
+    Q_EMIT changed();
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "library/TranscriptRecord.h"
+
+#include <QList>
+#include <QWidget>
+
+class AddTranscriptPicker;
+class Clock;
+class KitText;
+class LineButton;
+class MeetingMinutes;
+class NativeHistoryService;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class PlainPress;
+
+// The "Add a transcript" step: loads the saved meetings when shown, searches and ticks them, and hands the ticked
+// ones over with add().
+class AddTranscriptView : public QWidget {
+    Q_OBJECT
+public:
+    AddTranscriptView(NativeHistoryService& history, const MeetingMinutes& minutes, const Clock& clock,
+                      QWidget* parent = nullptr);
+
+    AddTranscriptPicker& picker() const { return *m_picker; }
+    QLineEdit* searchField() const { return m_search; }
+    QList<PlainPress*> rows() const;
+    LineButton* addButton() const { return m_add; }
+    LineButton* cancelButton() const { return m_cancel; }
+    KitText* countText() const { return m_count; }
+    KitText* stateText() const { return m_state; }
+
+Q_SIGNALS:
+    void back();
+    void add(const QList<NativeTranscriptHistoryItem>& items);
+
+private:
+    void sync();
+    void rebuildRows();
+
+    AddTranscriptPicker* m_picker;
+    QLineEdit* m_search;
+    KitText* m_state;
+    QWidget* m_spinnerRow;
+    QScrollArea* m_scroll;
+    QWidget* m_list;
+    QVBoxLayout* m_listColumn;
+    KitText* m_count;
+    LineButton* m_cancel;
+    LineButton* m_add;
+    QList<PlainPress*> m_rows;
+    QString m_shownKey; // the ids and ticks the rows were built for
+};

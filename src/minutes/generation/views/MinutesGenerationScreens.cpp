@@ -1,0 +1,186 @@
+// The get-minutes dialog (with the firm's layout card, with combined meetings), the saved-meeting picker and the
+// minutes being written with their process log, for scripts/screens.
+#include "FakeClock.h"
+#include "FakeFilePanels.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "RecordingUrlOpener.h"
+#include "app/AppServices.h"
+#include "auth/AuthService.h"
+#include "library/NativeHistoryService.h"
+#include "minutes/generation/AddTranscriptPicker.h"
+#include "minutes/generation/MeetingMinutes.h"
+#include "minutes/generation/views/AddTranscriptView.h"
+#include "minutes/generation/views/GetMinutesDialog.h"
+#include "minutes/generation/views/MinutesProgressView.h"
+#include "minutes/layout/LayoutImages.h"
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "net/TokenStorage.h"
+#include "screens/ScreenRegistry.h"
+#include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Palette.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct MinutesWorld {
+    std::unique_ptr<AppServices> services;
+    DeskDialogs dialogs;
+    FakeFilePanels* panels = nullptr;
+    FakeClock clock;
+
+    MinutesWorld()
+    {
+        AppServicesOptions options;
+        options.apiBase = Screens::apiBase();
+        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-minutes");
+        options.secrets = std::make_unique<MemorySecretStore>();
+        options.preferences = std::make_unique<MemoryPreferences>();
+        options.clock = std::make_unique<FakeClock>();
+        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        options.filePanels = [this](Preferences&) {
+            auto made = std::make_unique<FakeFilePanels>();
+            panels = made.get();
+            return made;
+        };
+        services = std::make_unique<AppServices>(std::move(options));
+        services->tokens().setTokens(QStringLiteral("screens"));
+        services->auth().setState(AuthState::authenticated(
+            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+    }
+
+    MeetingMinutes* meeting()
+    {
+        auto* minutes = new MeetingMinutes(services->minutesStreams(), [this] { return services->tokens().token(); },
+                                           services->minutesLayout());
+        NativeTranscriptionResult result;
+        const char* speakers[] = {"Ama Mensah", "Daniel Okafor", "Priya Naidoo"};
+        for (int i = 0; i < 42; ++i) {
+            NativeTranscriptSegment line;
+            line.speaker = QString::fromLatin1(speakers[i % 3]);
+            line.timestamp = QStringLiteral("00:%1:00").arg(i + 10);
+            line.text = QStringLiteral("Line %1 of the meeting.").arg(i);
+            result.segments.append(line);
+        }
+        minutes->setMeeting({QStringLiteral("Board meeting \u2014 November"), QStringLiteral("2026-11-18T10:00:00Z"),
+                             result, std::nullopt});
+        return minutes;
+    }
+
+    GetMinutesContext context(MeetingMinutes& minutes)
+    {
+        return {minutes,
+                {services->minutesLayout(), services->ownPractice(), &services->layoutImages(), *panels, dialogs},
+                services->history(),
+                clock};
+    }
+};
+
+MinutesWorld& world()
+{
+    static MinutesWorld* made = new MinutesWorld; // lives as long as the screen tool
+    return *made;
+}
+
+// Waits for something the screen needs, a few seconds at most: the screens tool renders one screen at a time and
+// has nothing else to keep responsive, so a nested loop is the simple way to wait here (never in the app).
+void settle(const std::function<bool()>& ready, int ms = 4000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QWidget* onBackdrop(QWidget* dialog)
+{
+    auto* host = new QWidget;
+    host->setAutoFillBackground(true);
+    QPalette palette = host->palette();
+    palette.setColor(QPalette::Window, Palette::fill);
+    host->setPalette(palette);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
+    return host;
+}
+
+QWidget* getMinutes(bool combined)
+{
+    MinutesWorld& w = world();
+    settle([&] { return w.services->minutesLayout().layout().has_value(); });
+    MeetingMinutes* minutes = w.meeting();
+    if (combined) {
+        QList<NativeTranscriptHistoryItem> saved;
+        AddTranscriptPicker picker(w.services->history(), *minutes, w.clock);
+        bool loaded = false;
+        QObject::connect(&picker, &AddTranscriptPicker::changed, [&] { loaded = true; });
+        QCoro::Task<void> loading = picker.load();
+        settle([&] { return loaded; });
+        if (picker.items() && picker.items()->size() >= 2)
+            saved = picker.items()->mid(0, 2);
+        minutes->addSources(saved);
+        minutes->moveUp(2);
+    }
+    auto* dialog = new GetMinutesDialog(w.context(*minutes));
+    minutes->setParent(dialog);
+    if (combined) {
+        dialog->form().addInstruction(QStringLiteral("Spell it Okafor, not Okafur"));
+        dialog->form().addInstruction(GetMinutesForm::suggestedInstructions().first());
+        dialog->form().setFormat(QStringLiteral("Board Meeting Template"));
+    }
+    settle([&] { return dialog->layoutCard() != nullptr; });
+    return onBackdrop(dialog);
+}
+
+QWidget* addTranscript()
+{
+    MinutesWorld& w = world();
+    MeetingMinutes* minutes = w.meeting();
+    auto* view = new AddTranscriptView(w.services->history(), *minutes, w.clock);
+    minutes->setParent(view);
+    settle([&] { return view->rows().size() > 0; });
+    if (view->rows().size() > 2) {
+        view->rows().at(0)->click();
+        view->rows().at(2)->click();
+    }
+    DSDialogOptions options;
+    options.width = 600;
+    options.top = 24;
+    options.onBack = [] {};
+    auto* frame = new DSDialog(QStringLiteral("Add a transcript"), options);
+    frame->setContent(view);
+    return onBackdrop(frame);
+}
+
+QWidget* writing()
+{
+    MinutesWorld& w = world();
+    MeetingMinutes* minutes = w.meeting();
+    auto* view = new MinutesProgressView(minutes->session());
+    minutes->setParent(view);
+    view->setAutoFillBackground(true);
+    GetMinutesChoice choice;
+    choice.format = QStringLiteral("Board Meeting Template");
+    minutes->writeMinutes(choice);
+    // Part of the way through the demo stream: some text, the stage and the log.
+    settle([&] { return minutes->session().text().size() > 300 || !minutes->session().isLoading(); });
+    return view;
+}
+
+} // namespace
+
+BOARDLYN_SCREEN("minutes-get-minutes", [] { return getMinutes(false); }, QSize(720, 860))
+BOARDLYN_SCREEN("minutes-get-minutes-combined", [] { return getMinutes(true); }, QSize(720, 1010))
+BOARDLYN_SCREEN("minutes-add-transcript", [] { return addTranscript(); }, QSize(680, 760))
+BOARDLYN_SCREEN("minutes-writing", [] { return writing(); }, QSize(820, 760))
