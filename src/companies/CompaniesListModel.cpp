@@ -6,6 +6,7 @@
 #include "companies/CompanyText.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/TextTrim.h"
 
 #include <QCollator>
 #include <QPointer>
@@ -23,12 +24,6 @@ QCollator nameCollator()
     return QCollator(locale);
 }
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || (c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r')
-                                      && c != QChar(0x0B) && c != QChar(0x0C) && c != QChar(0x85)
-                                      && c != QChar(0x2028) && c != QChar(0x2029));
-}
 
 } // namespace
 
@@ -138,13 +133,7 @@ QString CompaniesListModel::bookLabel(const PelmarOpenBook& book)
 
 QString CompaniesListModel::queryOf(const QString& search)
 {
-    qsizetype start = 0;
-    qsizetype end = search.size();
-    while (start < end && isBlank(search.at(start)))
-        ++start;
-    while (end > start && isBlank(search.at(end - 1)))
-        --end;
-    return search.mid(start, end - start).toLower();
+    return trimBlanks(search).toLower();
 }
 
 QString CompaniesListModel::numberQueryOf(const QString& query)

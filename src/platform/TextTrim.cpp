@@ -11,3 +11,19 @@ QString trimSpacesAndTabs(const QString& text)
         --end;
     return text.mid(start, end - start);
 }
+
+bool isBlankInLine(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlankInLine(text.at(start)))
+        ++start;
+    while (end > start && isBlankInLine(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}

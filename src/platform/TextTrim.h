@@ -3,3 +3,8 @@
 
 // Trims only spaces and tabs at both ends: line breaks and other blanks a person typed stay.
 QString trimSpacesAndTabs(const QString& text);
+
+// A blank inside a line: the tab and the Unicode space separators (line breaks are not blanks).
+bool isBlankInLine(QChar c);
+// Trims blanks inside a line at both ends; line breaks stay.
+QString trimBlanks(const QString& text);

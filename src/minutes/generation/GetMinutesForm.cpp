@@ -2,27 +2,11 @@
 
 #include "minutes/generation/SourceTexts.h"
 #include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/TextTrim.h"
 
 #include <QDate>
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-// Tabs and Unicode spaces go; line breaks stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 const QString kUntitled = QStringLiteral("Untitled meeting");
 

@@ -1,5 +1,7 @@
 #include "minutes/generation/MinutesSSE.h"
 
+#include "platform/TextTrim.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -9,23 +11,6 @@ const QString MinutesSSEParser::overflowText =
 const QString MinutesSSEParser::defaultErrorText = QStringLiteral("Minutes generation failed");
 
 namespace {
-
-// The tab and the Unicode space separators; line breaks are not blanks here.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The shape nearly every payload has, {"<key>":"<text>"} with no escape, no control character and no blank: its text
 // is its bytes as they stand, so the general JSON reader is not needed. Anything else goes to the JSON reader.
