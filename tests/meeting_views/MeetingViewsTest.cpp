@@ -21,9 +21,10 @@ struct ViewRig : MeetingRig {
     MemoryClipboard clipboard;
     RecordingUrlOpener opener;
     QPointer<FakeMeetingPeople> people = new FakeMeetingPeople;
-    std::unique_ptr<MeetingPage> page;
+    // Before the page: it still reports to them while it is destroyed.
     int closed = 0;
     QList<MeetingAskState> asks;
+    std::unique_ptr<MeetingPage> page;
 
     explicit ViewRig(MeetingRef ref = {std::nullopt, MeetingRig::result(), QStringLiteral("Board"), std::nullopt})
     {

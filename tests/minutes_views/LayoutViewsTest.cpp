@@ -20,8 +20,10 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 
 using standin::Reply;
 
@@ -115,6 +117,18 @@ private Q_SLOTS:
         rig.dialogs.open(templates);
         QTest::mouseClick(templates->stepsView()->button("Upload a Word template"), Qt::LeftButton);
         QCOMPARE(templates->frame()->width(), 760);
+        // The third tip sets its marker apart in a monospaced face, in the tip's own words.
+        QLabel* marker = nullptr;
+        for (QLabel* label : templates->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("{{MINUTES}}")))
+                marker = label;
+        QVERIFY(marker);
+        QCOMPARE(marker->textFormat(), Qt::RichText);
+        QVERIFY(marker->text().contains(QStringLiteral("font-family:monospace")));
+        QTextDocument shown;
+        shown.setHtml(marker->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Want the minutes in a set place? Type {{MINUTES}} there. "
+                                                     "Otherwise they replace the old content."));
         QTest::mouseClick(templates->frame()->backButton(), Qt::LeftButton);
         QCOMPARE(templates->steps().step(), LayoutStep::Template);
         QCOMPARE(templates->frame()->width(), 640);

@@ -5,30 +5,14 @@
 #include "app/DeskAskContext.h"
 #include "app/TitleFromFileName.h"
 #include "meeting/MeetingPageState.h"
+#include "meeting/StreamedMinutes.h"
 #include "meeting/views/MeetingPage.h"
+#include "minutes/generation/MeetingMinutes.h"
+#include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/layout/views/LayoutDialog.h"
+#include "net/TokenStorage.h"
+#include "platform/FileReveal.h"
 #include "ui/DeskDialogs.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
-
-namespace {
-// Selects the written file in the desktop's file manager, else opens its folder. Never waits on D-Bus.
-void revealFile(const QString& path)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDBusConnection::sessionBus().callWithCallback(call, nullptr, nullptr, nullptr))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
-} // namespace
 
 QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref)
 {
@@ -38,15 +22,35 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                                   services.filePanels(), services.clock()};
     wiring.hasConsent = [app] { return app->hasAcceptedAIDataSharing(); };
     wiring.askConsent = [app] { app->setShowConsent(true); };
-    // This build has no minutes writer yet: the request tells the user so where they asked.
-    wiring.showGetMinutes = [holder] {
-        if (*holder)
-            (*holder)->minutes().generate({});
+    // The minutes side of the page: the get-minutes dialog's sources and choice, and the stream the page shows. It
+    // belongs to the model (parented there when the model makes its minutes session).
+    TokenStorage* tokens = &services.tokens();
+    auto* writer = new MeetingMinutes(services.minutesStreams(), [tokens] { return tokens->token(); },
+                                      services.minutesLayout());
+    wiring.makeMinutes = [writer](QObject* parent) -> MinutesSession* {
+        writer->setParent(parent);
+        return new StreamedMinutes(writer->session(), parent);
+    };
+    AppServices* s = &services;
+    DeskDialogs* presenter = &dialogs;
+    wiring.showGetMinutes = [holder, writer, s, presenter] {
+        MeetingModel* meeting = *holder;
+        if (!meeting)
+            return;
+        // Copied when the dialog opens rather than on every change: a long meeting's transcript is large.
+        writer->setMeeting({meeting->title(), meeting->createdAt(), meeting->result(), meeting->storedId()});
+        const LayoutViewContext context{s->minutesLayout(), s->ownPractice(), &s->layoutImages(), s->filePanels(),
+                                        *presenter};
+        presenter->open(new GetMinutesDialog(GetMinutesContext{*writer, context, s->history(), s->clock()}));
     };
     wiring.reveal = revealFile;
     wiring.titleFromFileName = titleFromFileName;
     auto* model = new MeetingModel(MeetingRef{ref.id, ref.result, ref.title, ref.tab}, std::move(wiring));
     *holder = model;
+    QObject::connect(writer, &MeetingMinutes::writeStarted, model, [model] {
+        model->setEditing(false);
+        model->setTab(MeetingTab::minutes);
+    });
     auto* state = new MeetingPageState(model, nullptr);
 
     DeskAskContext* ask = &services.askContext();
@@ -56,8 +60,6 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         ask->setEditing(state.editing);
         ask->setHidden(state.hidden);
     };
-    DeskDialogs* presenter = &dialogs;
-    AppServices* s = &services;
     deps.layoutDialog = [s, presenter](MeetingModel& meeting, bool templateStep) {
         QPointer<MeetingModel> target(&meeting);
         const LayoutViewContext context{s->minutesLayout(), s->ownPractice(), &s->layoutImages(), s->filePanels(),

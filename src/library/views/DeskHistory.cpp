@@ -230,7 +230,7 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     m_stateText = kitLine(QString(), Fonts::figtree(15), Palette::muted, statePage);
     m_stateText->setObjectName(QStringLiteral("HistoryStateText"));
     stateRow->addWidget(m_stateText);
-    m_stateLink = new TextLink(QStringLiteral("Try again"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt,
+    m_stateLink = new LibraryLink(QStringLiteral("Try again"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt,
                                statePage);
     m_stateLink->setObjectName(QStringLiteral("HistoryStateLink"));
     stateRow->addWidget(m_stateLink);
@@ -375,7 +375,7 @@ void DeskHistory::refresh()
     }
     m_stateText->setVisible(m_state != State::loading && m_state != State::list);
     if (m_state == State::failed || m_state == State::noMatch) {
-        static_cast<TextLink*>(m_stateLink)
+        static_cast<LibraryLink*>(m_stateLink)
             ->setText(m_state == State::failed ? QStringLiteral("Try again") : QStringLiteral("Show all"));
         m_stateLink->show();
     } else {

@@ -550,7 +550,7 @@ QWidget* DeskHome::buildRecent()
     head->addWidget(kitLine(QStringLiteral("Recent"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, section),
                     0, Qt::AlignBottom);
     head->addStretch(1);
-    auto* seeAll = new TextLink(QStringLiteral("See all"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, section);
+    auto* seeAll = new LibraryLink(QStringLiteral("See all"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, section);
     seeAll->setObjectName(QStringLiteral("SeeAll"));
     connect(seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
     head->addWidget(seeAll, 0, Qt::AlignBottom);

@@ -48,7 +48,7 @@ void LibrarySpinner::paintEvent(QPaintEvent*)
     painter.drawArc(ring, -m_angle * 16, kArcDegrees * 16);
 }
 
-TextLink::TextLink(const QString& text, const QFont& font, QColor color, QWidget* parent)
+LibraryLink::LibraryLink(const QString& text, const QFont& font, QColor color, QWidget* parent)
     : PlainPress(parent), m_text(text), m_font(font), m_color(color)
 {
     setAccessibleName(text);
@@ -56,7 +56,7 @@ TextLink::TextLink(const QString& text, const QFont& font, QColor color, QWidget
     setFixedSize(sizeHint());
 }
 
-void TextLink::setText(const QString& text)
+void LibraryLink::setText(const QString& text)
 {
     if (text == m_text)
         return;
@@ -66,13 +66,13 @@ void TextLink::setText(const QString& text)
     update();
 }
 
-QSize TextLink::sizeHint() const
+QSize LibraryLink::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())));
 }
 
-void TextLink::paintContent(QPainter& painter)
+void LibraryLink::paintContent(QPainter& painter)
 {
     painter.setFont(m_font);
     painter.setPen(m_color);

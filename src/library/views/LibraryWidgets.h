@@ -28,10 +28,10 @@ private:
 };
 
 // A text that acts as a button ("Try again", "Show all", "See all").
-class TextLink : public PlainPress {
+class LibraryLink : public PlainPress {
     Q_OBJECT
 public:
-    TextLink(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+    LibraryLink(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     void setText(const QString& text);
     QSize sizeHint() const override;

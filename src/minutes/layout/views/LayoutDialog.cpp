@@ -13,6 +13,7 @@
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -23,6 +24,26 @@ KitText* text(const QString& s, const QFont& font, const QColor& color)
     t->setTextFont(font);
     t->setColor(color);
     return t;
+}
+
+// "{{MINUTES}}" in a semibold monospaced face inside the tip's own text. The text is ours and fixed, so rich text
+// is safe here.
+QLabel* markerTip()
+{
+    const QFont body = Fonts::figtree(14);
+    const QFont marker = Fonts::figtree(13, QFont::DemiBold);
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setFont(body);
+    QPalette colors = label->palette();
+    colors.setColor(QPalette::WindowText, Palette::inkSoft);
+    label->setPalette(colors);
+    label->setText(QStringLiteral("Want the minutes in a set place? Type <span style=\"font-family:monospace; "
+                                  "font-size:%1pt; font-weight:600\">{{MINUTES}}</span> there. Otherwise they "
+                                  "replace the old content.")
+                       .arg(marker.pointSizeF(), 0, 'f', 2));
+    return label;
 }
 
 LineButtonStyle plain(std::optional<DSIconName> icon = std::nullopt)
@@ -239,7 +260,7 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
     const QStringList texts{
         QStringLiteral("Your usual minutes document, with your letterhead in the header."),
         QStringLiteral("Old minutes in it are fine. We learn the wording and numbering, then clear them out."),
-        QStringLiteral("Want the minutes in a set place? Type {{MINUTES}} there. Otherwise they replace the old content."),
+        QString(), // the marker tip, set below with its monospaced marker
     };
     for (int i = 0; i < texts.size(); ++i) {
         auto* tip = new QHBoxLayout;
@@ -252,7 +273,9 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
         digit->setAlignment(Qt::AlignHCenter);
         numberLayout->addWidget(digit, 0, Qt::AlignCenter);
         tip->addWidget(number, 0, Qt::AlignTop);
-        tip->addWidget(text(texts[i], Fonts::figtree(14), Palette::inkSoft), 1);
+        QWidget* words = texts[i].isEmpty() ? static_cast<QWidget*>(markerTip())
+                                            : text(texts[i], Fonts::figtree(14), Palette::inkSoft);
+        tip->addWidget(words, 1);
         tips->addLayout(tip);
     }
     column->addLayout(tips);
