@@ -21,6 +21,7 @@ void installServiceRoutes(StandIn& server)
     installTranscriptionRoutes(server);
     installCaptureRoutes(server);
     installMinutesRoutes(server);
+    installSharingRoutes(server);
 }
 
 void seedDemo(StandIn& server)
@@ -40,6 +41,7 @@ void seedDemo(StandIn& server)
     seedDemoAuth(server);
     seedDemoTemplates(server);
     setHistory(server, demoHistory(QDateTime::currentDateTimeUtc()));
+    seedDemoSharing(server);
     seedDemoCapture(server);
 }
 

@@ -15,6 +15,7 @@
 #include "capture/MeetingsStore.h"
 #include "capture/RoomCaptureService.h"
 #include "library/NativeHistoryService.h"
+#include "meeting/TranscriptAnalyzer.h"
 #include "minutes/generation/MinutesStreamRouter.h"
 #include "minutes/layout/LayoutImages.h"
 #include "minutes/layout/MinutesLayoutStore.h"
@@ -108,6 +109,7 @@ AppServices::AppServices(AppServicesOptions options)
     m_calendar = std::make_unique<CalendarConnectService>(*m_network, m_apiBase, [this] { return m_tokens->token(); });
     m_meetings = std::make_unique<MeetingsStore>(*m_api, *m_calendar);
     m_transcriptionJobs = std::make_unique<TranscriptionJobClient>(*m_network, m_apiBase, *m_tokens, *m_auth);
+    m_meetingAnalyzer = std::make_unique<TranscriptAnalyzer>(*m_transcriptionJobs);
     m_uploads = std::make_unique<BackgroundUploadCoordinator>(*m_preferences, *m_clock, *m_events);
     m_workflows = std::make_unique<FileTranscriptionWorkflowStore>(m_paths->transcriptionWorkflows());
     if (options.transcription) {

@@ -24,6 +24,7 @@ class GoogleAuth;
 class LiveCaptureService;
 class MicPermission;
 class MinutesAPI;
+class MeetingAnalyzer;
 class MinutesLayoutStore;
 class MinutesStreamRouter;
 class LayoutImages;
@@ -123,6 +124,8 @@ public:
     ProductionTranscriptionSession& transcription() { return *m_transcription; }
     // The transcription job calls, also used by the meeting page's analysis.
     TranscriptionJobClient& transcriptionJobs() { return *m_transcriptionJobs; }
+    // The meeting page's analysis, over the transcription job calls.
+    MeetingAnalyzer& meetingAnalyzer() { return *m_meetingAnalyzer; }
     BackgroundUploadCoordinator& uploads() { return *m_uploads; }
     AppModel& model() { return *m_model; }
 
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<CalendarConnectService> m_calendar;
     std::unique_ptr<MeetingsStore> m_meetings;
     std::unique_ptr<TranscriptionJobClient> m_transcriptionJobs;
+    std::unique_ptr<MeetingAnalyzer> m_meetingAnalyzer;
     std::unique_ptr<BackgroundUploadCoordinator> m_uploads;
     std::unique_ptr<FileTranscriptionWorkflowStore> m_workflows;
     std::unique_ptr<ProductionTranscriptionSession> m_transcription;

@@ -122,6 +122,9 @@ bool MeetingModel::assign(T& field, const T& value)
 MeetingModel::MeetingModel(MeetingRef ref, Services services, QObject* parent)
     : QObject(parent), m_ref(std::move(ref)), m_services(std::move(services))
 {
+    m_writer = m_services.makeWriter ? m_services.makeWriter(this) : nullptr;
+    if (m_writer)
+        connect(m_writer, &MeetingMinutes::changed, this, &MeetingModel::changed);
     m_minutes = m_services.makeMinutes ? m_services.makeMinutes(this) : nullptr;
     if (!m_minutes)
         m_minutes = new HeldMinutes(this);
@@ -261,8 +264,8 @@ QCoro::Task<void> MeetingModel::runLoad()
     assign(m_loadError, std::optional<QString>());
     QCoro::Task<std::optional<LayoutPick>> resolving = minutes::resolvePick(api, id);
     const std::optional<LayoutPick> pick = co_await resolving;
-    if (self && pick)
-        assign(m_layoutPick, *pick);
+    if (self && pick && m_writer)
+        m_writer->restoreLayoutPick(*pick);
 }
 
 QStringList MeetingModel::speakers() const
@@ -300,6 +303,28 @@ QString MeetingModel::detailLine() const
 
 // ---- Minutes ----
 
+namespace {
+const LayoutPick kNoPick;
+const std::optional<QString> kNoFormat;
+const QStringList kNoInstructions;
+const QList<MinutesSource> kOwnTranscript{MinutesSource::thisMeeting()};
+} // namespace
+
+const LayoutPick& MeetingModel::layoutPick() const { return m_writer ? m_writer->layoutPick() : kNoPick; }
+const std::optional<QString>& MeetingModel::format() const { return m_writer ? m_writer->format() : kNoFormat; }
+const QStringList& MeetingModel::instructions() const
+{
+    return m_writer ? m_writer->instructions() : kNoInstructions;
+}
+bool MeetingModel::appendix() const { return m_writer && m_writer->appendix(); }
+const QList<MinutesSource>& MeetingModel::sources() const { return m_writer ? m_writer->sources() : kOwnTranscript; }
+
+void MeetingModel::syncWriter()
+{
+    if (m_writer)
+        m_writer->setMeeting({m_title, m_createdAt, m_result, storedId()});
+}
+
 void MeetingModel::openGetMinutes()
 {
     if (m_services.hasConsent && !m_services.hasConsent()) {
@@ -314,88 +339,53 @@ void MeetingModel::openGetMinutes()
 QStringList MeetingModel::instructionLines(const GetMinutesChoice& choice)
 {
     QStringList lines = choice.instructions;
-    lines.append(choice.attendance ? QStringLiteral("Include the attendance and apologies.")
-                                   : QStringLiteral("Leave out the attendance and apologies."));
-    lines.append(choice.actions ? QStringLiteral("End with the action items, each with its owner and due date where stated.")
-                                : QStringLiteral("Do not list action items."));
+    lines.append(choice.attendance ? MeetingMinutes::attendanceOn : MeetingMinutes::attendanceOff);
+    lines.append(choice.actions ? MeetingMinutes::actionsOn : MeetingMinutes::actionsOff);
     return lines;
 }
 
 void MeetingModel::writeMinutes(const GetMinutesChoice& choice)
 {
-    if (!m_result)
+    if (!m_result || !m_writer)
         return;
-    assign(m_format, std::optional<QString>(choice.format));
-    assign(m_instructions, choice.instructions);
-    assign(m_appendix, choice.appendix);
-    setLayoutPick(choice.pick);
-    const QStringList lines = instructionLines(choice);
+    syncWriter();
+    MinutesRequest built = m_writer->takeChoice(choice);
     setEditing(false);
     setTab(MeetingTab::minutes);
-
+    // The stream the page shows: the writer's own in the app.
     MinutesSession::Request request;
-    QStringList numbers;
-    for (qsizetype p = 0; p < m_sources.size(); ++p) {
-        const MinutesSource& source = m_sources.at(p);
-        const QList<NativeTranscriptSegment>& segments =
-            source.isThis() ? m_result->segments : source.item->segments;
-        for (const NativeTranscriptSegment& segment : segments) {
-            request.segments.append(segment);
-            numbers.append(QString::number(p));
-        }
-    }
-    const auto layout = resolvedLayout();
-    if (layout && layout->own)
-        request.ownTemplateId = layout->templateRef.mid(4);
-    if (m_sources.size() >= 2)
-        request.sourceNumbers = numbers;
-    request.title = m_title;
-    request.templateName = choice.format;
-    request.instructions = lines;
+    request.title = std::move(built.title);
+    request.segments = std::move(built.segments);
+    request.templateName = std::move(built.templateName);
+    request.instructions = std::move(built.instructions);
+    request.ownTemplateId = std::move(built.minutesTemplateId);
+    request.sourceNumbers = std::move(built.segmentSources);
     m_minutes->generate(std::move(request));
 }
 
 void MeetingModel::addSources(const QList<NativeTranscriptHistoryItem>& meetings)
 {
-    QSet<QString> ids;
-    for (const MinutesSource& source : std::as_const(m_sources))
-        if (!source.isThis())
-            ids.insert(source.item->id);
-    bool grew = false;
-    for (const NativeTranscriptHistoryItem& item : meetings) {
-        if (ids.contains(item.id))
-            continue;
-        ids.insert(item.id);
-        m_sources.append(MinutesSource::added(item));
-        grew = true;
-    }
-    if (grew)
-        Q_EMIT changed();
+    if (m_writer)
+        m_writer->addSources(meetings);
 }
 
 void MeetingModel::removeSource(const QString& id)
 {
-    const qsizetype removed = m_sources.removeIf(
-        [&](const MinutesSource& source) { return !source.isThis() && source.item->id == id; });
-    if (removed)
-        Q_EMIT changed();
+    if (m_writer)
+        m_writer->removeSource(id);
 }
 
 void MeetingModel::setLayoutPick(const LayoutPick& pick)
 {
-    assign(m_layoutPick, pick);
-    const auto id = storedId();
-    if (!id)
+    if (!m_writer)
         return;
-    detached(this, minutes::saveChoice(m_services.layouts.api(), *id, pick), "meeting layout choice save");
+    syncWriter(); // the writer saves the pick for a stored meeting
+    m_writer->setLayoutPick(pick);
 }
 
 std::optional<LayoutResult> MeetingModel::resolvedLayout() const
 {
-    const auto& layout = m_services.layouts.layout();
-    if (!layout)
-        return std::nullopt;
-    return resolveLayout(*layout, m_layoutPick.templateRef, m_layoutPick.letterhead, m_format);
+    return m_writer ? m_writer->resolvedLayout() : std::nullopt;
 }
 
 DownloadLayout MeetingModel::downloadLayout() const
@@ -405,7 +395,7 @@ DownloadLayout MeetingModel::downloadLayout() const
         out.templateRef = layout->templateRef;
         out.letterhead = layout->letterhead;
     }
-    out.meetingFormat = m_format;
+    out.meetingFormat = format();
     return out;
 }
 
@@ -418,7 +408,7 @@ QString MeetingModel::documentKey() const
 QString MeetingModel::minutesWithAppendix() const
 {
     const QString text = m_minutes->text();
-    if (!m_appendix || !m_result || m_result->segments.isEmpty())
+    if (!appendix() || !m_result || m_result->segments.isEmpty())
         return text;
     QStringList lines;
     for (const NativeTranscriptSegment& segment : m_result->segments)

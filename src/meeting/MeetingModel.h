@@ -70,6 +70,8 @@ public:
         std::function<QString(const QString& fileName)> titleFromFileName; // none: the name without its extension
         // The meeting's minutes stream and editor; none: minutes are only held, and there is no editor.
         std::function<MinutesSession*(QObject* parent)> makeMinutes;
+        // What the minutes are written from (sources, format, brief, layout pick); none: minutes cannot be written.
+        std::function<MeetingMinutes*(QObject* parent)> makeWriter;
         std::function<MinutesEditor*(QObject* parent)> makeEditor;
     };
 
@@ -79,6 +81,7 @@ public:
     const MeetingRef& ref() const { return m_ref; }
     MinutesSession& minutes() const { return *m_minutes; }
     MinutesEditor* editor() const { return m_editor; }
+    MeetingMinutes* writer() const { return m_writer; }
 
     MeetingTab tab() const { return m_tab; }
     const std::optional<NativeTranscriptionResult>& result() const { return m_result; }
@@ -94,11 +97,12 @@ public:
     const std::optional<QString>& exportError() const { return m_exportError; }
     bool editing() const { return m_editing; }
     const QSet<int>& done() const { return m_done; }
-    const LayoutPick& layoutPick() const { return m_layoutPick; }
-    const std::optional<QString>& format() const { return m_format; }
-    const QStringList& instructions() const { return m_instructions; }
-    bool appendix() const { return m_appendix; }
-    const QList<MinutesSource>& sources() const { return m_sources; }
+    // The minutes choices, as the writer holds them.
+    const LayoutPick& layoutPick() const;
+    const std::optional<QString>& format() const;
+    const QStringList& instructions() const;
+    bool appendix() const;
+    const QList<MinutesSource>& sources() const;
     MinutesSaveState minutesSave() const { return m_minutesSave; }
     // The id the meeting is stored under: the reference's, else the one it was saved under from this page.
     std::optional<QString> storedId() const { return m_ref.id ? m_ref.id : m_savedId; }
@@ -148,6 +152,8 @@ Q_SIGNALS:
 
 private:
     void saveFinishedMinutes(bool loading);
+    // Hands the writer the meeting as it is now.
+    void syncWriter();
     void setResult(std::optional<NativeTranscriptionResult> result, bool newItemList);
     void setMinutesSave(MinutesSaveState state);
     QCoro::Task<void> runLoad();
@@ -162,6 +168,7 @@ private:
     Services m_services;
     MinutesSession* m_minutes = nullptr;
     MinutesEditor* m_editor = nullptr;
+    MeetingMinutes* m_writer = nullptr;
     MeetingTab m_tab = MeetingTab::summary;
     std::optional<NativeTranscriptionResult> m_result;
     QString m_title;
@@ -176,11 +183,6 @@ private:
     std::optional<QString> m_exportError;
     bool m_editing = false;
     QSet<int> m_done;
-    LayoutPick m_layoutPick;
-    std::optional<QString> m_format;
-    QStringList m_instructions;
-    bool m_appendix = false;
-    QList<MinutesSource> m_sources{MinutesSource{}};
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     bool m_loading = false;
     int m_minutesSaveRun = 0;

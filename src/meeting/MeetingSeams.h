@@ -1,5 +1,6 @@
 #pragma once
 #include "library/TranscriptRecord.h"
+#include "people/sharing/SharingRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -112,6 +113,20 @@ class MeetingPeople : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Someone an action item can be given to.
+    struct Assignee {
+        QString userId;
+        QString name;
+        bool operator==(const Assignee&) const = default;
+    };
+
+    // The latest sharing reply; none until the first one arrives.
+    virtual const std::optional<MeetingPeopleData>& data() const = 0;
+    // The meeting's teammates, then the people with access; empty without data.
+    virtual QList<Assignee> assignees() const = 0;
+    // The user asked to be told when the other editor has finished.
+    virtual bool notifyFree() const = 0;
+    virtual void setNotifyFree(bool notify) = 0;
     // "owner" while nothing is known.
     virtual QString access() const = 0;
     virtual std::optional<QString> ownerName() const = 0;

@@ -82,8 +82,9 @@ QString editorTranscript(const QList<NativeTranscriptSegment>& segments)
 
 QString firstWord(const QString& name)
 {
-    const QStringList words = name.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return words.isEmpty() ? QString() : words.first();
+    // Only the plain space separates: a name joined by a tab stays whole, and a name of spaces only is kept as it is.
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    return words.isEmpty() ? name : words.first();
 }
 
 QString layoutHash(const QString& key)

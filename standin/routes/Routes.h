@@ -120,4 +120,12 @@ Reply minutesStreamReply(QList<Reply::Chunk> chunks, const QByteArray& contentTy
                          int status = 200);
 // The demo answer's piece size and pause.
 void setMinutesStreamPacing(StandIn& server, int chunkSize, int pauseMs);
+// Sharing of a meeting: GET /history/<id>/people and the editing lock, POST/DELETE /history/<id>/lock (409 with the
+// holder's name while someone else holds it). A meeting never set is the caller's own and unshared.
+void installSharingRoutes(StandIn& server);
+// The sharing reply of one meeting, in the service's snake-case keys ("editor" present while the lock is held).
+void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObject& sharing);
+QJsonObject meetingSharing(StandIn& server, const QString& meetingId);
+// The newest demo meeting shared with two people, with one teammate to assign to.
+void seedDemoSharing(StandIn& server);
 } // namespace standin

@@ -7,6 +7,7 @@
 #include "library/views/HistoryMenu.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/Segmented.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -121,6 +122,25 @@ private Q_SLOTS:
         QTest::mouseClick(page.stateLink(), Qt::LeftButton);
         QTRY_COMPARE(page.state(), DeskHistory::State::empty);
         QCOMPARE(page.stateText(), QStringLiteral("Your meetings will appear here."));
+    }
+
+    // Sharing is not in this build: the shared tab says so, and the user's own list is kept for the way back.
+    void sharedTabSaysNotAvailable()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        const int loads = rig.lightLoads();
+        QTest::mouseClick(page.viewSwitch()->segment(1), Qt::LeftButton);
+        QVERIFY(page.sharedView());
+        QCOMPARE(page.subtitle(), QStringLiteral("Meetings your teammates invited you to"));
+        QCOMPARE(page.stateText(), QStringLiteral("Meetings shared with you are not available yet."));
+        QVERIFY(!page.listView()->isVisible());
+        QVERIFY(!page.kindChip(QStringLiteral("Board"))->isVisible());
+        QTest::mouseClick(page.viewSwitch()->segment(0), Qt::LeftButton);
+        QCOMPARE(page.subtitle(), QStringLiteral("All your meetings"));
+        QVERIFY(page.listView()->isVisible());
+        QCOMPARE(rig.lightLoads(), loads);
     }
 
     // A failed reload of the same list keeps the rows and shows the service's words above them, as plain text.

@@ -7,6 +7,8 @@
 #include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "meeting/MeetingModel.h"
+#include "minutes/generation/MeetingMinutes.h"
+#include "minutes/generation/MinutesStreamRouter.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "routes/Routes.h"
 
@@ -19,6 +21,7 @@ struct MeetingRig : NetFixture {
     NativeHistoryService history{network, server.baseUrl(), tokens, events};
     NativeExportService exporter{network, server.baseUrl(), tokens};
     MinutesLayoutStore layouts{*minutes};
+    MinutesStreamRouter streams{network, server.baseUrl(), tokens, refresher};
     FakeFilePanels panels;
     FakeAnalyzer analyzer;
     FakeMinutesDownloader downloader;
@@ -74,6 +77,9 @@ struct MeetingRig : NetFixture {
         s.askConsent = [this] { ++consentAsked; };
         s.showGetMinutes = [this] { ++getMinutesShown; };
         s.reveal = [this](const QString& path) { revealed.append(path); };
+        s.makeWriter = [this](QObject* parent) {
+            return new MeetingMinutes(streams, [this] { return tokens.token(); }, layouts, {}, parent);
+        };
         s.makeMinutes = [this](QObject* parent) {
             auto* made = new FakeMinutesSession(parent);
             session = made;

@@ -11,6 +11,7 @@
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/layout/views/LayoutDialog.h"
 #include "net/TokenStorage.h"
+#include "people/sharing/MeetingPeopleStore.h"
 #include "platform/FileReveal.h"
 #include "ui/DeskDialogs.h"
 
@@ -20,6 +21,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     auto holder = std::make_shared<QPointer<MeetingModel>>();
     MeetingModel::Services wiring{services.history(), services.exporter(), services.minutesLayout(),
                                   services.filePanels(), services.clock()};
+    wiring.analyzer = &services.meetingAnalyzer();
     wiring.hasConsent = [app] { return app->hasAcceptedAIDataSharing(); };
     wiring.askConsent = [app] { app->setShowConsent(true); };
     // The minutes side of the page: the get-minutes dialog's sources and choice, and the stream the page shows. It
@@ -27,8 +29,11 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     TokenStorage* tokens = &services.tokens();
     auto* writer = new MeetingMinutes(services.minutesStreams(), [tokens] { return tokens->token(); },
                                       services.minutesLayout());
-    wiring.makeMinutes = [writer](QObject* parent) -> MinutesSession* {
+    wiring.makeWriter = [writer](QObject* parent) {
         writer->setParent(parent);
+        return writer;
+    };
+    wiring.makeMinutes = [writer](QObject* parent) -> MinutesSession* {
         return new StreamedMinutes(writer->session(), parent);
     };
     AppServices* s = &services;
@@ -51,7 +56,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         model->setEditing(false);
         model->setTab(MeetingTab::minutes);
     });
-    auto* state = new MeetingPageState(model, nullptr);
+    auto* state = new MeetingPageState(model, new MeetingPeopleStore(services.minutes()));
 
     DeskAskContext* ask = &services.askContext();
     MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};

@@ -1,4 +1,5 @@
 #include "library/views/DeskHistory.h"
+#include "ui/Segmented.h"
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
@@ -170,9 +171,9 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     QFont titleFont = Fonts::figtree(32, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.32);
     titles->addWidget(kitLine(QStringLiteral("History"), titleFont, Palette::ink, header));
-    auto* subtitle = kitLine(QStringLiteral("All your meetings"), Fonts::figtree(14), Palette::muted, header);
-    subtitle->setObjectName(QStringLiteral("HistorySubtitle"));
-    titles->addWidget(subtitle);
+    m_subtitle = kitLine(QStringLiteral("All your meetings"), Fonts::figtree(14), Palette::muted, header);
+    m_subtitle->setObjectName(QStringLiteral("HistorySubtitle"));
+    titles->addWidget(m_subtitle);
     titleRow->addLayout(titles, 1);
     auto* searchBox = new SearchBox(header);
     searchBox->setFixedSize(int(pt(kSearchWidth)), int(pt(kSearchHeight)));
@@ -196,16 +197,25 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     searchRow->addWidget(m_search, 1);
     titleRow->addWidget(searchBox, 0, Qt::AlignBottom);
     headerColumn->addLayout(titleRow);
-    auto* chips = new QHBoxLayout;
+    SegmentedLook switchLook = SegmentedLook::page();
+    switchLook.stretch = false;
+    m_views = new Segmented({{false, QStringLiteral("My meetings")}, {true, QStringLiteral("Shared with me")}}, false,
+                            switchLook, header);
+    m_views->setObjectName(QStringLiteral("HistoryViews"));
+    connect(m_views, &Segmented::picked, this, [this](const QVariant& value) { setSharedView(value.toBool()); });
+    headerColumn->addWidget(m_views, 0, Qt::AlignLeft);
+    m_chipRow = new QWidget(header);
+    auto* chips = new QHBoxLayout(m_chipRow);
+    chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(int(pt(8)));
     for (const history::KindFilter& filter : history::kindFilters()) {
-        auto* chip = new KindChip(filter.label, filter.kind, header);
+        auto* chip = new KindChip(filter.label, filter.kind, m_chipRow);
         connect(chip, &PlainPress::clicked, this, [this, kind = filter.kind] { m_list->setKind(kind); });
         chips->addWidget(chip);
         m_chips.append(chip);
     }
     chips->addStretch(1);
-    headerColumn->addLayout(chips);
+    headerColumn->addWidget(m_chipRow);
     page->addWidget(columnOf(header, this,
                              QMargins(int(pt(kSide)), int(pt(kHeaderTop)), int(pt(kSide)), int(pt(kHeaderBottom)))));
 
@@ -311,6 +321,18 @@ PlainPress* DeskHistory::kindChip(const QString& label) const
     return nullptr;
 }
 
+void DeskHistory::setSharedView(bool shared)
+{
+    if (shared == m_sharedView)
+        return;
+    m_sharedView = shared;
+    m_views->setSelection(shared);
+    closeMenu();
+    refresh();
+}
+
+QString DeskHistory::subtitle() const { return m_subtitle->text(); }
+
 QString DeskHistory::stateText() const
 {
     return m_stateText->isHidden() ? QString() : m_stateText->text();
@@ -362,6 +384,18 @@ void DeskHistory::refresh()
     else
         m_state = State::noMatch;
 
+    m_subtitle->setText(m_sharedView ? QStringLiteral("Meetings your teammates invited you to")
+                                     : QStringLiteral("All your meetings"));
+    m_chipRow->setVisible(!m_sharedView);
+    if (m_sharedView) {
+        m_errorLine->hide();
+        m_body->setCurrentIndex(0);
+        m_spinner->hide();
+        m_stateText->setText(QStringLiteral("Meetings shared with you are not available yet."));
+        m_stateText->show();
+        m_stateLink->hide();
+        return;
+    }
     m_errorLine->setText(list.error());
     m_errorLine->setVisible(!list.error().isEmpty() && !noRows);
     m_body->setCurrentIndex(m_state == State::list ? 1 : 0);

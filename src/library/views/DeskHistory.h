@@ -11,6 +11,7 @@ class AppServices;
 class DeskDialogs;
 class HistoryEntriesModel;
 class HistoryList;
+class Segmented;
 class HistoryRowDelegate;
 class HistoryRowMenu;
 class KitText;
@@ -43,6 +44,12 @@ public:
     QLineEdit* searchField() const { return m_search; }
     PlainPress* kindChip(const QString& label) const;
     State state() const { return m_state; }
+    // The "Shared with me" view. Meetings shared by teammates come with sharing, which this build lacks: the view
+    // says so instead of listing them.
+    bool sharedView() const { return m_sharedView; }
+    void setSharedView(bool shared);
+    Segmented* viewSwitch() const { return m_views; }
+    QString subtitle() const;
     QString stateText() const;
     PlainPress* stateLink() const { return m_stateLink; }
     KitText* errorLine() const { return m_errorLine; }
@@ -83,6 +90,10 @@ private:
     HistoryRowDelegate* m_delegate = nullptr;
     QLineEdit* m_search = nullptr;
     QList<PlainPress*> m_chips;
+    QWidget* m_chipRow = nullptr;
+    KitText* m_subtitle = nullptr;
+    Segmented* m_views = nullptr;
+    bool m_sharedView = false;
     KitText* m_errorLine = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_spinner = nullptr;

@@ -4,6 +4,7 @@
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MinutesTab.h"
 #include "meeting/views/TranscriptTab.h"
+#include "people/sharing/views/MeetingPeopleBar.h"
 #include "platform/Clipboard.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -150,6 +151,10 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     m_detail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
     titleRow->addStretch(1);
+    if (auto* people = m_state->people()) {
+        m_peopleBar = new MeetingPeopleBar(*people, false, m_header);
+        titleRow->addWidget(m_peopleBar);
+    }
     m_save = new HeadButton(QStringLiteral("Save"), DSIconName::save, m_header);
     connect(m_save, &HeadButton::clicked, this, [this] {
         if (m_deps.saveSheet)
@@ -203,6 +208,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
         if (m_deps.layoutDialog)
             m_deps.layoutDialog(model(), templateStep);
     }, tabHost);
+    m_minutesTab->setLayoutImages(m_deps.layoutImages);
     m_actionsTab = new ActionsTab(context, tabHost);
     m_tabs->addWidget(m_summaryTab);
     m_tabs->addWidget(m_transcriptTab);
@@ -259,6 +265,11 @@ QWidget* MeetingPage::currentTab() const { return m_tabs->currentWidget(); }
 
 QString MeetingPage::exportFailure() const { return m_exportAlert->isHidden() ? QString() : m_exportText->text(); }
 
+MeetingPeopleBar* MeetingPage::peopleBar() const
+{
+    return m_peopleBar && !m_peopleBar->isHidden() ? m_peopleBar : nullptr;
+}
+
 QString MeetingPage::sharingLine() const { return m_sharing->isHidden() ? QString() : m_sharing->text(); }
 
 void MeetingPage::applyAsk()
@@ -309,6 +320,11 @@ void MeetingPage::refresh()
     m_save->setVisible(access != QLatin1String("view") && m_deps.saveSheet);
     m_share->setEnabled(!meeting.exporting());
     MeetingPeople* people = m_state->people();
+    if (m_peopleBar) {
+        // A meeting of the user's own shows its people only to a team; one shared with the user always does.
+        m_peopleBar->setVisible(meeting.storedId() && (m_deps.hasTeam || access != QLatin1String("owner")));
+        m_peopleBar->setCanInvite(access == QLatin1String("owner") && m_deps.hasTeam);
+    }
     const bool shared = people && access != QLatin1String("owner") && people->ownerName();
     m_sharing->setVisible(shared);
     if (shared)

@@ -7,6 +7,8 @@
 
 class HeadButton;
 class KitText;
+class LayoutImages;
+class MeetingPeopleBar;
 class MeetingPageState;
 struct MeetingAskState;
 class MinutesLayoutStore;
@@ -28,6 +30,7 @@ struct MeetingPageDeps {
     std::function<void(MeetingModel&, bool templateStep)> layoutDialog;
     std::function<QWidget*(MinutesEditor&)> editorView;
     bool hasTeam = false;
+    LayoutImages* layoutImages = nullptr; // the letterhead's pictures on the minutes sheet
 };
 
 // The page of one open meeting: loading, a load error, or the meeting with its header, tabs and the tab in view;
@@ -53,6 +56,8 @@ public:
     MinutesWordWindow* editorWindow() const { return m_editor; }
     QString exportFailure() const;
     QString sharingLine() const;
+    // The faces of the people with access; none when the page shows no bar.
+    MeetingPeopleBar* peopleBar() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +79,7 @@ private:
     TextLink* m_crumbTitle = nullptr;
     KitText* m_title = nullptr;
     KitText* m_detail = nullptr;
+    MeetingPeopleBar* m_peopleBar = nullptr;
     HeadButton* m_save = nullptr;
     HeadButton* m_share = nullptr;
     QMenu* m_shareMenu = nullptr;

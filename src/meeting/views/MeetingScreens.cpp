@@ -92,10 +92,30 @@ struct Built {
     FakeMeetingPeople* people;
 };
 
-Built build(MeetingRef ref, bool withLayout = false)
+// A meeting the user shares with three people, one of whom is editing its minutes.
+MeetingPeopleData sharedPeople(const QString& access, bool editing)
+{
+    MeetingPeopleData data;
+    data.access = access;
+    data.owner = {QStringLiteral("u-amara"), QStringLiteral("Amara Obi"), access == QLatin1String("owner")};
+    for (const char* name : {"Tunde Bello", "Grace Lee", "Kofi Asante"}) {
+        MeetingPerson person;
+        person.name = QString::fromLatin1(name);
+        person.userId = QStringLiteral("u-") + person.name.section(u' ', 0, 0).toLower();
+        person.shareId = QStringLiteral("s-") + person.userId;
+        person.access = QStringLiteral("edit");
+        data.people.append(person);
+    }
+    if (editing)
+        data.editor = MeetingEditor{QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello"), false,
+                                    QStringLiteral("2026-01-15T09:05:00Z")};
+    return data;
+}
+
+Built build(MeetingRef ref, bool withLayout = false, bool team = false)
 {
     AppServices& s = *world().services;
-    if (withLayout && !s.minutesLayout().layout()) {
+    if (withLayout) {
         MinutesLayoutData data;
         data.builtin = QStringLiteral("classic");
         data.builtins = {{QStringLiteral("classic"), QStringLiteral("Classic")}};
@@ -105,6 +125,12 @@ Built build(MeetingRef ref, bool withLayout = false)
     }
     Built built{};
     MeetingModel::Services wiring{s.history(), s.exporter(), s.minutesLayout(), s.filePanels(), s.clock()};
+    AppServices* app = &s;
+    wiring.makeWriter = [app](QObject* parent) {
+        TokenStorage* tokens = &app->tokens();
+        return new MeetingMinutes(app->minutesStreams(), [tokens] { return tokens->token(); }, app->minutesLayout(), {},
+                                  parent);
+    };
     wiring.makeMinutes = [&built](QObject* parent) { return built.session = new FakeMinutesSession(parent); };
     wiring.makeEditor = [&built](QObject* parent) { return built.editor = new FakeMinutesEditor(parent); };
     auto* model = new MeetingModel(std::move(ref), std::move(wiring));
@@ -112,6 +138,8 @@ Built build(MeetingRef ref, bool withLayout = false)
     auto* state = new MeetingPageState(model, built.people);
     MeetingPageDeps deps{s.urlOpener(), s.clipboard(), s.clock(), s.minutesLayout()};
     deps.saveSheet = [](MeetingModel&) {};
+    deps.hasTeam = team;
+    deps.layoutImages = &s.layoutImages();
     built.page = new MeetingPage(state, std::move(deps));
     return built;
 }
@@ -177,7 +205,8 @@ BOARDLYN_SCREEN("meeting-minutes-locked", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
         built.session->setText(kMinutes);
         built.people->set(QStringLiteral("edit"), QStringLiteral("Amara Obi"), QStringLiteral("Tunde Bello"), {},
-                          QStringLiteral("Tunde Bello is editing these minutes right now."));
+                          QStringLiteral("Tunde Bello is editing these minutes."));
+        built.people->setData(sharedPeople(QStringLiteral("edit"), true));
     }, true);
 }, kPage)
 BOARDLYN_SCREEN("meeting-editor", [] {
@@ -188,6 +217,40 @@ BOARDLYN_SCREEN("meeting-editor", [] {
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
     });
+}, kPage)
+BOARDLYN_SCREEN("meeting-shared", [] {
+    Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
+                         QStringLiteral("summary")});
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    built.people->setData(sharedPeople(QStringLiteral("edit"), true));
+    return static_cast<QWidget*>(built.page);
+}, kPage)
+BOARDLYN_SCREEN("meeting-actions-assign", [] {
+    Built built = build({QStringLiteral("m-team"), sample(), QStringLiteral("Board meeting, January"),
+                         QStringLiteral("actions")}, false, true);
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    built.people->setData(sharedPeople(QStringLiteral("owner"), false));
+    built.people->setAssignees({{QStringLiteral("u-grace"), QStringLiteral("Grace Lee")},
+                                {QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello")}});
+    return static_cast<QWidget*>(built.page);
+}, kPage)
+BOARDLYN_SCREEN("meeting-minutes-letterhead", [] {
+    Built built = build({std::nullopt, sample(), QStringLiteral("Board meeting, January"), QStringLiteral("minutes")});
+    AppServices& s = *world().services;
+    MinutesLayoutData data;
+    data.builtin = QStringLiteral("classic");
+    data.builtins = {{QStringLiteral("classic"), QStringLiteral("Classic")}};
+    data.letterheadMode = QStringLiteral("own");
+    data.letterhead.source = QStringLiteral("typed");
+    LetterheadPreview preview;
+    preview.kind = QStringLiteral("typed");
+    preview.header.lines = QList<QString>{QStringLiteral("Acme Holdings Ltd"),
+                                          QStringLiteral("12 Marina Road, Lagos \u00B7 RC 123456")};
+    data.letterhead.preview = preview;
+    s.minutesLayout().setLayout(data);
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    built.session->setText(kMinutes);
+    return static_cast<QWidget*>(built.page);
 }, kPage)
 BOARDLYN_SCREEN("meeting-loading", [] {
     Built built = build({});

@@ -5,6 +5,7 @@
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
 #include "meeting/views/MeetingButtons.h"
+#include "people/sharing/views/ActionAssignChip.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
@@ -318,6 +319,13 @@ QList<QWidget*> ActionsTab::checkBoxes() const
     return boxes;
 }
 
+bool ActionsTab::canAssign() const
+{
+    MeetingPeople* people = m_context.state.people();
+    return m_context.hasTeam && !m_context.state.isViewer() && m_model.storedId() && people
+        && !people->assignees().isEmpty();
+}
+
 void ActionsTab::refresh()
 {
     const QList<NativeActionItem> items =
@@ -341,12 +349,18 @@ void ActionsTab::refresh()
     m_find->setEnabled(!m_model.analyzing());
 
     const bool viewer = m_context.state.isViewer();
-    if (m_built && items == m_builtItems && m_model.done() == m_builtDone && viewer == m_builtViewer)
+    MeetingPeople* people = m_context.state.people();
+    const QList<MeetingPeople::Assignee> team = people ? people->assignees() : QList<MeetingPeople::Assignee>();
+    const bool assignable = canAssign();
+    if (m_built && items == m_builtItems && m_model.done() == m_builtDone && viewer == m_builtViewer
+        && team == m_builtTeam && assignable == m_builtCanAssign)
         return;
     m_built = true;
     m_builtItems = items;
     m_builtDone = m_model.done();
     m_builtViewer = viewer;
+    m_builtTeam = team;
+    m_builtCanAssign = assignable;
     clearLayout(m_rows);
     const QDate today = m_context.clock.now().toTimeZone(m_context.clock.timeZone()).date();
     for (int i = 0; i < items.size(); ++i) {
@@ -375,8 +389,14 @@ void ActionsTab::refresh()
         texts->addWidget(text);
         auto* chips = new QHBoxLayout;
         chips->setSpacing(qRound(pt(6)));
-        const QString owner = item.owner.value_or(QString());
-        chips->addWidget(chip(owner.isEmpty() ? QStringLiteral("Unassigned") : owner, QFont::Medium, row));
+        QPointer<MeetingModel> model(&m_model);
+        chips->addWidget(new ActionAssignChip(item, done, team, assignable,
+                                              [model, i](const std::optional<QString>& userId,
+                                                         const std::optional<QString>& name) {
+                                                  if (model)
+                                                      model->assignActionItem(i, userId, name);
+                                              },
+                                              row));
         const QString due = item.due.value_or(QString());
         Q_UNUSED(today)
         chips->addWidget(chip(due.isEmpty() ? QStringLiteral("No due date")

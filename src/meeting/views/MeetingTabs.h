@@ -1,5 +1,6 @@
 #pragma once
 #include "library/TranscriptRecord.h"
+#include "meeting/MeetingSeams.h"
 
 #include <QPointer>
 #include <QSet>
@@ -64,6 +65,8 @@ public:
     DSButton* findButton() const { return m_find; }
     QList<QWidget*> checkBoxes() const;
     QWidget* shareButton() const { return m_share; }
+    // Whether the rows offer assigning: a team, write access, a stored meeting and someone to choose.
+    bool canAssign() const;
 
 private:
     void refresh();
@@ -82,5 +85,7 @@ private:
     QList<NativeActionItem> m_builtItems;
     QSet<int> m_builtDone;
     bool m_builtViewer = false;
+    QList<MeetingPeople::Assignee> m_builtTeam;
+    bool m_builtCanAssign = false;
     bool m_built = false;
 };

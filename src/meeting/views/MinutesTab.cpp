@@ -6,6 +6,8 @@
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
+#include "minutes/layout/views/LayoutPreviews.h"
+#include "people/sharing/views/MeetingEditingBanner.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -90,8 +92,10 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     auto* notices = new QVBoxLayout(m_notices);
     notices->setContentsMargins(0, 0, 0, 0);
     notices->setSpacing(0);
-    m_banner = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::ink, 0, m_notices);
-    notices->addWidget(m_banner);
+    if (auto* people = m_context.state.people()) {
+        m_banner = new MeetingEditingBanner(*people, m_notices);
+        notices->addWidget(m_banner);
+    }
     m_noteRow = new QWidget(m_notices);
     m_noteRow->setObjectName(QStringLiteral("FreeNote"));
     m_noteRow->setStyleSheet(QStringLiteral("#FreeNote{background:%1;border-radius:%2px;}")
@@ -214,6 +218,15 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     });
     stage->addWidget(m_stop);
     sheetColumn->addWidget(m_stageRow);
+    // The letterhead's header reaches 16 points into the side margins and 12 into the top one.
+    m_head = new QWidget(sheet);
+    auto* head = new QVBoxLayout(m_head);
+    head->setContentsMargins(0, 0, 0, 0);
+    auto* headHost = new QVBoxLayout;
+    headHost->setContentsMargins(-qRound(pt(16)), -qRound(pt(12)), -qRound(pt(16)), qRound(pt(28)) - sheetColumn->spacing());
+    headHost->addWidget(m_head);
+    sheetColumn->addLayout(headHost);
+    m_head->hide();
     m_paper = new MinutesPaperView(&m_context.opener, sheet);
     sheetColumn->addWidget(m_paper);
     sheetColumn->addStretch(1);
@@ -227,6 +240,13 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     if (auto* people = m_context.state.people())
         connect(people, &MeetingPeople::changed, this, &MinutesTab::refresh);
     setSide(40);
+}
+
+void MinutesTab::setLayoutImages(LayoutImages* images)
+{
+    m_images = images;
+    m_headShown.reset();
+    refresh();
 }
 
 void MinutesTab::setSide(int side)
@@ -258,11 +278,12 @@ void MinutesTab::refresh()
 
     // Notices.
     const std::optional<QString> other = people ? people->otherEditor() : std::nullopt;
-    const bool banner = other && !m_model.editing();
-    m_banner->setText(banner ? meeting::firstWord(*other) + QStringLiteral(" is editing these minutes. You can read "
-                                                                            "them; changes appear when they finish.")
-                             : QString());
-    m_banner->setVisible(banner);
+    const bool banner = other && !m_model.editing() && people->data() && people->data()->editor;
+    if (m_banner) {
+        if (banner)
+            m_banner->setEditor(*people->data()->editor);
+        m_banner->setVisible(banner);
+    }
     const QString note = people ? people->freeNote() : QString();
     m_note->setText(note);
     m_noteRow->setVisible(!banner && !note.isEmpty());
@@ -315,6 +336,23 @@ void MinutesTab::refresh()
                                     : QStringLiteral("Writing the minutes\u2026"));
     m_paper->setVisible(!text.isEmpty());
     m_paper->setSource(text);
+    const bool head = m_state == State::finished && layout && layout->head && !layout->head->header.isEmpty();
+    if (head && m_headShown != layout->head->header) {
+        m_headShown = layout->head->header;
+        delete m_headPart;
+        m_headPart = new QWidget(m_head);
+        m_headPart->setObjectName(QStringLiteral("LetterheadHeader"));
+        auto* part = new QVBoxLayout(m_headPart);
+        part->setContentsMargins(0, 0, 0, 0);
+        part->setSpacing(qRound(pt(12)));
+        part->addWidget(new HeadPartView(*m_headShown, 11, m_images, m_headPart));
+        auto* rule = new QWidget(m_headPart);
+        rule->setFixedHeight(1);
+        fillWith(rule, QColor(0xD0, 0xD5, 0xDD));
+        part->addWidget(rule);
+        m_head->layout()->addWidget(m_headPart);
+    }
+    m_head->setVisible(head);
     if (m_state == State::finished)
         prefetch();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "minutes/layout/LayoutRecords.h"
 #include "meeting/MeetingSeams.h"
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MeetingTabs.h"
@@ -8,6 +9,8 @@
 #include <functional>
 
 class KitText;
+class LayoutImages;
+class MeetingEditingBanner;
 class MinutesLayoutStore;
 class MinutesPaperView;
 class QStackedLayout;
@@ -31,6 +34,11 @@ public:
     QString stageLine() const;
     QString letterheadLine() const;
     MinutesPaperView* paper() const { return m_paper; }
+    // Where the letterhead's pictures come from; none: the header shows its lines only.
+    void setLayoutImages(LayoutImages* images);
+    // The letterhead header drawn on the sheet, if any.
+    QWidget* letterheadHeader() const { return m_head->isHidden() ? nullptr : m_headPart; }
+    MeetingEditingBanner* editingBanner() const { return m_banner; }
     DSButton* getMinutesButton() const { return m_getMinutes; }
     QWidget* editButton() const { return m_edit; }
     QWidget* stopButton() const { return m_stop; }
@@ -51,7 +59,7 @@ private:
     QWidget* m_notices = nullptr;
     KitText* m_note = nullptr;
     QWidget* m_noteRow = nullptr;
-    KitText* m_banner = nullptr;
+    MeetingEditingBanner* m_banner = nullptr;
     KitText* m_lockError = nullptr;
 
     QWidget* m_header = nullptr;
@@ -73,6 +81,10 @@ private:
     KitText* m_stage = nullptr;
     TextLink* m_stop = nullptr;
     MinutesPaperView* m_paper = nullptr;
+    QWidget* m_head = nullptr; // the letterhead's header on top of the sheet
+    QWidget* m_headPart = nullptr;
+    std::optional<LetterheadPart> m_headShown;
+    LayoutImages* m_images = nullptr;
 };
 
 // The full-window editor of the minutes: back, the meeting's name, whether the minutes are saved, Save, and the

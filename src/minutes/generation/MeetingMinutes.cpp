@@ -114,16 +114,29 @@ MinutesRequest MeetingMinutes::buildRequest(const Meeting& meeting, const QList<
     return request;
 }
 
-bool MeetingMinutes::writeMinutes(const GetMinutesChoice& choice)
+void MeetingMinutes::restoreLayoutPick(const LayoutPick& pick)
 {
-    if (!m_meeting.result)
-        return false;
+    if (m_layoutPick == pick)
+        return;
+    m_layoutPick = pick;
+    Q_EMIT changed();
+}
+
+MinutesRequest MeetingMinutes::takeChoice(const GetMinutesChoice& choice)
+{
     m_format = choice.format;
     m_instructions = choice.instructions;
     m_appendix = choice.appendix;
     setLayoutPick(choice.pick);
+    return buildRequest(m_meeting, m_sources, choice, resolvedLayout());
+}
+
+bool MeetingMinutes::writeMinutes(const GetMinutesChoice& choice)
+{
+    if (!m_meeting.result)
+        return false;
+    const MinutesRequest request = takeChoice(choice);
     Q_EMIT writeStarted();
-    const MinutesRequest request = buildRequest(m_meeting, m_sources, choice, resolvedLayout());
     m_session->generate(request);
     Q_EMIT changed();
     return true;

@@ -81,8 +81,14 @@ public:
     // The firm's layout for these minutes; none while the firm's layout is not loaded.
     std::optional<LayoutResult> resolvedLayout() const;
 
+    // A pick read back from the service: shown, not saved again.
+    void restoreLayoutPick(const LayoutPick& pick);
+
     // Stores the choice and starts the stream. False, changing nothing, without a transcription result.
     bool writeMinutes(const GetMinutesChoice& choice);
+    // Stores the choice (format, brief, appendix, layout pick) and returns the request it makes of the sources,
+    // for a caller that sends it through a stream of its own.
+    MinutesRequest takeChoice(const GetMinutesChoice& choice);
     // The request a choice makes of these sources (pure).
     static MinutesRequest buildRequest(const Meeting& meeting, const QList<MinutesSource>& sources,
                                        const GetMinutesChoice& choice, const std::optional<LayoutResult>& layout);

@@ -138,6 +138,29 @@ void FakeMeetingPeople::set(const QString& access, const std::optional<QString>&
     Q_EMIT changed();
 }
 
+void FakeMeetingPeople::setNotifyFree(bool notify)
+{
+    m_notifyFree = notify;
+    Q_EMIT changed();
+}
+
+void FakeMeetingPeople::setData(const std::optional<MeetingPeopleData>& data)
+{
+    m_data = data;
+    if (data) {
+        m_access = data->access;
+        m_owner = data->owner.name;
+        m_other = data->editor && !data->editor->you ? std::optional<QString>(data->editor->name) : std::nullopt;
+    }
+    Q_EMIT changed();
+}
+
+void FakeMeetingPeople::setAssignees(const QList<Assignee>& assignees)
+{
+    m_assignees = assignees;
+    Q_EMIT changed();
+}
+
 QCoro::Task<MeetingAnalyzer::Analysis> FakeAnalyzer::analyze(QString title, QList<NativeTranscriptSegment>)
 {
     ++calls;

@@ -79,6 +79,10 @@ class FakeMeetingPeople final : public MeetingPeople {
     Q_OBJECT
 public:
     using MeetingPeople::MeetingPeople;
+    const std::optional<MeetingPeopleData>& data() const override { return m_data; }
+    QList<Assignee> assignees() const override { return m_assignees; }
+    bool notifyFree() const override { return m_notifyFree; }
+    void setNotifyFree(bool notify) override;
     QString access() const override { return m_access; }
     std::optional<QString> ownerName() const override { return m_owner; }
     std::optional<QString> otherEditor() const override { return m_other; }
@@ -93,6 +97,9 @@ public:
     void set(const QString& access, const std::optional<QString>& owner = std::nullopt,
              const std::optional<QString>& other = std::nullopt, const QString& note = {},
              const QString& lockError = {});
+    // The sharing reply the bar draws (access and owner follow it) and the people an item can be given to.
+    void setData(const std::optional<MeetingPeopleData>& data);
+    void setAssignees(const QList<Assignee>& assignees);
 
     bool grant = true;
     QList<std::optional<QString>> openedIds;
@@ -102,6 +109,9 @@ public:
     QStringList* journal = nullptr;
 
 private:
+    std::optional<MeetingPeopleData> m_data;
+    QList<Assignee> m_assignees;
+    bool m_notifyFree = false;
     QString m_access = QStringLiteral("owner");
     std::optional<QString> m_owner;
     std::optional<QString> m_other;

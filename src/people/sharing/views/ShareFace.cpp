@@ -1,0 +1,56 @@
+#include "people/sharing/views/ShareFace.h"
+
+#include "people/sharing/SharingText.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+
+namespace {
+const QColor kEditingDot(0x16, 0xA3, 0x4A);
+}
+
+ShareFace::ShareFace(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look))
+{
+    setToolTip(m_look.name);
+    setFixedSize(sizeHint());
+}
+
+QSize ShareFace::sizeHint() const
+{
+    const int side = qCeil(pt(m_look.size + 4));
+    return {side, side};
+}
+
+void ShareFace::paint(QPainter& painter, const Look& look, const QRectF& disc)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const sharing::FaceTone tone = look.owner ? sharing::FaceTone{Palette::cobalt, Palette::white}
+                                              : sharing::faceTone(look.tone);
+    painter.setPen(QPen(Palette::white, pt(2)));
+    painter.setBrush(tone.disc);
+    painter.drawEllipse(disc.adjusted(-pt(1), -pt(1), pt(1), pt(1)));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(disc);
+    painter.setFont(Fonts::figtree(look.size >= 34 ? 12 : 11, QFont::DemiBold));
+    painter.setPen(tone.text);
+    painter.drawText(disc, Qt::AlignCenter, sharing::initials(look.name));
+    if (look.editing) {
+        const qreal d = pt(10);
+        const QRectF dot(disc.right() - d + pt(1), disc.bottom() - d + pt(1), d, d);
+        painter.setPen(QPen(Palette::white, pt(2)));
+        painter.setBrush(kEditingDot);
+        painter.drawEllipse(dot.adjusted(-pt(1), -pt(1), pt(1), pt(1)));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(dot);
+    }
+    painter.restore();
+}
+
+void ShareFace::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal inset = pt(2);
+    paint(painter, m_look, QRectF(inset, inset, pt(m_look.size), pt(m_look.size)));
+}
