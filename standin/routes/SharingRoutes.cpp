@@ -13,7 +13,7 @@ const QString kYou = QStringLiteral("u-you");
 QString meetingId(const Request& request)
 {
     const QList<QByteArray> segments = request.pathSegments();
-    return segments.size() >= 3 ? QUrl::fromPercentEncoding(segments.at(2)) : QString();
+    return segments.size() >= 2 ? QUrl::fromPercentEncoding(segments.at(1)) : QString();
 }
 
 QJsonObject ownMeeting()

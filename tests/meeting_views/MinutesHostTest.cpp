@@ -6,6 +6,7 @@
 #include "app/AppModel.h"
 #include "app/views/MeetingPageFactory.h"
 #include "meeting/MeetingModel.h"
+#include "meeting/MeetingPageState.h"
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesTab.h"
@@ -76,6 +77,66 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(minutesSaves().size(), 1);
         QCOMPARE(minutesSaves().first(), meeting.minutes().text());
+        // The page reads the dialog's choice from the one writer: no second copy of it.
+        QCOMPARE(meeting.format(), meeting.writer()->format());
+        QVERIFY(meeting.format().has_value());
+    }
+
+    // The page as the app builds it, for a meeting shared with the user: its people come from the service, the
+    // lock is taken and given back there, the analysis goes through the job client, and Save opens the save sheet.
+    void sharedMeetingPeopleLockAnalysisAndSave()
+    {
+        ServicesRig rig;
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installTranscriptionRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::setHistory(rig.server,
+                            QJsonArray{QJsonObject{{"id", "m-2"}, {"title", "Audit"}, {"fileName", ""},
+                                                   {"createdAt", "2026-11-18T10:00:00Z"},
+                                                   {"segments", QJsonArray{QJsonObject{{"speaker", "Ama"},
+                                                                                       {"timestamp", "00:00:02"},
+                                                                                       {"text", "We open."},
+                                                                                       {"part", ""}}}}}});
+        const QJsonObject owner{{"user_id", "u-9"}, {"name", "Amara Obi"}, {"you", false}};
+        standin::setMeetingSharing(
+            rig.server, "m-2",
+            QJsonObject{{"access", "edit"}, {"owner", owner},
+                        {"people", QJsonArray{QJsonObject{{"share_id", "s1"}, {"user_id", "u1"}, {"name", "Ada Lee"},
+                                                          {"email", "a@x"}, {"access", "edit"}, {"you", true}}}}});
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        services.model().acceptAIDataSharing();
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget(makeMeetingPage(
+            services, dialogs, TranscriptRef{QStringLiteral("m-2"), std::nullopt, std::nullopt, std::nullopt}));
+        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        QVERIFY(page);
+        widget->resize(1100, 800);
+        widget->show();
+        MeetingModel& meeting = page->model();
+        QTRY_VERIFY(meeting.result().has_value());
+        QTRY_COMPARE(page->sharingLine(), QStringLiteral("Shared with you by Amara Obi \u00B7 you can edit"));
+        QVERIFY(page->peopleBar());
+
+        // Analysis: the summary and the items come from the service and are saved to the meeting.
+        meeting.analyze();
+        QTRY_COMPARE(meeting.result()->summary, std::optional<QString>(QStringLiteral("Summary of Audit")));
+        QTRY_VERIFY(!meeting.analyzing());
+        QCOMPARE(rig.server.count("POST", "/analyze"), 1);
+
+        // The page's people store is the service's: the lock of a shared meeting is taken and given back there.
+        MeetingPeople* people = page->state().people();
+        QVERIFY(people);
+        QVERIFY(await(people->beginEditing()));
+        QCOMPARE(rig.server.count("POST", "/history/m-2/lock"), 1);
+        await(people->endEditing());
+        QCOMPARE(rig.server.count("DELETE", "/history/m-2/lock"), 1);
+
+        // Save opens the save sheet over this meeting.
+        QVERIFY(!page->saveButton()->isHidden());
+        page->saveButton()->click();
+        QVERIFY(dialogs.isOpen());
     }
 };
 

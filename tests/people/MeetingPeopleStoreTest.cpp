@@ -6,6 +6,7 @@
 #include "people/sharing/MeetingPeopleStore.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
         standin::setMeetingSharing(rig.f.server, "m1", sharing({person("u-t", "Tunde Bello")}));
         rig.store.open(QStringLiteral("m1"));
         QTRY_VERIFY(rig.store.data().has_value());
-        rig.f.tokens.clear();
+        rig.f.tokens.removeTokens();
         QVERIFY(!await(rig.store.beginEditing()));
         QCOMPARE(rig.store.lockError(), QStringLiteral("Sign in again to continue."));
     }

@@ -7,6 +7,7 @@
 #include "meeting/MeetingPageState.h"
 #include "meeting/StreamedMinutes.h"
 #include "meeting/views/MeetingPage.h"
+#include "library/views/SaveMeetingSheet.h"
 #include "minutes/generation/MeetingMinutes.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/layout/views/LayoutDialog.h"
@@ -64,6 +65,32 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     deps.ask = [ask](const MeetingAskState& state) {
         ask->setEditing(state.editing);
         ask->setHidden(state.hidden);
+    };
+    deps.layoutImages = &services.layoutImages();
+    deps.saveSheet = [s, presenter, app](MeetingModel& meeting) {
+        if (!meeting.result())
+            return;
+        QPointer<MeetingModel> target(&meeting);
+        const QString minutes = meeting.minutes().text();
+        SaveMeetingSheet::Start start{*meeting.result(),
+                                      meeting.title(),
+                                      meeting.company().value_or(QString()),
+                                      meeting.notes().value_or(QString()),
+                                      minutes.isEmpty() ? std::nullopt : std::optional<QString>(minutes),
+                                      meeting.storedId()};
+        const QString jobID = meeting.result()->jobID;
+        presenter->open(new SaveMeetingSheet(
+            s->history(), std::move(start),
+            [target, app, jobID](const QString& title, const std::optional<QString>& company,
+                                 const std::optional<QString>& notes) {
+                if (target) {
+                    target->setSavedId(jobID);
+                    target->setTitle(title);
+                    target->setCompany(company);
+                    target->setNotes(notes);
+                }
+                app->refreshHistory();
+            }));
     };
     deps.layoutDialog = [s, presenter](MeetingModel& meeting, bool templateStep) {
         QPointer<MeetingModel> target(&meeting);
