@@ -194,6 +194,7 @@ private Q_SLOTS:
         QVERIFY(banner && banner->isVisible());
         QCOMPARE(banner->title(), QStringLiteral("Tunde Bello is editing these minutes"));
         QCOMPARE(banner->subtitle(), QStringLiteral("Since 09:05. You can read along; Edit opens for you when they're done."));
+        QCOMPARE(rig.page->minutesTab()->editingPill(), QStringLiteral("Tunde is editing"));
         QTest::mouseClick(banner->notifyButton(), Qt::LeftButton);
         QVERIFY(rig.people->notifyFree());
         QCOMPARE(banner->notifyButton()->title(), QStringLiteral("We'll tell you here"));

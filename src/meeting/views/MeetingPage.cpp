@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -183,8 +184,12 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     tabs->addStretch(1);
     column->addWidget(m_tabBar);
 
-    m_sharing = kitLine({}, Fonts::figtree(13), Palette::muted, m_loaded);
-    column->addWidget(m_sharing);
+    // The text draws at its own left edge: its row carries the page's side padding.
+    m_sharingRow = new QWidget(m_loaded);
+    auto* sharingRow = new QHBoxLayout(m_sharingRow);
+    m_sharing = kitLine({}, Fonts::figtree(13), Palette::muted, m_sharingRow);
+    sharingRow->addWidget(m_sharing, 1);
+    column->addWidget(m_sharingRow);
 
     m_exportAlert = new QWidget(m_loaded);
     m_exportAlert->setObjectName(QStringLiteral("ExportAlert"));
@@ -270,7 +275,7 @@ MeetingPeopleBar* MeetingPage::peopleBar() const
     return m_peopleBar && !m_peopleBar->isHidden() ? m_peopleBar : nullptr;
 }
 
-QString MeetingPage::sharingLine() const { return m_sharing->isHidden() ? QString() : m_sharing->text(); }
+QString MeetingPage::sharingLine() const { return m_sharingRow->isHidden() ? QString() : m_sharing->text(); }
 
 void MeetingPage::applyAsk()
 {
@@ -306,10 +311,13 @@ void MeetingPage::refresh()
         const int inset = qRound(pt(side));
         m_header->layout()->setContentsMargins(inset, qRound(pt(32)), inset, 0);
         m_tabBar->layout()->setContentsMargins(inset, qRound(pt(16)), inset, 0);
-        m_sharing->setContentsMargins(inset, qRound(pt(12)), inset, 0);
+        m_sharingRow->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
         m_exportAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
-        for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), m_actionsTab})
-            tab->setContentsMargins(inset, 0, inset, 0);
+        for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), m_actionsTab}) {
+            // A scrolling tab pads what it scrolls, so its scroll bar stays at the window's edge.
+            auto* area = qobject_cast<QScrollArea*>(tab);
+            (area && area->widget() ? area->widget() : tab)->setContentsMargins(inset, 0, inset, 0);
+        }
         m_minutesTab->setSide(side);
     }
 
@@ -326,7 +334,7 @@ void MeetingPage::refresh()
         m_peopleBar->setCanInvite(access == QLatin1String("owner") && m_deps.hasTeam);
     }
     const bool shared = people && access != QLatin1String("owner") && people->ownerName();
-    m_sharing->setVisible(shared);
+    m_sharingRow->setVisible(shared);
     if (shared)
         m_sharing->setText(QStringLiteral("Shared with you by ") + *people->ownerName() + QStringLiteral(" \u00B7 ")
                            + (access == QLatin1String("view") ? QStringLiteral("you can view and download")

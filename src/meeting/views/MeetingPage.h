@@ -85,6 +85,7 @@ private:
     QMenu* m_shareMenu = nullptr;
     QWidget* m_tabBar = nullptr;
     QList<TextLink*> m_tabButtons;
+    QWidget* m_sharingRow = nullptr;
     KitText* m_sharing = nullptr;
     QWidget* m_exportAlert = nullptr;
     KitText* m_exportText = nullptr;

@@ -66,6 +66,46 @@ QString minutesTitle(MinutesSaveState state)
     return draft;
 }
 
+} // namespace
+
+// Who holds the lock, where Edit would be: white on ink at 60%, not a button.
+class EditingPill : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setText(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+        return QSize(qCeil(metrics.horizontalAdvance(m_text) + pt(32)), qRound(pt(36)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(0.6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::ink);
+        painter.drawRoundedRect(rect(), pt(10), pt(10));
+        painter.setFont(Fonts::figtree(15, QFont::DemiBold));
+        painter.setPen(Palette::white);
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+namespace {
 void fillWith(QWidget* widget, const QColor& colour)
 {
     widget->setAutoFillBackground(true);
@@ -131,9 +171,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     m_writeAgain->setMinimumHeight(qRound(pt(36)));
     connect(m_writeAgain, &TextLink::clicked, this, [this] { m_model.openGetMinutes(); });
     titleRow->addWidget(m_writeAgain);
-    m_pill = kitLine({}, Fonts::figtree(15, QFont::DemiBold), Palette::white, m_header);
-    m_pill->setContentsMargins(qRound(pt(16)), qRound(pt(8)), qRound(pt(16)), qRound(pt(8)));
-    m_pill->setStyleSheet(QStringLiteral("background:rgba(13,27,42,153);border-radius:%1px;").arg(qRound(pt(10))));
+    m_pill = new EditingPill(m_header);
     titleRow->addWidget(m_pill);
     m_edit = new DSButton(QStringLiteral("Edit"), DSIconName::edit, {true, 15, 36, 10, 16}, m_header);
     m_edit->setToolTip(QStringLiteral("Edit the minutes in Word"));
@@ -195,6 +233,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // scrolls by wheel and keys, no bar on the canvas
     auto* canvas = new QWidget;
     fillWith(canvas, Palette::canvas);
     auto* centre = new QVBoxLayout(canvas);
@@ -257,6 +296,8 @@ void MinutesTab::setSide(int side)
     m_header->layout()->setContentsMargins(inset, qRound(pt(14)), inset, qRound(pt(14)));
     refresh();
 }
+
+QString MinutesTab::editingPill() const { return m_pill->isHidden() ? QString() : m_pill->text(); }
 
 QString MinutesTab::titleLine() const { return m_title->text(); }
 QString MinutesTab::stageLine() const { return m_stageRow->isVisible() ? m_stage->text() : QString(); }

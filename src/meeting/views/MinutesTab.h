@@ -39,6 +39,8 @@ public:
     // The letterhead header drawn on the sheet, if any.
     QWidget* letterheadHeader() const { return m_head->isHidden() ? nullptr : m_headPart; }
     MeetingEditingBanner* editingBanner() const { return m_banner; }
+    // "<first name> is editing" in place of Edit while someone else holds the lock; empty when not shown.
+    QString editingPill() const;
     DSButton* getMinutesButton() const { return m_getMinutes; }
     QWidget* editButton() const { return m_edit; }
     QWidget* stopButton() const { return m_stop; }
@@ -65,7 +67,7 @@ private:
     QWidget* m_header = nullptr;
     KitText* m_title = nullptr;
     TextLink* m_writeAgain = nullptr;
-    KitText* m_pill = nullptr;
+    class EditingPill* m_pill = nullptr;
     DSButton* m_edit = nullptr;
     QWidget* m_letterhead = nullptr;
     TextLink* m_template = nullptr;

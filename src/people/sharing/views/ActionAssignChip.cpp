@@ -171,6 +171,9 @@ ActionAssignChip::ActionAssignChip(const NativeActionItem& item, bool done, QLis
         });
     }
     row->addWidget(m_button);
+    // A done item nobody owns shows no chip, and leaves no gap before the next one.
+    if (m_text.isEmpty())
+        hide();
 }
 
 bool ActionAssignChip::offersChoice() const { return m_button->isEnabled(); }
