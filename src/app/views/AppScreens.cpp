@@ -15,6 +15,8 @@
 #include "app/views/RecordingMenu.h"
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
+#include "meeting/MeetingModel.h"
+#include "meeting/views/MeetingPage.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"
 #include "net/MinutesAPI.h"
@@ -29,6 +31,8 @@
 #include "ui/DeskDialogs.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <memory>
 #include <QTabWidget>
@@ -104,8 +108,53 @@ RootScreens doubles(ScreenWorld& w)
     return screens;
 }
 
+// The main window as the app builds it, with the real pages, in one section or on one meeting; shown until what it
+// loads from the stand-in has arrived (at most two seconds: the screens tool renders one screen at a time).
+QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt)
+{
+    ScreenWorld& w = world();
+    w.model->setSection(section);
+    QWidget* view = RootScreens::standard(*w.services, w.dialogs).main();
+    view->resize(1380, 860);
+    view->show();
+    if (meeting)
+        w.model->setMeeting(meeting);
+    AppModel* model = w.model;
+    const auto ready = [view, model, meeting] {
+        if (!model->historyLoaded())
+            return false;
+        if (!meeting)
+            return true;
+        auto* page = view->findChild<MeetingPage*>();
+        return page && page->model().result().has_value();
+    };
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    // One more turn for the lists that load after the shell's own history.
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    view->hide();
+    return view;
+}
+
 } // namespace
 
+BOARDLYN_SCREEN("app-shell-home", [] { return shell(Section::home); }, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-history", [] { return shell(Section::history); }, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-meeting", [] {
+    return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt});
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-meeting-actions", [] {
+    return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt,
+                                                 QStringLiteral("actions")});
+}, QSize(1380, 860))
 BOARDLYN_SCREEN("app-main-wide", [] { return mainView(world()); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-main-narrow", [] { return mainView(world()); }, QSize(1100, 720))
 BOARDLYN_SCREEN("app-sidebar-meetings", [] {
