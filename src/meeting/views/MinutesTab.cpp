@@ -131,7 +131,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     fillWith(m_notices, Palette::white);
     auto* notices = new QVBoxLayout(m_notices);
     notices->setContentsMargins(0, 0, 0, 0);
-    notices->setSpacing(0);
+    notices->setSpacing(qRound(pt(8))); // a lock error sits under the banner or the note
     if (auto* people = m_context.state.people()) {
         m_banner = new MeetingEditingBanner(*people, m_notices);
         notices->addWidget(m_banner);
