@@ -1,6 +1,7 @@
 #include "transcription/FileTranscriptionSession.h"
 
 #include "platform/AppEvents.h"
+#include "platform/ContextSleep.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
@@ -170,12 +171,9 @@ void FileTranscriptionSession::persist(TranscriptionCheckpoint& working, const R
 
 QCoro::Task<void> FileTranscriptionSession::sleep(std::chrono::milliseconds interval)
 {
-    // The timer belongs to this wait alone: a session destroyed meanwhile leaves it to fire, and the caller's currency
-    // check then ends the run.
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(interval);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // Ends early when the session is destroyed; the caller's currency check then ends the run.
+    ContextSleep pause(this, interval);
+    co_await pause;
 }
 
 // MARK: operations
