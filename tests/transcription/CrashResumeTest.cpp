@@ -1,16 +1,5 @@
-#include "NetFixture.h"
+#include "CrashRun.h"
 #include "TestRegistry.h"
-#include "TestSupport.h"
-
-#include "platform/AppEvents.h"
-#include "routes/Routes.h"
-#include "transcription/FileTranscriptionSession.h"
-
-#include <QProcess>
-#include <QRandomGenerator>
-
-using Kind = NativeTranscriptionState::Kind;
-using namespace std::chrono_literals;
 
 // A transcription of two recordings runs in a second process, which is killed (SIGKILL) when the stand-in receives a
 // chosen request: the request is then applied and its answer lost with the process. A fresh session over the same
@@ -45,71 +34,21 @@ private Q_SLOTS:
         QFETCH(int, occurrence);
         QFETCH(QString, outcome);
 
-        NetFixture net;
-        standin::installTranscriptionRoutes(net.server);
-        standin::transcriptionSettings(net.server).partSize = 1000;
-        QTemporaryDir folder;
-        const QString root = folder.filePath(QStringLiteral("workflows"));
-        const QString settings = folder.filePath(QStringLiteral("settings.ini"));
-        QList<QByteArray> sources;
-        QStringList paths;
-        for (const auto& [name, size] : {std::pair{"a.m4a", 2500}, std::pair{"b.m4a", 1800}}) {
-            QByteArray bytes(size, Qt::Uninitialized);
-            for (char& byte : bytes)
-                byte = char(QRandomGenerator::global()->bounded(256));
-            sources.append(bytes);
-            paths.append(writeFile(folder, QLatin1String(name), bytes));
-        }
-
-        QProcess driver;
+        CrashRun run(2);
         bool killed = false;
-        connect(&net.server, &standin::StandIn::requestReceived, &driver, [&] {
-            if (!killed && net.server.count(method, pattern) == occurrence) {
+        connect(&run.net.server, &standin::StandIn::requestReceived, &run.driver, [&] {
+            if (!killed && run.net.server.count(method, pattern) == occurrence) {
                 killed = true;
-                driver.kill(); // SIGKILL, before the stand-in answers
+                run.driver.kill(); // SIGKILL, before the stand-in answers
             }
         });
-        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        driver.start(QStringLiteral(BOARDLYN_CRASH_DRIVER),
-                     QStringList{net.server.baseUrl().toString(), root, settings, QStringLiteral("ann")} + paths);
-        QVERIFY(driver.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(driver.state() == QProcess::NotRunning, 20000);
-        QCOMPARE(driver.exitStatus(), QProcess::CrashExit); // killed, not finished
+        run.launch();
+        QVERIFY(run.driver.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(run.driver.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(run.driver.exitStatus(), QProcess::CrashExit); // killed, not finished
 
         // The next launch: the checkpoint reads back, and the resumed run ends on its own.
-        SettingsPreferences prefs(settings);
-        const std::optional<QString> owner = QStringLiteral("ann");
-        TranscriptionJobClient client(net.network, net.server.baseUrl(), net.tokens, net.refresher);
-        BackgroundUploadCoordinator uploader(prefs, net.clock, net.events);
-        FileTranscriptionWorkflowStore store(root);
-        const auto saved = store.loadCheckpoint(QStringLiteral("ann"));
-        QVERIFY(saved);
-        FileTranscriptionSession session({client, uploader, store, [&owner] { return owner; }, net.events, prefs,
-                                          {1ms, 1ms, 15}});
-        session.restore();
-        QTRY_VERIFY_WITH_TIMEOUT(!session.isRunning(), 20000);
-        const TranscriptionSnapshot end = session.snapshot();
-        if (outcome == QLatin1String("completed")) {
-            QCOMPARE(end.state.kind, Kind::Completed);
-            const QStringList jobs = standin::transcriptionJobs(net.server);
-            QCOMPARE(jobs.size(), 2);
-            QCOMPARE(standin::transcriptionUpload(net.server, jobs.at(0)), sources.at(0));
-            QCOMPARE(standin::transcriptionUpload(net.server, jobs.at(1)), sources.at(1));
-        } else {
-            QCOMPARE(end.state, NativeTranscriptionState::failed(outcome));
-            // Cancelling is always possible, and ends clean.
-            session.cancel();
-            QTRY_VERIFY_WITH_TIMEOUT(!session.isRunning(), 20000);
-            QCOMPARE(session.snapshot(), TranscriptionSnapshot{});
-            QVERIFY(!store.loadCheckpoint(QStringLiteral("ann")));
-        }
-        // Each request the service accepted, once.
-        const int jobs = int(standin::transcriptionJobs(net.server).size());
-        QCOMPARE(net.server.count("POST", QStringLiteral("/transcribe/presign-multipart")), jobs);
-        QVERIFY(net.server.count("POST", QStringLiteral("/transcribe/start-s3/*")) <= jobs);
-        QVERIFY(net.server.count("POST", QStringLiteral("/transcribe/merge")) <= 1);
-        QVERIFY(net.server.count("POST", QStringLiteral("/analyze")) <= 1);
-        QCOMPARE(net.server.count("POST", QStringLiteral("/transcribe/identify-speakers/*")), 0);
+        run.resumeAndCheck(outcome);
     }
 };
 
