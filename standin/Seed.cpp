@@ -1,6 +1,7 @@
 #include "Seed.h"
 
 #include "StandIn.h"
+#include "routes/OneDriveRoutes.h"
 #include "routes/Routes.h"
 
 #include <QJsonArray>
@@ -21,6 +22,7 @@ void installServiceRoutes(StandIn& server)
     installTranscriptionRoutes(server);
     installCaptureRoutes(server);
     installMinutesRoutes(server);
+    installOneDriveRoutes(server);
 }
 
 void seedDemo(StandIn& server)
