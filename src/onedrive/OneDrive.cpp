@@ -560,8 +560,10 @@ QCoro::Task<QString> OneDrive::accessToken(bool force)
 {
     if (!m_account || !m_refreshToken)
         throw SignInNeeded();
-    if (!force && m_access && m_access->second > m_parts.clock.now().addSecs(60))
-        co_return m_access->first;
+    if (!force && m_access && m_access->second > m_parts.clock.now().addSecs(60)) {
+        QString reused = m_access->first;
+        co_return reused;
+    }
     const QPointer<OneDrive> self(this);
     const Generation::Ticket epoch = m_epoch.current();
     QJsonObject reply;
@@ -589,7 +591,8 @@ QCoro::Task<QString> OneDrive::accessToken(bool force)
         m_needsSignIn = false;
         Q_EMIT changed();
     }
-    co_return m_access->first;
+    QString renewed = m_access->first;
+    co_return renewed;
 }
 
 // ---- Upload ----

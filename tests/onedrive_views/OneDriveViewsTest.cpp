@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "onedrive/OneDriveTexts.h"
 #include "onedrive/views/OneDriveViews.h"
+#include "ui/Fonts.h"
 #include "ui/PlainPress.h"
 
 #include <QApplication>

@@ -346,8 +346,9 @@ OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const 
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(qRound(pt(kCardSpacing)));
 
+    // Active only while the card shows.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] { m_binding.setOpen(false); });
     host->installEventFilter(this);
     connect(&m_drive, &OneDrive::changed, this, &OneDriveCard::rebuild);
@@ -379,6 +380,15 @@ bool OneDriveCard::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void OneDriveCard::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_binding.setOpen(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OneDriveCard::mousePressEvent(QMouseEvent* event)
