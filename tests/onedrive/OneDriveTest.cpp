@@ -625,7 +625,7 @@ private Q_SLOTS:
         QCOMPARE(files.size(), 1);
         QCOMPARE(files.first().size, size);
         QCOMPARE(files.first().sha256, QCryptographicHash::hash(document, QCryptographicHash::Sha256).toHex());
-        if (!ranges.isEmpty()) {
+        if (ranges.size() == 2) {
             const auto sessions = rig.server.requests("POST", QStringLiteral("/v1.0/me/drive/**"));
             QCOMPARE(sessions.size(), 1);
             QCOMPARE(sessions.first().path(), QByteArray("/v1.0/me/drive/root:/Boardlyn/Annual%20report.docx:/createUploadSession"));

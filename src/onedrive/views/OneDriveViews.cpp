@@ -407,7 +407,12 @@ void OneDriveCard::paintEvent(QPaintEvent*)
 
 void OneDriveCard::place()
 {
-    m_panel->adjustSize();
+    // Wrapped lines decide the height at the card's fixed width.
+    QLayout* layout = m_panel->layout();
+    layout->activate();
+    const int width = m_panel->width();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    m_panel->resize(width, height);
     m_panel->move(m_button.right() + 1 - m_panel->width(), m_button.bottom() + 1 + qRound(pt(kCardGap)));
 }
 
@@ -516,6 +521,11 @@ void OneDriveCard::rebuild()
         buildConnected(facts, column);
     } else {
         delete actions;
+    }
+    // New children of a shown panel stay hidden until shown, and the layout would leave them out of its height.
+    for (QWidget* child : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->property("dying").toBool())
+            child->show();
     }
     m_panel->setVisible(column->count() > 0);
     raise();
