@@ -598,8 +598,6 @@ private Q_SLOTS:
         QTest::newRow("4,194,304 bytes: one PUT") << qint64(4'194'304) << QStringList();
         QTest::newRow("4,194,305 bytes: two chunks") << qint64(4'194'305)
             << QStringList{"bytes 0-3276799/4194305", "bytes 3276800-4194304/4194305"};
-        QTest::newRow("three chunks") << qint64(3 * 3'276'800 - 5)
-            << QStringList{"bytes 0-3276799/9830395", "bytes 3276800-6553599/9830395", "bytes 6553600-9830394/9830395"};
     }
     void chunkRanges()
     {

@@ -1,4 +1,5 @@
 #include "DriveRig.h"
+#include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "onedrive/OneDriveTexts.h"
@@ -118,6 +119,29 @@ private Q_SLOTS:
         QCOMPARE(onedrive_text::momentText(QDateTime(QDate(2026, 1, 14), QTime(23, 30), QTimeZone::utc()), now,
                                            QTimeZone("Asia/Tokyo")),
                  QStringLiteral("08:30"));
+    }
+
+    // The composition root tells OneDrive who is signed in to Boardlyn: another user drops the connection.
+    void appUserSwitchDropsTheConnection()
+    {
+        ServicesRig rig;
+        const QString folder = rig.folder.filePath(QStringLiteral("OneDrive"));
+        QDir().mkpath(folder);
+        QFile kept(folder + QStringLiteral("/onedrive.json"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write(keptConnected());
+        kept.close();
+        await(rig.secrets->write(OneDrive::kSecretService, OneDrive::kSecretAccount, QStringLiteral("rt-1")));
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("user-1"));
+        QTRY_VERIFY(services.oneDrive().restored());
+        QVERIFY(services.oneDrive().account());
+
+        rig.signIn(QStringLiteral("user-2"));
+        QVERIFY(!services.oneDrive().account());
+        QVERIFY(services.oneDrive().waitForFileWork());
+        QVERIFY(!QFileInfo::exists(kept.fileName()));
+        QTRY_VERIFY(!await(rig.secrets->read(OneDrive::kSecretService, OneDrive::kSecretAccount)).ok());
     }
 
     void notConfiguredOpensNothing()
