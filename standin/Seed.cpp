@@ -1,6 +1,7 @@
 #include "Seed.h"
 
 #include "StandIn.h"
+#include "routes/OneDriveRoutes.h"
 #include "routes/Routes.h"
 
 #include <QJsonArray>
@@ -22,6 +23,7 @@ void installServiceRoutes(StandIn& server)
     installCaptureRoutes(server);
     installMinutesRoutes(server);
     installSharingRoutes(server);
+    installOneDriveRoutes(server);
 }
 
 void seedDemo(StandIn& server)

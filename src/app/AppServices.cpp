@@ -25,6 +25,7 @@
 #include "net/PelmarAPI.h"
 #include "net/ServiceAddresses.h"
 #include "net/TokenStorage.h"
+#include "onedrive/OneDrive.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clipboard.h"
@@ -126,11 +127,16 @@ AppServices::AppServices(AppServicesOptions options)
             *m_preferences, timings});
     }
 
+    m_oneDrive = std::make_unique<OneDrive>(OneDrive::Parts{
+        *m_network, *m_secrets, *m_urlOpener, *m_clock, m_paths->oneDrive(),
+        options.oneDriveSettingsPath.isEmpty() ? OneDriveConfig::defaultPath() : options.oneDriveSettingsPath});
+
     // The restored user's clean-up runs before the model (and any page) sees that user.
     const AuthState initial = m_auth->state();
     if (initial.isSignedIn() && initial.user()) {
         m_companies->userSignedIn(initial.user()->uid);
         m_minutesLayout->followUser(initial.user()->uid);
+        m_oneDrive->setAppUser(initial.user()->uid);
     }
     m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
                                                             *m_capture, *m_events, *m_clock, *m_transcription});
@@ -156,6 +162,8 @@ void AppServices::sessionChanged(const AuthState& state)
         m_meetings->clear(); // the meetings and calendar of the user who left
     m_minutesLayout->followUser(state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
                                                                    : std::nullopt);
+    m_oneDrive->setAppUser(state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
+                                                              : std::nullopt);
     m_model->applyAuthState(state);
 }
 

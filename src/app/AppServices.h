@@ -28,6 +28,7 @@ class MeetingAnalyzer;
 class MinutesLayoutStore;
 class MinutesStreamRouter;
 class LayoutImages;
+class OneDrive;
 class OwnBookOnly;
 class NativeExportService;
 class NativeHistoryService;
@@ -57,6 +58,7 @@ struct AppServicesOptions {
     QUrl apiBase;                                  // empty: the build's API host
     QString dataRoot;                              // empty: the XDG data folder
     QString googleSettingsPath;                    // empty: the installed client settings
+    QString oneDriveSettingsPath;                  // empty: the installed OneDrive settings
     std::unique_ptr<SecretStore> secrets;          // none: the desktop's Secret Service
     std::unique_ptr<Preferences> preferences;      // none: the user's settings file
     std::unique_ptr<Clock> clock;                  // none: the system clock
@@ -127,6 +129,7 @@ public:
     // The meeting page's analysis, over the transcription job calls.
     MeetingAnalyzer& meetingAnalyzer() { return *m_meetingAnalyzer; }
     BackgroundUploadCoordinator& uploads() { return *m_uploads; }
+    OneDrive& oneDrive() { return *m_oneDrive; }
     AppModel& model() { return *m_model; }
 
     // Sends the launch's usage event; the app calls it once its window is on screen.
@@ -173,5 +176,6 @@ private:
     std::unique_ptr<BackgroundUploadCoordinator> m_uploads;
     std::unique_ptr<FileTranscriptionWorkflowStore> m_workflows;
     std::unique_ptr<ProductionTranscriptionSession> m_transcription;
+    std::unique_ptr<OneDrive> m_oneDrive;
     std::unique_ptr<AppModel> m_model;
 };

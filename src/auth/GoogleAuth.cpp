@@ -1,5 +1,7 @@
 #include "auth/GoogleAuth.h"
 
+#include "auth/LoopbackListener.h"
+
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
 #include "json/Json.h"
@@ -9,19 +11,13 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
@@ -29,7 +25,6 @@
 namespace {
 
 constexpr std::chrono::seconds kTimeout{60};
-constexpr qsizetype kMaxRequestHead = 16 * 1024;
 const QString kRedirectPath = QStringLiteral("/oauth2redirect");
 
 // The replies read here and the identity toolkit's body; keys as written.
@@ -86,32 +81,24 @@ std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, c
     return std::nullopt;
 }
 
-QByteArray randomBytes(int count)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / int(sizeof(quint32)));
-    return bytes;
-}
-
 } // namespace
 
-// A one-shot HTTP listener on 127.0.0.1 that waits for the browser to come back to /oauth2redirect.
+// Waits for the browser to come back to /oauth2redirect on the shared loopback listener.
 class LoopbackRedirect : public QObject {
     Q_OBJECT
 public:
-    explicit LoopbackRedirect(QObject* parent) : QObject(parent)
+    explicit LoopbackRedirect(QObject* parent)
+        : QObject(parent), m_listener([this](const QByteArray& line) { return answer(line); }, this)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, &LoopbackRedirect::onConnection);
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] { finish({}, true); });
+        connect(&m_listener, &LoopbackListener::timedOut, this, [this] { finish({}, true); });
     }
 
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    bool listen() { return m_listener.listen(); }
     QString redirectUri() const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(kRedirectPath);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_listener.port()).arg(kRedirectPath);
     }
-    void startTimer(int ms) { m_timer.start(ms); }
+    void startTimer(int ms) { m_listener.startTimer(std::chrono::milliseconds(ms)); }
     void cancel() { finish({}, true); }
 
     bool isDone() const { return m_done; }
@@ -122,72 +109,46 @@ Q_SIGNALS:
     void done();
 
 private:
-    void onConnection()
+    LoopbackListener::Answer answer(const QByteArray& requestLine)
     {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        }
-    }
-
-    void onReadyRead(QTcpSocket* socket)
-    {
-        QByteArray& head = m_heads[socket];
-        head += socket->readAll();
-        if (head.size() > kMaxRequestHead) {
-            m_heads.remove(socket);
-            socket->abort();
-            return;
-        }
-        const qsizetype end = head.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray requestLine = head.left(head.indexOf("\r\n"));
-        m_heads.remove(socket);
-        const QList<QByteArray> parts = requestLine.split(' ');
+        const QList<QByteArray> parts = loopback::requestParts(requestLine);
         QUrl target;
         if (parts.size() == 3 && parts.at(0) == "GET")
             target = QUrl::fromEncoded(parts.at(1));
-        if (m_done || target.path() != kRedirectPath) {
-            reply(socket, 404, QByteArrayLiteral("Not found."));
-            return;
-        }
+        if (m_done || target.path() != kRedirectPath)
+            return {QByteArrayLiteral("404 Not Found"), page(QByteArrayLiteral("Not found."))};
         const bool succeeded = QUrlQuery(target).hasQueryItem(QStringLiteral("code"));
-        reply(socket, 200,
-              succeeded ? QByteArrayLiteral("You are signed in. You can close this tab and return to Boardlyn.")
-                        : QByteArrayLiteral("Sign-in did not complete. You can close this tab and return to Boardlyn."));
-        finish(target, false);
+        // Told after the answer is written: the waiting sign-in may drop this listener.
+        QMetaObject::invokeMethod(this, [this, target] { finish(target, false); }, Qt::QueuedConnection);
+        m_done = true;
+        return {QByteArrayLiteral("200 OK"),
+                page(succeeded ? QByteArrayLiteral("You are signed in. You can close this tab and return to Boardlyn.")
+                               : QByteArrayLiteral("Sign-in did not complete. You can close this tab and return to Boardlyn."))};
     }
 
-    static void reply(QTcpSocket* socket, int status, const QByteArray& message)
+    static QByteArray page(const QByteArray& message)
     {
-        const QByteArray body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Boardlyn</title></head>"
-                                "<body style=\"font-family:sans-serif;margin:48px\"><p>" +
-                                message + "</p></body></html>";
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
-                              "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
-                              "Connection: close\r\nContent-Length: " +
-                              QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        socket->write(response);
-        socket->disconnectFromHost();
+        return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Boardlyn</title></head>"
+               "<body style=\"font-family:sans-serif;margin:48px\"><p>" +
+               message + "</p></body></html>";
     }
 
     void finish(const QUrl& url, bool cancelled)
     {
-        if (m_done)
+        if (m_finished)
             return;
+        m_finished = true;
         m_done = true;
         m_url = url;
         m_cancelled = cancelled;
-        m_timer.stop();
-        m_server.close();
+        m_listener.stopTimer();
+        m_listener.close();
         Q_EMIT done();
     }
 
-    QTcpServer m_server;
-    QTimer m_timer;
-    QHash<QTcpSocket*, QByteArray> m_heads;
-    bool m_done = false;
+    LoopbackListener m_listener;
+    bool m_done = false;     // an answer decided the sign-in (or it ended): later redirects get 404
+    bool m_finished = false; // the waiting sign-in was told
     bool m_cancelled = false;
     QUrl m_url;
 };
@@ -266,23 +227,17 @@ GoogleAuth::~GoogleAuth() = default;
 
 QString GoogleAuth::base64Url(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return loopback::base64Url(bytes);
 }
 
 QString GoogleAuth::challengeFor(const QString& verifier)
 {
-    return base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
+    return loopback::challengeFor(verifier);
 }
 
 QByteArray GoogleAuth::formEncode(const QList<std::pair<QString, QString>>& fields)
 {
-    QByteArray out;
-    for (const auto& [name, value] : fields) {
-        if (!out.isEmpty())
-            out += '&';
-        out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    return out;
+    return loopback::formEncode(fields);
 }
 
 QUrl GoogleAuth::authorizationUrl(const GoogleClientSettings& settings, const QString& redirectUri,
@@ -320,8 +275,8 @@ QCoro::Task<QString> GoogleAuth::signIn()
     if (!settings)
         throw GoogleAuthError(GoogleAuthError::Kind::NotConfigured);
 
-    const QString verifier = base64Url(randomBytes(48));
-    const QString state = base64Url(randomBytes(16));
+    const QString verifier = base64Url(loopback::randomBytes(48));
+    const QString state = base64Url(loopback::randomBytes(16));
     const QString challenge = challengeFor(verifier);
 
     // A sign-in started while another waits ends the older one.

@@ -13,6 +13,7 @@
 #include "minutes/layout/views/LayoutDialog.h"
 #include "net/TokenStorage.h"
 #include "people/sharing/MeetingPeopleStore.h"
+#include "onedrive/views/OneDriveViews.h"
 #include "platform/FileReveal.h"
 #include "ui/DeskDialogs.h"
 
@@ -101,6 +102,19 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                                              if (target)
                                                  target->setLayoutPick(pick);
                                          }));
+    };
+    OneDrive* drive = &services.oneDrive();
+    const Clock* clock = &services.clock();
+    deps.oneDrive = [drive, clock](QWidget& window, MeetingModel& meeting) -> QWidget* {
+        const QPointer<MeetingModel> target(&meeting);
+        OneDriveHost::Sources sources;
+        sources.fileKey = [target]() -> std::optional<QString> {
+            return target && target->editor() ? target->editor()->fileKey() : std::nullopt;
+        };
+        sources.fileName = [target] { return target ? target->title() : QString(); };
+        auto* host = new OneDriveHost(*drive, *clock, window, std::move(sources));
+        QObject::connect(&meeting, &MeetingModel::changed, host, &OneDriveHost::refresh);
+        return host->button();
     };
     return new MeetingPage(state, std::move(deps));
 }

@@ -222,7 +222,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     column->addWidget(tabHost, 1);
     m_stack->addWidget(m_loaded);
 
-    m_editor = new MinutesWordWindow(*m_state, m_deps.editorView, this);
+    m_editor = new MinutesWordWindow(*m_state, m_deps.editorView, this, m_deps.oneDrive);
     m_stack->addWidget(m_editor);
 
     connect(&model(), &MeetingModel::changed, this, &MeetingPage::refresh);

@@ -29,6 +29,7 @@ struct MeetingPageDeps {
     std::function<void(MeetingModel&)> saveSheet;                 // none: the meeting cannot be saved here
     std::function<void(MeetingModel&, bool templateStep)> layoutDialog;
     std::function<QWidget*(MinutesEditor&)> editorView;
+    std::function<QWidget*(QWidget& window, MeetingModel&)> oneDrive; // the editor window's OneDrive button
     bool hasTeam = false;
     LayoutImages* layoutImages = nullptr; // the letterhead's pictures on the minutes sheet
 };

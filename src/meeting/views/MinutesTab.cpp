@@ -415,7 +415,7 @@ void MinutesTab::prefetch()
 // ---- The editor window ----
 
 MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWidget*(MinutesEditor&)> editorView,
-                                     QWidget* parent)
+                                     QWidget* parent, std::function<QWidget*(QWidget&, MeetingModel&)> oneDrive)
     : QWidget(parent), m_state(state), m_model(state.model())
 {
     setObjectName(QStringLiteral("MinutesWordWindow"));
@@ -437,6 +437,8 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWid
     row->addSpacing(qRound(pt(12)));
     m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, header);
     row->addWidget(m_saveState);
+    if (QWidget* button = oneDrive ? oneDrive(*this, m_model) : nullptr)
+        row->addWidget(button);
     m_save = new DSButton(QStringLiteral("Save"), std::nullopt, {true, 15, 40, 12, 15}, header);
     connect(m_save, &DSButton::clicked, this, [this] { m_state.closeEditor(); });
     row->addWidget(m_save);

@@ -94,8 +94,9 @@ private:
 class MinutesWordWindow : public QWidget {
     Q_OBJECT
 public:
+    // `oneDrive`, when given, makes the OneDrive button of the header (and its card over this window).
     MinutesWordWindow(MeetingPageState& state, std::function<QWidget*(MinutesEditor&)> editorView,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, std::function<QWidget*(QWidget&, MeetingModel&)> oneDrive = {});
     static QString saveStateText(const MinutesEditor* editor);
     QString shownSaveState() const;
     PlainPress* backButton() const { return m_back; }

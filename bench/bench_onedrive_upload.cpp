@@ -1,0 +1,154 @@
+// A 20 MB minutes document saved to the fake OneDrive drive on loopback: the upload session's chunks go through the
+// real client (token, session, 3,276,800-byte chunks). Prints the throughput and the growth of resident memory while
+// it uploads (goal: bounded, well under one extra copy of the document per chunk). The stand-in runs in a child
+// process (this program with --serve) so its buffers do not count.
+#include "FakeClock.h"
+#include "MemorySecretStore.h"
+#include "StandIn.h"
+#include "onedrive/OneDrive.h"
+#include "platform/UrlOpener.h"
+#include "routes/OneDriveRoutes.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr qsizetype kDocument = 20 * 1000 * 1000;
+
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+int serve()
+{
+    standin::StandIn server;
+    standin::installOneDriveRoutes(server);
+    if (!server.start())
+        return 1;
+    std::printf("%d\n", server.port());
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// The browser: follows the fake sign-in page back to the loopback listener.
+class FollowingOpener final : public UrlOpener {
+protected:
+    bool launch(const QUrl& url) override
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply* reply = m_network.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        return true;
+    }
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+void waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("boardlyn.*=false"));
+    if (app.arguments().contains(QStringLiteral("--serve")))
+        return serve();
+
+    QProcess child;
+    child.start(app.applicationFilePath(), {QStringLiteral("--serve")});
+    if (!child.waitForReadyRead(10000))
+        return 1;
+    const int port = child.readLine().trimmed().toInt();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+    QTemporaryDir dir;
+    QFile settings(dir.filePath(QStringLiteral("OneDrive.json")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return 1;
+    settings.write(QJsonDocument(QJsonObject{{QStringLiteral("CLIENT_ID"), QStringLiteral("bench")},
+                                             {QStringLiteral("AUTHORITY"), base + QStringLiteral("/common")},
+                                             {QStringLiteral("GRAPH"), base + QStringLiteral("/v1.0")}})
+                       .toJson());
+    settings.close();
+
+    QNetworkAccessManager network;
+    MemorySecretStore secrets;
+    FollowingOpener opener;
+    FakeClock clock;
+    OneDrive drive(OneDrive::Parts{network, secrets, opener, clock, dir.filePath(QStringLiteral("OneDrive")),
+                                   settings.fileName()});
+    drive.setAppUser(QStringLiteral("bench-user"));
+    waitUntil([&] { return drive.restored(); }, 5000);
+    bool signedIn = false;
+    auto signIn = [&]() -> QCoro::Task<void> {
+        co_await drive.signIn();
+        signedIn = true;
+    };
+    auto signing = signIn();
+    waitUntil([&] { return signedIn; }, 10000);
+    if (!drive.account()) {
+        std::printf("sign-in failed\n");
+        return 1;
+    }
+
+    QByteArray document(kDocument, Qt::Uninitialized);
+    for (qsizetype i = 0; i < document.size(); ++i)
+        document[i] = char((i * 131) >> 7);
+
+    double best = 0;
+    qint64 worstGrowth = 0;
+    for (int round = 0; round < 3; ++round) {
+        const QString key = QStringLiteral("doc-%1").arg(round);
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
+        sampler.start(5);
+        QElapsedTimer timer;
+        timer.start();
+        drive.save(key, QStringLiteral("Annual report"), document);
+        waitUntil([&] { return drive.fileState(key) && !drive.fileState(key)->uploading; }, 60000);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        sampler.stop();
+        peak = std::max(peak, residentBytes());
+        if (!drive.item(key)) {
+            std::printf("upload failed: %s\n", qPrintable(drive.fileState(key)->error.value_or(QStringLiteral("?"))));
+            return 1;
+        }
+        best = std::max(best, double(kDocument) / 1e6 / seconds);
+        worstGrowth = std::max(worstGrowth, peak - before);
+    }
+    std::printf("onedrive upload: 20 MB document in 3,276,800-byte chunks: %.1f MB/s (best of 3); peak resident growth "
+                "%.1f MB (document itself: 20.0 MB, held by the caller)\n",
+                best, double(worstGrowth) / 1e6);
+    child.kill();
+    child.waitForFinished();
+    return 0;
+}

@@ -1,0 +1,695 @@
+#include "onedrive/views/OneDriveViews.h"
+
+#include "meeting/views/MeetingButtons.h"
+#include "onedrive/OneDriveTexts.h"
+#include "platform/Clock.h"
+#include "platform/Detached.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+// The button's look.
+constexpr qreal kButtonHeight = 36;
+constexpr qreal kButtonPadding = 14;
+constexpr qreal kButtonIcon = 16;
+constexpr qreal kButtonStroke = 1.8;
+constexpr qreal kButtonGap = 8;
+constexpr qreal kButtonText = 14;
+// The card's frame.
+constexpr int kCardWidth = 360;
+constexpr int kCardGap = 10;
+constexpr qreal kCardPadding = 18;
+constexpr qreal kCardRadius = 18;
+constexpr qreal kCardSpacing = 14;
+const QColor kShadow{0x0D, 0x1B, 0x2A, int(0.18 * 255)};
+// Trouble colours of the button.
+const QColor kTroubleText{0x9A, 0x34, 0x12};
+const QColor kTroubleFill{0xFF, 0xF4, 0xE8};
+const QColor kTroubleBorder{0xF5, 0xC9, 0x9B};
+const QColor kConnectedBorder{0xA7, 0xD7, 0xCF};
+const QColor kFileBox{0xF5, 0xF7, 0xFA};
+
+struct ButtonLook {
+    DSIconName icon;
+    QString title;
+    QColor text;
+    QColor fill;
+    QColor border; // transparent: none
+};
+
+ButtonLook lookFor(OneDriveButton::State state)
+{
+    using S = OneDriveButton::State;
+    switch (state) {
+    case S::loading: return {DSIconName::cloud, QStringLiteral("OneDrive"), Palette::muted, Palette::fillSoft, Qt::transparent};
+    case S::notConfigured:
+        return {DSIconName::cloud, QStringLiteral("Not configured"), Palette::muted, Palette::fillSoft, Qt::transparent};
+    case S::connecting:
+        return {DSIconName::cloud, QStringLiteral("Connecting to OneDrive\u2026"), Palette::inkSoft, Palette::fillSoft,
+                Qt::transparent};
+    case S::notUpdated:
+        return {DSIconName::cloudAlert, QStringLiteral("OneDrive not updated"), kTroubleText, kTroubleFill, kTroubleBorder};
+    case S::connected:
+        return {DSIconName::cloudCheck, QStringLiteral("OneDrive"), Palette::teal, Palette::tealSoft, kConnectedBorder};
+    case S::notConnected:
+        return {DSIconName::cloudAlert, QStringLiteral("OneDrive not connected"), kTroubleText, kTroubleFill,
+                kTroubleBorder};
+    case S::saveTo:
+        return {DSIconName::cloud, QStringLiteral("Save to OneDrive"), Palette::ink, Palette::white, Palette::lineStrong};
+    }
+    return {DSIconName::cloud, {}, Palette::ink, Palette::white, Palette::lineStrong};
+}
+
+// A text button of the card's footer: a plain link, or the bordered stop button.
+class CardLink : public PlainPress {
+public:
+    CardLink(const QString& title, const QColor& color, bool boxed, QWidget* parent)
+        : PlainPress(parent), m_title(title), m_color(color), m_boxed(boxed)
+    {
+        setAccessibleName(title);
+        setFixedHeight(qRound(pt(34)));
+        pointingHandOnHover(this);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(Fonts::figtree(14, QFont::DemiBold));
+        return QSize(qCeil(metrics.horizontalAdvance(m_title) + (m_boxed ? 2 * pt(12) : 0)), qRound(pt(34)));
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_boxed) {
+            painter.setPen(QPen(Palette::line, 1));
+            painter.setBrush(Palette::white);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(10), pt(10));
+        }
+        painter.setFont(Fonts::figtree(14, QFont::DemiBold));
+        painter.setPen(isEnabled() ? m_color : Palette::muted);
+        painter.drawText(rect(), (m_boxed ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, m_title);
+    }
+
+private:
+    QString m_title;
+    QColor m_color;
+    bool m_boxed;
+};
+
+// A painted disc or rounded tile with something centred in it.
+class Tile : public QWidget {
+public:
+    Tile(qreal side, qreal radius, QColor fill, QWidget* parent) : QWidget(parent), m_radius(radius), m_fill(fill)
+    {
+        setFixedSize(qRound(pt(side)), qRound(pt(side)));
+    }
+    std::optional<DSIconName> icon;
+    QString text;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        const qreal radius = m_radius < 0 ? width() / 2.0 : pt(m_radius);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        if (icon) {
+            const qreal side = pt(18);
+            paintDSIcon(painter, *icon, QPointF((width() - side) / 2, (height() - side) / 2), side, 1.8, Palette::cobalt);
+        } else {
+            painter.setFont(Fonts::figtree(12, QFont::DemiBold));
+            painter.setPen(Palette::white);
+            painter.drawText(rect(), Qt::AlignCenter, text);
+        }
+    }
+
+private:
+    qreal m_radius;
+    QColor m_fill;
+};
+
+// A rounded fill behind other widgets.
+class RoundBox : public QWidget {
+public:
+    RoundBox(QColor fill, qreal radius, QWidget* parent) : QWidget(parent), m_fill(fill), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), pt(m_radius), pt(m_radius));
+    }
+
+private:
+    QColor m_fill;
+    qreal m_radius;
+};
+
+// The white, rounded panel of the card.
+class CardPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Palette::line, 1));
+        painter.setBrush(Palette::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(kCardRadius), pt(kCardRadius));
+    }
+};
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        if (QLayout* child = item->layout())
+            clearLayout(child);
+        delete item;
+    }
+}
+
+} // namespace
+
+// ---- Binding ----
+
+void OneDriveHostBinding::setOpen(bool open)
+{
+    if (open == m_open)
+        return;
+    m_open = open;
+    Q_EMIT changed();
+}
+
+void OneDriveHostBinding::setConnectError(const std::optional<QString>& error)
+{
+    if (error == m_connectError)
+        return;
+    m_connectError = error;
+    Q_EMIT changed();
+}
+
+OneDriveFacts OneDriveFacts::of(const OneDrive& drive, const QString& fileKey)
+{
+    OneDriveFacts facts;
+    facts.file = drive.fileState(fileKey);
+    facts.item = drive.item(fileKey);
+    facts.trouble = drive.account() && (drive.needsSignIn() || (facts.file && facts.file->error));
+    facts.signInNeeded = drive.needsSignIn() || (facts.file && facts.file->problem == OneDrive::Problem::signIn);
+    facts.uploading = facts.file && facts.file->uploading;
+    return facts;
+}
+
+// ---- Button ----
+
+OneDriveButton::OneDriveButton(OneDrive& drive, OneDriveHostBinding& binding, QWidget* parent)
+    : PlainPress(parent), m_drive(drive), m_binding(binding)
+{
+    setObjectName(QStringLiteral("OneDriveButton"));
+    setFixedHeight(qRound(pt(kButtonHeight)));
+    pointingHandOnHover(this);
+    connect(&m_drive, &OneDrive::changed, this, &OneDriveButton::refresh);
+    connect(&m_binding, &OneDriveHostBinding::changed, this, &OneDriveButton::refresh);
+    connect(this, &PlainPress::clicked, this, &OneDriveButton::act);
+    refresh();
+}
+
+void OneDriveButton::setFileKey(const QString& key)
+{
+    m_fileKey = key;
+    refresh();
+}
+
+OneDriveButton::State OneDriveButton::stateFor(const OneDrive& drive, const QString& fileKey,
+                                               const std::optional<QString>& connectError)
+{
+    if (!drive.restored())
+        return State::loading;
+    if (drive.connecting())
+        return State::connecting;
+    const OneDriveFacts facts = OneDriveFacts::of(drive, fileKey);
+    if (drive.account())
+        return facts.trouble ? State::notUpdated : State::connected;
+    if (!drive.configured())
+        return State::notConfigured;
+    if (connectError)
+        return State::notConnected;
+    return State::saveTo;
+}
+
+QString OneDriveButton::title() const
+{
+    return lookFor(m_state).title;
+}
+
+void OneDriveButton::refresh()
+{
+    const State state = stateFor(m_drive, m_fileKey, m_binding.connectError());
+    const bool inactive = state == State::loading || state == State::notConfigured;
+    setEnabled(!inactive);
+    setToolTip(state == State::connecting      ? QStringLiteral("Cancel")
+               : state == State::notConfigured ? QStringLiteral("OneDrive isn\u2019t set up in this copy of Boardlyn.")
+                                               : QString());
+    if (state == m_state)
+        return update();
+    m_state = state;
+    setAccessibleName(title());
+    updateGeometry();
+    update();
+}
+
+void OneDriveButton::act()
+{
+    switch (m_state) {
+    case State::loading:
+    case State::notConfigured:
+        return;
+    case State::connecting:
+        m_drive.cancelSignIn();
+        return;
+    case State::notUpdated:
+    case State::connected:
+    case State::notConnected:
+        m_binding.setOpen(!m_binding.isOpen());
+        return;
+    case State::saveTo:
+        if (m_binding.connectAction)
+            m_binding.connectAction();
+        return;
+    }
+}
+
+QSize OneDriveButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kButtonText, QFont::DemiBold));
+    const qreal width = metrics.horizontalAdvance(title()) + pt(kButtonIcon + kButtonGap) + 2 * pt(kButtonPadding);
+    return QSize(qCeil(width) + 1, qRound(pt(kButtonHeight)));
+}
+
+void OneDriveButton::paintContent(QPainter& painter)
+{
+    const ButtonLook look = lookFor(m_state);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(look.border.alpha() ? QPen(look.border, 1) : Qt::NoPen);
+    painter.setBrush(look.fill);
+    painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    const qreal icon = pt(kButtonIcon);
+    qreal x = pt(kButtonPadding);
+    paintDSIcon(painter, look.icon, QPointF(x, (height() - icon) / 2), icon, kButtonStroke, look.text);
+    x += icon + pt(kButtonGap);
+    painter.setFont(Fonts::figtree(kButtonText, QFont::DemiBold));
+    painter.setPen(look.text);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, look.title);
+    if (showsFocus())
+        paintFocusRing(painter, frame, frame.height() / 2);
+}
+
+// ---- Card ----
+
+OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const Clock& clock, QWidget* host)
+    : QWidget(host), m_drive(drive), m_binding(binding), m_clock(clock)
+{
+    setObjectName(QStringLiteral("OneDriveCard"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_panel = new CardPanel(this);
+    m_panel->setObjectName(QStringLiteral("OneDriveCardPanel"));
+    m_panel->setAccessibleName(QStringLiteral("OneDrive"));
+    m_panel->setFixedWidth(qRound(pt(kCardWidth)));
+    auto* shadow = new QGraphicsDropShadowEffect(m_panel);
+    shadow->setColor(kShadow);
+    shadow->setBlurRadius(pt(24));
+    shadow->setOffset(0, pt(18));
+    m_panel->setGraphicsEffect(shadow);
+    auto* column = new QVBoxLayout(m_panel);
+    const int padding = qRound(pt(kCardPadding));
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(qRound(pt(kCardSpacing)));
+
+    // Active only while the card shows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_binding.setOpen(false); });
+    host->installEventFilter(this);
+    connect(&m_drive, &OneDrive::changed, this, &OneDriveCard::rebuild);
+    connect(&m_binding, &OneDriveHostBinding::changed, this, &OneDriveCard::rebuild);
+    setGeometry(host->rect());
+    hide();
+}
+
+void OneDriveCard::setFileKey(const QString& key)
+{
+    m_fileKey = key;
+    rebuild();
+}
+
+void OneDriveCard::setFileName(const QString& name)
+{
+    m_fileName = name;
+    rebuild();
+}
+
+void OneDriveCard::setButtonRect(const QRect& rect)
+{
+    m_button = rect;
+    place();
+}
+
+bool OneDriveCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void OneDriveCard::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_binding.setOpen(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OneDriveCard::mousePressEvent(QMouseEvent* event)
+{
+    // Anywhere outside the card closes it.
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        m_binding.setOpen(false);
+}
+
+void OneDriveCard::paintEvent(QPaintEvent*)
+{
+    // Almost clear, so the layer still catches clicks outside the card.
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 1));
+}
+
+void OneDriveCard::place()
+{
+    // Wrapped lines decide the height at the card's fixed width.
+    QLayout* layout = m_panel->layout();
+    layout->activate();
+    const int width = m_panel->width();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    m_panel->resize(width, height);
+    m_panel->move(m_button.right() + 1 - m_panel->width(), m_button.bottom() + 1 + qRound(pt(kCardGap)));
+}
+
+QString OneDriveCard::heading() const
+{
+    const auto texts = m_panel->findChildren<KitText*>(QStringLiteral("OneDriveCardHeading"));
+    for (KitText* text : texts) {
+        if (!text->property("dying").toBool())
+            return text->text();
+    }
+    return {};
+}
+
+QStringList OneDriveCard::texts() const
+{
+    QStringList out;
+    for (KitText* text : m_panel->findChildren<KitText*>()) {
+        if (!text->property("dying").toBool())
+            out.append(text->text());
+    }
+    return out;
+}
+
+PlainPress* OneDriveCard::action(const QString& title) const
+{
+    for (PlainPress* press : m_actions) {
+        if (press->accessibleName() == title)
+            return press;
+    }
+    return nullptr;
+}
+
+void OneDriveCard::addActions(QHBoxLayout* row,
+                              const QList<std::tuple<QString, bool, std::function<void()>>>& actions)
+{
+    for (const auto& [title, navy, run] : actions) {
+        auto* button = new DSButton(title, std::nullopt, DSButton::Look{navy, 14, 40, 12, 15}, m_panel);
+        pointingHandOnHover(button);
+        connect(button, &PlainPress::clicked, this, run);
+        row->addWidget(button);
+        m_actions.append(button);
+    }
+    row->addStretch(1);
+}
+
+void OneDriveCard::rebuild()
+{
+    setVisible(m_binding.isOpen());
+    auto* column = static_cast<QVBoxLayout*>(m_panel->layout());
+    for (QWidget* child : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setProperty("dying", true);
+    for (KitText* text : m_panel->findChildren<KitText*>())
+        text->setProperty("dying", true);
+    clearLayout(column);
+    m_actions.clear();
+    if (!m_binding.isOpen())
+        return;
+
+    auto heading = [this](const QString& text) {
+        KitText* title = kitWrapped(text, Fonts::figtree(16, QFont::DemiBold), Palette::ink, 0, m_panel);
+        title->setObjectName(QStringLiteral("OneDriveCardHeading"));
+        return title;
+    };
+    auto message = [this](const QString& text) {
+        return kitWrapped(text, Fonts::figtree(14), Palette::inkSoft, 4, m_panel);
+    };
+    const OneDriveFacts facts = OneDriveFacts::of(m_drive, m_fileKey);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(qRound(pt(10)));
+
+    if (!m_drive.account() && m_binding.connectError()) {
+        column->addWidget(heading(QStringLiteral("OneDrive wasn\u2019t connected")));
+        column->addWidget(message(*m_binding.connectError()));
+        addActions(actions, {{QStringLiteral("Try again"), true, [this] { if (m_binding.connectAction) m_binding.connectAction(); }},
+                             {QStringLiteral("Not now"), false, [this] {
+                                  m_binding.setConnectError(std::nullopt);
+                                  m_binding.setOpen(false);
+                              }}});
+        column->addLayout(actions);
+    } else if (m_drive.account() && facts.trouble) {
+        column->addWidget(heading(QStringLiteral("OneDrive wasn\u2019t updated")));
+        QString text = QStringLiteral("Your minutes are saved in Boardlyn. ");
+        if (facts.signInNeeded)
+            text += QStringLiteral("Sign in to OneDrive again so its copy keeps up.");
+        else if (!facts.item)
+            text += QStringLiteral("OneDrive couldn\u2019t be reached, so it doesn\u2019t have them yet. We\u2019ll try "
+                                   "again on the next save.");
+        else
+            text += QStringLiteral("OneDrive couldn\u2019t be reached, so its copy is from ") +
+                    onedrive_text::momentText(facts.item->updatedAt, m_clock.now(), m_clock.timeZone()) +
+                    QStringLiteral(". We\u2019ll try again on the next save.");
+        column->addWidget(message(text));
+        QList<std::tuple<QString, bool, std::function<void()>>> list;
+        if (!facts.signInNeeded)
+            list.append({QStringLiteral("Try again now"), true, [this] {
+                             if (m_binding.retryAction)
+                                 m_binding.retryAction();
+                             m_binding.setOpen(false);
+                         }});
+        list.append({QStringLiteral("Sign in again"), facts.signInNeeded,
+                     [this] { if (m_binding.connectAction) m_binding.connectAction(); }});
+        addActions(actions, list);
+        column->addLayout(actions);
+    } else if (m_drive.account()) {
+        delete actions;
+        buildConnected(facts, column);
+    } else {
+        delete actions;
+    }
+    // New children of a shown panel stay hidden until shown, and the layout would leave them out of its height.
+    for (QWidget* child : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->property("dying").toBool())
+            child->show();
+    }
+    m_panel->setVisible(column->count() > 0);
+    raise();
+    place();
+}
+
+void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* column)
+{
+    // Header: title and the "On" status.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(qRound(pt(8)));
+    KitText* title = kitLine(QStringLiteral("Saving to OneDrive"), Fonts::figtree(16, QFont::DemiBold), Palette::ink, m_panel);
+    title->setObjectName(QStringLiteral("OneDriveCardHeading"));
+    header->addWidget(title, 1);
+    auto* dot = new Tile(8, -1, Palette::teal, m_panel);
+    header->addWidget(dot);
+    header->addSpacing(qRound(pt(6)) - header->spacing());
+    header->addWidget(kitLine(QStringLiteral("On"), Fonts::figtree(13, QFont::DemiBold), Palette::teal, m_panel));
+    column->addLayout(header);
+    column->addWidget(kitWrapped(QStringLiteral("Each time these minutes save, the same Word file is updated in your OneDrive."),
+                                 Fonts::figtree(14), Palette::inkSoft, 4, m_panel));
+
+    // The file box.
+    auto* box = new RoundBox(kFileBox, 12, m_panel);
+    box->setObjectName(QStringLiteral("OneDriveFileBox"));
+    auto* boxRow = new QHBoxLayout(box);
+    const int boxPadding = qRound(pt(12));
+    boxRow->setContentsMargins(boxPadding, boxPadding, boxPadding, boxPadding);
+    boxRow->setSpacing(qRound(pt(12)));
+    auto* tile = new Tile(34, 9, Palette::cobaltSoft, box);
+    tile->icon = DSIconName::file;
+    boxRow->addWidget(tile, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(qRound(pt(2)));
+    const QString name = facts.item ? facts.item->name : OneDrive::fileName(m_fileName);
+    lines->addWidget(kitWrapped(name, Fonts::figtree(14, QFont::DemiBold), Palette::ink, 0, box));
+    lines->addWidget(kitLine(QStringLiteral("OneDrive \u203A Boardlyn"), Fonts::figtree(13), Palette::muted, box));
+    QString status;
+    if (facts.uploading)
+        status = QStringLiteral("Saving\u2026");
+    else if (!facts.item)
+        status = QStringLiteral("Goes up on the next save");
+    else
+        status = QStringLiteral("Updated ") +
+                 onedrive_text::updatedText(facts.item->updatedAt, m_clock.now(), m_clock.timeZone());
+    lines->addWidget(kitLine(status, Fonts::figtree(13, QFont::Medium), Palette::teal, box));
+    boxRow->addLayout(lines, 1);
+    column->addWidget(box);
+
+    // The account.
+    const OneDrive::Account& account = *m_drive.account();
+    auto* accountRow = new QHBoxLayout;
+    accountRow->setSpacing(qRound(pt(10)));
+    auto* disc = new Tile(30, -1, Palette::cobalt, m_panel);
+    disc->text = onedrive_text::initials(account);
+    accountRow->addWidget(disc);
+    auto* who = new QVBoxLayout;
+    who->setSpacing(0);
+    who->addWidget(kitLine(account.email.isEmpty() ? account.name : account.email, Fonts::figtree(14, QFont::Medium),
+                           Palette::ink, m_panel));
+    who->addWidget(kitLine(account.personal ? QStringLiteral("Personal account \u00B7 Microsoft")
+                                            : QStringLiteral("Work account \u00B7 Microsoft"),
+                           Fonts::figtree(12.5), Palette::muted, m_panel));
+    accountRow->addLayout(who, 1);
+    column->addLayout(accountRow);
+
+    // The footer, under a rule.
+    auto* rule = new QWidget(m_panel);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette rulePalette = rule->palette();
+    rulePalette.setColor(QPalette::Window, Palette::fill);
+    rule->setPalette(rulePalette);
+    column->addWidget(rule);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(0, qRound(pt(12)) - column->spacing(), 0, 0);
+    auto* open = new CardLink(QStringLiteral("Open in OneDrive"), Palette::cobalt, false, m_panel);
+    open->setEnabled(facts.item && !facts.item->webUrl.isEmpty());
+    connect(open, &PlainPress::clicked, this, [this] {
+        m_drive.openItem(m_fileKey);
+        m_binding.setOpen(false);
+    });
+    footer->addWidget(open);
+    footer->addStretch(1);
+    auto* stop = new CardLink(QStringLiteral("Stop saving to OneDrive"), Palette::danger, true, m_panel);
+    connect(stop, &PlainPress::clicked, this, [this] {
+        m_drive.disconnect();
+        m_binding.setOpen(false);
+    });
+    footer->addWidget(stop);
+    column->addLayout(footer);
+    m_actions = {open, stop};
+}
+
+// ---- Host ----
+
+OneDriveHost::OneDriveHost(OneDrive& drive, const Clock& clock, QWidget& window, Sources sources)
+    : QObject(&window), m_drive(drive), m_window(window), m_sources(std::move(sources))
+{
+    m_binding.connectAction = [this] { connectAccount(); };
+    m_binding.retryAction = [this] { retry(); };
+    m_button = new OneDriveButton(drive, m_binding, &window);
+    m_card = new OneDriveCard(drive, m_binding, clock, &window);
+    m_button->installEventFilter(this);
+    window.installEventFilter(this);
+    connect(&m_binding, &OneDriveHostBinding::changed, this, &OneDriveHost::placeCard);
+    connect(&drive, &OneDrive::activateRequested, this, [this] {
+        if (QWidget* top = m_window.window()) {
+            top->raise();
+            top->activateWindow();
+        }
+    });
+    refresh();
+}
+
+void OneDriveHost::refresh()
+{
+    const std::optional<QString> key = m_sources.fileKey ? m_sources.fileKey() : std::nullopt;
+    m_button->setVisible(key && !key->isEmpty());
+    m_button->setFileKey(key.value_or(QString()));
+    m_card->setFileKey(key.value_or(QString()));
+    m_card->setFileName(m_sources.fileName ? m_sources.fileName() : QString());
+    if (!key || key->isEmpty())
+        m_binding.setOpen(false);
+}
+
+bool OneDriveHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        placeCard();
+    return QObject::eventFilter(watched, event);
+}
+
+void OneDriveHost::placeCard()
+{
+    if (!m_binding.isOpen())
+        return;
+    m_card->setGeometry(m_window.rect());
+    m_card->setButtonRect(QRect(m_button->mapTo(&m_window, QPoint(0, 0)), m_button->size()));
+    m_card->raise();
+}
+
+void OneDriveHost::connectAccount()
+{
+    m_binding.setConnectError(std::nullopt);
+    m_binding.setOpen(false);
+    std::optional<OneDrive::Document> pending = m_sources.savedDocument ? m_sources.savedDocument() : std::nullopt;
+    auto run = [](QPointer<OneDriveHost> self, OneDrive& drive, std::optional<OneDrive::Document> pending) -> QCoro::Task<void> {
+        try {
+            auto signingIn = drive.signIn(std::move(pending));
+            co_await signingIn;
+        } catch (const UserError& error) {
+            if (!self)
+                co_return;
+            self->m_binding.setConnectError(error.text());
+            self->m_binding.setOpen(true);
+        }
+    };
+    detached(this, run(QPointer<OneDriveHost>(this), m_drive, std::move(pending)), "OneDrive connect");
+}
+
+void OneDriveHost::retry()
+{
+    const std::optional<OneDrive::Document> document = m_sources.savedDocument ? m_sources.savedDocument() : std::nullopt;
+    if (document)
+        m_drive.save(document->key, document->name, document->bytes);
+}

@@ -1,0 +1,149 @@
+#pragma once
+#include "onedrive/OneDrive.h"
+#include "ui/PlainPress.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class DSButton;
+class KitText;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// What the hosting window owns and hands to the button and the card: the card's open flag, the text of the last
+// failed connection attempt, and the window's connect and retry actions.
+class OneDriveHostBinding : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open);
+    const std::optional<QString>& connectError() const { return m_connectError; }
+    void setConnectError(const std::optional<QString>& error);
+
+    std::function<void()> connectAction;
+    std::function<void()> retryAction;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    bool m_open = false;
+    std::optional<QString> m_connectError;
+};
+
+// The facts both views derive from OneDrive for one document.
+struct OneDriveFacts {
+    std::optional<OneDrive::FileState> file;
+    std::optional<OneDrive::Item> item;
+    bool trouble = false;
+    bool signInNeeded = false;
+    bool uploading = false;
+
+    static OneDriveFacts of(const OneDrive& drive, const QString& fileKey);
+};
+
+// The header button: connecting, not updated, connected, not connected, save to OneDrive (and, before anything
+// opens, not configured). Its action connects, toggles the card or cancels a sign-in in progress.
+class OneDriveButton : public PlainPress {
+    Q_OBJECT
+public:
+    enum class State { loading, notConfigured, connecting, notUpdated, connected, notConnected, saveTo };
+
+    OneDriveButton(OneDrive& drive, OneDriveHostBinding& binding, QWidget* parent = nullptr);
+    void setFileKey(const QString& key);
+    State state() const { return m_state; }
+    QString title() const;
+    static State stateFor(const OneDrive& drive, const QString& fileKey, const std::optional<QString>& connectError);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    void refresh();
+    void act();
+
+    OneDrive& m_drive;
+    OneDriveHostBinding& m_binding;
+    QString m_fileKey;
+    State m_state = State::loading;
+};
+
+// The card that drops down from the button: a layer over the whole host that closes on a click outside or Escape,
+// holding the details and actions for the state.
+class OneDriveCard : public QWidget {
+    Q_OBJECT
+public:
+    OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const Clock& clock, QWidget* host);
+    void setFileKey(const QString& key);
+    void setFileName(const QString& name);
+    // The button's frame in the host's coordinates.
+    void setButtonRect(const QRect& rect);
+    QWidget* panel() const { return m_panel; }
+    // The shown title, for tests.
+    QString heading() const;
+    // The card's action buttons by title, for tests.
+    PlainPress* action(const QString& title) const;
+    QStringList texts() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void place();
+    void addActions(QHBoxLayout* row, const QList<std::tuple<QString, bool, std::function<void()>>>& actions);
+    void buildConnected(const OneDriveFacts& facts, QVBoxLayout* column);
+
+    OneDrive& m_drive;
+    OneDriveHostBinding& m_binding;
+    const Clock& m_clock;
+    QString m_fileKey;
+    QString m_fileName;
+    QRect m_button;
+    QWidget* m_panel = nullptr;
+    QList<PlainPress*> m_actions;
+};
+
+// Places the button and card in a window: the window gives the document key, the name and its last saved document.
+class OneDriveHost : public QObject {
+    Q_OBJECT
+public:
+    struct Sources {
+        std::function<std::optional<QString>()> fileKey;
+        std::function<QString()> fileName;
+        // The editor's last saved document; none while nothing was saved.
+        std::function<std::optional<OneDrive::Document>()> savedDocument;
+    };
+
+    OneDriveHost(OneDrive& drive, const Clock& clock, QWidget& window, Sources sources);
+    OneDriveButton* button() const { return m_button; }
+    OneDriveCard* card() const { return m_card; }
+    OneDriveHostBinding& binding() { return m_binding; }
+    // Reads the key and name again (the editor's document changed).
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectAccount();
+    void retry();
+    void placeCard();
+
+    OneDrive& m_drive;
+    QWidget& m_window;
+    Sources m_sources;
+    OneDriveHostBinding m_binding;
+    OneDriveButton* m_button;
+    OneDriveCard* m_card;
+};
