@@ -21,6 +21,7 @@ void installServiceRoutes(StandIn& server)
     installTranscriptionRoutes(server);
     installCaptureRoutes(server);
     installMinutesRoutes(server);
+    installEditorRoutes(server);
 }
 
 void seedDemo(StandIn& server)
