@@ -148,8 +148,12 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         if (!current())
             co_return;
     }
-    // Written again when it came from the cache too; a failure only costs the next open a download.
-    m_cache.writeAsync(bytes, document.key, document.text);
+    // Written again when it came from the cache too; a failure only costs the next open a download. Awaited, so a
+    // save that follows never races this write.
+    QFuture<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
+    co_await caching;
+    if (!current())
+        co_return;
     m_holding = document.text;
     m_holdingLayout = document.layout;
     const QString fileName = MinutesCache::documentFileName(document.title);
@@ -254,8 +258,10 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
 {
     QPointer<MinutesWord> self(this);
     // A save of a document the page no longer holds would store older minutes over newer ones.
+    // An open that starts meanwhile replaces the page's document, so the save stops too.
     const std::optional<QString> key = MinutesCache::keyOfLink(link);
-    const auto stillCurrent = [&] { return self && (!key || key == m_currentKey); };
+    const Generation::Ticket opened = m_opens.current();
+    const auto stillCurrent = [&] { return self && (!key || key == m_currentKey) && m_opens.isCurrent(opened); };
     if (!stillCurrent())
         throw MinutesWordError(replacedText);
     setSaved(Saved::saving);
