@@ -10,6 +10,9 @@
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
+#include "editor/EditorPage.h"
+#include "editor/MinutesDownload.h"
+#include "editor/WordAgent.h"
 #include "library/NativeExportService.h"
 #include "capture/CalendarConnectService.h"
 #include "capture/MeetingsStore.h"
@@ -85,6 +88,9 @@ AppServices::AppServices(AppServicesOptions options)
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_events);
     m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens);
+    m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens);
+    m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens);
+    m_editorEngine = std::move(options.editorEngine);
     m_ownBook = std::make_unique<OwnBookOnly>();
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);

@@ -19,6 +19,10 @@ class Clipboard;
 class Clock;
 class DeskAskContext;
 class DeskCompanies;
+class EditorEngine;
+class MinutesDownload;
+class OneDriveCopies;
+class WordAgent;
 class FilePanels;
 class GoogleAuth;
 class LiveCaptureService;
@@ -75,6 +79,9 @@ struct AppServicesOptions {
     // Between status checks and progress reads of the file transcription; none: 3 s and 400 ms.
     std::optional<std::chrono::milliseconds> transcriptionStatusInterval;
     std::optional<std::chrono::milliseconds> transcriptionUploadPoll;
+    // The minutes editor's web engine (it lives in the UI library and starts with the first editor page); none: the
+    // editor is not available.
+    std::unique_ptr<EditorEngine> editorEngine;
 };
 
 // The composition root: built once in main(), it owns every production object and wires them in dependency order
@@ -125,6 +132,12 @@ public:
     TranscriptionJobClient& transcriptionJobs() { return *m_transcriptionJobs; }
     BackgroundUploadCoordinator& uploads() { return *m_uploads; }
     AppModel& model() { return *m_model; }
+    // The minutes documents (Word and PDF) and the editor's assistant; the editor's engine, when this build has one.
+    MinutesDownload& minutesDownload() { return *m_minutesDownload; }
+    WordAgent& wordAgent() { return *m_wordAgent; }
+    EditorEngine* editorEngine() { return m_editorEngine.get(); }
+    // Where saved minutes documents are copied; none until OneDrive is connected in this build.
+    OneDriveCopies* oneDriveCopies() { return nullptr; }
 
     // Sends the launch's usage event; the app calls it once its window is on screen.
     void sendLaunchEvent();
@@ -169,5 +182,8 @@ private:
     std::unique_ptr<BackgroundUploadCoordinator> m_uploads;
     std::unique_ptr<FileTranscriptionWorkflowStore> m_workflows;
     std::unique_ptr<ProductionTranscriptionSession> m_transcription;
+    std::unique_ptr<MinutesDownload> m_minutesDownload;
+    std::unique_ptr<WordAgent> m_wordAgent;
+    std::unique_ptr<EditorEngine> m_editorEngine;
     std::unique_ptr<AppModel> m_model;
 };

@@ -4,7 +4,11 @@
 #include "app/AppServices.h"
 #include "app/DeskAskContext.h"
 #include "app/TitleFromFileName.h"
+#include "editor/MinutesDownload.h"
+#include "editor/MinutesWord.h"
+#include "editor/views/MinutesWordView.h"
 #include "meeting/MeetingPageState.h"
+#include "platform/AppPaths.h"
 #include "meeting/StreamedMinutes.h"
 #include "meeting/views/MeetingPage.h"
 #include "minutes/generation/MeetingMinutes.h"
@@ -43,6 +47,15 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                                         *presenter};
         presenter->open(new GetMinutesDialog(GetMinutesContext{*writer, context, s->history(), s->clock()}));
     };
+    wiring.downloader = &services.minutesDownload();
+    if (EditorEngine* engine = services.editorEngine()) {
+        wiring.makeEditor = [s, engine](QObject* parent) -> MinutesEditor* {
+            return new MinutesWord(MinutesWord::Deps{*engine, s->minutesDownload(), s->wordAgent(), s->history(),
+                                                     s->filePanels(), s->clock(), s->paths().minutes(),
+                                                     s->oneDriveCopies()},
+                                   parent);
+        };
+    }
     wiring.reveal = revealFile;
     wiring.titleFromFileName = titleFromFileName;
     auto* model = new MeetingModel(MeetingRef{ref.id, ref.result, ref.title, ref.tab}, std::move(wiring));
@@ -56,6 +69,16 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     DeskAskContext* ask = &services.askContext();
     MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};
     deps.close = [app] { app->setMeeting(std::nullopt); };
+    deps.editorView = [](MinutesEditor& editor) -> QWidget* {
+        auto* word = qobject_cast<MinutesWord*>(&editor);
+        if (!word)
+            return nullptr;
+        QPointer<MinutesWord> target(word);
+        return new MinutesWordView(*word, [target] {
+            if (target)
+                target->retry();
+        });
+    };
     deps.ask = [ask](const MeetingAskState& state) {
         ask->setEditing(state.editing);
         ask->setHidden(state.hidden);
