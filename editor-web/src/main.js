@@ -1,20 +1,35 @@
-// Entry of the editor page: sets up the page object the desktop host drives.
-const state = { dirty: false, meeting: { title: '', transcript: '' } };
+// Entry of the editor page: the page object the desktop host drives, then the page itself once the DOM is there.
+import { EditorPage } from './page.js';
+
+let page = null;
+let meeting = null;
 
 window.pelmarDocs = {
+  // "save", "zoom-100" (and "zoom-in", "zoom-out", "undo", "redo", "assistant"); false for anything else.
   run(command) {
-    return command === 'save' || command === 'zoom-100';
+    return page ? page.run(String(command)) : false;
   },
   dirty() {
-    return state.dirty;
+    return page ? page.dirty() : false;
   },
   markdown() {
-    return '';
+    return page ? page.markdown() : '';
   },
   agent: {
-    setMeeting(meeting) {
-      state.meeting = { title: String(meeting?.title ?? ''), transcript: String(meeting?.transcript ?? '') };
+    setMeeting(value) {
+      meeting = value || null;
+      if (page) page.assistant.setMeeting(meeting);
     },
   },
 };
-window.__pelmarDelta = () => {};
+window.__pelmarDelta = window.__pelmarDelta || (() => {});
+
+if (typeof document !== 'undefined') {
+  const boot = () => {
+    page = new EditorPage(document.getElementById('app') || document.body);
+    if (meeting) page.assistant.setMeeting(meeting);
+    page.start();
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot);
+  else boot();
+}

@@ -1,0 +1,704 @@
+// The editor page: ribbon, paper sheet, status line and the assistant panel around a ProseMirror surface.
+import { EditorState, Plugin, PluginKey, TextSelection } from 'prosemirror-state';
+import { EditorView, Decoration, DecorationSet } from 'prosemirror-view';
+import { history, undo, redo, undoDepth, redoDepth } from 'prosemirror-history';
+import { keymap } from 'prosemirror-keymap';
+import { baseKeymap, toggleMark, chainCommands, exitCode } from 'prosemirror-commands';
+import { schema, renderContext } from './schema.js';
+import { openDocx } from './docx.js';
+import { Look } from './look.js';
+import { desktop, modelHandler, fetchBytes, openWebLink, isWebLink } from './bridge.js';
+import { Assistant } from './assistant.js';
+
+const ZOOMS = [0.5, 0.67, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
+const AUTOSAVE_DELAY_MS = 1500;
+
+function h(tag, attrs = {}, ...children) {
+  const el = document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs)) {
+    if (v === null || v === undefined || v === false) continue;
+    if (k.startsWith('on')) el.addEventListener(k.slice(2), v);
+    else if (k === 'className') el.className = v;
+    else el.setAttribute(k, v === true ? '' : v);
+  }
+  for (const c of children.flat()) if (c !== null && c !== undefined) el.append(c);
+  return el;
+}
+
+const ICONS = {
+  undo: 'M9 14 4 9l5-5M4 9h11a5 5 0 0 1 0 10h-3',
+  redo: 'm15 14 5-5-5-5M20 9H9a5 5 0 0 0 0 10h3',
+  save: 'M5 3h11l3 3v15H5zM8 3v6h8V3M8 21v-7h8v7',
+  bullets: 'M9 6h11M9 12h11M9 18h11M4.5 6h.01M4.5 12h.01M4.5 18h.01',
+  numbers: 'M10 6h10M10 12h10M10 18h10M4 4h1v4M4 10.5h2l-2 3h2M4 16h2v4H4M4 18h2',
+  outdent: 'M21 6H11M21 12H11M21 18H3M7 8l-4 4 4 4',
+  indent: 'M21 6H11M21 12H11M21 18H3M3 8l4 4-4 4',
+  left: 'M3 6h18M3 12h12M3 18h16',
+  center: 'M3 6h18M6 12h12M4 18h16',
+  right: 'M3 6h18M9 12h12M5 18h16',
+  justify: 'M3 6h18M3 12h18M3 18h18',
+  table: 'M3 4h18v16H3zM3 10h18M3 15h18M9 4v16M15 4v16',
+  rowAdd: 'M3 4h18v10H3zM3 9h18M12 17v5M9.5 19.5h5',
+  breakLine: 'M20 5v6a3 3 0 0 1-3 3H5M9 10l-4 4 4 4',
+  zoomIn: 'M11 4a7 7 0 1 1 0 14 7 7 0 0 1 0-14zM21 21l-5-5M8 11h6M11 8v6',
+  zoomOut: 'M11 4a7 7 0 1 1 0 14 7 7 0 0 1 0-14zM21 21l-5-5M8 11h6',
+  assistant: 'M12 3l1.8 4.2L18 9l-4.2 1.8L12 15l-1.8-4.2L6 9l4.2-1.8zM18 15l.9 2.1L21 18l-2.1.9L18 21l-.9-2.1L15 18l2.1-.9z',
+};
+
+function icon(name) {
+  const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+  svg.setAttribute('viewBox', '0 0 24 24');
+  svg.setAttribute('class', 'icon');
+  svg.setAttribute('aria-hidden', 'true');
+  const path = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+  path.setAttribute('d', ICONS[name]);
+  svg.append(path);
+  return svg;
+}
+
+const markersKey = new PluginKey('listMarkers');
+
+export class EditorPage {
+  constructor(root) {
+    this.root = root;
+    this.host = desktop();
+    this.docx = null;
+    this.look = null;
+    this.record = null;
+    this.view = null;
+    this.savedDoc = null;
+    this.saving = null; // the running save's promise
+    this.saveAgain = false;
+    this.autosave = true;
+    this.autosaveTimer = 0;
+    this.zoom = 1;
+    this.imageUrls = new Map();
+    this.opening = Promise.resolve();
+    this.build();
+    this.assistant = new Assistant(this, this.assistantPane, modelHandler(), this.host);
+    this.installRenderContext();
+    this.refreshControls();
+  }
+
+  // ---- layout ----
+
+  build() {
+    const button = (name, label, action, extra = {}) => h('button', {
+      type: 'button', className: `rb${extra.wide ? ' rb-wide' : ''}`, title: label, 'aria-label': label, 'data-cmd': name,
+      onmousedown: (e) => e.preventDefault(),
+      onclick: () => action(),
+    }, icon(extra.icon || name), extra.wide ? h('span', {}, label.replace(/ \(.*\)$/, '')) : null);
+    const markButton = (mark, letter, label) => h('button', {
+      type: 'button', className: `rb rb-mark rb-${mark}`, title: label, 'aria-label': label, 'data-cmd': mark,
+      onmousedown: (e) => e.preventDefault(),
+      onclick: () => this.command(toggleMark(schema.marks[mark])),
+    }, letter);
+    const group = (label, ...items) => h('div', { className: 'rgroup' }, h('div', { className: 'rgroup-items' }, ...items), h('div', { className: 'rgroup-label' }, label));
+
+    this.styleSelect = h('select', { className: 'style-select', title: 'Paragraph style', 'aria-label': 'Paragraph style', onchange: () => this.applyStyle(this.styleSelect.value) });
+    this.autosaveInput = h('input', { type: 'checkbox', checked: true, onchange: () => this.setAutosave(this.autosaveInput.checked) });
+    this.docName = h('span', { className: 'doc-name' }, 'Minutes');
+    this.dirtyDot = h('span', { className: 'dirty-dot', title: 'Unsaved changes' });
+
+    const tabs = ['Home', 'Insert', 'View'];
+    this.tabButtons = tabs.map((t) => h('button', { type: 'button', className: 'rtab', 'data-tab': t, onclick: () => this.showTab(t) }, t));
+    const home = h('div', { className: 'rpanel', 'data-tab': 'Home' },
+      group('History', button('undo', 'Undo (Ctrl+Z)', () => this.command(undo)), button('redo', 'Redo (Ctrl+Y)', () => this.command(redo))),
+      group('Style', this.styleSelect),
+      group('Font', markButton('bold', 'B', 'Bold (Ctrl+B)'), markButton('italic', 'I', 'Italic (Ctrl+I)'), markButton('underline', 'U', 'Underline (Ctrl+U)')),
+      group('Paragraph',
+        button('bullets', 'Bulleted list', () => this.toggleList('bullet')),
+        button('numbers', 'Numbered list', () => this.toggleList('decimal')),
+        button('outdent', 'Decrease indent (Shift+Tab)', () => this.shiftLevel(-1)),
+        button('indent', 'Increase indent (Tab)', () => this.shiftLevel(1)),
+        h('span', { className: 'rsep' }),
+        button('left', 'Align left', () => this.align('left')),
+        button('center', 'Center', () => this.align('center')),
+        button('right', 'Align right', () => this.align('right')),
+        button('justify', 'Justify', () => this.align('both'))),
+      group('Document', button('save', 'Save (Ctrl+S)', () => this.save(), { wide: true })));
+    const insert = h('div', { className: 'rpanel', 'data-tab': 'Insert', hidden: true },
+      group('Tables', button('table', 'Table', () => this.insertTable(), { wide: true }), button('rowAdd', 'Add row below', () => this.addRow(), { wide: true })),
+      group('Text', button('breakLine', 'Line break (Shift+Enter)', () => this.command(insertBreak), { wide: true })));
+    this.zoomLabel = h('span', { className: 'zoom-label' }, '100%');
+    const view = h('div', { className: 'rpanel', 'data-tab': 'View', hidden: true },
+      group('Zoom', button('zoomOut', 'Zoom out', () => this.stepZoom(-1)), h('button', { type: 'button', className: 'rb rb-text', title: 'Zoom to 100%', onclick: () => this.setZoom(1) }, this.zoomLabel), button('zoomIn', 'Zoom in', () => this.stepZoom(1))),
+      group('Panels', button('assistant', 'Assistant', () => this.assistant.toggle(), { wide: true })));
+    this.panels = [home, insert, view];
+
+    const ribbonTabs = h('div', { className: 'ribbon-tabs ribbon-tabs-mac' },
+      h('div', { className: 'rtabs' }, ...this.tabButtons),
+      h('div', { className: 'doc-title' }, this.docName, this.dirtyDot),
+      h('div', { className: 'rtab-tools' },
+        h('button', { type: 'button', className: 'assistant-toggle', title: 'Show or hide the assistant', onclick: () => this.assistant.toggle() }, icon('assistant'), h('span', {}, 'Assistant')),
+        h('label', { className: 'autosave-toggle', title: 'Save changes automatically' }, h('span', {}, 'AutoSave'), this.autosaveInput, h('span', { className: 'switch' }))));
+    this.ribbon = h('div', { className: 'ribbon' }, ...this.panels);
+
+    this.headerBox = h('div', { className: 'page-header' });
+    this.footerBox = h('div', { className: 'page-footer' });
+    this.mount = h('div', { className: 'page-body' });
+    this.sheet = h('div', { className: 'page' }, this.headerBox, this.mount, this.footerBox);
+    this.zoomer = h('div', { className: 'zoomer' }, this.sheet);
+    this.cover = h('div', { className: 'doc-cover' }, h('div', { className: 'spinner' }), h('div', {}, 'Waiting for the document…'));
+    this.scroll = h('div', { className: 'editor-scroll doc-scroll' }, this.zoomer, this.cover);
+    this.assistantPane = h('aside', { className: 'assistant', hidden: true });
+
+    this.openedLine = h('span', { className: 'opened' }, '');
+    this.statusLine = h('span', { className: 'status-msg' }, '');
+    this.countLine = h('span', { className: 'count' }, '');
+    const status = h('footer', { className: 'statusbar' }, this.openedLine, this.statusLine, h('span', { className: 'grow' }), this.countLine,
+      h('span', { className: 'zoom-status' }, button('zoomOut', 'Zoom out', () => this.stepZoom(-1)), h('span', { className: 'zoom-value' }, '100%'), button('zoomIn', 'Zoom in', () => this.stepZoom(1))));
+    this.zoomValue = status.querySelector('.zoom-value');
+
+    this.root.append(h('header', { className: 'chrome' }, ribbonTabs, this.ribbon),
+      h('main', { className: 'workspace' }, this.scroll, this.assistantPane), status);
+    this.showTab('Home');
+
+    this.scroll.addEventListener('wheel', (e) => {
+      if (!e.ctrlKey) return;
+      e.preventDefault();
+      this.stepZoom(e.deltaY < 0 ? 1 : -1);
+    }, { passive: false });
+    window.addEventListener('keydown', (e) => {
+      if ((e.ctrlKey || e.metaKey) && e.key === 's') {
+        e.preventDefault();
+        this.save();
+      }
+    });
+    window.addEventListener('beforeunload', () => {
+      for (const url of this.imageUrls.values()) URL.revokeObjectURL(url);
+    });
+  }
+
+  showTab(name) {
+    for (const b of this.tabButtons) b.classList.toggle('active', b.dataset.tab === name);
+    for (const p of this.panels) p.hidden = p.dataset.tab !== name;
+  }
+
+  installRenderContext() {
+    renderContext.paragraphStyle = (attrs) => (this.look ? this.look.paragraph(attrs) : null);
+    renderContext.runStyle = (xml) => (this.look ? this.look.run(xml) : '');
+    renderContext.imageUrl = (path) => this.imageUrls.get(path) || null;
+  }
+
+  // ---- status ----
+
+  setStatus(text, kind = '') {
+    this.statusLine.textContent = text;
+    this.statusLine.className = `status-msg${kind ? ` ${kind}` : ''}`;
+  }
+
+  refreshControls() {
+    const state = this.view && this.view.state;
+    const enabled = !!state;
+    for (const b of this.root.querySelectorAll('.ribbon button, .style-select')) b.disabled = !enabled;
+    if (!state) return;
+    this.root.querySelector('[data-cmd="undo"]').disabled = undoDepth(state) === 0;
+    this.root.querySelector('[data-cmd="redo"]').disabled = redoDepth(state) === 0;
+    for (const mark of ['bold', 'italic', 'underline']) {
+      this.root.querySelector(`[data-cmd="${mark}"]`).classList.toggle('on', this.markActive(schema.marks[mark]));
+    }
+    const para = this.currentParagraph();
+    if (para) {
+      const id = para.node.attrs.style || this.docx.defaultStyle || '';
+      if (![...this.styleSelect.options].some((o) => o.value === id)) {
+        const st = this.docx.styles.get(id);
+        this.styleSelect.append(h('option', { value: id }, st ? st.name : id));
+      }
+      this.styleSelect.value = id;
+      const list = this.docx.listOf(para.node.attrs);
+      this.root.querySelector('[data-cmd="bullets"]').classList.toggle('on', !!list && list.format === 'bullet');
+      this.root.querySelector('[data-cmd="numbers"]').classList.toggle('on', !!list && list.format !== 'bullet');
+      const align = para.node.attrs.align || 'left';
+      for (const a of ['left', 'center', 'right', 'justify']) {
+        this.root.querySelector(`[data-cmd="${a}"]`).classList.toggle('on', (a === 'justify' ? 'both' : a) === align);
+      }
+    }
+    const dirty = this.dirty();
+    this.dirtyDot.classList.toggle('on', dirty);
+    const words = state.doc.textBetween(0, state.doc.content.size, ' ', ' ').split(/\s+/).filter(Boolean).length;
+    this.countLine.textContent = `${words} ${words === 1 ? 'word' : 'words'}`;
+  }
+
+  // ---- opening ----
+
+  async start() {
+    if (!this.host) {
+      this.setStatus('No desktop host: nothing to open.', 'error');
+      this.cover.hidden = true;
+      return;
+    }
+    this.host.onOpenDocx((record) => this.open(record));
+    try {
+      const pref = await this.host.getAutoSaveDefault();
+      if (pref && typeof pref.on === 'boolean') this.setAutosave(pref.on);
+    } catch {
+      // the host's default is only a preference
+    }
+    let record = null;
+    try {
+      record = await this.host.consumePendingOpenDocx();
+    } catch (e) {
+      this.setStatus(`Couldn’t ask for the document: ${e.message}`, 'error');
+    }
+    if (record) await this.open(record);
+  }
+
+  open(record) {
+    // Opens run one after another, so a document that arrives while another is loading replaces it in order.
+    this.opening = this.opening.then(() => this.openNow(record)).catch(() => {});
+    return this.opening;
+  }
+
+  async openNow(record) {
+    if (!record || typeof record.dataUrl !== 'string') return;
+    const name = typeof record.name === 'string' && record.name ? record.name : 'Document.docx';
+    if (this.view && this.dirty()) {
+      // Never replace unsaved work silently: save it first, and ask when that fails.
+      const ok = await this.save();
+      if (!ok && !window.confirm(`Your changes to ${this.record.name} couldn’t be saved. Open ${name} anyway and lose them?`)) {
+        this.setStatus(`${name} wasn’t opened, so your changes are still here.`);
+        return;
+      }
+    }
+    this.setStatus(`Opening ${name}…`);
+    let docx;
+    try {
+      const bytes = await fetchBytes(record.dataUrl);
+      docx = await openDocx(bytes);
+    } catch (e) {
+      this.setStatus(`Couldn’t open ${name}: ${e.message}`, 'error');
+      this.cover.hidden = true;
+      return;
+    }
+    await this.show(docx, { ...record, name });
+  }
+
+  async show(docx, record) {
+    this.docx = docx;
+    this.look = new Look(docx);
+    this.record = record;
+    await this.loadImages(docx);
+    this.layoutPage(docx);
+    const state = EditorState.create({ doc: docx.doc, plugins: this.plugins() });
+    this.savedDoc = state.doc;
+    if (this.view) {
+      this.view.updateState(state);
+    } else {
+      this.view = new EditorView(this.mount, {
+        state,
+        dispatchTransaction: (tr) => this.dispatch(tr),
+        handleDOMEvents: {
+          click: (view, event) => this.clickLink(event),
+        },
+        attributes: { spellcheck: 'true', class: 'doc', 'aria-label': 'Document' },
+      });
+    }
+    this.fillStyles();
+    this.docName.textContent = record.name;
+    document.title = record.name;
+    this.openedLine.textContent = `Opened ${record.name}`;
+    this.setStatus('');
+    this.cover.hidden = true;
+    this.scroll.scrollTop = 0;
+    this.refreshControls();
+    this.view.focus();
+    this.assistant.documentChanged();
+  }
+
+  async loadImages(docx) {
+    for (const url of this.imageUrls.values()) URL.revokeObjectURL(url);
+    this.imageUrls.clear();
+    const paths = new Set(docx.images);
+    this.sections = {};
+    for (const which of ['header', 'footer']) {
+      const path = docx.page[`${which}Path`];
+      const content = path ? await docx.sectionPartContent(path) : null;
+      this.sections[which] = content;
+      for (const p of content || []) for (const img of p.images) paths.add(img);
+    }
+    for (const path of paths) {
+      const bytes = await docx.partBytes(path);
+      if (!bytes) continue;
+      const ext = path.split('.').pop().toLowerCase();
+      const type = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp', svg: 'image/svg+xml', webp: 'image/webp' }[ext];
+      if (!type) continue;
+      this.imageUrls.set(path, URL.createObjectURL(new Blob([bytes], { type })));
+    }
+  }
+
+  layoutPage(docx) {
+    const p = docx.page;
+    const top = Math.max(24, p.header);
+    const bottom = Math.max(24, p.footer);
+    this.sheet.setAttribute('style', `${this.look.baseCss()}; width: ${p.width}px; min-height: ${p.height}px; ` +
+      `padding: ${top}px ${p.right}px ${bottom}px ${p.left}px`);
+    this.mount.style.minHeight = `${Math.max(200, p.height - p.top - p.bottom)}px`;
+    this.headerBox.style.minHeight = `${Math.max(0, p.top - top)}px`;
+    this.footerBox.style.minHeight = `${Math.max(0, p.bottom - bottom)}px`;
+    const fill = (box, paragraphs) => {
+      box.textContent = '';
+      for (const para of paragraphs || []) {
+        const line = h('div', { className: 'section-line', style: `text-align: ${para.align === 'center' ? 'center' : para.align === 'right' || para.align === 'end' ? 'right' : 'left'}` });
+        for (const img of para.images) {
+          const url = this.imageUrls.get(img);
+          if (url) line.append(h('img', { src: url, alt: '' }));
+        }
+        if (para.text.trim()) line.append(h('span', {}, para.text));
+        if (line.childNodes.length) box.append(line);
+      }
+    };
+    fill(this.headerBox, this.sections.header);
+    fill(this.footerBox, this.sections.footer);
+  }
+
+  fillStyles() {
+    this.styleSelect.textContent = '';
+    const styles = this.docx.paragraphStyles();
+    // Headings first in their order, then the rest by name.
+    styles.sort((a, b) => (a.level || 99) - (b.level || 99) || a.name.localeCompare(b.name));
+    const nice = (name) => name.replace(/^heading (\d)$/i, 'Heading $1').replace(/^\w/, (c) => c.toUpperCase());
+    if (!styles.length) {
+      this.styleSelect.append(h('option', { value: '' }, 'Normal'));
+      for (let i = 1; i <= 3; i++) this.styleSelect.append(h('option', { value: `Heading${i}` }, `Heading ${i}`));
+      return;
+    }
+    for (const st of styles) this.styleSelect.append(h('option', { value: st.id }, nice(st.name)));
+  }
+
+  plugins() {
+    const page = this;
+    return [
+      history(),
+      keymap({
+        'Mod-z': undo,
+        'Mod-y': redo,
+        'Shift-Mod-z': redo,
+        'Mod-b': toggleMark(schema.marks.bold),
+        'Mod-i': toggleMark(schema.marks.italic),
+        'Mod-u': toggleMark(schema.marks.underline),
+        'Shift-Enter': insertBreak,
+        Enter: (state, dispatch) => page.enter(state, dispatch),
+        Tab: (state, dispatch) => page.tab(state, dispatch, 1),
+        'Shift-Tab': (state, dispatch) => page.tab(state, dispatch, -1),
+      }),
+      keymap(baseKeymap),
+      new Plugin({
+        key: markersKey,
+        state: {
+          init: (_, state) => page.markerDecorations(state.doc),
+          apply: (tr, old) => (tr.docChanged ? page.markerDecorations(tr.doc) : old),
+        },
+        props: { decorations: (state) => markersKey.getState(state) },
+      }),
+    ];
+  }
+
+  markerDecorations(doc) {
+    if (!this.look) return DecorationSet.empty;
+    const decos = this.look.markers(doc).map(({ pos, node, marker, ilvl }) => Decoration.node(pos, pos + node.nodeSize, {
+      class: 'list-item',
+      'data-marker': marker,
+      style: `padding-left: ${28 + ilvl * 24}px`,
+    }));
+    return DecorationSet.create(doc, decos);
+  }
+
+  dispatch(tr) {
+    const state = this.view.state.apply(tr);
+    this.view.updateState(state);
+    if (tr.docChanged) this.changed();
+    this.refreshControls();
+  }
+
+  changed() {
+    this.setStatus(this.autosave ? '' : 'Unsaved changes');
+    if (this.autosave) {
+      clearTimeout(this.autosaveTimer);
+      this.autosaveTimer = setTimeout(() => this.save(), AUTOSAVE_DELAY_MS);
+    }
+    this.assistant.documentChanged();
+  }
+
+  clickLink(event) {
+    const a = event.target.closest && event.target.closest('a');
+    if (!a) return false;
+    event.preventDefault();
+    if ((event.ctrlKey || event.metaKey) && isWebLink(a.getAttribute('href'))) openWebLink(a.getAttribute('href'));
+    return true;
+  }
+
+  // ---- editing commands ----
+
+  command(cmd) {
+    if (!this.view) return false;
+    const done = cmd(this.view.state, (tr) => this.dispatch(tr), this.view);
+    this.view.focus();
+    return done;
+  }
+
+  markActive(type) {
+    const { from, $from, to, empty } = this.view.state.selection;
+    if (empty) return !!type.isInSet(this.view.state.storedMarks || $from.marks());
+    return this.view.state.doc.rangeHasMark(from, to, type);
+  }
+
+  currentParagraph() {
+    const { $from } = this.view.state.selection;
+    for (let d = $from.depth; d > 0; d--) {
+      const node = $from.node(d);
+      if (node.type === schema.nodes.paragraph) return { node, pos: $from.before(d) };
+    }
+    return null;
+  }
+
+  // Every paragraph the selection touches.
+  selectedParagraphs(state = this.view.state) {
+    const { from, to } = state.selection;
+    const out = [];
+    state.doc.nodesBetween(from, to, (node, pos) => {
+      if (node.type === schema.nodes.paragraph) {
+        out.push({ node, pos });
+        return false;
+      }
+      return true;
+    });
+    return out;
+  }
+
+  updateParagraphs(change) {
+    if (!this.view) return;
+    const tr = this.view.state.tr;
+    for (const { node, pos } of this.selectedParagraphs()) {
+      const attrs = change(node.attrs);
+      if (attrs) tr.setNodeMarkup(pos, null, { ...node.attrs, ...attrs });
+    }
+    if (tr.docChanged) this.dispatch(tr);
+    this.view.focus();
+  }
+
+  applyStyle(id) {
+    this.updateParagraphs(() => ({ style: id && id !== this.docx.defaultStyle ? id : null }));
+  }
+
+  align(value) {
+    this.updateParagraphs(() => ({ align: value === 'left' ? null : value }));
+  }
+
+  toggleList(kind) {
+    const numId = this.docx.findList(kind);
+    if (!numId) {
+      this.setStatus(kind === 'bullet' ? 'This document has no bulleted list style.' : 'This document has no numbered list style.');
+      return;
+    }
+    const paragraphs = this.selectedParagraphs();
+    const inKind = (attrs) => {
+      const list = this.docx.listOf(attrs);
+      return list && (kind === 'bullet') === (list.format === 'bullet');
+    };
+    const all = paragraphs.length && paragraphs.every(({ node }) => inKind(node.attrs));
+    this.updateParagraphs((attrs) => (all ? this.withoutList(attrs) : { numId, ilvl: this.docx.listOf(attrs) ? attrs.ilvl : 0 }));
+  }
+
+  // A paragraph taken out of its list; numbering that comes from its style is switched off with numId 0.
+  withoutList(attrs) {
+    const fromStyle = this.docx.listOf({ ...attrs, numId: null });
+    return { numId: fromStyle ? '0' : null, ilvl: 0 };
+  }
+
+  shiftLevel(delta) {
+    this.updateParagraphs((attrs) => {
+      const list = this.docx.listOf(attrs);
+      if (!list) return null;
+      return { numId: list.numId, ilvl: Math.max(0, Math.min(8, list.ilvl + delta)) };
+    });
+  }
+
+  enter(state, dispatch) {
+    const { $from, empty } = state.selection;
+    if (!empty || $from.parent.type !== schema.nodes.paragraph) return false;
+    const para = $from.parent;
+    const list = this.docx && this.docx.listOf(para.attrs);
+    if (list && para.content.size === 0) {
+      // Enter in an empty list item ends the list.
+      if (dispatch) dispatch(state.tr.setNodeMarkup($from.before(), null, { ...para.attrs, ...this.withoutList(para.attrs) }));
+      return true;
+    }
+    const atEnd = $from.parentOffset === para.content.size;
+    const heading = this.docx && this.docx.headingLevel(para.attrs.style);
+    // The new paragraph keeps its paragraph's properties (lists go on), except after a heading at its end.
+    const attrs = atEnd && heading ? { style: null, numId: null, ilvl: 0, align: null, pPr: null, pAttrs: null } : para.attrs;
+    if (dispatch) {
+      const tr = state.tr;
+      if (!empty) tr.deleteSelection();
+      tr.split(tr.mapping.map($from.pos), 1, [{ type: schema.nodes.paragraph, attrs }]);
+      const marks = state.storedMarks || $from.marks();
+      if (marks.length) tr.setStoredMarks(marks);
+      dispatch(tr.scrollIntoView());
+    }
+    return true;
+  }
+
+  tab(state, dispatch, delta) {
+    const para = state.selection.$from.parent;
+    if (this.docx && para.type === schema.nodes.paragraph && this.docx.listOf(para.attrs)) {
+      if (dispatch) this.shiftLevel(delta);
+      return true;
+    }
+    if (delta < 0) return true;
+    if (dispatch) dispatch(state.tr.insertText('\t').scrollIntoView());
+    return true;
+  }
+
+  insertTable() {
+    if (!this.view) return;
+    const cell = () => schema.nodes.table_cell.create(null, schema.nodes.paragraph.create());
+    const row = () => schema.nodes.table_row.create(null, [cell(), cell(), cell()]);
+    const cols = 3;
+    const width = Math.round((this.docx.page.width - this.docx.page.left - this.docx.page.right) * 15 / cols);
+    const grid = `<w:tblGrid>${'<w:gridCol w:w="W"/>'.replace('W', width).repeat(cols)}</w:tblGrid>`.replace(/w:/g, `${this.docx.w}:`);
+    const tblPr = '<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:left w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:bottom w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:right w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideH w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideV w:val="single" w:sz="4" w:space="0" w:color="auto"/></w:tblBorders></w:tblPr>'.replace(/w:/g, `${this.docx.w}:`);
+    const table = schema.nodes.table.create({ tblPr, tblGrid: grid }, [row(), row()]);
+    const state = this.view.state;
+    const para = this.currentParagraph();
+    const at = para ? para.pos + para.node.nodeSize : state.selection.to;
+    const tr = state.tr.insert(at, [table, schema.nodes.paragraph.create()]);
+    tr.setSelection(TextSelection.near(tr.doc.resolve(at + 3)));
+    this.dispatch(tr.scrollIntoView());
+    this.view.focus();
+  }
+
+  addRow() {
+    if (!this.view) return;
+    const { $from } = this.view.state.selection;
+    for (let d = $from.depth; d > 0; d--) {
+      if ($from.node(d).type !== schema.nodes.table_row) continue;
+      const row = $from.node(d);
+      const cells = [];
+      row.forEach((c) => cells.push(schema.nodes.table_cell.create({ ...c.attrs }, schema.nodes.paragraph.create())));
+      const at = $from.after(d);
+      const tr = this.view.state.tr.insert(at, schema.nodes.table_row.create({ trPre: row.attrs.trPre }, cells));
+      tr.setSelection(TextSelection.near(tr.doc.resolve(at + 3)));
+      this.dispatch(tr.scrollIntoView());
+      this.view.focus();
+      return;
+    }
+    this.setStatus('Put the cursor in a table row first.');
+  }
+
+  // ---- zoom ----
+
+  setZoom(z) {
+    this.zoom = Math.max(ZOOMS[0], Math.min(ZOOMS[ZOOMS.length - 1], z));
+    this.zoomer.style.zoom = String(this.zoom);
+    const text = `${Math.round(this.zoom * 100)}%`;
+    this.zoomLabel.textContent = text;
+    this.zoomValue.textContent = text;
+  }
+
+  stepZoom(dir) {
+    const i = ZOOMS.findIndex((z) => z >= this.zoom - 0.001);
+    const next = dir > 0 ? ZOOMS[Math.min(ZOOMS.length - 1, (ZOOMS[i] > this.zoom + 0.001 ? i : i + 1))] : ZOOMS[Math.max(0, i - 1)];
+    this.setZoom(next);
+  }
+
+  // ---- saving ----
+
+  setAutosave(on) {
+    this.autosave = on;
+    this.autosaveInput.checked = on;
+    if (on && this.dirty()) this.changed();
+  }
+
+  dirty() {
+    if (!this.view) return false;
+    const doc = this.view.state.doc;
+    return doc !== this.savedDoc && !doc.eq(this.savedDoc);
+  }
+
+  // Saves the open document to its path through the host. Resolves true when the document is saved.
+  save() {
+    clearTimeout(this.autosaveTimer);
+    if (!this.view || !this.record) return Promise.resolve(false);
+    if (this.saving) {
+      // One save at a time; edits made meanwhile are saved right after.
+      this.saveAgain = true;
+      return this.saving;
+    }
+    this.saving = this.saveNow().finally(() => {
+      this.saving = null;
+      if (this.saveAgain) {
+        this.saveAgain = false;
+        if (this.dirty()) this.save();
+      }
+    });
+    return this.saving;
+  }
+
+  async saveNow() {
+    if (!this.host) return false;
+    const doc = this.view.state.doc;
+    const docx = this.docx;
+    const record = this.record;
+    this.setStatus('Saving…');
+    let reply;
+    try {
+      const bytes = await docx.save(doc);
+      reply = await this.host.saveDocx(record.path, bytes);
+    } catch (e) {
+      this.setStatus(`Couldn’t save: ${e.message}`, 'error');
+      return false;
+    }
+    if (this.record !== record) return false;
+    if (!reply || reply.ok !== true) {
+      const why = reply && typeof reply.error === 'string' && reply.error ? reply.error : null;
+      this.setStatus(why ? `Couldn’t save: ${why}` : 'Not saved.', why ? 'error' : '');
+      return false;
+    }
+    if (typeof reply.path === 'string' && reply.path && reply.path !== record.path) {
+      record.path = reply.path;
+      record.name = reply.path.split(/[\\/]/).pop() || record.name;
+      this.docName.textContent = record.name;
+    }
+    this.savedDoc = doc;
+    const time = new Date().toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+    this.setStatus(this.dirty() ? 'Unsaved changes' : `Saved at ${time}`);
+    this.refreshControls();
+    return true;
+  }
+
+  markdown() {
+    return this.docx && this.view ? this.docx.markdown(this.view.state.doc) : '';
+  }
+
+  run(command) {
+    switch (command) {
+      case 'save':
+        this.save();
+        return true;
+      case 'zoom-100':
+        this.setZoom(1);
+        return true;
+      case 'zoom-in':
+        this.stepZoom(1);
+        return true;
+      case 'zoom-out':
+        this.stepZoom(-1);
+        return true;
+      case 'undo':
+        return this.command(undo);
+      case 'redo':
+        return this.command(redo);
+      case 'assistant':
+        this.assistant.toggle();
+        return true;
+      default:
+        return false;
+    }
+  }
+}
+
+export const insertBreak = chainCommands(exitCode, (state, dispatch) => {
+  if (dispatch) dispatch(state.tr.replaceSelectionWith(schema.nodes.hard_break.create()).scrollIntoView());
+  return true;
+});

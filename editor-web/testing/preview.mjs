@@ -1,0 +1,83 @@
+// Serves the built page on loopback with a stand-in desktop host and a sample minutes document, for looking at the
+// page in a browser: node testing/preview.mjs <built folder> [port]
+import http from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { buildDocx, packageParts, documentXml } from './fixtures.mjs';
+
+const dir = process.argv[2];
+const port = Number(process.argv[3] || 0);
+
+const p = (text, pPr = '') => `<w:p>${pPr ? `<w:pPr>${pPr}</w:pPr>` : ''}${text}</w:p>`;
+const r = (text, rPr = '') => `<w:r>${rPr ? `<w:rPr>${rPr}</w:rPr>` : ''}<w:t xml:space="preserve">${text}</w:t></w:r>`;
+const style = (id) => `<w:pStyle w:val="${id}"/>`;
+const num = (id, lvl = 0) => `<w:numPr><w:ilvl w:val="${lvl}"/><w:numId w:val="${id}"/></w:numPr>`;
+const cell = (inner, w = 4513) => `<w:tc><w:tcPr><w:tcW w:w="${w}" w:type="dxa"/></w:tcPr>${inner}</w:tc>`;
+const body = [
+  p(r('Minutes of the Board Meeting'), style('Heading1')),
+  p(r('Held on 12 March 2026 at 10:00 at the registered office. ') + r('Quorum present.', '<w:i/>')),
+  p(r('Attendees'), style('Heading2')),
+  p(r('Jane Doe, Chair'), num(1)), p(r('Sam Lee, Director'), num(1)), p(r('Priya Shah, Company Secretary'), num(1)),
+  p(r('Resolutions'), style('Heading2')),
+  p(r('The board ') + r('approved', '<w:b/>') + r(' the annual budget for 2026.'), num(2)),
+  p(r('The board noted the auditor’s report and ') + r('resolved', '<w:b/>') + r(' to adopt the accounts.'), num(2)),
+  p(r('Action points'), style('Heading2')),
+  `<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="4513"/><w:gridCol w:w="4513"/></w:tblGrid>` +
+    `<w:tr>${cell(p(r('Action', '<w:b/>')))}${cell(p(r('Owner', '<w:b/>')))}</w:tr>` +
+    `<w:tr>${cell(p(r('Circulate the signed accounts')))}${cell(p(r('Priya Shah')))}</w:tr>` +
+    `<w:tr>${cell(p(r('Book the AGM venue')))}${cell(p(r('Sam Lee')))}</w:tr></w:tbl>`,
+  p(r('There being no further business, the meeting closed at 11:40.')),
+  p('<w:r><w:t>Signed</w:t><w:br/><w:t>Chair</w:t></w:r>'),
+].join('');
+
+const docx = await buildDocx(packageParts(documentXml(body)));
+
+const harness = `<script>
+(() => {
+  const reply = (id, ok, value) => setTimeout(() => window.__desktopReply(id, ok, value), 5);
+  const answers = {
+    consumePendingOpenDocx: () => (window.__consumed ? null : (window.__consumed = true, { path: 'boardlyn://minutes/k1/Board minutes.docx', name: 'Board minutes.docx', hash: '', dataUrl: '/__open/doc.docx' })),
+    saveDocx: (args) => ({ ok: true, path: args[0] }),
+    getAutoSaveDefault: () => ({ on: true, updatedAt: 0 }),
+    resolveChat: () => ({ projectId: 'boardlyn', chatId: 'demo' }),
+    loadChat: () => [],
+    appendChat: () => null,
+  };
+  window.__saves = 0;
+  window.webkit = { messageHandlers: {
+    desktop: { postMessage(msg) {
+      if (msg.name === 'saveDocx') window.__saves++;
+      const f = answers[msg.name];
+      if (f) reply(msg.id, true, f(msg.args)); else reply(msg.id, false, msg.name + ': not available in Boardlyn yet');
+    } },
+    pelmarModel: { postMessage(body) {
+      return new Promise((resolve) => {
+        const parts = ['I tightened ', 'the wording of ', 'the closing line.'];
+        parts.forEach((t, i) => setTimeout(() => window.__pelmarDelta(body.stream, t), 20 * (i + 1)));
+        setTimeout(() => resolve({ reply: 'I tightened the wording of the closing line. See https://example.com/style for the house style.', edits: [{ find: 'There being no further business, the meeting closed', replace: 'The meeting closed' }] }), 120);
+      });
+    } },
+  } };
+})();
+</script>`;
+
+const server = http.createServer(async (req, res) => {
+  const path = new URL(req.url, 'http://x').pathname;
+  if (path === '/__open/doc.docx') {
+    res.writeHead(200, { 'Content-Type': 'application/vnd.openxmlformats-officedocument.wordprocessingml.document' });
+    res.end(Buffer.from(docx));
+    return;
+  }
+  const name = path === '/' ? 'index.html' : path.split('/').pop();
+  try {
+    let data = await readFile(join(dir, name));
+    if (name === 'index.html') data = data.toString().replace(/<meta http-equiv="Content-Security-Policy"[^>]*>/, '').replace('<script src="editor.js">', `${harness}<script src="editor.js">`);
+    const type = { html: 'text/html', js: 'text/javascript', css: 'text/css' }[name.split('.').pop()] || 'application/octet-stream';
+    res.writeHead(200, { 'Content-Type': type });
+    res.end(data);
+  } catch {
+    res.writeHead(404);
+    res.end();
+  }
+});
+server.listen(port, '127.0.0.1', () => console.log(`http://127.0.0.1:${server.address().port}/`));
