@@ -46,7 +46,8 @@ export function locate(doc, find) {
   doc.descendants((node, pos) => {
     if (found) return false;
     if (!node.isTextblock) return true;
-    const text = node.textBetween(0, node.content.size, '\n', '\ufffc');
+    // A line break reads as a new line, any other inline leaf as one placeholder character.
+    const text = node.textBetween(0, node.content.size, '\n', (leaf) => (leaf.type.name === 'hard_break' ? '\n' : '\ufffc'));
     const at = text.indexOf(find);
     if (at < 0) return false;
     // Map character offsets to positions: every inline leaf counts one character.

@@ -57,16 +57,17 @@ function makeApi(win, handler) {
   });
 }
 
-let cached = null;
+const made = new WeakMap();
 
 // The desktop host's API, or null when the page runs without a host.
 export function desktop(win = window) {
   if (win.desktop) return win.desktop;
-  if (cached) return cached;
+  if (made.has(win)) return made.get(win);
   const handler = win.webkit && win.webkit.messageHandlers && win.webkit.messageHandlers.desktop;
   if (!handler) return null;
-  cached = makeApi(win, handler);
-  return cached;
+  const api = makeApi(win, handler);
+  made.set(win, api);
+  return api;
 }
 
 // The assistant's reply handler: postMessage answers with a promise of the reply object.

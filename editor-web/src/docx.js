@@ -610,7 +610,7 @@ class DocxDocument {
 
   writeTable(node) {
     const tbl = this.q('tbl');
-    let out = `<${tbl}>${node.attrs.tblPr || ''}${node.attrs.tblGrid || ''}`;
+    let out = `<${tbl}>${node.attrs.tblPr || this.defaultTablePr()}${node.attrs.tblGrid || this.defaultGrid(node)}`;
     node.forEach((row) => {
       const kept = this.kept.get(row);
       if (kept !== undefined) {
@@ -640,6 +640,28 @@ class DocxDocument {
       out += `</${tr}>`;
     });
     return `${out}</${tbl}>`;
+  }
+
+  // Word requires a table's properties and grid: a table made in the editor (or pasted) gets plain ones.
+  defaultTablePr() {
+    const w = (l) => this.q(l);
+    const border = (side) => `<${w(side)} ${w('val')}="single" ${w('sz')}="4" ${w('space')}="0" ${w('color')}="auto"/>`;
+    return `<${w('tblPr')}><${w('tblW')} ${w('w')}="0" ${w('type')}="auto"/><${w('tblBorders')}>` +
+      `${['top', 'left', 'bottom', 'right', 'insideH', 'insideV'].map(border).join('')}</${w('tblBorders')}></${w('tblPr')}>`;
+  }
+
+  defaultGrid(table) {
+    let cols = 1;
+    table.forEach((row) => {
+      let n = 0;
+      row.forEach((cell) => {
+        n += cell.attrs.colspan || 1;
+      });
+      cols = Math.max(cols, n);
+    });
+    const text = Math.max(1, this.page.width - this.page.left - this.page.right) * TWIPS_PER_PX;
+    const col = `<${this.q('gridCol')} ${this.q('w')}="${Math.floor(text / cols)}"/>`;
+    return `<${this.q('tblGrid')}>${col.repeat(cols)}</${this.q('tblGrid')}>`;
   }
 
   // ---- what the page needs to show the document ----

@@ -208,18 +208,26 @@ export class Look {
   }
 
   paragraph(attrs, marker) {
-    const css = { ...this.styleCss(attrs.style) };
-    if (attrs.pPr) {
-      try {
-        const pPr = elements(parseXml(attrs.pPr))[0];
-        paragraphCss(elements(pPr).filter((k) => localName(k.name) !== 'jc'), css);
-      } catch {
-        // a paragraph's properties that don't parse only cost its look
-      }
-    }
+    const css = { ...this.styleCss(attrs.style), ...this.ownCss(attrs.pPr) };
     if (attrs.align && ALIGN[attrs.align]) css['text-align'] = ALIGN[attrs.align];
     const level = this.docx.headingLevel(attrs.style);
     return { level, css: cssText(css), className: marker !== undefined ? 'list-item' : '', marker };
+  }
+
+  // The paragraph's own properties (alignment aside: the editor keeps that in the paragraph's attributes).
+  ownCss(pPrXml) {
+    if (!pPrXml) return {};
+    let css = this.paragraphCache.get(pPrXml);
+    if (css) return css;
+    css = {};
+    try {
+      const pPr = elements(parseXml(pPrXml))[0];
+      paragraphCss(elements(pPr).filter((k) => localName(k.name) !== 'jc'), css);
+    } catch {
+      // properties that don't parse only cost the paragraph its look
+    }
+    this.paragraphCache.set(pPrXml, css);
+    return css;
   }
 
   run(xml) {

@@ -214,10 +214,12 @@ export class EditorPage {
         this.root.querySelector(`[data-cmd="${a}"]`).classList.toggle('on', (a === 'justify' ? 'both' : a) === align);
       }
     }
-    const dirty = this.dirty();
-    this.dirtyDot.classList.toggle('on', dirty);
-    const words = state.doc.textBetween(0, state.doc.content.size, ' ', ' ').split(/\s+/).filter(Boolean).length;
-    this.countLine.textContent = `${words} ${words === 1 ? 'word' : 'words'}`;
+    this.dirtyDot.classList.toggle('on', this.dirty());
+    if (this.countedDoc !== state.doc) {
+      this.countedDoc = state.doc;
+      const words = state.doc.textBetween(0, state.doc.content.size, ' ', ' ').split(/\s+/).filter(Boolean).length;
+      this.countLine.textContent = `${words} ${words === 1 ? 'word' : 'words'}`;
+    }
   }
 
   // ---- opening ----
@@ -554,11 +556,8 @@ export class EditorPage {
     if (!this.view) return;
     const cell = () => schema.nodes.table_cell.create(null, schema.nodes.paragraph.create());
     const row = () => schema.nodes.table_row.create(null, [cell(), cell(), cell()]);
-    const cols = 3;
-    const width = Math.round((this.docx.page.width - this.docx.page.left - this.docx.page.right) * 15 / cols);
-    const grid = `<w:tblGrid>${'<w:gridCol w:w="W"/>'.replace('W', width).repeat(cols)}</w:tblGrid>`.replace(/w:/g, `${this.docx.w}:`);
-    const tblPr = '<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:left w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:bottom w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:right w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideH w:val="single" w:sz="4" w:space="0" w:color="auto"/><w:insideV w:val="single" w:sz="4" w:space="0" w:color="auto"/></w:tblBorders></w:tblPr>'.replace(/w:/g, `${this.docx.w}:`);
-    const table = schema.nodes.table.create({ tblPr, tblGrid: grid }, [row(), row()]);
+    // Its properties and grid are written when it is saved.
+    const table = schema.nodes.table.create(null, [row(), row()]);
     const state = this.view.state;
     const para = this.currentParagraph();
     const at = para ? para.pos + para.node.nodeSize : state.selection.to;

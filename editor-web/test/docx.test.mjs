@@ -202,3 +202,20 @@ test('an empty body opens as one empty paragraph and saves with its section prop
   const xml = decode((await readParts(await docx.save(tr.doc)))['word/document.xml']);
   assert.match(xml, /<w:body><w:p><w:r><w:t xml:space="preserve">Hello<\/w:t><\/w:r><\/w:p><w:sectPr/);
 });
+
+test('a table made in the editor is written with the properties and grid Word requires', async () => {
+  const docx = await openDocx(await buildDocx());
+  const state = EditorState.create({ doc: docx.doc });
+  const cell = (text) => schema.nodes.table_cell.create(null, schema.nodes.paragraph.create(null, text ? schema.text(text) : null));
+  const table = schema.nodes.table.create(null, [
+    schema.nodes.table_row.create(null, [cell('a'), cell('b'), cell('c')]),
+    schema.nodes.table_row.create(null, [cell('d')]),
+  ]);
+  const tr = state.tr.insert(endOf(state.doc, 0) + 1, table);
+  const xml = decode((await readParts(await docx.save(tr.doc)))['word/document.xml']);
+  const written = /<w:tbl><w:tblPr>.*?<\/w:tbl>/.exec(xml.slice(xml.indexOf('Board meeting')))[0];
+  assert.match(written, /^<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"\/><w:tblBorders>.*<\/w:tblPr><w:tblGrid>(<w:gridCol w:w="3008"\/>){3}<\/w:tblGrid><w:tr>/);
+  const again = await openDocx(await docx.save(tr.doc));
+  assert.equal(again.doc.child(1).type.name, 'table');
+  assert.equal(again.doc.child(1).child(0).childCount, 3);
+});

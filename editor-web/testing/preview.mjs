@@ -58,6 +58,46 @@ const harness = `<script>
       });
     } },
   } };
+  const scenario = new URLSearchParams(location.search).get('scenario');
+  const log = (k, v) => { (window.__results = window.__results || {})[k] = v; document.documentElement.setAttribute('data-results', JSON.stringify(window.__results)); };
+  const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+  window.addEventListener('load', async () => {
+    await wait(500);
+    if (scenario === 'assistant') {
+      document.querySelector('.assistant-toggle').click();
+      document.querySelector('.assistant-input').value = 'Tighten the closing line';
+      document.querySelector('.assistant-send').click();
+      await wait(400);
+    }
+    if (scenario === 'edit') {
+      const p = document.querySelectorAll('.doc p')[1];
+      const sel = getSelection();
+      sel.collapse(p.lastChild, p.lastChild.textContent.length);
+      document.execCommand('insertText', false, ' Edited here.');
+      await wait(50);
+      log('dirtyAfterEdit', window.pelmarDocs.dirty());
+      await wait(2500);
+      log('saves', window.__saves);
+      log('dirtyAfterSave', window.pelmarDocs.dirty());
+      log('markdownHasEdit', window.pelmarDocs.markdown().includes('Edited here.'));
+      log('zoom', window.pelmarDocs.run('zoom-100'));
+      log('unknown', window.pelmarDocs.run('nope'));
+    }
+    if (scenario === 'apply') {
+      document.querySelector('.assistant-toggle').click();
+      document.querySelector('.assistant-input').value = 'Tighten the closing line';
+      document.querySelector('.assistant-send').click();
+      await wait(400);
+      document.querySelector('.assistant-apply').click();
+      await wait(50);
+      log('applied', document.querySelector('.assistant-apply').textContent);
+      log('closing', window.pelmarDocs.markdown().includes('The meeting closed at 11:40.'));
+      document.querySelector('[data-cmd="undo"]').click();
+      await wait(50);
+      log('undone', window.pelmarDocs.markdown().includes('There being no further business'));
+    }
+    log('done', true);
+  });
 })();
 </script>`;
 
