@@ -139,7 +139,7 @@ export class EditorPage {
     this.mount = h('div', { className: 'page-body' });
     this.sheet = h('div', { className: 'page' }, this.headerBox, this.mount, this.footerBox);
     this.zoomer = h('div', { className: 'zoomer' }, this.sheet);
-    this.cover = h('div', { className: 'doc-cover' }, h('div', { className: 'spinner' }), h('div', {}, 'Waiting for the document…'));
+    this.cover = h('div', { className: 'doc-cover' });
     this.scroll = h('div', { className: 'editor-scroll doc-scroll' }, this.zoomer, this.cover);
     this.assistantPane = h('aside', { className: 'assistant', hidden: true });
 
@@ -150,6 +150,7 @@ export class EditorPage {
       h('span', { className: 'zoom-status' }, button('zoomOut', 'Zoom out', () => this.stepZoom(-1)), h('span', { className: 'zoom-value' }, '100%'), button('zoomIn', 'Zoom in', () => this.stepZoom(1))));
     this.zoomValue = status.querySelector('.zoom-value');
 
+    this.showCover('Waiting for the document…');
     this.root.append(h('header', { className: 'chrome' }, ribbonTabs, this.ribbon),
       h('main', { className: 'workspace' }, this.scroll, this.assistantPane), status);
     this.showTab('Home');
@@ -168,6 +169,16 @@ export class EditorPage {
     window.addEventListener('beforeunload', () => {
       for (const url of this.imageUrls.values()) URL.revokeObjectURL(url);
     });
+  }
+
+  // The panel over the empty page: waiting for a document, or why it couldn't be opened.
+  showCover(title, detail) {
+    this.cover.textContent = '';
+    this.cover.classList.toggle('failed', !!detail);
+    if (!detail) this.cover.append(h('div', { className: 'spinner' }));
+    this.cover.append(h('div', { className: 'cover-title' }, title));
+    if (detail) this.cover.append(h('div', { className: 'cover-detail' }, detail));
+    this.cover.hidden = false;
   }
 
   showTab(name) {
@@ -226,8 +237,7 @@ export class EditorPage {
 
   async start() {
     if (!this.host) {
-      this.setStatus('No desktop host: nothing to open.', 'error');
-      this.cover.hidden = true;
+      this.showCover('Nothing to open', 'This page opens documents from the Boardlyn app.');
       return;
     }
     this.host.onOpenDocx((record) => this.open(record));
@@ -269,8 +279,8 @@ export class EditorPage {
       const bytes = await fetchBytes(record.dataUrl);
       docx = await openDocx(bytes);
     } catch (e) {
-      this.setStatus(`Couldn’t open ${name}: ${e.message}`, 'error');
-      this.cover.hidden = true;
+      this.setStatus(`Couldn’t open ${name}.`, 'error');
+      if (!this.view) this.showCover(`Couldn’t open ${name}`, e.message);
       return;
     }
     await this.show(docx, { ...record, name });

@@ -3,6 +3,7 @@
 import http from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
+import zlib from 'node:zlib';
 import { buildDocx, packageParts, documentXml } from './fixtures.mjs';
 
 const dir = process.argv[2];
@@ -30,13 +31,38 @@ const body = [
   p('<w:r><w:t>Signed</w:t><w:br/><w:t>Chair</w:t></w:r>'),
 ].join('');
 
-const docx = await buildDocx(packageParts(documentXml(body)));
+// A letterhead mark: a blue bar with a lighter square, as a real PNG.
+function png(width, height, pixel) {
+  const chunk = (type, data) => {
+    const len = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    const td = Buffer.concat([Buffer.from(type), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(td));
+    return Buffer.concat([len, td, crc]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    const row = [0];
+    for (let x = 0; x < width; x++) row.push(...pixel(x, y));
+    rows.push(Buffer.from(row));
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
+}
+const logo = png(100, 50, (x, y) => (x > 8 && x < 42 && y > 8 && y < 42 ? [0x9c, 0xc3, 0xf0] : [0x1b, 0x5f, 0xaa]));
+const docx = await buildDocx({ ...packageParts(documentXml(body)), 'word/media/image1.png': logo });
 
 const harness = `<script>
 (() => {
   const reply = (id, ok, value) => setTimeout(() => window.__desktopReply(id, ok, value), 5);
   const answers = {
-    consumePendingOpenDocx: () => (window.__consumed ? null : (window.__consumed = true, { path: 'boardlyn://minutes/k1/Board minutes.docx', name: 'Board minutes.docx', hash: '', dataUrl: '/__open/doc.docx' })),
+    consumePendingOpenDocx: () => (window.__consumed ? null : (window.__consumed = true, { path: 'boardlyn://minutes/k1/Board minutes.docx', name: 'Board minutes.docx', hash: '', dataUrl: new URLSearchParams(location.search).get('doc') === 'bad' ? '/__open/bad.docx' : '/__open/doc.docx' })),
     saveDocx: (args) => ({ ok: true, path: args[0] }),
     getAutoSaveDefault: () => ({ on: true, updatedAt: 0 }),
     resolveChat: () => ({ projectId: 'boardlyn', chatId: 'demo' }),
@@ -103,6 +129,11 @@ const harness = `<script>
 
 const server = http.createServer(async (req, res) => {
   const path = new URL(req.url, 'http://x').pathname;
+  if (path === '/__open/bad.docx') {
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+    res.end('this is not a Word document');
+    return;
+  }
   if (path === '/__open/doc.docx') {
     res.writeHead(200, { 'Content-Type': 'application/vnd.openxmlformats-officedocument.wordprocessingml.document' });
     res.end(Buffer.from(docx));
