@@ -335,7 +335,16 @@ export class EditorPage {
       const ext = path.split('.').pop().toLowerCase();
       const type = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', gif: 'image/gif', bmp: 'image/bmp', svg: 'image/svg+xml', webp: 'image/webp' }[ext];
       if (!type) continue;
-      this.imageUrls.set(path, URL.createObjectURL(new Blob([bytes], { type })));
+      const url = URL.createObjectURL(new Blob([bytes], { type }));
+      // An image the engine can't draw is left out rather than shown as a broken picture.
+      try {
+        const img = new Image();
+        img.src = url;
+        await img.decode();
+        this.imageUrls.set(path, url);
+      } catch {
+        URL.revokeObjectURL(url);
+      }
     }
   }
 
@@ -553,12 +562,44 @@ export class EditorPage {
 
   tab(state, dispatch, delta) {
     const para = state.selection.$from.parent;
+    if (this.moveCell(state, dispatch, delta)) return true;
     if (this.docx && para.type === schema.nodes.paragraph && this.docx.listOf(para.attrs)) {
       if (dispatch) this.shiftLevel(delta);
       return true;
     }
     if (delta < 0) return true;
     if (dispatch) dispatch(state.tr.insertText('\t').scrollIntoView());
+    return true;
+  }
+
+  // Tab and Shift+Tab in a table go to the next or previous cell; Tab in the last cell adds a row.
+  moveCell(state, dispatch, delta) {
+    const { $from } = state.selection;
+    let depth = $from.depth;
+    while (depth > 0 && $from.node(depth).type !== schema.nodes.table_cell) depth--;
+    if (!depth) return false;
+    const tableDepth = depth - 2;
+    const table = $from.node(tableDepth);
+    const tableStart = $from.start(tableDepth);
+    const cells = [];
+    table.descendants((node, pos) => {
+      if (node.type === schema.nodes.table_cell) {
+        cells.push(tableStart + pos);
+        return false;
+      }
+      return true;
+    });
+    const index = cells.indexOf($from.before(depth));
+    const next = index + delta;
+    if (next < 0) return true;
+    if (next >= cells.length) {
+      if (dispatch) this.addRow();
+      return true;
+    }
+    if (dispatch) {
+      const tr = state.tr.setSelection(TextSelection.near(state.doc.resolve(cells[next] + 1)));
+      dispatch(tr.scrollIntoView());
+    }
     return true;
   }
 

@@ -122,6 +122,22 @@ const harness = `<script>
       await wait(50);
       log('undone', window.pelmarDocs.markdown().includes('There being no further business'));
     }
+    if (scenario === 'tab') {
+      const cells = document.querySelectorAll('.doc td');
+      const last = cells[cells.length - 1].querySelector('p');
+      getSelection().collapse(last.firstChild, 1);
+      const key = (shift) => document.querySelector('.doc').dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab', shiftKey: shift, bubbles: true, cancelable: true }));
+      key(false);
+      await wait(50);
+      log('rows', document.querySelectorAll('.doc tr').length);
+      key(true);
+      key(true);
+      await wait(50);
+      log('cell', getSelection().anchorNode.textContent);
+      document.execCommand('insertText', false, 'X');
+      await wait(50);
+      log('md', window.pelmarDocs.markdown().split('Action points')[1]);
+    }
     log('done', true);
   });
 })();
