@@ -79,7 +79,12 @@ export function applyEdits(state, edits) {
     const range = locate(tr.doc, edit.find);
     if (!range) continue;
     const marks = tr.doc.resolve(range.from).marksAcross(tr.doc.resolve(range.to)) || [];
-    if (edit.replace) tr.replaceWith(range.from, range.to, state.schema.text(edit.replace, marks));
+    const nodes = [];
+    edit.replace.split('\n').forEach((line, i) => {
+      if (i) nodes.push(state.schema.nodes.hard_break.create(null, null, marks));
+      if (line) nodes.push(state.schema.text(line, marks));
+    });
+    if (nodes.length) tr.replaceWith(range.from, range.to, nodes);
     else tr.delete(range.from, range.to);
     applied++;
   }

@@ -14,6 +14,9 @@ const TWIPS_PER_PX = 15;
 
 export class DocxError extends Error {}
 
+// Outside XML 1.0's character range: C0 controls other than tab and line ends, lone surrogates, U+FFFE and U+FFFF.
+const INVALID_XML = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+
 // Schema order of the paragraph and run properties: Word rejects a document whose properties are out of order.
 const P_PR_ORDER = ['pStyle', 'keepNext', 'keepLines', 'pageBreakBefore', 'framePr', 'widowControl', 'numPr',
   'suppressLineNumbers', 'pBdr', 'shd', 'tabs', 'suppressAutoHyphens', 'kinsoku', 'wordWrap', 'overflowPunct',
@@ -524,6 +527,15 @@ class DocxDocument {
     return writeXml({ name: this.q('pPr'), attrs: el ? el.attrs : [], children: kids });
   }
 
+  // Paragraph properties without one of their elements, e.g. the section break a split paragraph must not double.
+  pPrWithout(pPrXml, local) {
+    if (!pPrXml) return pPrXml;
+    const el = elements(parseXml(pPrXml))[0];
+    const kids = elements(el);
+    if (!kids.some((k) => k.name === this.q(local))) return pPrXml;
+    return writeXml({ name: el.name, attrs: el.attrs, children: kids.filter((k) => k.name !== this.q(local)) });
+  }
+
   setChild(kids, local, replacement, order) {
     const name = this.q(local);
     const out = kids.filter((k) => k.name !== name);
@@ -596,10 +608,14 @@ class DocxDocument {
       if (child.type === schema.nodes.hard_break) {
         run.body += `<${this.q('br')}/>`;
       } else if (child.isText) {
-        const pieces = child.text.split('\t');
-        pieces.forEach((piece, i) => {
-          if (i > 0) run.body += `<${this.q('tab')}/>`;
-          if (piece) run.body += `<${t} xml:space="preserve">${escapeText(piece)}</${t}>`;
+        // Characters XML can't hold (pasted control codes) are dropped rather than written into a broken part.
+        const clean = child.text.replace(/\r\n?/g, '\n').replace(INVALID_XML, '');
+        clean.split('\n').forEach((line, l) => {
+          if (l > 0) run.body += `<${this.q('br')}/>`;
+          line.split('\t').forEach((piece, i) => {
+            if (i > 0) run.body += `<${this.q('tab')}/>`;
+            if (piece) run.body += `<${t} xml:space="preserve">${escapeText(piece)}</${t}>`;
+          });
         });
       }
     });

@@ -551,8 +551,10 @@ export class EditorPage {
     const attrs = atEnd && heading ? { style: null, numId: null, ilvl: 0, align: null, pPr: null, pAttrs: null } : para.attrs;
     if (dispatch) {
       const tr = state.tr;
-      if (!empty) tr.deleteSelection();
-      tr.split(tr.mapping.map($from.pos), 1, [{ type: schema.nodes.paragraph, attrs }]);
+      tr.split($from.pos, 1, [{ type: schema.nodes.paragraph, attrs }]);
+      // A section break stays with the section's last paragraph: the second half.
+      const first = this.docx ? this.docx.pPrWithout(para.attrs.pPr, 'sectPr') : para.attrs.pPr;
+      if (first !== para.attrs.pPr) tr.setNodeMarkup($from.before(), null, { ...para.attrs, pPr: first });
       const marks = state.storedMarks || $from.marks();
       if (marks.length) tr.setStoredMarks(marks);
       dispatch(tr.scrollIntoView());

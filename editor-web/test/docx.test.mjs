@@ -219,3 +219,32 @@ test('a table made in the editor is written with the properties and grid Word re
   assert.equal(again.doc.child(1).type.name, 'table');
   assert.equal(again.doc.child(1).child(0).childCount, 3);
 });
+
+test('text that XML cannot hold is written as a valid part', async (t) => {
+  const cases = [
+    ['control codes are dropped', 'a\u0001b\u001fc\u000bd', 'abcd', '<w:t xml:space="preserve">abcd</w:t>'],
+    ['a line feed becomes a line break', 'one\ntwo', 'onetwo', '<w:t xml:space="preserve">one</w:t><w:br/><w:t xml:space="preserve">two</w:t>'],
+    ['a carriage return and line feed make one break', 'one\r\ntwo', 'onetwo', '<w:t xml:space="preserve">one</w:t><w:br/><w:t xml:space="preserve">two</w:t>'],
+    ['a lone surrogate is dropped, a pair kept', 'x\ud800y\ud83d\ude00', 'xy\ud83d\ude00', '<w:t xml:space="preserve">xy\ud83d\ude00</w:t>'],
+    ['markup characters are escaped', 'a < b && c > "d"', 'a < b && c > "d"', '<w:t xml:space="preserve">a &lt; b &amp;&amp; c &gt; "d"</w:t>'],
+  ];
+  const docx = await openDocx(await buildDocx(packageParts(documentXml(''))));
+  for (const [name, text, read, xml] of cases) {
+    await t.test(name, async () => {
+      const doc = schema.nodes.doc.create(null, schema.nodes.paragraph.create(null, schema.text(text)));
+      const saved = await docx.save(doc);
+      const part = decode((await readParts(saved))['word/document.xml']);
+      assert.ok(part.includes(`<w:p><w:r>${xml}</w:r></w:p>`), part);
+      const again = await openDocx(saved);
+      assert.equal(again.doc.textContent, read);
+    });
+  }
+});
+
+test('a section break in a paragraph is kept once when its properties are taken apart', async () => {
+  const body = '<w:p><w:pPr><w:spacing w:after="0"/><w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr><w:r><w:t>End of section</w:t></w:r></w:p>';
+  const docx = await openDocx(await buildDocx(packageParts(documentXml(body))));
+  const pPr = docx.doc.child(0).attrs.pPr;
+  assert.equal(docx.pPrWithout(pPr, 'sectPr'), '<w:pPr><w:spacing w:after="0"/></w:pPr>');
+  assert.equal(docx.pPrWithout('<w:pPr><w:jc w:val="center"/></w:pPr>', 'sectPr'), '<w:pPr><w:jc w:val="center"/></w:pPr>');
+});
