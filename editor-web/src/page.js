@@ -276,14 +276,18 @@ export class EditorPage {
     this.setStatus(`Opening ${name}…`);
     let docx;
     try {
+      performance.mark('editor-open-start');
       const bytes = await fetchBytes(record.dataUrl);
+      performance.mark('editor-fetched');
       docx = await openDocx(bytes);
+      performance.mark('editor-parsed');
     } catch (e) {
       this.setStatus(`Couldn’t open ${name}.`, 'error');
       if (!this.view) this.showCover(`Couldn’t open ${name}`, e.message);
       return;
     }
     await this.show(docx, { ...record, name });
+    performance.mark('editor-shown');
   }
 
   async show(docx, record) {

@@ -1,7 +1,8 @@
 // A small XML reader and writer for the Word package parts. It keeps every element's source span so that parts of
 // a document the editor does not understand can be written back exactly as they were read.
 
-const NAME_END = /[\s/>]/;
+const isSpace = (c) => c === 32 || c === 9 || c === 10 || c === 13;
+const isNameEnd = (c) => isSpace(c) || c === 47 || c === 62;
 
 export class XmlError extends Error {}
 
@@ -80,22 +81,23 @@ export function parseXml(src) {
       i = close + 1;
     } else {
       let j = i + 1;
-      while (j < n && !NAME_END.test(src[j])) j++;
+      while (j < n && !isNameEnd(src.charCodeAt(j))) j++;
       const name = src.slice(i + 1, j);
       if (!name) throw new XmlError('Empty tag name');
       const el = { type: 'el', name, attrs: [], children: [], start: i, end: -1, src };
       // attributes
       for (;;) {
-        while (j < n && /\s/.test(src[j])) j++;
+        while (j < n && isSpace(src.charCodeAt(j))) j++;
         if (j >= n) throw new XmlError(`Unclosed <${name}>`);
-        if (src[j] === '/' && src[j + 1] === '>') {
+        const c = src.charCodeAt(j);
+        if (c === 47 /* / */ && src.charCodeAt(j + 1) === 62 /* > */) {
           el.end = j + 2;
           el.innerStart = el.innerEnd = j;
           el.selfClosing = true;
           j += 2;
           break;
         }
-        if (src[j] === '>') {
+        if (c === 62 /* > */) {
           el.innerStart = j + 1;
           j += 1;
           break;
@@ -104,7 +106,7 @@ export function parseXml(src) {
         if (eq < 0) throw new XmlError(`Bad attribute in <${name}>`);
         const attrName = src.slice(j, eq).trim();
         let q = eq + 1;
-        while (q < n && /\s/.test(src[q])) q++;
+        while (q < n && isSpace(src.charCodeAt(q))) q++;
         const quote = src[q];
         if (quote !== '"' && quote !== "'") throw new XmlError(`Unquoted attribute in <${name}>`);
         const qEnd = src.indexOf(quote, q + 1);

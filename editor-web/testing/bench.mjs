@@ -17,6 +17,10 @@ for (let page = 1; page <= 50; page++) {
     `<w:tr><w:tc>${p(r('Owner'))}</w:tc><w:tc>${p(r('Due date'))}</w:tc></w:tr>`.repeat(3)}</w:tbl>`;
 }
 const bytes = await buildDocx(packageParts(documentXml(body)));
+if (process.argv[2]) {
+  const { writeFileSync } = await import('node:fs');
+  writeFileSync(process.argv[2], bytes);
+}
 
 const time = async (fn) => {
   const t0 = performance.now();
