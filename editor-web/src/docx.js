@@ -696,6 +696,13 @@ class DocxDocument {
 
   // Heading level (1-6) of a paragraph style, or 0.
   headingLevel(styleId) {
+    const key = styleId || '';
+    if (!this.levels) this.levels = new Map();
+    if (!this.levels.has(key)) this.levels.set(key, this.findHeadingLevel(styleId));
+    return this.levels.get(key);
+  }
+
+  findHeadingLevel(styleId) {
     for (const st of this.styleChain(styleId)) {
       const m = /^heading\s*([1-9])$/i.exec(st.name) || /^Heading([1-9])$/.exec(st.id);
       if (m) return Math.min(6, Number(m[1]));

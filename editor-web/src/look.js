@@ -179,6 +179,7 @@ export class Look {
     this.docx = docx;
     this.paragraphCache = new Map();
     this.runCache = new Map();
+    this.lookCache = new Map();
     const base = {};
     if (docx.defaults && docx.defaults.rPr) runCss(elements(docx.defaults.rPr), base, this);
     if (docx.defaults && docx.defaults.pPr) paragraphCss(elements(docx.defaults.pPr), base);
@@ -207,11 +208,16 @@ export class Look {
     return css;
   }
 
-  paragraph(attrs, marker) {
-    const css = { ...this.styleCss(attrs.style), ...this.ownCss(attrs.pPr) };
-    if (attrs.align && ALIGN[attrs.align]) css['text-align'] = ALIGN[attrs.align];
-    const level = this.docx.headingLevel(attrs.style);
-    return { level, css: cssText(css), className: marker !== undefined ? 'list-item' : '', marker };
+  paragraph(attrs) {
+    const key = `${attrs.style}\u0000${attrs.align}\u0000${attrs.pPr}`;
+    let look = this.lookCache.get(key);
+    if (!look) {
+      const css = { ...this.styleCss(attrs.style), ...this.ownCss(attrs.pPr) };
+      if (attrs.align && ALIGN[attrs.align]) css['text-align'] = ALIGN[attrs.align];
+      look = { level: this.docx.headingLevel(attrs.style), css: cssText(css) };
+      this.lookCache.set(key, look);
+    }
+    return look;
   }
 
   // The paragraph's own properties (alignment aside: the editor keeps that in the paragraph's attributes).

@@ -166,8 +166,21 @@ export class EditorPage {
         this.save();
       }
     });
-    window.addEventListener('beforeunload', () => {
-      for (const url of this.imageUrls.values()) URL.revokeObjectURL(url);
+    // Leaving the page with unsaved edits asks first.
+    window.addEventListener('beforeunload', (e) => {
+      if (!this.dirty()) return;
+      e.preventDefault();
+      e.returnValue = '';
+    });
+    // A file dropped on the page must not replace it.
+    for (const type of ['dragover', 'drop']) {
+      window.addEventListener(type, (e) => {
+        if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+      });
+    }
+    // Only editable places get a context menu (cut, copy, paste, spelling); the page around them has none.
+    window.addEventListener('contextmenu', (e) => {
+      if (!e.target.closest || !e.target.closest('.doc, textarea, input')) e.preventDefault();
     });
   }
 

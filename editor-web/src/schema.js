@@ -6,7 +6,7 @@ import { Schema } from 'prosemirror-model';
 // Filled by the page for the open document: how styles, list markers and images look. Without a page (tests, Node)
 // everything renders plainly.
 export const renderContext = {
-  paragraphStyle: () => null, // (attrs) => { level, css, className }
+  paragraphStyle: () => null, // (attrs) => { level, css }
   runStyle: () => null, // (rPrXml) => css text
   imageUrl: () => null, // (zip path) => URL
 };
@@ -34,9 +34,7 @@ export const schema = new Schema({
       ],
       toDOM(node) {
         const look = renderContext.paragraphStyle(node.attrs) || {};
-        const dom = { class: `para${look.className ? ` ${look.className}` : ''}` };
-        if (look.css) dom.style = look.css;
-        if (look.marker !== undefined) dom['data-marker'] = look.marker;
+        const dom = look.css ? { style: look.css } : {};
         const tag = look.level ? `h${Math.min(look.level, 6)}` : 'p';
         return [tag, dom, 0];
       },
