@@ -148,6 +148,7 @@ export function textOf(el, prefix) {
       } else if (c.type === 'el') {
         if (c.name === `${prefix}:tab`) out += '\t';
         else if (c.name === `${prefix}:br` || c.name === `${prefix}:cr`) out += '\n';
+        else if (c.name.endsWith(':Fallback')) continue; // alternate content shows its first choice
         else {
           walk(c);
           if (c.name === `${prefix}:p` && out && !out.endsWith('\n')) out += '\n';

@@ -248,3 +248,35 @@ test('a section break in a paragraph is kept once when its properties are taken 
   assert.equal(docx.pPrWithout(pPr, 'sectPr'), '<w:pPr><w:spacing w:after="0"/></w:pPr>');
   assert.equal(docx.pPrWithout('<w:pPr><w:jc w:val="center"/></w:pPr>', 'sectPr'), '<w:pPr><w:jc w:val="center"/></w:pPr>');
 });
+
+test('elements the editor does not model survive an edit of their own paragraph', async () => {
+  const inline = [
+    '<w:fldSimple w:instr=" DATE \\@ &quot;d MMMM yyyy&quot; "><w:r><w:t>12 March 2026</w:t></w:r></w:fldSimple>',
+    '<w:ins w:id="3" w:author="Priya" w:date="2026-03-12T10:00:00Z"><w:r><w:t>inserted</w:t></w:r></w:ins>',
+    '<w:del w:id="4" w:author="Priya" w:date="2026-03-12T10:00:00Z"><w:r><w:delText>deleted</w:delText></w:r></w:del>',
+    '<w:commentRangeStart w:id="7"/>',
+    '<w:customXml w:element="party"><w:r><w:t>Acme</w:t></w:r></w:customXml>',
+  ];
+  const runLevel = [
+    '<w:fldChar w:fldCharType="begin"/>',
+    '<w:instrText xml:space="preserve"> PAGE </w:instrText>',
+    '<w:footnoteReference w:id="2"/>',
+    '<mc:AlternateContent><mc:Choice Requires="w14"><w:t>choice</w:t></mc:Choice><mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent>',
+  ];
+  const body = `<w:p><w:r><w:t xml:space="preserve">Dated </w:t></w:r>${inline.join('')}` +
+    `<w:r w:rsidR="00C3"><w:rPr><w:i/></w:rPr>${runLevel.join('')}<w:t>tail</w:t></w:r></w:p>` +
+    '<w:altChunk r:id="rId99"/><w:customXml w:element="block"><w:p><w:r><w:t>Block</w:t></w:r></w:p></w:customXml>';
+  const docx = await openDocx(await buildDocx(packageParts(documentXml(body))));
+  assert.equal(docx.doc.child(0).textContent.startsWith('Dated '), true);
+  const state = EditorState.create({ doc: docx.doc });
+  const tr = state.tr.insertText('Minutes ', 1);
+  const xml = decode((await readParts(await docx.save(tr.doc)))['word/document.xml']);
+  assert.ok(xml.includes('<w:t xml:space="preserve">Minutes Dated </w:t>'));
+  for (const el of inline) assert.ok(xml.includes(el), el);
+  // Run-level elements keep their run's properties.
+  for (const el of runLevel) assert.ok(xml.includes(`<w:r w:rsidR="00C3"><w:rPr><w:i/></w:rPr>${el}</w:r>`), el);
+  assert.ok(xml.includes('<w:r><w:rPr><w:i/></w:rPr><w:t xml:space="preserve">tail</w:t></w:r>'));
+  assert.ok(xml.includes('<w:altChunk r:id="rId99"/><w:customXml w:element="block"><w:p><w:r><w:t>Block</w:t></w:r></w:p></w:customXml>'));
+  // What they show reads back as text; hidden ones (deletions, field codes) do not.
+  assert.equal(docx.markdown(tr.doc), 'Minutes Dated 12 March 2026insertedAcmechoice*tail*\n\nBlock');
+});
