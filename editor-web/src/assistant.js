@@ -2,6 +2,7 @@
 // shows its answer as it streams in (window.__pelmarDelta) and applies the changes it proposes as one undoable step.
 import { TextSelection } from 'prosemirror-state';
 import { openWebLink } from './bridge.js';
+import { findFirst } from './textsearch.js';
 
 const SUGGESTIONS = [
   'Tighten the wording',
@@ -39,35 +40,9 @@ function linkified(text) {
   return out;
 }
 
-// Finds `find` inside one paragraph of the document; returns its document range.
+// Finds `find` inside one paragraph of the document (exact case); returns its document range.
 export function locate(doc, find) {
-  if (!find) return null;
-  let found = null;
-  doc.descendants((node, pos) => {
-    if (found) return false;
-    if (!node.isTextblock) return true;
-    // A line break reads as a new line, any other inline leaf as one placeholder character.
-    const text = node.textBetween(0, node.content.size, '\n', (leaf) => (leaf.type.name === 'hard_break' ? '\n' : '\ufffc'));
-    const at = text.indexOf(find);
-    if (at < 0) return false;
-    // Map character offsets to positions: every inline leaf counts one character.
-    const posAt = (offset) => {
-      let chars = 0;
-      let result = pos + 1 + node.content.size;
-      node.forEach((child, childOffset) => {
-        if (result !== pos + 1 + node.content.size) return;
-        const len = child.isText ? child.text.length : 1;
-        if (offset <= chars + len && (offset < chars + len || child.isText)) {
-          result = pos + 1 + childOffset + (child.isText ? offset - chars : 0);
-        }
-        chars += len;
-      });
-      return result;
-    };
-    found = { from: posAt(at), to: posAt(at + find.length) };
-    return false;
-  });
-  return found;
+  return findFirst(doc, find);
 }
 
 // Applies the agent's edits ({ find, replace } pairs) to an editor state as one transaction.

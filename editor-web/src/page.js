@@ -9,9 +9,10 @@ import { openDocx } from './docx.js';
 import { Look } from './look.js';
 import { desktop, modelHandler, fetchBytes, openWebLink, isWebLink } from './bridge.js';
 import { Assistant } from './assistant.js';
+import { findAll } from './textsearch.js';
 
 const ZOOMS = [0.5, 0.67, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
-const AUTOSAVE_DELAY_MS = 1500;
+const AUTOSAVE_DELAY_MS = 2000;
 
 function h(tag, attrs = {}, ...children) {
   const el = document.createElement(tag);
@@ -57,6 +58,30 @@ function icon(name) {
 }
 
 const markersKey = new PluginKey('listMarkers');
+const findKey = new PluginKey('find');
+
+// Matches of the find bar's text, drawn as decorations; `current` is the one selected.
+function findPlugin() {
+  const draw = (doc, matches, current) => DecorationSet.create(doc, matches.map((m, i) =>
+    Decoration.inline(m.from, m.to, { class: i === current ? 'find-match find-current' : 'find-match' })));
+  return new Plugin({
+    key: findKey,
+    state: {
+      init: () => ({ query: '', matches: [], current: -1, decos: DecorationSet.empty }),
+      apply(tr, old) {
+        const meta = tr.getMeta(findKey);
+        if (!meta && !tr.docChanged) return old;
+        const query = meta && meta.query !== undefined ? meta.query : old.query;
+        const matches = findAll(tr.doc, query, { limit: 2000 });
+        let current = meta && meta.current !== undefined ? meta.current : old.current;
+        if (!matches.length) current = -1;
+        else current = ((current < 0 ? 0 : current) + matches.length) % matches.length;
+        return { query, matches, current, decos: draw(tr.doc, matches, current) };
+      },
+    },
+    props: { decorations: (state) => findKey.getState(state).decos },
+  });
+}
 
 export class EditorPage {
   constructor(root) {
@@ -142,6 +167,7 @@ export class EditorPage {
     this.cover = h('div', { className: 'doc-cover' });
     this.scroll = h('div', { className: 'editor-scroll doc-scroll' }, this.zoomer, this.cover);
     this.assistantPane = h('aside', { className: 'assistant', hidden: true });
+    this.buildFind();
 
     this.openedLine = h('span', { className: 'opened' }, '');
     this.statusLine = h('span', { className: 'status-msg' }, '');
@@ -152,7 +178,7 @@ export class EditorPage {
 
     this.showCover('Waiting for the document…');
     this.root.append(h('header', { className: 'chrome' }, ribbonTabs, this.ribbon),
-      h('main', { className: 'workspace' }, this.scroll, this.assistantPane), status);
+      h('main', { className: 'workspace' }, h('div', { className: 'doc-area' }, this.scroll, this.findBar), this.assistantPane), status);
     this.showTab('Home');
 
     this.scroll.addEventListener('wheel', (e) => {
@@ -164,6 +190,9 @@ export class EditorPage {
       if ((e.ctrlKey || e.metaKey) && e.key === 's') {
         e.preventDefault();
         this.save();
+      } else if ((e.ctrlKey || e.metaKey) && (e.key === 'f' || e.key === 'h')) {
+        e.preventDefault();
+        this.openFind(e.key === 'h');
       }
     });
     // Leaving the page with unsaved edits asks first.
@@ -416,11 +445,16 @@ export class EditorPage {
         'Mod-i': toggleMark(schema.marks.italic),
         'Mod-u': toggleMark(schema.marks.underline),
         'Shift-Enter': insertBreak,
+        'Mod-Alt-0': () => page.styleShortcut(0),
+        'Mod-Alt-1': () => page.styleShortcut(1),
+        'Mod-Alt-2': () => page.styleShortcut(2),
+        'Mod-Alt-3': () => page.styleShortcut(3),
         Enter: (state, dispatch) => page.enter(state, dispatch),
         Tab: (state, dispatch) => page.tab(state, dispatch, 1),
         'Shift-Tab': (state, dispatch) => page.tab(state, dispatch, -1),
       }),
       keymap(baseKeymap),
+      findPlugin(),
       new Plugin({
         key: markersKey,
         state: {
@@ -517,6 +551,14 @@ export class EditorPage {
 
   applyStyle(id) {
     this.updateParagraphs(() => ({ style: id && id !== this.docx.defaultStyle ? id : null }));
+  }
+
+  // Ctrl+Alt+1-3 make the paragraph a heading of that level, Ctrl+Alt+0 plain text.
+  styleShortcut(level) {
+    if (!this.docx) return false;
+    const style = level ? this.docx.paragraphStyles().find((st) => st.level === level && /heading/i.test(st.name)) : null;
+    this.applyStyle(style ? style.id : level ? `Heading${level}` : null);
+    return true;
   }
 
   align(value) {
@@ -653,6 +695,100 @@ export class EditorPage {
       return;
     }
     this.setStatus('Put the cursor in a table row first.');
+  }
+
+  // ---- find and replace ----
+
+  buildFind() {
+    const key = (e) => {
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        this.closeFind();
+      } else if (e.key === 'Enter' && e.target === this.findInput) {
+        e.preventDefault();
+        this.findStep(e.shiftKey ? -1 : 1);
+      } else if (e.key === 'Enter' && e.target === this.replaceInput) {
+        e.preventDefault();
+        this.replaceOne();
+      }
+    };
+    this.findInput = h('input', { type: 'text', className: 'find-input', placeholder: 'Find', 'aria-label': 'Find', oninput: () => this.findQuery(this.findInput.value), onkeydown: key });
+    this.replaceInput = h('input', { type: 'text', className: 'find-input', placeholder: 'Replace with', 'aria-label': 'Replace with', onkeydown: key });
+    this.findCount = h('span', { className: 'find-count' }, '');
+    const small = (label, title, action) => h('button', { type: 'button', className: 'find-button', title, onmousedown: (e) => e.preventDefault(), onclick: action }, label);
+    this.replaceRow = h('div', { className: 'find-row' }, this.replaceInput,
+      small('Replace', 'Replace this match', () => this.replaceOne()), small('All', 'Replace every match', () => this.replaceAll()));
+    this.findBar = h('div', { className: 'find-bar', hidden: true },
+      h('div', { className: 'find-row' }, this.findInput, this.findCount,
+        small('↑', 'Previous (Shift+Enter)', () => this.findStep(-1)), small('↓', 'Next (Enter)', () => this.findStep(1)),
+        small('⇄', 'Replace (Ctrl+H)', () => { this.replaceRow.hidden = !this.replaceRow.hidden; }),
+        small('×', 'Close (Esc)', () => this.closeFind())),
+      this.replaceRow);
+  }
+
+  openFind(replace) {
+    if (!this.view) return;
+    this.findBar.hidden = false;
+    this.replaceRow.hidden = !replace;
+    const { from, to, empty } = this.view.state.selection;
+    if (!empty && to - from < 100) this.findInput.value = this.view.state.doc.textBetween(from, to, ' ');
+    this.findInput.focus();
+    this.findInput.select();
+    this.findQuery(this.findInput.value);
+  }
+
+  closeFind() {
+    this.findBar.hidden = true;
+    if (this.view) {
+      this.view.dispatch(this.view.state.tr.setMeta(findKey, { query: '' }));
+      this.view.focus();
+    }
+  }
+
+  findState() {
+    return this.view ? findKey.getState(this.view.state) : null;
+  }
+
+  findQuery(query) {
+    if (!this.view) return;
+    this.view.dispatch(this.view.state.tr.setMeta(findKey, { query, current: 0 }));
+    this.showMatch();
+  }
+
+  findStep(delta) {
+    const st = this.findState();
+    if (!st || !st.matches.length) return;
+    this.view.dispatch(this.view.state.tr.setMeta(findKey, { current: st.current + delta }));
+    this.showMatch();
+  }
+
+  showMatch() {
+    const st = this.findState();
+    this.findCount.textContent = st.query ? (st.matches.length ? `${st.current + 1} of ${st.matches.length}` : 'No results') : '';
+    const m = st.matches[st.current];
+    if (!m) return;
+    const tr = this.view.state.tr.setSelection(TextSelection.create(this.view.state.doc, m.from, m.to)).scrollIntoView();
+    this.view.dispatch(tr);
+  }
+
+  replaceOne() {
+    const st = this.findState();
+    const m = st && st.matches[st.current];
+    if (!m) return;
+    const tr = this.view.state.tr.insertText(this.replaceInput.value, m.from, m.to);
+    this.dispatch(tr);
+    this.showMatch();
+  }
+
+  replaceAll() {
+    const st = this.findState();
+    if (!st || !st.matches.length) return;
+    const tr = this.view.state.tr;
+    // From the end, so earlier positions stay valid.
+    for (const m of [...st.matches].reverse()) tr.insertText(this.replaceInput.value, m.from, m.to);
+    const count = st.matches.length;
+    this.dispatch(tr);
+    this.findCount.textContent = `Replaced ${count}`;
   }
 
   // ---- zoom ----

@@ -88,7 +88,8 @@ const harness = `<script>
   const log = (k, v) => { (window.__results = window.__results || {})[k] = v; document.documentElement.setAttribute('data-results', JSON.stringify(window.__results)); };
   const wait = (ms) => new Promise((r) => setTimeout(r, ms));
   window.addEventListener('load', async () => {
-    await wait(500);
+    try {
+    for (let i = 0; i < 200 && !document.body.innerText.includes('Opened '); i++) await wait(25);
     if (scenario === 'assistant') {
       document.querySelector('.assistant-toggle').click();
       document.querySelector('.assistant-input').value = 'Tighten the closing line';
@@ -138,7 +139,29 @@ const harness = `<script>
       await wait(50);
       log('md', window.pelmarDocs.markdown().split('Action points')[1]);
     }
+    if (scenario === 'find') {
+      const ctrl = (key) => window.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true }));
+      document.querySelector('.doc').focus();
+      ctrl('h');
+      const input = document.querySelector('.find-input');
+      input.value = 'the board';
+      input.dispatchEvent(new Event('input'));
+      await wait(50);
+      log('count', document.querySelector('.find-count').textContent);
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      await wait(50);
+      log('count2', document.querySelector('.find-count').textContent);
+      log('marks', document.querySelectorAll('.doc .find-match').length);
+      document.querySelectorAll('.find-input')[1].value = 'the Board';
+      if (new URLSearchParams(location.search).get('replace') === 'all') {
+        [...document.querySelectorAll('.find-button')].find((b) => b.textContent === 'All').click();
+        await wait(50);
+        log('after', document.querySelector('.find-count').textContent);
+        log('md', window.pelmarDocs.markdown().match(/the Board/g).length);
+      }
+    }
     log('done', true);
+    } catch (e) { log('error', String(e && e.stack || e)); }
   });
 })();
 </script>`;
