@@ -160,6 +160,25 @@ const harness = `<script>
         log('md', window.pelmarDocs.markdown().match(/the Board/g).length);
       }
     }
+    if (scenario === 'enter') {
+      const press = (key, extra = {}) => document.querySelector('.doc').dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...extra }));
+      const li = [...document.querySelectorAll('.doc p')].find((p) => p.textContent === 'Priya Shah, Company Secretary');
+      getSelection().collapse(li.lastChild, li.lastChild.textContent.length);
+      press('Enter');
+      document.execCommand('insertText', false, 'Alex Kim, Observer');
+      press('Enter');
+      press('Enter');
+      document.execCommand('insertText', false, 'Apologies: none.');
+      const h2 = [...document.querySelectorAll('.doc h2')].find((p) => p.textContent === 'Resolutions');
+      getSelection().collapse(h2.lastChild, h2.lastChild.textContent.length);
+      press('Enter');
+      document.execCommand('insertText', false, 'Two resolutions were passed.');
+      press('Enter', { shiftKey: true });
+      document.execCommand('insertText', false, 'Both unanimously.');
+      press('1', { ctrlKey: true, altKey: true });
+      await wait(50);
+      log('md', window.pelmarDocs.markdown().split('Attendees')[1].split('1. The board')[0]);
+    }
     log('done', true);
     } catch (e) { log('error', String(e && e.stack || e)); }
   });
