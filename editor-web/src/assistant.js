@@ -118,6 +118,9 @@ export class Assistant {
 
   async start() {
     if (!this.host) return;
+    // Each document has its own chat: the previous one's messages go.
+    this.showEmpty();
+    this.chips.hidden = false;
     try {
       const chat = await this.host.resolveChat();
       this.chatId = chat && typeof chat.chatId === 'string' ? chat.chatId : null;
