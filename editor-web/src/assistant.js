@@ -261,7 +261,9 @@ export class Assistant {
           view.focus();
         }
         apply.disabled = true;
-        apply.textContent = applied === edits.length ? 'Applied' : `Applied ${applied} of ${edits.length}`;
+        apply.textContent = applied === edits.length ? 'Applied'
+          : applied ? `Applied ${applied} of ${edits.length}: the rest no longer matches the text`
+            : 'Not applied: the text has changed since';
       },
     }, edits.length === 1 ? 'Apply change' : `Apply ${edits.length} changes`);
     bubble.append(list, apply);
