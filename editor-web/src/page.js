@@ -1,6 +1,7 @@
 // The editor page: ribbon, paper sheet, status line and the assistant panel around a ProseMirror surface.
 import { EditorState, Plugin, PluginKey, TextSelection } from 'prosemirror-state';
 import { EditorView, Decoration, DecorationSet } from 'prosemirror-view';
+import { Fragment, Slice } from 'prosemirror-model';
 import { history, undo, redo, undoDepth, redoDepth } from 'prosemirror-history';
 import { keymap } from 'prosemirror-keymap';
 import { baseKeymap, toggleMark, chainCommands, exitCode } from 'prosemirror-commands';
@@ -350,6 +351,7 @@ export class EditorPage {
           click: (view, event) => this.clickLink(event),
         },
         attributes: { spellcheck: 'true', class: 'doc', 'aria-label': 'Document' },
+        transformPasted: (slice) => this.pastedHeadings(slice),
       });
     }
     this.fillStyles();
@@ -498,6 +500,28 @@ export class EditorPage {
     event.preventDefault();
     if ((event.ctrlKey || event.metaKey) && isWebLink(a.getAttribute('href'))) openWebLink(a.getAttribute('href'));
     return true;
+  }
+
+  // Headings pasted from elsewhere take this document's own heading styles.
+  pastedHeadings(slice) {
+    if (!this.docx) return slice;
+    const styles = this.docx.paragraphStyles();
+    const map = (fragment) => {
+      const out = [];
+      fragment.forEach((node) => {
+        let next = node;
+        const m = node.type === schema.nodes.paragraph && /^Heading([1-6])$/.exec(node.attrs.style || '');
+        if (m && !this.docx.styles.has(node.attrs.style)) {
+          const own = styles.find((st) => st.level === Number(m[1]));
+          next = node.type.create({ ...node.attrs, style: own ? own.id : null }, node.content, node.marks);
+        } else if (node.childCount && !node.isTextblock) {
+          next = node.copy(map(node.content));
+        }
+        out.push(next);
+      });
+      return Fragment.fromArray(out);
+    };
+    return new Slice(map(slice.content), slice.openStart, slice.openEnd);
   }
 
   // ---- editing commands ----
