@@ -512,7 +512,8 @@ export class EditorPage {
         let next = node;
         const m = node.type === schema.nodes.paragraph && /^Heading([1-6])$/.exec(node.attrs.style || '');
         if (m && !this.docx.styles.has(node.attrs.style)) {
-          const own = styles.find((st) => st.level === Number(m[1]));
+          const level = Number(m[1]);
+          const own = styles.find((st) => st.level === level && /heading/i.test(st.name)) || styles.find((st) => st.level === level);
           next = node.type.create({ ...node.attrs, style: own ? own.id : null }, node.content, node.marks);
         } else if (node.childCount && !node.isTextblock) {
           next = node.copy(map(node.content));
