@@ -181,6 +181,25 @@ private Q_SLOTS:
         QVERIFY(retried);
     }
 
+    void theShippedEditorPage()
+    {
+        Rig rig(QStringLiteral(":/editor"));
+        QVERIFY(rig.word->hasEditorPage());
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes\nThe board approved the accounts."))), 30000);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QVERIFY(rig.js(QStringLiteral("return document.body.innerText")).toString().contains(
+            QLatin1String("Opened Board - March.docx")));
+        const QString markdown = rig.js(QStringLiteral("return await window.pelmarDocs.markdown()")).toString();
+        QVERIFY2(markdown.contains(QLatin1String("The board approved the accounts.")), qPrintable(markdown));
+        // The page's own save goes through the bridge to the controller and on to the service, once.
+        rig.js(QStringLiteral("window.pelmarDocs.run('save')"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.word->saved(), MinutesEditor::Saved::saved, 15000);
+        QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")).startsWith("PK"));
+        const bool changed = MinutesWord::cleanMinutesMarkdown(markdown) !=
+                             QStringLiteral("# Minutes\nThe board approved the accounts.");
+        QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), changed ? 1 : 0);
+    }
+
     void missingPageNotice()
     {
         QTemporaryDir empty;
