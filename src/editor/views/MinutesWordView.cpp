@@ -50,6 +50,7 @@ MinutesWordView::MinutesWordView(MinutesWord& word, std::function<void()> retry,
     : QWidget(parent), m_word(word), m_retryAction(std::move(retry))
 {
     setObjectName(QStringLiteral("MinutesWordView"));
+    fill(this, Palette::white);
     m_stack = new QStackedLayout(this);
 
     m_missing = new QWidget(this);
