@@ -91,6 +91,8 @@ AppServices::AppServices(AppServicesOptions options)
     m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens);
     m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens);
     m_editorEngine = std::move(options.editorEngine);
+    if (m_editorEngine)
+        m_editorEngine->setLinkOpener(m_urlOpener.get());
     m_ownBook = std::make_unique<OwnBookOnly>();
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);

@@ -7,6 +7,7 @@
 
 class DocsBridge;
 class PendingDocuments;
+class UrlOpener;
 
 // The editor page in its web view, as the controller drives it. Scripts run in the page's own world.
 class EditorPage : public QObject {
@@ -38,4 +39,7 @@ public:
     virtual PendingDocuments& pending() = 0;
     // A page whose "desktop" handler is `bridge` and whose "pelmarModel" handler is `agent`.
     virtual EditorPage* makePage(DocsBridge& bridge, AgentHandler agent, QObject* parent) = 0;
+    // Where links the page follows go (the browser, http and https only); unset: they go nowhere. The page itself
+    // never leaves the editor.
+    virtual void setLinkOpener(UrlOpener* opener) { Q_UNUSED(opener); }
 };

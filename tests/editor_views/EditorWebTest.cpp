@@ -9,6 +9,7 @@
 #include "editor/views/MinutesWordView.h"
 #include "editor/views/WebEditorEngine.h"
 #include "library/NativeHistoryService.h"
+#include "RecordingUrlOpener.h"
 #include "routes/Routes.h"
 #include "ui/StyleButton.h"
 
@@ -49,7 +50,11 @@ struct Rig : NetFixture {
     }
     QJsonValue js(const QString& body, int timeoutMs = 10000)
     {
-        return await(word->page().call(body, {}), timeoutMs);
+        try {
+            return await(word->page().call(body, {}), timeoutMs);
+        } catch (const std::exception& error) {
+            return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(error.what()));
+        }
     }
     QByteArray cached(const QString& name) const
     {
@@ -160,6 +165,25 @@ private Q_SLOTS:
         QCOMPARE(rig.js(QStringLiteral("return await window.webkit.messageHandlers.pelmarModel.postMessage("
                                        "{ prompt: 'x' }).catch((e) => 'rejected: ' + e.message)")),
                  QJsonValue(QStringLiteral("rejected: Too long")));
+    }
+
+    void linksLeaveOnlyForTheBrowser()
+    {
+        Rig rig;
+        RecordingUrlOpener opener;
+        rig.engine.setLinkOpener(&opener);
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))), 30000);
+        const QString click = QStringLiteral(
+            "const a = document.createElement('a'); a.href = %1; a.target = %2; document.body.appendChild(a); a.click();");
+        rig.js(click.arg(QStringLiteral("'https://example.org/a'"), QStringLiteral("''")));
+        rig.js(click.arg(QStringLiteral("'http://example.org/b'"), QStringLiteral("'_blank'")));
+        rig.js(click.arg(QStringLiteral("'file:///etc/passwd'"), QStringLiteral("''")));
+        QTRY_COMPARE(opener.opened.size(), 2);
+        QCOMPARE(rig.js(QStringLiteral("return 1")), QJsonValue(1));
+        QCOMPARE(opener.opened.at(0), QUrl(QStringLiteral("https://example.org/a")));
+        QCOMPARE(opener.opened.at(1), QUrl(QStringLiteral("http://example.org/b")));
+        // The editor page stayed where it was.
+        QCOMPARE(rig.js(QStringLiteral("return location.href")), QJsonValue(QStringLiteral("pelmardocs://editor/index.html")));
     }
 
     void viewStates()

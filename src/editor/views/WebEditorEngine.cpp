@@ -3,6 +3,7 @@
 #include "editor/DocsBridge.h"
 #include "editor/views/EditorScripts.h"
 #include "net/UserError.h"
+#include "platform/UrlOpener.h"
 #include "platform/Detached.h"
 
 #include <QApplication>
@@ -120,6 +121,31 @@ void ScriptResults::settle(const QJsonValue& outcome)
 
 // ---- Page ----
 
+EditorWebPage::EditorWebPage(QWebEngineProfile* profile, std::function<UrlOpener*()> links, bool popup,
+                             QObject* parent)
+    : QWebEnginePage(profile, parent), m_links(std::move(links)), m_popup(popup)
+{
+}
+
+bool EditorWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!m_popup && url.scheme() == EditorAssets::scheme && type != NavigationTypeLinkClicked)
+        return true;
+    if (isMainFrame && (m_popup || type == NavigationTypeLinkClicked) && url.scheme() != EditorAssets::scheme)
+        if (UrlOpener* opener = m_links ? m_links() : nullptr)
+            opener->open(url); // refuses anything but http and https
+    return false;
+}
+
+QWebEnginePage* EditorWebPage::createWindow(WebWindowType)
+{
+    // A page for the new window's first address only: it hands the link on and goes.
+    auto* window = new EditorWebPage(profile(), m_links, true, this);
+    connect(window, &QWebEnginePage::loadStarted, window, &QObject::deleteLater);
+    QTimer::singleShot(5000, window, &QObject::deleteLater);
+    return window;
+}
+
 namespace {
 // One awaited script's outcome.
 class ScriptWaiter : public QObject {
@@ -140,12 +166,11 @@ Q_SIGNALS:
 } // namespace
 
 WebEditorPage::WebEditorPage(QWebEngineProfile& profile, DocsBridge& bridge, EditorEngine::AgentHandler agent,
-                             QObject* parent)
+                             std::function<UrlOpener*()> links, QObject* parent)
     : EditorPage(parent)
 {
     m_view = new QWebEngineView;
-    m_view->setAttribute(Qt::WA_DontShowOnScreen, false);
-    auto* page = new QWebEnginePage(&profile, m_view);
+    auto* page = new EditorWebPage(&profile, std::move(links), false, m_view);
     m_view->setPage(page);
     m_channel = new QWebChannel(this);
     m_results = new ScriptResults(this);
@@ -163,8 +188,10 @@ WebEditorPage::WebEditorPage(QWebEngineProfile& profile, DocsBridge& bridge, Edi
         if (QPointer<QObject> waiter = m_waiters.take(id))
             static_cast<ScriptWaiter*>(waiter.data())->finish(ok, value);
     });
-    connect(page, &QWebEnginePage::loadStarted, this,
-            [this] { failAll(QStringLiteral("The editor page was reloaded.")); });
+    // A blocked link also starts a load, so only a page that is gone fails the scripts waiting on it; a reload
+    // leaves them to their time limit.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { failAll(QStringLiteral("The editor page stopped.")); });
 }
 
 WebEditorPage::~WebEditorPage()
@@ -314,7 +341,7 @@ EditorPage* WebEditorEngine::makePage(DocsBridge& bridge, AgentHandler agent, QO
                                QWebEngineScript::DocumentReady));
     }
     m_pages.removeAll(nullptr);
-    auto* page = new WebEditorPage(*m_profile, bridge, std::move(agent), parent);
+    auto* page = new WebEditorPage(*m_profile, bridge, std::move(agent), [this] { return m_links; }, parent);
     m_pages.append(page);
     return page;
 }

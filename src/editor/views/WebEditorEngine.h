@@ -5,9 +5,11 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QWebEnginePage>
 #include <QWebEngineUrlSchemeHandler>
 
 class QWebChannel;
+class UrlOpener;
 class QWebEngineProfile;
 #include <QWebEngineView>
 
@@ -50,13 +52,31 @@ Q_SIGNALS:
     void settled(int id, bool ok, const QJsonValue& value);
 };
 
+// The editor's web page: it never leaves the editor. A link the user follows (in the page or a new window) opens in
+// the browser when it is http or https, and nowhere otherwise.
+class EditorWebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    // `popup`: the page of a window the page asked for; whatever it would load goes to the browser instead.
+    EditorWebPage(QWebEngineProfile* profile, std::function<UrlOpener*()> links, bool popup = false,
+                  QObject* parent = nullptr);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    std::function<UrlOpener*()> m_links;
+    bool m_popup = false;
+};
+
 // One editor page in its own web view, on the engine's profile. The view is made with the page and kept by it, so
 // hosting it in a window and taking it out again keeps the page as it is.
 class WebEditorPage : public EditorPage {
     Q_OBJECT
 public:
     WebEditorPage(QWebEngineProfile& profile, DocsBridge& bridge, EditorEngine::AgentHandler agent,
-                  QObject* parent = nullptr);
+                  std::function<UrlOpener*()> links = {}, QObject* parent = nullptr);
     ~WebEditorPage() override;
 
     QWebEngineView* view() const { return m_view; }
@@ -92,6 +112,7 @@ public:
     bool hasEditorPage() const override;
     PendingDocuments& pending() override { return m_pending; }
     EditorPage* makePage(DocsBridge& bridge, AgentHandler agent, QObject* parent) override;
+    void setLinkOpener(UrlOpener* opener) override { m_links = opener; }
     bool isStarted() const { return m_profile != nullptr; }
 
 private:
@@ -99,4 +120,5 @@ private:
     PendingDocuments m_pending;
     QWebEngineProfile* m_profile = nullptr;
     QList<QPointer<WebEditorPage>> m_pages;
+    UrlOpener* m_links = nullptr;
 };
