@@ -21,11 +21,21 @@
 #include <QTimer>
 #include <QUuid>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr qint64 kFileSize = 300'000'000;
 constexpr qint64 kPartSize = 8 * 1024 * 1024;
+
+// CPU seconds used so far by this process, or by its finished children.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 qint64 residentBytes()
 {
@@ -109,6 +119,7 @@ int main(int argc, char* argv[])
     sampler.start(20);
     QElapsedTimer appClock;
     appClock.start();
+    const double appCpuBefore = cpuSeconds(RUSAGE_SELF);
     bool done = false;
     QString failure;
     auto run = [&]() -> QCoro::Task<void> {
@@ -125,6 +136,7 @@ int main(int argc, char* argv[])
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 appMs = appClock.elapsed();
+    const double appCpu = cpuSeconds(RUSAGE_SELF) - appCpuBefore;
     sampler.stop();
     peak = qMax(peak, residentBytes());
     if (!failure.isEmpty()) {
@@ -156,10 +168,12 @@ int main(int argc, char* argv[])
     }
     QElapsedTimer curlClock;
     curlClock.start();
+    const double curlCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess curl;
     curl.start(QStringLiteral("curl"), arguments);
     curl.waitForFinished(600000);
     const qint64 curlMs = curlClock.elapsed();
+    const double curlCpu = cpuSeconds(RUSAGE_CHILDREN) - curlCpuBefore;
     if (curl.exitCode() != 0) {
         std::fprintf(stderr, "curl failed: %d %s\n", curl.exitCode(), curl.readAllStandardError().constData());
         return 1;
@@ -170,8 +184,11 @@ int main(int argc, char* argv[])
     const double ratio = double(curlMs) / double(qMax<qint64>(1, appMs));
     const double growthMB = double(peak - before) / 1e6;
     std::printf("transcription upload: %lld bytes in %zu parts of %lld\n", kFileSize, size_t(plans.size()), kPartSize);
-    std::printf("  app  %6lld ms  (%.0f MB/s)\n", appMs, kFileSize / 1e3 / double(qMax<qint64>(1, appMs)));
-    std::printf("  curl %6lld ms  (%.0f MB/s)\n", curlMs, kFileSize / 1e3 / double(qMax<qint64>(1, curlMs)));
+    // The stand-in serves both; on a busy machine the CPU each client spends is the steadier figure.
+    std::printf("  app  %6lld ms  (%.0f MB/s), %.2f CPU s\n", appMs, kFileSize / 1e3 / double(qMax<qint64>(1, appMs)),
+                appCpu);
+    std::printf("  curl %6lld ms  (%.0f MB/s), %.2f CPU s\n", curlMs, kFileSize / 1e3 / double(qMax<qint64>(1, curlMs)),
+                curlCpu);
     std::printf("  throughput vs curl: %.2f (goal >= 0.90) %s\n", ratio, ratio >= 0.9 ? "OK" : "BELOW GOAL");
     std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, growthMB < 64 ? "OK" : "ABOVE GOAL");
     return 0;

@@ -9,12 +9,12 @@
 #include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
+#include "platform/ContextSleep.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/MicPermission.h"
 #include "platform/SleepInhibitor.h"
 
-#include <QCoro/QCoroTimer>
 #include <QJsonDocument>
 
 namespace {
@@ -191,8 +191,8 @@ QCoro::Task<void> RoomCaptureService::pollLoop(QString sessionId, Generation::Ti
     const auto current = [&] { return self && m_polls.isCurrent(ticket) && m_sessionId == sessionId; };
     int counter = 0;
     while (current()) {
-        const std::chrono::milliseconds interval = m_timings.poll;
-        co_await QCoro::sleepFor(interval);
+        ContextSleep pause(this, m_timings.poll);
+        co_await pause;
         if (!current())
             co_return;
         LiveCaptureSessionReply reply;
@@ -318,8 +318,8 @@ QCoro::Task<void> RoomCaptureService::takeOver()
             co_await postAction(action, other);
             if (!current())
                 co_return;
-            const std::chrono::milliseconds wait = m_timings.takeOverWait;
-            co_await QCoro::sleepFor(wait);
+            ContextSleep pause(this, m_timings.takeOverWait);
+            co_await pause;
         }
     } catch (const UserError&) {
         // Nothing known to stop: start at once.

@@ -1,11 +1,11 @@
 #include "net/HttpExchange.h"
 
+#include "net/ReplyEnd.h"
 #include "net/TokenStorage.h"
 #include "net/SessionRefresher.h"
 #include "platform/Generation.h"
 
 #include <QIODevice>
-#include <QCoro/QCoroNetworkReply>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -162,7 +162,8 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
         whole.start(*limits.total);
     }
 
-    co_await raw;
+    ReplyEnd ended(raw);
+    co_await ended;
     idle.stop();
     whole.stop();
 

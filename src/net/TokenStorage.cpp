@@ -3,6 +3,7 @@
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
+#include "platform/SignalOrGone.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -36,8 +37,10 @@ QCoro::Task<SecretStore::Read> TokenStorage::inOrder(Op op, QString account, QSt
     const QPointer<detail::SecretStep> previous = m_lastStep;
     const QPointer<detail::SecretStep> step = new detail::SecretStep(this);
     m_lastStep = step;
-    if (previous && !previous->done)
-        co_await qCoro(previous.data(), &detail::SecretStep::finished);
+    if (previous && !previous->done) {
+        SignalOrGone<detail::SecretStep> previousDone(previous.data(), &detail::SecretStep::finished);
+        co_await previousDone;
+    }
     if (!self)
         co_return SecretStore::Read{SecretStore::Status::Unavailable, {}};
 

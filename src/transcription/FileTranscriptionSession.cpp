@@ -73,6 +73,28 @@ Q_SIGNALS:
     void finished();
 };
 
+// One wait of a run, ended by its timer or by the run being stopped, whichever comes first.
+class RunWait final : public QObject {
+    Q_OBJECT
+public:
+    explicit RunWait(std::chrono::milliseconds interval)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &RunWait::end);
+        m_timer.start(interval);
+    }
+    void end()
+    {
+        m_timer.stop();
+        Q_EMIT ended();
+    }
+Q_SIGNALS:
+    void ended();
+
+private:
+    QTimer m_timer;
+};
+
 QCoro::Task<void> uploadInto(TranscriptionUploading& uploader, NativeAudioFile file, TranscriptionUploadTicket ticket,
                              std::shared_ptr<UploadChild> child)
 {
@@ -97,10 +119,21 @@ FileTranscriptionSession::FileTranscriptionSession(Parts parts, QObject* parent)
 FileTranscriptionSession::~FileTranscriptionSession()
 {
     disconnect(m_observer);
-    if (m_task) {
-        m_task->cancelled = true;
-        m_task->stopped->store(true);
-    }
+    if (m_task)
+        stopRun(*m_task);
+}
+
+void FileTranscriptionSession::stopRun(Run& run)
+{
+    run.cancelled = true;
+    run.stopped->store(true);
+    if (run.wake)
+        run.wake();
+}
+
+int FileTranscriptionSession::liveRuns() const
+{
+    return int(std::count_if(m_runs.cbegin(), m_runs.cend(), [](const std::weak_ptr<Run>& run) { return !run.expired(); }));
 }
 
 std::optional<QString> FileTranscriptionSession::owner() const
@@ -168,14 +201,19 @@ void FileTranscriptionSession::persist(TranscriptionCheckpoint& working, const R
     m_checkpoint = working;
 }
 
-QCoro::Task<void> FileTranscriptionSession::sleep(std::chrono::milliseconds interval)
+QCoro::Task<void> FileTranscriptionSession::sleep(RunPtr run, std::chrono::milliseconds interval)
 {
-    // The timer belongs to this wait alone: a session destroyed meanwhile leaves it to fire, and the caller's currency
-    // check then ends the run.
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(interval);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // The wait belongs to the run, not to the session: a session destroyed meanwhile stops the run, which wakes it,
+    // and the caller's currency check then ends the run.
+    if (run->cancelled)
+        co_return;
+    RunWait wait(interval);
+    run->wake = [waiting = QPointer<RunWait>(&wait)] {
+        if (waiting)
+            waiting->end();
+    };
+    co_await qCoro(&wait, &RunWait::ended);
+    run->wake = nullptr;
 }
 
 // MARK: operations
@@ -277,8 +315,7 @@ void FileTranscriptionSession::cancel()
     if (!ownerID || *ownerID != m_checkpoint->ownerID)
         return;
     if (m_task) {
-        m_task->cancelled = true;
-        m_task->stopped->store(true);
+        stopRun(*m_task);
         m_task.reset();
     }
     m_operationID = QUuid::createUuid();
@@ -362,6 +399,8 @@ void FileTranscriptionSession::launchWorkflow(const TranscriptionCheckpoint& che
     run->session = this;
     publishWorking(checkpoint, launchState(checkpoint.phase));
     m_task = run; // set before the task runs its first step
+    m_runs.removeIf([](const std::weak_ptr<Run>& past) { return past.expired(); });
+    m_runs.append(run);
     detached(this, operate(run, checkpoint), "file transcription run");
 }
 
@@ -591,7 +630,7 @@ QCoro::Task<TranscriptionJob> FileTranscriptionSession::fetchJob(RunPtr run, QSt
         }
         if (!passing || attempt == 4)
             std::rethrow_exception(failure);
-        QCoro::Task<void> waiting = run->session->sleep(m_timings.statusInterval);
+        QCoro::Task<void> waiting = sleep(run, m_timings.statusInterval);
         co_await waiting;
     }
 }
@@ -677,7 +716,7 @@ QCoro::Task<void> FileTranscriptionSession::followJob(RunPtr run, TranscriptionC
         } else {
             throw WorkflowIssue(QStringLiteral("Unknown transcription status: ") + status, false);
         }
-        QCoro::Task<void> waiting = sleep(m_timings.statusInterval);
+        QCoro::Task<void> waiting = sleep(run, m_timings.statusInterval);
         co_await waiting;
         ensureCurrent(*run, working.ownerID);
     }
@@ -781,7 +820,7 @@ QCoro::Task<void> FileTranscriptionSession::runUpload(RunPtr run, TranscriptionC
     std::exception_ptr failure;
     try {
         for (int missing = 0;;) {
-            QCoro::Task<void> waiting = sleep(m_timings.uploadPoll);
+            QCoro::Task<void> waiting = sleep(run, m_timings.uploadPoll);
             co_await waiting;
             ensureCurrent(*run, working.ownerID);
             const TranscriptionUploadState state = uploader.uploadState(jobID);

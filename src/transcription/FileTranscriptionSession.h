@@ -65,6 +65,8 @@ public:
     void discard() override;
 
     bool isRunning() const { return m_task != nullptr; }
+    // Runs whose coroutines have not unwound yet: the current one and any stopped one still on its way out.
+    int liveRuns() const;
     const std::optional<TranscriptionCheckpoint>& checkpoint() const { return m_checkpoint; }
 
 private:
@@ -74,6 +76,7 @@ private:
         QPointer<FileTranscriptionSession> session;
         bool cancelled = false;
         std::shared_ptr<std::atomic_bool> stopped = std::make_shared<std::atomic_bool>(false);
+        std::function<void()> wake; // ends the wait the run is in, if any
     };
     using RunPtr = std::shared_ptr<Run>;
 
@@ -101,7 +104,9 @@ private:
     void recordTranscript(const Run& run, TranscriptionCheckpoint& working, int index, const TranscriptionJob& job);
     QCoro::Task<void> finishWorkflow(RunPtr run, TranscriptionCheckpoint& working);
     QCoro::Task<void> runCancellation(RunPtr run, TranscriptionCheckpoint& working);
-    QCoro::Task<void> sleep(std::chrono::milliseconds interval);
+    // Ends after `interval`, or at once when the run is stopped (cancel, or the session going away).
+    static QCoro::Task<void> sleep(RunPtr run, std::chrono::milliseconds interval);
+    static void stopRun(Run& run);
     void handleNotification(const QString& name, const QVariantMap& info);
 
     TranscriptionJobAPI& m_api;
@@ -115,5 +120,6 @@ private:
     TranscriptionSnapshot m_snapshot;
     std::optional<TranscriptionCheckpoint> m_checkpoint;
     RunPtr m_task; // the running workflow; none while idle
+    QList<std::weak_ptr<Run>> m_runs;
     QUuid m_operationID = QUuid::createUuid();
 };

@@ -317,6 +317,33 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 1500);
     }
 
+    // A request whose network access manager goes away before the answer ends as unanswered at once: the manager
+    // deletes its replies without finishing them, and a caller waiting on one would otherwise wait for good.
+    void managerGoneEndsTheExchange()
+    {
+        NetFixture f;
+        f.server.script("GET", "/slow", Reply::json(QJsonObject{}).after(5000));
+        QUrl url = f.server.baseUrl();
+        url.setPath(QStringLiteral("/slow"));
+        auto network = std::make_unique<QNetworkAccessManager>();
+        bool ended = false;
+        HttpOutcome outcome;
+        // The lambda outlives its frame: a coroutine lambda keeps only a pointer to its captures.
+        const auto wait = [&]() -> QCoro::Task<void> {
+            auto exchange = httpExchange(*network, QNetworkRequest(url), "GET", std::nullopt,
+                                         std::chrono::milliseconds(10000), lcNet());
+            outcome = co_await std::move(exchange);
+            ended = true;
+        };
+        QCoro::Task<void> waiting = wait();
+        QTRY_COMPARE(f.server.requests().size(), 1);
+        QVERIFY(!ended);
+        network.reset();
+        QVERIFY(ended);
+        QVERIFY(!outcome.reached);
+        QVERIFY(!outcome.timedOut);
+    }
+
     // The time-out is an inactivity limit: a reply that keeps arriving, slower in all than the limit, completes;
     // one that stops moving for longer than the limit times out.
     void inactivityLimit_data()

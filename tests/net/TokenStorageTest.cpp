@@ -150,11 +150,12 @@ private Q_SLOTS:
         QVERIFY(store.isLoaded());
         QCOMPARE(store.token(), expectedToken);
         QCOMPARE(store.refreshToken(), expectedRefresh);
-        // What a later run reads is what was written last.
-        TokenStorage later(secrets, prefs);
-        QVERIFY(later.isLoaded());
-        QCOMPARE(later.token(), expectedToken);
-        QCOMPARE(later.refreshToken(), expectedRefresh);
+        // What a later run reads is what was written last, once the writes queued behind the load have landed.
+        const auto laterRun = [&] {
+            TokenStorage later(secrets, prefs);
+            return later.isLoaded() ? std::optional(std::pair(later.token(), later.refreshToken())) : std::nullopt;
+        };
+        QTRY_VERIFY(laterRun() == std::pair(expectedToken, expectedRefresh));
     }
 };
 BOARDLYN_TEST(TokenStorageTest)

@@ -1,115 +1,93 @@
-#include "NetFixture.h"
+#include "CrashRun.h"
 #include "TestRegistry.h"
-#include "TestSupport.h"
 
-#include "platform/AppEvents.h"
-#include "routes/Routes.h"
-#include "transcription/FileTranscriptionSession.h"
-
-#include <QProcess>
-#include <QRandomGenerator>
-
-using Kind = NativeTranscriptionState::Kind;
-using namespace std::chrono_literals;
+#include <QMap>
 
 // A transcription of two recordings runs in a second process, which is killed (SIGKILL) when the stand-in receives a
 // chosen request: the request is then applied and its answer lost with the process. A fresh session over the same
 // folder, settings file and stand-in resumes. Whatever the point, it never hangs, never leaves a checkpoint it
 // cannot read, asks nothing twice that the service accepted, and a run that completes has every byte of each file.
+namespace {
+
+// Killed when this request arrives for the n-th time, and what the resumed run ends with: "completed", or its message.
+struct RequestPoint {
+    const char* name;
+    QByteArray method;
+    QString pattern;
+    int occurrence;
+    QString outcome;
+};
+
+QList<RequestPoint> requestPoints()
+{
+    const QString setupEnded = QStringLiteral("Upload setup ended before the server returned a job ID. Cancel this "
+                                              "attempt before starting another; do not repeatedly upload it.");
+    const QString done = QStringLiteral("completed");
+    return {
+        {"first upload plan", "POST", QStringLiteral("/transcribe/presign-multipart"), 1, setupEnded},
+        {"first part", "PUT", QStringLiteral("/_parts/*/*"), 1, done},
+        {"middle part", "PUT", QStringLiteral("/_parts/*/*"), 2, done},
+        {"first completion", "POST", QStringLiteral("/transcribe/complete-multipart/*"), 1, done},
+        {"first start", "POST", QStringLiteral("/transcribe/start-s3/*"), 1, done},
+        {"a status check", "GET", QStringLiteral("/transcribe/status/*"), 3, done},
+        {"second upload plan", "POST", QStringLiteral("/transcribe/presign-multipart"), 2, setupEnded},
+        {"second file's part", "PUT", QStringLiteral("/_parts/*/*"), 4, done},
+        {"merge", "POST", QStringLiteral("/transcribe/merge"), 1, done},
+        {"analysis", "POST", QStringLiteral("/analyze"), 1, done},
+    };
+}
+
+} // namespace
+
+// The drivers and their resumed runs all go at once, so the table costs about one run.
 class CrashResumeTest : public QObject {
     Q_OBJECT
+private:
+    QMap<QString, std::shared_ptr<CrashRun>> m_runs;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const RequestPoint& point : requestPoints()) {
+            auto run = std::make_shared<CrashRun>(2);
+            CrashRun* raw = run.get();
+            const QByteArray method = point.method;
+            const QString pattern = point.pattern;
+            const int occurrence = point.occurrence;
+            connect(&raw->net.server, &standin::StandIn::requestReceived, &raw->driver,
+                    [raw, method, pattern, occurrence, killed = false]() mutable {
+                        if (!killed && raw->net.server.count(method, pattern) == occurrence) {
+                            killed = true;
+                            raw->driver.kill(); // SIGKILL, before the stand-in answers
+                        }
+                    });
+            // The next launch, as soon as the crash is over.
+            connect(&raw->driver, &QProcess::finished, this, [raw] { raw->resume(); });
+            raw->launch();
+            m_runs.insert(QLatin1String(point.name), run);
+        }
+    }
+
+    void cleanupTestCase() { m_runs.clear(); }
+
     void killedAndResumed_data()
     {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<int>("occurrence"); // killed when this request arrives for the n-th time
-        QTest::addColumn<QString>("outcome"); // "completed", or the message the resumed run ends with
-        const QString setupEnded = QStringLiteral("Upload setup ended before the server returned a job ID. Cancel this "
-                                                  "attempt before starting another; do not repeatedly upload it.");
-        QTest::newRow("first upload plan") << QByteArray("POST") << "/transcribe/presign-multipart" << 1 << setupEnded;
-        QTest::newRow("first part") << QByteArray("PUT") << "/_parts/*/*" << 1 << "completed";
-        QTest::newRow("middle part") << QByteArray("PUT") << "/_parts/*/*" << 2 << "completed";
-        QTest::newRow("first completion") << QByteArray("POST") << "/transcribe/complete-multipart/*" << 1 << "completed";
-        QTest::newRow("first start") << QByteArray("POST") << "/transcribe/start-s3/*" << 1 << "completed";
-        QTest::newRow("a status check") << QByteArray("GET") << "/transcribe/status/*" << 3 << "completed";
-        QTest::newRow("second upload plan") << QByteArray("POST") << "/transcribe/presign-multipart" << 2 << setupEnded;
-        QTest::newRow("second file's part") << QByteArray("PUT") << "/_parts/*/*" << 4 << "completed";
-        QTest::newRow("merge") << QByteArray("POST") << "/transcribe/merge" << 1 << "completed";
-        QTest::newRow("analysis") << QByteArray("POST") << "/analyze" << 1 << "completed";
+        QTest::addColumn<QString>("outcome");
+        for (const RequestPoint& point : requestPoints())
+            QTest::newRow(point.name) << point.outcome;
     }
     void killedAndResumed()
     {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, pattern);
-        QFETCH(int, occurrence);
         QFETCH(QString, outcome);
-
-        NetFixture net;
-        standin::installTranscriptionRoutes(net.server);
-        standin::transcriptionSettings(net.server).partSize = 1000;
-        QTemporaryDir folder;
-        const QString root = folder.filePath(QStringLiteral("workflows"));
-        const QString settings = folder.filePath(QStringLiteral("settings.ini"));
-        QList<QByteArray> sources;
-        QStringList paths;
-        for (const auto& [name, size] : {std::pair{"a.m4a", 2500}, std::pair{"b.m4a", 1800}}) {
-            QByteArray bytes(size, Qt::Uninitialized);
-            for (char& byte : bytes)
-                byte = char(QRandomGenerator::global()->bounded(256));
-            sources.append(bytes);
-            paths.append(writeFile(folder, QLatin1String(name), bytes));
-        }
-
-        QProcess driver;
-        bool killed = false;
-        connect(&net.server, &standin::StandIn::requestReceived, &driver, [&] {
-            if (!killed && net.server.count(method, pattern) == occurrence) {
-                killed = true;
-                driver.kill(); // SIGKILL, before the stand-in answers
-            }
-        });
-        driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        driver.start(QStringLiteral(BOARDLYN_CRASH_DRIVER),
-                     QStringList{net.server.baseUrl().toString(), root, settings, QStringLiteral("ann")} + paths);
-        QVERIFY(driver.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(driver.state() == QProcess::NotRunning, 20000);
-        QCOMPARE(driver.exitStatus(), QProcess::CrashExit); // killed, not finished
+        const std::shared_ptr<CrashRun> run = m_runs.value(QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(run);
+        QTRY_VERIFY_WITH_TIMEOUT(run->driver.state() == QProcess::NotRunning, 20000);
+        QVERIFY(run->driver.error() != QProcess::FailedToStart);
+        QCOMPARE(run->driver.exitStatus(), QProcess::CrashExit); // killed, not finished
 
         // The next launch: the checkpoint reads back, and the resumed run ends on its own.
-        SettingsPreferences prefs(settings);
-        const std::optional<QString> owner = QStringLiteral("ann");
-        TranscriptionJobClient client(net.network, net.server.baseUrl(), net.tokens, net.refresher);
-        BackgroundUploadCoordinator uploader(prefs, net.clock, net.events);
-        FileTranscriptionWorkflowStore store(root);
-        const auto saved = store.loadCheckpoint(QStringLiteral("ann"));
-        QVERIFY(saved);
-        FileTranscriptionSession session({client, uploader, store, [&owner] { return owner; }, net.events, prefs,
-                                          {1ms, 1ms, 15}});
-        session.restore();
-        QTRY_VERIFY_WITH_TIMEOUT(!session.isRunning(), 20000);
-        const TranscriptionSnapshot end = session.snapshot();
-        if (outcome == QLatin1String("completed")) {
-            QCOMPARE(end.state.kind, Kind::Completed);
-            const QStringList jobs = standin::transcriptionJobs(net.server);
-            QCOMPARE(jobs.size(), 2);
-            QCOMPARE(standin::transcriptionUpload(net.server, jobs.at(0)), sources.at(0));
-            QCOMPARE(standin::transcriptionUpload(net.server, jobs.at(1)), sources.at(1));
-        } else {
-            QCOMPARE(end.state, NativeTranscriptionState::failed(outcome));
-            // Cancelling is always possible, and ends clean.
-            session.cancel();
-            QTRY_VERIFY_WITH_TIMEOUT(!session.isRunning(), 20000);
-            QCOMPARE(session.snapshot(), TranscriptionSnapshot{});
-            QVERIFY(!store.loadCheckpoint(QStringLiteral("ann")));
-        }
-        // Each request the service accepted, once.
-        const int jobs = int(standin::transcriptionJobs(net.server).size());
-        QCOMPARE(net.server.count("POST", QStringLiteral("/transcribe/presign-multipart")), jobs);
-        QVERIFY(net.server.count("POST", QStringLiteral("/transcribe/start-s3/*")) <= jobs);
-        QVERIFY(net.server.count("POST", QStringLiteral("/transcribe/merge")) <= 1);
-        QVERIFY(net.server.count("POST", QStringLiteral("/analyze")) <= 1);
-        QCOMPARE(net.server.count("POST", QStringLiteral("/transcribe/identify-speakers/*")), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(run->next, 5000);
+        run->check(outcome);
     }
 };
 

@@ -25,10 +25,11 @@ struct AppSide {
     FileTranscriptionWorkflowStore store;
     FileTranscriptionSession session;
 
-    AppSide(NetFixture& net, Preferences& prefs, const QString& root, const std::optional<QString>& owner)
+    AppSide(NetFixture& net, Preferences& prefs, const QString& root, const std::optional<QString>& owner,
+            FileTranscriptionSession::Timings timings)
         : client(net.network, net.server.baseUrl(), net.tokens, net.refresher),
           uploader(prefs, net.clock, net.events), store(root),
-          session({client, uploader, store, [&owner] { return owner; }, net.events, prefs, {1ms, 1ms, 15}})
+          session({client, uploader, store, [&owner] { return owner; }, net.events, prefs, timings})
     {
     }
 };
@@ -40,9 +41,12 @@ struct SessionRig {
     QTemporaryDir picked;
     std::optional<QString> owner = QStringLiteral("ann");
     std::unique_ptr<AppSide> app;
+    FileTranscriptionSession::Timings timings{1ms, 1ms, 15};
 
-    SessionRig()
+    explicit SessionRig(std::optional<FileTranscriptionSession::Timings> slower = std::nullopt)
     {
+        if (slower)
+            timings = *slower;
         standin::installTranscriptionRoutes(net.server);
         standin::transcriptionSettings(net.server).partSize = 1000;
         relaunch();
@@ -52,7 +56,7 @@ struct SessionRig {
     FileTranscriptionSession& relaunch()
     {
         app.reset();
-        app = std::make_unique<AppSide>(net, prefs, folder.filePath(QStringLiteral("workflows")), owner);
+        app = std::make_unique<AppSide>(net, prefs, folder.filePath(QStringLiteral("workflows")), owner, timings);
         return app->session;
     }
     FileTranscriptionSession& session() { return app->session; }
@@ -374,6 +378,47 @@ private Q_SLOTS:
         QVERIFY(!rig.stored());
         QCOMPARE(rig.app->uploader.uploadState(standin::transcriptionJobs(rig.net.server).at(0)),
                  TranscriptionUploadState::missing());
+    }
+
+    // A cancel ends the run's wait at once, whichever wait it is in and however long it would last: the stopped run
+    // unwinds while the cancellation runs, not an interval later.
+    void cancelEndsTheWait_data()
+    {
+        QTest::addColumn<QString>("wait");
+        QTest::newRow("between status checks") << "status";
+        QTest::newRow("before a status retry") << "retry";
+        QTest::newRow("between upload progress reads") << "upload";
+    }
+    void cancelEndsTheWait()
+    {
+        QFETCH(QString, wait);
+        const auto hour = std::chrono::milliseconds(std::chrono::hours(1));
+        SessionRig rig(wait == QLatin1String("upload") ? FileTranscriptionSession::Timings{1ms, hour, 15}
+                                                       : FileTranscriptionSession::Timings{hour, 1ms, 15});
+        standin::transcriptionSettings(rig.net.server).pollsToComplete = 1000;
+        if (wait == QLatin1String("upload"))
+            standin::scriptTranscriptionFault(rig.net.server, "PUT", QStringLiteral("/_parts/*/*"),
+                                              TranscriptionFault{TranscriptionFault::Kind::Slow, 0, 60000}, 10);
+        if (wait == QLatin1String("retry"))
+            standin::scriptTranscriptionFault(rig.net.server, "GET", QStringLiteral("/transcribe/status/*"),
+                                              TranscriptionFault{TranscriptionFault::Kind::ServerError, 503, 0}, 10);
+        rig.session().start({rig.recording(QStringLiteral("a.m4a"), 1500)});
+        if (wait == QLatin1String("status")) // the first check found the upload to do; then the start, then the wait
+            QTRY_VERIFY_WITH_TIMEOUT(rig.count("POST", "/transcribe/start-s3/*") == 1, 10000);
+        else if (wait == QLatin1String("retry"))
+            QTRY_VERIFY_WITH_TIMEOUT(rig.count("GET", "/transcribe/status/*") == 1, 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(rig.count("PUT", "/_parts/*/*") >= 1, 10000);
+        QVERIFY(repliesHandled(rig.net.network, rig.net.server.baseUrl())); // the run is in its wait now
+        QCOMPARE(rig.session().liveRuns(), 1);
+        const int checks = rig.count("GET", "/transcribe/status/*");
+
+        rig.session().cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot(), TranscriptionSnapshot{});
+        QTRY_COMPARE_WITH_TIMEOUT(rig.session().liveRuns(), 0, 3000);
+        QCOMPARE(rig.count("GET", "/transcribe/status/*"), checks); // the stopped run asked nothing more
+        QCOMPARE(rig.count("POST", "/transcribe/cancel/*"), 1);
     }
 
     // A user who signs out mid-run: the run stops at its next check and forgets the workflow in memory only.

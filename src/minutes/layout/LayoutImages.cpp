@@ -1,10 +1,10 @@
 #include "minutes/layout/LayoutImages.h"
+#include "net/ReplyEnd.h"
 
 #include "platform/LogCategories.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 #include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -99,7 +99,13 @@ QCoro::Task<QImage> LayoutImages::fetch(QUrl url)
         if (received > maxBytes || total > maxBytes)
             raw->abort();
     });
-    co_await raw; // the transfer time-out ends a stalled fetch
+    const QPointer<QNetworkReply> alive(raw);
+    ReplyEnd ended(raw);
+    co_await ended; // the transfer time-out ends a stalled fetch
+    if (!alive) {
+        reply.release(); // deleted with its network access manager
+        co_return QImage();
+    }
     if (raw->error() != QNetworkReply::NoError) {
         qCInfo(lcMinutes) << "letterhead picture not fetched:" << int(raw->error());
         co_return QImage();

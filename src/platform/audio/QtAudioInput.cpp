@@ -96,9 +96,9 @@ void QtAudioInput::start(Sink sink)
 {
     if (format().sampleRate <= 0)
         throw AudioInputError(QStringLiteral("The microphone isn't available right now."));
+    // The buffer size is left to the engine: with a size of our own the sound server's stream hands over only part of
+    // the sound (a quarter second buffer lost about a second in every four and a half).
     m_device->source = std::make_unique<QAudioSource>(m_device->device, m_device->format);
-    // About a quarter second of headroom, so a busy thread does not lose sound.
-    m_device->source->setBufferSize(m_device->format.bytesForDuration(250000));
     QIODevice* io = m_device->source->start();
     if (!io || m_device->source->error() != QAudio::NoError) {
         const QString text = sourceErrorText(m_device->source->error());

@@ -1,5 +1,9 @@
 #include "FakeMeeting.h"
 
+#include "platform/SignalOrGone.h"
+
+#include <QPointer>
+
 void FakeMinutesSession::setText(const QString& text)
 {
     if (m_text == text)
@@ -60,8 +64,14 @@ QCoro::Task<bool> FakeMinutesEditor::flush()
     ++flushes;
     if (journal)
         journal->append(QStringLiteral("flush started"));
-    if (holdFlush)
-        co_await qCoro(this, &FakeMinutesEditor::flushReleased);
+    if (holdFlush) {
+        // A held flush also ends when the editor goes, so a test that never releases it leaves no frame behind.
+        const QPointer<FakeMinutesEditor> self(this);
+        SignalOrGone<FakeMinutesEditor> released(this, &FakeMinutesEditor::flushReleased);
+        co_await released;
+        if (!self)
+            co_return false;
+    }
     if (journal)
         journal->append(QStringLiteral("flush ended"));
     co_return true;
