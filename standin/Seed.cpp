@@ -24,6 +24,7 @@ void installServiceRoutes(StandIn& server)
     installMinutesRoutes(server);
     installSharingRoutes(server);
     installOneDriveRoutes(server);
+    installEditorRoutes(server);
 }
 
 void seedDemo(StandIn& server)

@@ -10,6 +10,9 @@
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
+#include "editor/EditorPage.h"
+#include "editor/MinutesDownload.h"
+#include "editor/WordAgent.h"
 #include "library/NativeExportService.h"
 #include "capture/CalendarConnectService.h"
 #include "capture/MeetingsStore.h"
@@ -26,6 +29,7 @@
 #include "net/ServiceAddresses.h"
 #include "net/TokenStorage.h"
 #include "onedrive/OneDrive.h"
+#include "onedrive/OneDriveDocumentCopies.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clipboard.h"
@@ -87,6 +91,11 @@ AppServices::AppServices(AppServicesOptions options)
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_events);
     m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens);
+    m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens);
+    m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens);
+    m_editorEngine = std::move(options.editorEngine);
+    if (m_editorEngine)
+        m_editorEngine->setLinkOpener(m_urlOpener.get());
     m_ownBook = std::make_unique<OwnBookOnly>();
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);
@@ -130,6 +139,7 @@ AppServices::AppServices(AppServicesOptions options)
     m_oneDrive = std::make_unique<OneDrive>(OneDrive::Parts{
         *m_network, *m_secrets, *m_urlOpener, *m_clock, m_paths->oneDrive(),
         options.oneDriveSettingsPath.isEmpty() ? OneDriveConfig::defaultPath() : options.oneDriveSettingsPath});
+    m_oneDriveCopies = std::make_unique<OneDriveDocumentCopies>(*m_oneDrive);
 
     // The restored user's clean-up runs before the model (and any page) sees that user.
     const AuthState initial = m_auth->state();

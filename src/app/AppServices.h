@@ -19,6 +19,10 @@ class Clipboard;
 class Clock;
 class DeskAskContext;
 class DeskCompanies;
+class EditorEngine;
+class MinutesDownload;
+class OneDriveCopies;
+class WordAgent;
 class FilePanels;
 class GoogleAuth;
 class LiveCaptureService;
@@ -78,6 +82,9 @@ struct AppServicesOptions {
     // Between status checks and progress reads of the file transcription; none: 3 s and 400 ms.
     std::optional<std::chrono::milliseconds> transcriptionStatusInterval;
     std::optional<std::chrono::milliseconds> transcriptionUploadPoll;
+    // The minutes editor's web engine (it lives in the UI library and starts with the first editor page); none: the
+    // editor is not available.
+    std::unique_ptr<EditorEngine> editorEngine;
 };
 
 // The composition root: built once in main(), it owns every production object and wires them in dependency order
@@ -131,6 +138,12 @@ public:
     BackgroundUploadCoordinator& uploads() { return *m_uploads; }
     OneDrive& oneDrive() { return *m_oneDrive; }
     AppModel& model() { return *m_model; }
+    // The minutes documents (Word and PDF) and the editor's assistant; the editor's engine, when this build has one.
+    MinutesDownload& minutesDownload() { return *m_minutesDownload; }
+    WordAgent& wordAgent() { return *m_wordAgent; }
+    EditorEngine* editorEngine() { return m_editorEngine.get(); }
+    // Where saved minutes documents are copied (the connected OneDrive account).
+    OneDriveCopies* oneDriveCopies() { return m_oneDriveCopies.get(); }
 
     // Sends the launch's usage event; the app calls it once its window is on screen.
     void sendLaunchEvent();
@@ -177,5 +190,9 @@ private:
     std::unique_ptr<FileTranscriptionWorkflowStore> m_workflows;
     std::unique_ptr<ProductionTranscriptionSession> m_transcription;
     std::unique_ptr<OneDrive> m_oneDrive;
+    std::unique_ptr<OneDriveCopies> m_oneDriveCopies;
+    std::unique_ptr<MinutesDownload> m_minutesDownload;
+    std::unique_ptr<WordAgent> m_wordAgent;
+    std::unique_ptr<EditorEngine> m_editorEngine;
     std::unique_ptr<AppModel> m_model;
 };

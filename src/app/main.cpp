@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
+#include "editor/views/WebEditorEngine.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The editor's scheme must be known before the application object exists; the engine itself starts later.
+    prepareEditorEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Boardlyn"));
     QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
@@ -23,6 +26,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
+    options.editorEngine = std::make_unique<WebEditorEngine>();
 
     AppServices services(std::move(options));
     BoardlynApp boardlyn(services);

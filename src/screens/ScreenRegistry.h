@@ -12,19 +12,22 @@ struct Entry {
     QString name;
     std::function<QWidget*()> make;
     QSize size; // empty: the widget's own size
+    bool webView = false; // shows a web view: rendered only in the X-server pass (QT_QPA_PLATFORM=xcb)
 };
 QList<Entry>& registry();
 // The stand-in's address (BOARDLYN_API_URL) that screens talking to the service use.
 QUrl apiBase();
 struct Registrar {
-    Registrar(const QString& name, std::function<QWidget*()> make, QSize size = {})
+    Registrar(const QString& name, std::function<QWidget*()> make, QSize size = {}, bool webView = false)
     {
-        registry().append({name, std::move(make), size});
+        registry().append({name, std::move(make), size, webView});
     }
 };
 } // namespace Screens
 
 #define BOARDLYN_SCREEN_CAT2(a, b) a##b
 #define BOARDLYN_SCREEN_CAT(a, b) BOARDLYN_SCREEN_CAT2(a, b)
+#define BOARDLYN_SCREEN_WEBVIEW(name, make, size) \
+    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __LINE__)(QStringLiteral(name), make, size, true);
 #define BOARDLYN_SCREEN(name, ...) \
     static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __LINE__)(QStringLiteral(name), __VA_ARGS__);

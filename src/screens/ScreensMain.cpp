@@ -1,4 +1,5 @@
 // boardlyn-screens: renders every registered screen to <out>/<name>.png, offscreen.
+#include "editor/views/WebEditorEngine.h"
 #include "net/ServiceAddresses.h"
 #include "screens/ScreenRegistry.h"
 #include "ui/Fonts.h"
@@ -27,7 +28,10 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareEditorEngine();
     QApplication app(argc, argv);
+    // Web views render only on an X server: that pass (scripts/screens runs it under Xvfb) draws just them.
+    const bool webViewPass = QGuiApplication::platformName() == QLatin1String("xcb");
     // Screens that talk to the service go to the stand-in scripts/screens started (BOARDLYN_API_URL).
     QUrl base;
     const QString error = ServiceAddresses::readApiBase({}, QProcessEnvironment::systemEnvironment(), &base);
@@ -43,9 +47,14 @@ int main(int argc, char* argv[])
     const QString only = args.size() > 2 ? args.at(2) : QString();
     QDir().mkpath(out);
     int written = 0;
+    int otherPass = 0; // matching screens the other pass renders
     for (const auto& entry : Screens::registry()) {
         if (!only.isEmpty() && !entry.name.contains(only))
             continue;
+        if (entry.webView != webViewPass) {
+            ++otherPass;
+            continue;
+        }
         QWidget* widget = entry.make();
         if (entry.size.isValid())
             widget->resize(entry.size);
@@ -62,5 +71,5 @@ int main(int argc, char* argv[])
         ++written;
         delete widget;
     }
-    return written > 0 ? 0 : 1;
+    return written > 0 || otherPass > 0 ? 0 : 1;
 }

@@ -128,4 +128,13 @@ void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObj
 QJsonObject meetingSharing(StandIn& server, const QString& meetingId);
 // The newest demo meeting shared with two people, with one teammate to assign to.
 void seedDemoSharing(StandIn& server);
+// The minutes editor: POST /minutes/download (a Word package made from the minutes' lines, or a small PDF, unless a
+// test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer).
+void installEditorRoutes(StandIn& server);
+void setMinutesDocuments(StandIn& server, const QByteArray& docx, const QByteArray& pdf);
+// A Word package of the given paragraphs ("# " makes a heading), stored without compression.
+QByteArray minutesDocx(const QStringList& paragraphs);
+QByteArray storedZip(const QList<QPair<QString, QByteArray>>& files);
+// One "data: {…}" line of the assistant's stream, with its blank line.
+QByteArray wordAgentEvent(const QJsonObject& event);
 } // namespace standin

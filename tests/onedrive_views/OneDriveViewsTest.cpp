@@ -42,7 +42,7 @@ struct HostedDrive {
         OneDriveHost::Sources sources;
         sources.fileKey = [] { return std::optional<QString>(key); };
         sources.fileName = [] { return QStringLiteral("Board meeting: March"); };
-        sources.savedDocument = [this] { return saved; };
+        sources.savedDocument = [this]() -> QCoro::Task<std::optional<OneDrive::Document>> { co_return saved; };
         host = new OneDriveHost(*rig.drive, rig.clock, window, std::move(sources));
         row->addWidget(host->button(), 0, Qt::AlignTop);
         window.show();

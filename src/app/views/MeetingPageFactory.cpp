@@ -4,7 +4,11 @@
 #include "app/AppServices.h"
 #include "app/DeskAskContext.h"
 #include "app/TitleFromFileName.h"
+#include "editor/MinutesDownload.h"
+#include "editor/MinutesWord.h"
+#include "editor/views/MinutesWordView.h"
 #include "meeting/MeetingPageState.h"
+#include "platform/AppPaths.h"
 #include "meeting/StreamedMinutes.h"
 #include "meeting/views/MeetingPage.h"
 #include "library/views/SaveMeetingSheet.h"
@@ -50,6 +54,15 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                                         *presenter};
         presenter->open(new GetMinutesDialog(GetMinutesContext{*writer, context, s->history(), s->clock()}));
     };
+    wiring.downloader = &services.minutesDownload();
+    if (EditorEngine* engine = services.editorEngine()) {
+        wiring.makeEditor = [s, engine](QObject* parent) -> MinutesEditor* {
+            return new MinutesWord(MinutesWord::Deps{*engine, s->minutesDownload(), s->wordAgent(), s->history(),
+                                                     s->filePanels(), s->clock(), s->paths().minutes(),
+                                                     s->oneDriveCopies()},
+                                   parent);
+        };
+    }
     wiring.reveal = revealFile;
     wiring.titleFromFileName = titleFromFileName;
     auto* model = new MeetingModel(MeetingRef{ref.id, ref.result, ref.title, ref.tab}, std::move(wiring));
@@ -63,6 +76,16 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     DeskAskContext* ask = &services.askContext();
     MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};
     deps.close = [app] { app->setMeeting(std::nullopt); };
+    deps.editorView = [](MinutesEditor& editor) -> QWidget* {
+        auto* word = qobject_cast<MinutesWord*>(&editor);
+        if (!word)
+            return nullptr;
+        QPointer<MinutesWord> target(word);
+        return new MinutesWordView(*word, [target] {
+            if (target)
+                target->retry();
+        });
+    };
     deps.ask = [ask](const MeetingAskState& state) {
         ask->setEditing(state.editing);
         ask->setHidden(state.hidden);
@@ -112,6 +135,16 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
             return target && target->editor() ? target->editor()->fileKey() : std::nullopt;
         };
         sources.fileName = [target] { return target ? target->title() : QString(); };
+        sources.savedDocument = [target]() -> QCoro::Task<std::optional<OneDrive::Document>> {
+            auto* word = target ? qobject_cast<MinutesWord*>(target->editor()) : nullptr;
+            if (!word)
+                co_return std::nullopt;
+            QCoro::Task<std::optional<MinutesWord::SavedDocument>> reading = word->savedDocument();
+            const std::optional<MinutesWord::SavedDocument> saved = co_await reading;
+            if (!saved)
+                co_return std::nullopt;
+            co_return OneDrive::Document{saved->key, saved->title, saved->bytes};
+        };
         auto* host = new OneDriveHost(*drive, *clock, window, std::move(sources));
         QObject::connect(&meeting, &MeetingModel::changed, host, &OneDriveHost::refresh);
         return host->button();

@@ -672,8 +672,14 @@ void OneDriveHost::connectAccount()
 {
     m_binding.setConnectError(std::nullopt);
     m_binding.setOpen(false);
-    std::optional<OneDrive::Document> pending = m_sources.savedDocument ? m_sources.savedDocument() : std::nullopt;
-    auto run = [](QPointer<OneDriveHost> self, OneDrive& drive, std::optional<OneDrive::Document> pending) -> QCoro::Task<void> {
+    auto run = [](QPointer<OneDriveHost> self, OneDrive& drive, Sources::Saved saved) -> QCoro::Task<void> {
+        std::optional<OneDrive::Document> pending;
+        if (saved) {
+            auto reading = saved();
+            pending = co_await reading;
+            if (!self)
+                co_return;
+        }
         try {
             auto signingIn = drive.signIn(std::move(pending));
             co_await signingIn;
@@ -684,12 +690,18 @@ void OneDriveHost::connectAccount()
             self->m_binding.setOpen(true);
         }
     };
-    detached(this, run(QPointer<OneDriveHost>(this), m_drive, std::move(pending)), "OneDrive connect");
+    detached(this, run(QPointer<OneDriveHost>(this), m_drive, m_sources.savedDocument), "OneDrive connect");
 }
 
 void OneDriveHost::retry()
 {
-    const std::optional<OneDrive::Document> document = m_sources.savedDocument ? m_sources.savedDocument() : std::nullopt;
-    if (document)
-        m_drive.save(document->key, document->name, document->bytes);
+    if (!m_sources.savedDocument)
+        return;
+    auto run = [](QPointer<OneDrive> drive, Sources::Saved saved) -> QCoro::Task<void> {
+        auto reading = saved();
+        const std::optional<OneDrive::Document> document = co_await reading;
+        if (drive && document)
+            drive->save(document->key, document->name, document->bytes);
+    };
+    detached(this, run(QPointer<OneDrive>(&m_drive), m_sources.savedDocument), "OneDrive retry");
 }

@@ -2,6 +2,8 @@
 #include "onedrive/OneDrive.h"
 #include "ui/PlainPress.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -121,8 +123,9 @@ public:
     struct Sources {
         std::function<std::optional<QString>()> fileKey;
         std::function<QString()> fileName;
-        // The editor's last saved document; none while nothing was saved.
-        std::function<std::optional<OneDrive::Document>()> savedDocument;
+        // The editor's last saved document (read from its cache); none while nothing was saved.
+        using Saved = std::function<QCoro::Task<std::optional<OneDrive::Document>>()>;
+        Saved savedDocument;
     };
 
     OneDriveHost(OneDrive& drive, const Clock& clock, QWidget& window, Sources sources);

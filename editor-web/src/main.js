@@ -1,0 +1,35 @@
+// Entry of the editor page: the page object the desktop host drives, then the page itself once the DOM is there.
+import { EditorPage } from './page.js';
+
+let page = null;
+let meeting = null;
+
+window.pelmarDocs = {
+  // "save", "zoom-100" (and "zoom-in", "zoom-out", "undo", "redo", "assistant"); false for anything else.
+  run(command) {
+    return page ? page.run(String(command)) : false;
+  },
+  dirty() {
+    return page ? page.dirty() : false;
+  },
+  markdown() {
+    return page ? page.markdown() : '';
+  },
+  agent: {
+    setMeeting(value) {
+      meeting = value || null;
+      if (page) page.assistant.setMeeting(meeting);
+    },
+  },
+};
+window.__pelmarDelta = window.__pelmarDelta || (() => {});
+
+if (typeof document !== 'undefined') {
+  const boot = () => {
+    page = new EditorPage(document.getElementById('app') || document.body);
+    if (meeting) page.assistant.setMeeting(meeting);
+    page.start();
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot);
+  else boot();
+}

@@ -1,0 +1,390 @@
+#include "editor/DocsBridge.h"
+
+#include "editor/PendingDocuments.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/Detached.h"
+#include "platform/FilePanels.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+const QString kWordFilter = QStringLiteral("Word document (*.docx)");
+
+std::optional<QByteArray> documentBytes(const QJsonValue& argument)
+{
+    const QJsonValue b64 = argument.toObject().value(QLatin1String("__b64"));
+    if (!argument.isObject() || !b64.isString())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(b64.toString().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// Empty on success, else the failure's text.
+QString writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("Couldn\u2019t write the file.") : file.errorString();
+    return {};
+}
+
+struct ReadResult {
+    QByteArray bytes;
+    QString error;
+};
+
+ReadResult readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened.").arg(QFileInfo(path).fileName())};
+    return {file.readAll(), {}};
+}
+
+QString authorName()
+{
+    if (const passwd* entry = getpwuid(getuid())) {
+        const QString gecos = QString::fromLocal8Bit(entry->pw_gecos).section(u',', 0, 0).trimmed();
+        if (!gecos.isEmpty())
+            return gecos;
+        return QString::fromLocal8Bit(entry->pw_name);
+    }
+    return {};
+}
+
+QJsonObject okValue(bool ok)
+{
+    return QJsonObject{{QStringLiteral("ok"), ok}};
+}
+} // namespace
+
+DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context)) {}
+
+QString DocsBridge::jsonText(const QJsonValue& value)
+{
+    if (value.isUndefined() || value.isNull())
+        return QStringLiteral("null");
+    if (value.isDouble() && !std::isfinite(value.toDouble()))
+        return QStringLiteral("null");
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QString text = QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    return text.isEmpty() ? QStringLiteral("null") : text;
+}
+
+std::optional<QString> DocsBridge::chatFileName(const QString& chatId)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    QString name = chatId;
+    name.replace(unsafe, QStringLiteral("_"));
+    // "." and ".." could never be a chat's own name, and as file names they would reach outside the folder.
+    if (name.isEmpty() || name == QLatin1String("unsaved") || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return std::nullopt;
+    return name;
+}
+
+QJsonObject DocsBridge::openDocumentRecord(const QByteArray& bytes, const QString& path, const QString& name)
+{
+    return QJsonObject{
+        {QStringLiteral("path"), path},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("hash"),
+         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())},
+        {QStringLiteral("dataUrl"), m_context.pending.add(bytes)},
+    };
+}
+
+void DocsBridge::emitOpenDocx(const QJsonObject& record)
+{
+    if (!runScript)
+        return;
+    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    runScript(QStringLiteral("window.__desktopEmit('onOpenDocx', %1)").arg(json));
+}
+
+void DocsBridge::postMessage(const QJsonValue& body)
+{
+    if (!body.isObject())
+        return;
+    const QJsonObject message = body.toObject();
+    const QJsonValue id = message.value(QLatin1String("id"));
+    const QJsonValue name = message.value(QLatin1String("name"));
+    // The page's numbers arrive as doubles: an id must still be a whole number.
+    if (!id.isDouble() || !name.isString())
+        return;
+    const double number = id.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 2147483647.0)
+        return;
+    const QJsonArray args = message.value(QLatin1String("args")).toArray();
+    detached(this, answer(int(number), name.toString(), args), "editor bridge call");
+}
+
+QCoro::Task<void> DocsBridge::answer(int id, QString name, QJsonArray args)
+{
+    QPointer<DocsBridge> self(this);
+    QJsonValue value;
+    QString failure;
+    try {
+        QCoro::Task<QJsonValue> handling = handle(name, args);
+        value = co_await handling;
+    } catch (const UserError& error) {
+        failure = name + QStringLiteral(": ") + error.text();
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty())
+        reply(id, true, value);
+    else
+        reply(id, false, failure);
+}
+
+void DocsBridge::reply(int id, bool ok, const QJsonValue& value)
+{
+    if (runScript)
+        runScript(QStringLiteral("window.__desktopReply(%1, %2, %3)")
+                      .arg(QString::number(id), ok ? QStringLiteral("true") : QStringLiteral("false"),
+                           jsonText(value)));
+    Q_EMIT replied(id, ok);
+}
+
+QCoro::Task<QJsonValue> DocsBridge::handle(QString name, QJsonArray args)
+{
+    const QJsonValue first = args.isEmpty() ? QJsonValue(QJsonValue::Undefined) : args.at(0);
+    if (name == QLatin1String("getLanguage"))
+        co_return QStringLiteral("en");
+    if (name == QLatin1String("getSystemLocale"))
+        co_return QLocale::system().name().replace(u'_', u'-');
+    if (name == QLatin1String("getTheme"))
+        co_return QStringLiteral("light");
+    if (name == QLatin1String("getDocumentTheme"))
+        co_return QStringLiteral("follow");
+    if (name == QLatin1String("getAutoSaveDefault"))
+        co_return QJsonObject{{QStringLiteral("on"), true}, {QStringLiteral("updatedAt"), 0}};
+    if (name == QLatin1String("getAuthorName"))
+        co_return authorName();
+    if (name == QLatin1String("getAiPanelPrefs"))
+        co_return QJsonObject{{QStringLiteral("side"), QStringLiteral("right")},
+                              {QStringLiteral("fontSize"), QStringLiteral("default")},
+                              {QStringLiteral("spellcheck"), true},
+                              {QStringLiteral("openInNewDocs"), true},
+                              {QStringLiteral("showAiSidebar"), true},
+                              {QStringLiteral("showAiAskTrigger"), true}};
+    if (name == QLatin1String("resolveChat") || name == QLatin1String("rebindChat")) {
+        const std::optional<QString> id = chatId ? chatId() : std::nullopt;
+        co_return QJsonObject{{QStringLiteral("projectId"), QStringLiteral("boardlyn")},
+                              {QStringLiteral("chatId"), id && !id->isEmpty() ? *id : QStringLiteral("unsaved")}};
+    }
+    if (name == QLatin1String("loadChat"))
+        co_return loadChat(first);
+    if (name == QLatin1String("appendChat")) {
+        appendChat(first);
+        co_return QJsonValue(QJsonValue::Null);
+    }
+    if (name == QLatin1String("getRecentFiles") || name == QLatin1String("listTemplates") ||
+        name == QLatin1String("spellLanguages") || name == QLatin1String("listPrinters") ||
+        name == QLatin1String("listChats"))
+        co_return QJsonArray();
+    if (name == QLatin1String("fontAliases"))
+        co_return QJsonObject();
+    // The host never asks the user here, so it never says the user agreed to lose unsaved edits.
+    if (name == QLatin1String("confirmDocumentReplace"))
+        co_return false;
+    if (name == QLatin1String("consumePendingOpenDocx")) {
+        const std::optional<QJsonObject> record = std::exchange(m_pending, std::nullopt);
+        co_return record ? QJsonValue(*record) : QJsonValue(QJsonValue::Null);
+    }
+    if (name == QLatin1String("consumeAiDocContent") || name == QLatin1String("consumeHeadlessExport") ||
+        name == QLatin1String("fileInfo") || name == QLatin1String("fontMetrics"))
+        co_return QJsonValue(QJsonValue::Null);
+    if (name == QLatin1String("consumeNewBlankDoc"))
+        co_return false;
+    // No recovery copy is written, and the answer says so.
+    if (name == QLatin1String("writeRecoveryCopy"))
+        co_return okValue(false);
+    if (name == QLatin1String("openDocx") || name == QLatin1String("pickDocx")) {
+        QCoro::Task<QJsonValue> opening = openPanel(name == QLatin1String("pickDocx"));
+        co_return co_await opening;
+    }
+    if (name == QLatin1String("openDocxPath")) {
+        if (!first.isString())
+            co_return QJsonValue(QJsonValue::Null);
+        // Only a file the user chose in a panel: a path from the page alone opens nothing.
+        if (!m_granted.contains(first.toString()))
+            throw DocsBridgeDeclined();
+        const QString path = first.toString();
+        QCoro::Task<QJsonObject> opening = openFile(path);
+        co_return co_await opening;
+    }
+    if (name == QLatin1String("saveDocx") || name == QLatin1String("saveDocxTo")) {
+        QCoro::Task<QJsonValue> saving = save(args, false);
+        co_return co_await saving;
+    }
+    if (name == QLatin1String("saveDocxAs") || name == QLatin1String("saveDocxNew")) {
+        QCoro::Task<QJsonValue> saving = save(args, true);
+        co_return co_await saving;
+    }
+    throw DocsBridgeDeclined();
+}
+
+QCoro::Task<QJsonValue> DocsBridge::save(QJsonArray args, bool named)
+{
+    const QJsonValue first = args.isEmpty() ? QJsonValue() : args.at(0);
+    const std::optional<QByteArray> bytes = documentBytes(args.size() > 1 ? args.at(1) : QJsonValue());
+    if (named) {
+        if (!bytes)
+            co_return okValue(false);
+        const QString suggested = first.isString() ? first.toString() : QStringLiteral("Document");
+        QCoro::Task<QJsonValue> saving = savePanel(suggested, *bytes);
+        co_return co_await saving;
+    }
+    if (!first.isString() || !bytes)
+        co_return okValue(false);
+    const QString path = first.toString();
+    if (path.startsWith(QLatin1String("boardlyn://")) && onSave) {
+        QPointer<DocsBridge> self(this);
+        try {
+            QCoro::Task<void> saving = onSave(*bytes, path);
+            co_await saving;
+        } catch (const UserError& error) {
+            co_return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error.text()}};
+        }
+        co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
+    }
+    if (m_granted.contains(path)) {
+        QFuture<QString> writing = QtConcurrent::run(writeAtomically, path, *bytes);
+        const QString failure = co_await writing;
+        if (!failure.isEmpty())
+            throw UserError(failure);
+        co_return okValue(true);
+    }
+    QCoro::Task<QJsonValue> saving = savePanel(QFileInfo(path).fileName(), *bytes);
+    co_return co_await saving;
+}
+
+QCoro::Task<QJsonValue> DocsBridge::savePanel(QString suggested, QByteArray bytes)
+{
+    QPointer<DocsBridge> self(this);
+    if (!suggested.endsWith(QLatin1String(".docx")))
+        suggested += QStringLiteral(".docx");
+    const QString title = QStringLiteral("Save");
+    const QStringList filters{kWordFilter};
+    QCoro::Task<std::optional<QString>> choosing = m_context.panels.chooseSavePath(title, suggested, filters);
+    const std::optional<QString> path = co_await choosing;
+    if (!path)
+        co_return okValue(false);
+    QFuture<QString> writing = QtConcurrent::run(writeAtomically, *path, bytes);
+    const QString failure = co_await writing;
+    if (!failure.isEmpty())
+        throw UserError(failure);
+    if (self)
+        m_granted.insert(*path);
+    co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("path"), *path}};
+}
+
+QCoro::Task<QJsonValue> DocsBridge::openPanel(bool pick)
+{
+    QPointer<DocsBridge> self(this);
+    const QString title = QStringLiteral("Open");
+    const QStringList filters{kWordFilter};
+    QCoro::Task<QStringList> choosing = m_context.panels.chooseOpenPaths(title, filters, false);
+    const QStringList paths = co_await choosing;
+    if (paths.isEmpty() || !self)
+        co_return QJsonValue(QJsonValue::Null);
+    const QString path = paths.first();
+    QCoro::Task<QJsonObject> opening = openFile(path);
+    const QJsonObject record = co_await opening;
+    if (self)
+        m_granted.insert(path);
+    if (!pick)
+        co_return record;
+    co_return QJsonObject{{QStringLiteral("name"), record.value(QLatin1String("name"))},
+                          {QStringLiteral("dataUrl"), record.value(QLatin1String("dataUrl"))}};
+}
+
+QCoro::Task<QJsonObject> DocsBridge::openFile(QString path)
+{
+    QPointer<DocsBridge> self(this);
+    QFuture<ReadResult> reading = QtConcurrent::run(readFile, path);
+    const ReadResult read = co_await reading;
+    if (!read.error.isEmpty())
+        throw UserError(read.error);
+    if (!self)
+        throw UserError(QStringLiteral("The editor was closed."));
+    co_return openDocumentRecord(read.bytes, path, QFileInfo(path).fileName());
+}
+
+QJsonArray DocsBridge::readChat(const QString& file) const
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+    if (!document.isArray())
+        return {};
+    const QJsonArray all = document.array();
+    for (const QJsonValue& entry : all)
+        if (!entry.isObject())
+            return {};
+    QJsonArray newest;
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - chatLimit); i < all.size(); ++i)
+        newest.append(all.at(i));
+    return newest;
+}
+
+QJsonArray DocsBridge::loadChat(const QJsonValue& argument) const
+{
+    const QJsonValue id = argument.toObject().value(QLatin1String("chatId"));
+    if (!argument.isObject() || !id.isString() || m_context.chatFolder.isEmpty())
+        return {};
+    const std::optional<QString> name = chatFileName(id.toString());
+    if (!name)
+        return {};
+    AppPaths::ensureFolder(m_context.chatFolder);
+    return readChat(QDir(m_context.chatFolder).filePath(*name + QStringLiteral(".chat.json")));
+}
+
+void DocsBridge::appendChat(const QJsonValue& argument)
+{
+    const QJsonObject object = argument.toObject();
+    const QJsonValue id = object.value(QLatin1String("chatId"));
+    if (!id.isString() || m_context.chatFolder.isEmpty())
+        return;
+    const std::optional<QString> name = chatFileName(id.toString());
+    if (!name)
+        return;
+    const QJsonValue role = object.value(QLatin1String("role"));
+    const QJsonValue text = object.value(QLatin1String("text"));
+    if (!role.isString() || !text.isString() || text.toString().isEmpty())
+        return;
+    AppPaths::ensureFolder(m_context.chatFolder);
+    const QString file = QDir(m_context.chatFolder).filePath(*name + QStringLiteral(".chat.json"));
+    QJsonArray entries = readChat(file);
+    QJsonObject entry{{QStringLiteral("seq"), entries.size() + 1},
+                      {QStringLiteral("ts"), m_context.clock.now().toUTC().toString(Qt::ISODate)},
+                      {QStringLiteral("role"), role},
+                      {QStringLiteral("text"), text}};
+    if (object.value(QLatin1String("scope")).isObject())
+        entry.insert(QStringLiteral("scope"), object.value(QLatin1String("scope")));
+    entries.append(entry);
+    writeAtomically(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+}

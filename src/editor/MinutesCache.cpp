@@ -1,0 +1,131 @@
+#include "editor/MinutesCache.h"
+
+#include "platform/AppPaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtConcurrent>
+
+namespace {
+const QString kLinkPrefix = QStringLiteral("boardlyn://minutes/");
+
+QString writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("Couldn\u2019t write the file.") : file.errorString();
+    return {};
+}
+
+std::optional<QByteArray> readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+} // namespace
+
+MinutesCache::MinutesCache(QString folder) : m_folder(std::move(folder)) {}
+
+std::optional<QString> MinutesCache::fileKey(const QString& key)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
+    QString safe = key;
+    safe.replace(unsafe, QStringLiteral("_"));
+    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String(".."))
+        return std::nullopt;
+    return safe;
+}
+
+QString MinutesCache::digest(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString MinutesCache::documentFileName(const QString& title)
+{
+    QString name = title;
+    name.replace(u'/', u'-');
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(name.at(start)))
+        ++start;
+    while (end > start && blank(name.at(end - 1)))
+        --end;
+    name = name.mid(start, end - start);
+    if (name.isEmpty())
+        name = QStringLiteral("Minutes");
+    return name + QStringLiteral(".docx");
+}
+
+QString MinutesCache::documentLink(const QString& key, const QString& fileName)
+{
+    return kLinkPrefix + key + u'/' + fileName;
+}
+
+std::optional<QString> MinutesCache::keyOfLink(const QString& link)
+{
+    if (!link.startsWith(kLinkPrefix))
+        return std::nullopt;
+    const QString rest = link.mid(kLinkPrefix.size());
+    const qsizetype slash = rest.lastIndexOf(u'/');
+    if (slash <= 0)
+        return std::nullopt;
+    return rest.left(slash);
+}
+
+MinutesCache::Lookup MinutesCache::find(const QString& key, const QString& text) const
+{
+    if (!AppPaths::ensureFolder(m_folder))
+        return {std::nullopt, QStringLiteral("The folder \u201cMinutes\u201d couldn\u2019t be created.")};
+    const std::optional<QString> safe = fileKey(key);
+    if (!safe)
+        return {};
+    const QDir dir(m_folder);
+    const std::optional<QByteArray> stored = readWhole(dir.filePath(*safe + QStringLiteral(".minutes")));
+    if (!stored || QString::fromUtf8(*stored) != digest(text))
+        return {};
+    return {readWhole(dir.filePath(*safe + QStringLiteral(".docx"))), {}};
+}
+
+QString MinutesCache::write(const QByteArray& bytes, const QString& key, const QString& text) const
+{
+    if (!AppPaths::ensureFolder(m_folder))
+        return QStringLiteral("The folder \u201cMinutes\u201d couldn\u2019t be created.");
+    const std::optional<QString> safe = fileKey(key);
+    if (!safe)
+        return QStringLiteral("The document can\u2019t be kept under this name.");
+    const QDir dir(m_folder);
+    const QString failure = writeAtomically(dir.filePath(*safe + QStringLiteral(".docx")), bytes);
+    if (!failure.isEmpty())
+        return failure;
+    return writeAtomically(dir.filePath(*safe + QStringLiteral(".minutes")), digest(text).toUtf8());
+}
+
+std::optional<QByteArray> MinutesCache::document(const QString& key) const
+{
+    const std::optional<QString> safe = fileKey(key);
+    if (!safe || !AppPaths::ensureFolder(m_folder))
+        return std::nullopt;
+    return readWhole(QDir(m_folder).filePath(*safe + QStringLiteral(".docx")));
+}
+
+QFuture<MinutesCache::Lookup> MinutesCache::findAsync(const QString& key, const QString& text) const
+{
+    return QtConcurrent::run([cache = *this, key, text] { return cache.find(key, text); });
+}
+
+QFuture<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text) const
+{
+    return QtConcurrent::run([cache = *this, bytes, key, text] { return cache.write(bytes, key, text); });
+}
+
+QFuture<std::optional<QByteArray>> MinutesCache::documentAsync(const QString& key) const
+{
+    return QtConcurrent::run([cache = *this, key] { return cache.document(key); });
+}

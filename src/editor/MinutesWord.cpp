@@ -1,0 +1,347 @@
+#include "editor/MinutesWord.h"
+
+#include "editor/MinutesWordError.h"
+#include "editor/OneDriveCopies.h"
+#include "editor/WordAgent.h"
+#include "library/NativeHistoryService.h"
+#include "platform/Detached.h"
+#include "platform/LogCategories.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+const QString MinutesWord::emptyText = QStringLiteral("The minutes are empty, so they weren\u2019t saved.");
+const QString MinutesWord::replacedText =
+    QStringLiteral("These minutes were replaced by a newer version in the editor, so this copy wasn\u2019t saved.");
+
+namespace {
+QString jsString(const QString& text)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+} // namespace
+
+MinutesWord::MinutesWord(Deps deps, QObject* parent)
+    : MinutesEditor(parent)
+    , m_deps(std::move(deps))
+    , m_cache(m_deps.minutesFolder)
+    , m_bridge(DocsBridge::Context{m_deps.panels, m_deps.engine.pending(), m_deps.clock, m_deps.minutesFolder})
+{
+    QPointer<MinutesWord> self(this);
+    m_bridge.onSave = [self](QByteArray bytes, QString link) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> saving = self->save(std::move(bytes), std::move(link));
+        co_await saving;
+    };
+    m_bridge.chatId = [self]() -> std::optional<QString> {
+        if (!self)
+            return std::nullopt;
+        return self->m_transcriptId ? self->m_transcriptId : self->m_currentKey;
+    };
+}
+
+EditorPage& MinutesWord::page()
+{
+    if (!m_page) {
+        QPointer<MinutesWord> self(this);
+        WordAgent* agent = &m_deps.agent;
+        EditorEngine::AgentHandler handler = [self, agent](QJsonValue body) -> QCoro::Task<QJsonObject> {
+            QPointer<EditorPage> page = self ? self->m_page : nullptr;
+            WordAgent::DeltaSink deltas = [page](const QString& id, const QString& text) {
+                if (page)
+                    page->post(QStringLiteral("window.__pelmarDelta && window.__pelmarDelta(id, text)"),
+                               QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("text"), text}});
+            };
+            QCoro::Task<QJsonObject> asking = agent->run(std::move(body), std::move(deltas));
+            co_return co_await asking;
+        };
+        m_page = m_deps.engine.makePage(m_bridge, std::move(handler), this);
+    }
+    return *m_page;
+}
+
+void MinutesWord::setStatus(Status status, const QString& text)
+{
+    if (m_status == status && m_statusText == text)
+        return;
+    m_status = status;
+    m_statusText = text;
+    Q_EMIT changed();
+}
+
+void MinutesWord::setSaved(Saved saved, const QString& text)
+{
+    if (m_saved == saved && m_savedText == text)
+        return;
+    m_saved = saved;
+    m_savedText = text;
+    Q_EMIT changed();
+}
+
+void MinutesWord::setInHistory(bool inHistory)
+{
+    if (m_inHistory == inHistory)
+        return;
+    m_inHistory = inHistory;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MinutesWord::waitFor(QString expression, int checks, Generation::Ticket ticket)
+{
+    QPointer<MinutesWord> self(this);
+    for (int i = 0; i < checks; ++i) {
+        if (!self || !m_opens.isCurrent(ticket) || !m_page)
+            co_return;
+        bool ready = false;
+        try {
+            QCoro::Task<QJsonValue> checking = m_page->evaluate(expression);
+            ready = (co_await checking).toBool();
+        } catch (const UserError&) {
+            ready = false;
+        }
+        if (ready)
+            co_return;
+        QCoro::Task<> pause = QCoro::sleepFor(m_deps.pageCheck);
+        co_await pause;
+    }
+}
+
+QCoro::Task<void> MinutesWord::open(MinutesDocument document)
+{
+    QPointer<MinutesWord> self(this);
+    m_lastDocument = document;
+    m_transcriptId = document.transcriptId;
+    setInHistory(document.transcriptId.has_value());
+    if (m_holding == document.text && m_holdingLayout == document.layout)
+        co_return;
+    const Generation::Ticket ticket = m_opens.next();
+    const auto current = [&] { return self && m_opens.isCurrent(ticket); };
+    setStatus(Status::opening);
+
+    QFuture<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
+    const MinutesCache::Lookup lookup = co_await finding;
+    if (!current())
+        co_return;
+    if (!lookup.error.isEmpty()) {
+        setStatus(Status::failed, lookup.error);
+        co_return;
+    }
+    QByteArray bytes;
+    if (lookup.bytes) {
+        bytes = *lookup.bytes;
+    } else {
+        try {
+            const QString format = QStringLiteral("docx");
+            QCoro::Task<QByteArray> downloading = m_deps.downloader.download(
+                document.text, document.title, document.transcriptId, format, document.layout);
+            bytes = co_await downloading;
+        } catch (const UserError& error) {
+            if (current())
+                setStatus(Status::failed, error.text());
+            co_return;
+        }
+        if (!current())
+            co_return;
+    }
+    // Written again when it came from the cache too; a failure only costs the next open a download. Awaited, so a
+    // save that follows never races this write.
+    QFuture<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
+    co_await caching;
+    if (!current())
+        co_return;
+    m_holding = document.text;
+    m_holdingLayout = document.layout;
+    const QString fileName = MinutesCache::documentFileName(document.title);
+    const QJsonObject record =
+        m_bridge.openDocumentRecord(bytes, MinutesCache::documentLink(document.key, fileName), fileName);
+    m_currentKey = document.key;
+    m_currentTitle = document.title;
+    if (!m_started) {
+        m_started = true;
+        m_bridge.setPending(record);
+        page().load();
+        setSaved(Saved::clean);
+    } else {
+        QCoro::Task<void> waiting = waitFor(QStringLiteral("!!window.pelmarDocs"), editorChecks, ticket);
+        co_await waiting;
+        if (!current())
+            co_return;
+        m_bridge.emitOpenDocx(record);
+        setSaved(Saved::clean);
+    }
+    const QString shown = QStringLiteral("document.body && document.body.innerText.includes(%1)")
+                              .arg(jsString(QStringLiteral("Opened ") + fileName));
+    QCoro::Task<void> showing = waitFor(shown, openedChecks, ticket);
+    co_await showing;
+    if (!current())
+        co_return;
+    page().post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.run('zoom-100');\n"
+                                "document.querySelectorAll('.editor-scroll').forEach((e) => { e.scrollTop = 0 });"),
+                 {});
+    setStatus(Status::ready);
+}
+
+void MinutesWord::retry()
+{
+    if (m_lastDocument)
+        detached(this, open(*m_lastDocument), "minutes editor retry");
+}
+
+void MinutesWord::prefetch(MinutesDocument document)
+{
+    detached(this, prefetching(std::move(document)), "minutes editor prefetch");
+}
+
+QCoro::Task<void> MinutesWord::prefetching(MinutesDocument document)
+{
+    QPointer<MinutesWord> self(this);
+    if (m_status == Status::opening)
+        co_return;
+    if (!m_started) {
+        m_started = true;
+        page().prepareSize();
+        page().load();
+    }
+    QFuture<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
+    const MinutesCache::Lookup lookup = co_await finding;
+    if (!self || lookup.bytes)
+        co_return;
+    QByteArray bytes;
+    try {
+        const QString format = QStringLiteral("docx");
+        QCoro::Task<QByteArray> downloading = m_deps.downloader.download(
+            document.text, document.title, document.transcriptId, format, document.layout);
+        bytes = co_await downloading;
+    } catch (const UserError&) {
+        qCInfo(lcMinutes) << "minutes prefetch failed";
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QFuture<QString> writing = m_cache.writeAsync(bytes, document.key, document.text);
+    co_await writing;
+}
+
+void MinutesWord::setMeeting(const QString& title, const QString& transcript)
+{
+    page().post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.agent && "
+                               "window.pelmarDocs.agent.setMeeting({ title, transcript })"),
+                QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("transcript"), transcript}});
+}
+
+QCoro::Task<bool> MinutesWord::flush()
+{
+    QPointer<MinutesWord> self(this);
+    if (m_page) {
+        try {
+            QCoro::Task<QJsonValue> flushing = m_page->call(
+                QStringLiteral("if (!window.pelmarDocs || !window.pelmarDocs.dirty()) return;\n"
+                               "window.pelmarDocs.run('save');\n"
+                               "for (let i = 0; i < 100 && window.pelmarDocs.dirty(); i++) "
+                               "await new Promise((r) => setTimeout(r, 100));"),
+                {});
+            co_await flushing;
+        } catch (const UserError&) {
+        }
+    }
+    if (!self)
+        co_return false;
+    co_return m_saved == Saved::clean || m_saved == Saved::saved;
+}
+
+QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
+{
+    QPointer<MinutesWord> self(this);
+    // A save of a document the page no longer holds would store older minutes over newer ones.
+    // An open that starts meanwhile replaces the page's document, so the save stops too.
+    const std::optional<QString> key = MinutesCache::keyOfLink(link);
+    const Generation::Ticket opened = m_opens.current();
+    const auto stillCurrent = [&] { return self && (!key || key == m_currentKey) && m_opens.isCurrent(opened); };
+    if (!stillCurrent())
+        throw MinutesWordError(replacedText);
+    setSaved(Saved::saving);
+    QJsonValue markdown;
+    try {
+        QCoro::Task<QJsonValue> reading = page().call(QStringLiteral("return await window.pelmarDocs.markdown()"), {});
+        markdown = co_await reading;
+    } catch (const UserError& error) {
+        if (self)
+            setSaved(Saved::failed, error.text());
+        throw MinutesWordError(error.text());
+    }
+    if (!stillCurrent())
+        throw MinutesWordError(replacedText);
+    const QString cleaned = markdown.isString() ? cleanMinutesMarkdown(markdown.toString()) : QString();
+    if (cleaned.isEmpty()) {
+        setSaved(Saved::failed, emptyText);
+        throw MinutesWordError(emptyText);
+    }
+    if (m_currentKey) {
+        QFuture<QString> caching = m_cache.writeAsync(bytes, *m_currentKey, cleaned);
+        const QString failure = co_await caching;
+        if (!failure.isEmpty())
+            qCInfo(lcMinutes) << "minutes cache write failed";
+        if (!stillCurrent())
+            throw MinutesWordError(replacedText);
+    }
+    const std::optional<QString> driveKey = fileKey();
+    if (driveKey && m_deps.oneDrive && m_deps.oneDrive->isConnected())
+        m_deps.oneDrive->save(*driveKey, m_currentTitle, bytes);
+    if ((!m_holding || *m_holding != cleaned) && m_transcriptId) {
+        const QString id = *m_transcriptId;
+        try {
+            QCoro::Task<void> storing = m_deps.history.saveMinutes(id, cleaned);
+            co_await storing;
+        } catch (const UserError& error) {
+            if (self)
+                setSaved(Saved::failed, error.text());
+            throw;
+        }
+        if (!stillCurrent())
+            throw MinutesWordError(replacedText);
+    }
+    m_holding = cleaned;
+    setSaved(Saved::saved);
+    Q_EMIT minutesSaved(cleaned);
+}
+
+QCoro::Task<std::optional<MinutesWord::SavedDocument>> MinutesWord::savedDocument()
+{
+    QPointer<MinutesWord> self(this);
+    if (!m_currentKey)
+        co_return std::nullopt;
+    const QString key = m_transcriptId.value_or(*m_currentKey);
+    const QString title = m_currentTitle;
+    QFuture<std::optional<QByteArray>> reading = m_cache.documentAsync(*m_currentKey);
+    const std::optional<QByteArray> bytes = co_await reading;
+    if (!bytes)
+        co_return std::nullopt;
+    co_return SavedDocument{key, title, *bytes};
+}
+
+QString MinutesWord::cleanMinutesLine(const QString& line)
+{
+    static const QRegularExpression boldHeading(QStringLiteral("^(#{1,6}) \\*\\*([^*]+)\\*\\*\\s*$"));
+    static const QRegularExpression escapedNumber(QStringLiteral("^\\\\(\\d+)\\."));
+    QString out = line;
+    const QRegularExpressionMatch heading = boldHeading.match(out);
+    if (heading.hasMatch())
+        out = heading.captured(1) + u' ' + heading.captured(2);
+    const QRegularExpressionMatch number = escapedNumber.match(out);
+    if (number.hasMatch())
+        out = number.captured(1) + u'.' + out.mid(number.capturedEnd());
+    return out;
+}
+
+QString MinutesWord::cleanMinutesMarkdown(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = cleanMinutesLine(line);
+    return lines.join(u'\n').trimmed();
+}

@@ -1,0 +1,117 @@
+// The minutes editor's screens: the shipped page with a document open, with its assistant panel, and the failure
+// notice. They show a real web view, so scripts/screens renders them on an X server (its web-view pass).
+#include "FakeFilePanels.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "editor/MinutesDownload.h"
+#include "editor/MinutesWord.h"
+#include "editor/MinutesWordError.h"
+#include "editor/WordAgent.h"
+#include "editor/views/MinutesWordView.h"
+#include "editor/views/WebEditorEngine.h"
+#include "library/NativeHistoryService.h"
+#include "net/TokenStorage.h"
+#include "platform/AppEvents.h"
+#include "platform/Clock.h"
+#include "screens/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+const QString kMinutes = QStringLiteral(
+    "# Minutes of the board meeting\nAcme Holdings Ltd, 14 March, 10:00\n## Present\nAmara Obi (chair), Tunde Bello, "
+    "Grace Lee\n## 1. Minutes of the previous meeting\nThe minutes of the meeting of 12 February were accepted as a "
+    "true record, with the audit committee date corrected to March.\n## 2. Quarterly accounts\nRevenue rose 11% on "
+    "the same quarter last year; costs were flat. The board deferred the dividend until the cash position is "
+    "circulated.\n## 3. Actions\nTunde Bello to circulate the cash position by 28 March.\nGrace Lee to file the "
+    "annual return by 30 April.");
+
+// What the editor screens run on: the stand-in scripts/screens started, and a signed-in session of their own.
+struct World {
+    QNetworkAccessManager network;
+    MemorySecretStore secrets;
+    MemoryPreferences preferences;
+    TokenStorage tokens{secrets, preferences};
+    AppEvents events;
+    QTemporaryDir root;
+    FakeFilePanels panels;
+    MinutesDownload download{network, Screens::apiBase(), tokens};
+    WordAgent agent{network, Screens::apiBase(), tokens};
+    NativeHistoryService history{network, Screens::apiBase(), tokens, events};
+    WebEditorEngine engine;
+
+    World() { tokens.setTokens(QStringLiteral("screens-token")); }
+};
+
+World& world()
+{
+    static World* made = new World;
+    return *made;
+}
+
+// Refuses every document, as a service that cannot render them would.
+class FailingDownloads final : public MinutesDownloader {
+public:
+    QCoro::Task<QByteArray> download(QString, QString, std::optional<QString>, QString, DownloadLayout) override
+    {
+        throw MinutesWordError(MinutesDownload::wordFailedText);
+        co_return QByteArray();
+    }
+};
+
+// The screens tool renders one screen at a time, so a nested loop is the simple way to wait here (never in the app).
+void settle(const std::function<bool()>& ready, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void pause(int ms)
+{
+    settle([] { return false; }, ms);
+}
+
+QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesWord&)>& then = {})
+{
+    World& w = world();
+    auto* holder = new QWidget;
+    auto* word = new MinutesWord(MinutesWord::Deps{w.engine, downloader ? *downloader : w.download, w.agent, w.history,
+                                                   w.panels, Clock::system(), w.root.filePath(QStringLiteral("Minutes")),
+                                                   nullptr, std::chrono::milliseconds(20)},
+                                 holder);
+    auto* view = new MinutesWordView(*word, [] {}, holder);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    holder->resize(1200, 800);
+    holder->show();
+    // The failing screen's document must not be in the cache the others filled.
+    const QString key = downloader ? QStringLiteral("screens-failed") : QStringLiteral("screens-board");
+    word->open({kMinutes, QStringLiteral("Board meeting, March"), key, std::nullopt, {}});
+    settle([word] { return word->status() == MinutesEditor::Status::ready || word->status() == MinutesEditor::Status::failed; },
+           30000);
+    if (then)
+        then(*word);
+    pause(1500);
+    return holder;
+}
+} // namespace
+
+BOARDLYN_SCREEN_WEBVIEW("editor-document", [] { return editor(nullptr); }, QSize(1200, 800))
+BOARDLYN_SCREEN_WEBVIEW("editor-assistant", [] {
+    return editor(nullptr, [](MinutesWord& word) {
+        word.setMeeting(QStringLiteral("Board meeting, March"), QStringLiteral("[00:00:05] Amara Obi: Welcome."));
+        word.page().post(QStringLiteral("window.pelmarDocs.run('assistant')"), {});
+    });
+}, QSize(1200, 800))
+BOARDLYN_SCREEN_WEBVIEW("editor-failed", [] {
+    static FailingDownloads failing;
+    return editor(&failing);
+}, QSize(1200, 800))

@@ -1,0 +1,191 @@
+// The minutes editor's calls: POST /minutes/download (a Word package or a PDF, as the test sets them) and the editing
+// assistant, POST /ai/word-agent (one JSON reply) and /ai/word-agent/stream ("data: {…}" lines in timed pieces).
+#include "routes/Routes.h"
+
+#include "StandIn.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace standin {
+
+namespace {
+const QString kDocxKey = QStringLiteral("editor.docx");
+const QString kPdfKey = QStringLiteral("editor.pdf");
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put16(QByteArray& out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QByteArray bytesOf(StandIn& server, const QString& key, const QByteArray& fallback)
+{
+    const QJsonValue stored = server.data().value(key);
+    return stored.isString() ? QByteArray::fromBase64(stored.toString().toLatin1()) : fallback;
+}
+} // namespace
+
+QByteArray storedZip(const QList<QPair<QString, QByteArray>>& files)
+{
+    QByteArray out;
+    QByteArray directory;
+    for (const auto& [name, data] : files) {
+        const QByteArray fileName = name.toUtf8();
+        const quint32 offset = quint32(out.size());
+        const quint32 crc = crc32(data);
+        put32(out, 0x04034b50);
+        put16(out, 20);
+        put16(out, 0);
+        put16(out, 0); // stored
+        put16(out, 0);
+        put16(out, 0x21);
+        put32(out, crc);
+        put32(out, quint32(data.size()));
+        put32(out, quint32(data.size()));
+        put16(out, quint16(fileName.size()));
+        put16(out, 0);
+        out += fileName;
+        out += data;
+
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        put16(directory, 20);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0x21);
+        put32(directory, crc);
+        put32(directory, quint32(data.size()));
+        put32(directory, quint32(data.size()));
+        put16(directory, quint16(fileName.size()));
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += fileName;
+    }
+    const quint32 start = quint32(out.size());
+    out += directory;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint16(files.size()));
+    put16(out, quint16(files.size()));
+    put32(out, quint32(directory.size()));
+    put32(out, start);
+    put16(out, 0);
+    return out;
+}
+
+QByteArray minutesDocx(const QStringList& paragraphs)
+{
+    QString body;
+    for (const QString& paragraph : paragraphs) {
+        if (paragraph.startsWith(QLatin1String("# ")))
+            body += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t xml:space=\"preserve\">%1"
+                                   "</w:t></w:r></w:p>")
+                        .arg(escaped(paragraph.mid(2)));
+        else
+            body += QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">%1</w:t></w:r></w:p>").arg(escaped(paragraph));
+    }
+    const QString ns = QStringLiteral("http:") + QStringLiteral("//schemas.openxmlformats.org/");
+    const QByteArray document =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"%1"
+                       "wordprocessingml/2006/main\"><w:body>%2<w:sectPr/></w:body></w:document>")
+            .arg(ns, body)
+            .toUtf8();
+    const QByteArray types =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types xmlns=\"%1package/2006/"
+                       "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+                       "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+                       "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                       "</Types>")
+            .arg(ns)
+            .toUtf8();
+    const QByteArray rels =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"%1"
+                       "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"%1officeDocument/2006/"
+                       "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>")
+            .arg(ns)
+            .toUtf8();
+    return storedZip({{QStringLiteral("[Content_Types].xml"), types},
+                      {QStringLiteral("_rels/.rels"), rels},
+                      {QStringLiteral("word/document.xml"), document}});
+}
+
+void setMinutesDocuments(StandIn& server, const QByteArray& docx, const QByteArray& pdf)
+{
+    server.data().insert(kDocxKey, QString::fromLatin1(docx.toBase64()));
+    server.data().insert(kPdfKey, QString::fromLatin1(pdf.toBase64()));
+}
+
+QByteArray wordAgentEvent(const QJsonObject& event)
+{
+    return "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact) + "\n\n";
+}
+
+void installEditorRoutes(StandIn& server)
+{
+    server.route("POST", QStringLiteral("/minutes/download"), [&server](const Request& request) {
+        if (!request.header("Authorization").startsWith("Bearer "))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const QJsonObject body = request.json().toObject();
+        if (body.value(QLatin1String("format")).toString() == QLatin1String("pdf"))
+            return Reply::text(bytesOf(server, kPdfKey, QByteArrayLiteral("%PDF-1.4\n%%EOF\n")), 200, "application/pdf");
+        QStringList paragraphs;
+        for (const QString& line : body.value(QLatin1String("minutes")).toString().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                paragraphs.append(line.trimmed().startsWith(QLatin1String("#"))
+                                      ? QStringLiteral("# ") + line.trimmed().remove(QRegularExpression(QStringLiteral("^#+\\s*")))
+                                      : line.trimmed());
+        return Reply::text(bytesOf(server, kDocxKey, minutesDocx(paragraphs)), 200,
+                           "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    });
+    server.route("POST", QStringLiteral("/ai/word-agent"), [](const Request& request) {
+        if (!request.header("Authorization").startsWith("Bearer "))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        return Reply::json(QJsonObject{{QStringLiteral("reply"), QStringLiteral("I tightened the wording of item 2.")}});
+    });
+    server.route("POST", QStringLiteral("/ai/word-agent/stream"), [](const Request& request) {
+        if (!request.header("Authorization").startsWith("Bearer "))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        QByteArray stream = ": connected\n\n";
+        stream += wordAgentEvent(QJsonObject{{QStringLiteral("delta"), QStringLiteral("I tightened ")}});
+        stream += wordAgentEvent(QJsonObject{{QStringLiteral("delta"), QStringLiteral("the wording.")}});
+        stream += wordAgentEvent(QJsonObject{
+            {QStringLiteral("done"), QJsonObject{{QStringLiteral("reply"), QStringLiteral("I tightened the wording.")}}}});
+        return minutesStreamReply(cutInto(stream, 48, 5));
+    });
+}
+
+} // namespace standin

@@ -1,0 +1,362 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "FakeFilePanels.h"
+#include "NetFixture.h"
+#include "editor/MinutesDownload.h"
+#include "editor/MinutesWord.h"
+#include "editor/MinutesWordError.h"
+#include "editor/OneDriveCopies.h"
+#include "editor/PendingDocuments.h"
+#include "editor/WordAgent.h"
+#include "library/NativeHistoryService.h"
+#include "routes/Routes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QCoro/QCoroSignal>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A page that answers the controller's checks at once and records what it was asked.
+class FakeEditorPage final : public EditorPage {
+public:
+    using EditorPage::EditorPage;
+    int loads = 0;
+    QStringList posted;
+    QJsonValue markdown = QStringLiteral("# Minutes\nEdited");
+    bool failMarkdown = false;
+    std::function<void()> onMarkdown; // runs while the read-back is pending
+
+    void load() override { ++loads; }
+    QCoro::Task<QJsonValue> evaluate(QString) override { co_return true; }
+    QCoro::Task<QJsonValue> call(QString body, QJsonObject) override
+    {
+        if (!body.contains(QLatin1String("markdown()")))
+            co_return QJsonValue();
+        if (onMarkdown)
+            std::exchange(onMarkdown, {})();
+        if (failMarkdown)
+            throw UserError(QStringLiteral("TypeError: pelmarDocs is undefined"));
+        const QJsonValue answer = markdown; // a copy: the task's return would move from the member
+        co_return answer;
+    }
+    void post(const QString& body, const QJsonObject&) override { posted.append(body); }
+};
+
+class FakeEngine final : public EditorEngine {
+public:
+    PendingDocuments documents;
+    QPointer<FakeEditorPage> page;
+    int made = 0;
+    bool hasEditorPage() const override { return true; }
+    PendingDocuments& pending() override { return documents; }
+    EditorPage* makePage(DocsBridge&, AgentHandler, QObject* parent) override
+    {
+        ++made;
+        page = new FakeEditorPage(parent);
+        return page;
+    }
+};
+
+class RecordingDrive final : public OneDriveCopies {
+public:
+    bool connected = true;
+    QStringList saved; // key|name|bytes
+    QStringList* order = nullptr;
+    bool isConnected() const override { return connected; }
+    void save(const QString& key, const QString& fileName, const QByteArray& bytes) override
+    {
+        saved.append(key + u'|' + fileName + u'|' + QString::fromLatin1(bytes));
+        if (order)
+            order->append(QStringLiteral("onedrive"));
+    }
+};
+
+// A downloader whose answers the test releases one by one, so opens can overlap.
+class HeldDownloads final : public QObject, public MinutesDownloader {
+    Q_OBJECT
+public:
+    struct Held {
+        QString minutes;
+        bool released = false;
+    };
+    QList<std::shared_ptr<Held>> held;
+    QCoro::Task<QByteArray> download(QString minutes, QString, std::optional<QString>, QString,
+                                     DownloadLayout) override
+    {
+        auto entry = std::make_shared<Held>(Held{minutes});
+        held.append(entry);
+        while (!entry->released)
+            co_await qCoro(this, &HeldDownloads::releasedOne);
+        co_return "PK-" + minutes.toUtf8();
+    }
+    void release(int index)
+    {
+        held[index]->released = true;
+        Q_EMIT releasedOne();
+    }
+Q_SIGNALS:
+    void releasedOne();
+};
+
+struct Rig : NetFixture {
+    QTemporaryDir root;
+    FakeFilePanels panels;
+    FakeEngine engine;
+    MinutesDownload download{network, server.baseUrl(), tokens};
+    WordAgent agent{network, server.baseUrl(), tokens};
+    NativeHistoryService history{network, server.baseUrl(), tokens, events};
+    RecordingDrive drive;
+    std::unique_ptr<MinutesWord> word;
+
+    explicit Rig(MinutesDownloader* downloader = nullptr)
+    {
+        standin::installEditorRoutes(server);
+        standin::installLibraryRoutes(server);
+        standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
+        word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, downloader ? *downloader : download, agent,
+                                                               history, panels, clock, folder(), &drive,
+                                                               std::chrono::milliseconds(1)});
+    }
+    QString folder() const { return root.filePath(QStringLiteral("Minutes")); }
+    MinutesDocument document(const QString& text, const std::optional<QString>& id = QStringLiteral("t1"),
+                             const QString& key = QStringLiteral("t1-abc")) const
+    {
+        return {text, QStringLiteral("Board / March"), key, id, DownloadLayout{QStringLiteral("classic"), {}, {}}};
+    }
+    QString link(const QString& key = QStringLiteral("t1-abc")) const
+    {
+        return MinutesCache::documentLink(key, QStringLiteral("Board - March.docx"));
+    }
+    QByteArray cached(const QString& name) const
+    {
+        QFile file(QDir(folder()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    int downloads() const { return server.count("POST", QStringLiteral("/minutes/download")); }
+    int patches() const { return server.count("PATCH", QStringLiteral("/history/*")); }
+};
+} // namespace
+
+class MinutesWordTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstOpenLoadsThePageWithTheDocument()
+    {
+        Rig rig;
+        QVERIFY(!rig.word->hasWebView());
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QVERIFY(rig.word->inHistory());
+        QCOMPARE(rig.engine.page->loads, 1);
+        QVERIFY(rig.word->bridge().hasPending());
+        QCOMPARE(rig.downloads(), 1);
+        QCOMPARE(rig.word->fileKey(), std::optional<QString>(QStringLiteral("t1")));
+        // The cache holds the document and the digest of its text.
+        QTRY_VERIFY(rig.cached(QStringLiteral("t1-abc.docx")).startsWith("PK"));
+        QTRY_COMPARE(rig.cached(QStringLiteral("t1-abc.minutes")), MinutesCache::digest(QStringLiteral("# Minutes")).toUtf8());
+    }
+
+    void identicalOpenIsSkipped()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QSignalSpy changes(rig.word.get(), &MinutesEditor::changed);
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"), std::nullopt)));
+        QCOMPARE(rig.downloads(), 1);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        // Only the transcript id is taken.
+        QVERIFY(!rig.word->inHistory());
+        QCOMPARE(changes.size(), 1);
+        // Another layout is another document, handed over as an event.
+        MinutesDocument other = rig.document(QStringLiteral("# Minutes"), QStringLiteral("t1"), QStringLiteral("t1-def"));
+        other.layout.letterhead = QStringLiteral("firm");
+        await(rig.word->open(other));
+        QCOMPARE(rig.downloads(), 2);
+        QCOMPARE(rig.engine.page->loads, 1);
+    }
+
+    void cachedDocumentIsUsedAndAStaleOneIsNot()
+    {
+        Rig rig;
+        MinutesCache(rig.folder()).write("PK-cached", QStringLiteral("t1-abc"), QStringLiteral("# Minutes"));
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.downloads(), 0);
+        QCOMPARE(rig.engine.documents.size(), 1);
+        await(rig.word->open(rig.document(QStringLiteral("# Changed"))));
+        QCOMPARE(rig.downloads(), 1);
+    }
+
+    void prefetchThenOpenSendsAnEvent()
+    {
+        Rig rig;
+        await(rig.word->prefetching(rig.document(QStringLiteral("# Minutes"))));
+        QVERIFY(rig.word->hasWebView());
+        QCOMPARE(rig.engine.page->loads, 1);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::idle);
+        QTRY_VERIFY(!rig.cached(QStringLiteral("t1-abc.docx")).isEmpty());
+        QStringList scripts;
+        rig.word->bridge().runScript = [&scripts](const QString& script) { scripts.append(script); };
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.downloads(), 1); // the prefetched copy
+        QCOMPARE(rig.engine.page->loads, 1);
+        QVERIFY(!rig.word->bridge().hasPending());
+        QCOMPARE(scripts.size(), 1);
+        QVERIFY(scripts.first().startsWith(QLatin1String("window.__desktopEmit('onOpenDocx'")));
+    }
+
+    void failedOpenShowsItsTextAndRetries()
+    {
+        Rig rig;
+        rig.server.script("POST", QStringLiteral("/minutes/download"), standin::Reply::text("<html>", 502));
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::failed);
+        QCOMPARE(rig.word->statusText(), MinutesDownload::wordFailedText);
+        rig.word->retry();
+        QTRY_COMPARE(rig.word->status(), MinutesEditor::Status::ready);
+    }
+
+    void supersededOpenIsIgnored()
+    {
+        HeldDownloads held;
+        Rig rig(&held);
+        auto first = rig.word->open(rig.document(QStringLiteral("# Old")));
+        QTRY_COMPARE(held.held.size(), 1);
+        auto second = rig.word->open(rig.document(QStringLiteral("# New")));
+        QTRY_COMPARE(held.held.size(), 2);
+        held.release(1);
+        await(std::move(second));
+        QCOMPARE(rig.word->holding(), std::optional<QString>(QStringLiteral("# New")));
+        // The older, slower open ends last and changes nothing.
+        held.release(0);
+        await(std::move(first));
+        QCOMPARE(rig.word->holding(), std::optional<QString>(QStringLiteral("# New")));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(rig.engine.documents.size(), 1);
+    }
+
+    void saveKeepsEveryCopyInStep()
+    {
+        Rig rig;
+        QStringList order;
+        rig.drive.order = &order;
+        QObject::connect(&rig.server, &standin::StandIn::requestReceived, &rig.server,
+                         [&order](const standin::Request& request) {
+                             if (request.method == "PATCH")
+                                 order.append(QStringLiteral("history"));
+                         });
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QSignalSpy saved(rig.word.get(), &MinutesEditor::minutesSaved);
+        rig.engine.page->markdown = QStringLiteral("## **Matters**  \n\\12. Item\nText \\3. stays\n\n");
+        await(rig.word->save("PK-edited", rig.link()));
+        const QString cleaned = QStringLiteral("## Matters\n12. Item\nText \\3. stays");
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::saved);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().first().toString(), cleaned);
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.docx")), QByteArray("PK-edited"));
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.minutes")), MinutesCache::digest(cleaned).toUtf8());
+        QCOMPARE(rig.drive.saved, QStringList{QStringLiteral("t1|Board / March|PK-edited")});
+        QCOMPARE(order, (QStringList{QStringLiteral("onedrive"), QStringLiteral("history")}));
+        QCOMPARE(rig.server.requests("PATCH", QStringLiteral("/history/*")).last().json().toObject(),
+                 (QJsonObject{{"minutes", cleaned}}));
+        // Saved again without edits: cache and OneDrive again, the service not.
+        await(rig.word->save("PK-again", rig.link()));
+        QCOMPARE(rig.patches(), 1);
+        QCOMPARE(rig.drive.saved.size(), 2);
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.docx")), QByteArray("PK-again"));
+    }
+
+    void failedHistoryUpdateIsTriedAgain()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        rig.server.script("PATCH", QStringLiteral("/history/*"), standin::Reply::text("Locked by another editor", 409));
+        awaitError<UserError>(rig.word->save("PK1", rig.link()));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::failed);
+        QCOMPARE(rig.word->savedText(), QStringLiteral("Locked by another editor"));
+        QCOMPARE(rig.word->holding(), std::optional<QString>(QStringLiteral("# Minutes")));
+        await(rig.word->save("PK1", rig.link()));
+        QCOMPARE(rig.patches(), 2);
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::saved);
+    }
+
+    void unsavableReadBacks_data()
+    {
+        QTest::addColumn<QJsonValue>("markdown");
+        QTest::addColumn<bool>("scriptFails");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blank") << QJsonValue(QStringLiteral("  \n\n \t")) << false << MinutesWord::emptyText;
+        QTest::newRow("not text") << QJsonValue(3) << false << MinutesWord::emptyText;
+        QTest::newRow("script error") << QJsonValue() << true << "TypeError: pelmarDocs is undefined";
+    }
+    void unsavableReadBacks()
+    {
+        QFETCH(QJsonValue, markdown);
+        QFETCH(bool, scriptFails);
+        QFETCH(QString, text);
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QTRY_VERIFY(!rig.cached(QStringLiteral("t1-abc.docx")).isEmpty());
+        rig.engine.page->markdown = markdown;
+        rig.engine.page->failMarkdown = scriptFails;
+        QCOMPARE(awaitError<MinutesWordError>(rig.word->save("PK-x", rig.link())).text(), text);
+        QCOMPARE(rig.word->savedText(), text);
+        QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")) != "PK-x");
+        QVERIFY(rig.drive.saved.isEmpty());
+        QCOMPARE(rig.patches(), 0);
+    }
+
+    void saveOfAReplacedDocumentIsRefused()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Old"), QStringLiteral("t1"), QStringLiteral("t1-old"))));
+        await(rig.word->open(rig.document(QStringLiteral("# New"), QStringLiteral("t1"), QStringLiteral("t1-new"))));
+        QCOMPARE(awaitError<MinutesWordError>(rig.word->save("PK-old", rig.link(QStringLiteral("t1-old")))).text(),
+                 MinutesWord::replacedText);
+        // A newer open landing while the read-back runs stops the older save too.
+        rig.engine.page->onMarkdown = [&rig] {
+            rig.word->open(rig.document(QStringLiteral("# Newest"), QStringLiteral("t1"), QStringLiteral("t1-newest")));
+        };
+        QCOMPARE(awaitError<MinutesWordError>(rig.word->save("PK-new", rig.link(QStringLiteral("t1-new")))).text(),
+                 MinutesWord::replacedText);
+        QCOMPARE(rig.patches(), 0);
+    }
+
+    void withoutTranscriptIdNothingGoesToTheService()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"), std::nullopt)));
+        await(rig.word->save("PK-1", rig.link()));
+        QCOMPARE(rig.patches(), 0);
+        QCOMPARE(rig.drive.saved, QStringList{QStringLiteral("t1-abc|Board / March|PK-1")});
+        const auto document = await(rig.word->savedDocument());
+        QVERIFY(document);
+        QCOMPARE(document->key, QStringLiteral("t1-abc"));
+        QCOMPARE(document->bytes, QByteArray("PK-1"));
+    }
+
+    void cleanMinutesLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("bold heading") << "## **Matters**  " << "## Matters";
+        QTest::newRow("asterisk inside") << "## **A*B**" << "## **A*B**";
+        QTest::newRow("seven hashes") << "####### **X**" << "####### **X**";
+        QTest::newRow("escaped number") << "\\12. Item" << "12. Item";
+        QTest::newRow("escaped in the middle") << "See \\12. here" << "See \\12. here";
+        QTest::newRow("carriage return stays") << "plain\r" << "plain\r";
+    }
+    void cleanMinutesLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, clean);
+        QCOMPARE(MinutesWord::cleanMinutesLine(line), clean);
+    }
+};
+
+BOARDLYN_TEST(MinutesWordTest)
+#include "MinutesWordTest.moc"

@@ -1,0 +1,239 @@
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "FakeFilePanels.h"
+#include "NetFixture.h"
+#include "editor/MinutesDownload.h"
+#include "editor/MinutesWord.h"
+#include "editor/WordAgent.h"
+#include "editor/views/MinutesWordView.h"
+#include "editor/views/WebEditorEngine.h"
+#include "library/NativeHistoryService.h"
+#include "RecordingUrlOpener.h"
+#include "routes/Routes.h"
+#include "ui/StyleButton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// The scheme must be known before the application object exists.
+const bool kSchemeRegistered = [] {
+    prepareEditorEngine();
+    return true;
+}();
+
+struct Rig : NetFixture {
+    QTemporaryDir root;
+    FakeFilePanels panels;
+    WebEditorEngine engine;
+    MinutesDownload download{network, server.baseUrl(), tokens};
+    WordAgent agent{network, server.baseUrl(), tokens};
+    NativeHistoryService history{network, server.baseUrl(), tokens, events};
+    std::unique_ptr<MinutesWord> word;
+
+    explicit Rig(const QString& pages = QStringLiteral(BOARDLYN_TEST_DATA_DIR "/page")) : engine(pages)
+    {
+        standin::installEditorRoutes(server);
+        standin::installLibraryRoutes(server);
+        standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
+        word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, download, agent, history, panels, clock,
+                                                               root.filePath(QStringLiteral("Minutes")), nullptr,
+                                                               std::chrono::milliseconds(20)});
+    }
+    MinutesDocument document(const QString& text) const
+    {
+        return {text, QStringLiteral("Board / March"), QStringLiteral("t1-abc"), QStringLiteral("t1"), {}};
+    }
+    QJsonValue js(const QString& body, int timeoutMs = 10000)
+    {
+        try {
+            return await(word->page().call(body, {}), timeoutMs);
+        } catch (const std::exception& error) {
+            return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(error.what()));
+        }
+    }
+    QByteArray cached(const QString& name) const
+    {
+        QFile file(QDir(root.filePath(QStringLiteral("Minutes"))).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+} // namespace
+
+class EditorWebTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(kSchemeRegistered); }
+
+    void openEditSaveThroughThePage()
+    {
+        Rig rig;
+        QVERIFY(!rig.engine.isStarted());
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes\nAs downloaded"))), 30000);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QVERIFY(rig.engine.isStarted());
+        QCOMPARE(rig.js(QStringLiteral("return document.getElementById('status').textContent")),
+                 QJsonValue(QStringLiteral("Opened Board - March.docx")));
+        QCOMPARE(rig.js(QStringLiteral("return window.__zoomed === true")), QJsonValue(true));
+        const QByteArray downloaded = rig.cached(QStringLiteral("t1-abc.docx"));
+        QVERIFY(downloaded.startsWith("PK"));
+        // The document's address is served once.
+        QCOMPARE(rig.engine.pending().size(), 0);
+
+        // An identical open is skipped: no download, no second hand-over.
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes\nAs downloaded"))));
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/minutes/download")), 1);
+        QCOMPARE(rig.js(QStringLiteral("return window.__opened")), QJsonValue(1));
+
+        // Edit, then flush as the window closes: the page saves through the bridge to the controller.
+        rig.js(QStringLiteral("window.pelmarDocs.edit('# Minutes\\nEdited in the page')"));
+        QVERIFY(await(rig.word->flush(), 20000));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::saved);
+        QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), 1);
+        QCOMPARE(rig.server.requests("PATCH", QStringLiteral("/history/*")).last().json().toObject(),
+                 (QJsonObject{{"minutes", "# Minutes\nEdited in the page"}}));
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.docx")), downloaded + "!");
+        QCOMPARE(rig.js(QStringLiteral("return window.__lastSave")),
+                 QJsonValue(QJsonObject{{"ok", true}, {"path", "boardlyn://minutes/t1-abc/Board - March.docx"}}));
+        // Nothing left to save: a second flush sends nothing.
+        QVERIFY(await(rig.word->flush(), 20000));
+        QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), 1);
+
+        // A later document arrives as an event in the loaded page.
+        await(rig.word->open(rig.document(QStringLiteral("# Other minutes"))), 30000);
+        // The same file name was already showing, so the hand-over may still be loading.
+        QTRY_COMPARE(rig.js(QStringLiteral("return window.__opened")), QJsonValue(2));
+        rig.word->setMeeting(QStringLiteral("Board"), QStringLiteral("[00:01] Amara: Hello"));
+        QTRY_COMPARE(rig.js(QStringLiteral("return window.__meeting && window.__meeting.transcript")),
+                     QJsonValue(QStringLiteral("[00:01] Amara: Hello")));
+    }
+
+    void schemeAndInjectedScripts()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))), 30000);
+        // A served document's address fails the second time; an unknown resource fails; directories are ignored.
+        const QString dataUrl = rig.word->bridge().openDocumentRecord("PK-x", QStringLiteral("/p.docx"),
+                                                                      QStringLiteral("p.docx"))
+                                    .value("dataUrl")
+                                    .toString();
+        const QString fetch = QStringLiteral("return await window.__fetchStatus('%1')");
+        QCOMPARE(rig.js(fetch.arg(dataUrl)), QJsonValue(QStringLiteral("bytes 4")));
+        QCOMPARE(rig.js(fetch.arg(dataUrl)), QJsonValue(QStringLiteral("failed")));
+        QCOMPARE(rig.js(fetch.arg(QStringLiteral("nothing-here.js"))), QJsonValue(QStringLiteral("failed")));
+        QVERIFY(rig.js(fetch.arg(QStringLiteral("a/b/index.html"))).toString().startsWith(QLatin1String("bytes ")));
+
+        QCOMPARE(rig.js(QStringLiteral("return window.desktop.then === undefined")), QJsonValue(true));
+        QCOMPARE(rig.js(QStringLiteral("return window.desktop.spellSuggestions().length")), QJsonValue(0));
+        QCOMPARE(rig.js(QStringLiteral("return window.desktop.reportProblem() === undefined")), QJsonValue(true));
+        QCOMPARE(rig.js(QStringLiteral("return await window.projectApi.getTheme()")), QJsonValue(QStringLiteral("light")));
+        QCOMPARE(rig.js(QStringLiteral("return await window.desktop.printAll().catch((e) => e.message)")),
+                 QJsonValue(QStringLiteral("printAll: not available in Boardlyn yet")));
+        QCOMPARE(rig.js(QStringLiteral("return await window.desktop.openDocxPath('/etc/passwd').catch((e) => e.message)")),
+                 QJsonValue(QStringLiteral("openDocxPath: not available in Boardlyn yet")));
+        QCOMPARE(rig.js(QStringLiteral("const h = () => 1; const off = window.aiNamingApi.onOpenDocx(h); "
+                                       "return typeof off")),
+                 QJsonValue(QStringLiteral("function")));
+        // Binary arguments travel as base64.
+        rig.panels.savePath = rig.root.filePath(QStringLiteral("Copy.docx"));
+        QCOMPARE(rig.js(QStringLiteral("return (await window.desktop.saveDocxAs('Copy', new Uint8Array([80, 75, 9]))).ok")),
+                 QJsonValue(true));
+        QFile copy(rig.root.filePath(QStringLiteral("Copy.docx")));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("PK\t"));
+
+        // Page adjustments: the autosave switch hidden, status lines about AI hidden.
+        QCOMPARE(rig.js(QStringLiteral("return !!document.getElementById('pelmar-word-only')")), QJsonValue(true));
+        QCOMPARE(rig.js(QStringLiteral("return document.getElementById('ai').style.display")), QJsonValue(QStringLiteral("none")));
+        QCOMPARE(rig.js(QStringLiteral("return document.getElementById('main').style.display")), QJsonValue(QString()));
+    }
+
+    void assistantStreamsIntoThePage()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))), 30000);
+        QCOMPARE(rig.js(QStringLiteral("return await window.webkit.messageHandlers.pelmarModel.postMessage("
+                                       "{ prompt: 'Shorter', stream: 's9' })")),
+                 QJsonValue(QJsonObject{{"reply", "I tightened the wording."}}));
+        QTRY_COMPARE(rig.js(QStringLiteral("return (window.__deltas || []).join('|')")),
+                     QJsonValue(QStringLiteral("s9:I tightened |s9:the wording.")));
+        rig.server.script("POST", QStringLiteral("/ai/word-agent"), standin::Reply::detail(422, QStringLiteral("Too long")));
+        QCOMPARE(rig.js(QStringLiteral("return await window.webkit.messageHandlers.pelmarModel.postMessage("
+                                       "{ prompt: 'x' }).catch((e) => 'rejected: ' + e.message)")),
+                 QJsonValue(QStringLiteral("rejected: Too long")));
+    }
+
+    void linksLeaveOnlyForTheBrowser()
+    {
+        Rig rig;
+        RecordingUrlOpener opener;
+        rig.engine.setLinkOpener(&opener);
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))), 30000);
+        const QString click = QStringLiteral(
+            "const a = document.createElement('a'); a.href = %1; a.target = %2; document.body.appendChild(a); a.click();");
+        rig.js(click.arg(QStringLiteral("'https://example.org/a'"), QStringLiteral("''")));
+        rig.js(click.arg(QStringLiteral("'http://example.org/b'"), QStringLiteral("'_blank'")));
+        rig.js(click.arg(QStringLiteral("'file:///etc/passwd'"), QStringLiteral("''")));
+        QTRY_COMPARE(opener.opened.size(), 2);
+        QCOMPARE(rig.js(QStringLiteral("return 1")), QJsonValue(1));
+        QCOMPARE(opener.opened.at(0), QUrl(QStringLiteral("https://example.org/a")));
+        QCOMPARE(opener.opened.at(1), QUrl(QStringLiteral("http://example.org/b")));
+        // The editor page stayed where it was.
+        QCOMPARE(rig.js(QStringLiteral("return location.href")), QJsonValue(QStringLiteral("pelmardocs://editor/index.html")));
+    }
+
+    void viewStates()
+    {
+        Rig rig;
+        bool retried = false;
+        MinutesWordView view(*rig.word, [&retried] { retried = true; });
+        view.resize(900, 600);
+        view.show();
+        QCOMPARE(view.shown(), MinutesWordView::Shown::editor);
+        QVERIFY(view.coverShown());
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))), 30000);
+        QTRY_VERIFY(!view.coverShown());
+        rig.server.script("POST", QStringLiteral("/minutes/download"), standin::Reply::text("<html>", 500));
+        await(rig.word->open(rig.document(QStringLiteral("# Changed"))), 30000);
+        QCOMPARE(view.shown(), MinutesWordView::Shown::failed);
+        QCOMPARE(view.failureText(), MinutesDownload::wordFailedText);
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QVERIFY(retried);
+    }
+
+    void theShippedEditorPage()
+    {
+        Rig rig(QStringLiteral(":/editor"));
+        QVERIFY(rig.word->hasEditorPage());
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes\nThe board approved the accounts."))), 30000);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QVERIFY(rig.js(QStringLiteral("return document.body.innerText")).toString().contains(
+            QLatin1String("Opened Board - March.docx")));
+        const QString markdown = rig.js(QStringLiteral("return await window.pelmarDocs.markdown()")).toString();
+        QVERIFY2(markdown.contains(QLatin1String("The board approved the accounts.")), qPrintable(markdown));
+        // The page's own save goes through the bridge to the controller and on to the service, once.
+        rig.js(QStringLiteral("window.pelmarDocs.run('save')"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.word->saved(), MinutesEditor::Saved::saved, 15000);
+        QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")).startsWith("PK"));
+        const bool changed = MinutesWord::cleanMinutesMarkdown(markdown) !=
+                             QStringLiteral("# Minutes\nThe board approved the accounts.");
+        QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), changed ? 1 : 0);
+    }
+
+    void missingPageNotice()
+    {
+        QTemporaryDir empty;
+        Rig rig(empty.path());
+        MinutesWordView view(*rig.word, {});
+        QCOMPARE(view.shown(), MinutesWordView::Shown::missingPage);
+        QVERIFY(!rig.word->hasWebView());
+        QVERIFY(!rig.engine.isStarted());
+    }
+};
+
+BOARDLYN_TEST(EditorWebTest)
+#include "EditorWebTest.moc"
