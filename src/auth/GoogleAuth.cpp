@@ -63,24 +63,6 @@ struct DeleteLater {
     }
 };
 
-// An identity host carries the code verifier and tokens: https, or plain http only to this machine (tests).
-std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback)
-{
-    if (!object.contains(key))
-        return fallback;
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    const QUrl url(value.toString(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const bool loopbackHttp = scheme == QLatin1String("http") && ServiceAddresses::isLoopbackHost(url.host());
-    if (scheme == QLatin1String("https") || loopbackHttp)
-        return url;
-    return std::nullopt;
-}
-
 } // namespace
 
 // Waits for the browser to come back to /oauth2redirect on the shared loopback listener.
@@ -194,9 +176,9 @@ std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& pa
     settings.apiKey = apiKey.toString();
     if (secret.isString())
         settings.clientSecret = secret.toString();
-    const auto auth = hostSetting(object, QStringLiteral("AUTH_URI"), settings.authUri);
-    const auto token = hostSetting(object, QStringLiteral("TOKEN_URI"), settings.tokenUri);
-    const auto toolkit = hostSetting(object, QStringLiteral("IDENTITY_TOOLKIT_URI"), settings.identityToolkitUri);
+    const auto auth = ServiceAddresses::hostSetting(object, QStringLiteral("AUTH_URI"), settings.authUri);
+    const auto token = ServiceAddresses::hostSetting(object, QStringLiteral("TOKEN_URI"), settings.tokenUri);
+    const auto toolkit = ServiceAddresses::hostSetting(object, QStringLiteral("IDENTITY_TOOLKIT_URI"), settings.identityToolkitUri);
     if (!auth || !token || !toolkit)
         return std::nullopt;
     settings.authUri = *auth;
@@ -207,15 +189,7 @@ std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& pa
 
 QString GoogleClientSettings::defaultPath()
 {
-    const QString fromEnvironment = qEnvironmentVariable("BOARDLYN_GOOGLE_SETTINGS");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString name = QStringLiteral("GoogleService-Info.json");
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/Boardlyn/") + name;
-    if (QFile::exists(user))
-        return user;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/boardlyn/") + name;
+    return ServiceAddresses::settingsFile("BOARDLYN_GOOGLE_SETTINGS", QStringLiteral("GoogleService-Info.json"));
 }
 
 GoogleAuth::GoogleAuth(QString settingsPath, UrlOpener& opener, QNetworkAccessManager* network, QObject* parent)

@@ -1,6 +1,10 @@
 #include "net/ServiceAddresses.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
+#include <QJsonValue>
+#include <QStandardPaths>
 
 namespace {
 
@@ -114,4 +118,36 @@ QString ServiceAddresses::readApiBase(const QStringList& arguments, const QProce
     if (error.isEmpty() && base)
         *base = url;
     return error;
+}
+
+std::optional<QUrl> ServiceAddresses::hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback)
+{
+    if (!object.contains(key))
+        return fallback;
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    QString text = value.toString();
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const bool loopbackHttp = scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    if (scheme == QLatin1String("https") || loopbackHttp)
+        return url;
+    return std::nullopt;
+}
+
+QString ServiceAddresses::settingsFile(const char* environmentVariable, const QString& name)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environmentVariable);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Boardlyn/") + name;
+    if (QFile::exists(user))
+        return user;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/boardlyn/") + name;
 }

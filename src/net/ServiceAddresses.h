@@ -1,7 +1,9 @@
 #pragma once
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 // The service's addresses. Hosts are build settings; the API base can be overridden at run time (BOARDLYN_API_URL
 // or --api-url) for the local stand-in and tests: the composition root reads it once and hands it to the clients.
@@ -28,5 +30,14 @@ QString checkApiOverride(const QString& text, QUrl* cleaned);
 // The API base: --api-url=<url> / --api-url <url> from the arguments, else BOARDLYN_API_URL, else the build's host.
 // Returns an error text for stderr (and leaves `base` alone), or an empty string.
 QString readApiBase(const QStringList& arguments, const QProcessEnvironment& env, QUrl* base);
+
+// An identity or storage host from a settings file (it carries codes and tokens): https, or plain http only to this
+// machine (tests), without a query or fragment, trailing slashes dropped. `fallback` when the key is absent; none
+// when the value is unusable.
+std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback);
+
+// Where a settings file of that name is read from: the environment variable when set, else the user's
+// "Boardlyn" settings folder when the file is there, else the installed copy beside the program.
+QString settingsFile(const char* environmentVariable, const QString& name);
 
 } // namespace ServiceAddresses

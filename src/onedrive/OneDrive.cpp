@@ -34,27 +34,6 @@ const QString kKeptName = QStringLiteral("onedrive.json");
 // Seconds between the Unix epoch and 1 January 2001 UTC, the kept file's time origin.
 constexpr double kReferenceEpoch = 978307200.0;
 
-// A setting's address: https, or plain http only to this machine (tests), without a trailing slash.
-std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback)
-{
-    if (!object.contains(key))
-        return fallback;
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    QString text = value.toString();
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
-        return std::nullopt;
-    const bool loopbackHttp = scheme == QLatin1String("http") && ServiceAddresses::isLoopbackHost(url.host());
-    if (scheme == QLatin1String("https") || loopbackHttp)
-        return url;
-    return std::nullopt;
-}
-
 } // namespace
 
 // The kept file as it is stored.
@@ -87,8 +66,8 @@ std::optional<OneDriveConfig> OneDriveConfig::load(const QString& path)
         return std::nullopt;
     OneDriveConfig config;
     config.clientId = clientId.toString().trimmed();
-    const auto authority = hostSetting(object, QStringLiteral("AUTHORITY"), config.authority);
-    const auto graph = hostSetting(object, QStringLiteral("GRAPH"), config.graph);
+    const auto authority = ServiceAddresses::hostSetting(object, QStringLiteral("AUTHORITY"), config.authority);
+    const auto graph = ServiceAddresses::hostSetting(object, QStringLiteral("GRAPH"), config.graph);
     if (!authority || !graph)
         return std::nullopt;
     config.authority = *authority;
@@ -98,15 +77,7 @@ std::optional<OneDriveConfig> OneDriveConfig::load(const QString& path)
 
 QString OneDriveConfig::defaultPath()
 {
-    const QString fromEnvironment = qEnvironmentVariable("BOARDLYN_ONEDRIVE_SETTINGS");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString name = QStringLiteral("OneDrive.json");
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/Boardlyn/") + name;
-    if (QFile::exists(user))
-        return user;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/boardlyn/") + name;
+    return ServiceAddresses::settingsFile("BOARDLYN_ONEDRIVE_SETTINGS", QStringLiteral("OneDrive.json"));
 }
 
 OneDrive::OneDrive(Parts parts, Timings timings, QObject* parent)
