@@ -118,9 +118,9 @@ int main(int argc, char** argv)
     bool killAfter = false;
     const QString option = QStringLiteral("--kill-at-save=");
     if (args.size() > 1 && args.at(1).startsWith(option)) {
-        const QString spec = args.takeAt(1).mid(option.size());
-        killAt = spec.section(u'@', 0, 0);
-        killAfter = spec.section(u'@', 1) == QLatin1String("after");
+        const QString point = args.takeAt(1).mid(option.size());
+        killAt = point.section(u'@', 0, 0);
+        killAfter = point.section(u'@', 1) == QLatin1String("after");
     }
     if (args.size() < 6)
         return 2;
