@@ -3,10 +3,10 @@
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWordError.h"
 #include "net/HttpExchange.h"
+#include "net/ReplyEnd.h"
 #include "net/TokenStorage.h"
 #include "platform/LogCategories.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -159,8 +159,13 @@ QCoro::Task<QJsonObject> WordAgent::streamed(QNetworkRequest request, QByteArray
     };
     QObject context;
     QObject::connect(raw, &QNetworkReply::readyRead, &context, [handle] { handle(false); });
-    if (!raw->isFinished())
-        co_await qCoro(raw, &QNetworkReply::finished);
+    const QPointer<QNetworkReply> alive(raw);
+    ReplyEnd ended(raw);
+    co_await ended;
+    if (!alive) {
+        reply.release(); // deleted with its network access manager
+        throw MinutesWordError(failureText({}));
+    }
     QObject::disconnect(raw, nullptr, &context, nullptr);
     handle(true);
     if (state->done)

@@ -5,10 +5,10 @@
 #include "net/UserError.h"
 #include "platform/UrlOpener.h"
 #include "platform/Detached.h"
+#include "platform/SignalOrGone.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -238,6 +238,27 @@ QString WebEditorPage::invocation(const QString& body, const QJsonObject& argume
     return QStringLiteral("(async (%1) => {\n%2\n})(%3)").arg(names, body, values);
 }
 
+// A script's outcome, or a failure after the limit. The wait also ends when the page (and with it the waiter) is
+// destroyed: waiting on the waiter's signal alone would then never end.
+QCoro::Task<QJsonValue> WebEditorPage::settled(int id, QPointer<QObject> waiter)
+{
+    auto* script = static_cast<ScriptWaiter*>(waiter.data());
+    QTimer::singleShot(scriptLimitMs, script, [this, id, script] {
+        m_waiters.remove(id);
+        script->finish(false, QStringLiteral("The editor page didn\u2019t answer."));
+    });
+    SignalOrGone<ScriptWaiter> finished(script, &ScriptWaiter::done);
+    co_await finished;
+    if (!waiter)
+        throw UserError(QStringLiteral("The editor page closed."));
+    const bool ok = script->ok;
+    const QJsonValue value = script->value;
+    script->deleteLater(); // still emitting its signal
+    if (!ok)
+        throw UserError(value.toString());
+    co_return value;
+}
+
 QCoro::Task<QJsonValue> WebEditorPage::evaluate(QString expression)
 {
     QPointer<WebEditorPage> self(this);
@@ -259,17 +280,8 @@ QCoro::Task<QJsonValue> WebEditorPage::evaluate(QString expression)
         else
             static_cast<ScriptWaiter*>(waiter.data())->finish(list.at(0).toBool(), QJsonValue::fromVariant(list.at(1)));
     });
-    QTimer::singleShot(scriptLimitMs, waiter.data(), [this, id, waiter] {
-        m_waiters.remove(id);
-        waiter->finish(false, QStringLiteral("The editor page didn\u2019t answer."));
-    });
-    co_await qCoro(waiter.data(), &ScriptWaiter::done);
-    const bool ok = waiter->ok;
-    const QJsonValue value = waiter->value;
-    delete waiter.data();
-    if (!ok)
-        throw UserError(value.toString());
-    co_return value;
+    QCoro::Task<QJsonValue> outcome = settled(id, QPointer<QObject>(waiter.data()));
+    co_return co_await outcome;
 }
 
 QCoro::Task<QJsonValue> WebEditorPage::call(QString body, QJsonObject arguments)
@@ -288,17 +300,8 @@ QCoro::Task<QJsonValue> WebEditorPage::call(QString body, QJsonObject arguments)
             if (QPointer<QObject> waiter = self->m_waiters.take(id))
                 static_cast<ScriptWaiter*>(waiter.data())->finish(false, QStringLiteral("The editor page isn\u2019t ready."));
     });
-    QTimer::singleShot(scriptLimitMs, waiter.data(), [this, id, waiter] {
-        m_waiters.remove(id);
-        waiter->finish(false, QStringLiteral("The editor page didn\u2019t answer."));
-    });
-    co_await qCoro(waiter.data(), &ScriptWaiter::done);
-    const bool ok = waiter->ok;
-    const QJsonValue value = waiter->value;
-    delete waiter.data();
-    if (!ok)
-        throw UserError(value.toString());
-    co_return value;
+    QCoro::Task<QJsonValue> outcome = settled(id, QPointer<QObject>(waiter.data()));
+    co_return co_await outcome;
 }
 
 void WebEditorPage::post(const QString& body, const QJsonObject& arguments)

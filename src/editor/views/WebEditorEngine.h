@@ -92,6 +92,7 @@ public:
 
 private:
     static QString invocation(const QString& body, const QJsonObject& arguments);
+    QCoro::Task<QJsonValue> settled(int id, QPointer<QObject> waiter);
     void failAll(const QString& text);
 
     QPointer<QWebEngineView> m_view;
