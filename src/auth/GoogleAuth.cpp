@@ -6,17 +6,18 @@
 #include "net/ServiceAddresses.h"
 #include "json/Json.h"
 #include "platform/LogCategories.h"
+#include "platform/SignalOrGone.h"
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,14 +55,6 @@ std::optional<R> readReply(const QByteArray& bytes, const json::DecodeOptions& o
         return std::nullopt;
     }
 }
-
-struct DeleteLater {
-    void operator()(QObject* object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
 
 } // namespace
 
@@ -256,7 +249,11 @@ QCoro::Task<QString> GoogleAuth::signIn()
     // A sign-in started while another waits ends the older one.
     cancel();
     const QPointer<LoopbackRedirect> redirect = new LoopbackRedirect(this);
-    const std::unique_ptr<LoopbackRedirect, DeleteLater> owner(redirect.data());
+    // Gone already when this sign-in's client went while the browser was out.
+    const auto owner = qScopeGuard([redirect] {
+        if (redirect)
+            redirect->deleteLater();
+    });
     if (!redirect->listen())
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("no loopback port for the redirect"));
     m_redirect = redirect;
@@ -267,8 +264,10 @@ QCoro::Task<QString> GoogleAuth::signIn()
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the browser could not be opened"));
     Q_EMIT browserOpened();
 
-    if (!redirect->isDone())
-        co_await qCoro(redirect.data(), &LoopbackRedirect::done);
+    if (!redirect->isDone()) {
+        SignalOrGone<LoopbackRedirect> redirected(redirect.data(), &LoopbackRedirect::done);
+        co_await redirected;
+    }
     if (!self || !redirect)
         throw GoogleAuthError(GoogleAuthError::Kind::Cancelled);
     if (m_redirect == redirect)

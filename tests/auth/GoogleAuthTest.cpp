@@ -254,6 +254,29 @@ private Q_SLOTS:
         QTRY_VERIFY(kind.has_value());
         QCOMPARE(*kind, GoogleAuthError::Kind::Cancelled);
     }
+
+    // The client goes while the browser is out (the window closed): the sign-in ends as cancelled, not never.
+    void clientGoneWhileTheBrowserIsOut()
+    {
+        AuthRig rig;
+        QTemporaryDir dir;
+        FollowingOpener opener;
+        opener.follow = false;
+        auto google = std::make_unique<GoogleAuth>(writeSettings(dir, rig.server), opener, &rig.network);
+        std::optional<GoogleAuthError::Kind> kind;
+        auto run = [](GoogleAuth* client, std::optional<GoogleAuthError::Kind>& out) -> QCoro::Task<> {
+            try {
+                co_await client->signIn();
+            } catch (const GoogleAuthError& error) {
+                out = error.kind();
+            }
+        };
+        auto waiting = run(google.get(), kind);
+        QTRY_VERIFY(google->isRunning());
+        google.reset();
+        QTRY_VERIFY(kind.has_value());
+        QCOMPARE(*kind, GoogleAuthError::Kind::Cancelled);
+    }
 };
 
 BOARDLYN_TEST(GoogleAuthTest)
