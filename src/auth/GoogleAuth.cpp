@@ -148,14 +148,10 @@ QString GoogleAuthError::text() const
 
 std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> read = ServiceAddresses::settingsObject(path);
+    if (!read)
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject& object = *read;
     const QJsonValue clientId = object.value(QLatin1String("CLIENT_ID"));
     const QJsonValue apiKey = object.value(QLatin1String("API_KEY"));
     const QJsonValue reversed = object.value(QLatin1String("REVERSED_CLIENT_ID"));
