@@ -72,7 +72,8 @@ EditorEngine* ModuleEditorEngine::engine() const
         if (auto make = reinterpret_cast<MakeEngine>(module.resolve("boardlynMakeEditorEngine"))) {
             // The module stays loaded for the rest of the run.
             m_engine.reset(make(const_cast<PendingDocuments*>(&m_pending)));
-            m_engine->setLinkOpener(m_links);
+            if (m_engine)
+                m_engine->setLinkOpener(m_links);
             return m_engine.get();
         }
         errors += module.errorString() + u'\n';
