@@ -6,17 +6,18 @@
 #include "net/ServiceAddresses.h"
 #include "json/Json.h"
 #include "platform/LogCategories.h"
+#include "platform/SignalOrGone.h"
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,14 +55,6 @@ std::optional<R> readReply(const QByteArray& bytes, const json::DecodeOptions& o
         return std::nullopt;
     }
 }
-
-struct DeleteLater {
-    void operator()(QObject* object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
 
 } // namespace
 
@@ -155,14 +148,10 @@ QString GoogleAuthError::text() const
 
 std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> read = ServiceAddresses::settingsObject(path);
+    if (!read)
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject& object = *read;
     const QJsonValue clientId = object.value(QLatin1String("CLIENT_ID"));
     const QJsonValue apiKey = object.value(QLatin1String("API_KEY"));
     const QJsonValue reversed = object.value(QLatin1String("REVERSED_CLIENT_ID"));
@@ -256,7 +245,11 @@ QCoro::Task<QString> GoogleAuth::signIn()
     // A sign-in started while another waits ends the older one.
     cancel();
     const QPointer<LoopbackRedirect> redirect = new LoopbackRedirect(this);
-    const std::unique_ptr<LoopbackRedirect, DeleteLater> owner(redirect.data());
+    // Gone already when this sign-in's client went while the browser was out.
+    const auto owner = qScopeGuard([redirect] {
+        if (redirect)
+            redirect->deleteLater();
+    });
     if (!redirect->listen())
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("no loopback port for the redirect"));
     m_redirect = redirect;
@@ -267,8 +260,10 @@ QCoro::Task<QString> GoogleAuth::signIn()
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("the browser could not be opened"));
     Q_EMIT browserOpened();
 
-    if (!redirect->isDone())
-        co_await qCoro(redirect.data(), &LoopbackRedirect::done);
+    if (!redirect->isDone()) {
+        SignalOrGone<LoopbackRedirect> redirected(redirect.data(), &LoopbackRedirect::done);
+        co_await redirected;
+    }
     if (!self || !redirect)
         throw GoogleAuthError(GoogleAuthError::Kind::Cancelled);
     if (m_redirect == redirect)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QStandardPaths>
 
@@ -138,6 +139,18 @@ std::optional<QUrl> ServiceAddresses::hostSetting(const QJsonObject& object, con
     if (scheme == QLatin1String("https") || loopbackHttp)
         return url;
     return std::nullopt;
+}
+
+std::optional<QJsonObject> ServiceAddresses::settingsObject(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 QString ServiceAddresses::settingsFile(const char* environmentVariable, const QString& name)

@@ -36,6 +36,10 @@ QString readApiBase(const QStringList& arguments, const QProcessEnvironment& env
 // when the value is unusable.
 std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback);
 
+// The JSON object a settings file holds (its first 64 KiB); none when the file is missing, unreadable or not an
+// object.
+std::optional<QJsonObject> settingsObject(const QString& path);
+
 // Where a settings file of that name is read from: the environment variable when set, else the user's
 // "Boardlyn" settings folder when the file is there, else the installed copy beside the program.
 QString settingsFile(const char* environmentVariable, const QString& name);

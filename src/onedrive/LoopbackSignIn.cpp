@@ -1,6 +1,8 @@
 #include "onedrive/LoopbackSignIn.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/SignalOrGone.h"
+
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -32,8 +34,12 @@ quint16 LoopbackSignIn::start()
 QCoro::Task<std::optional<QString>> LoopbackSignIn::code(std::chrono::milliseconds limit)
 {
     if (!m_outcome) {
+        const QPointer<LoopbackSignIn> self(this);
         m_listener.startTimer(limit);
-        co_await qCoro(this, &LoopbackSignIn::finished);
+        SignalOrGone<LoopbackSignIn> finishing(this, &LoopbackSignIn::finished);
+        co_await finishing;
+        if (!self) // its sign-in went away: no code
+            co_return std::nullopt;
     }
     m_listener.stopTimer();
     const Outcome outcome = *m_outcome;

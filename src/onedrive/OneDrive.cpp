@@ -53,14 +53,10 @@ struct OneDrive::Kept {
 
 std::optional<OneDriveConfig> OneDriveConfig::load(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QJsonObject> read = ServiceAddresses::settingsObject(path);
+    if (!read)
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 * 1024), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject& object = *read;
     const QJsonValue clientId = object.value(QLatin1String("CLIENT_ID"));
     if (!clientId.isString())
         return std::nullopt;

@@ -2,19 +2,32 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <chrono>
 #include <coroutine>
+#include <memory>
 
 // Awaits a signal without arguments of an object, or the object's destruction, whichever comes first, and resumes
 // in the emission itself. QCoro's signal awaiter resumes through a queued call to the sender, which is dropped when
 // the sender is deleted before the call is delivered (a `deleteLater()` right after the emission can win that race),
-// leaving the waiting frame suspended for good.
+// leaving the waiting frame suspended for good. With a limit, the wait also ends when it runs out.
 template <typename T>
 class SignalOrGone {
 public:
     using Signal = void (T::*)();
-    SignalOrGone(T* object, Signal signal) : m_object(object), m_signal(signal) {}
+    SignalOrGone(T* object, Signal signal, std::chrono::milliseconds limit = std::chrono::milliseconds::zero())
+        : m_object(object), m_signal(signal), m_limit(limit)
+    {
+    }
     // The promise may take a copy to await: a copy starts with no connections of its own.
-    SignalOrGone(const SignalOrGone& other) : m_object(other.m_object), m_signal(other.m_signal) {}
+    SignalOrGone(const SignalOrGone& other) : m_object(other.m_object), m_signal(other.m_signal), m_limit(other.m_limit)
+    {
+    }
+    ~SignalOrGone()
+    {
+        if (m_timer) // resumed by the timer's own emission: it goes once that has returned
+            m_timer.release()->deleteLater();
+    }
     SignalOrGone& operator=(const SignalOrGone&) = delete;
 
     bool await_ready() const noexcept { return !m_object; }
@@ -23,16 +36,26 @@ public:
         const auto resume = [this, waiting] {
             QObject::disconnect(m_fired);
             QObject::disconnect(m_gone);
+            if (m_timer)
+                m_timer->stop();
             waiting.resume();
         };
         m_fired = QObject::connect(m_object.data(), m_signal, m_object.data(), resume);
         m_gone = QObject::connect(m_object.data(), &QObject::destroyed, resume);
+        if (m_limit > std::chrono::milliseconds::zero()) {
+            m_timer = std::make_unique<QTimer>();
+            m_timer->setSingleShot(true);
+            QObject::connect(m_timer.get(), &QTimer::timeout, resume);
+            m_timer->start(m_limit);
+        }
     }
     void await_resume() const noexcept {}
 
 private:
     QPointer<T> m_object;
     Signal m_signal;
+    std::chrono::milliseconds m_limit;
+    std::unique_ptr<QTimer> m_timer;
     QMetaObject::Connection m_fired;
     QMetaObject::Connection m_gone;
 };

@@ -2,6 +2,7 @@
 #include "editor/views/WebEditorEngine.h"
 #include "net/ServiceAddresses.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -59,9 +60,8 @@ int main(int argc, char* argv[])
         if (entry.size.isValid())
             widget->resize(entry.size);
         widget->show();
-        // Let layouts, fonts and deferred work settle before grabbing.
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        // Layouts, fonts and deferred work land before grabbing.
+        Screens::idle();
         const QString path = out + QLatin1Char('/') + entry.name + QStringLiteral(".png");
         if (!widget->grab().save(path)) {
             std::fprintf(stderr, "boardlyn-screens: could not write %s\n", qPrintable(path));

@@ -51,3 +51,17 @@ void Card::paintEvent(QPaintEvent*)
     QPainter painter(this);
     dsCardBackground(painter, rect(), {m_look.fill.resolve(this), m_look.border.resolve(this), pt(m_look.radius)});
 }
+
+QVBoxLayout* renewCardContent(QVBoxLayout* host, QWidget*& content, qreal spacing)
+{
+    if (content) {
+        host->removeWidget(content);
+        content->hide();
+        content->deleteLater();
+    }
+    content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(spacing)));
+    return column;
+}

@@ -39,3 +39,8 @@ private:
     CardLook m_look;
     QVBoxLayout* m_body;
 };
+
+// Starts over the widget a card rebuilds from its store on every change: the old one leaves `host` at once and is
+// deleted later (the press that caused the change may still be returning into it). Makes the new one with a
+// margin-less column of `spacing` points and returns that column; the caller fills it and adds the widget to `host`.
+QVBoxLayout* renewCardContent(QVBoxLayout* host, QWidget*& content, qreal spacing);

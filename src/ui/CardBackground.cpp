@@ -89,3 +89,55 @@ void dsPanelShadow(QWidget* panel, qreal inkAlpha, qreal blur, qreal drop)
     shadow->setOffset(0, pt(drop));
     panel->setGraphicsEffect(shadow);
 }
+
+void dsCardSlice(QPainter& p, const QRectF& col, qreal radius, bool first, bool last, const QColor& face)
+{
+    const qreal r = pt(radius);
+    const QRectF box = col.adjusted(0.5, first ? 0.5 : 0, -0.5, last ? -0.5 : 0);
+    QPainterPath card;
+    card.moveTo(box.left(), box.top() + (first ? r : 0));
+    if (first) {
+        card.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+        card.lineTo(box.right() - r, box.top());
+        card.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+    } else {
+        card.lineTo(box.right(), box.top());
+    }
+    if (last) {
+        card.lineTo(box.right(), box.bottom() - r);
+        card.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+        card.lineTo(box.left() + r, box.bottom());
+        card.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    } else {
+        card.lineTo(box.right(), box.bottom());
+        card.lineTo(box.left(), box.bottom());
+    }
+    card.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawPath(card);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Palette::line, 1));
+    QPainterPath outline;
+    if (first) {
+        outline = card;
+    } else {
+        outline.moveTo(box.left(), box.top());
+        if (last) {
+            outline.lineTo(box.left(), box.bottom() - r);
+            outline.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
+            outline.lineTo(box.right() - r, box.bottom());
+            outline.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 270, 90);
+            outline.lineTo(box.right(), box.top());
+        } else {
+            outline.lineTo(box.left(), box.bottom());
+            outline.moveTo(box.right(), box.top());
+            outline.lineTo(box.right(), box.bottom());
+        }
+    }
+    p.drawPath(outline);
+    if (!first) {
+        p.setPen(QPen(Palette::fill, 1));
+        p.drawLine(QPointF(box.left() + 1, box.top() + 0.5), QPointF(box.right() - 1, box.top() + 0.5));
+    }
+}

@@ -19,6 +19,10 @@ struct CardBackground {
 inline constexpr qreal kHairline = 1.0; // border width of cards, fields and dividers, in points
 void dsCardBackground(QPainter& painter, const QRectF& rect, const CardBackground& style);
 
+// One row's slice of a card made of list rows: rounded (`radius` points) at the first and last row, its face in
+// `face`, sides in `line`, and a `fill` rule above every row but the first.
+void dsCardSlice(QPainter& painter, const QRectF& column, qreal radius, bool first, bool last, const QColor& face);
+
 class QWidget;
 // Gives a floating panel (dialog, sheet) its soft ink shadow; sizes are design points.
 void dsPanelShadow(QWidget* panel, qreal inkAlpha, qreal blur, qreal drop);

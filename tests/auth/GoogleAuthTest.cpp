@@ -1,43 +1,15 @@
 #include "AuthTestSupport.h"
+#include "BrowserOpener.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "auth/GoogleAuth.h"
-#include "platform/UrlOpener.h"
 
 #include <QJsonDocument>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
 using standin::Reply;
-
-namespace {
-
-// Stands in for the browser: visits the authorization page and follows its redirect back to the loopback listener.
-class FollowingOpener final : public UrlOpener {
-public:
-    QList<QUrl> opened;
-    bool follow = true;
-
-protected:
-    bool launch(const QUrl& url) override
-    {
-        opened.append(url);
-        if (!follow)
-            return true;
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = m_network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        return true;
-    }
-
-private:
-    QNetworkAccessManager m_network;
-};
-
-} // namespace
 
 class GoogleAuthTest : public QObject {
     Q_OBJECT
@@ -120,7 +92,7 @@ private Q_SLOTS:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(file);
         }
-        FollowingOpener opener;
+        BrowserOpener opener;
         QNetworkAccessManager network;
         GoogleAuth google(path, opener, &network);
         const auto error = awaitError<GoogleAuthError>(google.signIn());
@@ -134,7 +106,7 @@ private Q_SLOTS:
     {
         AuthRig rig;
         QTemporaryDir dir;
-        FollowingOpener opener;
+        BrowserOpener opener;
         GoogleAuth google(writeSettings(dir, rig.server), opener, &rig.network);
         const QString idToken = await(google.signIn());
         QVERIFY(idToken.startsWith(QStringLiteral("standin-idp-")));
@@ -190,7 +162,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         AuthRig rig;
         QTemporaryDir dir;
-        FollowingOpener opener;
+        BrowserOpener opener;
         scriptRedirect(rig.server, [query](const QUrlQuery& asked) {
             return QString(query).replace(QStringLiteral("$STATE"), asked.queryItemValue(QStringLiteral("state"))).toUtf8();
         });
@@ -220,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         AuthRig rig;
         QTemporaryDir dir;
-        FollowingOpener opener;
+        BrowserOpener opener;
         rig.server.script("POST", path, Reply::text(body, status, "application/json"));
         GoogleAuth google(writeSettings(dir, rig.server), opener, &rig.network);
         QCOMPARE(awaitError<GoogleAuthError>(google.signIn()).kind(), GoogleAuthError::Kind::Failed);
@@ -231,7 +203,7 @@ private Q_SLOTS:
     {
         AuthRig rig;
         QTemporaryDir dir;
-        FollowingOpener opener;
+        BrowserOpener opener;
         opener.follow = false;
         GoogleAuth google(writeSettings(dir, rig.server), opener, &rig.network);
         std::optional<GoogleAuthError::Kind> kind;
@@ -251,6 +223,29 @@ private Q_SLOTS:
         kind.reset();
         google.setRedirectTimeout(100);
         auto second = run(kind);
+        QTRY_VERIFY(kind.has_value());
+        QCOMPARE(*kind, GoogleAuthError::Kind::Cancelled);
+    }
+
+    // The client goes while the browser is out (the window closed): the sign-in ends as cancelled, not never.
+    void clientGoneWhileTheBrowserIsOut()
+    {
+        AuthRig rig;
+        QTemporaryDir dir;
+        BrowserOpener opener;
+        opener.follow = false;
+        auto google = std::make_unique<GoogleAuth>(writeSettings(dir, rig.server), opener, &rig.network);
+        std::optional<GoogleAuthError::Kind> kind;
+        auto run = [](GoogleAuth* client, std::optional<GoogleAuthError::Kind>& out) -> QCoro::Task<> {
+            try {
+                co_await client->signIn();
+            } catch (const GoogleAuthError& error) {
+                out = error.kind();
+            }
+        };
+        auto waiting = run(google.get(), kind);
+        QTRY_VERIFY(google->isRunning());
+        google.reset();
         QTRY_VERIFY(kind.has_value());
         QCOMPARE(*kind, GoogleAuthError::Kind::Cancelled);
     }

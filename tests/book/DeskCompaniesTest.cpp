@@ -1,6 +1,6 @@
 #include "book/DeskCompanies.h"
 
-#include "BookEnv.h"
+#include "BookRig.h"
 #include "BookTestSupport.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -31,7 +31,7 @@ class DeskCompaniesTest : public QObject {
 private slots:
     void loadsTheDemoBookInOrder()
     {
-        BookEnv env;
+        BookRig env;
         standin::seedDemoBook(env.server);
         DeskCompanies store(*env.api, env.preferences, env.events);
         QSignalSpy loaded(&store, &DeskCompanies::loadedChanged);
@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(bool, companiesReplaced);
         QFETCH(bool, attentionReplaced);
-        BookEnv env;
+        BookRig env;
         standin::setBookCompanies(env.server, QString(), {company("a1", "Alpha"), company("a2", "Beta")},
                                   {item("a1", "old item")});
         DeskCompanies store(*env.api, env.preferences, env.events);
@@ -121,7 +121,7 @@ private slots:
 
     void activeCompany()
     {
-        BookEnv env;
+        BookRig env;
         standin::setBookCompanies(env.server, QString(), {company("a1", "Alpha"), company("a2", "Beta")});
         DeskCompanies store(*env.api, env.preferences, env.events);
         QCOMPARE(store.active(), std::nullopt);
@@ -156,7 +156,7 @@ private slots:
     // book now open.
     void staleLoadDroppedAfterBookSwitch()
     {
-        BookEnv env;
+        BookRig env;
         standin::setBookCompanies(env.server, QString(), {company("own-1", "Own")}, {item("own-1", "own item")});
         standin::setBookCompanies(env.server, QStringLiteral("owner-b"), {company("b-1", "Shared")},
                                   {item("b-1", "shared item")});
@@ -190,7 +190,7 @@ private slots:
     // A store that goes away while its load waits: the late reply writes nothing and the load stops there.
     void storeGoneBeforeTheReply()
     {
-        BookEnv env;
+        BookRig env;
         standin::setBookCompanies(env.server, QString(), {company("a1", "Alpha")}, {item("a1", "x")});
         env.server.script("GET", QStringLiteral("/pelmar/companies"),
                           standin::Reply::json(QJsonObject{{"companies", QJsonArray{company("a1", "Alpha")}}}).after(300));
@@ -204,7 +204,7 @@ private slots:
 
     void differentUserClearsTheKeptBookState()
     {
-        BookEnv env;
+        BookRig env;
         standin::setBookCompanies(env.server, QStringLiteral("owner-b"), {company("b-1", "Shared")}, {item("b-1", "x")});
         DeskCompanies store(*env.api, env.preferences, env.events);
         store.userSignedIn(QStringLiteral("user-1"));

@@ -1,6 +1,6 @@
 #include "book/PelmarJurisdictions.h"
 
-#include "BookEnv.h"
+#include "BookRig.h"
 #include "BookTestSupport.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -46,7 +46,7 @@ class PelmarJurisdictionsTest : public QObject {
 private slots:
     void firstRunWithoutCacheOrService()
     {
-        BookEnv env;
+        BookRig env;
         env.server.script("GET", path, standin::Reply::detail(503, "down"), 2);
         PelmarJurisdictions store(*env.api, env.preferences);
         await(store.load());
@@ -62,7 +62,7 @@ private slots:
 
     void demoRuleBooks()
     {
-        BookEnv env;
+        BookRig env;
         PelmarJurisdictions store(*env.api, env.preferences);
         await(store.load());
         QVERIFY(store.refreshed());
@@ -75,7 +75,7 @@ private slots:
 
     void signedOutLoadSendsNothing()
     {
-        BookEnv env;
+        BookRig env;
         env.signOut();
         PelmarJurisdictions store(*env.api, env.preferences);
         QSignalSpy changed(&store, &PelmarJurisdictions::listChanged);
@@ -88,7 +88,7 @@ private slots:
     // Fetched once per run and cached; the next run starts from the cache and keeps it when the service fails.
     void cachedAndUsedOnTheNextRun()
     {
-        BookEnv env;
+        BookRig env;
         env.server.data().insert(QStringLiteral("pelmar.jurisdictions"), parse(fixture(QStringLiteral("jurisdictions-edge.json"))));
         PelmarJurisdictions first(*env.api, env.preferences);
         QSignalSpy listChanged(&first, &PelmarJurisdictions::listChanged);
@@ -132,7 +132,7 @@ private slots:
 
     void unreadableReplyOrCache()
     {
-        BookEnv env;
+        BookRig env;
         env.preferences.setValue(PelmarJurisdictions::cacheKey, QByteArray("{\"jurisdictions\": [], \"suggested\": \"NG\"}"));
         PelmarJurisdictions store(*env.api, env.preferences);
         QVERIFY(store.list().isEmpty()); // no "default": the cache does not read
@@ -156,7 +156,7 @@ private slots:
     // A store that goes away while its load waits: the late reply is neither applied nor cached.
     void storeGoneBeforeTheReply()
     {
-        BookEnv env;
+        BookRig env;
         env.server.script("GET", path,
                           standin::Reply::json(reply({ruleBook("NG", "Nigeria")}, "NG")).after(300));
         auto store = std::make_unique<PelmarJurisdictions>(*env.api, env.preferences);
@@ -170,7 +170,7 @@ private slots:
     // Unicode scalar order after canonical composition, case-sensitive, stable for equal names.
     void sortedByName()
     {
-        BookEnv env;
+        BookRig env;
         const QString decomposed = QStringLiteral("A\u030Angstr\u00F6m");   // composes to U+00C5
         const QString ligature = QStringLiteral("\uFB01nance");              // U+FB01: stays as it is
         const QString astral = QString::fromUcs4(U"\U0001D49Clpha");        // beyond the BMP
@@ -186,7 +186,7 @@ private slots:
 
     void lookups()
     {
-        BookEnv env;
+        BookRig env;
         PelmarJurisdictions store(*env.api, env.preferences);
         store.apply(json::decode<PelmarJurisdictionsResponse>(
             reply({ruleBook("ZA", "South Africa"), ruleBook("NG", "Nigeria"), ruleBook("KE", "Kenya")}, "NG", QStringLiteral("ZA")),

@@ -1,21 +1,9 @@
 #pragma once
-#include "FakeClock.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
-#include "book/OpenBook.h"
+#include "BookRig.h"
 #include "book/PelmarJurisdictions.h"
-#include "net/PelmarAPI.h"
-#include "net/TokenStorage.h"
-#include "platform/AppEvents.h"
-#include "routes/Routes.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <memory>
 
 namespace companytest {
 
@@ -30,28 +18,12 @@ inline QJsonObject company(const QString& id, const QString& name, const QJsonOb
 
 // The company-book client, the rule books and the notifications, wired to an in-process stand-in that serves the
 // company page's routes over a book of two companies.
-struct CompanyEnv {
-    standin::StandIn server;
-    MemoryPreferences preferences;
-    MemorySecretStore secrets;
-    AppEvents events;
-    FakeClock clock;
-    FakeSessionRefresher refresher;
-    QNetworkAccessManager network;
-    TokenStorage tokens{secrets, preferences};
-    OpenBook book{preferences, events};
-    std::unique_ptr<PelmarAPI> api;
+struct CompanyEnv : BookRig {
     std::unique_ptr<PelmarJurisdictions> jurisdictions;
 
     CompanyEnv()
     {
-        standin::installBookRoutes(server);
         standin::installCompanyPageRoutes(server);
-        if (!server.start())
-            qFatal("stand-in did not start");
-        refresher.result = false;
-        tokens.setTokens(QStringLiteral("session-token"));
-        api = std::make_unique<PelmarAPI>(network, server.baseUrl(), tokens, clock, book, refresher);
         jurisdictions = std::make_unique<PelmarJurisdictions>(*api, preferences);
         const QJsonObject ngFacts{{"country", QJsonObject{{"value", "NG"}}},
                                   {"rc_number", QJsonObject{{"value", "1234567"}, {"source", "cac"}}},

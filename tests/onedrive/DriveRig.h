@@ -1,42 +1,17 @@
 #pragma once
+#include "BrowserOpener.h"
 #include "FakeClock.h"
 #include "MemorySecretStore.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "onedrive/OneDrive.h"
-#include "platform/UrlOpener.h"
 #include "routes/OneDriveRoutes.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QUrlQuery>
-
-// Stands in for the browser: records what it was asked to open and, when following, visits the page and follows
-// the fake identity platform's redirect back to the loopback listener.
-class BrowserOpener final : public UrlOpener {
-public:
-    QList<QUrl> opened;
-    bool follow = true;
-
-protected:
-    bool launch(const QUrl& url) override
-    {
-        opened.append(url);
-        if (!follow)
-            return true;
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = m_network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        return true;
-    }
-
-private:
-    QNetworkAccessManager m_network;
-};
 
 // A OneDrive client against the stand-in's fake identity platform and drive, with memory secrets and a fixed clock.
 struct DriveRig {

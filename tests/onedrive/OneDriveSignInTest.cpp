@@ -216,6 +216,21 @@ private Q_SLOTS:
         QCOMPARE(slowDrive.signInPort(), quint16(0));
     }
 
+    // The client goes while the browser is out: the waiting sign-in ends quietly instead of waiting for good.
+    void clientGoneWhileTheBrowserIsOut()
+    {
+        DriveRig rig;
+        rig.opener.follow = false;
+        OneDrive& drive = rig.make();
+        SignInRun run;
+        auto task = runSignIn(drive, run);
+        QTRY_COMPARE(rig.opener.opened.size(), 1);
+        QVERIFY(drive.connecting());
+        rig.drive.reset();
+        QTRY_VERIFY(run.done);
+        QVERIFY(!run.error);
+    }
+
     void pageMarkup()
     {
         QCOMPARE(LoopbackSignIn::page(false, QStringLiteral("a <script>&x")),

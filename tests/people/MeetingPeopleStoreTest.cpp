@@ -152,6 +152,30 @@ private Q_SLOTS:
         QVERIFY(!editorStore.holding() && !editorStore.polling());
     }
 
+    // Ending waits for a renewal still out; when the store goes meanwhile, the wait ends with it and sends nothing.
+    void endingWhileARenewalIsOutEndsWhenTheStoreGoes()
+    {
+        Rig rig;
+        standin::setMeetingSharing(rig.f.server, "m1", sharing({person("u-t", "Tunde Bello")}));
+        auto store = std::make_unique<MeetingPeopleStore>(*rig.f.minutes, MeetingPeopleTiming{10s, 5ms});
+        store->open(QStringLiteral("m1"));
+        QTRY_VERIFY(store->data().has_value());
+        QVERIFY(await(store->beginEditing()));
+        const int sent = rig.count("POST", "/history/m1/lock");
+        rig.f.server.script("POST", "/history/m1/lock", Reply::empty(204).after(10000));
+        QTRY_VERIFY(rig.count("POST", "/history/m1/lock") > sent); // the held renewal is out
+
+        bool ended = false;
+        auto ending = [](MeetingPeopleStore* from, bool& done) -> QCoro::Task<void> {
+            co_await from->endEditing();
+            done = true;
+        }(store.get(), ended);
+        QVERIFY(!ended);
+        store.reset();
+        QTRY_VERIFY(ended);
+        QCOMPARE(rig.count("DELETE", "/history/m1/lock"), 0);
+    }
+
     void signedOutLockAttemptShowsTheClientText()
     {
         Rig rig;

@@ -15,6 +15,8 @@
 #include "app/views/RecordingMenu.h"
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
+#include "library/HistoryList.h"
+#include "library/views/DeskHistory.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/views/MeetingPage.h"
 #include "auth/AuthService.h"
@@ -28,11 +30,11 @@
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 #include "ui/DeskDialogs.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QLabel>
 #include <memory>
 #include <QTabWidget>
@@ -50,18 +52,12 @@ struct ScreenWorld {
 
     explicit ScreenWorld(bool signedIn = true, bool consentSeen = true)
     {
-        AppServicesOptions options;
-        options.apiBase = Screens::apiBase();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-app");
-        options.secrets = std::make_unique<MemorySecretStore>();
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("app"));
         auto preferences = std::make_unique<MemoryPreferences>();
         prefs = preferences.get();
         if (consentSeen)
             prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
         options.preferences = std::move(preferences);
-        options.clock = std::make_unique<FakeClock>();
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
-        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
         auto fakeCapture = std::make_unique<FakeLiveCaptureService>();
         capture = fakeCapture.get();
         options.capture = std::move(fakeCapture);
@@ -69,10 +65,7 @@ struct ScreenWorld {
         services = std::make_unique<AppServices>(std::move(options));
         model = &services->model();
         if (signedIn) {
-            services->tokens().setTokens(QStringLiteral("screens"));
-            services->auth().setState(AuthState::authenticated(AuthUser{QStringLiteral("demo-user"),
-                                                                        QStringLiteral("dana@boardlyn.test"),
-                                                                        QStringLiteral("Dana Demo"), true}));
+            Screens::signInDemo(*services);
         } else {
             services->auth().setState(AuthState::loading());
         }
@@ -109,7 +102,7 @@ RootScreens doubles(ScreenWorld& w)
 }
 
 // The main window as the app builds it, with the real pages, in one section or on one meeting; shown until what it
-// loads from the stand-in has arrived (at most two seconds: the screens tool renders one screen at a time).
+// loads from the stand-in has arrived: the shell's history, the history page's own list, the meeting.
 QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt)
 {
     ScreenWorld& w = world();
@@ -123,23 +116,16 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
     const auto ready = [view, model, meeting] {
         if (!model->historyLoaded())
             return false;
+        for (const DeskHistory* history : view->findChildren<DeskHistory*>()) {
+            if (!history->list().loadedKey() || history->list().loading())
+                return false;
+        }
         if (!meeting)
             return true;
         auto* page = view->findChild<MeetingPage*>();
         return page && page->model().result().has_value();
     };
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (ready())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    // One more turn for the lists that load after the shell's own history.
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
+    Screens::settle(ready, "the shell's pages");
     view->hide();
     return view;
 }

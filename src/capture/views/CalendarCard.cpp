@@ -90,15 +90,7 @@ void CalendarCard::sync()
     if (m_drawn && *m_drawn == status)
         return;
     m_drawn = status;
-    if (m_content) {
-        m_host->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget;
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(10)));
+    QVBoxLayout* column = renewCardContent(m_host, m_content, 10);
     m_spinner = !status;
     m_hint = false;
     m_names.clear();

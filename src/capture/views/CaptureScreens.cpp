@@ -20,12 +20,12 @@
 #include "platform/Clock.h"
 #include "routes/Routes.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Motion.h"
 #include "ui/Segmented.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -85,11 +85,7 @@ MeetingsView* loaded(CaptureWorld& w, MeetingsView* view, QSize size = QSize(113
 {
     view->resize(size);
     view->show();
-    QDeadlineTimer deadline(5000);
-    while (!w.services->meetings().isLoaded() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
+    Screens::settle([&w] { return w.services->meetings().isLoaded(); }, "the meetings");
     return view;
 }
 

@@ -138,15 +138,7 @@ void UpcomingCard::sync()
         return;
     m_drawn = now;
 
-    if (m_content) {
-        m_contentHost->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget;
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(10)));
+    QVBoxLayout* column = renewCardContent(m_contentHost, m_content, 10);
     m_labels.clear();
     m_emptyDetail.clear();
     m_spinner = false;

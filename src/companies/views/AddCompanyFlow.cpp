@@ -20,6 +20,7 @@
 #include "ui/PmCountrySelect.h"
 #include "ui/PmField.h"
 #include "ui/PmSheet.h"
+#include "ui/RoundedBlock.h"
 #include "ui/Segmented.h"
 
 #include <QGridLayout>
@@ -33,33 +34,9 @@ namespace {
 const QColor kAmberText(0xB4, 0x53, 0x09);
 const QColor kAmberFill(0xFE, 0xF3, 0xC7);
 
-// A plain rounded block (placeholders, notices, chips, record panel).
-class Block : public QWidget {
-public:
-    Block(QColor fill, std::optional<QColor> border, qreal radius, QWidget* parent)
-        : QWidget(parent), m_fill(fill), m_border(border), m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_border ? QPen(*m_border, 1) : Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(m_radius), pt(m_radius));
-    }
-
-private:
-    QColor m_fill;
-    std::optional<QColor> m_border;
-    qreal m_radius;
-};
-
 QWidget* notice(const QString& text, QColor color, QColor fill, QWidget* parent)
 {
-    auto* block = new Block(fill, std::nullopt, 10, parent);
+    auto* block = new RoundedBlock(fill, std::nullopt, 10, parent);
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(int(pt(12)), int(pt(10)), int(pt(12)), int(pt(10)));
     layout->addWidget(kitWrapped(text, Fonts::figtree(13), color, 0, block));
@@ -143,7 +120,7 @@ public:
         texts->addWidget(kitLine(line, Fonts::figtree(12.5), Palette::muted, this));
         row->addLayout(texts, 1);
         if (hit.status == QStringLiteral("inactive")) {
-            auto* badge = new Block(Palette::fillSoft, std::nullopt, 6, this);
+            auto* badge = new RoundedBlock(Palette::fillSoft, std::nullopt, 6, this);
             badge->setFixedHeight(int(pt(20)));
             auto* badgeRow = new QHBoxLayout(badge);
             badgeRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
@@ -200,7 +177,7 @@ void AddCompanyFlow::rebuild()
     QWidget* next = nullptr;
     if (identity == QLatin1String("loading")) {
         auto* sheet = new PmSheet(QStringLiteral("Add a company"));
-        auto* placeholder = new Block(Palette::fillSoft, std::nullopt, 14, sheet);
+        auto* placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, 14, sheet);
         placeholder->setFixedHeight(int(pt(68)));
         sheet->addContent(placeholder);
         next = sheet;
@@ -274,7 +251,7 @@ QWidget* AddCompanyFlow::buildFind()
     column->addWidget(error);
     sheet->addContent(search);
 
-    auto* hitsBox = new Block(Palette::white, Palette::line, 12, sheet);
+    auto* hitsBox = new RoundedBlock(Palette::white, Palette::line, 12, sheet);
     hitsBox->setObjectName(QStringLiteral("Hits"));
     auto* hitsColumn = new QVBoxLayout(hitsBox);
     hitsColumn->setContentsMargins(0, 0, 0, 0);
@@ -323,7 +300,7 @@ QWidget* AddCompanyFlow::buildFind()
             }
             for (qsizetype i = 0; i < hits.size(); ++i) {
                 if (i > 0) {
-                    auto* rule = new Block(Palette::fill, std::nullopt, 0, hitsBox);
+                    auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, hitsBox);
                     rule->setFixedHeight(1);
                     hitsColumn->addWidget(rule);
                 }
@@ -369,14 +346,14 @@ QWidget* AddCompanyFlow::buildDetails()
     QPointer<AddCompanyFlow> self(this);
 
     if (confirm) {
-        auto* panel = new Block(Palette::canvas, Palette::line, 14, sheet);
+        auto* panel = new RoundedBlock(Palette::canvas, Palette::line, 14, sheet);
         panel->setObjectName(QStringLiteral("RecordPanel"));
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(int(pt(16)), int(pt(16)), int(pt(16)), int(pt(16)));
         column->setSpacing(int(pt(12)));
         auto* head = new QHBoxLayout;
         head->setSpacing(int(pt(12)));
-        auto* tile = new Block(Palette::cobaltSoft, std::nullopt, 10, panel);
+        auto* tile = new RoundedBlock(Palette::cobaltSoft, std::nullopt, 10, panel);
         tile->setFixedSize(int(pt(40)), int(pt(40)));
         auto* tileLayout = new QHBoxLayout(tile);
         tileLayout->setContentsMargins(0, 0, 0, 0);
@@ -390,7 +367,7 @@ QWidget* AddCompanyFlow::buildDetails()
         const QString number = model->recordHas(QStringLiteral("rc_number")) ? model->recordFact(QStringLiteral("rc_number")) : model->rc();
         titles->addWidget(kitLine(j.number.shortName + QLatin1Char(' ') + number, Fonts::figtree(13), Palette::muted, panel));
         head->addLayout(titles, 1);
-        auto* chip = new Block(Palette::tealSoft, std::nullopt, 6, panel);
+        auto* chip = new RoundedBlock(Palette::tealSoft, std::nullopt, 6, panel);
         chip->setFixedHeight(int(pt(20)));
         auto* chipRow = new QHBoxLayout(chip);
         chipRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);

@@ -20,12 +20,13 @@
 #include "companies/views/IncorporationSheet.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
 #include "ui/PmField.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -41,21 +42,13 @@ struct CompaniesWorld {
 
     CompaniesWorld()
     {
-        AppServicesOptions options;
-        options.apiBase = Screens::apiBase();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-companies");
-        options.secrets = std::make_unique<MemorySecretStore>();
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("companies"));
         auto preferences = std::make_unique<MemoryPreferences>();
         prefs = preferences.get();
         prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
         options.preferences = std::move(preferences);
-        options.clock = std::make_unique<FakeClock>();
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
-        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
         services = std::make_unique<AppServices>(std::move(options));
-        services->tokens().setTokens(QStringLiteral("screens"));
-        services->auth().setState(AuthState::authenticated(
-            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+        Screens::signInDemo(*services);
     }
 };
 
@@ -64,34 +57,14 @@ CompaniesWorld& world()
     return *new CompaniesWorld; // lives as long as the screen tool
 }
 
-// Runs the event loop until `done` holds (replies from the stand-in), at most a few seconds.
-void settle(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-// A dialog on the dimmed window colour, as the dialog layer shows it.
-QWidget* onBackdrop(QWidget* dialog)
-{
-    auto* backdrop = new QWidget;
-    backdrop->setAutoFillBackground(true);
-    QPalette pal = backdrop->palette();
-    pal.setColor(QPalette::Window, QColor(0x6E, 0x76, 0x80));
-    backdrop->setPalette(pal);
-    auto* layout = new QVBoxLayout(backdrop);
-    layout->setContentsMargins(40, 40, 40, 40);
-    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
-    return backdrop;
-}
-
 DeskCompaniesPage* page(CompaniesWorld& w)
 {
     auto* page = new DeskCompaniesPage(*w.services, w.dialogs);
-    settle([&w, page] { return w.services->companies().loaded() && page->list() && !page->list()->model().shared().isEmpty(); });
+    Screens::settle(
+        [&w, page] {
+            return w.services->companies().loaded() && page->list() && !page->list()->model().shared().isEmpty();
+        },
+        "the companies list");
     return page;
 }
 
@@ -109,7 +82,7 @@ AddCompanyFlow* flow(CompaniesWorld& w, const QString& country)
     w.prefs->setValue(PelmarJurisdictions::lastKey, country);
     auto* flow = new AddCompanyFlow(*w.services, [](const QString&) {});
     flow->start();
-    settle([flow] { return !flow->model().country().isEmpty(); });
+    Screens::settle([flow] { return !flow->model().country().isEmpty(); }, "the add-company country");
     return flow;
 }
 
@@ -133,7 +106,7 @@ BOARDLYN_SCREEN("companies-empty", [] {
     // A shared book that holds no company yet.
     w.services->openBook().save(PelmarOpenBook{QStringLiteral("owner-empty"), QStringLiteral("Ife Obi"), std::nullopt, QStringLiteral("editor")});
     auto* p = new DeskCompaniesPage(*w.services, w.dialogs);
-    settle([&w] { return w.services->companies().loaded(); });
+    Screens::settle([&w] { return w.services->companies().loaded(); }, "the empty book");
     return p;
 }, QSize(1100, 640))
 BOARDLYN_SCREEN("companies-add-find", [] {
@@ -142,32 +115,33 @@ BOARDLYN_SCREEN("companies-add-find", [] {
     f->findStep()->setMode(QStringLiteral("name"));
     f->findStep()->setTerm(QStringLiteral("Harbour"));
     f->findStep()->search();
-    settle([f] { return f->findStep() && f->findStep()->hits().has_value(); });
-    return onBackdrop(f);
+    Screens::settle([f] { return f->findStep() && f->findStep()->hits().has_value(); }, "the registry hits");
+    return Screens::onBackdrop(f);
 }, QSize(660, 700))
 BOARDLYN_SCREEN("companies-add-confirm", [] {
     CompaniesWorld& w = world();
     AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
     f->findStep()->lookup(QStringLiteral("RC 345678"));
-    settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); });
-    return onBackdrop(f);
+    Screens::settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); },
+                    "the looked-up company");
+    return Screens::onBackdrop(f);
 }, QSize(660, 760))
 BOARDLYN_SCREEN("companies-add-manual", [] {
     CompaniesWorld& w = world();
     AddCompanyFlow* f = flow(w, QStringLiteral("ZA"));
-    settle([f] { return f->detailsStep() != nullptr; });
+    Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
     f->detailsStep()->setName(QStringLiteral("Protea Advisory"));
     f->detailsStep()->setRcManual(QStringLiteral("2019/12"));
-    return onBackdrop(f);
+    return Screens::onBackdrop(f);
 }, QSize(660, 1000))
 BOARDLYN_SCREEN("companies-add-document", [] {
     CompaniesWorld& w = world();
     AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
     f->model().enterManually();
-    settle([f] { return f->detailsStep() != nullptr; });
+    Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
     f->detailsStep()->readDocument(writeFile(QStringLiteral("status-report.pdf"), "%PDF-1.4 demo"));
-    settle([f] { return !f->detailsStep()->docName().isEmpty(); });
-    return onBackdrop(f);
+    Screens::settle([f] { return !f->detailsStep()->docName().isEmpty(); }, "the read document");
+    return Screens::onBackdrop(f);
 }, QSize(660, 1100))
 BOARDLYN_SCREEN("companies-import-preview", [] {
     CompaniesWorld& w = world();
@@ -179,14 +153,14 @@ BOARDLYN_SCREEN("companies-import-preview", [] {
                                     ",RC 55,,,\n"
                                     "Umoja Logistics,,,public_company,2011-10-01\n"
                                     "Sable Ventures Ltd,RC 882200,NG,private,2020-02-29\n"));
-    settle([sheet] { return sheet->model().rows().has_value(); });
-    return onBackdrop(sheet);
+    Screens::settle([sheet] { return sheet->model().rows().has_value(); }, "the import preview");
+    return Screens::onBackdrop(sheet);
 }, QSize(820, 760))
 BOARDLYN_SCREEN("companies-incorporation", [] {
     CompaniesWorld& w = world();
     auto* sheet = new IncorporationSheet(*w.services);
     sheet->start();
-    settle([sheet] { return !sheet->model().country().isEmpty(); });
+    Screens::settle([sheet] { return !sheet->model().country().isEmpty(); }, "the incorporation country");
     sheet->model().setName(QStringLiteral("Sunbird Media Ltd"));
-    return onBackdrop(sheet);
+    return Screens::onBackdrop(sheet);
 }, QSize(660, 620))

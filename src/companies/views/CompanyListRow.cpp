@@ -5,6 +5,7 @@
 #include "companies/CompanyText.h"
 #include "companies/views/StandingPill.h"
 #include "ui/DSIcon.h"
+#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -245,56 +246,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const bool hover = option.state & QStyle::State_MouseOver;
 
     // The block's card: rounded at its first and last row, a hairline of `fill` between rows.
-    QPainterPath card;
-    const qreal r = pt(kRadius);
-    const QRectF box = col.adjusted(0.5, first ? 0.5 : 0, -0.5, last ? -0.5 : 0);
-    card.moveTo(box.left(), box.top() + (first ? r : 0));
-    if (first) {
-        card.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-        card.lineTo(box.right() - r, box.top());
-        card.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-    } else {
-        card.lineTo(box.right(), box.top());
-    }
-    if (last) {
-        card.lineTo(box.right(), box.bottom() - r);
-        card.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
-        card.lineTo(box.left() + r, box.bottom());
-        card.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
-    } else {
-        card.lineTo(box.right(), box.bottom());
-        card.lineTo(box.left(), box.bottom());
-    }
-    card.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(hover ? Palette::canvas : Palette::white);
-    p.drawPath(card);
-    QPen border(Palette::line, 1);
-    p.setPen(border);
-    p.setBrush(Qt::NoBrush);
-    // Sides (and the rounded ends) in `line`; the top edge of a row below another is the divider in `fill`.
-    QPainterPath outline;
-    if (first) {
-        outline = card;
-    } else {
-        outline.moveTo(box.left(), box.top());
-        if (last) {
-            outline.lineTo(box.left(), box.bottom() - r);
-            outline.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
-            outline.lineTo(box.right() - r, box.bottom());
-            outline.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 270, 90);
-            outline.lineTo(box.right(), box.top());
-        } else {
-            outline.lineTo(box.left(), box.bottom());
-            outline.moveTo(box.right(), box.top());
-            outline.lineTo(box.right(), box.bottom());
-        }
-    }
-    p.drawPath(outline);
-    if (!first) {
-        p.setPen(QPen(Palette::fill, 1));
-        p.drawLine(QPointF(box.left() + 1, box.top() + 0.5), QPointF(box.right() - 1, box.top() + 0.5));
-    }
+    dsCardSlice(p, col, kRadius, first, last, hover ? Palette::canvas : Palette::white);
 
     const QRectF inner = col.adjusted(pt(16), pt(14), -pt(16), -pt(14));
     // Avatar.

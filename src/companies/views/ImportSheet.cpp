@@ -14,6 +14,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmSheet.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,29 +25,6 @@ namespace {
 
 const QColor kFlagged(0xFF, 0xFB, 0xEB);
 const QColor kRemark(0xB4, 0x53, 0x09);
-
-class Box : public QWidget {
-public:
-    Box(QColor fill, std::optional<QColor> border, qreal radius, QWidget* parent)
-        : QWidget(parent), m_fill(fill), m_border(border), m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_border ? QPen(*m_border, 1) : Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(m_radius), pt(m_radius));
-    }
-
-private:
-    QColor m_fill;
-    std::optional<QColor> m_border;
-    qreal m_radius;
-};
 
 class FileButton : public PlainPress {
 public:
@@ -104,7 +82,7 @@ ImportSheet::ImportSheet(AppServices& services, QWidget* parent)
     m_verify->setObjectName(QStringLiteral("VerifyCheck"));
     connect(m_verify, &CheckRow::toggled, m_model.get(), &ImportModel::setVerify);
     previewColumn->addWidget(m_verify);
-    m_rowsBox = new Box(Palette::white, Palette::line, 10, m_preview);
+    m_rowsBox = new RoundedBlock(Palette::white, Palette::line, 10, m_preview);
     m_rowsBox->setObjectName(QStringLiteral("PreviewRows"));
     auto* rowsColumn = new QVBoxLayout(m_rowsBox);
     rowsColumn->setContentsMargins(1, 1, 1, 1); // rows inside the border
@@ -113,7 +91,7 @@ ImportSheet::ImportSheet(AppServices& services, QWidget* parent)
     previewColumn->addWidget(m_rowsBox);
     sheet->addContent(m_preview);
 
-    m_result = new Box(Palette::cobaltSoft, std::nullopt, 10, sheet);
+    m_result = new RoundedBlock(Palette::cobaltSoft, std::nullopt, 10, sheet);
     auto* resultRow = new QVBoxLayout(m_result);
     resultRow->setContentsMargins(int(pt(12)), int(pt(12)), int(pt(12)), int(pt(12)));
     m_resultText = kitWrapped(QString(), Fonts::figtree(13), Palette::inkSoft, 0, m_result);
@@ -192,12 +170,12 @@ void ImportSheet::refresh()
     for (qsizetype i = 0; i < model.rows()->size(); ++i) {
         const PelmarImportRow& row = model.rows()->at(i);
         if (i > 0) {
-            auto* rule = new Box(Palette::fill, std::nullopt, 0, m_rowsBox);
+            auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, m_rowsBox);
             rule->setFixedHeight(1);
             column->addWidget(rule);
         }
         const bool flagged = ImportModel::isFlagged(row);
-        auto* line = new Box(flagged ? kFlagged : Palette::white, std::nullopt, 0, m_rowsBox);
+        auto* line = new RoundedBlock(flagged ? kFlagged : Palette::white, std::nullopt, 0, m_rowsBox);
         line->setObjectName(QStringLiteral("PreviewRow"));
         auto* lines = new QVBoxLayout(line);
         lines->setContentsMargins(int(pt(12)), int(pt(8)), int(pt(12)), int(pt(8)));

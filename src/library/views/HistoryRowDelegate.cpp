@@ -5,6 +5,7 @@
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
+#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -35,60 +36,6 @@ bool isHeadingOrEnd(const QModelIndex& index)
         return true;
     const Item item = itemOf(index);
     return item == Item::heading || item == Item::footer;
-}
-
-// One entry's slice of its section card: rounded at the section's first and last entry, sides in `line`, and a
-// `fill` rule above every entry but the first.
-void paintCardSlice(QPainter& p, const QRectF& col, bool first, bool last)
-{
-    const qreal r = pt(kRadius);
-    const QRectF box = col.adjusted(0.5, first ? 0.5 : 0, -0.5, last ? -0.5 : 0);
-    QPainterPath card;
-    card.moveTo(box.left(), box.top() + (first ? r : 0));
-    if (first) {
-        card.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-        card.lineTo(box.right() - r, box.top());
-        card.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-    } else {
-        card.lineTo(box.right(), box.top());
-    }
-    if (last) {
-        card.lineTo(box.right(), box.bottom() - r);
-        card.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
-        card.lineTo(box.left() + r, box.bottom());
-        card.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
-    } else {
-        card.lineTo(box.right(), box.bottom());
-        card.lineTo(box.left(), box.bottom());
-    }
-    card.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Palette::white);
-    p.drawPath(card);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Palette::line, 1));
-    QPainterPath outline;
-    if (first) {
-        outline = card;
-    } else {
-        outline.moveTo(box.left(), box.top());
-        if (last) {
-            outline.lineTo(box.left(), box.bottom() - r);
-            outline.arcTo(QRectF(box.left(), box.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
-            outline.lineTo(box.right() - r, box.bottom());
-            outline.arcTo(QRectF(box.right() - 2 * r, box.bottom() - 2 * r, 2 * r, 2 * r), 270, 90);
-            outline.lineTo(box.right(), box.top());
-        } else {
-            outline.lineTo(box.left(), box.bottom());
-            outline.moveTo(box.right(), box.top());
-            outline.lineTo(box.right(), box.bottom());
-        }
-    }
-    p.drawPath(outline);
-    if (!first) {
-        p.setPen(QPen(Palette::fill, 1));
-        p.drawLine(QPointF(box.left() + 1, box.top() + 0.5), QPointF(box.right() - 1, box.top() + 0.5));
-    }
 }
 
 // A capsule badge of `text` ending at `right`, centred on `midY`.
@@ -205,7 +152,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QAbstractItemModel* model = index.model();
         const bool first = isHeadingOrEnd(model->index(index.row() - 1, 0));
         const bool last = isHeadingOrEnd(model->index(index.row() + 1, 0));
-        paintCardSlice(p, col, first, last);
+        dsCardSlice(p, col, kRadius, first, last, Palette::white);
         if (item == Item::row)
             paintRow(p, col, index);
         else

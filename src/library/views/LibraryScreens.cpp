@@ -20,10 +20,11 @@
 #include "net/TokenStorage.h"
 #include "routes/Routes.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 #include "ui/DeskDialogs.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -47,39 +48,23 @@ struct LibraryWorld {
         if (failing)
             server.script("GET", QStringLiteral("/history"),
                           standin::Reply::detail(503, QStringLiteral("The service is busy. Try again shortly.")), 100);
-        AppServicesOptions options;
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("library"));
         options.apiBase = server.baseUrl();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-library");
-        options.secrets = std::make_unique<MemorySecretStore>();
         auto preferences = std::make_unique<MemoryPreferences>();
         preferences->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
         options.preferences = std::move(preferences);
         options.clock = std::move(clock);
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
-        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
         auto session = std::make_unique<FakeTranscriptionSession>();
         job = session.get();
         options.transcription = std::move(session);
         services = std::make_unique<AppServices>(std::move(options));
-        services->tokens().setTokens(QStringLiteral("screens"));
-        services->auth().setState(AuthState::authenticated(AuthUser{
-            QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+        Screens::signInDemo(*services);
     }
 };
 
 LibraryWorld& world(int meetings = 210, bool failing = false)
 {
     return *new LibraryWorld(meetings, failing); // lives as long as the screen tool
-}
-
-// Runs the event loop until `done` holds (replies from the stand-in), at most a few seconds.
-void settle(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
 }
 
 DeskHistory* historyPage(LibraryWorld& w, bool waitForList = true)
@@ -89,28 +74,15 @@ DeskHistory* historyPage(LibraryWorld& w, bool waitForList = true)
     page->resize(1132, 860);
     page->show();
     if (waitForList)
-        settle([page] { return page->list().loadedKey().has_value() && !page->list().loading(); });
+        Screens::settle([page] { return page->list().loadedKey().has_value() && !page->list().loading(); },
+                        "the history");
     return page;
-}
-
-// A dialog on the dimmed window colour, as the dialog layer shows it.
-QWidget* onBackdrop(QWidget* dialog)
-{
-    auto* backdrop = new QWidget;
-    backdrop->setAutoFillBackground(true);
-    QPalette pal = backdrop->palette();
-    pal.setColor(QPalette::Window, QColor(0x6E, 0x76, 0x80));
-    backdrop->setPalette(pal);
-    auto* layout = new QVBoxLayout(backdrop);
-    layout->setContentsMargins(40, 40, 40, 40);
-    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
-    return backdrop;
 }
 
 DeskHome* homePage(LibraryWorld& w)
 {
     auto* page = new DeskHome(*w.services, [] {});
-    settle([&w] { return w.services->model().historyLoaded(); });
+    Screens::settle([&w] { return w.services->model().historyLoaded(); }, "the recent meetings");
     return page;
 }
 
@@ -137,14 +109,15 @@ BOARDLYN_SCREEN("library-history-error", [] { return historyPage(world(0, true))
 BOARDLYN_SCREEN("library-history-filtered", [] {
     DeskHistory* page = historyPage(world());
     page->list().setKind(QStringLiteral("board"));
-    settle([page] { return !page->list().loading(); });
+    Screens::settle([page] { return !page->list().loading(); }, "the filtered history");
     return page;
 }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-searching", [] {
     DeskHistory* page = historyPage(world());
     page->searchField()->setText(QStringLiteral("quarterly pension review"));
     page->list().setSearchText(page->searchField()->text());
-    settle([page] { return page->list().query() == page->searchField()->text() && !page->list().loading(); });
+    Screens::settle([page] { return page->list().query() == page->searchField()->text() && !page->list().loading(); },
+                    "the search results");
     return page;
 }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-job", [] {
@@ -161,21 +134,21 @@ BOARDLYN_SCREEN("library-history-delete", [] {
     LibraryWorld& w = world();
     DeskHistory* page = historyPage(w);
     page->hide();
-    return onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
+    return Screens::onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
 }, QSize(760, 420))
 BOARDLYN_SCREEN("library-save-sheet", [] {
     LibraryWorld& w = world();
     NativeTranscriptionResult result;
     result.jobID = QStringLiteral("job-1");
     result.filename = QStringLiteral("in_person_board.m4a");
-    return onBackdrop(new SaveMeetingSheet(w.services->history(),
+    return Screens::onBackdrop(new SaveMeetingSheet(w.services->history(),
                                            {result, QStringLiteral("Board meeting"), QString(), QString(),
                                             std::nullopt, std::nullopt},
                                            {}));
 }, QSize(760, 620))
 BOARDLYN_SCREEN("library-save-sheet-update", [] {
     LibraryWorld& w = world();
-    return onBackdrop(new SaveMeetingSheet(
+    return Screens::onBackdrop(new SaveMeetingSheet(
         w.services->history(),
         {{}, QStringLiteral("Audit committee"), QStringLiteral("Northwind Trust"),
          QStringLiteral("Quorum present.\nTwo apologies received.\nNext meeting in March."), std::nullopt,

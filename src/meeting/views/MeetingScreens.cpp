@@ -12,10 +12,10 @@
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace {
 struct MeetingWorld {
@@ -23,15 +23,7 @@ struct MeetingWorld {
 
     MeetingWorld()
     {
-        AppServicesOptions options;
-        options.apiBase = Screens::apiBase();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-meeting");
-        options.secrets = std::make_unique<MemorySecretStore>();
-        options.preferences = std::make_unique<MemoryPreferences>();
-        options.clock = std::make_unique<FakeClock>();
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
-        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
-        services = std::make_unique<AppServices>(std::move(options));
+        services = std::make_unique<AppServices>(Screens::demoOptions(QStringLiteral("meeting")));
         services->tokens().setTokens(QStringLiteral("screens"));
     }
 };
@@ -144,20 +136,11 @@ Built build(MeetingRef ref, bool withLayout = false, bool team = false)
     return built;
 }
 
-// Lets the page load what it shows: the screens tool renders one screen at a time, so a short nested loop is the
-// simple way to wait here (never in the app).
-void settle(MeetingPage* page, std::function<bool()> ready)
+// Lets the page load what it shows, shown as it loads in the app.
+void settle(MeetingPage* page, const std::function<bool()>& ready, const char* what)
 {
     page->show();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (ready())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-    loop.exec();
+    Screens::settle(ready, what);
     page->hide();
 }
 
@@ -165,7 +148,7 @@ QWidget* loaded(MeetingTab tab, std::function<void(Built&)> tweak = {}, bool wit
 {
     Built built = build({std::nullopt, sample(), QStringLiteral("Board meeting, January"), meetingTabText(tab).toLower()},
                         withLayout);
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
     if (tweak)
         tweak(built);
     return built.page;
@@ -180,7 +163,7 @@ BOARDLYN_SCREEN("meeting-actions", [] { return loaded(MeetingTab::actions); }, k
 BOARDLYN_SCREEN("meeting-actions-empty", [] {
     Built built = build({std::nullopt, [] { auto r = sample(); r.actionItems.clear(); r.summary.reset(); return r; }(),
                          QStringLiteral("Committee call"), QStringLiteral("actions")});
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
     return static_cast<QWidget*>(built.page);
 }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-empty", [] { return loaded(MeetingTab::minutes); }, kPage)
@@ -213,22 +196,20 @@ BOARDLYN_SCREEN("meeting-editor", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
         built.session->setText(kMinutes);
         built.page->state().edit();
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
+        Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
     });
 }, kPage)
 BOARDLYN_SCREEN("meeting-shared", [] {
     Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
                          QStringLiteral("summary")});
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
     built.people->setData(sharedPeople(QStringLiteral("edit"), true));
     return static_cast<QWidget*>(built.page);
 }, kPage)
 BOARDLYN_SCREEN("meeting-actions-assign", [] {
     Built built = build({QStringLiteral("m-team"), sample(), QStringLiteral("Board meeting, January"),
                          QStringLiteral("actions")}, false, true);
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
     built.people->setData(sharedPeople(QStringLiteral("owner"), false));
     built.people->setAssignees({{QStringLiteral("u-grace"), QStringLiteral("Grace Lee")},
                                 {QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello")}});
@@ -248,7 +229,7 @@ BOARDLYN_SCREEN("meeting-minutes-letterhead", [] {
                                           QStringLiteral("12 Marina Road, Lagos \u00B7 RC 123456")};
     data.letterhead.preview = preview;
     s.minutesLayout().setLayout(data);
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); });
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
     built.session->setText(kMinutes);
     return static_cast<QWidget*>(built.page);
 }, kPage)
@@ -258,6 +239,6 @@ BOARDLYN_SCREEN("meeting-loading", [] {
 }, kPage)
 BOARDLYN_SCREEN("meeting-error", [] {
     Built built = build({QStringLiteral("no-such-meeting"), std::nullopt, std::nullopt, std::nullopt});
-    settle(built.page, [page = built.page] { return page->model().loadError().has_value(); });
+    settle(built.page, [page = built.page] { return page->model().loadError().has_value(); }, "the load error");
     return static_cast<QWidget*>(built.page);
 }, kPage)

@@ -48,24 +48,20 @@ void LayoutFiles::setBusy(bool busy)
     Q_EMIT changed();
 }
 
-QCoro::Task<void> LayoutFiles::inspectTemplate(QString filePath)
+template <typename Reply>
+QCoro::Task<void> LayoutFiles::inspect(std::function<QCoro::Task<Reply>()> start, std::function<void(Reply&&)> keep)
 {
-    if (QFileInfo(filePath).suffix().toLower() != QLatin1String("docx")) {
-        setError(wordFileText);
-        co_return;
-    }
     QPointer<LayoutFiles> self(this);
     const Generation::Ticket ticket = m_inspections.next();
     m_error.clear();
     setBusy(true);
     Q_EMIT changed();
     try {
-        QCoro::Task<minutes::TemplateLookOut> inspecting = minutes::inspectTemplate(m_api, filePath);
-        minutes::TemplateLookOut reply = co_await inspecting;
+        QCoro::Task<Reply> inspecting = start();
+        Reply reply = co_await inspecting;
         if (!self || !m_inspections.isCurrent(ticket))
             co_return;
-        m_templateFile = filePath;
-        m_templateLook = std::move(reply.look);
+        keep(std::move(reply));
     } catch (const std::exception& error) {
         if (!self || !m_inspections.isCurrent(ticket))
             co_return;
@@ -75,25 +71,28 @@ QCoro::Task<void> LayoutFiles::inspectTemplate(QString filePath)
     Q_EMIT changed();
 }
 
+QCoro::Task<void> LayoutFiles::inspectTemplate(QString filePath)
+{
+    if (QFileInfo(filePath).suffix().toLower() != QLatin1String("docx")) {
+        setError(wordFileText);
+        co_return;
+    }
+    QCoro::Task<void> inspecting = inspect<minutes::TemplateLookOut>(
+        [this, filePath] { return minutes::inspectTemplate(m_api, filePath); },
+        [this, filePath](minutes::TemplateLookOut&& reply) {
+            m_templateFile = filePath;
+            m_templateLook = std::move(reply.look);
+        });
+    co_await inspecting;
+}
+
 QCoro::Task<void> LayoutFiles::inspectLetterhead(QString filePath)
 {
-    QPointer<LayoutFiles> self(this);
-    const Generation::Ticket ticket = m_inspections.next();
-    m_error.clear();
-    setBusy(true);
-    Q_EMIT changed();
-    try {
-        QCoro::Task<minutes::LetterheadViewOut> inspecting = minutes::inspectLetterhead(m_api, filePath);
-        minutes::LetterheadViewOut reply = co_await inspecting;
-        if (!self || !m_inspections.isCurrent(ticket))
-            co_return;
-        m_letterheadFile = filePath;
-        m_letterheadView = std::move(reply.view);
-    } catch (const std::exception& error) {
-        if (!self || !m_inspections.isCurrent(ticket))
-            co_return;
-        m_error = failureText(error);
-    }
-    m_busy = false;
-    Q_EMIT changed();
+    QCoro::Task<void> inspecting = inspect<minutes::LetterheadViewOut>(
+        [this, filePath] { return minutes::inspectLetterhead(m_api, filePath); },
+        [this, filePath](minutes::LetterheadViewOut&& reply) {
+            m_letterheadFile = filePath;
+            m_letterheadView = std::move(reply.view);
+        });
+    co_await inspecting;
 }

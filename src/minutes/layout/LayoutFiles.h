@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class MinutesAPI;
@@ -41,6 +42,9 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool busy);
+    // Runs one inspection as the latest: `keep` takes its reply unless a newer pick came meanwhile.
+    template <typename Reply>
+    QCoro::Task<void> inspect(std::function<QCoro::Task<Reply>()> start, std::function<void(Reply&&)> keep);
 
     MinutesAPI& m_api;
     std::optional<QString> m_templateFile;

@@ -9,12 +9,12 @@
 #include "platform/Detached.h"
 #include "routes/OneDriveRoutes.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -24,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void settle(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 enum class Start { fresh, connected, refused, unconfigured };
 
@@ -69,7 +62,7 @@ struct DriveWorld {
                                                            dir.filePath(QStringLiteral("OneDrive")),
                                                            dir.filePath(QStringLiteral("OneDrive.json"))});
         drive->setAppUser(QStringLiteral("demo-user"));
-        settle([this] { return drive->restored(); });
+        Screens::settle([this] { return drive->restored(); }, "the OneDrive start-up reads");
     }
 
     static void write(const QString& path, const QByteArray& bytes)
@@ -131,9 +124,9 @@ QWidget* opened(Shown shown)
 {
     shown.window->resize(1000, 620);
     shown.window->show();
-    QApplication::processEvents();
+    Screens::idle();
     shown.host->binding().setOpen(true);
-    QApplication::processEvents();
+    Screens::idle();
     return shown.window;
 }
 
@@ -142,7 +135,7 @@ Shown connecting()
     Shown shown = editorHeader(Start::fresh);
     OneDrive* drive = shown.world->drive.get();
     detached(drive, drive->signIn(), "screens sign-in");
-    settle([drive] { return drive->connecting(); });
+    Screens::settle([drive] { return drive->connecting(); }, "the OneDrive sign-in");
     return shown;
 }
 
@@ -151,7 +144,7 @@ Shown notUpdated()
     Shown shown = editorHeader(Start::refused);
     OneDrive* drive = shown.world->drive.get();
     drive->save(QStringLiteral("meeting-1"), QStringLiteral("Board meeting: March"), QByteArray("PK-minutes"));
-    settle([drive] { return drive->needsSignIn(); });
+    Screens::settle([drive] { return drive->needsSignIn(); }, "the refused OneDrive save");
     return shown;
 }
 

@@ -6,8 +6,8 @@
 #include "people/sharing/SharingCalls.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 const QString MeetingPeopleStore::kFreeNoteTail = QStringLiteral(" has finished editing. You can edit the minutes now.");
@@ -192,8 +192,10 @@ QCoro::Task<void> MeetingPeopleStore::endEditing()
     QPointer<MeetingPeopleStore> self(this);
     // A renewal still on its way would take the lock again after the release.
     const std::chrono::milliseconds renewalWait(MinutesAPI::timeout);
-    while (self && m_renewing > 0)
-        co_await qCoro(this, &MeetingPeopleStore::renewalEnded, renewalWait);
+    while (self && m_renewing > 0) {
+        SignalOrGone<MeetingPeopleStore> renewed(this, &MeetingPeopleStore::renewalEnded, renewalWait);
+        co_await renewed;
+    }
     if (!self)
         co_return;
     QCoro::Task<void> releasing = sendLock(m_api, "DELETE", lockPath());

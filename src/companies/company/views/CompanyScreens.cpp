@@ -11,13 +11,12 @@
 #include "companies/company/views/DeskCompanyPage.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -28,19 +27,11 @@ struct CompanyWorld {
 
     CompanyWorld()
     {
-        AppServicesOptions options;
-        options.apiBase = Screens::apiBase();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-company");
-        options.secrets = std::make_unique<MemorySecretStore>();
-        options.preferences = std::make_unique<MemoryPreferences>();
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("company"));
         // The demo book's deadlines fall in early 2026.
         options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0), QTimeZone::utc()));
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
-        options.filePanels = [](Preferences&) { return std::make_unique<FakeFilePanels>(); };
         services = std::make_unique<AppServices>(std::move(options));
-        services->tokens().setTokens(QStringLiteral("screens"));
-        services->auth().setState(AuthState::authenticated(
-            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+        Screens::signInDemo(*services);
     }
 };
 
@@ -52,10 +43,7 @@ CompanyWorld& world()
 // The page loads from the stand-in: wait (bounded) until its record has arrived.
 void waitForRecord(DeskCompanyPage* page)
 {
-    const QDeadlineTimer deadline(5000);
-    while (!page->model().detail() && !page->model().missing() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
+    Screens::settle([page] { return page->model().detail() || page->model().missing(); }, "the company record");
 }
 
 } // namespace

@@ -17,13 +17,13 @@
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,22 +36,14 @@ struct MinutesWorld {
 
     MinutesWorld()
     {
-        AppServicesOptions options;
-        options.apiBase = Screens::apiBase();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-minutes");
-        options.secrets = std::make_unique<MemorySecretStore>();
-        options.preferences = std::make_unique<MemoryPreferences>();
-        options.clock = std::make_unique<FakeClock>();
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("minutes"));
         options.filePanels = [this](Preferences&) {
             auto made = std::make_unique<FakeFilePanels>();
             panels = made.get();
             return made;
         };
         services = std::make_unique<AppServices>(std::move(options));
-        services->tokens().setTokens(QStringLiteral("screens"));
-        services->auth().setState(AuthState::authenticated(
-            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+        Screens::signInDemo(*services);
     }
 
     MeetingMinutes* meeting()
@@ -87,38 +79,14 @@ MinutesWorld& world()
     return *made;
 }
 
-// Waits for something the screen needs, a few seconds at most: the screens tool renders one screen at a time and
-// has nothing else to keep responsive, so a nested loop is the simple way to wait here (never in the app).
-void settle(const std::function<bool()>& ready, int ms = 4000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (ready())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QWidget* onBackdrop(QWidget* dialog)
 {
-    auto* host = new QWidget;
-    host->setAutoFillBackground(true);
-    QPalette palette = host->palette();
-    palette.setColor(QPalette::Window, Palette::fill);
-    host->setPalette(palette);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
-    return host;
+    return Screens::onBackdrop(dialog, Palette::fill, 24);
 }
 
 QWidget* getMinutes(bool combined)
 {
     MinutesWorld& w = world();
-    settle([&] { return w.services->minutesLayout().layout().has_value(); });
     MeetingMinutes* minutes = w.meeting();
     if (combined) {
         QList<NativeTranscriptHistoryItem> saved;
@@ -126,7 +94,7 @@ QWidget* getMinutes(bool combined)
         bool loaded = false;
         QObject::connect(&picker, &AddTranscriptPicker::changed, [&] { loaded = true; });
         QCoro::Task<void> loading = picker.load();
-        settle([&] { return loaded; });
+        Screens::settle([&] { return loaded; }, "the saved transcripts");
         if (picker.items() && picker.items()->size() >= 2)
             saved = picker.items()->mid(0, 2);
         minutes->addSources(saved);
@@ -139,7 +107,7 @@ QWidget* getMinutes(bool combined)
         dialog->form().addInstruction(GetMinutesForm::suggestedInstructions().first());
         dialog->form().setFormat(QStringLiteral("Board Meeting Template"));
     }
-    settle([&] { return dialog->layoutCard() != nullptr; });
+    Screens::settle([&] { return dialog->layoutCard() != nullptr; }, "the layout card");
     return onBackdrop(dialog);
 }
 
@@ -149,7 +117,7 @@ QWidget* addTranscript()
     MeetingMinutes* minutes = w.meeting();
     auto* view = new AddTranscriptView(w.services->history(), *minutes, w.clock);
     minutes->setParent(view);
-    settle([&] { return view->rows().size() > 0; });
+    Screens::settle([&] { return view->rows().size() > 0; }, "the transcript rows");
     if (view->rows().size() > 2) {
         view->rows().at(0)->click();
         view->rows().at(2)->click();
@@ -174,7 +142,8 @@ QWidget* writing()
     choice.format = QStringLiteral("Board Meeting Template");
     minutes->writeMinutes(choice);
     // Part of the way through the demo stream: some text, the stage and the log.
-    settle([&] { return minutes->session().text().size() > 300 || !minutes->session().isLoading(); });
+    Screens::settle([&] { return minutes->session().text().size() > 300 || !minutes->session().isLoading(); },
+                    "the first minutes text");
     return view;
 }
 

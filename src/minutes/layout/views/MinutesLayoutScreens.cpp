@@ -17,6 +17,8 @@
 #include "minutes/layout/views/TypedDetailsForm.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -24,9 +26,7 @@
 #include "ui/Palette.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,22 +38,14 @@ struct LayoutWorld {
 
     LayoutWorld()
     {
-        AppServicesOptions options;
-        options.apiBase = Screens::apiBase();
-        options.dataRoot = QDir::tempPath() + QStringLiteral("/boardlyn-screens-layout");
-        options.secrets = std::make_unique<MemorySecretStore>();
-        options.preferences = std::make_unique<MemoryPreferences>();
-        options.clock = std::make_unique<FakeClock>();
-        options.urlOpener = std::make_unique<RecordingUrlOpener>();
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("layout"));
         options.filePanels = [this](Preferences&) {
             auto made = std::make_unique<FakeFilePanels>();
             panels = made.get();
             return made;
         };
         services = std::make_unique<AppServices>(std::move(options));
-        services->tokens().setTokens(QStringLiteral("screens"));
-        services->auth().setState(AuthState::authenticated(
-            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+        Screens::signInDemo(*services);
     }
     LayoutViewContext context()
     {
@@ -64,16 +56,6 @@ struct LayoutWorld {
 LayoutWorld& world()
 {
     return *new LayoutWorld; // lives as long as the screen tool
-}
-
-// Waits for a load the screen needs, three seconds at most: the screens tool renders one screen at a time and has
-// nothing else to keep responsive, so a nested loop is the simple way to wait here (never in the app).
-void settle(QObject* sender, const char* signal)
-{
-    QEventLoop loop;
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-    QObject::connect(sender, signal, &loop, SLOT(quit()));
-    loop.exec();
 }
 
 LetterheadPart lines(QStringList texts)
@@ -146,18 +128,14 @@ QWidget* letterheadPage(const QString& source)
     w.services->minutesLayout().setLayout(layout(true, source));
     auto* page = new LetterheadPage(w.context(), {});
     if (source == QLatin1String("typed"))
-        settle(&page->model(), SIGNAL(changed()));
+        Screens::settleOn(&page->model(), &LetterheadPageModel::changed, "the typed letterhead");
     return page;
 }
 
 // A dialog on the dimmed canvas, as the presenter shows it.
 QWidget* onBackdrop(QWidget* dialog)
 {
-    auto* host = new FillBox(Palette::fill, 0);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(dialog, 0, Qt::AlignHCenter | Qt::AlignTop);
-    return host;
+    return Screens::onBackdrop(dialog, Palette::fill, 24);
 }
 
 QWidget* layoutDialog(LayoutStep start, LayoutStep step, bool templates = true)
@@ -169,7 +147,7 @@ QWidget* layoutDialog(LayoutStep start, LayoutStep step, bool templates = true)
     QWidget* host = onBackdrop(dialog);
     if (auto* form = dialog->findChild<TypedDetailsForm*>()) {
         host->show(); // the form loads when first shown
-        settle(&form->model(), SIGNAL(changed()));
+        Screens::settleOn(&form->model(), &TypedDetails::changed, "the typed details");
     }
     return host;
 }

@@ -3,27 +3,19 @@
 #include "FakeSessionRefresher.h"
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
-#include "net/TokenStorage.h"
+#include "StandIn.h"
 #include "book/OpenBook.h"
 #include "net/PelmarAPI.h"
-#include "net/SessionRefresher.h"
+#include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
-#include "platform/Clock.h"
-#include "platform/Preferences.h"
-#include "platform/SecretStore.h"
-
-#include "StandIn.h"
 #include "routes/Routes.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <memory>
 
-namespace booktest {
-
-// A company-book client wired to an in-process stand-in, with its own preferences, secrets and events.
-struct BookEnv {
+// A company-book client wired to an in-process stand-in serving the book's routes, with its own preferences,
+// secrets and events, signed in.
+struct BookRig {
     standin::StandIn server;
     MemoryPreferences preferences;
     MemorySecretStore secrets;
@@ -35,7 +27,7 @@ struct BookEnv {
     OpenBook book{preferences, events};
     std::unique_ptr<PelmarAPI> api;
 
-    BookEnv()
+    BookRig()
     {
         standin::installBookRoutes(server);
         if (!server.start())
@@ -54,5 +46,3 @@ struct BookEnv {
         book.save(PelmarOpenBook{ownerId, QStringLiteral("Owner ") + ownerId, std::nullopt, QStringLiteral("editor")});
     }
 };
-
-} // namespace booktest

@@ -1,0 +1,33 @@
+#include "screens/ScreenSettle.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+bool Screens::settle(const std::function<bool()>& ready, const char* what, std::chrono::milliseconds limit)
+{
+    QTimer deadline; // its time-out also wakes the last wait
+    deadline.setSingleShot(true);
+    deadline.start(limit);
+    while (!ready() && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const bool done = ready();
+    if (!done)
+        std::fprintf(stderr, "boardlyn-screens: %s did not arrive within %lld ms\n", what,
+                     static_cast<long long>(limit.count()));
+    idle();
+    return done;
+}
+
+void Screens::idle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    // Bounded: a timer that is always due (a zero-interval one) would otherwise keep it busy for good.
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+    QCoreApplication::sendPostedEvents();
+}
