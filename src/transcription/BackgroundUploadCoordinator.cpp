@@ -2,6 +2,7 @@
 
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
+#include "transcription/PartPut.h"
 
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
@@ -138,10 +139,15 @@ private:
     void startPart(int index)
     {
         const PartPlan& plan = m_plans.at(index);
+        qCInfo(lcTranscriptionUpload, "part %lld start job=%s bytes=%lld", plan.partNumber, qUtf8Printable(m_jobID),
+               plan.length);
+        if (PartPut::sendsDirectly(plan.url)) {
+            startDirect(index);
+            return;
+        }
         auto slice = std::make_unique<FileSlice>(m_path, plan.offset, plan.length);
         if (!slice->openSlice()) {
-            qCWarning(lcTranscriptionUpload, "part %lld read failed job=%s", plan.partNumber, qUtf8Printable(m_jobID));
-            fail(RunEnd::Kind::Failed, QStringLiteral("The audio file could not be read. Please select it again."));
+            readFailed(plan);
             return;
         }
         QNetworkRequest request(plan.url);
@@ -150,26 +156,74 @@ private:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setTransferTimeout(int(m_limits.partIdle.count()));
-        qCInfo(lcTranscriptionUpload, "part %lld start job=%s bytes=%lld", plan.partNumber, qUtf8Printable(m_jobID),
-               plan.length);
         QNetworkReply* reply = m_network.put(request, slice.get());
         slice.release()->setParent(reply);
         ++m_inFlight;
-        m_replies.insert(index, reply);
+        m_transfers.insert(index, reply);
         QElapsedTimer clock;
         clock.start();
         connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
             if (!m_over)
                 m_progress(index, sent);
         });
-        connect(reply, &QNetworkReply::finished, this,
-                [this, index, reply, clock] { partEnded(index, reply, clock.elapsed()); });
+        connect(reply, &QNetworkReply::finished, this, [this, index, reply, clock] {
+            reply->deleteLater();
+            PartAnswer answer;
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid())
+                answer.status = status.toInt();
+            answer.etag = reply->rawHeader("ETag");
+            answer.bodyBytes = reply->bytesAvailable();
+            answer.transport = QString::number(int(reply->error()));
+            partEnded(index, answer, clock.elapsed());
+        });
     }
 
-    void partEnded(int index, QNetworkReply* reply, qint64 ms)
+    // A direct connection: the slice goes out in large writes from this thread.
+    void startDirect(int index)
     {
-        reply->deleteLater();
-        m_replies.remove(index);
+        const PartPlan& plan = m_plans.at(index);
+        auto* put = new PartPut(m_path, plan.offset, plan.length, plan.url, m_limits.partIdle, this);
+        ++m_inFlight;
+        m_transfers.insert(index, put);
+        QElapsedTimer clock;
+        clock.start();
+        connect(put, &PartPut::bodyProgress, this, [this, index](qint64 sent) {
+            if (!m_over)
+                m_progress(index, sent);
+        });
+        connect(put, &PartPut::finished, this, [this, index, put, clock] {
+            put->deleteLater();
+            const PartPut::Result& result = put->result();
+            if (result.readFailed) {
+                m_transfers.remove(index);
+                --m_inFlight;
+                if (!m_over)
+                    readFailed(m_plans.at(index));
+                return;
+            }
+            partEnded(index, PartAnswer{result.status, result.etag, result.answerBytes, result.transportError},
+                      clock.elapsed());
+        });
+        put->start();
+    }
+
+    void readFailed(const PartPlan& plan)
+    {
+        qCWarning(lcTranscriptionUpload, "part %lld read failed job=%s", plan.partNumber, qUtf8Printable(m_jobID));
+        fail(RunEnd::Kind::Failed, QStringLiteral("The audio file could not be read. Please select it again."));
+    }
+
+    struct PartAnswer {
+        std::optional<int> status; // empty: no HTTP answer
+        QByteArray etag;
+        qint64 bodyBytes = 0;
+        QString transport;
+    };
+
+    void partEnded(int index, const PartAnswer& answer, qint64 ms)
+    {
+        m_transfers.remove(index);
         --m_inFlight;
         if (m_over)
             return;
@@ -178,23 +232,22 @@ private:
             fail(RunEnd::Kind::Cancelled, {});
             return;
         }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            qCWarning(lcTranscriptionUpload, "part %lld no HTTP response job=%s error=%d", plan.partNumber,
-                      qUtf8Printable(m_jobID), int(reply->error()));
+        if (!answer.status) {
+            qCWarning(lcTranscriptionUpload, "part %lld no HTTP response job=%s error=%s", plan.partNumber,
+                      qUtf8Printable(m_jobID), qUtf8Printable(answer.transport));
             fail(RunEnd::Kind::Failed, QStringLiteral("The audio upload failed. Please try again."));
             return;
         }
-        const int code = status.toInt();
+        const int code = *answer.status;
         if (code < 200 || code > 299) {
             // The body of a refused part may echo the address's signature: only its size is logged.
             qCWarning(lcTranscriptionUpload, "part %lld HTTP %d job=%s body=%lld bytes", plan.partNumber, code,
-                      qUtf8Printable(m_jobID), qint64(reply->bytesAvailable()));
+                      qUtf8Printable(m_jobID), answer.bodyBytes);
             fail(RunEnd::Kind::Failed,
                  QStringLiteral("The audio upload failed (HTTP %1). Please try again.").arg(code));
             return;
         }
-        const QString etag = QString::fromUtf8(reply->rawHeader("ETag")).trimmed();
+        const QString etag = QString::fromUtf8(answer.etag).trimmed();
         if (etag.isEmpty()) {
             qCWarning(lcTranscriptionUpload, "part %lld missing ETag job=%s", plan.partNumber, qUtf8Printable(m_jobID));
             fail(RunEnd::Kind::Failed, QStringLiteral("The audio upload finished without an ETag. Please try again."));
@@ -210,12 +263,15 @@ private:
     void fail(RunEnd::Kind kind, const QString& message)
     {
         m_over = true;
-        const auto replies = m_replies;
-        m_replies.clear();
-        for (QNetworkReply* reply : replies) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
+        const auto transfers = m_transfers;
+        m_transfers.clear();
+        for (QObject* transfer : transfers) {
+            transfer->disconnect(this);
+            if (auto* put = qobject_cast<PartPut*>(transfer))
+                put->abort();
+            else if (auto* reply = qobject_cast<QNetworkReply*>(transfer))
+                reply->abort();
+            transfer->deleteLater();
         }
         m_inFlight = 0;
         m_ended(RunEnd{kind, message, {}});
@@ -231,7 +287,7 @@ private:
     PartDone m_partDone;
     Ended m_ended;
     QList<std::optional<TranscriptionUploadedPart>> m_results;
-    QMap<int, QNetworkReply*> m_replies;
+    QMap<int, QObject*> m_transfers; // QNetworkReply or PartPut
     qsizetype m_next = 0;
     int m_inFlight = 0;
     bool m_over = false;
