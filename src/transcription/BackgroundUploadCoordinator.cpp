@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -184,6 +185,7 @@ private:
     {
         const PartPlan& plan = m_plans.at(index);
         auto* put = new PartPut(m_path, plan.offset, plan.length, plan.url, m_limits.partIdle, this);
+        const QString host = PartPut::connectionKey(plan.url);
         ++m_inFlight;
         m_transfers.insert(index, put);
         QElapsedTimer clock;
@@ -192,8 +194,12 @@ private:
             if (!m_over)
                 m_progress(index, sent);
         });
-        connect(put, &PartPut::finished, this, [this, index, put, clock] {
+        connect(put, &PartPut::finished, this, [this, index, put, clock, host] {
             put->deleteLater();
+            if (QTcpSocket* connection = put->takeConnection()) {
+                connection->setParent(this);
+                m_connections.insert(host, connection);
+            }
             const PartPut::Result& result = put->result();
             if (result.readFailed) {
                 m_transfers.remove(index);
@@ -205,7 +211,21 @@ private:
             partEnded(index, PartAnswer{result.status, result.etag, result.answerBytes, result.transportError},
                       clock.elapsed());
         });
-        put->start();
+        put->start(takeConnection(host));
+    }
+
+    // An open connection an earlier part left to `host`, or null.
+    QTcpSocket* takeConnection(const QString& host)
+    {
+        for (auto found = m_connections.find(host); found != m_connections.end(); found = m_connections.find(host)) {
+            const QPointer<QTcpSocket> connection = found.value();
+            m_connections.erase(found);
+            if (connection && connection->state() == QAbstractSocket::ConnectedState)
+                return connection;
+            if (connection)
+                connection->deleteLater();
+        }
+        return nullptr;
     }
 
     void readFailed(const PartPlan& plan)
@@ -288,6 +308,7 @@ private:
     Ended m_ended;
     QList<std::optional<TranscriptionUploadedPart>> m_results;
     QMap<int, QObject*> m_transfers; // QNetworkReply or PartPut
+    QMultiHash<QString, QPointer<QTcpSocket>> m_connections; // kept open by finished parts, by host
     qsizetype m_next = 0;
     int m_inFlight = 0;
     bool m_over = false;

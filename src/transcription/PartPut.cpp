@@ -34,8 +34,7 @@ QByteArray requestHead(const QUrl& url, qint64 length)
     if (url.port() != -1 && url.port() != defaultPort)
         host += ':' + QByteArray::number(url.port());
     return "PUT " + target.toEncoded(format) + " HTTP/1.1\r\nHost: " + host
-        + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length)
-        + "\r\nConnection: close\r\n\r\n";
+        + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
 }
 
 } // namespace
@@ -63,7 +62,22 @@ bool PartPut::sendsDirectly(const QUrl& url)
     return proxies.isEmpty() || proxies.constFirst().type() == QNetworkProxy::NoProxy;
 }
 
-void PartPut::start()
+QString PartPut::connectionKey(const QUrl& url)
+{
+    return url.scheme().toLower() + QLatin1Char('|') + url.host().toLower() + QLatin1Char('|')
+        + QString::number(url.port(isSecure(url) ? 443 : 80));
+}
+
+QTcpSocket* PartPut::takeConnection()
+{
+    QTcpSocket* socket = m_kept;
+    m_kept = nullptr;
+    if (socket)
+        socket->setParent(nullptr);
+    return socket;
+}
+
+void PartPut::start(QTcpSocket* reuse)
 {
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_result.readFailed = true;
@@ -73,9 +87,11 @@ void PartPut::start()
     if (m_file.size() < m_offset + m_length) {
         m_result.readFailed = true;
         failTransport(QStringLiteral("file shorter than the slice"));
+        if (reuse)
+            reuse->deleteLater();
         return;
     }
-    connectSocket();
+    connectSocket(reuse);
 }
 
 void PartPut::abort()
@@ -83,9 +99,12 @@ void PartPut::abort()
     m_over = true;
     m_idle.stop();
     dropSocket();
+    if (m_kept)
+        m_kept->deleteLater();
+    m_kept = nullptr;
 }
 
-void PartPut::connectSocket()
+void PartPut::connectSocket(QTcpSocket* reuse)
 {
     m_answer.clear();
     m_headDone = false;
@@ -95,6 +114,7 @@ void PartPut::connectSocket()
     m_received = 0;
     m_answerLength.reset();
     m_chunked = false;
+    m_keepOpen = false;
     m_result = {};
     if (!m_file.seek(m_offset)) {
         m_result.readFailed = true;
@@ -102,13 +122,22 @@ void PartPut::connectSocket()
         return;
     }
     const bool secure = isSecure(m_url);
-    QTcpSocket* socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    m_reused = reuse && reuse->state() == QAbstractSocket::ConnectedState && reuse->bytesAvailable() == 0;
+    if (reuse && !m_reused)
+        reuse->deleteLater();
+    QTcpSocket* socket = m_reused ? reuse : secure ? new QSslSocket(this) : new QTcpSocket(this);
+    socket->setParent(this);
     m_socket = socket;
     socket->setProxy(QNetworkProxy::NoProxy); // only used when the proxy settings say direct
     connect(socket, &QTcpSocket::bytesWritten, this, &PartPut::onBytesWritten);
     connect(socket, &QTcpSocket::readyRead, this, &PartPut::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &PartPut::onClosed);
     connect(socket, &QTcpSocket::errorOccurred, this, &PartPut::onClosed);
+    m_idle.start();
+    if (m_reused) {
+        QMetaObject::invokeMethod(this, &PartPut::onConnected, Qt::QueuedConnection);
+        return;
+    }
     const quint16 port = quint16(m_url.port(secure ? 443 : 80));
     if (secure) {
         // The default configuration verifies the peer against the system's certificates and the host name.
@@ -119,7 +148,6 @@ void PartPut::connectSocket()
         connect(socket, &QTcpSocket::connected, this, &PartPut::onConnected);
         socket->connectToHost(m_url.host(), port);
     }
-    m_idle.start();
 }
 
 void PartPut::onConnected()
@@ -176,6 +204,11 @@ void PartPut::onReadyRead()
     m_received += bodyBytes;
     if (m_answerLength && m_received >= *m_answerLength) {
         m_result.answerBytes = m_received;
+        if (m_keepOpen && m_received == *m_answerLength && m_queued == m_length && m_socket->bytesToWrite() == 0) {
+            m_kept = m_socket;
+            m_socket = nullptr;
+            m_kept->disconnect(this);
+        }
         finish();
     }
 }
@@ -202,6 +235,7 @@ bool PartPut::parseHead()
         if (status < 200)
             continue;
         m_result.status = status;
+        bool closes = false;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines.at(i).trimmed();
             const qsizetype colon = line.indexOf(':');
@@ -220,10 +254,13 @@ bool PartPut::parseHead()
                 m_answerLength = length;
             } else if (name == "transfer-encoding") {
                 m_chunked = value.toLower().contains("chunked");
+            } else if (name == "connection") {
+                closes = value.toLower().contains("close");
             }
         }
-        if (m_chunked) // the end of a chunked answer is the closed connection asked for
+        if (m_chunked) // read to the close: the connection is not reused after a chunked answer
             m_answerLength.reset();
+        m_keepOpen = !closes && m_answerLength.has_value() && first.constFirst() == "HTTP/1.1";
         m_headDone = true;
         return true;
     }
@@ -245,9 +282,11 @@ void PartPut::onClosed()
     const QString why = m_socket->errorString();
     const bool closedByPeer = m_socket->error() == QAbstractSocket::RemoteHostClosedError
         || m_socket->error() == QAbstractSocket::UnknownSocketError;
-    if (!m_headDone && m_answer.isEmpty() && closedByPeer && m_written > 0 && !m_resent) {
-        // A connection closed before any answer is resent once, as the network access manager does for a PUT.
-        m_resent = true;
+    if (!m_headDone && m_answer.isEmpty() && closedByPeer && (m_reused || (m_written > 0 && !m_resent))) {
+        // A connection closed before any answer is resent once on a new connection, as the network access manager
+        // does for a PUT; a kept connection the service closed meanwhile does not count.
+        if (!m_reused)
+            m_resent = true;
         dropSocket();
         Q_EMIT bodyProgress(0);
         connectSocket();

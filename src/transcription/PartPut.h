@@ -33,17 +33,23 @@ public:
     // True when the proxy settings send requests to `url` straight to its host, and its scheme is http or https.
     static bool sendsDirectly(const QUrl& url);
 
-    void start();
+    // Sends on `reuse` when it is an open connection to the same host left by an earlier part, else on a new one.
+    void start(QTcpSocket* reuse = nullptr);
     // Stops at once; `finished` is not emitted.
     void abort();
     const Result& result() const { return m_result; }
+    // After `finished`: the connection, when the answer was read whole and the service keeps it open; the caller
+    // owns it then.
+    QTcpSocket* takeConnection();
+    // The host a connection serves, for reuse between parts: scheme, host and port.
+    static QString connectionKey(const QUrl& url);
 
 Q_SIGNALS:
     void bodyProgress(qint64 sent);
     void finished();
 
 private:
-    void connectSocket();
+    void connectSocket(QTcpSocket* reuse = nullptr);
     void onConnected();
     void pump();
     void onBytesWritten(qint64 bytes);
@@ -71,7 +77,9 @@ private:
     bool m_chunked = false;
     bool m_headDone = false;
     bool m_resent = false;
+    bool m_reused = false;   // the current connection came from an earlier part
+    bool m_keepOpen = false; // the service keeps the connection open after this answer
     bool m_over = false;
-    QByteArray m_tail; // the last bytes of a chunked answer, to see its end
+    QPointer<QTcpSocket> m_kept;
     Result m_result;
 };

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QTest>
 
 using standin::Reply;
@@ -144,6 +145,64 @@ private Q_SLOTS:
             QCOMPARE(request.body, rig.bytes);
         if (status == 0)
             QVERIFY(!put.result().transportError.isEmpty());
+    }
+
+    // A connection the service keeps open after a whole answer serves the next part; one it closes, or one whose
+    // answer ran to the close, does not.
+    void keepsTheConnectionForTheNextPart_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("kept");
+        Reply streamed = Reply::empty(200).withHeader("ETag", "\"s\"");
+        streamed.stream = {{"whole", 0}};
+        QTest::newRow("kept open") << Reply::empty(200).withHeader("ETag", "\"a\"") << true;
+        QTest::newRow("closed by the service")
+            << Reply::empty(200).withHeader("ETag", "\"a\"").withHeader("Connection", "close") << false;
+        QTest::newRow("streamed answer") << streamed << false;
+        QTest::newRow("refused") << Reply::text("<Error/>", 403) << true;
+    }
+    void keepsTheConnectionForTheNextPart()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(bool, kept);
+        PutRig rig(6000);
+        rig.server.script("PUT", QStringLiteral("/_presigned/**"), reply);
+        PartPut first(rig.path, 0, 3000, rig.server.presignedPutUrl(QStringLiteral("one")), 10s);
+        QVERIFY(PutRig::run(first));
+        QVERIFY(first.result().status);
+        std::unique_ptr<QTcpSocket> connection(first.takeConnection());
+        QCOMPARE(connection != nullptr, kept);
+        if (!connection)
+            return;
+        QCOMPARE(first.takeConnection(), nullptr);
+
+        PartPut second(rig.path, 3000, 3000, rig.server.presignedPutUrl(QStringLiteral("two")), 10s);
+        QSignalSpy finished(&second, &PartPut::finished);
+        second.start(connection.release());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(second.result().status, std::optional<int>(200));
+        QCOMPARE(rig.server.uploaded(QStringLiteral("two")), rig.bytes.mid(3000));
+        QCOMPARE(rig.server.count("PUT", QStringLiteral("/_presigned/**")), 2);
+    }
+
+    // A kept connection that breaks before its answer is replaced by a new one, which still has its own resend.
+    void aBrokenKeptConnectionIsReplaced()
+    {
+        PutRig rig(6000);
+        PartPut first(rig.path, 0, 3000, rig.server.presignedPutUrl(QStringLiteral("one")), 10s);
+        QVERIFY(PutRig::run(first));
+        QTcpSocket* connection = first.takeConnection();
+        QVERIFY(connection);
+        Reply lost = Reply::empty(200);
+        lost.drop = true;
+        rig.server.script("PUT", QStringLiteral("/_presigned/**"), lost, 2);
+        PartPut second(rig.path, 3000, 3000, rig.server.presignedPutUrl(QStringLiteral("two")), 10s);
+        QSignalSpy finished(&second, &PartPut::finished);
+        second.start(connection);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(second.result().status, std::optional<int>(200));
+        QCOMPARE(rig.server.uploaded(QStringLiteral("two")), rig.bytes.mid(3000));
+        QCOMPARE(rig.server.count("PUT", QStringLiteral("/_presigned/**")), 4);
     }
 
     // A service that stops answering ends the part after the idle time, without an answer.
