@@ -1,8 +1,9 @@
 // A 300 MB recording uploaded in parallel parts to the stand-in on loopback, side by side with curl sending the same
 // parts four at a time in the same run. Prints the app's throughput as a share of curl's (goal: at least 0.9) and the
 // growth of the app's resident memory during its upload (goal: under 64 MB). The stand-in runs in a child process
-// (this program with --serve) so its buffers do not count as the app's memory. Both sides upload twice, in the order
-// app, curl, curl, app, after an untimed warm-up upload, so neither gains from going second on a warmed stand-in.
+// (this program with --serve) so its buffers do not count as the app's memory. Both sides upload four times, in the
+// order app, curl, curl, app, twice, after an untimed warm-up upload, so neither gains from going second on a warmed
+// stand-in; the medians are compared.
 #include "StandIn.h"
 #include "UploadBench.h"
 #include "platform/AppEvents.h"
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -173,28 +175,33 @@ int main(int argc, char* argv[])
 
     if (!runCurl()) // warm-up: the stand-in's first upload pays for its fresh memory
         return 1;
-    Timed appTotal;
-    Timed curlTotal;
-    std::printf("transcription upload: %lld bytes in %lld parts of %lld, app and curl twice each\n", kFileSize,
-                qint64(slices.size()), kPartSize);
-    for (const bool isApp : {true, false, false, true}) {
+    std::printf("transcription upload: %lld bytes in %lld parts of %lld\n", kFileSize, qint64(slices.size()),
+                kPartSize);
+    QList<Timed> appRuns;
+    QList<Timed> curlRuns;
+    for (const bool isApp : {true, false, false, true, true, false, false, true}) {
         const std::optional<Timed> timed = isApp ? runApp() : runCurl();
         if (!timed)
             return 1;
-        Timed& total = isApp ? appTotal : curlTotal;
-        total.ms += timed->ms;
-        total.cpu += timed->cpu;
+        (isApp ? appRuns : curlRuns).append(*timed);
         std::printf("  %s %6lld ms  (%.0f MB/s), %.2f CPU s, %ld context switches\n", isApp ? "app " : "curl",
                     timed->ms, kFileSize / 1e3 / double(qMax<qint64>(1, timed->ms)), timed->cpu.seconds,
                     timed->cpu.switches);
     }
-
     server.kill();
     server.waitForFinished();
-    const double ratio = double(curlTotal.ms) / double(qMax<qint64>(1, appTotal.ms));
+    // Medians: one run slowed by the rest of a busy machine does not decide the figure.
+    auto median = [](QList<Timed> runs, auto field) {
+        std::sort(runs.begin(), runs.end(), [&](const Timed& a, const Timed& b) { return field(a) < field(b); });
+        return (field(runs.at(1)) + field(runs.at(2))) / 2.0;
+    };
+    const auto wall = [](const Timed& t) { return double(t.ms); };
+    const auto cpu = [](const Timed& t) { return t.cpu.seconds; };
+    const double ratio = median(curlRuns, wall) / qMax(1.0, median(appRuns, wall));
     const double growthMB = double(worstGrowth) / 1e6;
     // The stand-in serves both; on a busy machine the CPU each client spends is the steadier figure.
-    std::printf("  CPU per upload: app %.2f s, curl %.2f s\n", appTotal.cpu.seconds / 2, curlTotal.cpu.seconds / 2);
+    std::printf("  median: app %.0f ms, %.2f CPU s; curl %.0f ms, %.2f CPU s\n", median(appRuns, wall),
+                median(appRuns, cpu), median(curlRuns, wall), median(curlRuns, cpu));
     std::printf("  throughput vs curl: %.2f (goal >= 0.90) %s\n", ratio, ratio >= 0.9 ? "OK" : "BELOW GOAL");
     std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, growthMB < 64 ? "OK" : "ABOVE GOAL");
     return 0;

@@ -77,6 +77,8 @@ Q_SIGNALS:
 // The parts of one upload, on the upload thread: at most `inFlight` PUTs at once, started in plan order; the first
 // failure aborts the rest.
 class PartUploadRun final : public QObject {
+    static constexpr qint64 kProgressStep = 1024 * 1024;
+
 public:
     using Progress = std::function<void(int index, qint64 bytes)>;
     using PartDone = std::function<void(int index)>;
@@ -87,7 +89,8 @@ public:
                   Progress progress, PartDone partDone, Ended ended)
         : m_network(network), m_path(std::move(path)), m_jobID(std::move(jobID)), m_plans(std::move(plans)),
           m_cancelled(std::move(cancelled)), m_limits(limits), m_progress(std::move(progress)),
-          m_partDone(std::move(partDone)), m_ended(std::move(ended)), m_results(m_plans.size())
+          m_partDone(std::move(partDone)), m_ended(std::move(ended)), m_results(m_plans.size()),
+          m_reported(m_plans.size(), 0)
     {
     }
 
@@ -163,10 +166,8 @@ private:
         m_transfers.insert(index, reply);
         QElapsedTimer clock;
         clock.start();
-        connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
-            if (!m_over)
-                m_progress(index, sent);
-        });
+        connect(reply, &QNetworkReply::uploadProgress, this,
+                [this, index](qint64 sent, qint64) { report(index, sent); });
         connect(reply, &QNetworkReply::finished, this, [this, index, reply, clock] {
             reply->deleteLater();
             PartAnswer answer;
@@ -190,10 +191,7 @@ private:
         m_transfers.insert(index, put);
         QElapsedTimer clock;
         clock.start();
-        connect(put, &PartPut::bodyProgress, this, [this, index](qint64 sent) {
-            if (!m_over)
-                m_progress(index, sent);
-        });
+        connect(put, &PartPut::bodyProgress, this, [this, index](qint64 sent) { report(index, sent); });
         connect(put, &PartPut::finished, this, [this, index, put, clock, host] {
             put->deleteLater();
             if (QTcpSocket* connection = put->takeConnection()) {
@@ -226,6 +224,18 @@ private:
                 connection->deleteLater();
         }
         return nullptr;
+    }
+
+    // Each report wakes the coordinator's thread: a megabyte is fine enough for the progress page.
+    void report(int index, qint64 sent)
+    {
+        if (m_over)
+            return;
+        qint64& last = m_reported[index];
+        if (sent != 0 && sent < m_plans.at(index).length && qAbs(sent - last) < kProgressStep)
+            return;
+        last = sent;
+        m_progress(index, sent);
     }
 
     void readFailed(const PartPlan& plan)
@@ -307,6 +317,7 @@ private:
     PartDone m_partDone;
     Ended m_ended;
     QList<std::optional<TranscriptionUploadedPart>> m_results;
+    QList<qint64> m_reported; // the progress last reported, by part
     QMap<int, QObject*> m_transfers; // QNetworkReply or PartPut
     QMultiHash<QString, QPointer<QTcpSocket>> m_connections; // kept open by finished parts, by host
     qsizetype m_next = 0;
