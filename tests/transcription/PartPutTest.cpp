@@ -1,5 +1,6 @@
 #include "StandIn.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
 
 #include "transcription/PartPut.h"
 
@@ -8,6 +9,11 @@
 #include <QNetworkProxyFactory>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
@@ -52,6 +58,49 @@ struct PutRig {
         put.start();
         return finished.size() == 1 || finished.wait(timeoutMs);
     }
+};
+
+// An HTTPS address on loopback with the test certificate: stores each PUT's body and answers with an ETag.
+class TlsStore final : public QTcpServer {
+public:
+    QList<QByteArray> bodies;
+
+    TlsStore()
+    {
+        m_certificate = QSslCertificate(fixture(QStringLiteral("loopback-tls.crt")));
+        m_key = QSslKey(fixture(QStringLiteral("loopback-tls.key")), QSsl::Rsa);
+        listen(QHostAddress::LocalHost);
+    }
+    QSslCertificate certificate() const { return m_certificate; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer->left(end).toLower();
+            const qsizetype at = head.indexOf("content-length:");
+            const qint64 length = head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            if (buffer->size() < end + 4 + length)
+                return;
+            bodies.append(buffer->mid(end + 4, length));
+            buffer->clear();
+            socket->write("HTTP/1.1 200 OK\r\nETag: \"tls\"\r\nContent-Length: 0\r\n\r\n");
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
 };
 
 } // namespace
@@ -203,6 +252,44 @@ private Q_SLOTS:
         QCOMPARE(second.result().status, std::optional<int>(200));
         QCOMPARE(rig.server.uploaded(QStringLiteral("two")), rig.bytes.mid(3000));
         QCOMPARE(rig.server.count("PUT", QStringLiteral("/_presigned/**")), 4);
+    }
+
+    // Over https the service's certificate is checked: one the system does not trust ends the part before anything
+    // is sent; once trusted, the slice goes out whole.
+    void httpsChecksTheCertificate_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("untrusted") << false;
+        QTest::newRow("trusted") << true;
+    }
+    void httpsChecksTheCertificate()
+    {
+        QFETCH(bool, trusted);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        PutRig rig(3000);
+        TlsStore store;
+        QVERIFY(store.isListening());
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        if (trusted) {
+            QSslConfiguration trusting = before;
+            trusting.addCaCertificate(store.certificate());
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+        QUrl url(QStringLiteral("https://127.0.0.1/part?X-Sig=1"));
+        url.setPort(store.serverPort());
+        PartPut put(rig.path, 0, 3000, url, 10s);
+        const bool ended = PutRig::run(put);
+        QSslConfiguration::setDefaultConfiguration(before);
+        QVERIFY(ended);
+        if (trusted) {
+            QCOMPARE(put.result().status, std::optional<int>(200));
+            QCOMPARE(put.result().etag, QByteArray("\"tls\""));
+            QCOMPARE(store.bodies, QList<QByteArray>{rig.bytes});
+        } else {
+            QVERIFY(!put.result().status);
+            QVERIFY(store.bodies.isEmpty());
+        }
     }
 
     // A service that stops answering ends the part after the idle time, without an answer.
