@@ -6,6 +6,7 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "app/views/MainView.h"
+#include "editor/ModuleEditorEngine.h"
 #include "net/TokenStorage.h"
 #include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     options.secrets = std::move(secrets);
     options.preferences = std::move(preferences);
     options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
+    options.editorEngine = std::make_unique<ModuleEditorEngine>();
 
     FirstFrame frame([](QWidget* w) {
         for (QWidget* p = w; p; p = p->parentWidget()) {

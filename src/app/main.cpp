@@ -1,6 +1,6 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
-#include "editor/views/WebEditorEngine.h"
+#include "editor/ModuleEditorEngine.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Preferences.h"
 #include "platform/views/WidgetFilePanels.h"
@@ -11,8 +11,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The editor's scheme must be known before the application object exists; the engine itself starts later.
-    prepareEditorEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Boardlyn"));
     QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
@@ -26,7 +24,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
-    options.editorEngine = std::make_unique<WebEditorEngine>();
+    options.editorEngine = std::make_unique<ModuleEditorEngine>();
 
     AppServices services(std::move(options));
     BoardlynApp boardlyn(services);

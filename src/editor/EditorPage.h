@@ -25,6 +25,8 @@ public:
     virtual QCoro::Task<QJsonValue> call(QString body, QJsonObject arguments) = 0;
     // The same, without waiting for anything.
     virtual void post(const QString& body, const QJsonObject& arguments) = 0;
+    // The widget showing the page, made with it and kept by it; none for a page that cannot show.
+    virtual QObject* view() const { return nullptr; }
 };
 
 // Makes editor pages. The production one runs the web engine on a profile of its own, started on the first page.

@@ -14,6 +14,7 @@
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PmCard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -48,21 +49,24 @@ QWidget* emptyPage(const QString& kind)
     return page;
 }
 
-// Until the assistant's own panel is there, the dock holds an empty page; in a narrow window it still offers the
-// way to close the dock again.
+// Until the assistant's own panel is there, the dock says so; in a narrow window it still offers the way to close
+// the dock again.
 QWidget* emptyAskPage(const std::function<void()>& onClose)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("empty-ask"));
-    if (!onClose)
-        return page;
     auto* column = new QVBoxLayout(page);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close Ask AI"), page);
-    QObject::connect(close, &PlainPress::clicked, page, onClose);
-    row->addWidget(close);
-    column->addLayout(row);
+    if (onClose) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close Ask AI"), page);
+        QObject::connect(close, &PlainPress::clicked, page, onClose);
+        row->addWidget(close);
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    column->addWidget(new PmEmpty(QStringLiteral("sparkles"), QStringLiteral("Ask AI"),
+                                  QStringLiteral("Asking about your meetings is not available yet."), {}, page));
     column->addStretch(1);
     return page;
 }

@@ -1,7 +1,6 @@
 #include "editor/views/MinutesWordView.h"
 
 #include "editor/MinutesWord.h"
-#include "editor/views/WebEditorEngine.h"
 #include "library/views/LibraryWidgets.h"
 #include "ui/CardStyle.h"
 #include "ui/Fonts.h"
@@ -14,7 +13,6 @@
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace {
 constexpr int kCoverFadeMs = 180; // the "Opening…" cover's fade out
@@ -28,7 +26,7 @@ void fill(QWidget* widget, const QColor& color)
 }
 } // namespace
 
-EditorHost::EditorHost(QWebEngineView* view, QWidget* parent) : QWidget(parent), m_view(view)
+EditorHost::EditorHost(QWidget* view, QWidget* parent) : QWidget(parent), m_view(view)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,10 +108,9 @@ void MinutesWordView::refresh()
     }
     m_shown = Shown::editor;
     if (!m_host) {
-        auto* page = qobject_cast<WebEditorPage*>(&m_word.page());
         auto* layout = new QVBoxLayout(m_editor);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_host = new EditorHost(page ? page->view() : nullptr, m_editor);
+        m_host = new EditorHost(qobject_cast<QWidget*>(m_word.page().view()), m_editor);
         layout->addWidget(m_host);
 
         m_cover = new QWidget(m_editor);

@@ -6,7 +6,6 @@
 class ErrorText;
 class MinutesWord;
 class QStackedLayout;
-#include <QWebEngineView>
 class StyleButton;
 
 // Hosts the controller's own web view: the view is lent, never made here, and given back (hidden, without a parent)
@@ -14,12 +13,12 @@ class StyleButton;
 class EditorHost : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorHost(QWebEngineView* view, QWidget* parent = nullptr);
+    explicit EditorHost(QWidget* view, QWidget* parent = nullptr);
     ~EditorHost() override;
-    QWebEngineView* view() const { return m_view; }
+    QWidget* view() const { return m_view; }
 
 private:
-    QPointer<QWebEngineView> m_view;
+    QPointer<QWidget> m_view;
 };
 
 // The minutes editor: a notice when this build has no editor page; the failure with "Try again" when opening

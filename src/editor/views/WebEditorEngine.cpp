@@ -39,12 +39,13 @@ QWebEngineScript script(const QString& name, const QString& source, QWebEngineSc
 
 void prepareEditorEngine()
 {
+    if (QWebEngineUrlScheme::schemeByName(EditorAssets::scheme.toLatin1()).name() == EditorAssets::scheme.toLatin1())
+        return;
     QWebEngineUrlScheme scheme(EditorAssets::scheme.toLatin1());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
                     QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 // ---- Scheme ----
@@ -311,7 +312,10 @@ void WebEditorPage::post(const QString& body, const QJsonObject& arguments)
 
 // ---- Engine ----
 
-WebEditorEngine::WebEditorEngine(QString resourceRoot) : m_root(std::move(resourceRoot)) {}
+WebEditorEngine::WebEditorEngine(QString resourceRoot, PendingDocuments* pending)
+    : m_root(std::move(resourceRoot)), m_pending(pending ? *pending : m_ownPending)
+{
+}
 
 WebEditorEngine::~WebEditorEngine()
 {

@@ -13,7 +13,8 @@ class UrlOpener;
 class QWebEngineProfile;
 #include <QWebEngineView>
 
-// Registers the editor's "pelmardocs" scheme with the web engine; must run before the application object exists.
+// Registers the editor's "pelmardocs" scheme with the web engine; must run before the engine starts (the first
+// profile). Repeating it does nothing.
 void prepareEditorEngine();
 
 // Serves "pelmardocs://editor/…": a pending "__open/" document once, else the resource named by the last component
@@ -79,7 +80,8 @@ public:
                   std::function<UrlOpener*()> links = {}, QObject* parent = nullptr);
     ~WebEditorPage() override;
 
-    QWebEngineView* view() const { return m_view; }
+    QWebEngineView* webView() const { return m_view; }
+    QObject* view() const override { return m_view; }
     void load() override;
     void prepareSize() override;
     QCoro::Task<QJsonValue> evaluate(QString expression) override;
@@ -107,7 +109,8 @@ private:
 class WebEditorEngine final : public EditorEngine {
 public:
     // `resourceRoot`: the folder the editor's files are served from (the built-in ":/editor" by default).
-    explicit WebEditorEngine(QString resourceRoot = QStringLiteral(":/editor"));
+    // `pending`: the documents it serves, when they belong to somebody else (who keeps them while the engine lives).
+    explicit WebEditorEngine(QString resourceRoot = QStringLiteral(":/editor"), PendingDocuments* pending = nullptr);
     ~WebEditorEngine() override;
 
     bool hasEditorPage() const override;
@@ -118,7 +121,8 @@ public:
 
 private:
     QString m_root;
-    PendingDocuments m_pending;
+    PendingDocuments m_ownPending;
+    PendingDocuments& m_pending;
     QWebEngineProfile* m_profile = nullptr;
     QList<QPointer<WebEditorPage>> m_pages;
     UrlOpener* m_links = nullptr;
