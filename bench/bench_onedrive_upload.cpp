@@ -5,6 +5,7 @@
 #include "FakeClock.h"
 #include "MemorySecretStore.h"
 #include "StandIn.h"
+#include "UploadBench.h"
 #include "onedrive/OneDrive.h"
 #include "platform/UrlOpener.h"
 #include "routes/OneDriveRoutes.h"
@@ -25,17 +26,6 @@
 namespace {
 
 constexpr qsizetype kDocument = 20 * 1000 * 1000;
-
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
 
 int serve()
 {
@@ -82,10 +72,9 @@ int main(int argc, char** argv)
         return serve();
 
     QProcess child;
-    child.start(app.applicationFilePath(), {QStringLiteral("--serve")});
-    if (!child.waitForReadyRead(10000))
+    const int port = startServingChild(child);
+    if (port == 0)
         return 1;
-    const int port = child.readLine().trimmed().toInt();
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
     QTemporaryDir dir;
@@ -126,24 +115,20 @@ int main(int argc, char** argv)
     qint64 worstGrowth = 0;
     for (int round = 0; round < 3; ++round) {
         const QString key = QStringLiteral("doc-%1").arg(round);
-        const qint64 before = residentBytes();
-        qint64 peak = before;
-        QTimer sampler;
-        QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, residentBytes()); });
-        sampler.start(5);
+        ResidentPeak peak;
+        peak.start();
         QElapsedTimer timer;
         timer.start();
         drive.save(key, QStringLiteral("Annual report"), document);
         waitUntil([&] { return drive.fileState(key) && !drive.fileState(key)->uploading; }, 60000);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        sampler.stop();
-        peak = std::max(peak, residentBytes());
+        const qint64 growth = peak.growth();
         if (!drive.item(key)) {
             std::printf("upload failed: %s\n", qPrintable(drive.fileState(key)->error.value_or(QStringLiteral("?"))));
             return 1;
         }
         best = std::max(best, double(kDocument) / 1e6 / seconds);
-        worstGrowth = std::max(worstGrowth, peak - before);
+        worstGrowth = std::max(worstGrowth, growth);
     }
     std::printf("onedrive upload: 20 MB document in 3,276,800-byte chunks: %.1f MB/s (best of 3); peak resident growth "
                 "%.1f MB (document itself: 20.0 MB, held by the caller)\n",

@@ -1,8 +1,11 @@
 // A 300 MB recording uploaded in parallel parts to the stand-in on loopback, side by side with curl sending the same
 // parts four at a time in the same run. Prints the app's throughput as a share of curl's (goal: at least 0.9) and the
 // growth of the app's resident memory during its upload (goal: under 64 MB). The stand-in runs in a child process
-// (this program with --serve) so its buffers do not count as the app's memory.
+// (this program with --serve) so its buffers do not count as the app's memory. Both sides upload four times, in the
+// order app, curl, curl, app, twice, after an untimed warm-up upload, so neither gains from going second on a warmed
+// stand-in; the medians are compared.
 #include "StandIn.h"
+#include "UploadBench.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
@@ -18,35 +21,15 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
 constexpr qint64 kFileSize = 300'000'000;
 constexpr qint64 kPartSize = 8 * 1024 * 1024;
-
-// CPU seconds used so far by this process, or by its finished children.
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
 
 int serve()
 {
@@ -74,6 +57,12 @@ TranscriptionUploadTicket presign(QNetworkAccessManager& network, const QUrl& ba
     return TranscriptionReplies::ticket(body);
 }
 
+// One timed upload: its wall time and the CPU it used (the app's own, or curl's as a finished child).
+struct Timed {
+    qint64 ms = 0;
+    CpuUse cpu;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -84,12 +73,9 @@ int main(int argc, char* argv[])
         return serve();
 
     QProcess server;
-    server.start(app.applicationFilePath(), {QStringLiteral("--serve")});
-    if (!server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "stand-in did not start\n");
+    const int port = startServingChild(server);
+    if (port == 0)
         return 1;
-    }
-    const int port = server.readLine().trimmed().toInt();
     QUrl base(QStringLiteral("http://127.0.0.1/"));
     base.setPort(port);
 
@@ -110,85 +96,112 @@ int main(int argc, char* argv[])
     AppEvents events;
     BackgroundUploadCoordinator uploader(preferences, Clock::system(), events);
 
-    // The app: the coordinator reads each slice from disk while it is sent.
-    const TranscriptionUploadTicket appTicket = presign(network, base, QStringLiteral("meeting.m4a"));
-    const qint64 before = residentBytes();
-    qint64 peak = before;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = qMax(peak, residentBytes()); });
-    sampler.start(20);
-    QElapsedTimer appClock;
-    appClock.start();
-    const double appCpuBefore = cpuSeconds(RUSAGE_SELF);
-    bool done = false;
-    QString failure;
-    auto run = [&]() -> QCoro::Task<void> {
-        try {
-            QCoro::Task<QList<TranscriptionUploadedPart>> upload =
-                uploader.upload(NativeAudioFile{path, QStringLiteral("meeting.m4a")}, appTicket);
-            co_await upload;
-        } catch (const UserError& error) {
-            failure = error.text();
+    // curl's parts are split from the file beforehand (not timed); every ticket plans the same slices.
+    const QList<PartPlan> slices = BackgroundUploadCoordinator::planUploadParts(
+        kFileSize, kPartSize, presign(network, base, QStringLiteral("meeting.m4a")).parts);
+    {
+        QFile source(path);
+        source.open(QIODevice::ReadOnly);
+        for (const PartPlan& plan : slices) {
+            QFile out(folder.filePath(QStringLiteral("part-%1").arg(plan.partNumber)));
+            out.open(QIODevice::WriteOnly);
+            source.seek(plan.offset);
+            out.write(source.read(plan.length));
         }
-        done = true;
+    }
+
+    // The app: the coordinator reads each slice from disk while it is sent.
+    qint64 worstGrowth = 0;
+    auto runApp = [&]() -> std::optional<Timed> {
+        const TranscriptionUploadTicket ticket = presign(network, base, QStringLiteral("meeting.m4a"));
+        ResidentPeak peak;
+        peak.start();
+        QElapsedTimer clock;
+        clock.start();
+        const CpuUse before = CpuUse::now(RUSAGE_SELF);
+        bool done = false;
+        QString failure;
+        auto run = [&]() -> QCoro::Task<void> {
+            try {
+                QCoro::Task<QList<TranscriptionUploadedPart>> upload =
+                    uploader.upload(NativeAudioFile{path, QStringLiteral("meeting.m4a")}, ticket);
+                co_await upload;
+            } catch (const UserError& error) {
+                failure = error.text();
+            }
+            done = true;
+        };
+        auto task = run();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const Timed timed{clock.elapsed(), CpuUse::now(RUSAGE_SELF) - before};
+        worstGrowth = qMax(worstGrowth, peak.growth());
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "upload failed: %s\n", qPrintable(failure));
+            return std::nullopt;
+        }
+        return timed;
     };
-    auto task = run();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 appMs = appClock.elapsed();
-    const double appCpu = cpuSeconds(RUSAGE_SELF) - appCpuBefore;
-    sampler.stop();
-    peak = qMax(peak, residentBytes());
-    if (!failure.isEmpty()) {
-        std::fprintf(stderr, "upload failed: %s\n", qPrintable(failure));
-        return 1;
-    }
 
-    // curl: the same parts, split beforehand (not timed), four transfers at a time.
-    const TranscriptionUploadTicket curlTicket = presign(network, base, QStringLiteral("meeting.m4a"));
-    QStringList arguments{QStringLiteral("--silent"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
-                          QStringLiteral("--parallel-max"), QStringLiteral("4"), QStringLiteral("--output"),
-                          QStringLiteral("/dev/null")};
-    const QList<PartPlan> plans = BackgroundUploadCoordinator::planUploadParts(kFileSize, curlTicket.partSize,
-                                                                               curlTicket.parts);
-    QFile source(path);
-    source.open(QIODevice::ReadOnly);
-    for (const PartPlan& plan : plans) {
-        const QString slice = folder.filePath(QStringLiteral("part-%1").arg(plan.partNumber));
-        QFile out(slice);
-        out.open(QIODevice::WriteOnly);
-        source.seek(plan.offset);
-        out.write(source.read(plan.length));
-        // No "Expect: 100-continue" wait: the app does not wait either.
-        arguments << QStringLiteral("-H") << QStringLiteral("Content-Type: application/octet-stream")
-                  << QStringLiteral("-H") << QStringLiteral("Expect:")
-                  << QStringLiteral("--upload-file") << slice << plan.url.toString();
-        if (&plan != &plans.constLast())
-            arguments << QStringLiteral("--next") << QStringLiteral("--output") << QStringLiteral("/dev/null");
-    }
-    QElapsedTimer curlClock;
-    curlClock.start();
-    const double curlCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), arguments);
-    curl.waitForFinished(600000);
-    const qint64 curlMs = curlClock.elapsed();
-    const double curlCpu = cpuSeconds(RUSAGE_CHILDREN) - curlCpuBefore;
-    if (curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %d %s\n", curl.exitCode(), curl.readAllStandardError().constData());
-        return 1;
-    }
+    // curl: the same parts, four transfers at a time, timed from its start to its exit.
+    auto runCurl = [&]() -> std::optional<Timed> {
+        const TranscriptionUploadTicket ticket = presign(network, base, QStringLiteral("meeting.m4a"));
+        const QList<PartPlan> plans = BackgroundUploadCoordinator::planUploadParts(kFileSize, ticket.partSize,
+                                                                                   ticket.parts);
+        QStringList arguments{QStringLiteral("--silent"), QStringLiteral("--fail"), QStringLiteral("--parallel"),
+                              QStringLiteral("--parallel-max"), QStringLiteral("4"), QStringLiteral("--output"),
+                              QStringLiteral("/dev/null")};
+        for (const PartPlan& plan : plans) {
+            // No "Expect: 100-continue" wait: the app does not wait either.
+            arguments << QStringLiteral("-H") << QStringLiteral("Content-Type: application/octet-stream")
+                      << QStringLiteral("-H") << QStringLiteral("Expect:") << QStringLiteral("--upload-file")
+                      << folder.filePath(QStringLiteral("part-%1").arg(plan.partNumber)) << plan.url.toString();
+            if (&plan != &plans.constLast())
+                arguments << QStringLiteral("--next") << QStringLiteral("--output") << QStringLiteral("/dev/null");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const CpuUse before = CpuUse::now(RUSAGE_CHILDREN);
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        curl.waitForFinished(600000);
+        const Timed timed{clock.elapsed(), CpuUse::now(RUSAGE_CHILDREN) - before};
+        if (curl.exitCode() != 0) {
+            std::fprintf(stderr, "curl failed: %d %s\n", curl.exitCode(), curl.readAllStandardError().constData());
+            return std::nullopt;
+        }
+        return timed;
+    };
 
+    if (!runCurl()) // warm-up: the stand-in's first upload pays for its fresh memory
+        return 1;
+    std::printf("transcription upload: %lld bytes in %lld parts of %lld\n", kFileSize, qint64(slices.size()),
+                kPartSize);
+    QList<Timed> appRuns;
+    QList<Timed> curlRuns;
+    for (const bool isApp : {true, false, false, true, true, false, false, true}) {
+        const std::optional<Timed> timed = isApp ? runApp() : runCurl();
+        if (!timed)
+            return 1;
+        (isApp ? appRuns : curlRuns).append(*timed);
+        std::printf("  %s %6lld ms  (%.0f MB/s), %.2f CPU s, %ld context switches\n", isApp ? "app " : "curl",
+                    timed->ms, kFileSize / 1e3 / double(qMax<qint64>(1, timed->ms)), timed->cpu.seconds,
+                    timed->cpu.switches);
+    }
     server.kill();
     server.waitForFinished();
-    const double ratio = double(curlMs) / double(qMax<qint64>(1, appMs));
-    const double growthMB = double(peak - before) / 1e6;
-    std::printf("transcription upload: %lld bytes in %zu parts of %lld\n", kFileSize, size_t(plans.size()), kPartSize);
+    // Medians: one run slowed by the rest of a busy machine does not decide the figure.
+    auto median = [](QList<Timed> runs, auto field) {
+        std::sort(runs.begin(), runs.end(), [&](const Timed& a, const Timed& b) { return field(a) < field(b); });
+        return (field(runs.at(1)) + field(runs.at(2))) / 2.0;
+    };
+    const auto wall = [](const Timed& t) { return double(t.ms); };
+    const auto cpu = [](const Timed& t) { return t.cpu.seconds; };
+    const double ratio = median(curlRuns, wall) / qMax(1.0, median(appRuns, wall));
+    const double growthMB = double(worstGrowth) / 1e6;
     // The stand-in serves both; on a busy machine the CPU each client spends is the steadier figure.
-    std::printf("  app  %6lld ms  (%.0f MB/s), %.2f CPU s\n", appMs, kFileSize / 1e3 / double(qMax<qint64>(1, appMs)),
-                appCpu);
-    std::printf("  curl %6lld ms  (%.0f MB/s), %.2f CPU s\n", curlMs, kFileSize / 1e3 / double(qMax<qint64>(1, curlMs)),
-                curlCpu);
+    std::printf("  median: app %.0f ms, %.2f CPU s; curl %.0f ms, %.2f CPU s\n", median(appRuns, wall),
+                median(appRuns, cpu), median(curlRuns, wall), median(curlRuns, cpu));
     std::printf("  throughput vs curl: %.2f (goal >= 0.90) %s\n", ratio, ratio >= 0.9 ? "OK" : "BELOW GOAL");
     std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, growthMB < 64 ? "OK" : "ABOVE GOAL");
     return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
+#include "transcription/PartPut.h"
 
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -75,6 +77,8 @@ Q_SIGNALS:
 // The parts of one upload, on the upload thread: at most `inFlight` PUTs at once, started in plan order; the first
 // failure aborts the rest.
 class PartUploadRun final : public QObject {
+    static constexpr qint64 kProgressStep = 1024 * 1024;
+
 public:
     using Progress = std::function<void(int index, qint64 bytes)>;
     using PartDone = std::function<void(int index)>;
@@ -85,7 +89,8 @@ public:
                   Progress progress, PartDone partDone, Ended ended)
         : m_network(network), m_path(std::move(path)), m_jobID(std::move(jobID)), m_plans(std::move(plans)),
           m_cancelled(std::move(cancelled)), m_limits(limits), m_progress(std::move(progress)),
-          m_partDone(std::move(partDone)), m_ended(std::move(ended)), m_results(m_plans.size())
+          m_partDone(std::move(partDone)), m_ended(std::move(ended)), m_results(m_plans.size()),
+          m_reported(m_plans.size(), 0)
     {
     }
 
@@ -138,10 +143,15 @@ private:
     void startPart(int index)
     {
         const PartPlan& plan = m_plans.at(index);
+        qCInfo(lcTranscriptionUpload, "part %lld start job=%s bytes=%lld", plan.partNumber, qUtf8Printable(m_jobID),
+               plan.length);
+        if (PartPut::sendsDirectly(plan.url)) {
+            startDirect(index);
+            return;
+        }
         auto slice = std::make_unique<FileSlice>(m_path, plan.offset, plan.length);
         if (!slice->openSlice()) {
-            qCWarning(lcTranscriptionUpload, "part %lld read failed job=%s", plan.partNumber, qUtf8Printable(m_jobID));
-            fail(RunEnd::Kind::Failed, QStringLiteral("The audio file could not be read. Please select it again."));
+            readFailed(plan);
             return;
         }
         QNetworkRequest request(plan.url);
@@ -150,26 +160,100 @@ private:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setTransferTimeout(int(m_limits.partIdle.count()));
-        qCInfo(lcTranscriptionUpload, "part %lld start job=%s bytes=%lld", plan.partNumber, qUtf8Printable(m_jobID),
-               plan.length);
         QNetworkReply* reply = m_network.put(request, slice.get());
         slice.release()->setParent(reply);
         ++m_inFlight;
-        m_replies.insert(index, reply);
+        m_transfers.insert(index, reply);
         QElapsedTimer clock;
         clock.start();
-        connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
-            if (!m_over)
-                m_progress(index, sent);
+        connect(reply, &QNetworkReply::uploadProgress, this,
+                [this, index](qint64 sent, qint64) { report(index, sent); });
+        connect(reply, &QNetworkReply::finished, this, [this, index, reply, clock] {
+            reply->deleteLater();
+            PartAnswer answer;
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid())
+                answer.status = status.toInt();
+            answer.etag = reply->rawHeader("ETag");
+            answer.bodyBytes = reply->bytesAvailable();
+            answer.transport = QString::number(int(reply->error()));
+            partEnded(index, answer, clock.elapsed());
         });
-        connect(reply, &QNetworkReply::finished, this,
-                [this, index, reply, clock] { partEnded(index, reply, clock.elapsed()); });
     }
 
-    void partEnded(int index, QNetworkReply* reply, qint64 ms)
+    // A direct connection: the slice goes out in large writes from this thread.
+    void startDirect(int index)
     {
-        reply->deleteLater();
-        m_replies.remove(index);
+        const PartPlan& plan = m_plans.at(index);
+        auto* put = new PartPut(m_path, plan.offset, plan.length, plan.url, m_limits.partIdle, this);
+        const QString host = PartPut::connectionKey(plan.url);
+        ++m_inFlight;
+        m_transfers.insert(index, put);
+        QElapsedTimer clock;
+        clock.start();
+        connect(put, &PartPut::bodyProgress, this, [this, index](qint64 sent) { report(index, sent); });
+        connect(put, &PartPut::finished, this, [this, index, put, clock, host] {
+            put->deleteLater();
+            if (QTcpSocket* connection = put->takeConnection()) {
+                connection->setParent(this);
+                m_connections.insert(host, connection);
+            }
+            const PartPut::Result& result = put->result();
+            if (result.readFailed) {
+                m_transfers.remove(index);
+                --m_inFlight;
+                if (!m_over)
+                    readFailed(m_plans.at(index));
+                return;
+            }
+            partEnded(index, PartAnswer{result.status, result.etag, result.answerBytes, result.transportError},
+                      clock.elapsed());
+        });
+        put->start(takeConnection(host));
+    }
+
+    // An open connection an earlier part left to `host`, or null.
+    QTcpSocket* takeConnection(const QString& host)
+    {
+        for (auto found = m_connections.find(host); found != m_connections.end(); found = m_connections.find(host)) {
+            const QPointer<QTcpSocket> connection = found.value();
+            m_connections.erase(found);
+            if (connection && connection->state() == QAbstractSocket::ConnectedState)
+                return connection;
+            if (connection)
+                connection->deleteLater();
+        }
+        return nullptr;
+    }
+
+    // Each report wakes the coordinator's thread: a megabyte is fine enough for the progress page.
+    void report(int index, qint64 sent)
+    {
+        if (m_over)
+            return;
+        qint64& last = m_reported[index];
+        if (sent != 0 && sent < m_plans.at(index).length && qAbs(sent - last) < kProgressStep)
+            return;
+        last = sent;
+        m_progress(index, sent);
+    }
+
+    void readFailed(const PartPlan& plan)
+    {
+        qCWarning(lcTranscriptionUpload, "part %lld read failed job=%s", plan.partNumber, qUtf8Printable(m_jobID));
+        fail(RunEnd::Kind::Failed, QStringLiteral("The audio file could not be read. Please select it again."));
+    }
+
+    struct PartAnswer {
+        std::optional<int> status; // empty: no HTTP answer
+        QByteArray etag;
+        qint64 bodyBytes = 0;
+        QString transport;
+    };
+
+    void partEnded(int index, const PartAnswer& answer, qint64 ms)
+    {
+        m_transfers.remove(index);
         --m_inFlight;
         if (m_over)
             return;
@@ -178,23 +262,22 @@ private:
             fail(RunEnd::Kind::Cancelled, {});
             return;
         }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            qCWarning(lcTranscriptionUpload, "part %lld no HTTP response job=%s error=%d", plan.partNumber,
-                      qUtf8Printable(m_jobID), int(reply->error()));
+        if (!answer.status) {
+            qCWarning(lcTranscriptionUpload, "part %lld no HTTP response job=%s error=%s", plan.partNumber,
+                      qUtf8Printable(m_jobID), qUtf8Printable(answer.transport));
             fail(RunEnd::Kind::Failed, QStringLiteral("The audio upload failed. Please try again."));
             return;
         }
-        const int code = status.toInt();
+        const int code = *answer.status;
         if (code < 200 || code > 299) {
             // The body of a refused part may echo the address's signature: only its size is logged.
             qCWarning(lcTranscriptionUpload, "part %lld HTTP %d job=%s body=%lld bytes", plan.partNumber, code,
-                      qUtf8Printable(m_jobID), qint64(reply->bytesAvailable()));
+                      qUtf8Printable(m_jobID), answer.bodyBytes);
             fail(RunEnd::Kind::Failed,
                  QStringLiteral("The audio upload failed (HTTP %1). Please try again.").arg(code));
             return;
         }
-        const QString etag = QString::fromUtf8(reply->rawHeader("ETag")).trimmed();
+        const QString etag = QString::fromUtf8(answer.etag).trimmed();
         if (etag.isEmpty()) {
             qCWarning(lcTranscriptionUpload, "part %lld missing ETag job=%s", plan.partNumber, qUtf8Printable(m_jobID));
             fail(RunEnd::Kind::Failed, QStringLiteral("The audio upload finished without an ETag. Please try again."));
@@ -210,12 +293,15 @@ private:
     void fail(RunEnd::Kind kind, const QString& message)
     {
         m_over = true;
-        const auto replies = m_replies;
-        m_replies.clear();
-        for (QNetworkReply* reply : replies) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
+        const auto transfers = m_transfers;
+        m_transfers.clear();
+        for (QObject* transfer : transfers) {
+            transfer->disconnect(this);
+            if (auto* put = qobject_cast<PartPut*>(transfer))
+                put->abort();
+            else if (auto* reply = qobject_cast<QNetworkReply*>(transfer))
+                reply->abort();
+            transfer->deleteLater();
         }
         m_inFlight = 0;
         m_ended(RunEnd{kind, message, {}});
@@ -231,7 +317,9 @@ private:
     PartDone m_partDone;
     Ended m_ended;
     QList<std::optional<TranscriptionUploadedPart>> m_results;
-    QMap<int, QNetworkReply*> m_replies;
+    QList<qint64> m_reported; // the progress last reported, by part
+    QMap<int, QObject*> m_transfers; // QNetworkReply or PartPut
+    QMultiHash<QString, QPointer<QTcpSocket>> m_connections; // kept open by finished parts, by host
     qsizetype m_next = 0;
     int m_inFlight = 0;
     bool m_over = false;
