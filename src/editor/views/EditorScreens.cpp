@@ -14,10 +14,12 @@
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QJsonValue>
+#include <QPointer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -64,21 +66,31 @@ public:
     }
 };
 
-// The screens tool renders one screen at a time, so a nested loop is the simple way to wait here (never in the app).
-void settle(const std::function<bool()>& ready, int limitMs)
+// Whether `expression` holds in the page, once the page has drawn two more frames: what it shows is then painted.
+bool shows(MinutesWord& word, const QString& expression)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready() && timer.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Shared with the task, which may outlive this wait when the page never answers.
+    auto answer = std::make_shared<std::optional<bool>>();
+    auto asking = [](QPointer<MinutesWord> target, QString check,
+                     std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<QJsonValue> painted = target->page().call(
+                QStringLiteral("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));\n"
+                               "return !!(%1);").arg(check), {});
+            const QJsonValue value = co_await painted;
+            *into = value.toBool();
+        } catch (const std::exception&) {
+            *into = false;
+        }
+    };
+    QCoro::Task<void> task = asking(QPointer<MinutesWord>(&word), expression, answer);
+    Screens::settle([answer] { return answer->has_value(); }, "the editor page's frame", std::chrono::seconds(10));
+    return answer->value_or(false);
 }
 
-void pause(int ms)
-{
-    settle([] { return false; }, ms);
-}
-
-QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesWord&)>& then = {})
+// `painted`: what the page must show before it is grabbed (a script expression).
+QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesWord&)>& then = {},
+                const QString& painted = QStringLiteral("document.body.innerText.includes('Opened ')"))
 {
     World& w = world();
     auto* holder = new QWidget;
@@ -95,11 +107,18 @@ QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesW
     // The failing screen's document must not be in the cache the others filled.
     const QString key = downloader ? QStringLiteral("screens-failed") : QStringLiteral("screens-board");
     word->open({kMinutes, QStringLiteral("Board meeting, March"), key, std::nullopt, {}});
-    settle([word] { return word->status() == MinutesEditor::Status::ready || word->status() == MinutesEditor::Status::failed; },
-           30000);
+    Screens::settle([word] { return word->status() == MinutesEditor::Status::ready ||
+                                    word->status() == MinutesEditor::Status::failed; },
+                    "the minutes document", std::chrono::seconds(30));
     if (then)
         then(*word);
-    pause(1500);
+    // Asked again until it holds: a panel the page opens may take a few frames.
+    QElapsedTimer waited;
+    waited.start();
+    while (word->status() == MinutesEditor::Status::ready && !shows(*word, painted) && waited.elapsed() < 20000) {
+    }
+    // The "Opening…" cover fades out once the document is open.
+    Screens::settle([view] { return !view->coverShown(); }, "the cover's fade");
     return holder;
 }
 } // namespace
@@ -109,7 +128,7 @@ BOARDLYN_SCREEN_WEBVIEW("editor-assistant", [] {
     return editor(nullptr, [](MinutesWord& word) {
         word.setMeeting(QStringLiteral("Board meeting, March"), QStringLiteral("[00:00:05] Amara Obi: Welcome."));
         word.page().post(QStringLiteral("window.pelmarDocs.run('assistant')"), {});
-    });
+    }, QStringLiteral("!document.querySelector('aside.assistant').hidden"));
 }, QSize(1200, 800))
 BOARDLYN_SCREEN_WEBVIEW("editor-failed", [] {
     static FailingDownloads failing;
