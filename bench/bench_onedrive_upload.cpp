@@ -2,6 +2,7 @@
 // real client (token, session, 3,276,800-byte chunks). Prints the throughput and the growth of resident memory while
 // it uploads (goal: bounded, well under one extra copy of the document per chunk). The stand-in runs in a child
 // process (this program with --serve) so its buffers do not count.
+#include "BrowserOpener.h"
 #include "FakeClock.h"
 #include "MemorySecretStore.h"
 #include "StandIn.h"
@@ -38,22 +39,6 @@ int serve()
     return QCoreApplication::exec();
 }
 
-// The browser: follows the fake sign-in page back to the loopback listener.
-class FollowingOpener final : public UrlOpener {
-protected:
-    bool launch(const QUrl& url) override
-    {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = m_network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        return true;
-    }
-
-private:
-    QNetworkAccessManager m_network;
-};
-
 void waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -89,7 +74,7 @@ int main(int argc, char** argv)
 
     QNetworkAccessManager network;
     MemorySecretStore secrets;
-    FollowingOpener opener;
+    BrowserOpener opener; // follows the fake sign-in page back to the loopback listener
     FakeClock clock;
     OneDrive drive(OneDrive::Parts{network, secrets, opener, clock, dir.filePath(QStringLiteral("OneDrive")),
                                    settings.fileName()});
