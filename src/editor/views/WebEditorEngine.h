@@ -80,7 +80,6 @@ public:
                   std::function<UrlOpener*()> links = {}, QObject* parent = nullptr);
     ~WebEditorPage() override;
 
-    QWebEngineView* webView() const { return m_view; }
     QObject* view() const override { return m_view; }
     void load() override;
     void prepareSize() override;
