@@ -63,7 +63,8 @@ private:
     void onReadyRead(QTcpSocket* socket);
 
     Handler m_handler;
+    // Before the server: the server's sockets are deleted with it, and each one's end removes its entry here.
+    QHash<QTcpSocket*, QByteArray> m_heads;
     QTcpServer m_server;
     QTimer m_timer;
-    QHash<QTcpSocket*, QByteArray> m_heads;
 };
