@@ -1,5 +1,6 @@
 // Kit components rendered alone, for looking at beside their design tables.
 #include "screens/ScreenRegistry.h"
+#include "screens/ScreenWorld.h"
 #include "ui/Card.h"
 #include "ui/CardStyle.h"
 #include "ui/DSDialog.h"
@@ -33,16 +34,7 @@ QWidget* stage(QWidget* content, const QColor& background = Palette::canvas, int
 {
     Fonts::registerFonts();
     Fonts::registerOutfitFont();
-    auto* host = new QWidget;
-    host->setAutoFillBackground(true);
-    QPalette colours = host->palette();
-    colours.setColor(QPalette::Window, background);
-    host->setPalette(colours);
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(margin, margin, margin, margin);
-    column->addWidget(content, 0, Qt::AlignTop | Qt::AlignHCenter);
-    column->addStretch(1);
-    return host;
+    return Screens::onBackdrop(content, background, margin);
 }
 
 QWidget* rowOf(std::initializer_list<QWidget*> widgets, int spacing = 12)
