@@ -2,6 +2,7 @@
 // Shared by the start-up bench's two children: the resident memory now, and the report of the first painted frame.
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <functional>
@@ -40,6 +41,11 @@ protected:
                 }
                 std::printf("READY %ld\n", residentKb());
                 std::fflush(stdout);
+                // Runs on to take the replies that follow the first frame, for a profiler that lists what a launch runs.
+                if (qEnvironmentVariableIsSet("BENCH_LINGER")) {
+                    QTimer::singleShot(qEnvironmentVariableIntValue("BENCH_LINGER"), qApp, [] { QCoreApplication::exit(0); });
+                    return;
+                }
                 if (qEnvironmentVariableIsSet("BENCH_HOLD"))
                     std::_Exit(0); // leave the heap as it is, for a heap profiler
                 QCoreApplication::exit(0);
