@@ -8,9 +8,12 @@
 #include "routes/Routes.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -23,9 +26,10 @@ struct Sample {
     long kb = 0;
 };
 
-Sample launch(const QString& program, const QUrl& api)
+Sample launch(const QString& program, const QUrl& api, const QProcessEnvironment& environment)
 {
     QProcess child;
+    child.setProcessEnvironment(environment);
     QStringList args;
     if (api.isValid())
         args.append(api.toString());
@@ -68,15 +72,29 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "stand-in did not start\n");
         return 1;
     }
+    // Both children on a screen the app's default window fits, so they show windows of the same size (the offscreen
+    // platform's own screen is 800 x 600, and the app fits its window to the screen).
+    QTemporaryDir config;
+    QFile screens(config.filePath(QStringLiteral("offscreen.json")));
+    if (!config.isValid() || !screens.open(QIODevice::WriteOnly)
+        || screens.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+               < 0) {
+        std::fprintf(stderr, "could not write the screen configuration\n");
+        return 1;
+    }
+    screens.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
     // The stand-in answers on this process's event loop while a child waits for it: run the children on a thread.
     std::vector<double> bareMs, appMs, bareKb, appKb;
     QThread runner;
     QObject::connect(&runner, &QThread::started, [&] {
-        launch(bareProgram, {}); // warm the file cache
-        launch(appProgram, server.baseUrl());
+        launch(bareProgram, {}, environment); // warm the file cache
+        launch(appProgram, server.baseUrl(), environment);
         for (int r = 0; r < rounds; ++r) {
-            const Sample bare = launch(bareProgram, {});
-            const Sample started = launch(appProgram, server.baseUrl());
+            const Sample bare = launch(bareProgram, {}, environment);
+            const Sample started = launch(appProgram, server.baseUrl(), environment);
             bareMs.push_back(bare.ms);
             appMs.push_back(started.ms);
             bareKb.push_back(double(bare.kb));
