@@ -4,11 +4,10 @@
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 #include "platform/Preferences.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 const QString DeskCompanies::activeCompanyKey = QStringLiteral("bl_active_company");
 const QString DeskCompanies::bookUserKey = QStringLiteral("bl_book_user");
@@ -35,8 +34,7 @@ Decoded<R> decodeJob(const QByteArray& bytes)
 template<class R>
 QCoro::Task<Decoded<R>> decodeOffThread(QByteArray bytes)
 {
-    QFuture<Decoded<R>> future = QtConcurrent::run(&decodeJob<R>, std::move(bytes));
-    co_return co_await future;
+    return onWorker([bytes = std::move(bytes)] { return decodeJob<R>(bytes); });
 }
 
 // One list of the book, fetched then decoded; none when the request fails, the reply does not read or is a JSON

@@ -4,6 +4,7 @@
 #include "net/ApiPath.h"
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 
 #include <QJsonArray>
 
@@ -45,8 +46,10 @@ QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, in
     const QString query = QStringLiteral("limit=%1&offset=%2").arg(limit).arg(offset);
     QCoro::Task<QByteArray> sending = nativeSend(m_request, "GET", QStringLiteral("history"), query, std::nullopt,
                                                  QStringLiteral("Unable to load history"));
-    const QByteArray body = co_await sending;
-    co_return parseList(body);
+    QByteArray body = co_await sending;
+    // A page of a hundred meetings: read off the main thread.
+    QCoro::Task<Page> reading = onWorker([body = std::move(body)] { return parseList(body); });
+    co_return co_await reading;
 }
 
 QCoro::Task<NativeTranscriptHistoryItem> NativeHistoryService::fetch(QString id)

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <array>
+#include <mutex>
 #include <variant>
 
 namespace {
@@ -120,13 +121,12 @@ std::optional<DSIconName> dsIconNameFromText(QStringView text)
 
 const QPainterPath& dsIconGridOutline(DSIconName name)
 {
-    static const std::array<QPainterPath, kDSIconCount> outlines = [] {
-        std::array<QPainterPath, kDSIconCount> built;
-        for (int i = 0; i < kDSIconCount; ++i)
-            built[i] = buildOutline(partsTable()[i]);
-        return built;
-    }();
-    return outlines.at(std::size_t(name));
+    // Each outline is read from its path text the first time it is drawn: a page shows a few of the icons.
+    static std::array<QPainterPath, kDSIconCount> outlines;
+    static std::array<std::once_flag, kDSIconCount> read;
+    const std::size_t at = std::size_t(name);
+    std::call_once(read.at(at), [at] { outlines[at] = buildOutline(partsTable()[at]); });
+    return outlines[at];
 }
 
 QPainterPath dsIconShape(DSIconName name, const QRectF& rect)
