@@ -6,11 +6,13 @@ default glyphs of a renamed copy instead.
 
 Usage: tabular_figures.py <in.woff> <out.ttf> <family> <tabular family>
 
-The result is a plain TrueType file (see sfnt.py).
+The result is a plain TrueType file with its cut named as a style of the family (see sfnt.py).
 """
 import sys
 
 from fontTools.ttLib import TTFont
+
+from sfnt import name_cut_as_style
 
 
 def tnum_mapping(font):
@@ -61,6 +63,7 @@ def main(argv):
         elif text.startswith(family):
             text = tabular + text[len(family):]
         record.string = text
+    name_cut_as_style(font)
 
     font.flavor = None
     font.save(target)

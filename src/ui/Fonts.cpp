@@ -10,8 +10,9 @@
 
 namespace {
 
-// The bundled files report the medium and semibold cuts as families of their own ("Figtree Medium"), so a font
-// asked for as family + weight is resolved through the families the files actually registered.
+// The web files named the medium and semibold cuts as families of their own ("Figtree Medium"); the bundled copies
+// also carry the shared family name. A font asked for as family + weight is still resolved through the family each
+// file registered first, so a file that lacks the shared name is found all the same.
 struct Registered {
     QMutex mutex;
     QHash<QString, QString> familyFor; // "<family>/<weight>" -> registered family
