@@ -2,7 +2,7 @@
 // (signed in, against an in-process stand-in) and the resident memory then, each divided by the same figures of a
 // process that only shows an empty QWidget. Each start is a fresh process; the medians of several rounds are used.
 //
-// Usage: bench_startup [rounds (default 9)]. The two children are bench_startup_bare (Qt Widgets only) and
+// Usage: bench_startup [rounds (default 9)] [screen width x height (default 1920x1080)]. The two children are bench_startup_bare (Qt Widgets only) and
 // bench_startup_app (the app's libraries), so each loads only what it needs.
 #include "StandIn.h"
 #include "routes/Routes.h"
@@ -64,6 +64,12 @@ int main(int argc, char* argv[])
     const QString bareProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare");
     const QString appProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_app");
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const QStringList screenSize = QString::fromLatin1(argc > 2 ? argv[2] : "1920x1080").split(QLatin1Char('x'));
+    const int screenWidth = screenSize.value(0).toInt(), screenHeight = screenSize.value(1).toInt();
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        std::fprintf(stderr, "screen size must read WIDTHxHEIGHT\n");
+        return 1;
+    }
     standin::StandIn server;
     standin::installAuthRoutes(server);
     standin::installAppRoutes(server);
@@ -72,13 +78,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "stand-in did not start\n");
         return 1;
     }
-    // Both children on a screen the app's default window fits, so they show windows of the same size (the offscreen
-    // platform's own screen is 800 x 600, and the app fits its window to the screen).
+    // By default both children are on a screen the app's default window fits, so they show windows of the same size
+    // (the offscreen platform's own screen is 800 x 600, and the app fits its window to the screen).
     QTemporaryDir config;
     QFile screens(config.filePath(QStringLiteral("offscreen.json")));
     if (!config.isValid() || !screens.open(QIODevice::WriteOnly)
-        || screens.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+        || screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, "height": %2,
+                                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                             .arg(screenWidth)
+                             .arg(screenHeight)
+                             .toUtf8())
                < 0) {
         std::fprintf(stderr, "could not write the screen configuration\n");
         return 1;
@@ -109,6 +118,7 @@ int main(int argc, char* argv[])
 
     const double bareTime = median(bareMs), appTime = median(appMs);
     const double bareMem = median(bareKb), appMem = median(appKb);
+    std::printf("screen %d x %d\n", screenWidth, screenHeight);
     std::printf("bare window: %.1f ms, %.0f KiB resident\n", bareTime, bareMem);
     std::printf("app home:    %.1f ms, %.0f KiB resident\n", appTime, appMem);
     std::printf("time ratio:   %.2f (goal <= 1.40)\n", bareTime > 0 ? appTime / bareTime : 0.0);
