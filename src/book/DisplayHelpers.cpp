@@ -11,21 +11,44 @@ namespace book {
 
 namespace {
 
-// Strict day fields: Qt's own readers accept one-digit months and days and other leniencies.
-std::optional<QDate> readDay(QStringView year, QStringView month, QStringView day)
+// The value of the `count` ASCII digits at `at`; none when the text is shorter or any of them is not one.
+std::optional<int> digitsAt(QStringView text, qsizetype at, qsizetype count)
 {
-    const QDate date(year.toInt(), month.toInt(), day.toInt());
-    if (!date.isValid())
+    if (at < 0 || count < 1 || at + count > text.size())
         return std::nullopt;
-    return date;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
 }
 
-std::optional<QTime> readTime(QStringView hour, QStringView minute, QStringView second, int ms = 0)
+// How many ASCII digits run from `at`.
+qsizetype digitRun(QStringView text, qsizetype at)
 {
-    const QTime time(hour.toInt(), minute.toInt(), second.toInt(), ms);
-    if (!time.isValid())
+    qsizetype end = at;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    return end - at;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" at the start of `text`, as a strict day and time (Qt's own readers accept one-digit months
+// and days and other leniencies); none when the fields are not all there or name no real day or time.
+std::optional<std::pair<QDate, QTime>> readDayAndTime(QStringView text, int ms = 0)
+{
+    const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    const auto hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || text[4] != u'-' || text[7] != u'-'
+        || text[10] != u'T' || text[13] != u':' || text[16] != u':')
         return std::nullopt;
-    return time;
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return std::pair{date, time};
 }
 
 std::optional<QDateTime> readDayAtNoon(const QString& text, const QTimeZone& zone)
@@ -40,42 +63,40 @@ std::optional<QDateTime> readDayAtNoon(const QString& text, const QTimeZone& zon
 // An internet date-time (RFC 3339): the zone designator is required, a fraction of a second is not.
 std::optional<QDateTime> readInternetDateTime(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(Z|[+-]\\d{2}:\\d{2})\\z"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const auto day = readDay(match.capturedView(1), match.capturedView(2), match.capturedView(3));
+    // YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM), the whole text.
+    qsizetype at = 19;
     int ms = 0;
-    if (match.hasCaptured(7))
-        ms = match.captured(7).leftJustified(3, QLatin1Char('0'), true).toInt();
-    const auto time = readTime(match.capturedView(4), match.capturedView(5), match.capturedView(6), ms);
-    if (!day || !time)
+    if (at < text.size() && text[at] == u'.') {
+        const qsizetype digits = digitRun(text, at + 1);
+        if (digits == 0)
+            return std::nullopt;
+        // Milliseconds: the first three digits, a shorter fraction read as tenths or hundredths.
+        ms = *digitsAt(text, at + 1, std::min<qsizetype>(digits, 3));
+        for (qsizetype shorter = digits; shorter < 3; ++shorter)
+            ms *= 10;
+        at += 1 + digits;
+    }
+    const auto dayAndTime = readDayAndTime(text, ms);
+    if (!dayAndTime)
         return std::nullopt;
-    const QStringView zone = match.capturedView(8);
+    const QStringView zone = QStringView(text).mid(at);
     int offset = 0;
     if (zone != u"Z") {
-        const int hours = zone.mid(1, 2).toInt();
-        const int minutes = zone.mid(4, 2).toInt();
-        if (hours > 23 || minutes > 59)
+        const auto hours = digitsAt(zone, 1, 2), minutes = digitsAt(zone, 4, 2);
+        if (zone.size() != 6 || (zone[0] != u'+' && zone[0] != u'-') || zone[3] != u':' || !hours || !minutes
+            || *hours > 23 || *minutes > 59)
             return std::nullopt;
-        offset = (hours * 3600 + minutes * 60) * (zone.front() == u'-' ? -1 : 1);
+        offset = (*hours * 3600 + *minutes * 60) * (zone[0] == u'-' ? -1 : 1);
     }
-    return QDateTime(*day, *time, QTimeZone(offset)).toUTC();
+    return QDateTime(dayAndTime->first, dayAndTime->second, QTimeZone(offset)).toUTC();
 }
 
 std::optional<QDateTime> readZonelessPrefix(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})\\z"));
-    const auto match = pattern.match(text.left(19));
-    if (!match.hasMatch())
+    const auto dayAndTime = readDayAndTime(QStringView(text).left(19));
+    if (!dayAndTime)
         return std::nullopt;
-    const auto day = readDay(match.capturedView(1), match.capturedView(2), match.capturedView(3));
-    const auto time = readTime(match.capturedView(4), match.capturedView(5), match.capturedView(6));
-    if (!day || !time)
-        return std::nullopt;
-    return QDateTime(*day, *time, QTimeZone::utc());
+    return QDateTime(dayAndTime->first, dayAndTime->second, QTimeZone::utc());
 }
 
 const QLocale& displayLocale()
@@ -135,19 +156,20 @@ qint64 phraseSeconds(const QString& text)
     return totalSeconds(parts[0], parts[1], parts[2]);
 }
 
+// "M:SS" or "H:MM:SS" (any number of digits first), the whole text; -1 when it is not in that form.
 qint64 clockFormSeconds(const QString& text)
 {
-    static const QRegularExpression clock(QStringLiteral("^(\\d+):(\\d{2})(?::(\\d{2}))?\\z"));
-    const auto match = clock.match(text);
-    if (!match.hasMatch())
+    const qsizetype lead = digitRun(text, 0);
+    const auto second = digitsAt(text, lead + 1, 2);
+    if (lead == 0 || !second || text[lead] != u':')
         return -1;
-    const auto first = readDigits(match.capturedView(1));
-    const qint64 second = match.capturedView(2).toLongLong();
-    if (!first)
-        return 0;
-    if (match.capturedStart(3) >= 0)
-        return totalSeconds(*first, second, match.capturedView(3).toLongLong());
-    return totalSeconds(0, *first, second);
+    const auto first = readDigits(QStringView(text).left(lead));
+    if (text.size() == lead + 3)
+        return first ? totalSeconds(0, *first, *second) : 0;
+    const auto third = digitsAt(text, lead + 4, 2);
+    if (text.size() != lead + 6 || text[lead + 3] != u':' || !third)
+        return -1;
+    return first ? totalSeconds(*first, *second, *third) : 0;
 }
 
 } // namespace
@@ -191,13 +213,13 @@ QString dayLabel(const QString& text, const Clock& clock)
 
 qint64 clockSeconds(const QString& text)
 {
-    static const QRegularExpression piecePattern(QStringLiteral("^[+-]?[0-9]+\\z"));
     const auto pieces = QStringView(text).split(u':', Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return 0;
     qint64 total = 0;
     for (const QStringView piece : pieces) {
-        if (!piecePattern.match(piece).hasMatch())
+        const qsizetype sign = piece.startsWith(u'+') || piece.startsWith(u'-') ? 1 : 0;
+        if (piece.size() == sign || digitRun(piece, sign) != piece.size() - sign)
             return 0;
         const auto value = readDigits(piece);
         if (!value)

@@ -54,6 +54,13 @@ private slots:
             row("fraction offset", QStringLiteral("2025-03-01T09:30:00.250+02:00"), QStringLiteral("2025-03-01T07:30:00.250"));
             row("negative offset", QStringLiteral("2025-07-01T09:30:00-05:30"), QStringLiteral("2025-07-01T15:00:00.000"));
             row("junk after seconds", QStringLiteral("2025-03-01T09:30:00junk"), QStringLiteral("2025-03-01T09:30:00.000"));
+            row("tenths", QStringLiteral("2025-03-01T09:30:00.5Z"), QStringLiteral("2025-03-01T09:30:00.500"));
+            row("long fraction", QStringLiteral("2025-03-01T09:30:00.98765Z"), QStringLiteral("2025-03-01T09:30:00.987"));
+            // An offset that reads as none leaves the zoneless reading of the first nineteen characters.
+            row("offset hour 24", QStringLiteral("2025-03-01T09:30:00+24:00"), QStringLiteral("2025-03-01T09:30:00.000"));
+            row("empty fraction", QStringLiteral("2025-03-01T09:30:00.Z"), QStringLiteral("2025-03-01T09:30:00.000"));
+            row("no such hour", QStringLiteral("2025-03-01T24:30:00Z"), QString());
+            row("other digits", QStringLiteral("\u0662\u0660\u0662\u0665-03-01T09:30:00Z"), QString());
         }
     }
     void lenientDate()
@@ -131,6 +138,7 @@ private slots:
         QTest::newRow("piece too big") << "99999999999999999999" << qint64(0);
         QTest::newRow("total too big") << "9223372036854775807:1" << qint64(0);
         QTest::newRow("line break") << "1:00\n" << qint64(0);
+        QTest::newRow("sign alone") << "-:30" << qint64(0);
     }
     void clockText()
     {
@@ -169,6 +177,9 @@ private slots:
         QTest::newRow("negative lines") << QString() << "-1:30" << qint64(-30) << "";
         QTest::newRow("huge clock") << "99999999999999999999:00" << "0:10" << qint64(10) << "1 min";
         QTest::newRow("huge phrase") << "99999999999999999999 h" << QString() << qint64(0) << "";
+        QTest::newRow("clock, line break") << "1:05\n" << QString() << qint64(0) << "";
+        QTest::newRow("clock, three parts short") << "1:05:0" << QString() << qint64(0) << "";
+        QTest::newRow("clock, other digits") << "\u0661:05" << QString() << qint64(0) << "";
     }
     void duration()
     {
