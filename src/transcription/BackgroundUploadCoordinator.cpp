@@ -331,6 +331,13 @@ BackgroundUploadCoordinator::BackgroundUploadCoordinator(Preferences& preference
                                                          Limits limits, QObject* parent)
     : QObject(parent), m_records(preferences, clock), m_events(events), m_limits(limits)
 {
+}
+
+// Most launches upload nothing: the upload thread and its network access start with the first upload.
+void BackgroundUploadCoordinator::startThread()
+{
+    if (m_thread)
+        return;
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("transcription-upload"));
     m_threadHome = new QObject;
@@ -346,8 +353,10 @@ BackgroundUploadCoordinator::~BackgroundUploadCoordinator()
 {
     for (Active& active : m_active)
         active.cancelled->store(true);
-    m_thread->quit();
-    m_thread->wait();
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait();
+    }
 }
 
 QList<PartPlan> BackgroundUploadCoordinator::planUploadParts(qint64 fileSize, qint64 partSize,
@@ -377,6 +386,7 @@ QCoro::Task<QList<TranscriptionUploadedPart>> BackgroundUploadCoordinator::uploa
                                                                                  TranscriptionUploadTicket ticket)
 {
     const QString jobID = ticket.jobID;
+    startThread();
     // A newer upload of a job supersedes the older one, which stops at its next check.
     stop(jobID);
     const QString generation = m_records.begin(jobID, file.name);

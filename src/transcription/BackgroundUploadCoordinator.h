@@ -105,6 +105,7 @@ private:
     };
     void stop(const QString& jobID);
     void progress(const QString& jobID, const QString& generation, int index, qint64 bytes, bool force);
+    void startThread();
     QString endWithFailure(const QString& jobID, const QString& generation, const QString& message, bool notify);
     void finishUpload(const QString& jobID, const QString& generation);
     void postCompletion(const QString& jobID, bool succeeded);
