@@ -41,6 +41,16 @@ const QString ConsentPrompt::kMessage = QStringLiteral(
     "them. Both providers delete your data after processing and never use it to train their models.\n\n"
     "You can change this anytime in Settings \u2192 Privacy.");
 
+namespace {
+// Through the palette: a style sheet would give the label a style of its own to build at every launch.
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+} // namespace
+
 ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) : QWidget(host), m_model(model)
 {
     setObjectName(QStringLiteral("ConsentPrompt"));
@@ -54,12 +64,12 @@ ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) 
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(Fonts::figtree(16, QFont::DemiBold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::ink.name()));
+    setTextColor(title, Palette::ink);
     auto* message = new QLabel(kMessage, m_card);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setFont(Fonts::figtree(13));
-    message->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::inkSoft.name()));
+    setTextColor(message, Palette::inkSoft);
     column->addWidget(title);
     column->addWidget(message);
     auto* buttons = new QHBoxLayout;
