@@ -7,8 +7,9 @@
 #   the launch's functions scattered, a launch maps most of the program; together, a few hundred KB. A name that no
 #   longer exists is ignored and a function not listed keeps its usual place, so a stale list costs memory, never
 #   correctness.
-# - Only the symbols the editor module calls back into are exported, read off the module as it is built, rather than
-#   the whole program: a smaller symbol table for every library's lookups to search.
+# - Only the symbols the modules the program loads (the editor, the microphone) take from it are exported, read off
+#   the modules as they are built, rather than the whole program: a smaller symbol table for every library's lookups
+#   to search.
 set(BOARDLYN_STARTUP_ORDER ${CMAKE_CURRENT_LIST_DIR}/startup-order.txt)
 set(BOARDLYN_STARTUP_LD ${CMAKE_BINARY_DIR}/startup-order.ld)
 set(BOARDLYN_PROGRAM_EXPORTS ${CMAKE_BINARY_DIR}/src/program-exports.list)
@@ -24,13 +25,17 @@ file(CONFIGURE OUTPUT ${BOARDLYN_STARTUP_LD} @ONLY CONTENT
 unset(startup_functions)
 unset(startup_sections)
 
-# The exports list, made once the editor module is built (see src/CMakeLists.txt).
-function(boardlyn_program_exports module)
+# The exports list, made once the modules are built (see src/CMakeLists.txt).
+function(boardlyn_program_exports)
+  set(files)
+  foreach(module IN LISTS ARGN)
+    list(APPEND files $<TARGET_FILE:${module}>)
+  endforeach()
   add_custom_command(OUTPUT ${BOARDLYN_PROGRAM_EXPORTS}
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:${module}> -DOUT=${BOARDLYN_PROGRAM_EXPORTS}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DMODULES=$<JOIN:${files},|>" -DOUT=${BOARDLYN_PROGRAM_EXPORTS}
             -P ${CMAKE_SOURCE_DIR}/cmake/ProgramExports.cmake
-    DEPENDS ${module} ${CMAKE_SOURCE_DIR}/cmake/ProgramExports.cmake
-    COMMENT "Listing the symbols the editor module takes from the program"
+    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/ProgramExports.cmake
+    COMMENT "Listing the symbols the modules take from the program"
     VERBATIM)
   add_custom_target(boardlyn_program_exports DEPENDS ${BOARDLYN_PROGRAM_EXPORTS})
 endfunction()
