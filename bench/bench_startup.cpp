@@ -2,8 +2,11 @@
 // (signed in, against an in-process stand-in) and the resident memory then, each divided by the same figures of a
 // process that only shows an empty QWidget. Each start is a fresh process; the medians of several rounds are used.
 //
-// Usage: bench_startup [rounds (default 9)] [screen width x height (default 1920x1080)]. The two children are bench_startup_bare (Qt Widgets only) and
-// bench_startup_app (the app's libraries), so each loads only what it needs.
+// Usage: bench_startup [rounds (default 9)] [screen WIDTHxHEIGHT (default 1920x1080)]. Both children run on Qt's
+// offscreen platform with that screen, whatever QT_QPA_PLATFORM says. On a screen smaller than 1380 x 860 the app
+// fits its window to the screen while the bare window keeps its size (how earlier figures were taken). The two
+// children are bench_startup_bare (Qt Widgets only) and bench_startup_app (the app's libraries), so each loads only
+// what it needs.
 #include "StandIn.h"
 #include "routes/Routes.h"
 
@@ -63,11 +66,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QString bareProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare");
     const QString appProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_app");
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    bool roundsRead = argc < 2;
+    const int rounds = argc > 1 ? QString::fromLatin1(argv[1]).toInt(&roundsRead) : 9;
     const QStringList screenSize = QString::fromLatin1(argc > 2 ? argv[2] : "1920x1080").split(QLatin1Char('x'));
     const int screenWidth = screenSize.value(0).toInt(), screenHeight = screenSize.value(1).toInt();
-    if (screenWidth <= 0 || screenHeight <= 0) {
-        std::fprintf(stderr, "screen size must read WIDTHxHEIGHT\n");
+    if (!roundsRead || rounds < 1 || screenSize.size() != 2 || screenWidth <= 0 || screenHeight <= 0) {
+        std::fprintf(stderr, "usage: bench_startup [rounds] [WIDTHxHEIGHT]\n");
         return 1;
     }
     standin::StandIn server;

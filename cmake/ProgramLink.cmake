@@ -41,6 +41,10 @@ function(boardlyn_program_exports)
 endfunction()
 
 function(boardlyn_link_like_program target)
+  # Called before src/ made the list, the target would export nothing and its modules would fail at run time.
+  if(NOT TARGET boardlyn_program_exports AND (TARGET boardlyn_editor OR TARGET boardlyn_audio))
+    message(FATAL_ERROR "boardlyn_link_like_program(${target}) runs before the program's exports list is made")
+  endif()
   target_link_options(${target} PRIVATE LINKER:-O1,--as-needed,--gc-sections,-z,pack-relative-relocs
                       LINKER:-T,${BOARDLYN_STARTUP_LD})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${BOARDLYN_STARTUP_LD})

@@ -88,7 +88,8 @@ std::optional<QDateTime> readInternetDateTime(const QString& text)
             return std::nullopt;
         offset = (*hours * 3600 + *minutes * 60) * (zone[0] == u'-' ? -1 : 1);
     }
-    return QDateTime(dayAndTime->first, dayAndTime->second, QTimeZone(offset)).toUTC();
+    // Counted from UTC: Qt's offset zones stop at 14 hours, the format's offsets do not.
+    return QDateTime(dayAndTime->first, dayAndTime->second, QTimeZone::utc()).addSecs(-offset);
 }
 
 std::optional<QDateTime> readZonelessPrefix(const QString& text)

@@ -9,7 +9,8 @@
 
 // Runs `work` on the shared thread pool and resumes the awaiting coroutine with its result on its own thread. What
 // `work` throws is rethrown to the awaiter as it was thrown. For work too heavy for the main thread: decoding a long
-// reply, hashing, reading a file whole. `work` owns everything it touches (captured by value).
+// reply, hashing, reading a file whole. `work` owns everything it touches (captured by value) and returns a value;
+// the awaiting thread needs a running event loop to be resumed.
 template<class F>
 QCoro::Task<std::invoke_result_t<F>> onWorker(F work)
 {

@@ -57,6 +57,7 @@ private slots:
             row("tenths", QStringLiteral("2025-03-01T09:30:00.5Z"), QStringLiteral("2025-03-01T09:30:00.500"));
             row("long fraction", QStringLiteral("2025-03-01T09:30:00.98765Z"), QStringLiteral("2025-03-01T09:30:00.987"));
             // An offset that reads as none leaves the zoneless reading of the first nineteen characters.
+            row("offset past 14 hours", QStringLiteral("2025-03-01T09:30:00+15:00"), QStringLiteral("2025-02-28T18:30:00.000"));
             row("offset hour 24", QStringLiteral("2025-03-01T09:30:00+24:00"), QStringLiteral("2025-03-01T09:30:00.000"));
             row("empty fraction", QStringLiteral("2025-03-01T09:30:00.Z"), QStringLiteral("2025-03-01T09:30:00.000"));
             row("no such hour", QStringLiteral("2025-03-01T24:30:00Z"), QString());
