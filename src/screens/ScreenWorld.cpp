@@ -33,7 +33,7 @@ void Screens::signInDemo(AppServices& services)
         AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
 }
 
-Screens::PanelledDemo::PanelledDemo(const QString& name)
+void Screens::PanelledDemo::start(const QString& name)
 {
     AppServicesOptions options = demoOptions(name);
     options.filePanels = [this](Preferences&) {

@@ -18,9 +18,10 @@ AppServicesOptions demoOptions(const QString& name);
 // Signs the demo user in on `services`, as a restored session would.
 void signInDemo(AppServices& services);
 
-// A signed-in demo whose file panels stay reachable, so a screen can preset what they pick.
+// A signed-in demo whose file panels stay reachable, so a screen can preset what they pick. A family's world calls
+// start() from its own constructor, once its other members (dialog layer, clock) exist.
 struct PanelledDemo {
-    explicit PanelledDemo(const QString& name);
+    void start(const QString& name);
     std::unique_ptr<AppServices> services;
     FakeFilePanels* panels = nullptr;
 };

@@ -32,7 +32,7 @@ struct MinutesWorld : Screens::PanelledDemo {
     DeskDialogs dialogs;
     FakeClock clock;
 
-    MinutesWorld() : PanelledDemo(QStringLiteral("minutes")) {}
+    MinutesWorld() { start(QStringLiteral("minutes")); }
 
     MeetingMinutes* meeting()
     {

@@ -34,7 +34,7 @@ namespace {
 struct LayoutWorld : Screens::PanelledDemo {
     DeskDialogs dialogs;
 
-    LayoutWorld() : PanelledDemo(QStringLiteral("layout")) {}
+    LayoutWorld() { start(QStringLiteral("layout")); }
     LayoutViewContext context()
     {
         return {services->minutesLayout(), services->ownPractice(), &services->layoutImages(), *panels, dialogs};
