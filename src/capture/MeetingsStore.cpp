@@ -176,15 +176,22 @@ QCoro::Task<void> MeetingsStore::submit(QString meetingUrl, QString title, std::
     co_await load();
 }
 
-QCoro::Task<void> MeetingsStore::stopCapture(QString sessionId)
+QCoro::Task<void> MeetingsStore::postToSession(QString sessionId, QString action)
 {
-    QPointer<MeetingsStore> self(this);
+    // A refused stop or cancel is not reported: the reload that follows shows where the session stands.
     try {
         const APIClient::Request request =
-            m_api.request(QStringLiteral("/meetings/capture/") + ApiPath::segment(sessionId) + QStringLiteral("/stop"), "POST");
+            m_api.request(QStringLiteral("/meetings/capture/") + ApiPath::segment(sessionId) + QLatin1Char('/') + action, "POST");
         co_await m_api.send(request);
     } catch (const UserError&) {
     }
+}
+
+QCoro::Task<void> MeetingsStore::stopCapture(QString sessionId)
+{
+    QPointer<MeetingsStore> self(this);
+    QCoro::Task<void> posting = postToSession(std::move(sessionId), QStringLiteral("stop"));
+    co_await posting;
     if (self)
         co_await refreshActive();
 }
@@ -192,12 +199,8 @@ QCoro::Task<void> MeetingsStore::stopCapture(QString sessionId)
 QCoro::Task<void> MeetingsStore::cancelScheduled(QString sessionId)
 {
     QPointer<MeetingsStore> self(this);
-    try {
-        const APIClient::Request request =
-            m_api.request(QStringLiteral("/meetings/capture/") + ApiPath::segment(sessionId) + QStringLiteral("/cancel"), "POST");
-        co_await m_api.send(request);
-    } catch (const UserError&) {
-    }
+    QCoro::Task<void> posting = postToSession(std::move(sessionId), QStringLiteral("cancel"));
+    co_await posting;
     if (self)
         co_await load();
 }

@@ -90,6 +90,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QCoro::Task<void> postToSession(QString sessionId, QString action);
     void setError(std::optional<QString> error);
     APIClient& m_api;
     CalendarConnectService& m_calendar;

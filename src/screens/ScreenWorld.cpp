@@ -33,6 +33,18 @@ void Screens::signInDemo(AppServices& services)
         AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
 }
 
+void Screens::PanelledDemo::start(const QString& name)
+{
+    AppServicesOptions options = demoOptions(name);
+    options.filePanels = [this](Preferences&) {
+        auto made = std::make_unique<FakeFilePanels>();
+        panels = made.get();
+        return made;
+    };
+    services = std::make_unique<AppServices>(std::move(options));
+    signInDemo(*services);
+}
+
 QWidget* Screens::onBackdrop(QWidget* dialog, const QColor& colour, int margin)
 {
     auto* backdrop = new QWidget;

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 
+class FakeFilePanels;
 class QWidget;
 
 // What the screens' own composition roots share: memory stores, a fixed clock, recorded links and preset file
@@ -16,6 +17,14 @@ AppServicesOptions demoOptions(const QString& name);
 
 // Signs the demo user in on `services`, as a restored session would.
 void signInDemo(AppServices& services);
+
+// A signed-in demo whose file panels stay reachable, so a screen can preset what they pick. A family's world calls
+// start() from its own constructor, once its other members (dialog layer, clock) exist.
+struct PanelledDemo {
+    void start(const QString& name);
+    std::unique_ptr<AppServices> services;
+    FakeFilePanels* panels = nullptr;
+};
 
 // The dimmed window colour the dialog layer lays behind a dialog.
 inline const QColor kBackdrop(0x6E, 0x76, 0x80);

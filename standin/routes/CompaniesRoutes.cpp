@@ -3,6 +3,7 @@
 // the book data of BookRoutes.cpp ("pelmar.books"), so a company added here is listed by GET /pelmar/companies.
 #include "routes/Routes.h"
 
+#include "FormParts.h"
 #include "StandIn.h"
 
 #include <QJsonArray>
@@ -113,34 +114,10 @@ QJsonArray registryOf(StandIn& server)
 QHash<QString, QByteArray> multipartParts(const Request& request)
 {
     QHash<QString, QByteArray> parts;
-    const QByteArray type = request.header("Content-Type");
-    const qsizetype at = type.indexOf("boundary=");
-    if (at < 0)
-        return parts;
-    const QByteArray delimiter = "--" + type.mid(at + 9);
-    qsizetype pos = request.body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (request.body.mid(pos, 2) == "--")
-            break;
-        pos += 2; // CRLF after the delimiter
-        const qsizetype headEnd = request.body.indexOf("\r\n\r\n", pos);
-        if (headEnd < 0)
-            break;
-        const QByteArray head = request.body.mid(pos, headEnd - pos);
-        const qsizetype next = request.body.indexOf("\r\n" + delimiter, headEnd + 4);
-        if (next < 0)
-            break;
-        const QByteArray value = request.body.mid(headEnd + 4, next - headEnd - 4);
-        static const QRegularExpression name(QStringLiteral("name=\"([^\"]*)\""));
-        static const QRegularExpression fileName(QStringLiteral("filename=\"([^\"]*)\""));
-        const QString headText = QString::fromUtf8(head);
-        const QString partName = name.match(headText).captured(1);
-        parts.insert(partName, value);
-        const QRegularExpressionMatch file = fileName.match(headText);
-        if (file.hasMatch())
-            parts.insert(QStringLiteral("filename"), file.captured(1).toUtf8());
-        pos = next + 2;
+    for (const FormPart& part : formParts(request).value_or(QList<FormPart>())) {
+        parts.insert(part.name, part.bytes);
+        if (part.fileName)
+            parts.insert(QStringLiteral("filename"), part.fileName->toUtf8());
     }
     return parts;
 }

@@ -3,6 +3,7 @@
 // is made from. State lives in memory; uploads are read from their multipart bodies.
 #include "routes/Routes.h"
 
+#include "FormParts.h"
 #include "StandIn.h"
 
 #include <QFileInfo>
@@ -98,49 +99,19 @@ struct FormParts {
 
 std::optional<FormParts> readForm(const Request& request)
 {
-    const QByteArray type = request.header("Content-Type");
-    const qsizetype at = type.indexOf("boundary=");
-    if (!type.startsWith("multipart/form-data") || at < 0)
+    const std::optional<QList<FormPart>> parts = formParts(request);
+    if (!parts)
         return std::nullopt;
-    const QByteArray delimiter = "--" + type.mid(at + 9);
     FormParts form;
-    qsizetype pos = request.body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (request.body.mid(pos, 2) == "--")
-            break;
-        pos += 2; // CRLF after the delimiter
-        const qsizetype headEnd = request.body.indexOf("\r\n\r\n", pos);
-        const qsizetype next = request.body.indexOf("\r\n" + delimiter, headEnd);
-        if (headEnd < 0 || next < 0)
-            return std::nullopt;
-        const QByteArray head = request.body.mid(pos, headEnd - pos);
-        const QByteArray content = request.body.mid(headEnd + 4, next - headEnd - 4);
-        QString name;
-        std::optional<QString> fileName;
-        QByteArray partType;
-        for (const QByteArray& line : head.split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (trimmed.toLower().startsWith("content-disposition:")) {
-                const qsizetype n = trimmed.indexOf("name=\"");
-                if (n >= 0)
-                    name = QString::fromUtf8(trimmed.mid(n + 6, trimmed.indexOf('"', n + 6) - n - 6));
-                const qsizetype f = trimmed.indexOf("filename=\"");
-                if (f >= 0)
-                    fileName = QString::fromUtf8(trimmed.mid(f + 10, trimmed.indexOf('"', f + 10) - f - 10));
-            } else if (trimmed.toLower().startsWith("content-type:")) {
-                partType = trimmed.mid(13).trimmed();
-            }
-        }
-        if (fileName && name == QLatin1String("file")) {
+    for (const FormPart& part : *parts) {
+        if (part.fileName && part.name == QLatin1String("file")) {
             form.hasFile = true;
-            form.fileName = *fileName;
-            form.fileType = partType;
-            form.fileBytes = content;
+            form.fileName = *part.fileName;
+            form.fileType = part.type;
+            form.fileBytes = part.bytes;
         } else {
-            form.fields.insert(name, QString::fromUtf8(content));
+            form.fields.insert(part.name, QString::fromUtf8(part.bytes));
         }
-        pos = next + 2;
     }
     return form;
 }

@@ -101,6 +101,14 @@ struct PageDoubles {
         return p;
     }
 };
+
+// Ann signed in with the data-sharing notice already seen, so nothing stands in front of the pages.
+AppModel& signedInAnn(AppRig& rig)
+{
+    rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+    rig.signIn(QStringLiteral("ann"));
+    return rig.make();
+}
 } // namespace
 
 class ShellViewsTest : public QObject {
@@ -341,9 +349,7 @@ private Q_SLOTS:
     void contentSwitchAndCompletions()
     {
         AppRig rig;
-        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
-        rig.signIn(QStringLiteral("ann"));
-        AppModel& model = rig.make();
+        AppModel& model = signedInAnn(rig);
         DeskAskContext ask;
         FakeFilePanels panels;
         PageDoubles doublesPages;
@@ -401,9 +407,7 @@ private Q_SLOTS:
     void importerFollowsTheTranscribeRequest()
     {
         AppRig rig;
-        rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
-        rig.signIn(QStringLiteral("ann"));
-        AppModel& model = rig.make();
+        AppModel& model = signedInAnn(rig);
         DeskAskContext ask;
         FakeFilePanels panels;
         DeskDialogs dialogs;

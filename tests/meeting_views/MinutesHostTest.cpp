@@ -18,6 +18,18 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace {
+// The saved meetings: one, opened with a single line.
+QJsonArray oneMeeting(const char* id, const char* title)
+{
+    return QJsonArray{QJsonObject{{"id", id}, {"title", title}, {"fileName", ""}, {"createdAt", "2026-11-18T10:00:00Z"},
+                                  {"segments", QJsonArray{QJsonObject{{"speaker", "Ama"},
+                                                                      {"timestamp", "00:00:02"},
+                                                                      {"text", "We open."},
+                                                                      {"part", ""}}}}}};
+}
+} // namespace
+
 // The meeting page as the app builds it: "Get minutes" opens the dialog over this meeting, "Write minutes" streams
 // from the service into the minutes tab, and the finished minutes are saved to the meeting.
 class MinutesHostTest : public QObject {
@@ -30,13 +42,7 @@ private Q_SLOTS:
         standin::installTemplatesRoutes(rig.server);
         standin::installMinutesRoutes(rig.server);
         standin::setMinutesStreamPacing(rig.server, 400, 1);
-        standin::setHistory(rig.server,
-                            QJsonArray{QJsonObject{{"id", "m-1"}, {"title", "Board, November"}, {"fileName", ""},
-                                                   {"createdAt", "2026-11-18T10:00:00Z"},
-                                                   {"segments", QJsonArray{QJsonObject{{"speaker", "Ama"},
-                                                                                       {"timestamp", "00:00:02"},
-                                                                                       {"text", "We open."},
-                                                                                       {"part", ""}}}}}});
+        standin::setHistory(rig.server, oneMeeting("m-1", "Board, November"));
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("u1"));
         services.model().acceptAIDataSharing();
@@ -91,13 +97,7 @@ private Q_SLOTS:
         standin::installTemplatesRoutes(rig.server);
         standin::installTranscriptionRoutes(rig.server);
         standin::installSharingRoutes(rig.server);
-        standin::setHistory(rig.server,
-                            QJsonArray{QJsonObject{{"id", "m-2"}, {"title", "Audit"}, {"fileName", ""},
-                                                   {"createdAt", "2026-11-18T10:00:00Z"},
-                                                   {"segments", QJsonArray{QJsonObject{{"speaker", "Ama"},
-                                                                                       {"timestamp", "00:00:02"},
-                                                                                       {"text", "We open."},
-                                                                                       {"part", ""}}}}}});
+        standin::setHistory(rig.server, oneMeeting("m-2", "Audit"));
         const QJsonObject owner{{"user_id", "u-9"}, {"name", "Amara Obi"}, {"you", false}};
         standin::setMeetingSharing(
             rig.server, "m-2",

@@ -14,6 +14,18 @@ using standin::Reply;
 
 using namespace drive_test;
 
+namespace {
+// A sign-in waiting on a browser that never follows the address: the test is the browser from here.
+struct HeldSignIn {
+    DriveRig rig;
+    OneDrive& drive;
+    SignInRun run;
+    QCoro::Task<void> task;
+
+    HeldSignIn() : drive((rig.opener.follow = false, rig.make())), task(runSignIn(drive, run)) {}
+};
+} // namespace
+
 class OneDriveSignInTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -90,16 +102,12 @@ private Q_SLOTS:
     // The test is the browser: it knocks on the listener itself.
     void loopbackAnswers()
     {
-        DriveRig rig;
-        rig.opener.follow = false;
-        OneDrive& drive = rig.make();
-        SignInRun run;
-        auto task = runSignIn(drive, run);
-        QTRY_COMPARE(rig.opener.opened.size(), 1);
-        QVERIFY(drive.connecting());
-        const quint16 port = drive.signInPort();
+        HeldSignIn held;
+        QTRY_COMPARE(held.rig.opener.opened.size(), 1);
+        QVERIFY(held.drive.connecting());
+        const quint16 port = held.drive.signInPort();
         QVERIFY(port != 0);
-        const QByteArray state = stateOf(rig.opener.opened.first()).toLatin1();
+        const QByteArray state = stateOf(held.rig.opener.opened.first()).toLatin1();
 
         // A site icon, other paths, other methods, a redirect with neither code nor error: 404, nothing decided.
         for (const QByteArray& target : {QByteArray("/favicon.ico"), QByteArray("/callback?code=x&state=" + state),
@@ -116,14 +124,14 @@ private Q_SLOTS:
             QVERIFY(answer.contains("This sign-in link is out of date. Go back to Boardlyn to try again."));
         }
         QVERIFY(postedEventsHandled());
-        QVERIFY(!run.done);
-        QVERIFY(drive.connecting());
+        QVERIFY(!held.run.done);
+        QVERIFY(held.drive.connecting());
 
         // The right state: a code. The identity platform refuses it (after the second redirect below has come).
-        rig.server.script("POST", tokenPath,
-                          Reply::json(QJsonObject{{"error", "invalid_grant"},
-                                                  {"error_description", "AADSTS70000: The code is not valid.\r\nTrace ID: 2"}},
-                                      400).after(400));
+        held.rig.server.script("POST", tokenPath,
+                               Reply::json(QJsonObject{{"error", "invalid_grant"},
+                                                       {"error_description", "AADSTS70000: The code is not valid.\r\nTrace ID: 2"}},
+                                           400).after(400));
         const QByteArray answer = browse(port, "/?code=unknown-code&state=" + state + "&state=other");
         QCOMPARE(statusLine(answer), QByteArray("HTTP/1.1 200 OK"));
         QVERIFY(answer.contains("Content-Type: text/html; charset=utf-8\r\n"));
@@ -136,15 +144,15 @@ private Q_SLOTS:
         // A second redirect still gets a page; its code is ignored.
         const QByteArray second = browse(port, "/?code=second&state=" + state);
         QVERIFY(!second.isEmpty());
-        QTRY_VERIFY(run.done);
-        QCOMPARE(run.error, QStringLiteral("AADSTS70000: The code is not valid."));
-        const auto exchanges = rig.server.requests("POST", tokenPath);
+        QTRY_VERIFY(held.run.done);
+        QCOMPARE(held.run.error, QStringLiteral("AADSTS70000: The code is not valid."));
+        const auto exchanges = held.rig.server.requests("POST", tokenPath);
         QCOMPARE(exchanges.size(), 1);
         QCOMPARE(QUrlQuery(QString::fromUtf8(exchanges.first().body)).queryItemValue(QStringLiteral("code")),
                  QStringLiteral("unknown-code"));
-        QVERIFY(!drive.connecting());
-        QVERIFY(!drive.account());
-        QCOMPARE(drive.signInPort(), quint16(0));
+        QVERIFY(!held.drive.connecting());
+        QVERIFY(!held.drive.account());
+        QCOMPARE(held.drive.signInPort(), quint16(0));
     }
 
     void errorRedirects_data()
@@ -162,47 +170,39 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, query);
         QFETCH(QString, text);
-        DriveRig rig;
-        rig.opener.follow = false;
-        OneDrive& drive = rig.make();
-        SignInRun run;
-        auto task = runSignIn(drive, run);
-        QTRY_COMPARE(rig.opener.opened.size(), 1);
-        const QByteArray state = stateOf(rig.opener.opened.first()).toLatin1();
-        const QByteArray answer = browse(drive.signInPort(), "/?" + query + "&state=" + state);
+        HeldSignIn held;
+        QTRY_COMPARE(held.rig.opener.opened.size(), 1);
+        const QByteArray state = stateOf(held.rig.opener.opened.first()).toLatin1();
+        const QByteArray answer = browse(held.drive.signInPort(), "/?" + query + "&state=" + state);
         QCOMPARE(statusLine(answer), QByteArray("HTTP/1.1 400 Bad Request"));
         QVERIFY(answer.contains("OneDrive wasn\u2019t connected"));
         QVERIFY(!answer.contains("<b>"));
-        QTRY_VERIFY(run.done);
+        QTRY_VERIFY(held.run.done);
         // The error keeps the first line; the page shows it without "<", ">" and "&".
-        QCOMPARE(*run.error, text);
+        QCOMPARE(*held.run.error, text);
         QVERIFY(answer.contains(QString(text).remove(QRegularExpression(QStringLiteral("[<>&]"))).toUtf8() + " Go back to Boardlyn to try again."));
-        QCOMPARE(rig.server.count("POST", tokenPath), 0);
-        QVERIFY(!drive.connecting());
+        QCOMPARE(held.rig.server.count("POST", tokenPath), 0);
+        QVERIFY(!held.drive.connecting());
     }
 
     void cancelTimeoutAndSecondSignIn()
     {
-        DriveRig rig;
-        rig.opener.follow = false;
-        OneDrive& drive = rig.make();
-        SignInRun run;
-        auto task = runSignIn(drive, run);
-        QTRY_COMPARE(rig.opener.opened.size(), 1);
+        HeldSignIn held;
+        QTRY_COMPARE(held.rig.opener.opened.size(), 1);
 
         // A second sign-in while one waits returns at once and opens nothing.
         SignInRun second;
-        auto secondTask = runSignIn(drive, second);
+        auto secondTask = runSignIn(held.drive, second);
         QTRY_VERIFY(second.done);
         QVERIFY(!second.error);
-        QCOMPARE(rig.opener.opened.size(), 1);
+        QCOMPARE(held.rig.opener.opened.size(), 1);
 
         // Cancelled: no error, not connecting, nothing changed.
-        drive.cancelSignIn();
-        QTRY_VERIFY(run.done);
-        QVERIFY(!run.error);
-        QVERIFY(!drive.connecting());
-        QVERIFY(!drive.account());
+        held.drive.cancelSignIn();
+        QTRY_VERIFY(held.run.done);
+        QVERIFY(!held.run.error);
+        QVERIFY(!held.drive.connecting());
+        QVERIFY(!held.drive.account());
 
         // The browser never comes back.
         DriveRig slow;
@@ -219,16 +219,12 @@ private Q_SLOTS:
     // The client goes while the browser is out: the waiting sign-in ends quietly instead of waiting for good.
     void clientGoneWhileTheBrowserIsOut()
     {
-        DriveRig rig;
-        rig.opener.follow = false;
-        OneDrive& drive = rig.make();
-        SignInRun run;
-        auto task = runSignIn(drive, run);
-        QTRY_COMPARE(rig.opener.opened.size(), 1);
-        QVERIFY(drive.connecting());
-        rig.drive.reset();
-        QTRY_VERIFY(run.done);
-        QVERIFY(!run.error);
+        HeldSignIn held;
+        QTRY_COMPARE(held.rig.opener.opened.size(), 1);
+        QVERIFY(held.drive.connecting());
+        held.rig.drive.reset();
+        QTRY_VERIFY(held.run.done);
+        QVERIFY(!held.run.error);
     }
 
     void pageMarkup()

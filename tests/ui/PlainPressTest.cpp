@@ -50,6 +50,16 @@ struct Window {
     }
 };
 
+// One block near the top left of a shown window.
+struct BlockWindow : Window {
+    Block* block = new Block(&root);
+    BlockWindow()
+    {
+        block->setGeometry(20, 20, 100, 40);
+        root.show();
+    }
+};
+
 } // namespace
 
 class PlainPressTest : public QObject {
@@ -57,10 +67,8 @@ class PlainPressTest : public QObject {
 private slots:
     void paintedContentIsThreeQuartersWhileHeld()
     {
-        Window w;
-        auto* block = new Block(&w.root);
-        block->setGeometry(20, 20, 100, 40);
-        w.root.show();
+        BlockWindow w;
+        Block* block = w.block;
         QVERIFY(QTest::qWaitForWindowExposed(&w.root));
         QSignalSpy clicks(block, &PlainPress::clicked);
 
@@ -119,10 +127,8 @@ private slots:
 
     void dragOffCancelsAndDisabledIgnores()
     {
-        Window w;
-        auto* block = new Block(&w.root);
-        block->setGeometry(20, 20, 100, 40);
-        w.root.show();
+        BlockWindow w;
+        Block* block = w.block;
         QVERIFY(QTest::qWaitForWindowExposed(&w.root));
         QSignalSpy clicks(block, &PlainPress::clicked);
 
@@ -155,10 +161,8 @@ private slots:
     void keyboardActivatesOnRelease()
     {
         QFETCH(int, key);
-        Window w;
-        auto* block = new Block(&w.root);
-        block->setGeometry(20, 20, 100, 40);
-        w.root.show();
+        BlockWindow w;
+        Block* block = w.block;
         QVERIFY(QTest::qWaitForWindowExposed(&w.root));
         w.root.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &w.root);
@@ -177,11 +181,9 @@ private slots:
 
     void hoverAndAccessibility()
     {
-        Window w;
-        auto* block = new Block(&w.root);
-        block->setGeometry(20, 20, 100, 40);
+        BlockWindow w;
+        Block* block = w.block;
         block->setAccessibleName(QStringLiteral("Save"));
-        w.root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.root));
         QCOMPARE(block->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(w.root.cursor().shape(), Qt::ArrowCursor); // the hand belongs to the control only

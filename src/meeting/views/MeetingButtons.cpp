@@ -21,14 +21,12 @@ constexpr qreal kHeadStroke = 2;
 const QColor kHeadFill(255, 255, 255, 200); // the translucent material of the header buttons
 } // namespace
 
-DSButton::DSButton(const QString& title, std::optional<DSIconName> icon, Look look, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_icon(icon), m_look(look)
+TitledPress::TitledPress(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
 {
     setAccessibleName(title);
-    setFixedHeight(qRound(pt(m_look.height)));
 }
 
-void DSButton::setTitle(const QString& title)
+void TitledPress::setTitle(const QString& title)
 {
     if (title == m_title)
         return;
@@ -36,6 +34,12 @@ void DSButton::setTitle(const QString& title)
     setAccessibleName(title);
     updateGeometry();
     update();
+}
+
+DSButton::DSButton(const QString& title, std::optional<DSIconName> icon, Look look, QWidget* parent)
+    : TitledPress(title, parent), m_icon(icon), m_look(look)
+{
+    setFixedHeight(qRound(pt(m_look.height)));
 }
 
 QSize DSButton::sizeHint() const
@@ -78,9 +82,8 @@ void DSButton::paintContent(QPainter& painter)
 }
 
 HeadButton::HeadButton(const QString& title, DSIconName icon, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_icon(icon)
+    : TitledPress(title, parent), m_icon(icon)
 {
-    setAccessibleName(title);
     setFixedHeight(qRound(pt(kHeadHeight)));
 }
 
@@ -112,20 +115,9 @@ void HeadButton::paintContent(QPainter& painter)
 }
 
 TextLink::TextLink(const QString& title, const QFont& font, const QColor& color, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_font(font), m_color(color)
+    : TitledPress(title, parent), m_font(font), m_color(color)
 {
-    setAccessibleName(title);
     setAccessibleRole(QAccessible::Link);
-}
-
-void TextLink::setTitle(const QString& title)
-{
-    if (title == m_title)
-        return;
-    m_title = title;
-    setAccessibleName(title);
-    updateGeometry();
-    update();
 }
 
 QSize TextLink::sizeHint() const

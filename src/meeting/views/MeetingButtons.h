@@ -4,8 +4,22 @@
 
 #include <optional>
 
+// A press that shows a title and is sized to it: the title is also its accessible name.
+class TitledPress : public PlainPress {
+    Q_OBJECT
+public:
+    void setTitle(const QString& title);
+    QString title() const { return m_title; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    TitledPress(const QString& title, QWidget* parent);
+
+    QString m_title;
+};
+
 // The rounded button of the meeting page and its tabs: navy (white on ink) or plain (ink on white with a border).
-class DSButton : public PlainPress {
+class DSButton : public TitledPress {
     Q_OBJECT
 public:
     struct Look {
@@ -17,52 +31,41 @@ public:
     };
 
     DSButton(const QString& title, std::optional<DSIconName> icon, Look look, QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    QString title() const { return m_title; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
-    QString m_title;
     std::optional<DSIconName> m_icon;
     Look m_look;
 };
 
 // The capsule button of the meeting header (Save, the Share menu's face).
-class HeadButton : public PlainPress {
+class HeadButton : public TitledPress {
     Q_OBJECT
 public:
     HeadButton(const QString& title, DSIconName icon, QWidget* parent = nullptr);
-    QString title() const { return m_title; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
-    QString m_title;
     DSIconName m_icon;
 };
 
 // A text link (plain press): "All actions", "Write again", the layout names.
-class TextLink : public PlainPress {
+class TextLink : public TitledPress {
     Q_OBJECT
 public:
     TextLink(const QString& title, const QFont& font, const QColor& color, QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    QString title() const { return m_title; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
-    QString m_title;
     QFont m_font;
     QColor m_color;
 };

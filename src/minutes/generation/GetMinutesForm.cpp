@@ -17,7 +17,7 @@ GetMinutesForm::GetMinutesForm(MeetingMinutes& minutes, const Clock& clock, QObj
     , m_minutes(minutes)
     , m_clock(clock)
     , m_pick(minutes.layoutPick())
-    , m_format(templateNameForFormat(minutesFormatForTemplate(minutes.format()).value_or(MinutesFormat::summary)))
+    , m_format(minutesFormatName(minutesFormatForTemplate(minutes.format()).value_or(MinutesFormat::summary)))
     , m_brief(minutes.instructions())
     , m_appendix(minutes.appendix())
 {
@@ -30,17 +30,6 @@ const QStringList& GetMinutesForm::suggestedInstructions()
     static const QStringList lines{QStringLiteral("Leave out the off-record discussion"),
                                    QStringLiteral("Number resolutions %1/01 onwards").arg(QDate::currentDate().year())};
     return lines;
-}
-
-QString GetMinutesForm::templateNameForFormat(MinutesFormat format)
-{
-    switch (format) {
-    case MinutesFormat::committee: return QStringLiteral("Committee Meeting Template");
-    case MinutesFormat::board: return QStringLiteral("Board Meeting Template");
-    case MinutesFormat::agm: return QStringLiteral("General Meeting Template");
-    case MinutesFormat::summary: return QStringLiteral("Summary Minutes Template");
-    }
-    return {};
 }
 
 GetMinutesForm::Shown GetMinutesForm::shown() const

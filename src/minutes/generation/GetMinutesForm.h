@@ -35,7 +35,6 @@ public:
 
     // The two suggested brief lines, fixed at their first use in a run.
     static const QStringList& suggestedInstructions();
-    static QString templateNameForFormat(MinutesFormat format);
 
     Shown shown() const;
     bool adding() const { return m_adding; }

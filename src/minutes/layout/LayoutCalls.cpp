@@ -77,42 +77,41 @@ QCoro::Task<MultipartFile> readyFilePart(QString filePath)
         throw FileReadError(QFileInfo(filePath).fileName());
     co_return std::move(*file);
 }
+
+namespace {
+// The file is checked off the GUI thread before it is streamed up.
+template<class Out>
+QCoro::Task<Out> sendFile(MinutesAPI& api, QByteArray method, QString path, QString filePath,
+                          MinutesAPI::Fields fields = {})
+{
+    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
+    MultipartFile file = co_await checking;
+    QCoro::Task<Out> sending = api.uploadPart<Out>(std::move(method), std::move(path), std::move(file), std::move(fields));
+    co_return co_await sending;
+}
+} // namespace
+
 QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, QString filePath, QString name, QString meetingKind,
                                         bool isDefault)
 {
-    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
-    MultipartFile file = co_await checking;
     MinutesAPI::Fields fields{{QStringLiteral("name"), name},
                               {QStringLiteral("meetingKind"), meetingKind},
                               {QStringLiteral("isDefault"), flag(isDefault)}};
-    QCoro::Task<TemplateOut> sending =
-        api.uploadPart<TemplateOut>("POST", QStringLiteral("minutes/templates"), std::move(file), std::move(fields));
-    co_return co_await sending;
+    return sendFile<TemplateOut>(api, "POST", QStringLiteral("minutes/templates"), std::move(filePath), std::move(fields));
 }
 QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, QString filePath)
 {
-    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
-    MultipartFile file = co_await checking;
-    QCoro::Task<TemplateLookOut> sending =
-        api.uploadPart<TemplateLookOut>("POST", QStringLiteral("minutes/templates/inspect"), std::move(file));
-    co_return co_await sending;
+    return sendFile<TemplateLookOut>(api, "POST", QStringLiteral("minutes/templates/inspect"), std::move(filePath));
 }
 QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, QString filePath, bool footer)
 {
-    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
-    MultipartFile file = co_await checking;
     MinutesAPI::Fields fields{{QStringLiteral("footer"), flag(footer)}};
-    QCoro::Task<MinutesLayoutData> sending =
-        api.uploadPart<MinutesLayoutData>("PUT", QStringLiteral("minutes/letterhead"), std::move(file), std::move(fields));
-    co_return co_await sending;
+    return sendFile<MinutesLayoutData>(api, "PUT", QStringLiteral("minutes/letterhead"), std::move(filePath),
+                                       std::move(fields));
 }
 QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, QString filePath)
 {
-    QCoro::Task<MultipartFile> checking = readyFilePart(std::move(filePath));
-    MultipartFile file = co_await checking;
-    QCoro::Task<LetterheadViewOut> sending =
-        api.uploadPart<LetterheadViewOut>("POST", QStringLiteral("minutes/letterhead/inspect"), std::move(file));
-    co_return co_await sending;
+    return sendFile<LetterheadViewOut>(api, "POST", QStringLiteral("minutes/letterhead/inspect"), std::move(filePath));
 }
 
 // ---- Quiet forms ----

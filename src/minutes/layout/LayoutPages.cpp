@@ -80,14 +80,27 @@ QCoro::Task<void> TemplatesPageModel::chooseBuiltin(QString id)
     co_await running;
 }
 
-// ---- Template upload ----
+// ---- Uploads ----
 
-TemplateUpload::TemplateUpload(MinutesLayoutStore& store, QObject* parent)
+LayoutUpload::LayoutUpload(MinutesLayoutStore& store, QString saveFailedText, QObject* parent)
     : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this)),
-      m_save({[this] { Q_EMIT changed(); }, LayoutSteps::templateSaveFailedText,
+      m_save({[this] { Q_EMIT changed(); }, std::move(saveFailedText),
               [this](const QString& text) { m_files->setError(text); }})
 {
-    connect(m_files, &LayoutFiles::changed, this, &TemplateUpload::changed);
+    connect(m_files, &LayoutFiles::changed, this, &LayoutUpload::changed);
+}
+
+template<class Reply, class Apply>
+QCoro::Task<void> LayoutUpload::runSave(QCoro::Task<Reply> call, Apply apply)
+{
+    QCoro::Task<bool> running = m_save.run(this, std::move(call), std::move(apply));
+    if (co_await running)
+        Q_EMIT saved();
+}
+
+TemplateUpload::TemplateUpload(MinutesLayoutStore& store, QObject* parent)
+    : LayoutUpload(store, LayoutSteps::templateSaveFailedText, parent)
+{
 }
 
 QCoro::Task<void> TemplateUpload::save(QString name, QString kind, bool isDefault)
@@ -96,9 +109,8 @@ QCoro::Task<void> TemplateUpload::save(QString name, QString kind, bool isDefaul
         co_return;
     QCoro::Task<QString> call =
         uploadTemplateAndReload(m_store, *m_files->templateFile(), std::move(name), std::move(kind), isDefault);
-    QCoro::Task<bool> running = m_save.run(this, std::move(call), [](const QString&) {});
-    if (co_await running)
-        Q_EMIT saved();
+    QCoro::Task<void> storing = runSave(std::move(call), [](const QString&) {});
+    co_await storing;
 }
 
 // ---- Template editor ----
@@ -212,11 +224,8 @@ QCoro::Task<void> LetterheadPageModel::remove()
 // ---- Letterhead upload ----
 
 LetterheadUpload::LetterheadUpload(MinutesLayoutStore& store, QObject* parent)
-    : QObject(parent), m_store(store), m_files(new LayoutFiles(store.api(), this)),
-      m_save({[this] { Q_EMIT changed(); }, LayoutSteps::letterheadSaveFailedText,
-              [this](const QString& text) { m_files->setError(text); }})
+    : LayoutUpload(store, LayoutSteps::letterheadSaveFailedText, parent)
 {
-    connect(m_files, &LayoutFiles::changed, this, &LetterheadUpload::changed);
 }
 
 QCoro::Task<void> LetterheadUpload::save()
@@ -224,8 +233,7 @@ QCoro::Task<void> LetterheadUpload::save()
     if (!m_files->letterheadFile() || saving())
         co_return;
     QCoro::Task<MinutesLayoutData> call = minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), footer);
-    QCoro::Task<bool> running =
-        m_save.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
-    if (co_await running)
-        Q_EMIT saved();
+    QCoro::Task<void> storing =
+        runSave(std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    co_await storing;
 }

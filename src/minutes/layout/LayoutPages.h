@@ -39,23 +39,35 @@ private:
     LatestAction m_choice;
 };
 
-// Adding a Word template from the templates page: inspect, review, save, reload.
-class TemplateUpload : public QObject {
+// A file added through a dialog: inspected into files(), then saved by one action whose failure shows there.
+class LayoutUpload : public QObject {
     Q_OBJECT
 public:
-    explicit TemplateUpload(MinutesLayoutStore& store, QObject* parent = nullptr);
     LayoutFiles& files() const { return *m_files; }
     bool saving() const { return m_save.busy(); }
-    QCoro::Task<void> save(QString name, QString kind, bool isDefault);
 
 Q_SIGNALS:
     void changed();
     void saved();
 
-private:
+protected:
+    LayoutUpload(MinutesLayoutStore& store, QString saveFailedText, QObject* parent);
+    template<class Reply, class Apply>
+    QCoro::Task<void> runSave(QCoro::Task<Reply> call, Apply apply);
+
     MinutesLayoutStore& m_store;
     LayoutFiles* m_files;
-    LatestAction m_save; // its failure shows in files()
+
+private:
+    LatestAction m_save;
+};
+
+// Adding a Word template from the templates page: inspect, review, save, reload.
+class TemplateUpload : public LayoutUpload {
+    Q_OBJECT
+public:
+    explicit TemplateUpload(MinutesLayoutStore& store, QObject* parent = nullptr);
+    QCoro::Task<void> save(QString name, QString kind, bool isDefault);
 };
 
 // Editing or removing one uploaded template. Busy is "save" or "remove" while one runs.
@@ -119,21 +131,10 @@ private:
 };
 
 // The add-letterhead dialog: inspect, review with the footer choice, save into the store.
-class LetterheadUpload : public QObject {
+class LetterheadUpload : public LayoutUpload {
     Q_OBJECT
 public:
     explicit LetterheadUpload(MinutesLayoutStore& store, QObject* parent = nullptr);
-    LayoutFiles& files() const { return *m_files; }
     bool footer = true;
-    bool saving() const { return m_save.busy(); }
     QCoro::Task<void> save();
-
-Q_SIGNALS:
-    void changed();
-    void saved();
-
-private:
-    MinutesLayoutStore& m_store;
-    LayoutFiles* m_files;
-    LatestAction m_save; // its failure shows in files()
 };

@@ -84,47 +84,43 @@ QCoro::Task<void> TypedDetails::save()
     }
     if (!self)
         co_return;
-    QCoro::Task<void> reloading = m_store.load();
-    co_await reloading;
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
-    Q_EMIT saved();
+    QCoro::Task<void> finishing = reloadAndFinish();
+    co_await finishing;
+    if (self)
+        Q_EMIT saved();
+}
+
+namespace {
+QCoro::Task<pelmar::PracticeOut> sendLogoFile(PelmarAPI& api, QString filePath)
+{
+    QCoro::Task<MultipartFile> checking = minutes::readyFilePart(std::move(filePath));
+    MultipartFile file = co_await checking;
+    QCoro::Task<pelmar::PracticeOut> sending = pelmar::uploadLogo(api, std::move(file));
+    co_return co_await sending;
+}
 }
 
 QCoro::Task<void> TypedDetails::uploadLogo(QString filePath)
 {
-    QPointer<TypedDetails> self(this);
     begin();
-    try {
-        QCoro::Task<MultipartFile> checking = minutes::readyFilePart(std::move(filePath));
-        MultipartFile file = co_await checking;
-        QCoro::Task<pelmar::PracticeOut> sending = pelmar::uploadLogo(m_api, std::move(file));
-        pelmar::PracticeOut reply = co_await sending;
-        if (!self)
-            co_return;
-        m_practice = std::move(reply.practice);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(error);
-        co_return;
-    }
-    QCoro::Task<void> reloading = m_store.load();
-    co_await reloading;
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
+    QCoro::Task<pelmar::PracticeOut> sending = sendLogoFile(m_api, std::move(filePath));
+    QCoro::Task<void> taking = takeLogoReply(std::move(sending));
+    co_await taking;
 }
 
 QCoro::Task<void> TypedDetails::removeLogo()
 {
-    QPointer<TypedDetails> self(this);
     begin();
+    QCoro::Task<pelmar::PracticeOut> removing = pelmar::deleteLogo(m_api);
+    QCoro::Task<void> taking = takeLogoReply(std::move(removing));
+    co_await taking;
+}
+
+QCoro::Task<void> TypedDetails::takeLogoReply(QCoro::Task<pelmar::PracticeOut> call)
+{
+    QPointer<TypedDetails> self(this);
     try {
-        QCoro::Task<pelmar::PracticeOut> removing = pelmar::deleteLogo(m_api);
-        pelmar::PracticeOut reply = co_await removing;
+        pelmar::PracticeOut reply = co_await call;
         if (!self)
             co_return;
         m_practice = std::move(reply.practice);
@@ -133,6 +129,13 @@ QCoro::Task<void> TypedDetails::removeLogo()
             fail(error);
         co_return;
     }
+    QCoro::Task<void> finishing = reloadAndFinish();
+    co_await finishing;
+}
+
+QCoro::Task<void> TypedDetails::reloadAndFinish()
+{
+    QPointer<TypedDetails> self(this);
     QCoro::Task<void> reloading = m_store.load();
     co_await reloading;
     if (!self)

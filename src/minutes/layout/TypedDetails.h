@@ -1,4 +1,5 @@
 #pragma once
+#include "book/PracticeCalls.h"
 #include "book/records/RegistryRecords.h"
 #include "platform/Generation.h"
 
@@ -42,6 +43,9 @@ Q_SIGNALS:
 private:
     void begin();
     void fail(const std::exception& error);
+    // Both logo calls answer with the profile; the layout is reloaded after either.
+    QCoro::Task<void> takeLogoReply(QCoro::Task<pelmar::PracticeOut> call);
+    QCoro::Task<void> reloadAndFinish();
 
     PelmarAPI& m_api;
     MinutesLayoutStore& m_store;

@@ -290,7 +290,7 @@ QWidget* GetMinutesDialog::buildMain()
     chips->setSpacing(8);
     for (const FormatInfo& info : kFormats) {
         auto* chip = new FormatChip(QString::fromUtf8(info.title), QString::fromUtf8(info.line));
-        const QString name = GetMinutesForm::templateNameForFormat(info.format);
+        const QString name = minutesFormatName(info.format);
         connect(chip, &PlainPress::clicked, this, [this, name] { m_form->setFormat(name); });
         chip->setProperty("templateName", name);
         m_chips.append(chip);

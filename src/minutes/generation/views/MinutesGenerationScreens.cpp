@@ -28,23 +28,11 @@
 
 namespace {
 
-struct MinutesWorld {
-    std::unique_ptr<AppServices> services;
+struct MinutesWorld : Screens::PanelledDemo {
     DeskDialogs dialogs;
-    FakeFilePanels* panels = nullptr;
     FakeClock clock;
 
-    MinutesWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("minutes"));
-        options.filePanels = [this](Preferences&) {
-            auto made = std::make_unique<FakeFilePanels>();
-            panels = made.get();
-            return made;
-        };
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
+    MinutesWorld() { start(QStringLiteral("minutes")); }
 
     MeetingMinutes* meeting()
     {

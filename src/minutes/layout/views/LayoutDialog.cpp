@@ -18,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-KitText* text(const QString& s, const QFont& font, const QColor& color)
-{
-    auto* t = new KitText(s);
-    t->setTextFont(font);
-    t->setColor(color);
-    return t;
-}
-
 // "{{MINUTES}}" in a semibold monospaced face inside the tip's own text. The text is ours and fixed, so rich text
 // is safe here.
 QLabel* markerTip()
@@ -65,7 +57,7 @@ public:
         } else {
             QFont serif = layoutSerif(8, QFont::Bold);
             serif.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-            KitText* label = text(QStringLiteral("MINUTES"), serif, Palette::ink);
+            KitText* label = kitWrapped(QStringLiteral("MINUTES"), serif, Palette::ink);
             label->setAlignment(Qt::AlignHCenter);
             layout->addWidget(label);
         }
@@ -91,9 +83,9 @@ QWidget* rowContent(QWidget* lead, const QString& title, const QString& sub)
     row->addWidget(lead);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    KitText* titleText = text(title, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+    KitText* titleText = kitWrapped(title, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
     titleText->setWrap(false);
-    KitText* subText = text(sub, Fonts::figtree(13), Palette::muted);
+    KitText* subText = kitWrapped(sub, Fonts::figtree(13), Palette::muted);
     subText->setWrap(false);
     texts->addWidget(titleText);
     texts->addWidget(subText);
@@ -256,7 +248,7 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
     column->addWidget(error);
     auto* tips = new QVBoxLayout;
     tips->setSpacing(10);
-    tips->addWidget(text(QStringLiteral("What works best"), Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    tips->addWidget(kitWrapped(QStringLiteral("What works best"), Fonts::figtree(14, QFont::DemiBold), Palette::ink));
     const QStringList texts{
         QStringLiteral("Your usual minutes document, with your letterhead in the header."),
         QStringLiteral("Old minutes in it are fine. We learn the wording and numbering, then clear them out."),
@@ -269,12 +261,12 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
         number->setFixedSize(22, 22);
         auto* numberLayout = new QVBoxLayout(number);
         numberLayout->setContentsMargins(0, 0, 0, 0);
-        KitText* digit = text(QString::number(i + 1), Fonts::figtree(12, QFont::Bold), Palette::ink);
+        KitText* digit = kitWrapped(QString::number(i + 1), Fonts::figtree(12, QFont::Bold), Palette::ink);
         digit->setAlignment(Qt::AlignHCenter);
         numberLayout->addWidget(digit, 0, Qt::AlignCenter);
         tip->addWidget(number, 0, Qt::AlignTop);
         QWidget* words = texts[i].isEmpty() ? static_cast<QWidget*>(markerTip())
-                                            : text(texts[i], Fonts::figtree(14), Palette::inkSoft);
+                                            : kitWrapped(texts[i], Fonts::figtree(14), Palette::inkSoft);
         tip->addWidget(words, 1);
         tips->addLayout(tip);
     }
@@ -325,7 +317,7 @@ void LayoutStepsView::buildLetterheadAdd(QVBoxLayout* column)
         rule->setFixedHeight(1);
         divider->addWidget(rule, 1);
         if (i == 0) {
-            KitText* orText = text(QStringLiteral("or"), Fonts::figtree(13), Palette::muted);
+            KitText* orText = kitWrapped(QStringLiteral("or"), Fonts::figtree(13), Palette::muted);
             orText->setWrap(false); // the rules take the free width, never the word's
             divider->addWidget(orText);
         }
@@ -386,7 +378,7 @@ void LayoutDialog::sync()
     if (!m_view) {
         if (!m_context.store.layout()) {
             if (!content())
-                setContent(text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted));
+                setContent(kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted));
             return;
         }
         // The steps replace "Loading…" once; from then on each step is drawn in place inside them.

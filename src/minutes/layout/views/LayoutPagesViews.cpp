@@ -28,14 +28,6 @@
 namespace {
 const QColor cardOn{0xF5, 0xF9, 0xFF}; // the chosen built-in card
 
-KitText* text(const QString& s, const QFont& font, const QColor& color)
-{
-    auto* t = new KitText(s);
-    t->setTextFont(font);
-    t->setColor(color);
-    return t;
-}
-
 LineButtonStyle plain(std::optional<DSIconName> icon = std::nullopt)
 {
     return LineButtonStyle{icon, false, false, 40, 15};
@@ -54,9 +46,9 @@ QWidget* section(const QString& title, const QString& sub, QWidget* content)
     if (!title.isEmpty()) {
         auto* head = new QVBoxLayout;
         head->setSpacing(2);
-        head->addWidget(text(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+        head->addWidget(kitWrapped(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
         if (!sub.isEmpty())
-            head->addWidget(text(sub, Fonts::figtree(13), Palette::muted));
+            head->addWidget(kitWrapped(sub, Fonts::figtree(13), Palette::muted));
         column->addLayout(head);
     }
     column->addWidget(content);
@@ -69,8 +61,8 @@ QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(4);
-    column->addWidget(text(title, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
-    column->addWidget(text(body, Fonts::figtree(13), Palette::inkSoft));
+    column->addWidget(kitWrapped(title, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    column->addWidget(kitWrapped(body, Fonts::figtree(13), Palette::inkSoft));
     return box;
 }
 
@@ -79,7 +71,7 @@ QWidget* defaultTag()
     auto* tag = new FillBox(Palette::cobaltSoft, 6);
     auto* layout = new QHBoxLayout(tag);
     layout->setContentsMargins(7, 2, 7, 2);
-    KitText* label = text(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt);
+    KitText* label = kitWrapped(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt);
     label->setWrap(false);
     layout->addWidget(label);
     tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -131,10 +123,31 @@ BackLink::BackLink(const QString& title, QWidget* parent) : PlainPress(parent)
     auto* icon = new DSIcon(DSIconName::chevronLeft, 14, 2);
     icon->setColor(Palette::muted);
     row->addWidget(icon);
-    row->addWidget(text(title, Fonts::figtree(14, QFont::Medium), Palette::muted));
+    row->addWidget(kitWrapped(title, Fonts::figtree(14, QFont::Medium), Palette::muted));
     setAccessibleRole(QAccessible::Link);
     setAccessibleName(title);
 }
+
+namespace {
+// The frame of a page opened from another: a back link above the body the page rebuilds.
+QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setSpacing(0);
+    auto* back = new BackLink(backTitle);
+    QObject::connect(back, &PlainPress::clicked, page, [onBack = std::move(onBack)] {
+        if (onBack)
+            onBack();
+    });
+    outer->addWidget(back, 0, Qt::AlignLeft);
+    outer->addSpacing(14);
+    auto* body = new QVBoxLayout;
+    outer->addLayout(body);
+    outer->addStretch(1);
+    return body;
+}
+} // namespace
 
 // ---- TemplatesPage ----
 
@@ -143,19 +156,7 @@ TemplatesPage::TemplatesPage(const LayoutViewContext& context, std::function<voi
     : QWidget(parent), m_context(context), m_model(new TemplatesPageModel(context.store, this)),
       m_onLetterhead(std::move(onLetterhead))
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(32, 24, 32, 24);
-    outer->setSpacing(0);
-    auto* back = new BackLink(QStringLiteral("Profile"));
-    connect(back, &PlainPress::clicked, this, [onBack] {
-        if (onBack)
-            onBack();
-    });
-    outer->addWidget(back, 0, Qt::AlignLeft);
-    outer->addSpacing(14);
-    m_bodyLayout = new QVBoxLayout;
-    outer->addLayout(m_bodyLayout);
-    outer->addStretch(1);
+    m_bodyLayout = backLinkedBody(this, QStringLiteral("Profile"), std::move(onBack));
     connect(m_model, &TemplatesPageModel::changed, this, &TemplatesPage::rebuild);
     rebuild();
 }
@@ -179,8 +180,8 @@ void TemplatesPage::rebuild()
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(text(QStringLiteral("Minutes templates"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(text(QStringLiteral("The Word document your minutes are written into when you download them."),
+    titles->addWidget(kitWrapped(QStringLiteral("Minutes templates"), Fonts::figtree(24, QFont::Bold), Palette::ink));
+    titles->addWidget(kitWrapped(QStringLiteral("The Word document your minutes are written into when you download them."),
                            Fonts::figtree(14), Palette::muted));
     header->addLayout(titles, 1);
     if (layout && !layout->templates.isEmpty()) {
@@ -191,7 +192,7 @@ void TemplatesPage::rebuild()
     column->addLayout(header);
 
     if (!layout) {
-        KitText* waiting = text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
+        KitText* waiting = kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
         waiting->setAlignment(Qt::AlignHCenter);
         column->addWidget(waiting);
         m_bodyLayout->addWidget(m_body);
@@ -214,7 +215,7 @@ void TemplatesPage::rebuild()
             texts->setSpacing(2);
             auto* nameRow = new QHBoxLayout;
             nameRow->setSpacing(8);
-            KitText* name = text(row.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+            KitText* name = kitWrapped(row.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
             name->setWrap(false);
             nameRow->addWidget(name);
             if (row.isDefault)
@@ -224,7 +225,7 @@ void TemplatesPage::rebuild()
             QString detail = meetingKindLabel(row.meetingKind) + QStringLiteral(" \u00b7 written in this file");
             if (!row.look.hasLetterhead.value_or(false))
                 detail += QStringLiteral(", no letterhead in it");
-            texts->addWidget(text(detail, Fonts::figtree(13), Palette::muted));
+            texts->addWidget(kitWrapped(detail, Fonts::figtree(13), Palette::muted));
             line->addLayout(texts, 1);
             auto* edit = new DSIcon(DSIconName::edit, 16, 2);
             edit->setColor(Palette::muted);
@@ -247,8 +248,8 @@ void TemplatesPage::rebuild()
         row->addWidget(new TemplateIcon(true, QString()), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(text(QStringLiteral("Use your own Word template"), Fonts::figtree(15, QFont::DemiBold), Palette::ink));
-        texts->addWidget(text(QStringLiteral("Upload the minutes document you already use. Every meeting\u2019s minutes are "
+        texts->addWidget(kitWrapped(QStringLiteral("Use your own Word template"), Fonts::figtree(15, QFont::DemiBold), Palette::ink));
+        texts->addWidget(kitWrapped(QStringLiteral("Upload the minutes document you already use. Every meeting\u2019s minutes are "
                                              "written into it, with your header, footer, fonts and numbering."),
                               Fonts::figtree(13), Palette::muted));
         row->addLayout(texts, 1);
@@ -273,12 +274,12 @@ void TemplatesPage::rebuild()
         inner->addWidget(new BuiltinThumb(style.id, 0.8), 0, Qt::AlignHCenter);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
-        nameRow->addWidget(text(style.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+        nameRow->addWidget(kitWrapped(style.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
         if (on)
             nameRow->addWidget(defaultTag());
         nameRow->addStretch(1);
         inner->addLayout(nameRow);
-        inner->addWidget(text(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
+        inner->addWidget(kitWrapped(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
         inner->addStretch(1);
         card->setAccessibleName(style.name);
         const QString id = style.id;
@@ -308,15 +309,15 @@ void TemplatesPage::rebuild()
         thumb->setFixedWidth(200);
         summaryRow->addWidget(thumb);
     } else {
-        summaryRow->addWidget(text(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted));
+        summaryRow->addWidget(kitWrapped(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted));
     }
     if (!none) {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(text(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
+        texts->addWidget(kitWrapped(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
                                                                                : QStringLiteral("Typed details"),
                               Fonts::figtree(14, QFont::Bold), Palette::ink));
-        texts->addWidget(text(letterhead.name.value_or(QString()), Fonts::figtree(13), Palette::muted));
+        texts->addWidget(kitWrapped(letterhead.name.value_or(QString()), Fonts::figtree(13), Palette::muted));
         summaryRow->addLayout(texts, 1);
     } else {
         summaryRow->addStretch(1);
@@ -434,15 +435,10 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
     column->setSpacing(14);
     auto* top = new QHBoxLayout;
     top->setSpacing(18);
-    auto* pageBox = new FillBox(Palette::fillSoft, 14);
-    pageBox->setFixedWidth(300 + 28);
-    auto* pageLayout = new QVBoxLayout(pageBox);
-    pageLayout->setContentsMargins(14, 14, 14, 14);
     const std::optional<MinutesLayoutData>& layout = context.store.layout();
     std::optional<LetterheadPreview> head =
         layout && layout->letterhead.preview ? layout->letterhead.preview : templateOwnHead(row.look);
-    pageLayout->addWidget(new LayoutPagePreview(head, row.look, QStringLiteral("classic"), true, 7.5, context.images));
-    top->addWidget(pageBox, 0, Qt::AlignTop);
+    addPageCard(top, new LayoutPagePreview(head, row.look, QStringLiteral("classic"), true, 7.5, context.images));
     auto* side = new QVBoxLayout;
     side->setSpacing(12);
     m_name = new QLineEdit(row.name);
@@ -458,7 +454,7 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
     m_remove = new PlainPress;
     auto* removeLayout = new QHBoxLayout(m_remove);
     removeLayout->setContentsMargins(0, 0, 0, 0);
-    m_removeText = text(QStringLiteral("Remove template"), Fonts::figtree(14, QFont::DemiBold), Palette::danger);
+    m_removeText = kitWrapped(QStringLiteral("Remove template"), Fonts::figtree(14, QFont::DemiBold), Palette::danger);
     removeLayout->addWidget(m_removeText);
     side->addWidget(m_remove, 0, Qt::AlignLeft);
     m_confirm = new ConfirmStrip;
@@ -518,19 +514,7 @@ void TemplateMenuDialog::sync()
 LetterheadPage::LetterheadPage(const LayoutViewContext& context, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_context(context), m_model(new LetterheadPageModel(context.store, context.ownPractice, this))
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(32, 24, 32, 24);
-    outer->setSpacing(0);
-    auto* back = new BackLink(QStringLiteral("Minutes templates"));
-    connect(back, &PlainPress::clicked, this, [onBack] {
-        if (onBack)
-            onBack();
-    });
-    outer->addWidget(back, 0, Qt::AlignLeft);
-    outer->addSpacing(14);
-    m_bodyLayout = new QVBoxLayout;
-    outer->addLayout(m_bodyLayout);
-    outer->addStretch(1);
+    m_bodyLayout = backLinkedBody(this, QStringLiteral("Minutes templates"), std::move(onBack));
     connect(m_model, &LetterheadPageModel::changed, this, &LetterheadPage::rebuild);
     rebuild();
 }
@@ -570,8 +554,8 @@ void LetterheadPage::rebuild()
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(text(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(text(QStringLiteral("What goes on top of your minutes and company documents."), Fonts::figtree(14),
+    titles->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
+    titles->addWidget(kitWrapped(QStringLiteral("What goes on top of your minutes and company documents."), Fonts::figtree(14),
                            Palette::muted));
     header->addLayout(titles, 1);
     const auto addButton = [this](QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {}) {
@@ -603,7 +587,7 @@ void LetterheadPage::rebuild()
         m_confirm->ask(question);
 
     if (!layout) {
-        KitText* waiting = text(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
+        KitText* waiting = kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
         waiting->setAlignment(Qt::AlignHCenter);
         column->addWidget(waiting);
     } else if (source == QLatin1String("none")) {
@@ -633,8 +617,8 @@ void LetterheadPage::rebuild()
             auto* icon = new DSIcon(option.icon, 22, 2);
             icon->setColor(Palette::cobalt);
             inner->addWidget(icon);
-            inner->addWidget(text(option.title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
-            inner->addWidget(text(option.body, Fonts::figtree(13), Palette::muted));
+            inner->addWidget(kitWrapped(option.title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+            inner->addWidget(kitWrapped(option.body, Fonts::figtree(13), Palette::muted));
             inner->addStretch(1);
             LineButton* b = addButton(inner, option.button,
                                       option.navy ? navy(DSIconName::upload) : plain(), Qt::AlignLeft);
@@ -665,9 +649,9 @@ void LetterheadPage::rebuild()
             row->addWidget(icon);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            texts->addWidget(text(layout->letterhead.name.value_or(QStringLiteral("Uploaded letterhead")),
+            texts->addWidget(kitWrapped(layout->letterhead.name.value_or(QStringLiteral("Uploaded letterhead")),
                                   Fonts::figtree(14, QFont::DemiBold), Palette::ink));
-            texts->addWidget(text(layout->letterhead.footer ? QStringLiteral("Header and footer used")
+            texts->addWidget(kitWrapped(layout->letterhead.footer ? QStringLiteral("Header and footer used")
                                                             : QStringLiteral("Header used"),
                                   Fonts::figtree(13), Palette::muted));
             row->addLayout(texts, 1);
@@ -681,10 +665,10 @@ void LetterheadPage::rebuild()
             rows->setSpacing(8);
             for (const auto& [label, value] : m_model->detailRows()) {
                 auto* line = new QHBoxLayout;
-                KitText* labelText = text(label, Fonts::figtree(13), Palette::muted);
+                KitText* labelText = kitWrapped(label, Fonts::figtree(13), Palette::muted);
                 labelText->setFixedWidth(200);
                 line->addWidget(labelText, 0, Qt::AlignTop);
-                line->addWidget(text(value, Fonts::figtree(14), Palette::ink), 1);
+                line->addWidget(kitWrapped(value, Fonts::figtree(14), Palette::ink), 1);
                 rows->addLayout(line);
             }
             if (source == QLatin1String("typed")) {

@@ -28,14 +28,6 @@ const QColor radioIdle{0xB9, 0xC3, 0xD0}; // radio mark and dashed drop border a
 const QColor rowOn{0xF5, 0xF9, 0xFF};     // a selected row's fill
 const QColor notice{0xFE, 0xF3, 0xE2};    // the "you have your own letterhead" notice
 
-KitText* text(const QString& s, const QFont& font, const QColor& color)
-{
-    auto* t = new KitText(s);
-    t->setTextFont(font);
-    t->setColor(color);
-    return t;
-}
-
 QCoro::Task<void> chooseFile(QPointer<FileDrop> drop, FilePanels& panels, QString title, QStringList filters)
 {
     QCoro::Task<QStringList> asking = panels.chooseOpenPaths(title, filters, false);
@@ -110,7 +102,7 @@ LayoutCheckRow::LayoutCheckRow(const QString& label, bool on, QWidget* parent) :
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(m_check);
-    row->addWidget(text(label, Fonts::figtree(14), Palette::ink));
+    row->addWidget(kitWrapped(label, Fonts::figtree(14), Palette::ink));
     row->addStretch(1);
     setAccessibleRole(QAccessible::CheckBox);
     setAccessibleName(label);
@@ -148,10 +140,10 @@ FileDrop::FileDrop(QString title, QString hint, QString button, QStringList name
     tile->setAutoFillBackground(false);
     tile->setObjectName(QStringLiteral("dropTile"));
     column->addWidget(tile, 0, Qt::AlignHCenter);
-    m_titleText = text(m_title, Fonts::figtree(16, QFont::DemiBold), Palette::ink);
+    m_titleText = kitWrapped(m_title, Fonts::figtree(16, QFont::DemiBold), Palette::ink);
     m_titleText->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_titleText, 0, Qt::AlignHCenter);
-    auto* hintText = text(hint, Fonts::figtree(13), Palette::muted);
+    auto* hintText = kitWrapped(hint, Fonts::figtree(13), Palette::muted);
     hintText->setAlignment(Qt::AlignHCenter);
     hintText->setMaximumWidth(420);
     column->addWidget(hintText, 0, Qt::AlignHCenter);
@@ -231,13 +223,13 @@ QWidget* foundLine(const QString& s)
     auto* icon = new DSIcon(DSIconName::check, 16, 2.4);
     icon->setColor(Palette::teal);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(text(s, Fonts::figtree(14), Palette::inkSoft), 1);
+    layout->addWidget(kitWrapped(s, Fonts::figtree(14), Palette::inkSoft), 1);
     return row;
 }
 
 KitText* errorLine()
 {
-    KitText* line = text(QString(), Fonts::figtree(14), Palette::danger);
+    KitText* line = kitWrapped(QString(), Fonts::figtree(14), Palette::danger);
     line->hide();
     return line;
 }
@@ -273,6 +265,17 @@ std::optional<LetterheadPreview> checkHead(const MinutesLook& look, const std::o
     return templateOwnHead(look);
 }
 
+QVBoxLayout* addPageCard(QBoxLayout* row, LayoutPagePreview* page)
+{
+    auto* pageBox = new FillBox(Palette::fillSoft, 14);
+    pageBox->setFixedWidth(300 + 28);
+    auto* pageLayout = new QVBoxLayout(pageBox);
+    pageLayout->setContentsMargins(14, 14, 14, 14);
+    pageLayout->addWidget(page);
+    row->addWidget(pageBox, 0, Qt::AlignTop);
+    return pageLayout;
+}
+
 // ---- TemplateCheck ----
 
 TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const std::optional<LetterheadPreview>& ownHead,
@@ -284,17 +287,13 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
     column->setSpacing(14);
     auto* row = new QHBoxLayout;
     row->setSpacing(18);
-    auto* pageBox = new FillBox(Palette::fillSoft, 14);
-    pageBox->setFixedWidth(300 + 28);
-    auto* pageLayout = new QVBoxLayout(pageBox);
-    pageLayout->setContentsMargins(14, 14, 14, 14);
-    pageLayout->addWidget(new LayoutPagePreview(checkHead(look, ownHead), look, QStringLiteral("classic"), true, 7.5, images));
+    QVBoxLayout* pageLayout =
+        addPageCard(row, new LayoutPagePreview(checkHead(look, ownHead), look, QStringLiteral("classic"), true, 7.5, images));
     pageLayout->addStretch(1);
-    row->addWidget(pageBox, 0, Qt::AlignTop);
 
     auto* side = new QVBoxLayout;
     side->setSpacing(12);
-    side->addWidget(text(QStringLiteral("We found"), Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    side->addWidget(kitWrapped(QStringLiteral("We found"), Fonts::figtree(14, QFont::DemiBold), Palette::ink));
     for (const QString& finding : templateFindings(look))
         side->addWidget(foundLine(finding));
     if (ownHead) {
@@ -302,8 +301,8 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(16, 14, 16, 14);
         boxLayout->setSpacing(3);
-        boxLayout->addWidget(text(QStringLiteral("Letterhead"), Fonts::figtree(13, QFont::DemiBold), Palette::ink));
-        KitText* body = text(QStringLiteral("You have your own letterhead, so it goes on top in place of any letterhead in "
+        boxLayout->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(13, QFont::DemiBold), Palette::ink));
+        KitText* body = kitWrapped(QStringLiteral("You have your own letterhead, so it goes on top in place of any letterhead in "
                                             "this file. This file sets the fonts, numbering and wording."),
                              Fonts::figtree(13), Palette::inkSoft);
         body->setLineSpacing(3);
@@ -389,10 +388,10 @@ LetterheadCheck::LetterheadCheck(const LetterheadPreview& view, bool footer, con
             Q_EMIT footerChanged(m_footerOn);
         });
     } else {
-        column->addWidget(text(QStringLiteral("No footer in this file."), Fonts::figtree(13, QFont::Medium), Palette::muted));
+        column->addWidget(kitWrapped(QStringLiteral("No footer in this file."), Fonts::figtree(13, QFont::Medium), Palette::muted));
     }
     if (note)
-        column->addWidget(text(*note, Fonts::figtree(13, QFont::Medium), Palette::muted));
+        column->addWidget(kitWrapped(*note, Fonts::figtree(13, QFont::Medium), Palette::muted));
     m_error = errorLine();
     column->addWidget(m_error);
     m_back = new LineButton(QStringLiteral("Choose another"), LineButton::Style{std::nullopt, false, false, 40, 15});

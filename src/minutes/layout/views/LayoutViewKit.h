@@ -16,8 +16,10 @@ class LayoutPagePreview;
 class LineButton;
 class MinutesLayoutStore;
 class PelmarAPI;
+class QBoxLayout;
 class QComboBox;
 class QLineEdit;
+class QVBoxLayout;
 
 // What the layout views are built with: the store, the user's own practice client, the picture loader, the file
 // panels and the window's dialog presenter.
@@ -101,6 +103,8 @@ private:
 
 // One finding, with a check mark.
 QWidget* foundLine(const QString& text);
+// A template's sample page on its soft card, added to `row` at the top; returns the card's column.
+QVBoxLayout* addPageCard(QBoxLayout* row, LayoutPagePreview* page);
 // A line of danger text; hidden while empty.
 KitText* errorLine();
 void showError(KitText* line, const QString& text);

@@ -31,22 +31,10 @@
 
 namespace {
 
-struct LayoutWorld {
-    std::unique_ptr<AppServices> services;
+struct LayoutWorld : Screens::PanelledDemo {
     DeskDialogs dialogs;
-    FakeFilePanels* panels = nullptr;
 
-    LayoutWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("layout"));
-        options.filePanels = [this](Preferences&) {
-            auto made = std::make_unique<FakeFilePanels>();
-            panels = made.get();
-            return made;
-        };
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
+    LayoutWorld() { start(QStringLiteral("layout")); }
     LayoutViewContext context()
     {
         return {services->minutesLayout(), services->ownPractice(), &services->layoutImages(), *panels, dialogs};

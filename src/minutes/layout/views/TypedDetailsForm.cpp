@@ -18,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-KitText* text(const QString& s, const QFont& font, const QColor& color)
-{
-    auto* t = new KitText(s);
-    t->setTextFont(font);
-    t->setColor(color);
-    return t;
-}
-
 QLineEdit* lineField()
 {
     auto* field = new QLineEdit;
@@ -52,7 +44,7 @@ ConfirmStrip::ConfirmStrip(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_question = text(QString(), Fonts::figtree(14, QFont::Medium), Palette::ink);
+    m_question = kitWrapped(QString(), Fonts::figtree(14, QFont::Medium), Palette::ink);
     row->addWidget(m_question, 1);
     m_keep = new LineButton(QStringLiteral("Keep"), LineButton::Style{std::nullopt, false, false, 34, 14});
     m_remove = new LineButton(QStringLiteral("Remove"), LineButton::Style{std::nullopt, true, false, 34, 14});
@@ -86,7 +78,7 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
     auto* waiting = new QWidget;
     auto* waitingLayout = new QVBoxLayout(waiting);
     waitingLayout->setContentsMargins(0, 40, 0, 40);
-    m_state = text(QStringLiteral("Loading your details\u2026"), Fonts::figtree(14), Palette::muted);
+    m_state = kitWrapped(QStringLiteral("Loading your details\u2026"), Fonts::figtree(14), Palette::muted);
     m_state->setAlignment(Qt::AlignHCenter);
     waitingLayout->addWidget(m_state);
     m_stack->addWidget(waiting);
@@ -114,13 +106,13 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
 
     auto* logoBlock = new QVBoxLayout;
     logoBlock->setSpacing(6);
-    logoBlock->addWidget(text(QStringLiteral("Logo"), Fonts::figtree(13, QFont::Medium), Palette::inkSoft));
+    logoBlock->addWidget(kitWrapped(QStringLiteral("Logo"), Fonts::figtree(13, QFont::Medium), Palette::inkSoft));
     auto* logoRow = new QHBoxLayout;
     logoRow->setSpacing(12);
     m_logoArea = new QWidget;
     auto* logoAreaLayout = new QHBoxLayout(m_logoArea);
     logoAreaLayout->setContentsMargins(0, 0, 0, 0);
-    m_noLogo = text(QStringLiteral("No logo"), Fonts::figtree(13, QFont::Medium), Palette::muted);
+    m_noLogo = kitWrapped(QStringLiteral("No logo"), Fonts::figtree(13, QFont::Medium), Palette::muted);
     m_noLogo->setWrap(false);
     logoAreaLayout->addWidget(m_noLogo, 0, Qt::AlignVCenter);
     logoRow->addWidget(m_logoArea, 0, Qt::AlignVCenter);
@@ -132,7 +124,7 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
     logoBlock->addLayout(logoRow);
     m_confirm = new ConfirmStrip;
     logoBlock->addWidget(m_confirm);
-    logoBlock->addWidget(text(QStringLiteral("PNG or JPEG, under 300 KB. Wide logos are fine."), Fonts::figtree(13), Palette::muted));
+    logoBlock->addWidget(kitWrapped(QStringLiteral("PNG or JPEG, under 300 KB. Wide logos are fine."), Fonts::figtree(13), Palette::muted));
     column->addLayout(logoBlock);
     m_error = errorLine();
     column->addWidget(m_error);

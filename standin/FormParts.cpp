@@ -1,0 +1,55 @@
+#include "FormParts.h"
+
+namespace standin {
+
+namespace {
+// The value of `key="…"` in a part's header line, if it carries one.
+std::optional<QString> quoted(const QByteArray& line, const QByteArray& key)
+{
+    const QByteArray opening = key + "=\"";
+    const qsizetype at = line.indexOf(opening);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + opening.size();
+    return QString::fromUtf8(line.mid(start, line.indexOf('"', start) - start));
+}
+} // namespace
+
+std::optional<QList<FormPart>> formParts(const Request& request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || at < 0)
+        return std::nullopt;
+    const QByteArray delimiter = "--" + type.mid(at + 9);
+    QList<FormPart> parts;
+    qsizetype pos = request.body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (request.body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF after the delimiter
+        const qsizetype headEnd = request.body.indexOf("\r\n\r\n", pos);
+        if (headEnd < 0)
+            return std::nullopt;
+        const qsizetype next = request.body.indexOf("\r\n" + delimiter, headEnd);
+        if (next < 0)
+            return std::nullopt;
+        FormPart part;
+        for (const QByteArray& line : request.body.mid(pos, headEnd - pos).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.toLower().startsWith("content-disposition:")) {
+                part.name = quoted(trimmed, "name").value_or(QString());
+                part.fileName = quoted(trimmed, "filename");
+            } else if (trimmed.toLower().startsWith("content-type:")) {
+                part.type = trimmed.mid(13).trimmed();
+            }
+        }
+        part.bytes = request.body.mid(headEnd + 4, next - headEnd - 4);
+        parts.append(std::move(part));
+        pos = next + 2;
+    }
+    return parts;
+}
+
+} // namespace standin

@@ -1,0 +1,22 @@
+#pragma once
+#include "StandIn.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace standin {
+
+// One part of a multipart/form-data body.
+struct FormPart {
+    QString name;
+    std::optional<QString> fileName;
+    QByteArray type; // the part's own Content-Type, empty when it has none
+    QByteArray bytes;
+};
+
+// The parts of a multipart/form-data body in order; none when the body is not one or is cut short.
+std::optional<QList<FormPart>> formParts(const Request& request);
+
+} // namespace standin
