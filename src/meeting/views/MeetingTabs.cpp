@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -22,16 +23,11 @@
 #include <QVBoxLayout>
 
 namespace {
+// Service text, wrapped and never read as rich text.
 QLabel* plainText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // service text is never read as rich text
-    label->setText(text);
+    auto* label = plainLabel(text, font, colour, parent);
     label->setWordWrap(true);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 
@@ -407,16 +403,9 @@ void ActionsTab::refresh()
         chips->addStretch(1);
         texts->addLayout(chips);
         if (item.updateText && !item.updateText->isEmpty()) {
-            auto* note = new QLabel(row);
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setFont(Fonts::figtree(13));
-            note->setText(meeting::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
-                          + *item.updateText);
-            QPalette colours = note->palette();
-            colours.setColor(QPalette::WindowText, Palette::inkSoft);
-            note->setPalette(colours);
-            texts->addWidget(note);
+            texts->addWidget(plainText(meeting::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
+                                           + *item.updateText,
+                                       Fonts::figtree(13), Palette::inkSoft, row));
         }
         line->addLayout(texts, 1);
         m_rows->addWidget(row);

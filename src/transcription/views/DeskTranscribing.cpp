@@ -5,6 +5,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 
 #include <QHBoxLayout>
@@ -210,21 +211,6 @@ protected:
 
 } // namespace detail
 
-namespace {
-
-QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* text = new QLabel(parent);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(font);
-    QPalette colors = text->palette();
-    colors.setColor(QPalette::WindowText, color);
-    text->setPalette(colors);
-    return text;
-}
-
-} // namespace
-
 using Kind = NativeTranscriptionState::Kind;
 
 DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
@@ -260,17 +246,17 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* meetings = new detail::CrumbButton(content);
     meetings->setObjectName(QStringLiteral("TranscribingCrumb"));
     crumbs->addWidget(meetings);
-    m_crumbTitle = label(Fonts::figtree(14), Palette::muted, content);
+    m_crumbTitle = plainLabel({}, Fonts::figtree(14), Palette::muted, content);
     crumbs->addWidget(m_crumbTitle);
     crumbs->addStretch(1);
     header->addLayout(crumbs);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(int(pt(14)));
-    m_title = label(Fonts::figtree(30, QFont::Bold), Palette::ink, content);
+    m_title = plainLabel({}, Fonts::figtree(30, QFont::Bold), Palette::ink, content);
     m_title->setObjectName(QStringLiteral("TranscribingTitle"));
     titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
-    titleRow->addWidget(label(Fonts::figtree(14), Palette::muted, content), 0, Qt::AlignBaseline);
-    qobject_cast<QLabel*>(titleRow->itemAt(1)->widget())->setText(QStringLiteral("Today"));
+    titleRow->addWidget(plainLabel(QStringLiteral("Today"), Fonts::figtree(14), Palette::muted, content), 0,
+                        Qt::AlignBaseline);
     titleRow->addStretch(1);
     header->addLayout(titleRow);
     column->addLayout(header);
@@ -284,17 +270,17 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     cardColumn->setContentsMargins(int(pt(32)), int(pt(32)), int(pt(32)), int(pt(32)));
     cardColumn->setSpacing(int(pt(20)));
     auto* headingRow = new QHBoxLayout;
-    m_heading = label(Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
+    m_heading = plainLabel({}, Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
     m_heading->setObjectName(QStringLiteral("TranscribingHeading"));
     headingRow->addWidget(m_heading, 0, Qt::AlignBaseline);
     headingRow->addStretch(1);
-    m_percent = label(Fonts::figtreeTabular(48, QFont::Bold), Palette::cobalt, card);
+    m_percent = plainLabel({}, Fonts::figtreeTabular(48, QFont::Bold), Palette::cobalt, card);
     m_percent->setObjectName(QStringLiteral("TranscribingPercent"));
     headingRow->addWidget(m_percent, 0, Qt::AlignBaseline);
     cardColumn->addLayout(headingRow);
     m_bar = new detail::TranscribingBar(card);
     cardColumn->addWidget(m_bar);
-    m_estimate = label(Fonts::figtree(16), Palette::inkSoft, card);
+    m_estimate = plainLabel({}, Fonts::figtree(16), Palette::inkSoft, card);
     m_estimate->setObjectName(QStringLiteral("TranscribingEstimate"));
     m_estimate->setWordWrap(true);
     cardColumn->addWidget(m_estimate);
@@ -401,9 +387,7 @@ void DeskTranscribing::refresh()
     m_percent->setText(QString::number(percent()) + QLatin1Char('%'));
     m_bar->setPercent(percent());
     m_estimate->setText(estimate());
-    QPalette colors = m_estimate->palette();
-    colors.setColor(QPalette::WindowText, failed ? Palette::danger : Palette::inkSoft);
-    m_estimate->setPalette(colors);
+    setTextColor(m_estimate, failed ? Palette::danger : Palette::inkSoft);
     m_steps->set(currentStep(), failed);
 
     const bool running = state.kind == Kind::Uploading || state.kind == Kind::Transcribing
