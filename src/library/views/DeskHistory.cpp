@@ -19,6 +19,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -81,22 +82,6 @@ private:
     QString m_label;
     std::optional<QString> m_kind;
     bool m_chosen = false;
-};
-
-// The search field's rounded soft box.
-class SearchBox : public QWidget {
-public:
-    explicit SearchBox(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
-    }
 };
 
 // "Preparing the PDF…" floating at the page's foot.
@@ -175,7 +160,9 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     m_subtitle->setObjectName(QStringLiteral("HistorySubtitle"));
     titles->addWidget(m_subtitle);
     titleRow->addLayout(titles, 1);
-    auto* searchBox = new SearchBox(header);
+    // The search field's rounded soft box.
+    auto* searchBox =
+        new RoundedBlock(RoundedBlock::Look{Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, header);
     searchBox->setFixedSize(int(pt(kSearchWidth)), int(pt(kSearchHeight)));
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(int(pt(14)), 0, int(pt(14)), 0);

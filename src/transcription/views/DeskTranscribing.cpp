@@ -7,6 +7,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -193,22 +194,6 @@ protected:
     }
 };
 
-// The progress card's cobalt-soft rounded background.
-class SoftCard final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobaltSoft);
-        painter.drawRoundedRect(rect(), pt(20), pt(20));
-    }
-};
-
 } // namespace detail
 
 using Kind = NativeTranscriptionState::Kind;
@@ -265,7 +250,8 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* body = new QHBoxLayout;
     body->setSpacing(int(pt(32)));
     body->setAlignment(Qt::AlignTop);
-    auto* card = new detail::SoftCard(content);
+    // The progress card's cobalt-soft rounded background.
+    auto* card = new RoundedBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 20}, content);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(int(pt(32)), int(pt(32)), int(pt(32)), int(pt(32)));
     cardColumn->setSpacing(int(pt(20)));
