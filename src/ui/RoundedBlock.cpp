@@ -6,7 +6,7 @@
 #include <QPainter>
 
 RoundedBlock::RoundedBlock(QColor fill, std::optional<QColor> border, qreal radius, QWidget* parent)
-    : QWidget(parent), m_look{fill, border, radius, Corners::plain}, m_insetFill(true)
+    : QWidget(parent), m_look{fill, border, radius, Corners::plain, true}
 {
 }
 
@@ -20,18 +20,19 @@ void RoundedBlock::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = pt(m_look.radius);
     const QRectF edge(rect());
+    const QRectF inside = edge.adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_look.corners == Corners::continuous) {
+        const QRectF outline = m_look.inset ? inside : edge;
         if (m_look.border) {
-            dsCardBackground(painter, edge, {m_look.fill, *m_look.border, radius});
+            dsCardBackground(painter, outline, {m_look.fill, *m_look.border, radius});
             return;
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_look.fill);
-        painter.drawPath(continuousRoundedRect(edge, radius));
+        painter.drawPath(continuousRoundedRect(outline, radius));
         return;
     }
     painter.setPen(m_look.border ? QPen(*m_look.border, 1) : Qt::NoPen);
     painter.setBrush(m_look.fill);
-    const bool inset = m_look.border || m_insetFill;
-    painter.drawRoundedRect(inset ? edge.adjusted(0.5, 0.5, -0.5, -0.5) : edge, radius, radius);
+    painter.drawRoundedRect(m_look.border || m_look.inset ? inside : edge, radius, radius);
 }

@@ -16,13 +16,15 @@ public:
         std::optional<QColor> border;
         qreal radius = 0; // points
         Corners corners = Corners::plain;
+        // The block's outline runs half a pixel inside its edge (always so for plain corners with a border: the
+        // fill and the border share it, and the border's stroke lies within the block).
+        bool inset = false;
     };
 
-    // Plain corners: the fill and the border share one outline half a pixel inside the edge, so the border's stroke
-    // lies within the block (blocks made this way keep that outline without a border too).
+    // Plain corners, the outline inset.
     RoundedBlock(QColor fill, std::optional<QColor> border, qreal radius, QWidget* parent);
-    // Without a border the fill reaches the edge. With one, plain corners share the outline above; continuous corners
-    // are drawn as a card's background (the fill to the edge, the border stroked inside it).
+    // Continuous corners with a border are drawn as a card's background: the fill to the outline, the border stroked
+    // inside it.
     RoundedBlock(const Look& look, QWidget* parent);
 
 protected:
@@ -30,5 +32,4 @@ protected:
 
 private:
     Look m_look;
-    bool m_insetFill = false;
 };

@@ -87,6 +87,10 @@ private slots:
         QTest::newRow("inset outline") << Make([](QWidget* p) {
             return new RoundedBlock(kFill, std::nullopt, 12, p);
         }) << "blend";
+        QTest::newRow("continuous inset") << Make([](QWidget* p) {
+            return new RoundedBlock(RoundedBlock::Look{kFill, std::nullopt, 12, RoundedBlock::Corners::continuous, true},
+                                    p);
+        }) << "blend";
     }
 
     void roundedBlockEdges()

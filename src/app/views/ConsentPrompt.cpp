@@ -3,11 +3,11 @@
 #include "app/AppModel.h"
 #include "net/ServiceAddresses.h"
 #include "platform/UrlOpener.h"
-#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
+#include "ui/RoundedBlock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,17 +22,6 @@ constexpr int kCardPadding = 24;
 constexpr qreal kCardRadius = 14;
 constexpr qreal kBackdropOpacity = 0.45; // ink over the window behind the alert
 
-class Card : public QWidget {
-public:
-    explicit Card(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        dsCardBackground(painter, QRectF(rect()), {Palette::white, Palette::line, pt(kCardRadius)});
-    }
-};
 } // namespace
 
 const QString ConsentPrompt::kTitle = QStringLiteral("\"Boardlyn\" Would Like to Send Your Content to AI Services");
@@ -46,7 +35,8 @@ ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) 
 {
     setObjectName(QStringLiteral("ConsentPrompt"));
     setFocusPolicy(Qt::StrongFocus);
-    m_card = new Card(this);
+    m_card = new RoundedBlock(
+        RoundedBlock::Look{Palette::white, Palette::line, kCardRadius, RoundedBlock::Corners::continuous}, this);
     m_card->setFixedWidth(kCardWidth);
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);

@@ -13,7 +13,6 @@
 #include "library/views/LibraryWidgets.h"
 #include "platform/Detached.h"
 #include "platform/FileReveal.h"
-#include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -85,9 +84,9 @@ private:
 };
 
 // "Preparing the PDF…" floating at the page's foot.
-class BusyNotice : public QWidget {
+class BusyNotice : public RoundedBlock {
 public:
-    explicit BusyNotice(QWidget* parent) : QWidget(parent)
+    explicit BusyNotice(QWidget* parent) : RoundedBlock(Look{Palette::ink, std::nullopt, 12, Corners::continuous}, parent)
     {
         setObjectName(QStringLiteral("PdfBusyNotice"));
         auto* row = new QHBoxLayout(this);
@@ -98,15 +97,6 @@ public:
         adjustSize();
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::ink);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
-    }
 };
 
 // Holds `content` at most kMaxColumn wide at the page's side margins.
