@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -224,22 +225,6 @@ void DialogFoot::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, 0, width(), kHairline), Palette::fill);
 }
 
-namespace {
-// The white box of a FieldBox, with its border inside its edge.
-class FieldBoxFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        dsCardBackground(painter, rect(), {Palette::white, Palette::lineStrong, pt(kFieldRadius)});
-    }
-};
-} // namespace
-
 FieldBox::FieldBox(const QString& label, QWidget* content, qreal height, const std::optional<QString>& hint,
                    QWidget* parent)
     : QWidget(parent), m_content(content)
@@ -249,7 +234,9 @@ FieldBox::FieldBox(const QString& label, QWidget* content, qreal height, const s
     column->setSpacing(int(pt(kFieldSpacing)));
     column->addWidget(kitLine(label, Fonts::figtree(13, QFont::Medium), Palette::inkSoft, this));
 
-    m_box = new FieldBoxFrame(this);
+    // The white box, with its border inside its edge.
+    m_box = new RoundedBlock(
+        RoundedBlock::Look{Palette::white, Palette::lineStrong, kFieldRadius, RoundedBlock::Corners::continuous}, this);
     m_box->setFixedHeight(int(pt(height)));
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const bool multiLine = height > kSingleLineMax;

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 
 #include "meeting/MeetingPageState.h"
+#include "meeting/MeetingText.h"
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesPaperView.h"
@@ -152,6 +153,26 @@ private Q_SLOTS:
         QCOMPARE(actions->countLine()->text(), QStringLiteral("Found in the transcript \u00B7 1 open"));
         rig.people->set(QStringLiteral("view"));
         QVERIFY(!actions->checkBoxes().at(2)->isEnabled());
+    }
+
+    void tabShareMenusOpenUnderTheirButton()
+    {
+        ViewRig rig({std::nullopt, MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        auto* actions = rig.page->findChild<ActionsTab*>();
+        QWidget* share = actions->shareButton();
+        QTest::mouseClick(share, Qt::LeftButton);
+        auto* menu = share->findChild<QMenu*>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        // Under the button (the screen's edge may push it sideways).
+        QCOMPARE(menu->y(), share->mapToGlobal(QPoint(0, share->height())).y());
+        const QList<QAction*> items = menu->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0)->text(), QStringLiteral("Copy"));
+        items.at(0)->trigger();
+        QCOMPARE(rig.clipboard.text(), meeting::actionListText(QStringLiteral("Board"), rig.model().result()->actionItems));
+        QCOMPARE(items.at(1)->text(), QStringLiteral("E-mail"));
     }
 
     void actionsEmptyStateFindsItems()

@@ -3,10 +3,11 @@
 #include "app/AppModel.h"
 #include "net/ServiceAddresses.h"
 #include "platform/UrlOpener.h"
-#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
+#include "ui/RoundedBlock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,17 +22,6 @@ constexpr int kCardPadding = 24;
 constexpr qreal kCardRadius = 14;
 constexpr qreal kBackdropOpacity = 0.45; // ink over the window behind the alert
 
-class Card : public QWidget {
-public:
-    explicit Card(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        dsCardBackground(painter, QRectF(rect()), {Palette::white, Palette::line, pt(kCardRadius)});
-    }
-};
 } // namespace
 
 const QString ConsentPrompt::kTitle = QStringLiteral("\"Boardlyn\" Would Like to Send Your Content to AI Services");
@@ -41,35 +31,20 @@ const QString ConsentPrompt::kMessage = QStringLiteral(
     "them. Both providers delete your data after processing and never use it to train their models.\n\n"
     "You can change this anytime in Settings \u2192 Privacy.");
 
-namespace {
-// Through the palette: a style sheet would give the label a style of its own to build at every launch.
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-} // namespace
-
 ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) : QWidget(host), m_model(model)
 {
     setObjectName(QStringLiteral("ConsentPrompt"));
     setFocusPolicy(Qt::StrongFocus);
-    m_card = new Card(this);
+    m_card = new RoundedBlock(
+        RoundedBlock::Look{Palette::white, Palette::line, kCardRadius, RoundedBlock::Corners::continuous}, this);
     m_card->setFixedWidth(kCardWidth);
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     column->setSpacing(14);
-    auto* title = new QLabel(kTitle, m_card);
-    title->setTextFormat(Qt::PlainText);
+    auto* title = plainLabel(kTitle, Fonts::figtree(16, QFont::DemiBold), Palette::ink, m_card);
     title->setWordWrap(true);
-    title->setFont(Fonts::figtree(16, QFont::DemiBold));
-    setTextColor(title, Palette::ink);
-    auto* message = new QLabel(kMessage, m_card);
-    message->setTextFormat(Qt::PlainText);
+    auto* message = plainLabel(kMessage, Fonts::figtree(13), Palette::inkSoft, m_card);
     message->setWordWrap(true);
-    message->setFont(Fonts::figtree(13));
-    setTextColor(message, Palette::inkSoft);
     column->addWidget(title);
     column->addWidget(message);
     auto* buttons = new QHBoxLayout;

@@ -8,7 +8,6 @@
 #include "companies/views/CompanyListRow.h"
 #include "companies/views/CompanyMenu.h"
 #include "platform/Detached.h"
-#include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -16,6 +15,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/PmField.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -138,20 +138,6 @@ protected:
         const qreal width = std::min<qreal>(pt(kMaxColumn), this->width() - 2 * pt(kSide));
         for (int i = 0; i < 3; ++i)
             painter.drawRoundedRect(QRectF(pt(kSide), i * (pt(68) + pt(10)), width, pt(68)), pt(14), pt(14));
-    }
-};
-
-// The white rounded card behind the empty state.
-class EmptyCard : public QWidget {
-public:
-    explicit EmptyCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        dsCardBackground(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), {Palette::white, Palette::line, pt(18)});
     }
 };
 
@@ -346,7 +332,9 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
     emptyColumn->setSpacing(int(pt(24)));
-    auto* card = new EmptyCard(emptyPage);
+    // The white rounded card behind the empty state.
+    auto* card = new RoundedBlock(
+        RoundedBlock::Look{Palette::white, Palette::line, 18, RoundedBlock::Corners::continuous, true}, emptyPage);
     card->setObjectName(QStringLiteral("EmptyCard"));
     card->setMaximumWidth(int(pt(kMaxColumn)));
     auto* cardColumn = new QVBoxLayout(card);

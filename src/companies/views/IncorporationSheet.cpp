@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/PmCountrySelect.h"
 #include "ui/PmField.h"
@@ -46,15 +47,10 @@ void IncorporationSheet::rebuild()
     if (!model->checklist().isEmpty()) {
         m_showsResult = true;
         sheet = new PmSheet(QStringLiteral("Incorporation checklist — ") + model->name());
-        auto* text = new QLabel(model->checklist(), sheet);
+        auto* text = plainLabel(model->checklist(), Fonts::figtree(14), Palette::ink, sheet);
         text->setObjectName(QStringLiteral("Checklist"));
-        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        text->setFont(Fonts::figtree(14));
-        QPalette pal = text->palette();
-        pal.setColor(QPalette::WindowText, Palette::ink);
-        text->setPalette(pal);
         sheet->addContent(text);
         QHBoxLayout* footer = sheet->footer();
         footer->addStretch(1);

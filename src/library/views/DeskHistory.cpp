@@ -13,12 +13,12 @@
 #include "library/views/LibraryWidgets.h"
 #include "platform/Detached.h"
 #include "platform/FileReveal.h"
-#include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,26 +83,10 @@ private:
     bool m_chosen = false;
 };
 
-// The search field's rounded soft box.
-class SearchBox : public QWidget {
-public:
-    explicit SearchBox(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
-    }
-};
-
 // "Preparing the PDF…" floating at the page's foot.
-class BusyNotice : public QWidget {
+class BusyNotice : public RoundedBlock {
 public:
-    explicit BusyNotice(QWidget* parent) : QWidget(parent)
+    explicit BusyNotice(QWidget* parent) : RoundedBlock(Look{Palette::ink, std::nullopt, 12, Corners::continuous}, parent)
     {
         setObjectName(QStringLiteral("PdfBusyNotice"));
         auto* row = new QHBoxLayout(this);
@@ -113,15 +97,6 @@ public:
         adjustSize();
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::ink);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()), pt(12)));
-    }
 };
 
 // Holds `content` at most kMaxColumn wide at the page's side margins.
@@ -175,7 +150,9 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     m_subtitle->setObjectName(QStringLiteral("HistorySubtitle"));
     titles->addWidget(m_subtitle);
     titleRow->addLayout(titles, 1);
-    auto* searchBox = new SearchBox(header);
+    // The search field's rounded soft box.
+    auto* searchBox =
+        new RoundedBlock(RoundedBlock::Look{Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, header);
     searchBox->setFixedSize(int(pt(kSearchWidth)), int(pt(kSearchHeight)));
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(int(pt(14)), 0, int(pt(14)), 0);

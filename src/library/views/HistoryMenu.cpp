@@ -10,6 +10,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,16 +68,12 @@ private:
 };
 
 // The menu's white card with its shadow.
-class MenuCard : public QWidget {
+class MenuCard : public RoundedBlock {
 public:
-    explicit MenuCard(QWidget* parent) : QWidget(parent) { dsPanelShadow(this, 0.16, 16, 12); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
+    explicit MenuCard(QWidget* parent)
+        : RoundedBlock(Look{Palette::white, Palette::line, kCardRadius, Corners::continuous}, parent)
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        dsCardBackground(painter, QRectF(rect()), {Palette::white, Palette::line, pt(kCardRadius)});
+        dsPanelShadow(this, 0.16, 16, 12);
     }
 };
 } // namespace

@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -22,16 +23,11 @@
 #include <QVBoxLayout>
 
 namespace {
+// Service text, wrapped and never read as rich text.
 QLabel* plainText(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // service text is never read as rich text
-    label->setText(text);
+    auto* label = plainLabel(text, font, colour, parent);
     label->setWordWrap(true);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 
@@ -43,7 +39,15 @@ void clearLayout(QLayout* layout)
     }
 }
 
-QWidget* scrollBody(QScrollArea* area)
+// A tab's white scrolling body: a column with room at its foot, headed by a 76-point row.
+struct TabFrame {
+    QWidget* body;
+    QVBoxLayout* column;
+    QWidget* header;
+    QHBoxLayout* row;
+};
+
+TabFrame tabFrame(QScrollArea* area, int rowSpacing)
 {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -54,7 +58,15 @@ QWidget* scrollBody(QScrollArea* area)
     colours.setColor(QPalette::Window, Palette::white);
     body->setPalette(colours);
     area->setWidget(body);
-    return body;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, qRound(pt(96)));
+    column->setSpacing(0);
+    auto* header = new QWidget(body);
+    header->setFixedHeight(qRound(pt(76)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(rowSpacing);
+    return {body, column, header, row};
 }
 
 // The 22-point check box of an action row.
@@ -99,13 +111,15 @@ QWidget* chip(const QString& text, QFont::Weight weight, QWidget* parent)
 }
 } // namespace
 
-QMenu* shareMenu(QWidget* parent, Clipboard& clipboard, UrlOpener& opener, std::function<QString()> subject,
+QMenu* shareMenu(DSButton* button, Clipboard& clipboard, UrlOpener& opener, std::function<QString()> subject,
                  std::function<QString()> body)
 {
-    auto* menu = new QMenu(parent);
-    menu->addAction(QStringLiteral("Copy"), parent, [&clipboard, body] { clipboard.setText(body()); });
-    menu->addAction(QStringLiteral("E-mail"), parent,
+    auto* menu = new QMenu(button);
+    menu->addAction(QStringLiteral("Copy"), button, [&clipboard, body] { clipboard.setText(body()); });
+    menu->addAction(QStringLiteral("E-mail"), button,
                     [&opener, subject, body] { opener.open(meeting::emailLink(subject(), body())); });
+    QObject::connect(button, &DSButton::clicked, menu,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     return menu;
 }
 
@@ -115,16 +129,7 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
     : QScrollArea(parent), m_context(context), m_model(context.state.model())
 {
     setObjectName(QStringLiteral("SummaryTab"));
-    QWidget* body = scrollBody(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, qRound(pt(96)));
-    column->setSpacing(0);
-
-    auto* header = new QWidget(body);
-    header->setFixedHeight(qRound(pt(76)));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(qRound(pt(8)));
+    const auto [body, column, header, row] = tabFrame(this, qRound(pt(8)));
     row->addWidget(new DSBrandMark(16, Palette::cobalt, header));
     row->addWidget(kitLine(QStringLiteral("AI summary"), Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, header));
     row->addStretch(1);
@@ -138,13 +143,12 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
     });
     controls->addWidget(m_copy);
     auto* share = new DSButton(QStringLiteral("Share summary"), std::nullopt, {true, 14, 40, 12, 16}, m_controls);
-    QMenu* menu = shareMenu(
+    shareMenu(
         share, m_context.clipboard, m_context.opener, [this] { return m_model.title(); },
         [this] {
             return meeting::summaryShareText(m_model.title(),
                                              m_model.result() ? m_model.result()->summary.value_or(QString()) : QString());
         });
-    connect(share, &DSButton::clicked, this, [share, menu] { menu->popup(share->mapToGlobal(QPoint(0, share->height()))); });
     controls->addWidget(share);
     row->addWidget(m_controls);
     column->addWidget(header);
@@ -234,28 +238,18 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     : QScrollArea(parent), m_context(context), m_model(context.state.model())
 {
     setObjectName(QStringLiteral("ActionsTab"));
-    QWidget* body = scrollBody(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, qRound(pt(96)));
-    column->setSpacing(0);
-
-    auto* header = new QWidget(body);
-    header->setFixedHeight(qRound(pt(76)));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(qRound(pt(10)));
+    const auto [body, column, header, row] = tabFrame(this, qRound(pt(10)));
     m_count = kitLine({}, Fonts::figtree(14), Palette::muted, header);
     row->addWidget(m_count);
     row->addStretch(1);
     auto* share = new DSButton(QStringLiteral("Share list"), DSIconName::share, {false, 15, 40, 12, 15}, header);
-    QMenu* menu = shareMenu(
+    shareMenu(
         share, m_context.clipboard, m_context.opener,
         [this] { return QStringLiteral("Action items \u2014 ") + m_model.title(); },
         [this] {
             return meeting::actionListText(m_model.title(), m_model.result() ? m_model.result()->actionItems
                                                                              : QList<NativeActionItem>());
         });
-    connect(share, &DSButton::clicked, this, [share, menu] { menu->popup(share->mapToGlobal(QPoint(0, share->height()))); });
     m_share = share;
     row->addWidget(share);
     m_add = new DSButton(QStringLiteral("Add"), DSIconName::plus, {true, 15, 40, 12, 15}, header);
@@ -407,16 +401,9 @@ void ActionsTab::refresh()
         chips->addStretch(1);
         texts->addLayout(chips);
         if (item.updateText && !item.updateText->isEmpty()) {
-            auto* note = new QLabel(row);
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setFont(Fonts::figtree(13));
-            note->setText(meeting::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
-                          + *item.updateText);
-            QPalette colours = note->palette();
-            colours.setColor(QPalette::WindowText, Palette::inkSoft);
-            note->setPalette(colours);
-            texts->addWidget(note);
+            texts->addWidget(plainText(meeting::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
+                                           + *item.updateText,
+                                       Fonts::figtree(13), Palette::inkSoft, row));
         }
         line->addLayout(texts, 1);
         m_rows->addWidget(row);

@@ -28,8 +28,8 @@ struct MeetingTabContext {
     bool hasTeam = false;
 };
 
-// A Share menu for one text: Copy, and an e-mail carrying it.
-QMenu* shareMenu(QWidget* parent, Clipboard& clipboard, UrlOpener& opener, std::function<QString()> subject,
+// A Share menu for one text (Copy, and an e-mail carrying it), opened under `button` when it is clicked.
+QMenu* shareMenu(DSButton* button, Clipboard& clipboard, UrlOpener& opener, std::function<QString()> subject,
                  std::function<QString()> body);
 
 // The summary tab: the summary with Copy and Share, or an invitation to write one, and the open action items.

@@ -13,6 +13,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -27,9 +28,9 @@ constexpr qreal kSheetWidth = 640;
 constexpr qreal kSheetSide = 56;
 constexpr qreal kSheetTopBottom = 48;
 
-class Sheet : public QWidget {
+class Sheet : public RoundedBlock {
 public:
-    explicit Sheet(QWidget* parent) : QWidget(parent)
+    explicit Sheet(QWidget* parent) : RoundedBlock(Look{Palette::white, Palette::line, 4}, parent)
     {
         setFixedWidth(qRound(pt(kSheetWidth)));
         auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -39,16 +40,6 @@ public:
         shadow->setBlurRadius(pt(32));
         shadow->setOffset(0, pt(12));
         setGraphicsEffect(shadow);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Palette::line, 1));
-        painter.setBrush(Palette::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(4), pt(4));
     }
 };
 

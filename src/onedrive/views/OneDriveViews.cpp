@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -140,42 +141,6 @@ protected:
 private:
     qreal m_radius;
     QColor m_fill;
-};
-
-// A rounded fill behind other widgets.
-class RoundBox : public QWidget {
-public:
-    RoundBox(QColor fill, qreal radius, QWidget* parent) : QWidget(parent), m_fill(fill), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()), pt(m_radius), pt(m_radius));
-    }
-
-private:
-    QColor m_fill;
-    qreal m_radius;
-};
-
-// The white, rounded panel of the card.
-class CardPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Palette::line, 1));
-        painter.setBrush(Palette::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(kCardRadius), pt(kCardRadius));
-    }
 };
 
 void clearLayout(QLayout* layout)
@@ -332,7 +297,7 @@ OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const 
 {
     setObjectName(QStringLiteral("OneDriveCard"));
     setAttribute(Qt::WA_NoSystemBackground);
-    m_panel = new CardPanel(this);
+    m_panel = new RoundedBlock(RoundedBlock::Look{Palette::white, Palette::line, kCardRadius}, this);
     m_panel->setObjectName(QStringLiteral("OneDriveCardPanel"));
     m_panel->setAccessibleName(QStringLiteral("OneDrive"));
     m_panel->setFixedWidth(qRound(pt(kCardWidth)));
@@ -549,7 +514,7 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
                                  Fonts::figtree(14), Palette::inkSoft, 4, m_panel));
 
     // The file box.
-    auto* box = new RoundBox(kFileBox, 12, m_panel);
+    auto* box = new RoundedBlock(RoundedBlock::Look{kFileBox, std::nullopt, 12}, m_panel);
     box->setObjectName(QStringLiteral("OneDriveFileBox"));
     auto* boxRow = new QHBoxLayout(box);
     const int boxPadding = qRound(pt(12));

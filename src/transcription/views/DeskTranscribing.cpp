@@ -5,7 +5,9 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,38 +194,7 @@ protected:
     }
 };
 
-// The progress card's cobalt-soft rounded background.
-class SoftCard final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobaltSoft);
-        painter.drawRoundedRect(rect(), pt(20), pt(20));
-    }
-};
-
 } // namespace detail
-
-namespace {
-
-QLabel* label(const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* text = new QLabel(parent);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(font);
-    QPalette colors = text->palette();
-    colors.setColor(QPalette::WindowText, color);
-    text->setPalette(colors);
-    return text;
-}
-
-} // namespace
 
 using Kind = NativeTranscriptionState::Kind;
 
@@ -260,17 +231,17 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* meetings = new detail::CrumbButton(content);
     meetings->setObjectName(QStringLiteral("TranscribingCrumb"));
     crumbs->addWidget(meetings);
-    m_crumbTitle = label(Fonts::figtree(14), Palette::muted, content);
+    m_crumbTitle = plainLabel({}, Fonts::figtree(14), Palette::muted, content);
     crumbs->addWidget(m_crumbTitle);
     crumbs->addStretch(1);
     header->addLayout(crumbs);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(int(pt(14)));
-    m_title = label(Fonts::figtree(30, QFont::Bold), Palette::ink, content);
+    m_title = plainLabel({}, Fonts::figtree(30, QFont::Bold), Palette::ink, content);
     m_title->setObjectName(QStringLiteral("TranscribingTitle"));
     titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
-    titleRow->addWidget(label(Fonts::figtree(14), Palette::muted, content), 0, Qt::AlignBaseline);
-    qobject_cast<QLabel*>(titleRow->itemAt(1)->widget())->setText(QStringLiteral("Today"));
+    titleRow->addWidget(plainLabel(QStringLiteral("Today"), Fonts::figtree(14), Palette::muted, content), 0,
+                        Qt::AlignBaseline);
     titleRow->addStretch(1);
     header->addLayout(titleRow);
     column->addLayout(header);
@@ -279,22 +250,23 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* body = new QHBoxLayout;
     body->setSpacing(int(pt(32)));
     body->setAlignment(Qt::AlignTop);
-    auto* card = new detail::SoftCard(content);
+    // The progress card's cobalt-soft rounded background.
+    auto* card = new RoundedBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 20}, content);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(int(pt(32)), int(pt(32)), int(pt(32)), int(pt(32)));
     cardColumn->setSpacing(int(pt(20)));
     auto* headingRow = new QHBoxLayout;
-    m_heading = label(Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
+    m_heading = plainLabel({}, Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
     m_heading->setObjectName(QStringLiteral("TranscribingHeading"));
     headingRow->addWidget(m_heading, 0, Qt::AlignBaseline);
     headingRow->addStretch(1);
-    m_percent = label(Fonts::figtreeTabular(48, QFont::Bold), Palette::cobalt, card);
+    m_percent = plainLabel({}, Fonts::figtreeTabular(48, QFont::Bold), Palette::cobalt, card);
     m_percent->setObjectName(QStringLiteral("TranscribingPercent"));
     headingRow->addWidget(m_percent, 0, Qt::AlignBaseline);
     cardColumn->addLayout(headingRow);
     m_bar = new detail::TranscribingBar(card);
     cardColumn->addWidget(m_bar);
-    m_estimate = label(Fonts::figtree(16), Palette::inkSoft, card);
+    m_estimate = plainLabel({}, Fonts::figtree(16), Palette::inkSoft, card);
     m_estimate->setObjectName(QStringLiteral("TranscribingEstimate"));
     m_estimate->setWordWrap(true);
     cardColumn->addWidget(m_estimate);
@@ -401,9 +373,7 @@ void DeskTranscribing::refresh()
     m_percent->setText(QString::number(percent()) + QLatin1Char('%'));
     m_bar->setPercent(percent());
     m_estimate->setText(estimate());
-    QPalette colors = m_estimate->palette();
-    colors.setColor(QPalette::WindowText, failed ? Palette::danger : Palette::inkSoft);
-    m_estimate->setPalette(colors);
+    setTextColor(m_estimate, failed ? Palette::danger : Palette::inkSoft);
     m_steps->set(currentStep(), failed);
 
     const bool running = state.kind == Kind::Uploading || state.kind == Kind::Transcribing

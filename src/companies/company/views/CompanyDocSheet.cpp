@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 
 #include <QHBoxLayout>
@@ -34,15 +35,9 @@ CompanyDocSheet::CompanyDocSheet(Document document, PelmarAPI& api, FilePanels& 
     addContent(m_error);
 
     // Selectable, so a part of the document can be copied too; shown as plain text whatever it holds.
-    auto* text = new QLabel(this);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(m_document.text);
+    auto* text = plainLabel(m_document.text, Fonts::figtree(kTextSize), Palette::ink, this);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text->setFont(Fonts::figtree(kTextSize));
-    QPalette colors = text->palette();
-    colors.setColor(QPalette::WindowText, Palette::ink);
-    text->setPalette(colors);
     text->setObjectName(QStringLiteral("documentText"));
     addContent(text);
     addContent(kitWrapped(QStringLiteral("PDF and Word come on your practice letterhead \u2014 set it in Profile."),

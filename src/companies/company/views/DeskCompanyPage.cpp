@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
 #include "ui/PmSheet.h"
@@ -191,17 +192,11 @@ QWidget* DeskCompanyPage::buildHeader()
 
     auto* lead = new QVBoxLayout;
     lead->setSpacing(int(pt(5)));
-    auto* name = new QLabel(header);
-    name->setTextFormat(Qt::PlainText);
-    name->setText(detail.company.name);
-    name->setWordWrap(true);
-    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont nameFont = Fonts::figtree(kNameSize, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, kNameTracking);
-    name->setFont(nameFont);
-    QPalette nameColors = name->palette();
-    nameColors.setColor(QPalette::WindowText, Palette::ink);
-    name->setPalette(nameColors);
+    auto* name = plainLabel(detail.company.name, nameFont, Palette::ink, header);
+    name->setWordWrap(true);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setObjectName(QStringLiteral("companyName"));
     lead->addWidget(name);
     auto* facts = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 #include "ui/PlainPress.h"
 
 #include <QHBoxLayout>
@@ -112,21 +113,6 @@ private:
     bool m_ticked;
 };
 
-// The picker's panel: white, rounded, a hairline border.
-class PickerPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Palette::line, 1));
-        painter.setBrush(Palette::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(12), pt(12));
-    }
-};
 } // namespace
 
 ActionAssignChip::ActionAssignChip(const NativeActionItem& item, bool done, QList<MeetingPeople::Assignee> team,
@@ -182,7 +168,8 @@ void ActionAssignChip::openPicker()
 {
     if (!offersChoice() || m_picker)
         return;
-    auto* panel = new PickerPanel(this);
+    // The picker's panel: white, rounded, a hairline border.
+    auto* panel = new RoundedBlock(RoundedBlock::Look{Palette::white, Palette::line, 12}, this);
     panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,121 @@
+#include "TestRegistry.h"
+#include "ui/Fonts.h"
+#include "ui/PlainLabel.h"
+#include "ui/RoundedBlock.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+constexpr QColor kFill{0xC0, 0x20, 0x20};
+constexpr QColor kBorder{0x20, 0x40, 0xC0};
+using MakeBlock = RoundedBlock* (*)(QWidget*);
+
+// A block of 120 × 80 at (10, 10) on a white window; the window's picture, so the block's corners show what lies
+// behind them.
+QImage paintedBlock(MakeBlock make)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette colours = window.palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    window.setPalette(colours);
+    window.resize(140, 100);
+    RoundedBlock* block = make(&window);
+    block->setGeometry(10, 10, 120, 80);
+    return window.grab().toImage();
+}
+
+QColor at(const QImage& image, int x, int y)
+{
+    return image.pixelColor(10 + x, 10 + y);
+}
+
+bool between(const QColor& c, const QColor& a, const QColor& b)
+{
+    return c != a && c != b && c.red() >= std::min(a.red(), b.red()) && c.red() <= std::max(a.red(), b.red());
+}
+} // namespace
+
+class PlainKitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void plainLabelShowsMarkupAsText()
+    {
+        QWidget parent;
+        const QString text = QStringLiteral("<b>Smith & Co</b>");
+        const QFont font = Fonts::figtree(15, QFont::Medium);
+        QLabel* label = plainLabel(text, font, kFill, &parent);
+        QCOMPARE(label->parent(), &parent);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->font(), font);
+        QCOMPARE(label->palette().color(QPalette::WindowText), kFill);
+        // Through the palette only: a style sheet would build a style for every such label.
+        QVERIFY(label->styleSheet().isEmpty());
+
+        setTextColor(label, kBorder);
+        QCOMPARE(label->palette().color(QPalette::WindowText), kBorder);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        // The text is drawn in the colour it was given.
+        label->resize(label->sizeHint());
+        const QImage image = label->grab().toImage();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = image.pixelColor(x, y) == kBorder;
+        QVERIFY(drawn);
+    }
+
+    void roundedBlockEdges_data()
+    {
+        using Make = MakeBlock;
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QString>("edge"); // what the middle of the left edge shows: fill, border or a blend
+        QTest::newRow("plain") << Make([](QWidget* p) {
+            return new RoundedBlock(RoundedBlock::Look{kFill, std::nullopt, 12}, p);
+        }) << "fill";
+        QTest::newRow("plain bordered") << Make([](QWidget* p) {
+            return new RoundedBlock(RoundedBlock::Look{kFill, kBorder, 12}, p);
+        }) << "border";
+        QTest::newRow("continuous") << Make([](QWidget* p) {
+            return new RoundedBlock(RoundedBlock::Look{kFill, std::nullopt, 12, RoundedBlock::Corners::continuous}, p);
+        }) << "fill";
+        QTest::newRow("continuous bordered") << Make([](QWidget* p) {
+            return new RoundedBlock(RoundedBlock::Look{kFill, kBorder, 12, RoundedBlock::Corners::continuous}, p);
+        }) << "border";
+        QTest::newRow("inset outline") << Make([](QWidget* p) {
+            return new RoundedBlock(kFill, std::nullopt, 12, p);
+        }) << "blend";
+        QTest::newRow("continuous inset") << Make([](QWidget* p) {
+            return new RoundedBlock(RoundedBlock::Look{kFill, std::nullopt, 12, RoundedBlock::Corners::continuous, true},
+                                    p);
+        }) << "blend";
+    }
+
+    void roundedBlockEdges()
+    {
+        QFETCH(MakeBlock, make);
+        QFETCH(QString, edge);
+        const QImage image = paintedBlock(make);
+        QCOMPARE(at(image, 60, 40), kFill);
+        // Rounded: the corner pixel shows the window, the middle of the bottom edge the block.
+        QCOMPARE(at(image, 0, 0), QColor(Qt::white));
+        QCOMPARE(at(image, 119, 79), QColor(Qt::white));
+        QCOMPARE(at(image, 60, 79), at(image, 0, 40));
+        const QColor left = at(image, 0, 40);
+        if (edge == QLatin1String("fill"))
+            QCOMPARE(left, kFill);
+        else if (edge == QLatin1String("border")) {
+            // The border lies inside the edge: its pixel is the border's own colour, and the next one is the fill.
+            QCOMPARE(left, kBorder);
+            QCOMPARE(at(image, 1, 40), kFill);
+        } else {
+            QVERIFY2(between(left, kFill, QColor(Qt::white)), qPrintable(left.name()));
+            QCOMPARE(at(image, 1, 40), kFill);
+        }
+    }
+};
+
+BOARDLYN_TEST(PlainKitTest)
+#include "PlainKitTest.moc"
