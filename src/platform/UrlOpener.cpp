@@ -3,12 +3,31 @@
 #include "platform/LogCategories.h"
 
 #include <QDesktopServices>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace {
+// Some mail programs take more than a message from a mailto link (files to attach, for one): let through only the
+// fields that fill in a message.
+bool onlyComposes(const QUrl& url)
+{
+    static const QStringList fields{QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
+                                    QStringLiteral("subject"), QStringLiteral("body")};
+    const auto items = QUrlQuery(url).queryItems();
+    return std::all_of(items.begin(), items.end(),
+                       [](const auto& item) { return fields.contains(item.first, Qt::CaseInsensitive); });
+}
+} // namespace
 
 bool UrlOpener::isOpenable(const QUrl& url)
 {
+    if (!url.isValid())
+        return false;
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
+    if (scheme == QLatin1String("mailto"))
+        return url.host().isEmpty() && onlyComposes(url);
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
 bool UrlOpener::open(const QUrl& url)

@@ -173,6 +173,11 @@ private Q_SLOTS:
         items.at(0)->trigger();
         QCOMPARE(rig.clipboard.text(), meeting::actionListText(QStringLiteral("Board"), rig.model().result()->actionItems));
         QCOMPARE(items.at(1)->text(), QStringLiteral("E-mail"));
+        items.at(1)->trigger();
+        QCOMPARE(rig.opener.opened,
+                 QList<QUrl>{meeting::emailLink(QStringLiteral("Action items \u2014 Board"),
+                                                meeting::actionListText(QStringLiteral("Board"),
+                                                                        rig.model().result()->actionItems))});
     }
 
     void actionsEmptyStateFindsItems()

@@ -17,7 +17,7 @@
 class PlatformTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void urlOpenerOpensOnlyWebLinks_data()
+    void urlOpenerOpensOnlyWebAndMailLinks_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opened");
@@ -27,11 +27,16 @@ private Q_SLOTS:
         QTest::newRow("file") << "file:///etc/passwd" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("custom scheme") << "boardlyn://minutes/abc" << false;
-        QTest::newRow("mailto") << "mailto:a@b.c" << false;
+        QTest::newRow("mailto") << "mailto:a@b.c" << true;
+        QTest::newRow("mailto message") << "mailto:?subject=Board%20minutes&body=Line%201%0ALine%202" << true;
+        QTest::newRow("mailto recipients") << "mailto:a@b.c?cc=d@e.f&BCC=g@h.i" << true;
+        QTest::newRow("mailto attachment") << "mailto:a@b.c?subject=x&attach=/home/me/.ssh/id_rsa" << false;
+        QTest::newRow("mailto attachment, encoded key") << "mailto:?%61ttach=/etc/passwd" << false;
+        QTest::newRow("mailto with a host") << "mailto://evil.example/x" << false;
         QTest::newRow("no host") << "https:///path" << false;
         QTest::newRow("relative") << "/privacy" << false;
     }
-    void urlOpenerOpensOnlyWebLinks()
+    void urlOpenerOpensOnlyWebAndMailLinks()
     {
         QFETCH(QString, url);
         QFETCH(bool, opened);
