@@ -106,7 +106,13 @@ BOARDLYN_SCREEN("companies-empty", [] {
     // A shared book that holds no company yet.
     w.services->openBook().save(PelmarOpenBook{QStringLiteral("owner-empty"), QStringLiteral("Ife Obi"), std::nullopt, QStringLiteral("editor")});
     auto* p = new DeskCompaniesPage(*w.services, w.dialogs);
-    Screens::settle([&w] { return w.services->companies().loaded(); }, "the empty book");
+    // The books menu shows once the shared books have loaded, after the companies.
+    Screens::settle(
+        [&w, p] {
+            const auto* books = p->findChild<QWidget*>(QStringLiteral("BooksMenu"));
+            return w.services->companies().loaded() && books && books->parentWidget()->isVisibleTo(p);
+        },
+        "the empty book and the books menu");
     return p;
 }, QSize(1100, 640))
 BOARDLYN_SCREEN("companies-add-find", [] {
