@@ -24,6 +24,9 @@ function(boardlyn_pch target group)
   if(NOT BOARDLYN_PCH)
     return()
   endif()
+  # The file that gathers the target's moc output is often empty; loading the header would cost it seconds.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   get_property(host GLOBAL PROPERTY boardlyn_pch_host_${group})
   if(host AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_precompile_headers(${target} REUSE_FROM ${host})
