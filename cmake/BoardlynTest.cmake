@@ -4,6 +4,10 @@
 # the test classes register themselves (tests/support/TestRegistry.h) and share one main. The CTest label is the
 # folder name. UI tests link boardlyn_ui; WEBVIEW tests run on the X server of the run (xvfb), the rest offscreen.
 # Core tests are also built and run with the sanitizers (BOARDLYN_SANITIZE / BOARDLYN_CORE_ONLY).
+include(CheckLinkerFlag)
+# The test programs are large with their debug information, and gold links them in about two thirds of GNU ld's time.
+check_linker_flag(CXX "-fuse-ld=gold" BOARDLYN_LINK_GOLD)
+
 function(boardlyn_add_test area)
   cmake_parse_arguments(T "UI;WEBVIEW" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if((T_UI OR T_WEBVIEW) AND BOARDLYN_CORE_ONLY)
@@ -20,6 +24,9 @@ function(boardlyn_add_test area)
     target_link_libraries(${target} PRIVATE boardlyn_testsupport ${T_LIBS})
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  if(BOARDLYN_LINK_GOLD)
+    target_link_options(${target} PRIVATE -fuse-ld=gold)
+  endif()
   # Each test target builds its own header: Qt's test module and the data folder define macros that differ per
   # target, and a header made under other definitions would be refused.
   if(T_UI OR T_WEBVIEW)

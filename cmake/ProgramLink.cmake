@@ -45,7 +45,8 @@ function(boardlyn_link_like_program target)
   if(NOT TARGET boardlyn_program_exports AND (TARGET boardlyn_editor OR TARGET boardlyn_audio))
     message(FATAL_ERROR "boardlyn_link_like_program(${target}) runs before the program's exports list is made")
   endif()
-  target_link_options(${target} PRIVATE LINKER:-O1,--as-needed,--gc-sections,-z,pack-relative-relocs
+  # GNU ld: the layout script adds its section with INSERT. Named here, as a test target may have asked for gold.
+  target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-O1,--as-needed,--gc-sections,-z,pack-relative-relocs
                       LINKER:-T,${BOARDLYN_STARTUP_LD})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${BOARDLYN_STARTUP_LD})
   if(TARGET boardlyn_program_exports)
