@@ -3,15 +3,19 @@
 namespace standin {
 
 namespace {
-// The value of `key="…"` in a part's header line, if it carries one.
+// The value of `key="…"` in a part's header line, if it carries one. The key must stand as a parameter of its own,
+// so "name" is not read out of "filename", whichever comes first.
 std::optional<QString> quoted(const QByteArray& line, const QByteArray& key)
 {
     const QByteArray opening = key + "=\"";
-    const qsizetype at = line.indexOf(opening);
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype start = at + opening.size();
-    return QString::fromUtf8(line.mid(start, line.indexOf('"', start) - start));
+    for (qsizetype at = line.indexOf(opening); at >= 0; at = line.indexOf(opening, at + 1)) {
+        const char before = at > 0 ? line.at(at - 1) : ';';
+        if (before != ';' && before != ' ' && before != '\t')
+            continue;
+        const qsizetype start = at + opening.size();
+        return QString::fromUtf8(line.mid(start, line.indexOf('"', start) - start));
+    }
+    return std::nullopt;
 }
 } // namespace
 

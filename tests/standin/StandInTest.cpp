@@ -1,3 +1,4 @@
+#include "FormParts.h"
 #include "StandIn.h"
 #include "TestRegistry.h"
 
@@ -99,6 +100,43 @@ private Q_SLOTS:
     {
         delete nam;
         delete server;
+    }
+
+    void formPartsReadEachPart_data()
+    {
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fileName"); // empty: no file name
+        QTest::newRow("name first") << QByteArray(R"(form-data; name="file"; filename="a.docx")") << "file"
+                                    << "a.docx";
+        QTest::newRow("file name first") << QByteArray(R"(form-data; filename="a.docx"; name="file")") << "file"
+                                         << "a.docx";
+        QTest::newRow("no file") << QByteArray(R"(form-data; name="is_default")") << "is_default" << QString();
+    }
+    void formPartsReadEachPart()
+    {
+        QFETCH(QByteArray, disposition);
+        QFETCH(QString, name);
+        QFETCH(QString, fileName);
+        Request request;
+        request.headers.append(Header("Content-Type", "multipart/form-data; boundary=XyZ"));
+        request.body = "--XyZ\r\nContent-Disposition: " + disposition
+            + "\r\nContent-Type: text/plain\r\n\r\nfirst\r\n--XyZ\r\nContent-Disposition: form-data; "
+              "name=\"second\"\r\n\r\nline 1\r\nline 2\r\n--XyZ--\r\n";
+        const std::optional<QList<FormPart>> parts = formParts(request);
+        QVERIFY(parts);
+        QCOMPARE(parts->size(), 2);
+        QCOMPARE(parts->at(0).name, name);
+        QCOMPARE(parts->at(0).fileName.value_or(QString()), fileName);
+        QCOMPARE(parts->at(0).fileName.has_value(), !fileName.isEmpty());
+        QCOMPARE(parts->at(0).type, QByteArray("text/plain"));
+        QCOMPARE(parts->at(0).bytes, QByteArray("first"));
+        QCOMPARE(parts->at(1).name, QStringLiteral("second"));
+        QCOMPARE(parts->at(1).bytes, QByteArray("line 1\r\nline 2"));
+
+        // A body cut before its closing delimiter has no parts.
+        request.body.chop(QByteArray("\r\n--XyZ--\r\n").size());
+        QVERIFY(!formParts(request));
     }
 
     void recordsHeadersAndBodyExactly()
