@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds kTimeout{60};
+constexpr std::chrono::seconds kGoogleAuthTimeout{60};
 const QString kRedirectPath = QStringLiteral("/oauth2redirect");
 
 // The replies read here and the identity toolkit's body; keys as written.
@@ -308,7 +308,7 @@ QCoro::Task<QString> GoogleAuth::exchangeCode(const GoogleClientSettings& settin
     QNetworkRequest request(ServiceAddresses::appendingPathComponent(settings.tokenUri, u"/token"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QByteArray method("POST");
-    auto exchange = httpExchange(*m_network, request, method, formEncode(fields), kTimeout, lcAuth());
+    auto exchange = httpExchange(*m_network, request, method, formEncode(fields), kGoogleAuthTimeout, lcAuth());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("token endpoint unreachable"));
@@ -329,7 +329,7 @@ QCoro::Task<QString> GoogleAuth::signInWithIdp(const GoogleClientSettings& setti
                                                        {QStringLiteral("providerId"), QStringLiteral("google.com")}})),
                        QStringLiteral("http://localhost")};
     const QByteArray method("POST");
-    auto exchange = httpExchange(*m_network, request, method, json::encodeBytes(body), kTimeout, lcAuth());
+    auto exchange = httpExchange(*m_network, request, method, json::encodeBytes(body), kGoogleAuthTimeout, lcAuth());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw GoogleAuthError(GoogleAuthError::Kind::Failed, QStringLiteral("identity toolkit unreachable"));

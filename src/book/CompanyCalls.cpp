@@ -2,21 +2,15 @@
 
 #include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
 namespace {
-QString seg(const QString& id)
-{
-    return ApiPath::segment(id);
-}
 QString companyPath(const QString& companyId)
 {
-    return "/pelmar/companies/" + seg(companyId);
+    return "/pelmar/companies/" + ApiPath::segment(companyId);
 }
-const QByteArray kPost("POST");
-const QByteArray kPatch("PATCH");
-const QByteArray kDelete("DELETE");
 } // namespace
 
 // ---- Reads ----
@@ -48,27 +42,28 @@ QCoro::Task<std::optional<InfoRequestsOut>> infoRequests(PelmarAPI& api, const Q
 // ---- Writes ----
 QCoro::Task<PelmarCompanyResponse> addCompany(PelmarAPI& api, NewCompanyBody body)
 {
-    return api.send<PelmarCompanyResponse>(kPost, QStringLiteral("/pelmar/companies"), std::move(body));
+    return api.send<PelmarCompanyResponse>(HttpMethod::Post, QStringLiteral("/pelmar/companies"), std::move(body));
 }
 QCoro::Task<RefreshOut> refreshCompany(PelmarAPI& api, const QString& companyId)
 {
-    return api.send<RefreshOut>(kPost, companyPath(companyId) + "/refresh");
+    return api.send<RefreshOut>(HttpMethod::Post, companyPath(companyId) + "/refresh");
 }
 QCoro::Task<> deleteCompany(PelmarAPI& api, const QString& companyId)
 {
-    return sendAcknowledged(api, kDelete, companyPath(companyId));
+    return sendAcknowledged(api, HttpMethod::Delete, companyPath(companyId));
 }
 QCoro::Task<> updateFacts(PelmarAPI& api, const QString& companyId, FactsBody body)
 {
-    return sendAcknowledged(api, kPatch, companyPath(companyId), std::move(body));
+    return sendAcknowledged(api, HttpMethod::Patch, companyPath(companyId), std::move(body));
 }
 QCoro::Task<EmailedOut> askForDetails(PelmarAPI& api, const QString& companyId, AskDetailsBody body)
 {
-    return api.send<EmailedOut>(kPost, companyPath(companyId) + "/info-requests", std::move(body));
+    return api.send<EmailedOut>(HttpMethod::Post, companyPath(companyId) + "/info-requests", std::move(body));
 }
 QCoro::Task<InfoRequestDone> acceptInfoRequest(PelmarAPI& api, const QString& requestId)
 {
-    return api.send<InfoRequestDone>(kPost, "/pelmar/info-requests/" + seg(requestId) + "/accept");
+    return api.send<InfoRequestDone>(HttpMethod::Post,
+                                     "/pelmar/info-requests/" + ApiPath::segment(requestId) + "/accept");
 }
 
 // ---- Filings ----
@@ -78,15 +73,17 @@ QCoro::Task<> requestAnnualReturn(PelmarAPI& api, const QString& companyId)
         QString kind;
         BOARDLYN_JSON_FIELDS(KindBody, kind)
     };
-    return sendAcknowledged(api, kPost, companyPath(companyId) + "/filings", KindBody{QStringLiteral("annual_return")});
+    return sendAcknowledged(api, HttpMethod::Post, companyPath(companyId) + "/filings",
+                            KindBody{QStringLiteral("annual_return")});
 }
 QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body)
 {
-    return api.send<PelmarJSON>(kPost, companyPath(companyId) + "/filings", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, companyPath(companyId) + "/filings", std::move(body));
 }
 QCoro::Task<PelmarJSON> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body)
 {
-    return api.send<PelmarJSON>(kPost, "/pelmar/filings/" + seg(filingId) + "/filed", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/filings/" + ApiPath::segment(filingId) + "/filed",
+                                std::move(body));
 }
 
 } // namespace pelmar

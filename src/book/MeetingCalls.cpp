@@ -1,6 +1,7 @@
 #include "book/MeetingCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
@@ -9,7 +10,6 @@ QString meetingPath(const QString& meetingId)
 {
     return "/pelmar/meetings/" + ApiPath::segment(meetingId);
 }
-const QByteArray kPost("POST");
 } // namespace
 
 QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QString& meetingId, qint64 n)
@@ -18,23 +18,24 @@ QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QStr
 }
 QCoro::Task<PelmarJSON> planMeeting(PelmarAPI& api, const QString& companyId, MeetingBody body)
 {
-    return api.send<PelmarJSON>(kPost, "/pelmar/companies/" + ApiPath::segment(companyId) + "/meetings", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/meetings",
+                                std::move(body));
 }
 QCoro::Task<PelmarJSON> noticeSent(PelmarAPI& api, const QString& meetingId, NoticeSentBody body)
 {
-    return api.send<PelmarJSON>(kPost, meetingPath(meetingId) + "/notice-sent", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, meetingPath(meetingId) + "/notice-sent", std::move(body));
 }
 QCoro::Task<PelmarJSON> saveMinutes(PelmarAPI& api, const QString& meetingId, MinutesBody body)
 {
-    return api.send<PelmarJSON>(kPost, meetingPath(meetingId) + "/minutes", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, meetingPath(meetingId) + "/minutes", std::move(body));
 }
 QCoro::Task<PelmarApprovalPreview> approvalPreview(PelmarAPI& api, const QString& meetingId)
 {
-    return api.send<PelmarApprovalPreview>(kPost, meetingPath(meetingId) + "/approval-preview");
+    return api.send<PelmarApprovalPreview>(HttpMethod::Post, meetingPath(meetingId) + "/approval-preview");
 }
 QCoro::Task<PelmarJSON> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body)
 {
-    return api.send<PelmarJSON>(kPost, meetingPath(meetingId) + "/approve", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, meetingPath(meetingId) + "/approve", std::move(body));
 }
 
 } // namespace pelmar

@@ -1,6 +1,7 @@
 #include "book/PeopleCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
@@ -13,9 +14,6 @@ QString chargePath(const QString& chargeId)
 {
     return "/pelmar/charges/" + ApiPath::segment(chargeId);
 }
-const QByteArray kPost("POST");
-const QByteArray kPatch("PATCH");
-const QByteArray kDelete("DELETE");
 } // namespace
 
 // ---- People ----
@@ -25,38 +23,40 @@ QCoro::Task<CertificateOut> personCertificate(PelmarAPI& api, const QString& per
 }
 QCoro::Task<PelmarJSON> addPerson(PelmarAPI& api, const QString& companyId, PelmarPersonIn person)
 {
-    return api.send<PelmarJSON>(kPost, "/pelmar/companies/" + ApiPath::segment(companyId) + "/people", std::move(person));
+    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/people",
+                                std::move(person));
 }
 QCoro::Task<PelmarJSON> updatePerson(PelmarAPI& api, const QString& personId, PersonBody body)
 {
-    return api.send<PelmarJSON>(kPatch, personPath(personId), std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Patch, personPath(personId), std::move(body));
 }
 QCoro::Task<PelmarJSON> ceasePerson(PelmarAPI& api, const QString& personId, CeaseBody body)
 {
-    return api.send<PelmarJSON>(kPost, personPath(personId) + "/cease", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, personPath(personId) + "/cease", std::move(body));
 }
 QCoro::Task<PelmarJSON> transferShares(PelmarAPI& api, const QString& personId, TransferBody body)
 {
-    return api.send<PelmarJSON>(kPost, personPath(personId) + "/transfer", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, personPath(personId) + "/transfer", std::move(body));
 }
 QCoro::Task<PelmarJSON> deletePerson(PelmarAPI& api, const QString& personId)
 {
-    return api.send<PelmarJSON>(kDelete, personPath(personId));
+    return api.send<PelmarJSON>(HttpMethod::Delete, personPath(personId));
 }
 
 // ---- Charges ----
 QCoro::Task<PelmarJSON> addCharge(PelmarAPI& api, const QString& companyId, ChargeBody body)
 {
-    return api.send<PelmarJSON>(kPost, "/pelmar/companies/" + ApiPath::segment(companyId) + "/charges", std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/charges",
+                                std::move(body));
 }
 QCoro::Task<PelmarJSON> setChargeDate(PelmarAPI& api, const QString& chargeId, ChargeDate which, OnBody body)
 {
     const QString suffix = which == ChargeDate::Registered ? QStringLiteral("/registered") : QStringLiteral("/satisfy");
-    return api.send<PelmarJSON>(kPost, chargePath(chargeId) + suffix, std::move(body));
+    return api.send<PelmarJSON>(HttpMethod::Post, chargePath(chargeId) + suffix, std::move(body));
 }
 QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId)
 {
-    return api.send<PelmarJSON>(kDelete, chargePath(chargeId));
+    return api.send<PelmarJSON>(HttpMethod::Delete, chargePath(chargeId));
 }
 
 } // namespace pelmar

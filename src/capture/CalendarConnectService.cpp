@@ -8,7 +8,7 @@
 #include <QStringDecoder>
 
 namespace {
-constexpr auto kTimeout = std::chrono::seconds(30);
+constexpr auto kCalendarConnectServiceTimeout = std::chrono::seconds(30);
 
 template<class T>
 T decodeCalendar(const QByteArray& body)
@@ -114,7 +114,8 @@ QCoro::Task<QByteArray> CalendarConnectService::perform(QByteArray method, QUrl 
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     request.setRawHeader("Accept", "application/json");
-    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(), kTimeout, lcCapture());
+    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(),
+                                                     kCalendarConnectServiceTimeout, lcCapture());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw CalendarConnectError::transport(outcome.timedOut);

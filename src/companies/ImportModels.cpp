@@ -12,7 +12,7 @@
 #include <QPointer>
 
 namespace {
-const QString kFailedText = QStringLiteral("Something went wrong. Try again.");
+const QString kImportModelsFailedText = QStringLiteral("Something went wrong. Try again.");
 
 QCoro::Task<pelmar::ImportPreviewOut> preview(PelmarAPI& api, QString path, QString country)
 {
@@ -35,7 +35,7 @@ QCoro::Task<pelmar::ImportOut> import(PelmarAPI& api, AppEvents& events, pelmar:
 // ---- ImportModel ----
 
 ImportModel::ImportModel(PelmarAPI& api, AppEvents& events, QObject* parent)
-    : QObject(parent), m_api(api), m_events(events), m_action({[this] { Q_EMIT changed(); }, kFailedText, {}})
+    : QObject(parent), m_api(api), m_events(events), m_action({[this] { Q_EMIT changed(); }, kImportModelsFailedText, {}})
 {
 }
 
@@ -150,7 +150,7 @@ QCoro::Task<> ImportModel::runImport()
 
 IncorporationModel::IncorporationModel(PelmarAPI& api, PelmarJurisdictions& jurisdictions, QObject* parent)
     : QObject(parent), m_api(api), m_jurisdictions(jurisdictions),
-      m_action({[this] { Q_EMIT changed(); }, kFailedText, {}})
+      m_action({[this] { Q_EMIT changed(); }, kImportModelsFailedText, {}})
 {
     connect(&jurisdictions, &PelmarJurisdictions::listChanged, this, &IncorporationModel::changed);
 }

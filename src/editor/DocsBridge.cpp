@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
+#include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent>
 
@@ -40,14 +40,6 @@ std::optional<QByteArray> documentBytes(const QJsonValue& argument)
 }
 
 // Empty on success, else the failure's text.
-QString writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString().isEmpty() ? QStringLiteral("Couldn\u2019t write the file.") : file.errorString();
-    return {};
-}
-
 struct ReadResult {
     QByteArray bytes;
     QString error;
@@ -271,7 +263,7 @@ QCoro::Task<QJsonValue> DocsBridge::save(QJsonArray args, bool named)
         co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
     }
     if (m_granted.contains(path)) {
-        QFuture<QString> writing = QtConcurrent::run(writeAtomically, path, *bytes);
+        QFuture<QString> writing = QtConcurrent::run([path, bytes = *bytes] { return saveWholeFile(path, bytes); });
         const QString failure = co_await writing;
         if (!failure.isEmpty())
             throw UserError(failure);
@@ -292,7 +284,7 @@ QCoro::Task<QJsonValue> DocsBridge::savePanel(QString suggested, QByteArray byte
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return okValue(false);
-    QFuture<QString> writing = QtConcurrent::run(writeAtomically, *path, bytes);
+    QFuture<QString> writing = QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes); });
     const QString failure = co_await writing;
     if (!failure.isEmpty())
         throw UserError(failure);
@@ -386,5 +378,5 @@ void DocsBridge::appendChat(const QJsonValue& argument)
     if (object.value(QLatin1String("scope")).isObject())
         entry.insert(QStringLiteral("scope"), object.value(QLatin1String("scope")));
     entries.append(entry);
-    writeAtomically(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    saveWholeFile(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
 }

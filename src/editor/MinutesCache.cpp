@@ -1,24 +1,16 @@
 #include "editor/MinutesCache.h"
 
 #include "platform/AppPaths.h"
+#include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 namespace {
 const QString kLinkPrefix = QStringLiteral("boardlyn://minutes/");
-
-QString writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString().isEmpty() ? QStringLiteral("Couldn\u2019t write the file.") : file.errorString();
-    return {};
-}
 
 std::optional<QByteArray> readWhole(const QString& path)
 {
@@ -101,10 +93,10 @@ QString MinutesCache::write(const QByteArray& bytes, const QString& key, const Q
     if (!safe)
         return QStringLiteral("The document can\u2019t be kept under this name.");
     const QDir dir(m_folder);
-    const QString failure = writeAtomically(dir.filePath(*safe + QStringLiteral(".docx")), bytes);
+    const QString failure = saveWholeFile(dir.filePath(*safe + QStringLiteral(".docx")), bytes);
     if (!failure.isEmpty())
         return failure;
-    return writeAtomically(dir.filePath(*safe + QStringLiteral(".minutes")), digest(text).toUtf8());
+    return saveWholeFile(dir.filePath(*safe + QStringLiteral(".minutes")), digest(text).toUtf8());
 }
 
 std::optional<QByteArray> MinutesCache::document(const QString& key) const

@@ -16,8 +16,6 @@ const QString MinutesDownload::wordFailedText =
     QStringLiteral("Couldn\u2019t open the minutes in Word. Check your connection and try again.");
 
 namespace {
-const QString kUnreachable = QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
-const QString kTimedOut = QStringLiteral("The request timed out.");
 } // namespace
 
 QUrl editorServiceUrl(const QUrl& base, const QString& path)
@@ -78,7 +76,7 @@ QCoro::Task<QByteArray> MinutesDownload::download(QString minutes, QString title
                                                      HttpLimits(std::chrono::seconds(60)), lcMinutes());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
-        throw MinutesWordError(outcome.timedOut ? kTimedOut : kUnreachable);
+        throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
     if (!outcome.ok() || !acceptable(outcome.body, format))
         throw MinutesWordError(failed);
     co_return outcome.body;

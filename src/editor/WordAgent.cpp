@@ -17,7 +17,7 @@ const QString WordAgent::fallbackText = QStringLiteral("The assistant couldn\u20
 const QString WordAgent::signInText = QStringLiteral("Sign in again.");
 
 namespace {
-constexpr std::chrono::seconds kTimeout{180};
+constexpr std::chrono::seconds kWordAgentTimeout{180};
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
@@ -89,7 +89,7 @@ QCoro::Task<QJsonObject> WordAgent::plain(QNetworkRequest request, QByteArray bo
 {
     const QByteArray method("POST");
     QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(body),
-                                                     HttpLimits(kTimeout), lcMinutes());
+                                                     HttpLimits(kWordAgentTimeout), lcMinutes());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw MinutesWordError(outcome.timedOut ? QStringLiteral("The request timed out.")
@@ -114,7 +114,7 @@ QCoro::Task<QJsonObject> WordAgent::streamed(QNetworkRequest request, QByteArray
         std::optional<QString> error;
         bool stopped = false;
     };
-    request.setTransferTimeout(int(std::chrono::milliseconds(kTimeout).count()));
+    request.setTransferTimeout(int(std::chrono::milliseconds(kWordAgentTimeout).count()));
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.post(request, body));
     auto state = std::make_shared<State>();
     QNetworkReply* raw = reply.get();

@@ -4,22 +4,14 @@
 #include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "platform/FilePanels.h"
+#include "platform/SaveFile.h"
 
 #include <QCoro/QCoroFuture>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kExportFailed = QStringLiteral("Could not export the PDF.");
 
-// Off the main thread; the previous file stays whole until the new one is complete.
-QString writeDocument(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString().isEmpty() ? kExportFailed : file.errorString();
-    return {};
-}
 } // namespace
 
 QString HistoryPdfExport::suggestedName(const QString& title)
@@ -64,7 +56,7 @@ QCoro::Task<void> HistoryPdfExport::run(HistoryRow row, QPointer<HistoryList> li
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return;
-    QFuture<QString> writing = QtConcurrent::run(writeDocument, *path, bytes);
+    QFuture<QString> writing = QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes, kExportFailed); });
     const QString failure = co_await writing;
     if (!failure.isEmpty()) {
         fail(failure);

@@ -12,7 +12,7 @@ namespace {
 const QString kInvalidList = QStringLiteral("Invalid history response");
 const QString kInvalidItem = QStringLiteral("Invalid transcript response");
 
-QString meetingPath(const QString& id)
+QString historyMeetingPath(const QString& id)
 {
     return QStringLiteral("history/") + ApiPath::segment(id);
 }
@@ -54,7 +54,7 @@ QCoro::Task<NativeHistoryService::Page> NativeHistoryService::list(int limit, in
 
 QCoro::Task<NativeTranscriptHistoryItem> NativeHistoryService::fetch(QString id)
 {
-    QCoro::Task<QByteArray> sending = nativeSend(m_request, "GET", meetingPath(id), QString(), std::nullopt,
+    QCoro::Task<QByteArray> sending = nativeSend(m_request, "GET", historyMeetingPath(id), QString(), std::nullopt,
                                                  QStringLiteral("Unable to load transcript"));
     const QByteArray body = co_await sending;
     co_return parseItem(body);
@@ -70,7 +70,7 @@ QCoro::Task<void> NativeHistoryService::setAutoDelete(bool enabled)
 
 QCoro::Task<void> NativeHistoryService::saveMinutes(QString id, QString minutes)
 {
-    QCoro::Task<void> saving = save("PATCH", meetingPath(id), QJsonObject{{QStringLiteral("minutes"), minutes}},
+    QCoro::Task<void> saving = save("PATCH", historyMeetingPath(id), QJsonObject{{QStringLiteral("minutes"), minutes}},
                                     QStringLiteral("Unable to save minutes"), false);
     co_await saving;
 }
@@ -83,7 +83,7 @@ QCoro::Task<void> NativeHistoryService::saveActionItems(QString id, std::optiona
         items.append(item.serviceObject());
     const QJsonObject body{{QStringLiteral("summary"), summary.value_or(QString())},
                            {QStringLiteral("actionItems"), items}};
-    QCoro::Task<void> saving = save("PATCH", meetingPath(id), body, QStringLiteral("Unable to save the action items"),
+    QCoro::Task<void> saving = save("PATCH", historyMeetingPath(id), body, QStringLiteral("Unable to save the action items"),
                                     true);
     co_await saving;
 }
@@ -94,7 +94,7 @@ QCoro::Task<void> NativeHistoryService::updateDetails(QString id, QString title,
     const QJsonObject body{{QStringLiteral("title"), title},
                            {QStringLiteral("companyName"), textOrNull(companyName)},
                            {QStringLiteral("notes"), textOrNull(notes)}};
-    QCoro::Task<void> saving = save("PATCH", meetingPath(id), body, QStringLiteral("Unable to update transcript"),
+    QCoro::Task<void> saving = save("PATCH", historyMeetingPath(id), body, QStringLiteral("Unable to update transcript"),
                                     false);
     co_await saving;
 }

@@ -9,9 +9,7 @@
 #include <QStringDecoder>
 
 namespace {
-constexpr std::chrono::seconds kTimeout{60};
-const QString kUnreachable = QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
-const QString kTimedOut = QStringLiteral("The request timed out.");
+constexpr std::chrono::seconds kNativeRequestTimeout{60};
 
 // The error of the service the setup belongs to.
 [[noreturn]] void fail(const QString& domain, int code, const QString& text)
@@ -60,10 +58,10 @@ QCoro::Task<QByteArray> nativeSend(NativeRequest setup, QByteArray method, QStri
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
     QCoro::Task<HttpOutcome> exchange = httpExchange(setup.network, request, method, HttpBody(bytes),
-                                                     HttpLimits(kTimeout), lcNet());
+                                                     HttpLimits(kNativeRequestTimeout), lcNet());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
-        fail(setup.domain, 0, outcome.timedOut ? kTimedOut : kUnreachable);
+        fail(setup.domain, 0, outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
     if (!outcome.ok()) {
         const QString text = fixedText ? fallback : NativeRequest::messageFromBody(outcome.body, fallback);
         fail(setup.domain, outcome.status, text);

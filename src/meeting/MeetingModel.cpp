@@ -9,12 +9,12 @@
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"
+#include "platform/SaveFile.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 const QString MeetingModel::kNoActionsNotice = QStringLiteral("No tasks or follow-ups were found in this meeting.");
@@ -577,16 +577,6 @@ void MeetingModel::exportDocument(const QString& format)
     detached(this, runExport(format, *m_result), "meeting export");
 }
 
-namespace {
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString().isEmpty() ? QStringLiteral("Couldn\u2019t write the file.") : file.errorString();
-    return {};
-}
-} // namespace
-
 QCoro::Task<void> MeetingModel::runExport(QString format, NativeTranscriptionResult copy)
 {
     QPointer<MeetingModel> self(this);
@@ -635,7 +625,7 @@ QCoro::Task<void> MeetingModel::runExport(QString format, NativeTranscriptionRes
         assign(m_exporting, false);
         co_return;
     }
-    QFuture<QString> writing = QtConcurrent::run(writeFile, *path, bytes);
+    QFuture<QString> writing = QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes); });
     const QString failure = co_await writing;
     if (!self)
         co_return;

@@ -1,20 +1,11 @@
 #include "meeting/MinutesPaper.h"
 
+#include "platform/TextTrim.h"
+
 #include <QRegularExpression>
 
 namespace paper {
 namespace {
-QString trimSpacesAndTabs(const QString& line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && (line.at(start) == u' ' || line.at(start) == u'\t'))
-        ++start;
-    while (end > start && (line.at(end - 1) == u' ' || line.at(end - 1) == u'\t'))
-        --end;
-    return line.mid(start, end - start);
-}
-
 QRegularExpression pattern(const QString& text, bool caseless = false)
 {
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;

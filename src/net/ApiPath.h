@@ -22,6 +22,12 @@ QString segment(QStringView id);
 // A query value or name, percent-encoded so that "+", "&", "=" and "#" keep their literal meaning.
 QString queryValue(QStringView value);
 
+// "true" or "false", as query and form values spell a flag.
+inline QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 // "?a=1&b=2" from name/value pairs in the given order; empty for no pairs.
 QString query(const QList<QPair<QString, QString>>& items);
 

@@ -5,30 +5,15 @@
 #include "platform/FilePanels.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
+#include "platform/SaveFile.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 // Written whole or not at all, so a failed save never leaves half a file over the user's old one.
-QString writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error.isEmpty() ? DocumentRender::fallbackError : error;
-    }
-    if (!file.commit())
-        return file.errorString().isEmpty() ? DocumentRender::fallbackError : file.errorString();
-    return {};
-}
-
 } // namespace
 
 DocumentRender::DocumentRender(PelmarAPI& api, FilePanels& panels, QObject* parent)
@@ -118,7 +103,7 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
     }
 
     const QString target = *path;
-    QFuture<QString> writing = QtConcurrent::run([target, bytes] { return writeAtomically(target, bytes); });
+    QFuture<QString> writing = QtConcurrent::run([target, bytes] { return saveWholeFile(target, bytes, DocumentRender::fallbackError); });
     const QString failure = co_await writing;
     if (!self || !m_generation.isCurrent(generation))
         co_return;

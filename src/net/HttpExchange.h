@@ -26,6 +26,11 @@ struct HttpOutcome {
     bool ok() const { return reached && status >= 200 && status <= 299; }
 };
 
+// What the clients say when no reply arrived.
+inline const QString kServiceUnreachable =
+    QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
+inline const QString kRequestTimedOut = QStringLiteral("The request timed out.");
+
 // What a request sends: nothing, bytes in memory, or a body read from a device while it is sent (a file stays on
 // disk). A streamed body is opened afresh for every send, so a resend after a renewal starts from its beginning.
 class HttpBody {

@@ -10,7 +10,6 @@
 
 namespace {
 const QString kSignIn = QStringLiteral("Sign in again to continue.");
-const QString kUnreachable = QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
 const QString kGeneric = QStringLiteral("Something went wrong. Try again.");
 } // namespace
 
@@ -76,7 +75,7 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, Htt
     }
     const HttpOutcome& http = outcome.http;
     if (!http.reached)
-        throw MinutesAPIError(kUnreachable);
+        throw MinutesAPIError(kServiceUnreachable);
     if (http.ok())
         co_return http.body;
     // A 401 here could not be renewed: the service's own word, if any, else ours.

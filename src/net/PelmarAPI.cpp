@@ -12,7 +12,7 @@
 #include <QNetworkAccessManager>
 
 namespace {
-const QString kUnreachable = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+const QString kPelmarAPIUnreachable = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
 const QString kUnreadable = QStringLiteral("Something went wrong reading the reply. Try again.");
 } // namespace
 
@@ -89,7 +89,7 @@ QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, Http
     }
     const HttpOutcome& http = outcome.http;
     if (!http.reached)
-        throw PelmarAPIError::message(kUnreachable);
+        throw PelmarAPIError::message(kPelmarAPIUnreachable);
     if (http.ok())
         co_return http.body;
     if (http.status == 401)

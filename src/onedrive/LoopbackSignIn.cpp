@@ -1,19 +1,12 @@
 #include "onedrive/LoopbackSignIn.h"
 
+#include "onedrive/OneDriveShared.h"
 #include "platform/SignalOrGone.h"
 
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
-
-namespace {
-QString firstLine(const QString& text)
-{
-    const qsizetype end = text.indexOf(QLatin1String("\r\n"));
-    return end < 0 ? text : text.left(end);
-}
-} // namespace
 
 LoopbackSignIn::LoopbackSignIn(QString state, QObject* parent)
     : QObject(parent), m_state(std::move(state)),
@@ -84,7 +77,7 @@ LoopbackListener::Answer LoopbackSignIn::handle(const QByteArray& requestLine)
         if (query.value(error) == QLatin1String("access_denied"))
             message = QStringLiteral("You didn\u2019t allow Boardlyn to save to your OneDrive.");
         else if (query.contains(QStringLiteral("error_description")))
-            message = firstLine(query.value(QStringLiteral("error_description")));
+            message = onedrive_detail::firstLine(query.value(QStringLiteral("error_description")));
         else
             message = QStringLiteral("Microsoft didn\u2019t sign you in.");
         finish({std::nullopt, OneDriveFailure(message)});

@@ -28,6 +28,6 @@ struct Registrar {
 #define BOARDLYN_SCREEN_CAT2(a, b) a##b
 #define BOARDLYN_SCREEN_CAT(a, b) BOARDLYN_SCREEN_CAT2(a, b)
 #define BOARDLYN_SCREEN_WEBVIEW(name, make, size) \
-    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __LINE__)(QStringLiteral(name), make, size, true);
+    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(QStringLiteral(name), make, size, true);
 #define BOARDLYN_SCREEN(name, ...) \
-    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __LINE__)(QStringLiteral(name), __VA_ARGS__);
+    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(QStringLiteral(name), __VA_ARGS__);

@@ -14,7 +14,7 @@
 namespace AP = AdaptivePalette;
 
 namespace {
-constexpr qreal kErrorSize = 12.5;
+constexpr qreal kCardStyleErrorSize = 12.5;
 constexpr qreal kErrorGap = 5;         // symbol to message
 
 KitText* adaptiveText(const QString& text, const QFont& font, const AdaptiveColor& color, bool wrap, QWidget* parent)
@@ -139,9 +139,9 @@ ErrorText::ErrorText(const QString& message, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QVBoxLayout(this);
-    const int symbol = int(std::ceil(pt(kErrorSize) * 1.2));
+    const int symbol = int(std::ceil(pt(kCardStyleErrorSize) * 1.2));
     row->setContentsMargins(symbol + int(pt(kErrorGap)), 0, 0, 0);
-    m_text = adaptiveText(message, Fonts::outfit(kErrorSize), AP::appDanger, true, this);
+    m_text = adaptiveText(message, Fonts::outfit(kCardStyleErrorSize), AP::appDanger, true, this);
     row->addWidget(m_text);
     setAccessibleName(message);
 }
@@ -160,10 +160,10 @@ QString ErrorText::message() const
 void ErrorText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const qreal side = std::ceil(pt(kErrorSize) * 1.2);
+    const qreal side = std::ceil(pt(kCardStyleErrorSize) * 1.2);
     const qreal line = QFontMetricsF(m_text->font()).height();
     SystemSymbol::paint(painter, QStringLiteral("exclamationmark.circle"), QRectF(0, (line - side) / 2, side, side),
-                        pt(kErrorSize), QFont::Normal, AP::appDanger.resolve(this));
+                        pt(kCardStyleErrorSize), QFont::Normal, AP::appDanger.resolve(this));
 }
 
 Page::Page(qreal maxWidth, QWidget* parent)

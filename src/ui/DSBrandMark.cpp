@@ -8,7 +8,7 @@
 namespace {
 constexpr qreal kGrid = 160;        // side of the mark's design grid
 constexpr qreal kCornerRadius = 32; // corner radius of the square, in grid units
-constexpr qreal kBarHeight = 12;    // height of each bar, in grid units
+constexpr qreal kDSBrandMarkBarHeight = 12;    // height of each bar, in grid units
 struct Bar {
     qreal left, top, width;
 };
@@ -26,7 +26,7 @@ void paintDSBrandMark(QPainter& painter, const QPointF& topLeft, qreal size, con
     painter.drawPath(continuousRoundedRect(QRectF(topLeft, QSizeF(size, size)), kCornerRadius * u));
     painter.setBrush(Palette::white);
     for (const Bar& bar : kBars) {
-        const QRectF r(topLeft.x() + bar.left * u, topLeft.y() + bar.top * u, bar.width * u, kBarHeight * u);
+        const QRectF r(topLeft.x() + bar.left * u, topLeft.y() + bar.top * u, bar.width * u, kDSBrandMarkBarHeight * u);
         painter.drawPath(continuousRoundedRect(r, r.height() / 2));
     }
     painter.restore();

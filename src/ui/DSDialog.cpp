@@ -21,7 +21,7 @@ namespace {
 constexpr qreal kHeaderSpacing = 10;   // back button, title and close button
 constexpr qreal kMinTitleGap = 12;     // title to close button
 constexpr qreal kSubtitleGap = 14;     // header to subtitle
-constexpr qreal kTitleSize = 22;
+constexpr qreal kDSDialogTitleSize = 22;
 constexpr qreal kSubtitleSize = 15;
 constexpr qreal kSectionSpacing = 2;   // section title to its line
 constexpr qreal kFootSpacing = 10;     // between footer buttons
@@ -93,7 +93,7 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
     auto* header = new QHBoxLayout;
     m_header = header;
     header->setSpacing(int(pt(kHeaderSpacing)));
-    m_title = kitWrapped(title, Fonts::figtree(kTitleSize, QFont::Bold), Palette::ink, 0, this);
+    m_title = kitWrapped(title, Fonts::figtree(kDSDialogTitleSize, QFont::Bold), Palette::ink, 0, this);
     m_title->setMaxLines(std::max(1, m_options.titleLines));
     header->addWidget(m_title, 1, Qt::AlignVCenter);
     header->addSpacing(int(pt(kMinTitleGap)));

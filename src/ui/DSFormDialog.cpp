@@ -12,7 +12,7 @@ namespace {
 constexpr qreal kFormSpacing = 16;    // between the form's fields
 constexpr qreal kFailureSize = 13;    // failure line
 constexpr qreal kFootGap = 18;        // form to footer
-constexpr qreal kButtonHeight = 40;   // footer buttons
+constexpr qreal kDSFormDialogButtonHeight = 40;   // footer buttons
 constexpr qreal kButtonSize = 15;
 const char* const kGeneralFailure = "Something went wrong. Try again.";
 } // namespace
@@ -36,8 +36,9 @@ DSFormDialog::DSFormDialog(const QString& title, const QString& applyTitle, DSDi
     column->addWidget(m_failure);
     column->addSpacing(int(pt(kFootGap)));
 
-    m_cancel = new LineButton(tr("Cancel"), {.height = kButtonHeight, .size = kButtonSize}, body);
-    m_apply = new LineButton(applyTitle, {.navy = true, .height = kButtonHeight, .size = kButtonSize}, body);
+    m_cancel = new LineButton(tr("Cancel"), {.height = kDSFormDialogButtonHeight, .size = kButtonSize}, body);
+    m_apply = new LineButton(applyTitle, {.navy = true, .height = kDSFormDialogButtonHeight, .size = kButtonSize},
+                             body);
     column->addWidget(new DialogFoot({m_cancel, m_apply}, body));
     connect(m_cancel, &PlainPress::clicked, this, [this] { closePresentedDialog(this); });
     connect(m_apply, &PlainPress::clicked, this, &DSFormDialog::runApply);

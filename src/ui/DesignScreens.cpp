@@ -34,9 +34,9 @@ void ensureFonts()
 }
 
 // A specimen sheet painted by a function.
-class Sheet : public QWidget {
+class PaintedSheet : public QWidget {
 public:
-    explicit Sheet(std::function<void(QPainter&, QWidget*)> paint)
+    explicit PaintedSheet(std::function<void(QPainter&, QWidget*)> paint)
         : m_paint(std::move(paint))
     {
         ensureFonts();
@@ -223,7 +223,7 @@ private:
 
 QWidget* pressScreen()
 {
-    auto* sheet = new Sheet([](QPainter& p, QWidget*) {
+    auto* sheet = new PaintedSheet([](QPainter& p, QWidget*) {
         p.setPen(Palette::muted);
         p.setFont(Fonts::figtree(12));
         p.drawText(QPointF(kSheetPadding, kSheetPadding + pt(60)), QStringLiteral("at rest"));
@@ -265,10 +265,10 @@ QWidget* dialogLayerScreen()
 
 } // namespace
 
-BOARDLYN_SCREEN("ui-palette", [] { return new Sheet(paintPalette); }, QSize(640, 740))
-BOARDLYN_SCREEN("ui-type", [] { return new Sheet(paintType); }, QSize(1000, 520))
-BOARDLYN_SCREEN("ui-icons", [] { return new Sheet(paintIcons); }, QSize(960, 360))
-BOARDLYN_SCREEN("ui-brand-mark", [] { return new Sheet(paintBrand); }, QSize(460, 380))
-BOARDLYN_SCREEN("ui-card-background", [] { return new Sheet(paintCards); }, QSize(560, 180))
+BOARDLYN_SCREEN("ui-palette", [] { return new PaintedSheet(paintPalette); }, QSize(640, 740))
+BOARDLYN_SCREEN("ui-type", [] { return new PaintedSheet(paintType); }, QSize(1000, 520))
+BOARDLYN_SCREEN("ui-icons", [] { return new PaintedSheet(paintIcons); }, QSize(960, 360))
+BOARDLYN_SCREEN("ui-brand-mark", [] { return new PaintedSheet(paintBrand); }, QSize(460, 380))
+BOARDLYN_SCREEN("ui-card-background", [] { return new PaintedSheet(paintCards); }, QSize(560, 180))
 BOARDLYN_SCREEN("ui-press", [] { return pressScreen(); }, QSize(640, 110))
 BOARDLYN_SCREEN("ui-dialog-layer", [] { return dialogLayerScreen(); }, QSize(980, 640))

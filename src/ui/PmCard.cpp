@@ -13,17 +13,17 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kTitleSize = 14.5;          // card and bar titles
+constexpr qreal kPmCardTitleSize = 14.5;          // card and bar titles
 constexpr qreal kTitleTracking = -0.145;
 constexpr qreal kTitleLineSpacing = 5.075;  // line height 1.35 × size
-constexpr qreal kNoteSize = 11.5;
+constexpr qreal kPmCardNoteSize = 11.5;
 constexpr qreal kHeadSpacing = 8;
 constexpr qreal kHeadBottom = 12;
 constexpr qreal kBarSide = 16;
 constexpr qreal kBarTopBottom = 13;
 constexpr qreal kBadgeMin = 20;
 constexpr qreal kBadgePadding = 6;          // from two digits up
-constexpr QColor kBadgeFill{0xF0, 0xF2, 0xF6};   // pale grey behind a count
+constexpr QColor kPmCardBadgeFill{0xF0, 0xF2, 0xF6};   // pale grey behind a count
 constexpr QColor kEmptyTile{0xEA, 0xF1, 0xFB};   // pale blue behind an empty state's symbol
 constexpr qreal kEmptyTileSide = 48;
 constexpr qreal kEmptyTileRadius = 14;
@@ -32,7 +32,7 @@ constexpr qreal kEmptyTextMax = 460;
 
 KitText* cardTitle(const QString& title, QWidget* parent)
 {
-    QFont font = Fonts::figtree(kTitleSize, QFont::DemiBold);
+    QFont font = Fonts::figtree(kPmCardTitleSize, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, pt(kTitleTracking));
     KitText* text = kitLine(title, font, Palette::ink, parent);
     text->setLineSpacing(pt(kTitleLineSpacing));
@@ -41,7 +41,7 @@ KitText* cardTitle(const QString& title, QWidget* parent)
 
 KitText* note(const QString& text, QWidget* parent)
 {
-    return kitLine(text, Fonts::figtree(kNoteSize), Palette::placeholder, parent);
+    return kitLine(text, Fonts::figtree(kPmCardNoteSize), Palette::placeholder, parent);
 }
 
 class EmptyTile : public QWidget {
@@ -103,7 +103,7 @@ void CountBadge::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal r = height() / 2.0;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeFill);
+    painter.setBrush(kPmCardBadgeFill);
     painter.drawRoundedRect(QRectF(rect()), r, r);
     painter.setPen(Palette::muted);
     painter.setFont(font());

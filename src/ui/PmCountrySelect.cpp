@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kMenuHeight = 42;
-constexpr qreal kMenuRadius = 10;
+constexpr qreal kPmCountrySelectMenuHeight = 42;
+constexpr qreal kPmCountrySelectMenuRadius = 10;
 constexpr qreal kMenuPadding = 6;       // leading and trailing, outside the picker's own inset
 constexpr qreal kPickerInset = 8;       // picker text and chevron from the padded edge
 constexpr qreal kChevron = 14;
@@ -23,7 +23,7 @@ public:
     explicit CountryMenu(QWidget* parent)
         : QComboBox(parent)
     {
-        setFixedHeight(int(pt(kMenuHeight)));
+        setFixedHeight(int(pt(kPmCountrySelectMenuHeight)));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFont(Fonts::figtree(14));
         setAccessibleName(QObject::tr("Country of registration"));
@@ -38,7 +38,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = rect();
         dsCardBackground(painter, frame, {Qt::transparent, hasFocus() ? Palette::cobalt : Palette::line,
-                                          pt(kMenuRadius)});
+                                          pt(kPmCountrySelectMenuRadius)});
         const qreal left = pt(kMenuPadding) + pt(kPickerInset);
         const qreal chevron = pt(kChevron);
         const qreal right = frame.width() - left - chevron;

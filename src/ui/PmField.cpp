@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kFieldSpacing = 6;     // label, input and hint
+constexpr qreal kPmFieldSpacing = 6;     // label, input and hint
 constexpr qreal kHintLineSpacing = 2;
 constexpr qreal kPrefixWidth = 30;
 } // namespace
@@ -23,7 +23,7 @@ PmField::PmField(const QString& label, QWidget* content, const std::optional<QSt
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kFieldSpacing)));
+    column->setSpacing(int(pt(kPmFieldSpacing)));
     column->addWidget(kitLine(label, Fonts::figtree(13, QFont::Medium), Palette::ink, this));
     if (content)
         column->addWidget(content);

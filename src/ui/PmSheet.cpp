@@ -19,8 +19,8 @@ namespace {
 constexpr qreal kShadowAlpha = 0.24;   // sheet shadow, ink
 constexpr qreal kShadowBlur = 30;
 constexpr qreal kShadowDrop = 24;
-constexpr qreal kTitleSize = 18;
-constexpr qreal kTitleTracking = -0.36;
+constexpr qreal kPmSheetTitleSize = 18;
+constexpr qreal kPmSheetTitleTracking = -0.36;
 constexpr qreal kSubSize = 13;
 constexpr qreal kSubLineSpacing = 2;
 constexpr qreal kCloseSide = 36;       // close button's clickable square
@@ -106,8 +106,8 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     auto* heading = new QVBoxLayout;
     heading->setContentsMargins(0, int(pt(4)), 0, 0);
     heading->setSpacing(int(pt(4)));
-    QFont titleFont = Fonts::figtree(kTitleSize, QFont::DemiBold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kTitleTracking));
+    QFont titleFont = Fonts::figtree(kPmSheetTitleSize, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kPmSheetTitleTracking));
     heading->addWidget(kitWrapped(title, titleFont, Palette::ink, 0, m_titleBar));
     m_heading = heading;
     if (sub)

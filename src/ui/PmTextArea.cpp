@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kRadius = 10;
-constexpr qreal kSide = 7;        // padding left and right
+constexpr qreal kPmTextAreaRadius = 10;
+constexpr qreal kPmTextAreaSide = 7;        // padding left and right
 constexpr qreal kTopBottom = 8;
-constexpr qreal kTextSize = 14;
+constexpr qreal kPmTextAreaTextSize = 14;
 
 QFont areaFont(bool serif)
 {
     if (!serif)
-        return Fonts::figtree(kTextSize);
-    QFont font = Fonts::figtree(kTextSize);
+        return Fonts::figtree(kPmTextAreaTextSize);
+    QFont font = Fonts::figtree(kPmTextAreaTextSize);
     Fonts::ensureRegistered(Fonts::kNewsreader);
     font.setFamilies({QStringLiteral("Georgia"), QStringLiteral("Newsreader"), QStringLiteral("Noto Serif"),
                       QStringLiteral("DejaVu Serif")});
@@ -33,7 +33,8 @@ PmTextArea::PmTextArea(qreal minHeight, bool serif, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMinimumHeight(int(pt(minHeight)));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(int(pt(kSide)), int(pt(kTopBottom)), int(pt(kSide)), int(pt(kTopBottom)));
+    column->setContentsMargins(int(pt(kPmTextAreaSide)), int(pt(kTopBottom)), int(pt(kPmTextAreaSide)),
+                               int(pt(kTopBottom)));
     m_editor = new QPlainTextEdit(this);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(areaFont(serif));
@@ -73,5 +74,5 @@ void PmTextArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kRadius)});
+    dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kPmTextAreaRadius)});
 }

@@ -16,11 +16,11 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kDot = 2.6;            // ellipsis dot diameter
+constexpr qreal kRowMenuDot = 2.6;            // ellipsis dot diameter
 constexpr qreal kDotGap = 4.2;         // centre to centre
-constexpr qreal kMenuPadding = 6;
+constexpr qreal kRowMenuPadding = 6;
 constexpr qreal kEntryPadding = 10;
-constexpr qreal kMenuRadius = 10;
+constexpr qreal kRowMenuRadius = 10;
 constexpr qreal kArrowWidth = 20;      // the popover's arrow, base and height
 constexpr qreal kArrowHeight = 9;
 
@@ -98,7 +98,7 @@ public:
     // Where the arrow's tip is, across the popup; kept clear of the rounded corners.
     void setArrowX(qreal x)
     {
-        const qreal margin = pt(kMenuRadius) + pt(kArrowWidth) / 2;
+        const qreal margin = pt(kRowMenuRadius) + pt(kArrowWidth) / 2;
         m_arrowX = std::clamp(x, margin, std::max(margin, width() - margin));
         update();
     }
@@ -114,7 +114,7 @@ protected:
         // The border colour fills the outline, then white fills it again one hairline in: the arrow and the panel
         // share one border with no seam where they meet.
         const auto outline = [&](qreal in) {
-            QPainterPath body = continuousRoundedRect(panel.adjusted(in, in, -in, -in), pt(kMenuRadius) - in);
+            QPainterPath body = continuousRoundedRect(panel.adjusted(in, in, -in, -in), pt(kRowMenuRadius) - in);
             // The tip moves down by the hairline over the sine of the slope so both slanted sides move in by it.
             const qreal tip = in * std::hypot(half, arrow) / half;
             const qreal spread = (arrow + in - tip) * half / arrow;
@@ -169,7 +169,7 @@ void RowMenu::setOpen(bool open)
     if (open) {
         auto* popup = new MenuPopup(this);
         auto* column = new QVBoxLayout(popup);
-        const int pad = int(pt(kMenuPadding));
+        const int pad = int(pt(kRowMenuPadding));
         column->setContentsMargins(pad, pad + int(pt(kArrowHeight)), pad, pad);
         column->setSpacing(0);
         for (int i = 0; i < m_items.size(); ++i) {
@@ -221,7 +221,7 @@ void RowMenu::paintContent(QPainter& painter)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::muted);
     const QPointF centre = QRectF(rect()).center();
-    const qreal d = pt(kDot), gap = pt(kDotGap);
+    const qreal d = pt(kRowMenuDot), gap = pt(kDotGap);
     for (int i = -1; i <= 1; ++i)
         painter.drawEllipse(QPointF(centre.x(), centre.y() + i * gap), d / 2, d / 2);
     paintFocusRing(painter, rect(), pt(8));

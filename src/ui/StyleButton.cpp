@@ -14,7 +14,7 @@
 namespace AP = AdaptivePalette;
 
 namespace {
-constexpr qreal kRadius = 9;
+constexpr qreal kStyleButtonRadius = 9;
 constexpr qreal kPrimaryPressed = 0.85;  // primary fill while pressed
 constexpr qreal kLinkPressed = 0.60;     // link text while pressed
 constexpr qreal kLeadingGap = 6;         // symbol or busy ring to title
@@ -112,14 +112,14 @@ void StyleButton::paintContent(QPainter& painter)
         QColor fill = AP::appPrimary.resolve(this);
         if (isPressed())
             fill.setAlphaF(kPrimaryPressed);
-        painter.fillPath(continuousRoundedRect(frame, pt(kRadius)), fill);
+        painter.fillPath(continuousRoundedRect(frame, pt(kStyleButtonRadius)), fill);
         text = Palette::white;
         break;
     }
     case Kind::Secondary:
         dsCardBackground(painter, frame,
                          {isPressed() ? AP::appFill.resolve(this) : AP::appCard.resolve(this),
-                          AP::appBorder.resolve(this), pt(kRadius)});
+                          AP::appBorder.resolve(this), pt(kStyleButtonRadius)});
         text = AP::appText.resolve(this);
         break;
     case Kind::Link:
@@ -157,5 +157,5 @@ void StyleButton::paintContent(QPainter& painter)
         painter.drawText(QRectF(x, frame.top(), frame.right() - x, frame.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          m_title);
     }
-    paintFocusRing(painter, frame, pt(kRadius));
+    paintFocusRing(painter, frame, pt(kStyleButtonRadius));
 }

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal kGrid = 24;            // design grid of the drawings
+constexpr qreal kSystemSymbolGrid = 24;            // design grid of the drawings
 constexpr qreal kSideToPoints = 1.2;   // a symbol's side against its point size
 
 const QHash<QString, QString>& drawings()
@@ -96,7 +96,7 @@ void paintFilled(QPainter& painter, const QString& name, const FilledDrawing& dr
                  QFont::Weight weight, const QColor& color)
 {
     const qreal side = points * kSideToPoints;
-    const qreal scale = side / kGrid;
+    const qreal scale = side / kSystemSymbolGrid;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
@@ -137,7 +137,7 @@ void SystemSymbol::paint(QPainter& painter, const QString& name, const QRectF& b
         found = cache.insert(name, parseSVGPath(data));
     }
     const qreal side = points * kSideToPoints;
-    const qreal scale = side / kGrid;
+    const qreal scale = side / kSystemSymbolGrid;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);

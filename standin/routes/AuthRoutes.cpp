@@ -17,7 +17,7 @@ namespace {
 const QString accountsKey = QStringLiteral("accounts");
 const QString codesKey = QStringLiteral("auth.codes");        // e-mail -> the code last sent
 const QString refreshKey = QStringLiteral("auth.refresh");    // refresh token -> uid
-const QString counterKey = QStringLiteral("auth.counter");
+const QString kAuthCounterKey = QStringLiteral("auth.counter");
 const QString googleCodesKey = QStringLiteral("auth.google.codes");   // code -> {challenge, client_id, redirect_uri}
 const QString googleTokensKey = QStringLiteral("auth.google.tokens"); // Google id_token -> identity toolkit idToken
 
@@ -28,8 +28,8 @@ QString text(const QJsonObject& object, const char* key)
 
 int nextNumber(StandIn& server)
 {
-    const int next = server.data().value(counterKey).toInt() + 1;
-    server.data().insert(counterKey, next);
+    const int next = server.data().value(kAuthCounterKey).toInt() + 1;
+    server.data().insert(kAuthCounterKey, next);
     return next;
 }
 

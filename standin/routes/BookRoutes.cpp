@@ -12,19 +12,13 @@ namespace standin {
 
 namespace {
 
-const QString booksKey = QStringLiteral("pelmar.books");
 const QString jurisdictionsKey = QStringLiteral("pelmar.jurisdictions");
-
-bool signedIn(const Request& request)
-{
-    return request.header("Authorization").startsWith("Bearer ");
-}
 
 // The book a request acts on: the one named by "X-Book", else the caller's own (stored under "").
 QJsonObject bookOf(StandIn& server, const Request& request)
 {
     const QString owner = QString::fromUtf8(request.header("X-Book"));
-    return server.data().value(booksKey).toObject().value(owner).toObject();
+    return server.data().value(kBooksKey).toObject().value(owner).toObject();
 }
 
 } // namespace
@@ -39,9 +33,9 @@ QByteArray demoBookFile(const QString& name)
 
 void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& companies, const QJsonArray& attention)
 {
-    QJsonObject books = server.data().value(booksKey).toObject();
+    QJsonObject books = server.data().value(kBooksKey).toObject();
     books.insert(owner, QJsonObject{{QStringLiteral("companies"), companies}, {QStringLiteral("attention"), attention}});
-    server.data().insert(booksKey, books);
+    server.data().insert(kBooksKey, books);
 }
 
 void installBookRoutes(StandIn& server)

@@ -13,7 +13,7 @@ namespace standin {
 
 namespace {
 const QString sessionsKey = QStringLiteral("capture.sessions");   // id -> session object
-const QString counterKey = QStringLiteral("capture.counter");     // last id number handed out
+const QString kCaptureCounterKey = QStringLiteral("capture.counter");     // last id number handed out
 const QString framesKey = QStringLiteral("capture.frames");       // session id -> received text frames
 const QString protocolsKey = QStringLiteral("capture.protocols"); // session id -> offered subprotocols
 const QString scheduledKey = QStringLiteral("capture.scheduled"); // the scheduled notetaker sessions
@@ -34,8 +34,8 @@ void putSession(StandIn& server, const QJsonObject& session)
 
 QString nextId(StandIn& server, const QString& prefix)
 {
-    const int n = server.data().value(counterKey).toInt() + 1;
-    server.data().insert(counterKey, n);
+    const int n = server.data().value(kCaptureCounterKey).toInt() + 1;
+    server.data().insert(kCaptureCounterKey, n);
     return QStringLiteral("%1-%2").arg(prefix).arg(n);
 }
 

@@ -16,33 +16,22 @@ namespace standin {
 
 namespace {
 
-const QString booksKey = QStringLiteral("pelmar.books");
 const QString sharedKey = QStringLiteral("pelmar.shared");
 const QString registryKey = QStringLiteral("pelmar.registry");
 const QString documentKey = QStringLiteral("pelmar.document");
 
-bool signedIn(const Request& request)
-{
-    return request.header("Authorization").startsWith("Bearer ");
-}
-
-QString ownerOf(const Request& request)
-{
-    return QString::fromUtf8(request.header("X-Book"));
-}
-
 QJsonArray companiesOf(StandIn& server, const QString& owner)
 {
-    return server.data().value(booksKey).toObject().value(owner).toObject().value(QStringLiteral("companies")).toArray();
+    return server.data().value(kBooksKey).toObject().value(owner).toObject().value(QStringLiteral("companies")).toArray();
 }
 
 void storeCompanies(StandIn& server, const QString& owner, const QJsonArray& companies)
 {
-    QJsonObject books = server.data().value(booksKey).toObject();
+    QJsonObject books = server.data().value(kBooksKey).toObject();
     QJsonObject book = books.value(owner).toObject();
     book.insert(QStringLiteral("companies"), companies);
     books.insert(owner, book);
-    server.data().insert(booksKey, books);
+    server.data().insert(kBooksKey, books);
 }
 
 QJsonObject fact(const QJsonValue& value, const QString& source = {})
@@ -80,9 +69,9 @@ QJsonObject newCompany(const QString& name, const QJsonObject& facts)
 
 QJsonObject addToBook(StandIn& server, const Request& request, const QJsonObject& company)
 {
-    QJsonArray companies = companiesOf(server, ownerOf(request));
+    QJsonArray companies = companiesOf(server, bookOwner(request));
     companies.append(company);
-    storeCompanies(server, ownerOf(request), companies);
+    storeCompanies(server, bookOwner(request), companies);
     return company;
 }
 
@@ -142,7 +131,7 @@ QJsonObject defaultDocument()
 QJsonArray previewRows(StandIn& server, const Request& request, const QByteArray& file, const QString& country)
 {
     QSet<QString> onBook;
-    for (const QJsonValue& company : companiesOf(server, ownerOf(request)))
+    for (const QJsonValue& company : companiesOf(server, bookOwner(request)))
         onBook.insert(company.toObject().value(QStringLiteral("name")).toString().toLower());
     QJsonArray rows;
     QList<QByteArray> lines = file.split('\n');
@@ -236,7 +225,7 @@ void installCompaniesRoutes(StandIn& server)
                              {QStringLiteral("company_type"), fact(entry.value(QStringLiteral("company_type")), QStringLiteral("cac"))},
                              {QStringLiteral("registry_status"), fact(entry.value(QStringLiteral("status")), QStringLiteral("cac"))}}},
                 {QStringLiteral("fetched_at"), QStringLiteral("2026-01-05T09:00:00Z")}};
-            for (const QJsonValue& company : companiesOf(server, ownerOf(request))) {
+            for (const QJsonValue& company : companiesOf(server, bookOwner(request))) {
                 const QJsonObject c = company.toObject();
                 if (digits(c.value(QStringLiteral("rc_number")).toString()) == digits(number))
                     record.insert(QStringLiteral("existing_company_id"), c.value(QStringLiteral("id")));
@@ -302,7 +291,7 @@ void installCompaniesRoutes(StandIn& server)
         QJsonArray added;
         QJsonArray skipped;
         QSet<QString> onBook;
-        for (const QJsonValue& company : companiesOf(server, ownerOf(request)))
+        for (const QJsonValue& company : companiesOf(server, bookOwner(request)))
             onBook.insert(company.toObject().value(QStringLiteral("name")).toString().toLower());
         for (const QJsonValue& value : request.json().toObject().value(QStringLiteral("rows")).toArray()) {
             const QJsonObject row = value.toObject();
@@ -348,9 +337,9 @@ void seedDemoShared(StandIn& server)
     QJsonArray theirs;
     for (qsizetype i = 0; i < companies.size() && theirs.size() < 4; i += 9)
         theirs.append(companies.at(i));
-    QJsonObject books = server.data().value(booksKey).toObject();
+    QJsonObject books = server.data().value(kBooksKey).toObject();
     books.insert(QStringLiteral("owner-tb"), QJsonObject{{QStringLiteral("companies"), theirs}, {QStringLiteral("attention"), QJsonArray{}}});
-    server.data().insert(booksKey, books);
+    server.data().insert(kBooksKey, books);
 }
 
 } // namespace standin

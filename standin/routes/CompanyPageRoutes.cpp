@@ -13,18 +13,7 @@ namespace standin {
 
 namespace {
 
-const QString booksKey = QStringLiteral("pelmar.books");
 const QString extrasKey = QStringLiteral("pelmar.companyExtras");
-
-bool signedIn(const Request& request)
-{
-    return request.header("Authorization").startsWith("Bearer ");
-}
-
-QString ownerOf(const Request& request)
-{
-    return QString::fromUtf8(request.header("X-Book"));
-}
 
 // The company id: the path's third segment, decoded.
 QString idOf(const Request& request)
@@ -38,8 +27,8 @@ QString idOf(const Request& request)
 template<class Edit>
 bool editCompany(StandIn& server, const Request& request, Edit edit)
 {
-    QJsonObject books = server.data().value(booksKey).toObject();
-    QJsonObject book = books.value(ownerOf(request)).toObject();
+    QJsonObject books = server.data().value(kBooksKey).toObject();
+    QJsonObject book = books.value(bookOwner(request)).toObject();
     QJsonArray companies = book.value(QStringLiteral("companies")).toArray();
     const QString id = idOf(request);
     for (qsizetype i = 0; i < companies.size(); ++i) {
@@ -49,8 +38,8 @@ bool editCompany(StandIn& server, const Request& request, Edit edit)
         if (!edit(company, companies, i))
             return true;
         book.insert(QStringLiteral("companies"), companies);
-        books.insert(ownerOf(request), book);
-        server.data().insert(booksKey, books);
+        books.insert(bookOwner(request), book);
+        server.data().insert(kBooksKey, books);
         return true;
     }
     return false;
@@ -124,7 +113,7 @@ void appendExtra(StandIn& server, const QString& id, const QString& part, const 
     setExtras(server, id, extras);
 }
 
-Reply notFound()
+Reply companyNotFound()
 {
     return Reply::detail(404, QStringLiteral("Company not found"));
 }
@@ -142,7 +131,7 @@ void installCompanyPageRoutes(StandIn& server)
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const auto company = companyOf(server, request);
-        return company ? Reply::json(detailOf(server, *company)) : notFound();
+        return company ? Reply::json(detailOf(server, *company)) : companyNotFound();
     });
     server.route("PATCH", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
         if (!signedIn(request))
@@ -166,7 +155,7 @@ void installCompanyPageRoutes(StandIn& server)
             saved = company;
             return true;
         });
-        return found ? Reply::json(QJsonObject{{QStringLiteral("company"), saved}}) : notFound();
+        return found ? Reply::json(QJsonObject{{QStringLiteral("company"), saved}}) : companyNotFound();
     });
     server.route("DELETE", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
         if (!signedIn(request))
@@ -175,13 +164,13 @@ void installCompanyPageRoutes(StandIn& server)
             list.removeAt(i);
             return true;
         });
-        return found ? Reply::empty(204) : notFound();
+        return found ? Reply::empty(204) : companyNotFound();
     });
     server.route("POST", QStringLiteral("/pelmar/companies/*/refresh"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         if (!companyOf(server, request))
-            return notFound();
+            return companyNotFound();
         appendExtra(server, idOf(request), QStringLiteral("events"),
                     QJsonObject{{QStringLiteral("id"), QStringLiteral("ev-refresh-%1").arg(server.requests().size())},
                                 {QStringLiteral("kind"), QStringLiteral("registry_refreshed")},
@@ -193,7 +182,7 @@ void installCompanyPageRoutes(StandIn& server)
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const auto company = companyOf(server, request);
         if (!company)
-            return notFound();
+            return companyNotFound();
         const QString name = company->value(QStringLiteral("name")).toString();
         const QString status = company->value(QStringLiteral("standing")).toObject().value(QStringLiteral("status")).toString();
         return Reply::json(QJsonObject{{QStringLiteral("report"),
@@ -206,7 +195,7 @@ void installCompanyPageRoutes(StandIn& server)
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         if (!companyOf(server, request))
-            return notFound();
+            return companyNotFound();
         const QString kind = request.json().toObject().value(QStringLiteral("kind")).toString();
         const QJsonObject filing{{QStringLiteral("id"), QStringLiteral("fl-%1").arg(server.requests().size())},
                                  {QStringLiteral("kind"), kind},
@@ -220,7 +209,7 @@ void installCompanyPageRoutes(StandIn& server)
         const QJsonObject body = request.json().toObject();
         const QString id = body.value(QStringLiteral("company_id")).toString();
         // Assignment is within the caller's own book: "X-Book" never comes with it.
-        QJsonObject books = server.data().value(booksKey).toObject();
+        QJsonObject books = server.data().value(kBooksKey).toObject();
         QJsonObject book = books.value(QString()).toObject();
         QJsonArray companies = book.value(QStringLiteral("companies")).toArray();
         for (qsizetype i = 0; i < companies.size(); ++i) {
@@ -234,10 +223,10 @@ void installCompanyPageRoutes(StandIn& server)
             companies.replace(i, company);
             book.insert(QStringLiteral("companies"), companies);
             books.insert(QString(), book);
-            server.data().insert(booksKey, books);
+            server.data().insert(kBooksKey, books);
             return Reply::json(QJsonObject{});
         }
-        return notFound();
+        return companyNotFound();
     });
     server.route("POST", QStringLiteral("/pelmar/documents/render"), [](const Request& request) {
         if (!signedIn(request))
@@ -298,7 +287,7 @@ void seedDemoCompanyPages(StandIn& server)
         return QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("source"), QString::fromUtf8(source)},
                            {QStringLiteral("as_of"), QStringLiteral("2025-11-03")}};
     };
-    QJsonObject books = server.data().value(booksKey).toObject();
+    QJsonObject books = server.data().value(kBooksKey).toObject();
     QJsonObject own = books.value(QString()).toObject();
     QJsonArray companies = own.value(QStringLiteral("companies")).toArray();
     for (qsizetype i = 0; i < companies.size(); ++i) {
@@ -318,7 +307,7 @@ void seedDemoCompanyPages(StandIn& server)
     }
     own.insert(QStringLiteral("companies"), companies);
     books.insert(QString(), own);
-    server.data().insert(booksKey, books);
+    server.data().insert(kBooksKey, books);
 
     for (const char* id : {"co-001", "co-006"}) {
         setExtras(server, QString::fromUtf8(id),

@@ -39,12 +39,6 @@ bool hasQueryItem(const Request& request, const QString& name)
     return QUrlQuery(QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1))).hasQueryItem(name);
 }
 
-QString meetingId(const Request& request)
-{
-    const QList<QByteArray> segments = request.pathSegments();
-    return segments.size() >= 2 ? QUrl::fromPercentEncoding(segments.at(1)) : QString();
-}
-
 QJsonArray meetings(StandIn& server)
 {
     return server.data().value(historyKey).toArray();
@@ -145,7 +139,7 @@ Reply listHistory(StandIn& server, const Request& request)
                                    {QStringLiteral("has_more"), offset + limit < matching.size()}});
 }
 
-Reply notFound()
+Reply transcriptNotFound()
 {
     return Reply::detail(404, QStringLiteral("Transcript not found"));
 }
@@ -174,15 +168,15 @@ void installLibraryRoutes(StandIn& server)
 
     server.route("GET", QStringLiteral("/history/*"), [&server](const Request& request) {
         const QJsonArray all = meetings(server);
-        const qsizetype at = indexOf(all, meetingId(request));
-        return at < 0 ? notFound() : Reply::json(all.at(at));
+        const qsizetype at = indexOf(all, secondSegment(request));
+        return at < 0 ? transcriptNotFound() : Reply::json(all.at(at));
     });
 
     server.route("PATCH", QStringLiteral("/history/*"), [&server](const Request& request) {
         QJsonArray all = meetings(server);
-        const qsizetype at = indexOf(all, meetingId(request));
+        const qsizetype at = indexOf(all, secondSegment(request));
         if (at < 0)
-            return notFound();
+            return transcriptNotFound();
         QJsonObject meeting = all.at(at).toObject();
         const QJsonObject changes = request.json().toObject();
         for (auto it = changes.begin(); it != changes.end(); ++it)
@@ -194,9 +188,9 @@ void installLibraryRoutes(StandIn& server)
 
     server.route("DELETE", QStringLiteral("/history/*"), [&server](const Request& request) {
         QJsonArray all = meetings(server);
-        const qsizetype at = indexOf(all, meetingId(request));
+        const qsizetype at = indexOf(all, secondSegment(request));
         if (at < 0)
-            return notFound();
+            return transcriptNotFound();
         all.removeAt(at);
         server.data().insert(historyKey, all);
         return Reply::empty(204);

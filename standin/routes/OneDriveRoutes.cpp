@@ -45,7 +45,7 @@ QHash<const StandIn*, std::shared_ptr<DriveState>>& states()
     return all;
 }
 
-DriveState& stateOf(StandIn& server)
+DriveState& driveStateOf(StandIn& server)
 {
     auto& all = states();
     auto found = all.find(&server);
@@ -152,29 +152,29 @@ const qint64 keptBytesLimit = 8 * 1024 * 1024;
 
 OneDriveIdentity& oneDriveIdentity(StandIn& server)
 {
-    return stateOf(server).identity;
+    return driveStateOf(server).identity;
 }
 
 QList<OneDriveFile> oneDriveFiles(StandIn& server)
 {
-    return stateOf(server).files.values();
+    return driveStateOf(server).files.values();
 }
 
 std::optional<OneDriveFile> oneDriveFile(StandIn& server, const QString& id)
 {
-    const DriveState& state = stateOf(server);
+    const DriveState& state = driveStateOf(server);
     const auto found = state.files.constFind(id);
     return found == state.files.cend() ? std::nullopt : std::optional<OneDriveFile>(*found);
 }
 
 void deleteOneDriveFile(StandIn& server, const QString& id)
 {
-    stateOf(server).files.remove(id);
+    driveStateOf(server).files.remove(id);
 }
 
 void revokeOneDriveTokens(StandIn& server)
 {
-    DriveState& state = stateOf(server);
+    DriveState& state = driveStateOf(server);
     state.refreshTokens.clear();
     state.accessTokens.clear();
 }
@@ -183,7 +183,7 @@ void installOneDriveRoutes(StandIn& server)
 {
     StandIn* self = &server;
     server.route("GET", QStringLiteral("/common/oauth2/v2.0/authorize"), [self](const Request& request) {
-        DriveState& state = stateOf(*self);
+        DriveState& state = driveStateOf(*self);
         const QUrlQuery query = request.query();
         const QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
         if (!redirect.isValid() || query.queryItemValue(QStringLiteral("client_id")).isEmpty())
@@ -201,7 +201,7 @@ void installOneDriveRoutes(StandIn& server)
     });
 
     server.route("POST", QStringLiteral("/common/oauth2/v2.0/token"), [self](const Request& request) {
-        DriveState& state = stateOf(*self);
+        DriveState& state = driveStateOf(*self);
         const QUrlQuery form(QString::fromUtf8(request.body));
         auto field = [&form](const char* name) {
             return form.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
@@ -244,7 +244,7 @@ void installOneDriveRoutes(StandIn& server)
     });
 
     server.route("PUT", QStringLiteral("/v1.0/me/drive/**"), [self](const Request& request) {
-        DriveState& state = stateOf(*self);
+        DriveState& state = driveStateOf(*self);
         if (!authorized(state, request))
             return graphError(401, QStringLiteral("InvalidAuthenticationToken"), QStringLiteral("Access token has expired."));
         const QByteArray path = request.path();
@@ -268,7 +268,7 @@ void installOneDriveRoutes(StandIn& server)
     });
 
     server.route("POST", QStringLiteral("/v1.0/me/drive/**"), [self](const Request& request) {
-        DriveState& state = stateOf(*self);
+        DriveState& state = driveStateOf(*self);
         if (!authorized(state, request))
             return graphError(401, QStringLiteral("InvalidAuthenticationToken"), QStringLiteral("Access token has expired."));
         const QByteArray path = request.path();
@@ -291,7 +291,7 @@ void installOneDriveRoutes(StandIn& server)
     });
 
     server.route("PUT", QStringLiteral("/_onedrive/upload/*"), [self](const Request& request) {
-        DriveState& state = stateOf(*self);
+        DriveState& state = driveStateOf(*self);
         const QString sessionId = QString::fromUtf8(request.pathSegments().constLast());
         const auto found = state.sessions.constFind(sessionId);
         if (found == state.sessions.cend())

@@ -7,6 +7,8 @@
 #include <QString>
 #include "StandIn.h"
 
+#include <QUrl>
+
 // The service's routes, one installer per area; Seed.cpp calls each from installServiceRoutes().
 namespace standin {
 class StandIn;
@@ -137,4 +139,24 @@ QByteArray minutesDocx(const QStringList& paragraphs);
 QByteArray storedZip(const QList<QPair<QString, QByteArray>>& files);
 // One "data: {…}" line of the assistant's stream, with its blank line.
 QByteArray wordAgentEvent(const QJsonObject& event);
+
+// Shared by the routes.
+// Where the server's state keeps the books.
+inline const QString kBooksKey = QStringLiteral("pelmar.books");
+// Any bearer token counts: the stand-in only tells signed-in callers from the others.
+inline bool signedIn(const Request& request)
+{
+    return request.header("Authorization").startsWith("Bearer ");
+}
+// The book a request names in "X-Book" (empty: the caller's own).
+inline QString bookOwner(const Request& request)
+{
+    return QString::fromUtf8(request.header("X-Book"));
+}
+// The path's second segment, percent-decoded: the id in "/transcripts/<id>/…".
+inline QString secondSegment(const Request& request)
+{
+    const QList<QByteArray> segments = request.pathSegments();
+    return segments.size() >= 2 ? QUrl::fromPercentEncoding(segments.at(1)) : QString();
+}
 } // namespace standin

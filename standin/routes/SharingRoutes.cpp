@@ -10,12 +10,6 @@ namespace {
 const QString kKey = QStringLiteral("sharing");
 const QString kYou = QStringLiteral("u-you");
 
-QString meetingId(const Request& request)
-{
-    const QList<QByteArray> segments = request.pathSegments();
-    return segments.size() >= 2 ? QUrl::fromPercentEncoding(segments.at(1)) : QString();
-}
-
 QJsonObject ownMeeting()
 {
     return QJsonObject{{QStringLiteral("access"), QStringLiteral("owner")},
@@ -59,9 +53,9 @@ void installSharingRoutes(StandIn& server)
 {
     StandIn* s = &server;
     server.route("GET", QStringLiteral("/history/*/people"),
-                 [s](const Request& request) { return Reply::json(sharingOf(*s, meetingId(request))); });
+                 [s](const Request& request) { return Reply::json(sharingOf(*s, secondSegment(request))); });
     server.route("POST", QStringLiteral("/history/*/lock"), [s](const Request& request) {
-        const QString id = meetingId(request);
+        const QString id = secondSegment(request);
         QJsonObject sharing = sharingOf(*s, id);
         if (!isShared(sharing))
             return Reply::detail(400, QStringLiteral("This meeting isn\u2019t shared."));
@@ -77,7 +71,7 @@ void installSharingRoutes(StandIn& server)
         return Reply::empty(204);
     });
     server.route("DELETE", QStringLiteral("/history/*/lock"), [s](const Request& request) {
-        const QString id = meetingId(request);
+        const QString id = secondSegment(request);
         QJsonObject sharing = sharingOf(*s, id);
         if (sharing.value(QStringLiteral("editor")).toObject().value(QStringLiteral("you")).toBool()) {
             sharing.remove(QStringLiteral("editor"));

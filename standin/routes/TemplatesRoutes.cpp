@@ -38,11 +38,6 @@ QJsonObject defaultLayout()
                        {QStringLiteral("templates"), QJsonArray{}}};
 }
 
-QString ownerOf(const Request& request)
-{
-    return QString::fromUtf8(request.header("X-Book"));
-}
-
 QJsonObject practiceOf(StandIn& server, const QString& owner)
 {
     return server.data().value(practicePrefix + owner).toObject();
@@ -310,12 +305,12 @@ void installTemplatesRoutes(StandIn& server)
     });
 
     server.route("GET", QStringLiteral("/practice/profile"), [&server](const Request& request) {
-        return Reply::json(QJsonObject{{QStringLiteral("practice"), practiceOf(server, ownerOf(request))}});
+        return Reply::json(QJsonObject{{QStringLiteral("practice"), practiceOf(server, bookOwner(request))}});
     });
 
     // The logo has calls of its own: a logo in the profile body is not taken.
     server.route("PUT", QStringLiteral("/practice/profile"), [&server](const Request& request) {
-        const QString owner = ownerOf(request);
+        const QString owner = bookOwner(request);
         QJsonObject practice = practiceOf(server, owner);
         const QJsonObject body = request.json().toObject();
         for (auto it = body.begin(); it != body.end(); ++it) {
@@ -332,7 +327,7 @@ void installTemplatesRoutes(StandIn& server)
         const std::optional<FormParts> form = readForm(request);
         if (const std::optional<Reply> refused = refuseForm(form, {}))
             return *refused;
-        const QString owner = ownerOf(request);
+        const QString owner = bookOwner(request);
         QJsonObject practice = practiceOf(server, owner);
         practice.insert(QStringLiteral("logo"), QStringLiteral("data:%1;base64,%2")
                                                     .arg(QString::fromUtf8(form->fileType),
@@ -342,7 +337,7 @@ void installTemplatesRoutes(StandIn& server)
     });
 
     server.route("DELETE", QStringLiteral("/practice/logo"), [&server](const Request& request) {
-        const QString owner = ownerOf(request);
+        const QString owner = bookOwner(request);
         QJsonObject practice = practiceOf(server, owner);
         practice.remove(QStringLiteral("logo"));
         server.data().insert(practicePrefix + owner, practice);

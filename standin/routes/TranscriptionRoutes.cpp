@@ -45,7 +45,7 @@ public:
     TranscriptionSettings settings;
 };
 
-TranscriptionState& stateOf(StandIn& server)
+TranscriptionState& transcriptionStateOf(StandIn& server)
 {
     // Found by name: the class has no meta-object of its own for a typed lookup.
     const QString name = QStringLiteral("standin-transcription-state");
@@ -132,7 +132,7 @@ QJsonArray transcriptOf(const Job& job)
 
 void installTranscriptionRoutes(StandIn& server)
 {
-    TranscriptionState& state = stateOf(server);
+    TranscriptionState& state = transcriptionStateOf(server);
     const auto add = [&server, &state](const QByteArray& method, const QString& pattern, Handler handler) {
         state.handlers.insert(routeKey(method, pattern), handler);
         server.route(method, pattern, std::move(handler));
@@ -313,13 +313,13 @@ void installTranscriptionRoutes(StandIn& server)
 
 TranscriptionSettings& transcriptionSettings(StandIn& server)
 {
-    return stateOf(server).settings;
+    return transcriptionStateOf(server).settings;
 }
 
 void scriptTranscriptionFault(StandIn& server, const QByteArray& method, const QString& pattern,
                               TranscriptionFault fault, int times)
 {
-    const Handler real = stateOf(server).handlers.value(routeKey(method, pattern));
+    const Handler real = transcriptionStateOf(server).handlers.value(routeKey(method, pattern));
     server.script(method, pattern, [real, fault](const Request& request) {
         switch (fault.kind) {
         case TranscriptionFault::Kind::LostAnswer: {
@@ -338,17 +338,17 @@ void scriptTranscriptionFault(StandIn& server, const QByteArray& method, const Q
 
 QByteArray transcriptionUpload(StandIn& server, const QString& jobID)
 {
-    return stateOf(server).jobs.value(jobID).assembled;
+    return transcriptionStateOf(server).jobs.value(jobID).assembled;
 }
 
 qint64 transcriptionUploadSize(StandIn& server, const QString& jobID)
 {
-    return stateOf(server).jobs.value(jobID).assembledSize;
+    return transcriptionStateOf(server).jobs.value(jobID).assembledSize;
 }
 
 QStringList transcriptionJobs(StandIn& server)
 {
-    return stateOf(server).jobs.keys();
+    return transcriptionStateOf(server).jobs.keys();
 }
 
 } // namespace standin

@@ -77,7 +77,7 @@ struct ShownRoot {
 };
 
 // The quiet time (0 in the rig) has passed and the place it waited for is recorded.
-[[nodiscard]] bool settled(const AppModel& model)
+[[nodiscard]] bool placeSettled(const AppModel& model)
 {
     return QTest::qWaitFor([&] { return !model.placeSettling(); });
 }
@@ -140,12 +140,12 @@ private Q_SLOTS:
 
         rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         rig.signIn(QStringLiteral("ann"));
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(commands->sectionAction(Section::history)->isEnabled());
         QVERIFY(!commands->back()->isEnabled());
         QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(model.section(), Section::history);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(commands->back()->isEnabled());
 
         model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}});
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(model.chatOpen());
         QCOMPARE(commands->askAI()->text(), QStringLiteral("Hide Ask AI"));
 
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         // The changes since History came within the settle time: they were one step.
         QTest::keyClick(&window, Qt::Key_BracketLeft, Qt::ControlModifier);
         QCOMPARE(model.section(), Section::history);

@@ -49,7 +49,7 @@ QJsonObject factOf(const QJsonValue& value)
     return QJsonObject{{"value", value}};
 }
 
-QJsonObject company(const QString& id, const QString& name, const QString& status)
+QJsonObject companyWithFacts(const QString& id, const QString& name, const QString& status)
 {
     return QJsonObject{{"id", id},
                        {"name", name},
@@ -124,7 +124,7 @@ private slots:
     // List → company → back: the row opens its company's page; its back control returns to a fresh list, reloaded.
     void rowOpensTheCompanyAndBackReturns()
     {
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear"), company("2", "Baobab Ltd", "exposed")});
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear"), companyWithFacts("2", "Baobab Ltd", "exposed")});
         r.show();
         QTRY_VERIFY(r.list()->listView()->model()->rowCount() > 2);
         r.clickRow(QStringLiteral("Baobab Ltd"));
@@ -145,7 +145,7 @@ private slots:
     // closes and the new company's page opens.
     void addFlowByNumberOpensTheNewCompany()
     {
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
         QTRY_VERIFY(r.list()->addButton());
         QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
@@ -172,7 +172,7 @@ private slots:
     // A number the registry does not know: the words show in the flow, which stays on its find step.
     void addFlowLookupFailureStays()
     {
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
         QTRY_VERIFY(r.list()->addButton());
         QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
@@ -193,7 +193,7 @@ private slots:
     // the import sends them.
     void importSheetShowsTheLatestFile()
     {
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
         QTemporaryDir folder;
         const auto file = [&folder](const char* name) {
@@ -236,7 +236,7 @@ private slots:
     // The incorporation sheet's line under its title names the registry of the country chosen.
     void incorporationSubtitleFollowsTheCountry()
     {
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
         r.page->openIncorporation();
         auto* sheet = r.shown<IncorporationSheet>();
@@ -262,7 +262,7 @@ private slots:
     {
         QJsonArray companies;
         for (int i = 0; i < 40; ++i)
-            companies.append(company(QString::number(i), QStringLiteral("Company %1").arg(i, 2, 10, QLatin1Char('0')), "clear"));
+            companies.append(companyWithFacts(QString::number(i), QStringLiteral("Company %1").arg(i, 2, 10, QLatin1Char('0')), "clear"));
         SectionRig r(companies);
         r.show();
         QScrollArea* scroll = r.list()->scrollArea();
@@ -282,7 +282,7 @@ private slots:
     void longAttentionWrapsOntoTwoLines()
     {
         const QString longText = QStringLiteral("Annual return overdue since March; the registry's late filing penalty runs");
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "due"), company("2", "Baobab Ltd", "due")},
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "due"), companyWithFacts("2", "Baobab Ltd", "due")},
                      QJsonArray{QJsonObject{{"kind", "filing"}, {"level", "due"}, {"text", longText}, {"company_id", "1"},
                                             {"company_name", "Acacia Ltd"}},
                                 QJsonObject{{"kind", "filing"}, {"level", "due"}, {"text", "Annual return"}, {"company_id", "2"},
@@ -311,7 +311,7 @@ private slots:
     // The registry refresh turns while it runs and only then; the header menu lists its two actions with icons.
     void refreshSpinsWhileBusy()
     {
-        SectionRig r(QJsonArray{company("1", "Acacia Ltd", "clear")});
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.rig.server.script("POST", "/pelmar/companies/1/refresh", Reply::json(QJsonObject{{"changed", QJsonArray{}}}).after(300));
         r.show();
         r.page->showCompany(QStringLiteral("1"), std::nullopt);

@@ -16,7 +16,7 @@
 #include <QTest>
 
 namespace {
-struct Rig {
+struct BridgeRig {
     QTemporaryDir root;
     FakeFilePanels panels;
     PendingDocuments pending;
@@ -24,7 +24,7 @@ struct Rig {
     DocsBridge bridge{DocsBridge::Context{panels, pending, clock, root.filePath(QStringLiteral("Minutes"))}};
     QStringList scripts;
 
-    Rig()
+    BridgeRig()
     {
         clock.set(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15), Qt::UTC));
         bridge.runScript = [this](const QString& script) { scripts.append(script); };
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QJsonValue, reply);
-        Rig rig;
+        BridgeRig rig;
         QCOMPARE(rig.value(name), reply);
     }
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void malformedMessagesGetNoReply()
     {
         QFETCH(QJsonValue, body);
-        Rig rig;
+        BridgeRig rig;
         rig.bridge.postMessage(body);
         // A good call posted after it is answered; the malformed one never is.
         QCOMPARE(rig.call(QStringLiteral("getTheme"), {}, 9), QStringLiteral("window.__desktopReply(9, true, \"light\")"));
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
     void pendingDocumentOnce()
     {
-        Rig rig;
+        BridgeRig rig;
         const QJsonObject record = rig.bridge.openDocumentRecord("PKdoc", QStringLiteral("boardlyn://minutes/k/M.docx"),
                                                                  QStringLiteral("M.docx"));
         QCOMPARE(record.value("hash").toString().size(), 64);
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void chatIdentifiers()
     {
-        Rig rig;
+        BridgeRig rig;
         rig.bridge.chatId = [] { return std::optional<QString>(QStringLiteral("meeting 1/a")); };
         QCOMPARE(rig.value(QStringLiteral("rebindChat")),
                  QJsonValue(QJsonObject{{"projectId", "boardlyn"}, {"chatId", "meeting 1/a"}}));
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void chatKeepsTheNewest200()
     {
-        Rig rig;
+        BridgeRig rig;
         QJsonArray entries;
         for (int i = 1; i <= 250; ++i)
             entries.append(QJsonObject{{"seq", i}, {"ts", "t"}, {"role", "user"}, {"text", QString::number(i)}});
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void savesGoThroughPanelsFirst()
     {
-        Rig rig;
+        BridgeRig rig;
         const QString chosen = rig.root.filePath(QStringLiteral("Chosen.docx"));
         rig.panels.savePath = chosen;
         // A path the user never chose: the panel, suggesting its name.
@@ -205,7 +205,7 @@ private Q_SLOTS:
 
     void minutesSavesGoToTheController()
     {
-        Rig rig;
+        BridgeRig rig;
         const QString link = QStringLiteral("boardlyn://minutes/k/M.docx");
         // Without a controller the minutes link falls through to the panel.
         QCOMPARE(rig.value(QStringLiteral("saveDocx"), {link, b64("PK")}), QJsonValue(QJsonObject{{"ok", false}}));
@@ -226,7 +226,7 @@ private Q_SLOTS:
 
     void pathsOpenOnlyWhenGranted()
     {
-        Rig rig;
+        BridgeRig rig;
         const QString file = rig.root.filePath(QStringLiteral("Board.docx"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));

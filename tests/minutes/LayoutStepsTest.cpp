@@ -15,7 +15,7 @@
 using standin::Reply;
 
 namespace {
-const QByteArray docxBytes("PK\x03\x04word", 8);
+const QByteArray docxHead("PK\x03\x04word", 8);
 
 QJsonObject templateRow(const char* id, const char* name, const char* kind, bool isDefault, bool header)
 {
@@ -120,7 +120,7 @@ private Q_SLOTS:
         LayoutSteps steps(rig.store, LayoutStep::Template, LayoutPick{std::nullopt, QStringLiteral("none")}, std::nullopt);
         QSignalSpy done(&steps, &LayoutSteps::done);
         steps.setStep(LayoutStep::TemplateUpload);
-        await(steps.files().inspectTemplate(writeFile(dir, "board-minutes.docx", docxBytes)));
+        await(steps.files().inspectTemplate(writeFile(dir, "board-minutes.docx", docxHead)));
         QVERIFY(steps.files().hasTemplate());
 
         rig.f.server.script("POST", "/minutes/templates", Reply::detail(500, ""));

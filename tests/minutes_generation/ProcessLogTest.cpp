@@ -11,7 +11,7 @@ using standin::Reply;
 using namespace std::chrono_literals;
 
 namespace {
-const QString kStream = QStringLiteral("/generate-minutes/stream");
+const QString kLogStreamPath = QStringLiteral("/generate-minutes/stream");
 
 QByteArray chunk(const QString& text)
 {
@@ -37,7 +37,7 @@ private Q_SLOTS:
         MinutesStreamRouter router(f.network, f.server.baseUrl(), f.tokens, f.refresher);
         NativeMinutesSession session(router, [&f] { return f.tokens.token(); },
                                      MinutesSessionTiming{.heartbeatCoalesce = 250ms});
-        f.server.script("POST", kStream,
+        f.server.script("POST", kLogStreamPath,
                         standin::minutesStreamReply({{": connected\n\n", 0},
                                                      {": heartbeat\n\n", 20},
                                                      {": still going\n\n", 20},
@@ -77,7 +77,7 @@ private Q_SLOTS:
         standin::setMinutesStreamPacing(f.server, 200, 1);
         MinutesStreamRouter router(f.network, f.server.baseUrl(), f.tokens, f.refresher);
         NativeMinutesSession session(router, [&f] { return f.tokens.token(); });
-        f.server.script("POST", kStream, Reply::detail(500, "down"));
+        f.server.script("POST", kLogStreamPath, Reply::detail(500, "down"));
         session.generate({});
         QTRY_VERIFY(!session.isLoading());
         QCOMPARE(session.processLog().constLast().message, QStringLiteral("Minutes request failed (HTTP 500)."));

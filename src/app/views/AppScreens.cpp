@@ -72,7 +72,7 @@ struct ScreenWorld {
     }
 };
 
-ScreenWorld& world(bool signedIn = true, bool consentSeen = true)
+ScreenWorld& appWorld(bool signedIn = true, bool consentSeen = true)
 {
     return *new ScreenWorld(signedIn, consentSeen); // lives as long as the screen tool
 }
@@ -105,7 +105,7 @@ RootScreens doubles(ScreenWorld& w)
 // loads from the stand-in has arrived: the shell's history, the history page's own list, the meeting.
 QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt)
 {
-    ScreenWorld& w = world();
+    ScreenWorld& w = appWorld();
     w.model->setSection(section);
     QWidget* view = RootScreens::standard(*w.services, w.dialogs).main();
     view->resize(1380, 860);
@@ -141,44 +141,44 @@ BOARDLYN_SCREEN("app-shell-meeting-actions", [] {
     return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt,
                                                  QStringLiteral("actions")});
 }, QSize(1380, 860))
-BOARDLYN_SCREEN("app-main-wide", [] { return mainView(world()); }, QSize(1380, 860))
-BOARDLYN_SCREEN("app-main-narrow", [] { return mainView(world()); }, QSize(1100, 720))
+BOARDLYN_SCREEN("app-main-wide", [] { return mainView(appWorld()); }, QSize(1380, 860))
+BOARDLYN_SCREEN("app-main-narrow", [] { return mainView(appWorld()); }, QSize(1100, 720))
 BOARDLYN_SCREEN("app-sidebar-meetings", [] {
-    ScreenWorld& w = world();
+    ScreenWorld& w = appWorld();
     w.model->setSection(Section::meetings);
     return new DeskSidebar(*w.model);
 }, QSize(248, 640))
 BOARDLYN_SCREEN("app-consent-prompt", [] {
-    ScreenWorld& w = world(true, false);
+    ScreenWorld& w = appWorld(true, false);
     return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-loading", [] {
-    ScreenWorld& w = world(false);
+    ScreenWorld& w = appWorld(false);
     return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
 }, QSize(980, 640))
 BOARDLYN_SCREEN("app-settings", [] {
-    ScreenWorld& w = world();
+    ScreenWorld& w = appWorld();
     return new SettingsView(*w.model, w.services->urlOpener());
 })
 BOARDLYN_SCREEN("app-settings-privacy", [] {
-    ScreenWorld& w = world();
+    ScreenWorld& w = appWorld();
     auto* settings = new SettingsView(*w.model, w.services->urlOpener());
     settings->tabs()->setCurrentIndex(1);
     return settings;
 })
 BOARDLYN_SCREEN("app-settings-signed-out", [] {
-    ScreenWorld& w = world(false);
+    ScreenWorld& w = appWorld(false);
     auto* settings = new SettingsView(*w.model, w.services->urlOpener());
     settings->tabs()->setCurrentIndex(1);
     return settings;
 })
 BOARDLYN_SCREEN("app-main-narrow-ask", [] {
-    auto* view = mainView(world());
+    auto* view = mainView(appWorld());
     view->setAskOpen(true);
     return view;
 }, QSize(1100, 720))
 BOARDLYN_SCREEN("app-recording-indicator", [] {
-    ScreenWorld& w = world();
+    ScreenWorld& w = appWorld();
     w.capture->setTitle(QStringLiteral("Board meeting"));
     w.capture->setSessionId(QStringLiteral("cap"));
     w.capture->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));

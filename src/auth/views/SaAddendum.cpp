@@ -17,7 +17,7 @@
 
 namespace {
 constexpr QColor kBoxFill{0xF8, 0xFA, 0xFC}; // consent box background
-constexpr qreal kBoxRadius = 12;
+constexpr qreal kSaAddendumBoxRadius = 12;
 } // namespace
 
 QUrl saAddendumTermsPageURL()
@@ -88,7 +88,7 @@ void SaAddendumBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    dsCardBackground(painter, QRectF(rect()), {kBoxFill, Palette::line, kBoxRadius});
+    dsCardBackground(painter, QRectF(rect()), {kBoxFill, Palette::line, kSaAddendumBoxRadius});
 }
 
 QUrl SaAddendumGateView::checkedLink(const QString& text, const QUrl& fallback)

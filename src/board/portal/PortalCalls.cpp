@@ -1,6 +1,7 @@
 #include "board/portal/PortalCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
@@ -9,7 +10,6 @@ QString portalPath(const QString& companyId)
 {
     return "/pelmar/companies/" + ApiPath::segment(companyId) + "/board-portal";
 }
-const QByteArray kPost("POST");
 } // namespace
 
 QCoro::Task<DeskPortalResponse> boardPortal(PelmarAPI& api, const QString& companyId)
@@ -18,7 +18,7 @@ QCoro::Task<DeskPortalResponse> boardPortal(PelmarAPI& api, const QString& compa
 }
 QCoro::Task<DeskPortalResponse> createPortal(PelmarAPI& api, const QString& companyId)
 {
-    return api.send<DeskPortalResponse>(kPost, portalPath(companyId));
+    return api.send<DeskPortalResponse>(HttpMethod::Post, portalPath(companyId));
 }
 QCoro::Task<DeskPortalResponse> setPortalEnabled(PelmarAPI& api, const QString& companyId, bool enabled)
 {
@@ -26,15 +26,16 @@ QCoro::Task<DeskPortalResponse> setPortalEnabled(PelmarAPI& api, const QString& 
 }
 QCoro::Task<DeskPortalResponse> changeGuestCode(PelmarAPI& api, const QString& companyId, ChangeCodeBody body)
 {
-    return api.send<DeskPortalResponse>(kPost, portalPath(companyId) + "/code", std::move(body));
+    return api.send<DeskPortalResponse>(HttpMethod::Post, portalPath(companyId) + "/code", std::move(body));
 }
 QCoro::Task<DeskPortalResponse> newMemberCode(PelmarAPI& api, const QString& companyId, const QString& memberId)
 {
-    return api.send<DeskPortalResponse>(kPost, portalPath(companyId) + "/members/" + ApiPath::segment(memberId) + "/code");
+    return api.send<DeskPortalResponse>(HttpMethod::Post,
+                                        portalPath(companyId) + "/members/" + ApiPath::segment(memberId) + "/code");
 }
 QCoro::Task<EmailInvitesOut> emailPortalInvites(PelmarAPI& api, const QString& companyId)
 {
-    return api.send<EmailInvitesOut>(kPost, portalPath(companyId) + "/email-invites");
+    return api.send<EmailInvitesOut>(HttpMethod::Post, portalPath(companyId) + "/email-invites");
 }
 
 } // namespace pelmar

@@ -30,9 +30,9 @@ QCoro::Task<void> connectOutlook(MeetingsStore* store, UrlOpener* opener)
 }
 
 // The step's number centred on a filled circle.
-class StepNumber : public QWidget {
+class CalendarStepNumber : public QWidget {
 public:
-    StepNumber(int number, QWidget* parent) : QWidget(parent), m_text(QString::number(number))
+    CalendarStepNumber(int number, QWidget* parent) : QWidget(parent), m_text(QString::number(number))
     {
         setFixedSize(int(pt(kStepCircle)), int(pt(kStepCircle)));
         setAccessibleName(m_text);
@@ -185,7 +185,7 @@ HowItWorks::HowItWorks(const QList<Step>& steps, QWidget* parent)
         ++position;
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(10)));
-        row->addWidget(new StepNumber(position, this), 0, Qt::AlignTop);
+        row->addWidget(new CalendarStepNumber(position, this), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(2)));
         texts->addWidget(CaptureKit::wrapped(step.title, 13, QFont::DemiBold, AP::appText, this));

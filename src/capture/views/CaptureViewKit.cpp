@@ -18,7 +18,7 @@ namespace AP = AdaptivePalette;
 namespace {
 constexpr int kRingStepMs = 40;      // busy ring frame interval
 constexpr int kRingStepDegrees = 24; // turn per frame
-constexpr qreal kRingStroke = 1.8;
+constexpr qreal kCaptureViewKitRingStroke = 1.8;
 } // namespace
 
 namespace CaptureKit {
@@ -104,12 +104,12 @@ void BusyRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(kRingStroke, kRingStroke, -kRingStroke, -kRingStroke);
+    const QRectF ring = QRectF(rect()).adjusted(kCaptureViewKitRingStroke, kCaptureViewKitRingStroke, -kCaptureViewKitRingStroke, -kCaptureViewKitRingStroke);
     QColor track = AP::appTextSecondary.resolve(this);
     track.setAlphaF(0.25);
-    painter.setPen(QPen(track, kRingStroke));
+    painter.setPen(QPen(track, kCaptureViewKitRingStroke));
     painter.drawEllipse(ring);
-    QPen arc(AP::appTextSecondary.resolve(this), kRingStroke);
+    QPen arc(AP::appTextSecondary.resolve(this), kCaptureViewKitRingStroke);
     arc.setCapStyle(Qt::RoundCap);
     painter.setPen(arc);
     painter.drawArc(ring, -m_angle * 16, 100 * 16);

@@ -33,7 +33,7 @@ using Kind = LiveCapturePhase::Kind;
 namespace {
 constexpr qreal kSpeakerSize = 12;
 constexpr qreal kLineTextSize = 13.5;
-constexpr qreal kBoxRadius = 10;
+constexpr qreal kLiveCapturePanelBoxRadius = 10;
 constexpr qreal kDot = 10;
 
 QFont speakerFont() { return Fonts::outfit(kSpeakerSize, QFont::DemiBold); }
@@ -495,7 +495,7 @@ void LiveCapturePanel::paintEvent(QPaintEvent* event)
     // The lines box's surface.
     if (!m_box->isHidden()) {
         const QRectF box = QRectF(m_box->geometry());
-        painter.fillPath(continuousRoundedRect(box, pt(kBoxRadius)), AP::appSurfaceAlt.resolve(this));
+        painter.fillPath(continuousRoundedRect(box, pt(kLiveCapturePanelBoxRadius)), AP::appSurfaceAlt.resolve(this));
     }
     if (m_shownPhase.kind == Kind::Recording) {
         QColor outline = AP::appDanger.resolve(this);

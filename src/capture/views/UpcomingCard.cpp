@@ -17,14 +17,14 @@
 namespace AP = AdaptivePalette;
 
 namespace {
-constexpr qreal kRowSpacing = 12;
+constexpr qreal kUpcomingCardRowSpacing = 12;
 constexpr qreal kRowPadding = 4;
 
 QHBoxLayout* rowLayout(QWidget* row)
 {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, int(pt(kRowPadding)), 0, int(pt(kRowPadding)));
-    layout->setSpacing(int(pt(kRowSpacing)));
+    layout->setSpacing(int(pt(kUpcomingCardRowSpacing)));
     return layout;
 }
 

@@ -31,8 +31,8 @@
 
 namespace {
 
-const QColor kAmberText(0xB4, 0x53, 0x09);
-const QColor kAmberFill(0xFE, 0xF3, 0xC7);
+const QColor kAddCompanyFlowAmberText(0xB4, 0x53, 0x09);
+const QColor kAddCompanyFlowAmberFill(0xFE, 0xF3, 0xC7);
 
 QWidget* notice(const QString& text, QColor color, QColor fill, QWidget* parent)
 {
@@ -394,7 +394,7 @@ QWidget* AddCompanyFlow::buildDetails()
         const bool inactive = model->recordInactive();
         addRow(QStringLiteral("Status on ") + j.registry,
                kitLine(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"), Fonts::figtree(13, QFont::DemiBold),
-                       inactive ? kAmberText : Palette::teal, panel));
+                       inactive ? kAddCompanyFlowAmberText : Palette::teal, panel));
         if (model->recordHas(QStringLiteral("nature_of_business")))
             addRow(QStringLiteral("Business"), valueText(model->recordFact(QStringLiteral("nature_of_business"))));
         grid->setColumnStretch(1, 1);
@@ -403,7 +403,7 @@ QWidget* AddCompanyFlow::buildDetails()
             column->addWidget(notice(QStringLiteral("This company is already on your book."), Palette::inkSoft, Palette::cobaltSoft, panel));
         else if (inactive)
             column->addWidget(notice(j.registry + QStringLiteral(" lists this company as inactive. You can still add it to work on its filings."),
-                                     kAmberText, kAmberFill, panel));
+                                     kAddCompanyFlowAmberText, kAddCompanyFlowAmberFill, panel));
         sheet->addContent(panel);
     } else {
         auto* country = new PmCountrySelect(m_model->country(), sheet);

@@ -52,7 +52,7 @@ struct CompaniesWorld {
     }
 };
 
-CompaniesWorld& world()
+CompaniesWorld& companiesWorld()
 {
     return *new CompaniesWorld; // lives as long as the screen tool
 }
@@ -88,21 +88,21 @@ AddCompanyFlow* flow(CompaniesWorld& w, const QString& country)
 
 } // namespace
 
-BOARDLYN_SCREEN("companies-list", [] { return page(world()); }, QSize(1100, 900))
+BOARDLYN_SCREEN("companies-list", [] { return page(companiesWorld()); }, QSize(1100, 900))
 BOARDLYN_SCREEN("companies-list-filtered", [] {
-    DeskCompaniesPage* p = page(world());
+    DeskCompaniesPage* p = page(companiesWorld());
     p->list()->model().setFilter(QStringLiteral("clear"));
     p->list()->model().setSearch(QStringLiteral("  rc 100"));
     return p;
 }, QSize(1100, 700))
 BOARDLYN_SCREEN("companies-list-no-match", [] {
-    DeskCompaniesPage* p = page(world());
+    DeskCompaniesPage* p = page(companiesWorld());
     p->list()->model().setFilter(QStringLiteral("action"));
     p->list()->model().setSearch(QStringLiteral("northwind"));
     return p;
 }, QSize(1100, 520))
 BOARDLYN_SCREEN("companies-empty", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     // A shared book that holds no company yet.
     w.services->openBook().save(PelmarOpenBook{QStringLiteral("owner-empty"), QStringLiteral("Ife Obi"), std::nullopt, QStringLiteral("editor")});
     auto* p = new DeskCompaniesPage(*w.services, w.dialogs);
@@ -116,7 +116,7 @@ BOARDLYN_SCREEN("companies-empty", [] {
     return p;
 }, QSize(1100, 640))
 BOARDLYN_SCREEN("companies-add-find", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
     f->findStep()->setMode(QStringLiteral("name"));
     f->findStep()->setTerm(QStringLiteral("Harbour"));
@@ -125,7 +125,7 @@ BOARDLYN_SCREEN("companies-add-find", [] {
     return Screens::onBackdrop(f);
 }, QSize(660, 700))
 BOARDLYN_SCREEN("companies-add-confirm", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
     f->findStep()->lookup(QStringLiteral("RC 345678"));
     Screens::settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); },
@@ -133,7 +133,7 @@ BOARDLYN_SCREEN("companies-add-confirm", [] {
     return Screens::onBackdrop(f);
 }, QSize(660, 760))
 BOARDLYN_SCREEN("companies-add-manual", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     AddCompanyFlow* f = flow(w, QStringLiteral("ZA"));
     Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
     f->detailsStep()->setName(QStringLiteral("Protea Advisory"));
@@ -141,7 +141,7 @@ BOARDLYN_SCREEN("companies-add-manual", [] {
     return Screens::onBackdrop(f);
 }, QSize(660, 1000))
 BOARDLYN_SCREEN("companies-add-document", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
     f->model().enterManually();
     Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
@@ -150,7 +150,7 @@ BOARDLYN_SCREEN("companies-add-document", [] {
     return Screens::onBackdrop(f);
 }, QSize(660, 1100))
 BOARDLYN_SCREEN("companies-import-preview", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     auto* sheet = new ImportSheet(*w.services);
     sheet->model().choose(writeFile(QStringLiteral("clients.csv"),
                                     "name,number,country,type,incorporated\n"
@@ -163,7 +163,7 @@ BOARDLYN_SCREEN("companies-import-preview", [] {
     return Screens::onBackdrop(sheet);
 }, QSize(820, 760))
 BOARDLYN_SCREEN("companies-incorporation", [] {
-    CompaniesWorld& w = world();
+    CompaniesWorld& w = companiesWorld();
     auto* sheet = new IncorporationSheet(*w.services);
     sheet->start();
     Screens::settle([sheet] { return !sheet->model().country().isEmpty(); }, "the incorporation country");

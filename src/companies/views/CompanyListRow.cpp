@@ -19,7 +19,7 @@ const QColor kHint(0x8C, 0x9A, 0xAD);
 const QColor kCost(0xB9, 0x1C, 0x1C);
 constexpr qreal kRadius = 14;
 constexpr qreal kAttentionLineGap = 3.6; // between the two lines of the attention text
-constexpr qreal kDot = 7;                // the attention line's dot, and the space after it
+constexpr qreal kCompanyListRowDot = 7;                // the attention line's dot, and the space after it
 
 // One run of the attention line: the text, the cost, the count of further items.
 struct Run {
@@ -156,7 +156,7 @@ bool CompanyListRow::twoLines(int row, int rowWidth) const
     const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
     if (line.kind != companies::RowLine::Kind::Attention)
         return false;
-    const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second - 2 * pt(kDot);
+    const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second - 2 * pt(kCompanyListRowDot);
     return needsTwoLines(attentionRuns(line), width);
 }
 
@@ -277,7 +277,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company->id);
     const companies::RowLine line = companies::rowLine(*company, items);
     const QList<Run> runs = line.kind == companies::RowLine::Kind::Attention ? attentionRuns(line) : QList<Run>{};
-    const qreal runsWidth = std::max<qreal>(textWidth - 2 * pt(kDot), 0);
+    const qreal runsWidth = std::max<qreal>(textWidth - 2 * pt(kCompanyListRowDot), 0);
     const bool wraps = !runs.isEmpty() && needsTwoLines(runs, runsWidth);
     const qreal secondHeight = metrics.height() + (wraps ? extraLineHeight() : 0);
     const qreal top = inner.center().y() - (nameHeight + pt(3) + secondHeight) / 2;
@@ -310,6 +310,6 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     }
     p.setPen(Qt::NoPen);
     p.setBrush(companies::standingColor(line.tone));
-    p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(kDot), pt(kDot)));
-    paintAttention(p, runs, QPointF(textLeft + 2 * pt(kDot), secondTop), runsWidth);
+    p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(kCompanyListRowDot), pt(kCompanyListRowDot)));
+    paintAttention(p, runs, QPointF(textLeft + 2 * pt(kCompanyListRowDot), secondTop), runsWidth);
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr qreal kSide = 40;
+constexpr qreal kDeskCompaniesListSide = 40;
 constexpr qreal kMaxColumn = 960;
 
 // A filter tab: a capsule with an optional dot, the label and the count.
@@ -135,9 +135,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::fillSoft);
-        const qreal width = std::min<qreal>(pt(kMaxColumn), this->width() - 2 * pt(kSide));
+        const qreal width = std::min<qreal>(pt(kMaxColumn), this->width() - 2 * pt(kDeskCompaniesListSide));
         for (int i = 0; i < 3; ++i)
-            painter.drawRoundedRect(QRectF(pt(kSide), i * (pt(68) + pt(10)), width, pt(68)), pt(14), pt(14));
+            painter.drawRoundedRect(QRectF(pt(kDeskCompaniesListSide), i * (pt(68) + pt(10)), width, pt(68)), pt(14),
+                                    pt(14));
     }
 };
 
@@ -202,7 +203,7 @@ QWidget* columnOf(QWidget* content, QWidget* parent)
 {
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
+    row->setContentsMargins(int(pt(kDeskCompaniesListSide)), 0, int(pt(kDeskCompaniesListSide)), 0);
     content->setMaximumWidth(int(pt(kMaxColumn)));
     row->addWidget(content, 1);
     row->addStretch(0);
@@ -295,7 +296,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     connect(m_books, &CompanyMenu::valueChosen, this, [this](const QString& owner) { m_model->switchBook(owner); });
     auto* booksHolder = new QWidget(content);
     auto* booksRow = new QHBoxLayout(booksHolder);
-    booksRow->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
+    booksRow->setContentsMargins(int(pt(kDeskCompaniesListSide)), 0, int(pt(kDeskCompaniesListSide)), 0);
     booksRow->addWidget(m_books);
     booksRow->addStretch(1);
     page->addWidget(booksHolder);
@@ -330,7 +331,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
 
     auto* emptyPage = new QWidget(m_body);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
-    emptyColumn->setContentsMargins(int(pt(kSide)), 0, int(pt(kSide)), 0);
+    emptyColumn->setContentsMargins(int(pt(kDeskCompaniesListSide)), 0, int(pt(kDeskCompaniesListSide)), 0);
     emptyColumn->setSpacing(int(pt(24)));
     // The white rounded card behind the empty state.
     auto* card = new RoundedBlock(

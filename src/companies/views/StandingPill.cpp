@@ -9,8 +9,8 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kDot = 7;
-constexpr qreal kGap = 6;
+constexpr qreal kStandingPillDot = 7;
+constexpr qreal kStandingPillGap = 6;
 
 QFont pillFont(bool large)
 {
@@ -38,7 +38,7 @@ QSizeF StandingPill::sizeFor(const QString& status, bool large)
 {
     const QFontMetricsF metrics(pillFont(large));
     const qreal padding = pt(large ? 13 : 10);
-    const qreal width = padding * 2 + pt(kDot) + pt(kGap) + metrics.horizontalAdvance(companies::standingBucket(status).label);
+    const qreal width = padding * 2 + pt(kStandingPillDot) + pt(kStandingPillGap) + metrics.horizontalAdvance(companies::standingBucket(status).label);
     return {std::ceil(width), pt(large ? 32 : 24)};
 }
 
@@ -54,10 +54,11 @@ void StandingPill::paint(QPainter& painter, const QPointF& topLeft, const QStrin
     painter.drawRoundedRect(rect, size.height() / 2, size.height() / 2);
     const qreal padding = pt(large ? 13 : 10);
     painter.setBrush(bucket.text);
-    painter.drawEllipse(QRectF(rect.left() + padding, rect.center().y() - pt(kDot) / 2, pt(kDot), pt(kDot)));
+    painter.drawEllipse(QRectF(rect.left() + padding, rect.center().y() - pt(kStandingPillDot) / 2, pt(kStandingPillDot), pt(kStandingPillDot)));
     painter.setPen(bucket.text);
     painter.setFont(pillFont(large));
-    const QRectF textRect(rect.left() + padding + pt(kDot) + pt(kGap), rect.top(), rect.width(), rect.height());
+    const QRectF textRect(rect.left() + padding + pt(kStandingPillDot) + pt(kStandingPillGap), rect.top(), rect.width(),
+                          rect.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, bucket.label);
     painter.restore();
 }

@@ -50,7 +50,7 @@ struct World {
     World() { tokens.setTokens(QStringLiteral("screens-token")); }
 };
 
-World& world()
+World& editorWorld()
 {
     static World* made = new World;
     return *made;
@@ -92,7 +92,7 @@ bool shows(MinutesWord& word, const QString& expression)
 QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesWord&)>& then = {},
                 const QString& painted = QStringLiteral("document.body.innerText.includes('Opened ')"))
 {
-    World& w = world();
+    World& w = editorWorld();
     auto* holder = new QWidget;
     auto* word = new MinutesWord(MinutesWord::Deps{w.engine, downloader ? *downloader : w.download, w.agent, w.history,
                                                    w.panels, Clock::system(), w.root.filePath(QStringLiteral("Minutes")),

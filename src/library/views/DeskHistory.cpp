@@ -31,8 +31,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kSide = 40;
-constexpr qreal kMaxColumn = 960;
+constexpr qreal kDeskHistorySide = 40;
+constexpr qreal kDeskHistoryMaxColumn = 960;
 constexpr qreal kHeaderTop = 32;
 constexpr qreal kHeaderBottom = 12;
 constexpr qreal kSearchWidth = 280;
@@ -99,13 +99,13 @@ public:
 
 };
 
-// Holds `content` at most kMaxColumn wide at the page's side margins.
+// Holds `content` at most kDeskHistoryMaxColumn wide at the page's side margins.
 QWidget* columnOf(QWidget* content, QWidget* parent, QMargins margins)
 {
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(margins);
-    content->setMaximumWidth(int(pt(kMaxColumn)));
+    content->setMaximumWidth(int(pt(kDeskHistoryMaxColumn)));
     row->addWidget(content, 1);
     row->addStretch(0);
     return holder;
@@ -194,12 +194,13 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     chips->addStretch(1);
     headerColumn->addWidget(m_chipRow);
     page->addWidget(columnOf(header, this,
-                             QMargins(int(pt(kSide)), int(pt(kHeaderTop)), int(pt(kSide)), int(pt(kHeaderBottom)))));
+                             QMargins(int(pt(kDeskHistorySide)), int(pt(kHeaderTop)), int(pt(kDeskHistorySide)), int(pt(kHeaderBottom)))));
 
     // A failure while rows are shown (a reload, an export) sits above them.
     m_errorLine = kitWrapped(QString(), Fonts::figtree(14), Palette::danger, 0, this);
     m_errorLine->setObjectName(QStringLiteral("HistoryError"));
-    auto* errorHolder = columnOf(m_errorLine, this, QMargins(int(pt(kSide)), int(pt(8)), int(pt(kSide)), 0));
+    auto* errorHolder = columnOf(m_errorLine, this,
+                                 QMargins(int(pt(kDeskHistorySide)), int(pt(8)), int(pt(kDeskHistorySide)), 0));
     page->addWidget(errorHolder);
     m_errorLine->hide();
 
@@ -207,7 +208,8 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     page->addWidget(m_body, 1);
     auto* statePage = new QWidget(m_body);
     auto* stateColumn = new QVBoxLayout(statePage);
-    stateColumn->setContentsMargins(int(pt(kSide)), int(pt(kStatePadding)), int(pt(kSide)), int(pt(kStatePadding)));
+    stateColumn->setContentsMargins(int(pt(kDeskHistorySide)), int(pt(kStatePadding)), int(pt(kDeskHistorySide)),
+                                    int(pt(kStatePadding)));
     stateColumn->setSpacing(0);
     m_spinner = new LibrarySpinner(18, Palette::line, Palette::cobalt, statePage);
     stateColumn->addWidget(m_spinner, 0, Qt::AlignHCenter);

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kSide = 40;
-constexpr qreal kBottom = 96;
+constexpr qreal kDeskHomeSide = 40;
+constexpr qreal kDeskHomeBottom = 96;
 constexpr qreal kSpacing = 28;
 constexpr qreal kTableRadius = 14;
 const QColor kAccentOutline(0x9D, 0xB8, 0xF5); // dashed outlines of the highlighted card and of a drag
@@ -339,7 +339,8 @@ DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Op
     content->setAutoFillBackground(true);
     content->setPalette(pal);
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(int(pt(kSide)), int(pt(kSide)), int(pt(kSide)), int(pt(kBottom)));
+    m_column->setContentsMargins(int(pt(kDeskHomeSide)), int(pt(kDeskHomeSide)), int(pt(kDeskHomeSide)),
+                                 int(pt(kDeskHomeBottom)));
     m_column->setSpacing(int(pt(kSpacing)));
     scroll->setWidget(content);
 

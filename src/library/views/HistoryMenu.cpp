@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kCardPadding = 6;
-constexpr qreal kCardRadius = 12;
+constexpr qreal kHistoryMenuCardPadding = 6;
+constexpr qreal kHistoryMenuCardRadius = 12;
 constexpr qreal kItemRadius = 8;
 constexpr qreal kItemSide = 12;
 constexpr qreal kBelowAnchor = 4;
@@ -71,7 +71,7 @@ private:
 class MenuCard : public RoundedBlock {
 public:
     explicit MenuCard(QWidget* parent)
-        : RoundedBlock(Look{Palette::white, Palette::line, kCardRadius, Corners::continuous}, parent)
+        : RoundedBlock(Look{Palette::white, Palette::line, kHistoryMenuCardRadius, Corners::continuous}, parent)
     {
         dsPanelShadow(this, 0.16, 16, 12);
     }
@@ -112,7 +112,7 @@ HistoryRowMenu::HistoryRowMenu(QWidget* page, const QRectF& anchor, std::functio
     m_card = new MenuCard(this);
     m_card->setObjectName(QStringLiteral("HistoryRowMenuCard"));
     auto* column = new QVBoxLayout(m_card);
-    const int pad = int(pt(kCardPadding));
+    const int pad = int(pt(kHistoryMenuCardPadding));
     column->setContentsMargins(pad, pad, pad, pad);
     column->setSpacing(0);
     auto* exportItem = new HistoryMenuItem(QStringLiteral("Export PDF"), false, m_card);

@@ -13,10 +13,10 @@
 #include <QPainterPath>
 
 namespace {
-constexpr qreal kRadius = 14;       // section card corners
+constexpr qreal kHistoryRowDelegateRadius = 14;       // section card corners
 constexpr qreal kLeading = 20;      // row padding before the title
 constexpr qreal kTrailing = 12;     // row padding after the more button
-constexpr qreal kSpacing = 14;      // between a row's cells
+constexpr qreal kHistoryRowDelegateSpacing = 14;      // between a row's cells
 constexpr qreal kDayWidth = 64;
 constexpr qreal kDurationWidth = 72;
 constexpr qreal kMinutesWidth = 128;
@@ -88,13 +88,13 @@ HistoryRowDelegate::Cells HistoryRowDelegate::cells(const QRectF& card)
     const qreal h = card.height();
     qreal right = card.right() - pt(kTrailing);
     c.more = QRectF(right - pt(kMoreSide), card.center().y() - pt(kMoreSide) / 2, pt(kMoreSide), pt(kMoreSide));
-    right = c.more.left() - pt(kSpacing);
+    right = c.more.left() - pt(kHistoryRowDelegateSpacing);
     c.minutes = QRectF(right - pt(kMinutesWidth), top, pt(kMinutesWidth), h);
-    right = c.minutes.left() - pt(kSpacing);
+    right = c.minutes.left() - pt(kHistoryRowDelegateSpacing);
     c.duration = QRectF(right - pt(kDurationWidth), top, pt(kDurationWidth), h);
-    right = c.duration.left() - pt(kSpacing);
+    right = c.duration.left() - pt(kHistoryRowDelegateSpacing);
     c.day = QRectF(right - pt(kDayWidth), top, pt(kDayWidth), h);
-    right = c.day.left() - pt(kSpacing);
+    right = c.day.left() - pt(kHistoryRowDelegateSpacing);
     const qreal left = card.left() + pt(kLeading);
     c.title = QRectF(left, top, std::max<qreal>(right - left, 0), h);
     return c;
@@ -152,7 +152,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QAbstractItemModel* model = index.model();
         const bool first = isHeadingOrEnd(model->index(index.row() - 1, 0));
         const bool last = isHeadingOrEnd(model->index(index.row() + 1, 0));
-        dsCardSlice(p, col, kRadius, first, last, Palette::white);
+        dsCardSlice(p, col, kHistoryRowDelegateRadius, first, last, Palette::white);
         if (item == Item::row)
             paintRow(p, col, index);
         else

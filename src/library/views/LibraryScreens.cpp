@@ -62,7 +62,7 @@ struct LibraryWorld {
     }
 };
 
-LibraryWorld& world(int meetings = 210, bool failing = false)
+LibraryWorld& libraryWorld(int meetings = 210, bool failing = false)
 {
     return *new LibraryWorld(meetings, failing); // lives as long as the screen tool
 }
@@ -96,24 +96,24 @@ TranscriptionSnapshot uploading()
 
 } // namespace
 
-BOARDLYN_SCREEN("library-history", [] { return historyPage(world()); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history", [] { return historyPage(libraryWorld()); }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-loading", [] {
-    LibraryWorld& w = world();
+    LibraryWorld& w = libraryWorld();
     standin::Reply slow = standin::Reply::empty(200);
     slow.delayMs = 20000;
     w.server.script("GET", QStringLiteral("/history"), slow, 10);
     return historyPage(w, false);
 }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-empty", [] { return historyPage(world(0)); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-error", [] { return historyPage(world(0, true)); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-empty", [] { return historyPage(libraryWorld(0)); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-history-error", [] { return historyPage(libraryWorld(0, true)); }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-filtered", [] {
-    DeskHistory* page = historyPage(world());
+    DeskHistory* page = historyPage(libraryWorld());
     page->list().setKind(QStringLiteral("board"));
     Screens::settle([page] { return !page->list().loading(); }, "the filtered history");
     return page;
 }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-searching", [] {
-    DeskHistory* page = historyPage(world());
+    DeskHistory* page = historyPage(libraryWorld());
     page->searchField()->setText(QStringLiteral("quarterly pension review"));
     page->list().setSearchText(page->searchField()->text());
     Screens::settle([page] { return page->list().query() == page->searchField()->text() && !page->list().loading(); },
@@ -121,23 +121,23 @@ BOARDLYN_SCREEN("library-history-searching", [] {
     return page;
 }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-job", [] {
-    LibraryWorld& w = world();
+    LibraryWorld& w = libraryWorld();
     w.job->setSnapshot(uploading());
     return historyPage(w);
 }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-menu", [] {
-    DeskHistory* page = historyPage(world());
+    DeskHistory* page = historyPage(libraryWorld());
     page->pressEntry(page->entryOf(QStringLiteral("demo-002")), true);
     return page;
 }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-delete", [] {
-    LibraryWorld& w = world();
+    LibraryWorld& w = libraryWorld();
     DeskHistory* page = historyPage(w);
     page->hide();
     return Screens::onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
 }, QSize(760, 420))
 BOARDLYN_SCREEN("library-save-sheet", [] {
-    LibraryWorld& w = world();
+    LibraryWorld& w = libraryWorld();
     NativeTranscriptionResult result;
     result.jobID = QStringLiteral("job-1");
     result.filename = QStringLiteral("in_person_board.m4a");
@@ -147,7 +147,7 @@ BOARDLYN_SCREEN("library-save-sheet", [] {
                                            {}));
 }, QSize(760, 620))
 BOARDLYN_SCREEN("library-save-sheet-update", [] {
-    LibraryWorld& w = world();
+    LibraryWorld& w = libraryWorld();
     return Screens::onBackdrop(new SaveMeetingSheet(
         w.services->history(),
         {{}, QStringLiteral("Audit committee"), QStringLiteral("Northwind Trust"),
@@ -155,10 +155,10 @@ BOARDLYN_SCREEN("library-save-sheet-update", [] {
          QStringLiteral("demo-002")},
         {}));
 }, QSize(760, 620))
-BOARDLYN_SCREEN("library-home", [] { return homePage(world()); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-home-first-run", [] { return homePage(world(0)); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-home", [] { return homePage(libraryWorld()); }, QSize(1132, 860))
+BOARDLYN_SCREEN("library-home-first-run", [] { return homePage(libraryWorld(0)); }, QSize(1132, 860))
 BOARDLYN_SCREEN("library-home-job", [] {
-    LibraryWorld& w = world();
+    LibraryWorld& w = libraryWorld();
     w.job->setSnapshot(uploading());
     return homePage(w);
 }, QSize(1132, 860))

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int kStepMs = 80;      // one 30° step of the arc
-constexpr int kArcDegrees = 90;
+constexpr int kLibraryWidgetsArcDegrees = 90;
 } // namespace
 
 LibrarySpinner::LibrarySpinner(qreal side, QColor track, QColor arc, QWidget* parent)
@@ -45,7 +45,7 @@ void LibrarySpinner::paintEvent(QPaintEvent*)
     painter.setPen(QPen(m_track, stroke));
     painter.drawEllipse(ring);
     painter.setPen(QPen(m_arc, stroke, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -m_angle * 16, kArcDegrees * 16);
+    painter.drawArc(ring, -m_angle * 16, kLibraryWidgetsArcDegrees * 16);
 }
 
 LibraryLink::LibraryLink(const QString& text, const QFont& font, QColor color, QWidget* parent)

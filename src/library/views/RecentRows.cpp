@@ -12,7 +12,7 @@
 
 namespace {
 constexpr qreal kRowPadY = 14;
-constexpr qreal kBarHeight = 6;
+constexpr qreal kRecentRowsBarHeight = 6;
 const QString kDash = QStringLiteral("\u2014");
 
 // A capsule or rounded chip of `text` ending at `right`.
@@ -231,8 +231,8 @@ void DeskJobRow::paintEvent(QPaintEvent*)
     p.setPen(Palette::cobalt);
     p.drawText(QRectF(c.status.right() - textWidth, c.status.top(), textWidth, c.status.height()),
                Qt::AlignRight | Qt::AlignVCenter, stage.text);
-    const QRectF track(c.status.left(), mid - pt(kBarHeight) / 2,
-                       std::max<qreal>(c.status.width() - textWidth - pt(10), 0), pt(kBarHeight));
+    const QRectF track(c.status.left(), mid - pt(kRecentRowsBarHeight) / 2,
+                       std::max<qreal>(c.status.width() - textWidth - pt(10), 0), pt(kRecentRowsBarHeight));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Palette::cobaltSoft);

@@ -9,11 +9,11 @@
 
 namespace {
 // Icon size and stroke of the buttons: the plus is drawn smaller and heavier.
-constexpr qreal kIconSize = 16;
-constexpr qreal kIconStroke = 1.75;
+constexpr qreal kMeetingButtonsIconSize = 16;
+constexpr qreal kMeetingButtonsIconStroke = 1.75;
 constexpr qreal kPlusSize = 14;
 constexpr qreal kPlusStroke = 2.5;
-constexpr qreal kGap = 8;         // icon to title
+constexpr qreal kMeetingButtonsGap = 8;         // icon to title
 constexpr qreal kHeadGap = 6;     // header button: icon to title
 constexpr qreal kHeadPadding = 14;
 constexpr qreal kHeadHeight = 40;
@@ -47,7 +47,7 @@ QSize DSButton::sizeHint() const
     const QFontMetricsF metrics(Fonts::figtree(m_look.size, QFont::DemiBold));
     qreal width = metrics.horizontalAdvance(m_title) + 2 * pt(m_look.padding);
     if (m_icon)
-        width += pt((*m_icon == DSIconName::plus ? kPlusSize : kIconSize) + kGap);
+        width += pt((*m_icon == DSIconName::plus ? kPlusSize : kMeetingButtonsIconSize) + kMeetingButtonsGap);
     return QSize(qCeil(width), qRound(pt(m_look.height)));
 }
 
@@ -66,13 +66,13 @@ void DSButton::paintContent(QPainter& painter)
 
     const QFont font = Fonts::figtree(m_look.size, QFont::DemiBold);
     const QFontMetricsF metrics(font);
-    const qreal iconSize = m_icon ? pt(*m_icon == DSIconName::plus ? kPlusSize : kIconSize) : 0;
-    const qreal content = metrics.horizontalAdvance(m_title) + (m_icon ? iconSize + pt(kGap) : 0);
+    const qreal iconSize = m_icon ? pt(*m_icon == DSIconName::plus ? kPlusSize : kMeetingButtonsIconSize) : 0;
+    const qreal content = metrics.horizontalAdvance(m_title) + (m_icon ? iconSize + pt(kMeetingButtonsGap) : 0);
     qreal x = (width() - content) / 2;
     if (m_icon) {
         paintDSIcon(painter, *m_icon, QPointF(x, (height() - iconSize) / 2), iconSize,
-                    *m_icon == DSIconName::plus ? kPlusStroke : kIconStroke, text);
-        x += iconSize + pt(kGap);
+                    *m_icon == DSIconName::plus ? kPlusStroke : kMeetingButtonsIconStroke, text);
+        x += iconSize + pt(kMeetingButtonsGap);
     }
     painter.setFont(font);
     painter.setPen(!isEnabled() && !m_look.navy ? Palette::disabled : text);
@@ -90,7 +90,7 @@ HeadButton::HeadButton(const QString& title, DSIconName icon, QWidget* parent)
 QSize HeadButton::sizeHint() const
 {
     const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
-    const qreal width = pt(kIconSize + kHeadGap + 2 * kHeadPadding) + metrics.horizontalAdvance(m_title);
+    const qreal width = pt(kMeetingButtonsIconSize + kHeadGap + 2 * kHeadPadding) + metrics.horizontalAdvance(m_title);
     return QSize(qCeil(width), qRound(pt(kHeadHeight)));
 }
 
@@ -103,7 +103,7 @@ void HeadButton::paintContent(QPainter& painter)
     painter.setBrush(kHeadFill);
     painter.drawRoundedRect(frame, radius, radius);
     const QColor colour = isEnabled() ? Palette::ink : Palette::disabled;
-    const qreal iconSize = pt(kIconSize);
+    const qreal iconSize = pt(kMeetingButtonsIconSize);
     const qreal x = pt(kHeadPadding);
     paintDSIcon(painter, m_icon, QPointF(x, (height() - iconSize) / 2), iconSize, kHeadStroke, colour);
     painter.setFont(Fonts::figtree(15, QFont::DemiBold));

@@ -28,7 +28,7 @@ struct MeetingWorld {
     }
 };
 
-MeetingWorld& world()
+MeetingWorld& meetingWorld()
 {
     static MeetingWorld* made = new MeetingWorld; // lives as long as the screen tool
     return *made;
@@ -71,7 +71,7 @@ NativeTranscriptionResult sample()
     return result;
 }
 
-const QString kMinutes = QStringLiteral(
+const QString kMeetingScreensMinutes = QStringLiteral(
     "# Minutes of the board meeting\nAcme Holdings Ltd\n## Present\n- Amara Obi (chair)\n- Tunde Bello\n- Grace Lee\n"
     "## 1. Minutes of the previous meeting\nThe minutes were **accepted** as a true record, with the audit committee "
     "date corrected to March.\n## 2. Quarterly accounts\nRevenue rose 11% on the same quarter last year; costs were "
@@ -106,7 +106,7 @@ MeetingPeopleData sharedPeople(const QString& access, bool editing)
 
 Built build(MeetingRef ref, bool withLayout = false, bool team = false)
 {
-    AppServices& s = *world().services;
+    AppServices& s = *meetingWorld().services;
     if (withLayout) {
         MinutesLayoutData data;
         data.builtin = QStringLiteral("classic");
@@ -171,11 +171,11 @@ BOARDLYN_SCREEN("meeting-minutes-writing", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
         built.page->model().writeMinutes({});
         built.session->setStage(QStringLiteral("Writing matters discussed"));
-        built.session->append(kMinutes.left(220));
+        built.session->append(kMeetingScreensMinutes.left(220));
     });
 }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-finished", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) { built.session->setText(kMinutes); }, true);
+    return loaded(MeetingTab::minutes, [](Built& built) { built.session->setText(kMeetingScreensMinutes); }, true);
 }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-html", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
@@ -186,7 +186,7 @@ BOARDLYN_SCREEN("meeting-minutes-html", [] {
 }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-locked", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(kMinutes);
+        built.session->setText(kMeetingScreensMinutes);
         built.people->set(QStringLiteral("edit"), QStringLiteral("Amara Obi"), QStringLiteral("Tunde Bello"), {},
                           QStringLiteral("Tunde Bello is editing these minutes."));
         built.people->setData(sharedPeople(QStringLiteral("edit"), true));
@@ -194,7 +194,7 @@ BOARDLYN_SCREEN("meeting-minutes-locked", [] {
 }, kPage)
 BOARDLYN_SCREEN("meeting-editor", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(kMinutes);
+        built.session->setText(kMeetingScreensMinutes);
         built.page->state().edit();
         Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
     });
@@ -217,7 +217,7 @@ BOARDLYN_SCREEN("meeting-actions-assign", [] {
 }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-letterhead", [] {
     Built built = build({std::nullopt, sample(), QStringLiteral("Board meeting, January"), QStringLiteral("minutes")});
-    AppServices& s = *world().services;
+    AppServices& s = *meetingWorld().services;
     MinutesLayoutData data;
     data.builtin = QStringLiteral("classic");
     data.builtins = {{QStringLiteral("classic"), QStringLiteral("Classic")}};
@@ -230,7 +230,7 @@ BOARDLYN_SCREEN("meeting-minutes-letterhead", [] {
     data.letterhead.preview = preview;
     s.minutesLayout().setLayout(data);
     settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
-    built.session->setText(kMinutes);
+    built.session->setText(kMeetingScreensMinutes);
     return static_cast<QWidget*>(built.page);
 }, kPage)
 BOARDLYN_SCREEN("meeting-loading", [] {

@@ -31,7 +31,7 @@ QLabel* plainText(const QString& text, const QFont& font, const QColor& colour, 
     return label;
 }
 
-void clearLayout(QLayout* layout)
+void deleteLayoutItems(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -221,7 +221,7 @@ void SummaryTab::refresh()
                 open.append(items.at(i).text);
     }
     if (open != openItems()) {
-        clearLayout(m_openRows);
+        deleteLayoutItems(m_openRows);
         for (const QString& text : open) {
             auto* label = plainText(text, Fonts::figtree(15, QFont::Medium), Palette::ink, m_openSection);
             label->setMinimumHeight(qRound(pt(46)));
@@ -355,7 +355,7 @@ void ActionsTab::refresh()
     m_builtViewer = viewer;
     m_builtTeam = team;
     m_builtCanAssign = assignable;
-    clearLayout(m_rows);
+    deleteLayoutItems(m_rows);
     const QDate today = m_context.clock.now().toTimeZone(m_context.clock.timeZone()).date();
     for (int i = 0; i < items.size(); ++i) {
         const NativeActionItem& item = items.at(i);

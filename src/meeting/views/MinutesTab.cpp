@@ -28,9 +28,9 @@ constexpr qreal kSheetWidth = 640;
 constexpr qreal kSheetSide = 56;
 constexpr qreal kSheetTopBottom = 48;
 
-class Sheet : public RoundedBlock {
+class MinutesSheet : public RoundedBlock {
 public:
-    explicit Sheet(QWidget* parent) : RoundedBlock(Look{Palette::white, Palette::line, 4}, parent)
+    explicit MinutesSheet(QWidget* parent) : RoundedBlock(Look{Palette::white, Palette::line, 4}, parent)
     {
         setFixedWidth(qRound(pt(kSheetWidth)));
         auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -229,7 +229,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     fillWith(canvas, Palette::canvas);
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(0, qRound(pt(28)), 0, qRound(pt(96)));
-    auto* sheet = new Sheet(canvas);
+    auto* sheet = new MinutesSheet(canvas);
     auto* sheetColumn = new QVBoxLayout(sheet);
     sheetColumn->setContentsMargins(qRound(pt(kSheetSide)), qRound(pt(kSheetTopBottom)), qRound(pt(kSheetSide)),
                                     qRound(pt(kSheetTopBottom)));

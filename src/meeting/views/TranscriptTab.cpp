@@ -19,12 +19,12 @@
 namespace {
 // Transcript line layout, in points.
 constexpr qreal kTimeColumn = 64;
-constexpr qreal kColumnGap = 16;
+constexpr qreal kTranscriptTabColumnGap = 16;
 constexpr qreal kLineGap = 20;      // between lines
 constexpr qreal kNameGap = 4;       // speaker name to text
 constexpr qreal kTextSpacing = 6.4; // extra space between wrapped lines of the text
 constexpr qreal kHeaderHeight = 88;
-constexpr qreal kChipHeight = 32;
+constexpr qreal kTranscriptTabChipHeight = 32;
 
 QFont timeFont() { return Fonts::figtree(13); }
 QFont nameFont() { return Fonts::figtree(14, QFont::DemiBold); }
@@ -57,7 +57,7 @@ public:
     SpeakerChip(const QColor& dot, const QString& name, const QString& time, QWidget* parent = nullptr)
         : QWidget(parent), m_dot(dot), m_name(name), m_time(time)
     {
-        setFixedHeight(qRound(pt(kChipHeight)));
+        setFixedHeight(qRound(pt(kTranscriptTabChipHeight)));
         setAccessibleName(time.isEmpty() ? name : name + QLatin1Char(' ') + time);
     }
     QString text() const { return m_time.isEmpty() ? m_name : m_name + QLatin1Char(' ') + m_time; }
@@ -68,7 +68,7 @@ public:
             width += pt(8 + 8);
         if (!m_time.isEmpty())
             width += pt(8) + QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_time);
-        return QSize(qCeil(width), qRound(pt(kChipHeight)));
+        return QSize(qCeil(width), qRound(pt(kTranscriptTabChipHeight)));
     }
 
 protected:
@@ -173,7 +173,7 @@ void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                                                 pt(kTimeColumn));
     painter->drawText(QPointF(row.left(), top + timeMetrics.ascent()), time);
 
-    const qreal x = row.left() + pt(kTimeColumn + kColumnGap);
+    const qreal x = row.left() + pt(kTimeColumn + kTranscriptTabColumnGap);
     const qreal width = row.right() - x;
     painter->setFont(nameFont());
     painter->setPen(index.data(TranscriptLines::ColourRole).value<QColor>());
@@ -194,7 +194,7 @@ QSize TranscriptLineDelegate::sizeHint(const QStyleOptionViewItem& option, const
     const quint64 key = (quint64(index.row()) << 20) | quint64(width & 0xFFFFF);
     if (const auto it = m_heights.constFind(key); it != m_heights.constEnd())
         return QSize(width, *it);
-    const qreal textWidth = width - pt(kTimeColumn + kColumnGap);
+    const qreal textWidth = width - pt(kTimeColumn + kTranscriptTabColumnGap);
     QTextLayout layout(index.data(Qt::DisplayRole).toString());
     const qreal text = layoutText(layout, std::max<qreal>(textWidth, 40));
     qreal height = QFontMetricsF(nameFont()).height() + pt(kNameGap) + text + pt(kLineGap);

@@ -14,11 +14,6 @@ QJsonValue text(const QString& s)
 {
     return QJsonValue(s);
 }
-// Upload fields carry flags as text.
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 } // namespace
 
 // ---- Reads ----
@@ -96,7 +91,7 @@ QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, QString filePath, QStri
 {
     MinutesAPI::Fields fields{{QStringLiteral("name"), name},
                               {QStringLiteral("meetingKind"), meetingKind},
-                              {QStringLiteral("isDefault"), flag(isDefault)}};
+                              {QStringLiteral("isDefault"), ApiPath::flag(isDefault)}};
     return sendFile<TemplateOut>(api, "POST", QStringLiteral("minutes/templates"), std::move(filePath), std::move(fields));
 }
 QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, QString filePath)
@@ -105,7 +100,7 @@ QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, QString filePath)
 }
 QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, QString filePath, bool footer)
 {
-    MinutesAPI::Fields fields{{QStringLiteral("footer"), flag(footer)}};
+    MinutesAPI::Fields fields{{QStringLiteral("footer"), ApiPath::flag(footer)}};
     return sendFile<MinutesLayoutData>(api, "PUT", QStringLiteral("minutes/letterhead"), std::move(filePath),
                                        std::move(fields));
 }

@@ -29,10 +29,10 @@ constexpr qreal kButtonStroke = 1.8;
 constexpr qreal kButtonGap = 8;
 constexpr qreal kButtonText = 14;
 // The card's frame.
-constexpr int kCardWidth = 360;
-constexpr int kCardGap = 10;
-constexpr qreal kCardPadding = 18;
-constexpr qreal kCardRadius = 18;
+constexpr int kOneDriveViewsCardWidth = 360;
+constexpr int kOneDriveViewsCardGap = 10;
+constexpr qreal kOneDriveViewsCardPadding = 18;
+constexpr qreal kOneDriveViewsCardRadius = 18;
 constexpr qreal kCardSpacing = 14;
 const QColor kShadow{0x0D, 0x1B, 0x2A, int(0.18 * 255)};
 // Trouble colours of the button.
@@ -297,17 +297,17 @@ OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const 
 {
     setObjectName(QStringLiteral("OneDriveCard"));
     setAttribute(Qt::WA_NoSystemBackground);
-    m_panel = new RoundedBlock(RoundedBlock::Look{Palette::white, Palette::line, kCardRadius}, this);
+    m_panel = new RoundedBlock(RoundedBlock::Look{Palette::white, Palette::line, kOneDriveViewsCardRadius}, this);
     m_panel->setObjectName(QStringLiteral("OneDriveCardPanel"));
     m_panel->setAccessibleName(QStringLiteral("OneDrive"));
-    m_panel->setFixedWidth(qRound(pt(kCardWidth)));
+    m_panel->setFixedWidth(qRound(pt(kOneDriveViewsCardWidth)));
     auto* shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setColor(kShadow);
     shadow->setBlurRadius(pt(24));
     shadow->setOffset(0, pt(18));
     m_panel->setGraphicsEffect(shadow);
     auto* column = new QVBoxLayout(m_panel);
-    const int padding = qRound(pt(kCardPadding));
+    const int padding = qRound(pt(kOneDriveViewsCardPadding));
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(qRound(pt(kCardSpacing)));
 
@@ -378,7 +378,7 @@ void OneDriveCard::place()
     const int width = m_panel->width();
     const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
     m_panel->resize(width, height);
-    m_panel->move(m_button.right() + 1 - m_panel->width(), m_button.bottom() + 1 + qRound(pt(kCardGap)));
+    m_panel->move(m_button.right() + 1 - m_panel->width(), m_button.bottom() + 1 + qRound(pt(kOneDriveViewsCardGap)));
 }
 
 QString OneDriveCard::heading() const

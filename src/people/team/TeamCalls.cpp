@@ -1,15 +1,9 @@
 #include "people/team/TeamCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace minutes {
-
-namespace {
-QString seg(const QString& id)
-{
-    return ApiPath::segment(id);
-}
-} // namespace
 
 QString teamActivityPath(TeamPeriod period)
 {
@@ -38,20 +32,20 @@ QCoro::Task<void> inviteTeamMember(MinutesAPI& api, const QString& email, const 
 }
 QCoro::Task<void> setMemberAccess(MinutesAPI& api, const QString& memberId, const QString& access)
 {
-    return api.sendWithoutReply("PATCH", "billing/team/members/" + seg(memberId),
+    return api.sendWithoutReply("PATCH", "billing/team/members/" + ApiPath::segment(memberId),
                                 MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
 }
 QCoro::Task<void> removeMember(MinutesAPI& api, const QString& memberId)
 {
-    return api.sendWithoutReply("DELETE", "billing/team/members/" + seg(memberId));
+    return api.sendWithoutReply("DELETE", "billing/team/members/" + ApiPath::segment(memberId));
 }
 QCoro::Task<void> resendInvite(MinutesAPI& api, const QString& inviteId)
 {
-    return api.sendWithoutReply("POST", "billing/team/invites/" + seg(inviteId) + "/resend");
+    return api.sendWithoutReply("POST", "billing/team/invites/" + ApiPath::segment(inviteId) + "/resend");
 }
 QCoro::Task<void> withdrawInvite(MinutesAPI& api, const QString& inviteId)
 {
-    return api.sendWithoutReply("DELETE", "billing/team/invites/" + seg(inviteId));
+    return api.sendWithoutReply("DELETE", "billing/team/invites/" + ApiPath::segment(inviteId));
 }
 QCoro::Task<void> leaveTeam(MinutesAPI& api)
 {

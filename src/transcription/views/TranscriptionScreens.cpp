@@ -40,19 +40,19 @@ TranscriptionSnapshot failed(const QString& message, bool cancelling)
     return shown;
 }
 
-const QSize kPage(1100, 720);
+const QSize kTranscriptionScreensPage(1100, 720);
 
 } // namespace
 
-BOARDLYN_SCREEN("transcription-uploading", [] { return page(snapshot(NativeTranscriptionState::uploading(0.42))); }, kPage)
+BOARDLYN_SCREEN("transcription-uploading", [] { return page(snapshot(NativeTranscriptionState::uploading(0.42))); }, kTranscriptionScreensPage)
 BOARDLYN_SCREEN("transcription-transcribing",
-                [] { return page(snapshot(NativeTranscriptionState::of(Kind::Transcribing))); }, kPage)
+                [] { return page(snapshot(NativeTranscriptionState::of(Kind::Transcribing))); }, kTranscriptionScreensPage)
 BOARDLYN_SCREEN("transcription-speakers",
-                [] { return page(snapshot(NativeTranscriptionState::of(Kind::IdentifyingSpeakers))); }, kPage)
+                [] { return page(snapshot(NativeTranscriptionState::of(Kind::IdentifyingSpeakers))); }, kTranscriptionScreensPage)
 BOARDLYN_SCREEN("transcription-cancelling",
-                [] { return page(snapshot(NativeTranscriptionState::of(Kind::Cancelling))); }, kPage)
+                [] { return page(snapshot(NativeTranscriptionState::of(Kind::Cancelling))); }, kTranscriptionScreensPage)
 BOARDLYN_SCREEN("transcription-failed",
                 [] { return page(failed(QStringLiteral("The audio upload failed (HTTP 403). Please try again."), false)); },
-                kPage)
+                kTranscriptionScreensPage)
 BOARDLYN_SCREEN("transcription-cancel-refused",
-                [] { return page(failed(QStringLiteral("Server error (500)."), true)); }, kPage)
+                [] { return page(failed(QStringLiteral("Server error (500)."), true)); }, kTranscriptionScreensPage)

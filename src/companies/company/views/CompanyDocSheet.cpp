@@ -17,7 +17,7 @@
 
 namespace {
 constexpr qreal kErrorSize = 13;
-constexpr qreal kTextSize = 14;
+constexpr qreal kCompanyDocSheetTextSize = 14;
 constexpr qreal kNoteSize = 12;
 const QColor kNoteColor = Palette::placeholder; // hints and source notes of the company screens
 } // namespace
@@ -35,7 +35,7 @@ CompanyDocSheet::CompanyDocSheet(Document document, PelmarAPI& api, FilePanels& 
     addContent(m_error);
 
     // Selectable, so a part of the document can be copied too; shown as plain text whatever it holds.
-    auto* text = plainLabel(m_document.text, Fonts::figtree(kTextSize), Palette::ink, this);
+    auto* text = plainLabel(m_document.text, Fonts::figtree(kCompanyDocSheetTextSize), Palette::ink, this);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setObjectName(QStringLiteral("documentText"));

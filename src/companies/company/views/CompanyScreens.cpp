@@ -35,7 +35,7 @@ struct CompanyWorld {
     }
 };
 
-CompanyWorld& world()
+CompanyWorld& companyWorld()
 {
     return *new CompanyWorld; // lives as long as the screen tool
 }
@@ -49,19 +49,19 @@ void waitForRecord(DeskCompanyPage* page)
 } // namespace
 
 BOARDLYN_SCREEN("company-page-overview", [] {
-    CompanyWorld& w = world();
+    CompanyWorld& w = companyWorld();
     auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"));
     waitForRecord(page);
     return page;
 }, QSize(1280, 1180))
 BOARDLYN_SCREEN("company-page-clear", [] {
-    CompanyWorld& w = world();
+    CompanyWorld& w = companyWorld();
     auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-001"));
     waitForRecord(page);
     return page;
 }, QSize(1280, 1000))
 BOARDLYN_SCREEN("company-doc-sheet", [] {
-    CompanyWorld& w = world();
+    CompanyWorld& w = companyWorld();
     CompanyDocSheet::Document document{
         QStringLiteral("Standing report \u2014 Northwind Trading Ltd"),
         QStringLiteral("CLIENT STANDING REPORT\n\nNorthwind Trading Ltd (RC 1000000)\n\nStanding: in good standing. "

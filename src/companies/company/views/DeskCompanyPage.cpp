@@ -35,7 +35,7 @@ constexpr qreal kBottom = 64;
 constexpr qreal kNameSize = 28;
 constexpr qreal kNameTracking = -0.84;
 constexpr qreal kLineSize = 13.5;
-constexpr qreal kTextSize = 13;
+constexpr qreal kDeskCompanyPageTextSize = 13;
 constexpr qreal kLoadingHeight = 80;
 constexpr qreal kLoadingRadius = 14;
 constexpr qreal kInactiveSize = 11;
@@ -156,19 +156,20 @@ void DeskCompanyPage::rebuildTop()
     m_tabs.clear();
     if (!m_model->detail()) {
         if (m_model->missing())
-            layout->addWidget(kitWrapped(QStringLiteral("This company could not be found."), Fonts::figtree(kTextSize),
+            layout->addWidget(kitWrapped(QStringLiteral("This company could not be found."), Fonts::figtree(kDeskCompanyPageTextSize),
                                          Palette::muted, 0, top));
         else
             layout->addWidget(new LoadingBlock(top));
     } else {
         layout->addWidget(buildHeader());
         if (!m_model->notice().isEmpty()) {
-            auto* text = kitWrapped(m_model->notice(), Fonts::figtree(kTextSize), kNoticeText, 0);
+            auto* text = kitWrapped(m_model->notice(), Fonts::figtree(kDeskCompanyPageTextSize), kNoticeText, 0);
             text->setObjectName(QStringLiteral("noticeLine"));
             layout->addWidget(new TintedBox(text, kNoticeFill, 10, QMargins(12, 10, 12, 10), top));
         }
         if (!m_model->error().isEmpty()) {
-            auto* error = kitWrapped(m_model->error(), Fonts::figtree(kTextSize), Palette::danger, 0, top);
+            auto* error = kitWrapped(m_model->error(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::danger, 0,
+                                     top);
             error->setObjectName(QStringLiteral("errorLine"));
             layout->addWidget(error);
         }
@@ -343,7 +344,7 @@ void DeskCompanyPage::askToDelete()
         return;
     auto* sheet = new PmSheet(QStringLiteral("Delete %1 and its whole record?").arg(m_model->detail()->company.name));
     sheet->setObjectName(QStringLiteral("deleteCompanySheet"));
-    sheet->addContent(kitWrapped(QStringLiteral("This cannot be undone."), Fonts::figtree(kTextSize), Palette::muted, 0));
+    sheet->addContent(kitWrapped(QStringLiteral("This cannot be undone."), Fonts::figtree(kDeskCompanyPageTextSize), Palette::muted, 0));
     QHBoxLayout* footer = sheet->footer();
     footer->addStretch(1);
     auto* cancel = new PmButton(QStringLiteral("Cancel"));

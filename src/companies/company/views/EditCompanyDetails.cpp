@@ -20,7 +20,7 @@
 
 namespace {
 constexpr qreal kHeadingSize = 13.5;
-constexpr qreal kNoteSize = 13;
+constexpr qreal kEditCompanyDetailsNoteSize = 13;
 
 const QList<QPair<QString, QString>>& sectorOptions()
 {
@@ -86,7 +86,7 @@ EditCompanyDetails::EditCompanyDetails(PelmarFacts facts, PelmarJurisdictions& j
 {
     setObjectName(QStringLiteral("editCompanyDetails"));
     m_form = company::initialDetailsForm(m_facts, m_jurisdictions.countryCode(m_facts));
-    m_error = kitWrapped(QString(), Fonts::figtree(kNoteSize), Palette::danger, 0, this);
+    m_error = kitWrapped(QString(), Fonts::figtree(kEditCompanyDetailsNoteSize), Palette::danger, 0, this);
     m_error->setObjectName(QStringLiteral("editError"));
     m_error->hide();
     addContent(m_error);
@@ -196,7 +196,7 @@ void EditCompanyDetails::build()
         column->addWidget(kitWrapped(QStringLiteral("Name, %1 and %2 status come from the register \u2014 use \u201CCheck "
                                                     "%2\u201D to update them.")
                                          .arg(book->number.label, book->registry),
-                                     Fonts::figtree(kNoteSize), Palette::muted, 0));
+                                     Fonts::figtree(kEditCompanyDetailsNoteSize), Palette::muted, 0));
     } else {
         column->addWidget(new PmField(book ? book->number.label : QStringLiteral("Registration number"),
                                       textInput(QStringLiteral("rc_number"), book ? book->number.placeholder : QString())));
@@ -239,7 +239,7 @@ void EditCompanyDetails::build()
         stack->addWidget(kitLine(QStringLiteral("Public interest score"), Fonts::figtree(kHeadingSize, QFont::DemiBold), Palette::ink));
         stack->addWidget(kitWrapped(QStringLiteral("Decides whether the financial statements are audited or independently "
                                                    "reviewed."),
-                                    Fonts::figtree(kNoteSize), Palette::muted));
+                                    Fonts::figtree(kEditCompanyDetailsNoteSize), Palette::muted));
         column->addWidget(head);
         column->addWidget(twoUp(new PmField(QStringLiteral("Third-party liabilities (R)"),
                                             textInput(QStringLiteral("third_party_liabilities"))),

@@ -104,7 +104,7 @@ private:
     QLineEdit* m_field;
 };
 
-void clearLayout(QLayout* layout)
+void retireLayoutItems(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -482,7 +482,7 @@ void GetMinutesDialog::refreshSources()
 
 void GetMinutesDialog::refreshLayoutCard()
 {
-    clearLayout(m_layoutHolder->layout());
+    retireLayoutItems(m_layoutHolder->layout());
     m_layoutCard = nullptr;
     m_templateChange = m_letterheadButton = nullptr;
     const std::optional<LayoutResult> r = m_form->resolved();
@@ -550,14 +550,14 @@ void GetMinutesDialog::refreshLayoutCard()
 
 void GetMinutesDialog::refreshBrief()
 {
-    clearLayout(m_briefChips->layout());
+    retireLayoutItems(m_briefChips->layout());
     for (const QString& line : m_form->brief()) {
         auto* chip = new InstructionChip(line);
         connect(chip, &InstructionChip::removeClicked, this, [this, line] { m_form->removeInstruction(line); });
         m_briefChips->layout()->addWidget(chip);
     }
     m_briefChips->setVisible(!m_form->brief().isEmpty());
-    clearLayout(m_suggestions->layout());
+    retireLayoutItems(m_suggestions->layout());
     PillStyle suggestion;
     suggestion.fill = Palette::white;
     suggestion.border = Palette::lineStrong;

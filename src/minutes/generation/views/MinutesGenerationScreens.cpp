@@ -61,20 +61,15 @@ struct MinutesWorld : Screens::PanelledDemo {
     }
 };
 
-MinutesWorld& world()
+MinutesWorld& minutesWorld()
 {
     static MinutesWorld* made = new MinutesWorld; // lives as long as the screen tool
     return *made;
 }
 
-QWidget* onBackdrop(QWidget* dialog)
-{
-    return Screens::onBackdrop(dialog, Palette::fill, 24);
-}
-
 QWidget* getMinutes(bool combined)
 {
-    MinutesWorld& w = world();
+    MinutesWorld& w = minutesWorld();
     MeetingMinutes* minutes = w.meeting();
     if (combined) {
         QList<NativeTranscriptHistoryItem> saved;
@@ -96,12 +91,12 @@ QWidget* getMinutes(bool combined)
         dialog->form().setFormat(QStringLiteral("Board Meeting Template"));
     }
     Screens::settle([&] { return dialog->layoutCard() != nullptr; }, "the layout card");
-    return onBackdrop(dialog);
+    return Screens::onBackdrop(dialog, Palette::fill, 24);
 }
 
 QWidget* addTranscript()
 {
-    MinutesWorld& w = world();
+    MinutesWorld& w = minutesWorld();
     MeetingMinutes* minutes = w.meeting();
     auto* view = new AddTranscriptView(w.services->history(), *minutes, w.clock);
     minutes->setParent(view);
@@ -116,12 +111,12 @@ QWidget* addTranscript()
     options.onBack = [] {};
     auto* frame = new DSDialog(QStringLiteral("Add a transcript"), options);
     frame->setContent(view);
-    return onBackdrop(frame);
+    return Screens::onBackdrop(frame, Palette::fill, 24);
 }
 
 QWidget* writing()
 {
-    MinutesWorld& w = world();
+    MinutesWorld& w = minutesWorld();
     MeetingMinutes* minutes = w.meeting();
     auto* view = new MinutesProgressView(minutes->session());
     minutes->setParent(view);

@@ -38,11 +38,6 @@ QLabel* markerTip()
     return label;
 }
 
-LineButtonStyle plain(std::optional<DSIconName> icon = std::nullopt)
-{
-    return LineButtonStyle{icon, false, false, 40, 15};
-}
-
 // The letterhead row's thumbnail: the header drawn small, or "MINUTES" when there is none.
 class LetterheadThumb : public QWidget {
 public:
@@ -167,11 +162,12 @@ void LayoutStepsView::buildTemplate(QVBoxLayout* column)
     }
     column->addLayout(list);
     auto* uploadRow = new QHBoxLayout;
-    LineButton* upload = addButton(uploadRow, QStringLiteral("Upload a Word template"), plain(DSIconName::upload));
+    LineButton* upload = addButton(uploadRow, QStringLiteral("Upload a Word template"),
+                                   plainLineStyle(DSIconName::upload));
     uploadRow->addStretch(1);
     column->addLayout(uploadRow);
     auto* foot = new DialogFoot;
-    auto* cancel = new LineButton(QStringLiteral("Cancel"), plain());
+    auto* cancel = new LineButton(QStringLiteral("Cancel"), plainLineStyle());
     auto* use = new LineButton(QStringLiteral("Use this template"), LineButtonStyle{std::nullopt, true, false, 40, 15});
     m_buttons << cancel << use;
     foot->addButton(cancel);
@@ -199,8 +195,8 @@ void LayoutStepsView::buildLetterhead(QVBoxLayout* column)
     column->addLayout(list);
     auto* adds = new QHBoxLayout;
     adds->setSpacing(10);
-    LineButton* upload = addButton(adds, QStringLiteral("Upload a letterhead"), plain(DSIconName::upload));
-    LineButton* type = addButton(adds, QStringLiteral("Type your details"), plain(DSIconName::edit));
+    LineButton* upload = addButton(adds, QStringLiteral("Upload a letterhead"), plainLineStyle(DSIconName::upload));
+    LineButton* type = addButton(adds, QStringLiteral("Type your details"), plainLineStyle(DSIconName::edit));
     adds->addStretch(1);
     column->addLayout(adds);
     KitText* error = errorLine();
@@ -272,7 +268,7 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
     }
     column->addLayout(tips);
     auto* foot = new DialogFoot;
-    auto* back = new LineButton(QStringLiteral("Back"), plain());
+    auto* back = new LineButton(QStringLiteral("Back"), plainLineStyle());
     m_buttons << back;
     foot->addButton(back);
     column->addWidget(foot);

@@ -28,10 +28,6 @@
 namespace {
 const QColor cardOn{0xF5, 0xF9, 0xFF}; // the chosen built-in card
 
-LineButtonStyle plain(std::optional<DSIconName> icon = std::nullopt)
-{
-    return LineButtonStyle{icon, false, false, 40, 15};
-}
 LineButtonStyle navy(std::optional<DSIconName> icon = std::nullopt)
 {
     return LineButtonStyle{icon, true, false, 40, 15};
@@ -322,7 +318,7 @@ void TemplatesPage::rebuild()
     } else {
         summaryRow->addStretch(1);
     }
-    m_letterhead = new LineButton(none ? QStringLiteral("Add letterhead") : QStringLiteral("Change"), plain());
+    m_letterhead = new LineButton(none ? QStringLiteral("Add letterhead") : QStringLiteral("Change"), plainLineStyle());
     connect(m_letterhead, &LineButton::clicked, this, [this] {
         if (m_onLetterhead)
             m_onLetterhead();
@@ -464,7 +460,7 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
     side->addStretch(1);
     top->addLayout(side, 1);
     column->addLayout(top);
-    auto* cancel = new LineButton(QStringLiteral("Cancel"), plain());
+    auto* cancel = new LineButton(QStringLiteral("Cancel"), plainLineStyle());
     m_save = new LineButton(QStringLiteral("Save"), navy());
     column->addWidget(new DialogFoot({cancel, m_save}));
 
@@ -569,10 +565,10 @@ void LetterheadPage::rebuild()
         actions->setSpacing(10);
         LineButton* change = addButton(actions, source == QLatin1String("uploaded") ? QStringLiteral("Replace")
                                                                                      : QStringLiteral("Edit"),
-                                       plain());
+                                       plainLineStyle());
         connect(change, &LineButton::clicked, this,
                 source == QLatin1String("uploaded") ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
-        LineButton* remove = addButton(actions, QStringLiteral("Remove"), plain());
+        LineButton* remove = addButton(actions, QStringLiteral("Remove"), plainLineStyle());
         const QString what = source == QLatin1String("uploaded")
                                  ? QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(layout->letterhead.name.value_or(QStringLiteral("uploaded file")))
                                  : QStringLiteral("Remove your typed letterhead? Your details stay in your profile.");
@@ -621,7 +617,7 @@ void LetterheadPage::rebuild()
             inner->addWidget(kitWrapped(option.body, Fonts::figtree(13), Palette::muted));
             inner->addStretch(1);
             LineButton* b = addButton(inner, option.button,
-                                      option.navy ? navy(DSIconName::upload) : plain(), Qt::AlignLeft);
+                                      option.navy ? navy(DSIconName::upload) : plainLineStyle(), Qt::AlignLeft);
             connect(b, &LineButton::clicked, this, option.navy ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
             options->addWidget(card, 1);
         }
@@ -655,7 +651,8 @@ void LetterheadPage::rebuild()
                                                             : QStringLiteral("Header used"),
                                   Fonts::figtree(13), Palette::muted));
             row->addLayout(texts, 1);
-            LineButton* swap = addButton(row, QStringLiteral("Type your details instead"), plain(DSIconName::edit));
+            LineButton* swap = addButton(row, QStringLiteral("Type your details instead"),
+                                         plainLineStyle(DSIconName::edit));
             connect(swap, &LineButton::clicked, this, &LetterheadPage::openTyped);
             column->addWidget(fileRow);
         } else {
@@ -673,7 +670,8 @@ void LetterheadPage::rebuild()
             }
             if (source == QLatin1String("typed")) {
                 auto* linkRow = new QHBoxLayout;
-                LineButton* swap = addButton(linkRow, QStringLiteral("Upload a letterhead file instead"), plain(DSIconName::upload));
+                LineButton* swap = addButton(linkRow, QStringLiteral("Upload a letterhead file instead"),
+                                             plainLineStyle(DSIconName::upload));
                 connect(swap, &LineButton::clicked, this, &LetterheadPage::openAdd);
                 linkRow->addStretch(1);
                 rows->addLayout(linkRow);

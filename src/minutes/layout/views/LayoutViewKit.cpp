@@ -26,7 +26,7 @@
 namespace {
 const QColor radioIdle{0xB9, 0xC3, 0xD0}; // radio mark and dashed drop border at rest
 const QColor rowOn{0xF5, 0xF9, 0xFF};     // a selected row's fill
-const QColor notice{0xFE, 0xF3, 0xE2};    // the "you have your own letterhead" notice
+const QColor noticeFill{0xFE, 0xF3, 0xE2};    // the "you have your own letterhead" notice
 
 QCoro::Task<void> chooseFile(QPointer<FileDrop> drop, FilePanels& panels, QString title, QStringList filters)
 {
@@ -42,6 +42,11 @@ const QStringList wordFilters{QStringLiteral("Word documents (*.docx)")};
 const QStringList letterheadFilters{QStringLiteral("Letterheads (*.docx *.pdf *.png *.jpg *.jpeg)")};
 const QStringList logoFilters{QStringLiteral("Images (*.png *.jpg *.jpeg)")};
 } // namespace LayoutTexts
+
+LineButtonStyle plainLineStyle(std::optional<DSIconName> icon)
+{
+    return LineButtonStyle{icon, false, false, 40, 15};
+}
 
 // ---- FillBox ----
 
@@ -297,7 +302,7 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
     for (const QString& finding : templateFindings(look))
         side->addWidget(foundLine(finding));
     if (ownHead) {
-        auto* box = new FillBox(notice, 14);
+        auto* box = new FillBox(noticeFill, 14);
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(16, 14, 16, 14);
         boxLayout->setSpacing(3);

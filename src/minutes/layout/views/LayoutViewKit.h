@@ -1,5 +1,6 @@
 #pragma once
 #include "minutes/layout/LayoutRecords.h"
+#include "ui/LineButton.h"
 #include "ui/PlainPress.h"
 
 #include <QWidget>
@@ -30,6 +31,9 @@ struct LayoutViewContext {
     FilePanels& panels;
     DeskDialogs& dialogs;
 };
+
+// The layout pages\' plain outlined button, 40 points high.
+LineButtonStyle plainLineStyle(std::optional<DSIconName> icon = std::nullopt);
 
 // A plain rounded fill behind a group of widgets (sample pages, notices).
 class FillBox : public QWidget {

@@ -41,7 +41,7 @@ struct LayoutWorld : Screens::PanelledDemo {
     }
 };
 
-LayoutWorld& world()
+LayoutWorld& layoutWorld()
 {
     return *new LayoutWorld; // lives as long as the screen tool
 }
@@ -104,7 +104,7 @@ MinutesLayoutData layout(bool templates, const QString& letterhead)
 
 QWidget* templatesPage(std::optional<MinutesLayoutData> data)
 {
-    LayoutWorld& w = world();
+    LayoutWorld& w = layoutWorld();
     if (data)
         w.services->minutesLayout().setLayout(*data);
     return new TemplatesPage(w.context(), {}, {});
@@ -112,7 +112,7 @@ QWidget* templatesPage(std::optional<MinutesLayoutData> data)
 
 QWidget* letterheadPage(const QString& source)
 {
-    LayoutWorld& w = world();
+    LayoutWorld& w = layoutWorld();
     w.services->minutesLayout().setLayout(layout(true, source));
     auto* page = new LetterheadPage(w.context(), {});
     if (source == QLatin1String("typed"))
@@ -120,19 +120,13 @@ QWidget* letterheadPage(const QString& source)
     return page;
 }
 
-// A dialog on the dimmed canvas, as the presenter shows it.
-QWidget* onBackdrop(QWidget* dialog)
-{
-    return Screens::onBackdrop(dialog, Palette::fill, 24);
-}
-
 QWidget* layoutDialog(LayoutStep start, LayoutStep step, bool templates = true)
 {
-    LayoutWorld& w = world();
+    LayoutWorld& w = layoutWorld();
     w.services->minutesLayout().setLayout(layout(templates, QStringLiteral("uploaded")));
     auto* dialog = new LayoutDialog(w.context(), start, LayoutPick{}, QStringLiteral("Board Meeting Template"), {});
     dialog->steps().setStep(step);
-    QWidget* host = onBackdrop(dialog);
+    QWidget* host = Screens::onBackdrop(dialog, Palette::fill, 24);
     if (auto* form = dialog->findChild<TypedDetailsForm*>()) {
         host->show(); // the form loads when first shown
         Screens::settleOn(&form->model(), &TypedDetails::changed, "the typed details");
@@ -190,7 +184,7 @@ QWidget* templateCheck()
     options.width = 760;
     auto* frame = new DSDialog(QStringLiteral("Check your template"), options);
     frame->setContent(new TemplateCheck(QStringLiteral("/tmp/board-minutes_2024.docx"), look, firmHead(), nullptr));
-    return onBackdrop(frame);
+    return Screens::onBackdrop(frame, Palette::fill, 24);
 }
 
 QWidget* letterheadCheck()
@@ -199,7 +193,7 @@ QWidget* letterheadCheck()
     options.width = 640;
     auto* frame = new DSDialog(QStringLiteral("Add a letterhead"), options);
     frame->setContent(new LetterheadCheck(firmHead(), true, std::nullopt, nullptr));
-    return onBackdrop(frame);
+    return Screens::onBackdrop(frame, Palette::fill, 24);
 }
 
 } // namespace

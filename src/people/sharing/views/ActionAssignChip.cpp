@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kDash(0xB9, 0xC3, 0xD0);
+const QColor kActionAssignChipDash(0xB9, 0xC3, 0xD0);
 
 struct ChipLook {
     QColor fill;
@@ -51,7 +51,7 @@ protected:
         painter.setBrush(m_look.fill);
         painter.drawRoundedRect(shape, radius, radius);
         if (m_look.dashed) {
-            QPen dash(kDash, 1);
+            QPen dash(kActionAssignChipDash, 1);
             dash.setDashPattern({3, 2});
             painter.setPen(dash);
             painter.setBrush(Qt::NoBrush);
