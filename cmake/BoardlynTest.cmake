@@ -8,6 +8,12 @@ include(CheckLinkerFlag)
 # The test programs are large with their debug information, and gold links them in about two thirds of GNU ld's time.
 check_linker_flag(CXX "-fuse-ld=gold" BOARDLYN_LINK_GOLD)
 
+# Test code keeps line tables only (-g1): backtraces still name files and lines, and it compiles and links about a
+# quarter faster. A Debug build gives full debug information for stepping through a test.
+function(boardlyn_test_debug_info target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 function(boardlyn_add_test area)
   cmake_parse_arguments(T "UI;WEBVIEW" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if((T_UI OR T_WEBVIEW) AND BOARDLYN_CORE_ONLY)
@@ -27,13 +33,16 @@ function(boardlyn_add_test area)
   if(BOARDLYN_LINK_GOLD)
     target_link_options(${target} PRIVATE -fuse-ld=gold)
   endif()
-  # Each test target builds its own header: Qt's test module and the data folder define macros that differ per
-  # target, and a header made under other definitions would be refused.
-  if(T_UI OR T_WEBVIEW)
-    boardlyn_pch(${target} test-${area} ${BOARDLYN_PCH_CORE} ${BOARDLYN_PCH_WIDGETS} ${BOARDLYN_PCH_TEST})
-  else()
-    boardlyn_pch(${target} test-${area} ${BOARDLYN_PCH_CORE} ${BOARDLYN_PCH_TEST})
+  # Compiled in batches, a test folder is one or two files: building a precompiled header of its own (the test
+  # module's macros differ per target, so none can be shared) would cost more than it saves.
+  if(NOT BOARDLYN_UNITY)
+    if(T_UI OR T_WEBVIEW)
+      boardlyn_pch(${target} test-${area} ${BOARDLYN_PCH_CORE} ${BOARDLYN_PCH_WIDGETS} ${BOARDLYN_PCH_TEST})
+    else()
+      boardlyn_pch(${target} test-${area} ${BOARDLYN_PCH_CORE} ${BOARDLYN_PCH_TEST})
+    endif()
   endif()
+  boardlyn_test_debug_info(${target})
   target_compile_definitions(${target} PRIVATE BOARDLYN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   add_test(NAME ${area} COMMAND ${target})
   set(env "TZ=UTC" "QTEST_DISABLE_STACK_DUMP=1" ${T_ENVIRONMENT})
