@@ -105,3 +105,15 @@ QCoro::Task<PelmarJSON> deletePack(PelmarAPI& api, const QString& packId);
 QCoro::Task<PelmarJSON> setReminders(PelmarAPI& api, const QString& resolutionId, bool on);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::SignedRecordOut)
+BOARDLYN_JSON_EXTERN(pelmar::OrderBody)
+BOARDLYN_JSON_EXTERN(pelmar::FromMeetingBody)
+BOARDLYN_JSON_EXTERN(pelmar::ItemBody)
+BOARDLYN_JSON_EXTERN(pelmar::CommentBody)
+BOARDLYN_JSON_EXTERN(pelmar::OutcomeBody)
+BOARDLYN_JSON_EXTERN(pelmar::ResolutionBody)
+BOARDLYN_JSON_EXTERN(pelmar::ActionBody)
+BOARDLYN_JSON_EXTERN(pelmar::NewPackBody)
+BOARDLYN_JSON_EXTERN(pelmar::PackBody)

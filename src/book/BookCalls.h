@@ -39,3 +39,13 @@ QCoro::Task<AlertsOut> setAlert(PelmarAPI& api, const QString& setting, bool val
 QCoro::Task<AlertTestOut> testAlert(PelmarAPI& api);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::TeamMember)
+BOARDLYN_JSON_EXTERN(pelmar::TeamOut)
+BOARDLYN_JSON_EXTERN(pelmar::InviteOut)
+BOARDLYN_JSON_EXTERN(pelmar::RemovedOut)
+BOARDLYN_JSON_EXTERN(pelmar::AlertsOut)
+BOARDLYN_JSON_EXTERN(pelmar::AlertTestOut)
+BOARDLYN_JSON_EXTERN(pelmar::InviteBody)
+BOARDLYN_JSON_EXTERN(pelmar::AssignBody)

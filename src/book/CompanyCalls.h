@@ -62,3 +62,15 @@ QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, 
 QCoro::Task<PelmarJSON> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::ReportOut)
+BOARDLYN_JSON_EXTERN(pelmar::InfoRequestsOut)
+BOARDLYN_JSON_EXTERN(pelmar::RefreshOut)
+BOARDLYN_JSON_EXTERN(pelmar::InfoRequestDone)
+BOARDLYN_JSON_EXTERN(pelmar::EmailedOut)
+BOARDLYN_JSON_EXTERN(pelmar::NewCompanyBody)
+BOARDLYN_JSON_EXTERN(pelmar::FactsBody)
+BOARDLYN_JSON_EXTERN(pelmar::AskDetailsBody)
+BOARDLYN_JSON_EXTERN(pelmar::FilingBody)
+BOARDLYN_JSON_EXTERN(pelmar::MarkFiledBody)

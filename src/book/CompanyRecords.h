@@ -125,3 +125,14 @@ struct PelmarAttentionResponse {
 
     BOARDLYN_JSON_FIELDS(PelmarAttentionResponse, items)
 };
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(PelmarExposure)
+BOARDLYN_JSON_EXTERN(PelmarStandingReason)
+BOARDLYN_JSON_EXTERN(PelmarMissingFact)
+BOARDLYN_JSON_EXTERN(PelmarStanding)
+BOARDLYN_JSON_EXTERN(PelmarDeadline)
+BOARDLYN_JSON_EXTERN(PelmarCompany)
+BOARDLYN_JSON_EXTERN(PelmarCompaniesResponse)
+BOARDLYN_JSON_EXTERN(PelmarAttentionItem)
+BOARDLYN_JSON_EXTERN(PelmarAttentionResponse)

@@ -160,3 +160,16 @@ struct PelmarJurisdictionsResponse {
                           json::field("default", &PelmarJurisdictionsResponse::defaultCode)};
     }
 };
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::Number)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::Portal)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::CompanyType)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::Notice)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::Documents)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::FieldText)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::FilingKind)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::Register)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction::Board)
+BOARDLYN_JSON_EXTERN(PelmarJurisdiction)
+BOARDLYN_JSON_EXTERN(PelmarJurisdictionsResponse)

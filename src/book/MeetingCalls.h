@@ -33,3 +33,10 @@ QCoro::Task<PelmarApprovalPreview> approvalPreview(PelmarAPI& api, const QString
 QCoro::Task<PelmarJSON> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::ExtractOut)
+BOARDLYN_JSON_EXTERN(pelmar::MeetingBody)
+BOARDLYN_JSON_EXTERN(pelmar::NoticeSentBody)
+BOARDLYN_JSON_EXTERN(pelmar::MinutesBody)
+BOARDLYN_JSON_EXTERN(pelmar::ApproveBody)

@@ -42,3 +42,11 @@ QCoro::Task<PelmarJSON> setChargeDate(PelmarAPI& api, const QString& chargeId, C
 QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::CertificateOut)
+BOARDLYN_JSON_EXTERN(pelmar::PersonBody)
+BOARDLYN_JSON_EXTERN(pelmar::CeaseBody)
+BOARDLYN_JSON_EXTERN(pelmar::TransferBody)
+BOARDLYN_JSON_EXTERN(pelmar::ChargeBody)
+BOARDLYN_JSON_EXTERN(pelmar::OnBody)

@@ -22,3 +22,7 @@ QCoro::Task<PelmarJSON> copyPolicyToLibrary(PelmarAPI& api, const QString& polic
 QCoro::Task<PelmarJSON> deletePolicy(PelmarAPI& api, const QString& policyId);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::PolicyOut)
+BOARDLYN_JSON_EXTERN(pelmar::DraftPolicyBody)

@@ -15,3 +15,6 @@ QCoro::Task<PracticeOut> uploadLogo(PelmarAPI& api, MultipartFile file);
 QCoro::Task<PracticeOut> deleteLogo(PelmarAPI& api);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::PracticeOut)

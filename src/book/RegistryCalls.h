@@ -51,3 +51,15 @@ QCoro::Task<ImportOut> importCompanies(PelmarAPI& api, ImportBody body);
 QCoro::Task<ChecklistOut> incorporationChecklist(PelmarAPI& api, IncorporationBody body);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::FindOut)
+BOARDLYN_JSON_EXTERN(pelmar::ImportOut)
+BOARDLYN_JSON_EXTERN(pelmar::ImportPreviewOut)
+BOARDLYN_JSON_EXTERN(pelmar::ChecklistOut)
+BOARDLYN_JSON_EXTERN(pelmar::SearchBody)
+BOARDLYN_JSON_EXTERN(pelmar::LookupBody)
+BOARDLYN_JSON_EXTERN(pelmar::FromRegistryBody)
+BOARDLYN_JSON_EXTERN(pelmar::KeepBody)
+BOARDLYN_JSON_EXTERN(pelmar::ImportBody)
+BOARDLYN_JSON_EXTERN(pelmar::IncorporationBody)

@@ -27,3 +27,9 @@ QCoro::Task<SurveyOut> setSurveyStatus(PelmarAPI& api, const QString& surveyId, 
 QCoro::Task<PelmarJSON> deleteSurvey(PelmarAPI& api, const QString& surveyId);
 
 } // namespace pelmar
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(pelmar::SurveysOut)
+BOARDLYN_JSON_EXTERN(pelmar::SurveyTemplatesOut)
+BOARDLYN_JSON_EXTERN(pelmar::SurveyOut)
+BOARDLYN_JSON_EXTERN(pelmar::SurveyBody)

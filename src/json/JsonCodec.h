@@ -258,39 +258,13 @@ T decodeMember(const QJsonValue& v, const DecodeOptions& o)
 
 } // namespace detail
 
-// Records
+// Records. decode() and encode() are defined below the class, not inline, so a record's header can declare
+// `extern template struct json::Codec<Record>;` (BOARDLYN_JSON_EXTERN) and have one file instantiate them
+// (BOARDLYN_JSON_INSTANTIATE) instead of every file that reads the record.
 template<Record T>
 struct Codec<T> {
-    static T decode(const QJsonValue& v, const DecodeOptions& o)
-    {
-        if (!v.isObject())
-            detail::throwWrongType("object", v);
-        const QJsonObject obj = v.toObject();
-        constexpr auto fields = T::jsonFields();
-        constexpr std::size_t n = std::tuple_size_v<decltype(fields)>;
-        const detail::RecordKeys& keys = detail::recordKeys<T>();
-        std::array<QJsonValue, n> values;
-        std::array<const QString*, n> found{};
-        detail::locate(obj, keys, o, values.data(), found.data());
-        T record{};
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (decodeOne(record, std::get<I>(fields), values[I], *found[I], o), ...);
-        }(std::make_index_sequence<n>{});
-        return record;
-    }
-
-    static QJsonValue encode(const T& record, const EncodeOptions& o)
-    {
-        const detail::RecordKeys& keys = detail::recordKeys<T>();
-        QJsonObject obj;
-        std::apply(
-            [&](const auto&... f) {
-                int i = 0;
-                (encodeOne(obj, record, f, keys.fields[i++], o), ...);
-            },
-            T::jsonFields());
-        return obj;
-    }
+    static T decode(const QJsonValue& v, const DecodeOptions& o);
+    static QJsonValue encode(const T& record, const EncodeOptions& o);
 
 private:
     template<class F>
@@ -328,6 +302,39 @@ private:
         }
     }
 };
+
+template<Record T>
+T Codec<T>::decode(const QJsonValue& v, const DecodeOptions& o)
+{
+    if (!v.isObject())
+        detail::throwWrongType("object", v);
+    const QJsonObject obj = v.toObject();
+    constexpr auto fields = T::jsonFields();
+    constexpr std::size_t n = std::tuple_size_v<decltype(fields)>;
+    const detail::RecordKeys& keys = detail::recordKeys<T>();
+    std::array<QJsonValue, n> values;
+    std::array<const QString*, n> found{};
+    detail::locate(obj, keys, o, values.data(), found.data());
+    T record{};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (decodeOne(record, std::get<I>(fields), values[I], *found[I], o), ...);
+    }(std::make_index_sequence<n>{});
+    return record;
+}
+
+template<Record T>
+QJsonValue Codec<T>::encode(const T& record, const EncodeOptions& o)
+{
+    const detail::RecordKeys& keys = detail::recordKeys<T>();
+    QJsonObject obj;
+    std::apply(
+        [&](const auto&... f) {
+            int i = 0;
+            (encodeOne(obj, record, f, keys.fields[i++], o), ...);
+        },
+        T::jsonFields());
+    return obj;
+}
 
 template<>
 struct Codec<QString> {
@@ -557,6 +564,11 @@ T decode(const QJsonValue& value, const DecodeOptions& options)
 }
 
 } // namespace json
+
+// At global scope after a record's declaration: files that read or write the record call its coder instead of
+// compiling their own copy; exactly one file of the program says BOARDLYN_JSON_INSTANTIATE for it.
+#define BOARDLYN_JSON_EXTERN(Type) extern template struct ::json::Codec<Type>;
+#define BOARDLYN_JSON_INSTANTIATE(Type) template struct ::json::Codec<Type>;
 
 #ifndef Q_MOC_RUN
 // Macro plumbing for BOARDLYN_JSON_FIELDS (the usual __VA_OPT__ for-each; up to 256 fields).

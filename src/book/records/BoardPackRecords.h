@@ -214,3 +214,20 @@ struct BoardPortalMember {
     BOARDLYN_JSON_FIELDS(BoardPortalMember, personId, name, role, code, invite)
 };
 BOARDLYN_RECORD_HASH(BoardPortalMember)
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(BoardPackRow)
+BOARDLYN_JSON_EXTERN(BoardPacksResponse)
+BOARDLYN_JSON_EXTERN(BoardItem)
+BOARDLYN_JSON_EXTERN(BoardDoc)
+BOARDLYN_JSON_EXTERN(BoardComment)
+BOARDLYN_JSON_EXTERN(BoardReader)
+BOARDLYN_JSON_EXTERN(BoardRsvp)
+BOARDLYN_JSON_EXTERN(BoardDeclaration)
+BOARDLYN_JSON_EXTERN(BoardTally)
+BOARDLYN_JSON_EXTERN(BoardVote)
+BOARDLYN_JSON_EXTERN(BoardResolution)
+BOARDLYN_JSON_EXTERN(BoardAction)
+BOARDLYN_JSON_EXTERN(BoardPackDetail)
+BOARDLYN_JSON_EXTERN(BoardPackResponse)
+BOARDLYN_JSON_EXTERN(BoardPortalMember)

@@ -105,3 +105,12 @@ struct PelmarCompanyResponse {
 
     BOARDLYN_JSON_FIELDS(PelmarCompanyResponse, company)
 };
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(PelmarMeeting)
+BOARDLYN_JSON_EXTERN(PelmarFiling)
+BOARDLYN_JSON_EXTERN(PelmarEvent)
+BOARDLYN_JSON_EXTERN(PelmarZA::Fee)
+BOARDLYN_JSON_EXTERN(PelmarZA)
+BOARDLYN_JSON_EXTERN(PelmarCompanyDetail)
+BOARDLYN_JSON_EXTERN(PelmarCompanyResponse)

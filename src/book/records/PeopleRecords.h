@@ -168,3 +168,18 @@ struct PelmarPolicy {
     BOARDLYN_JSON_FIELDS(PelmarPolicy, id, kind, title, status, content, instruments, adoptedOn)
 };
 BOARDLYN_RECORD_HASH(PelmarPolicy)
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(PelmarPerson)
+BOARDLYN_JSON_EXTERN(PelmarPersonIn)
+BOARDLYN_JSON_EXTERN(PelmarRegister)
+BOARDLYN_JSON_EXTERN(PelmarCharge)
+BOARDLYN_JSON_EXTERN(PelmarChargeRegister)
+BOARDLYN_JSON_EXTERN(PelmarRegisters)
+BOARDLYN_JSON_EXTERN(PelmarObligation)
+BOARDLYN_JSON_EXTERN(PelmarObligations)
+BOARDLYN_JSON_EXTERN(PelmarInstrument)
+BOARDLYN_JSON_EXTERN(PelmarPolicyKind)
+BOARDLYN_JSON_EXTERN(PelmarSector)
+BOARDLYN_JSON_EXTERN(PelmarPolicyCatalog)
+BOARDLYN_JSON_EXTERN(PelmarPolicy)

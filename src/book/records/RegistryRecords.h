@@ -149,3 +149,17 @@ struct PelmarAlertSettings {
     BOARDLYN_JSON_FIELDS(PelmarAlertSettings, email, push, weekly)
 };
 BOARDLYN_RECORD_HASH(PelmarAlertSettings)
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(PelmarRegistryHit)
+BOARDLYN_JSON_EXTERN(PelmarRegistryRecord)
+BOARDLYN_JSON_EXTERN(PelmarStandingCheck)
+BOARDLYN_JSON_EXTERN(PelmarEffect)
+BOARDLYN_JSON_EXTERN(PelmarApprovalPreview)
+BOARDLYN_JSON_EXTERN(PelmarInfoRequest)
+BOARDLYN_JSON_EXTERN(PelmarBookMember)
+BOARDLYN_JSON_EXTERN(PelmarOpenBook)
+BOARDLYN_JSON_EXTERN(PelmarBooksResponse)
+BOARDLYN_JSON_EXTERN(PelmarImportRow)
+BOARDLYN_JSON_EXTERN(PelmarPractice)
+BOARDLYN_JSON_EXTERN(PelmarAlertSettings)

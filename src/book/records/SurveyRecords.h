@@ -84,3 +84,11 @@ struct BoardSurveyTemplate {
     BOARDLYN_JSON_FIELDS(BoardSurveyTemplate, key, title, intro, anonymous, questions)
 };
 BOARDLYN_RECORD_HASH(BoardSurveyTemplate)
+
+// Coded in one file of the program instead of in every file that reads them.
+BOARDLYN_JSON_EXTERN(BoardQuestion)
+BOARDLYN_JSON_EXTERN(BoardSurveyResults::Answer)
+BOARDLYN_JSON_EXTERN(BoardSurveyResults::Question)
+BOARDLYN_JSON_EXTERN(BoardSurveyResults)
+BOARDLYN_JSON_EXTERN(BoardSurvey)
+BOARDLYN_JSON_EXTERN(BoardSurveyTemplate)
