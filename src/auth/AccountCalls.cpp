@@ -1,5 +1,7 @@
 #include "auth/AccountCalls.h"
 
+#include "net/HttpMethod.h"
+
 namespace minutes {
 
 QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
@@ -8,12 +10,12 @@ QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
 }
 QCoro::Task<DisplayNameOut> setDisplayName(MinutesAPI& api, const QString& name)
 {
-    return api.send<DisplayNameOut>("PATCH", QStringLiteral("me/name"),
+    return api.send<DisplayNameOut>(HttpMethod::Patch, QStringLiteral("me/name"),
                                     MinutesAPI::JsonBody{{QStringLiteral("displayName"), QJsonValue(name.trimmed())}});
 }
 QCoro::Task<void> deleteAccount(MinutesAPI& api)
 {
-    return api.sendWithoutReply("DELETE", QStringLiteral("me"));
+    return api.sendWithoutReply(HttpMethod::Delete, QStringLiteral("me"));
 }
 
 } // namespace minutes

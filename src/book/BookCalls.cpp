@@ -2,6 +2,7 @@
 
 #include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
@@ -16,15 +17,15 @@ QCoro::Task<TeamOut> team(PelmarAPI& api)
 }
 QCoro::Task<InviteOut> inviteToBook(PelmarAPI& api, InviteBody body)
 {
-    return api.send<InviteOut>(QByteArrayLiteral("POST"), QStringLiteral("/books/members"), std::move(body));
+    return api.send<InviteOut>(HttpMethod::Post, QStringLiteral("/books/members"), std::move(body));
 }
 QCoro::Task<RemovedOut> removeBookMember(PelmarAPI& api, const QString& memberId)
 {
-    return api.send<RemovedOut>(QByteArrayLiteral("DELETE"), "/books/members/" + ApiPath::segment(memberId));
+    return api.send<RemovedOut>(HttpMethod::Delete, "/books/members/" + ApiPath::segment(memberId));
 }
 QCoro::Task<> assignCompany(PelmarAPI& api, AssignBody body)
 {
-    return sendAcknowledged(api, QByteArrayLiteral("POST"), QStringLiteral("/books/assign"), std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, QStringLiteral("/books/assign"), std::move(body));
 }
 
 // ---- Alerts ----
@@ -34,12 +35,12 @@ QCoro::Task<std::optional<AlertsOut>> alertSettings(PelmarAPI& api)
 }
 QCoro::Task<AlertsOut> setAlert(PelmarAPI& api, const QString& setting, bool value)
 {
-    return api.send<AlertsOut>(QByteArrayLiteral("PATCH"), QStringLiteral("/pelmar/alerts/settings"),
+    return api.send<AlertsOut>(HttpMethod::Patch, QStringLiteral("/pelmar/alerts/settings"),
                                QMap<QString, bool>{{setting, value}});
 }
 QCoro::Task<AlertTestOut> testAlert(PelmarAPI& api)
 {
-    return api.send<AlertTestOut>(QByteArrayLiteral("POST"), QStringLiteral("/pelmar/alerts/test"));
+    return api.send<AlertTestOut>(HttpMethod::Post, QStringLiteral("/pelmar/alerts/test"));
 }
 
 } // namespace pelmar

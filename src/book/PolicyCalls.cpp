@@ -1,6 +1,7 @@
 #include "book/PolicyCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
@@ -17,26 +18,26 @@ QCoro::Task<std::optional<PelmarPolicyCatalog>> policyCatalog(PelmarAPI& api, co
 }
 QCoro::Task<PolicyOut> draftPolicy(PelmarAPI& api, const QString& companyId, DraftPolicyBody body)
 {
-    return api.send<PolicyOut>(QByteArrayLiteral("POST"), "/pelmar/companies/" + ApiPath::segment(companyId) + "/policies",
+    return api.send<PolicyOut>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/policies",
                                std::move(body));
 }
 QCoro::Task<PolicyOut> updatePolicyText(PelmarAPI& api, const QString& policyId, const QString& content)
 {
-    return api.send<PolicyOut>(QByteArrayLiteral("PATCH"), policyPath(policyId),
+    return api.send<PolicyOut>(HttpMethod::Patch, policyPath(policyId),
                                QMap<QString, QString>{{QStringLiteral("content"), content}});
 }
 QCoro::Task<PolicyOut> adoptPolicy(PelmarAPI& api, const QString& policyId, const QString& adoptedOn)
 {
-    return api.send<PolicyOut>(QByteArrayLiteral("POST"), policyPath(policyId) + "/adopt",
+    return api.send<PolicyOut>(HttpMethod::Post, policyPath(policyId) + "/adopt",
                                QMap<QString, QString>{{QStringLiteral("adopted_on"), adoptedOn}});
 }
 QCoro::Task<PelmarJSON> copyPolicyToLibrary(PelmarAPI& api, const QString& policyId)
 {
-    return api.send<PelmarJSON>(QByteArrayLiteral("POST"), policyPath(policyId) + "/to-library");
+    return api.send<PelmarJSON>(HttpMethod::Post, policyPath(policyId) + "/to-library");
 }
 QCoro::Task<PelmarJSON> deletePolicy(PelmarAPI& api, const QString& policyId)
 {
-    return api.send<PelmarJSON>(QByteArrayLiteral("DELETE"), policyPath(policyId));
+    return api.send<PelmarJSON>(HttpMethod::Delete, policyPath(policyId));
 }
 
 } // namespace pelmar

@@ -1,5 +1,7 @@
 #include "book/PracticeCalls.h"
 
+#include "net/HttpMethod.h"
+
 namespace pelmar {
 
 QCoro::Task<std::optional<PracticeOut>> letterheadPractice(PelmarAPI& api)
@@ -12,15 +14,15 @@ QCoro::Task<PracticeOut> practiceProfile(PelmarAPI& api)
 }
 QCoro::Task<PracticeOut> savePracticeProfile(PelmarAPI& api, PelmarPractice practice)
 {
-    return api.send<PracticeOut>(QByteArrayLiteral("PUT"), QStringLiteral("/practice/profile"), std::move(practice));
+    return api.send<PracticeOut>(HttpMethod::Put, QStringLiteral("/practice/profile"), std::move(practice));
 }
 QCoro::Task<PracticeOut> uploadLogo(PelmarAPI& api, MultipartFile file)
 {
-    return api.upload<PracticeOut>(QStringLiteral("/practice/logo"), QByteArrayLiteral("PUT"), std::move(file));
+    return api.upload<PracticeOut>(QStringLiteral("/practice/logo"), HttpMethod::Put, std::move(file));
 }
 QCoro::Task<PracticeOut> deleteLogo(PelmarAPI& api)
 {
-    return api.send<PracticeOut>(QByteArrayLiteral("DELETE"), QStringLiteral("/practice/logo"));
+    return api.send<PracticeOut>(HttpMethod::Delete, QStringLiteral("/practice/logo"));
 }
 
 } // namespace pelmar

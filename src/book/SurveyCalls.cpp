@@ -1,6 +1,7 @@
 #include "book/SurveyCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace pelmar {
 
@@ -29,20 +30,20 @@ QCoro::Task<SurveyOut> boardSurvey(PelmarAPI& api, const QString& surveyId)
 }
 QCoro::Task<SurveyOut> newSurvey(PelmarAPI& api, const QString& companyId, SurveyBody body)
 {
-    return api.send<SurveyOut>(QByteArrayLiteral("POST"), companySurveysPath(companyId), std::move(body));
+    return api.send<SurveyOut>(HttpMethod::Post, companySurveysPath(companyId), std::move(body));
 }
 QCoro::Task<SurveyOut> updateSurvey(PelmarAPI& api, const QString& surveyId, SurveyBody body)
 {
-    return api.send<SurveyOut>(QByteArrayLiteral("PATCH"), surveyPath(surveyId), std::move(body));
+    return api.send<SurveyOut>(HttpMethod::Patch, surveyPath(surveyId), std::move(body));
 }
 QCoro::Task<SurveyOut> setSurveyStatus(PelmarAPI& api, const QString& surveyId, const QString& status)
 {
-    return api.send<SurveyOut>(QByteArrayLiteral("POST"),
+    return api.send<SurveyOut>(HttpMethod::Post,
                                surveyPath(surveyId) + "/status?status=" + ApiPath::queryValue(status));
 }
 QCoro::Task<PelmarJSON> deleteSurvey(PelmarAPI& api, const QString& surveyId)
 {
-    return api.send<PelmarJSON>(QByteArrayLiteral("DELETE"), surveyPath(surveyId));
+    return api.send<PelmarJSON>(HttpMethod::Delete, surveyPath(surveyId));
 }
 
 } // namespace pelmar

@@ -1,6 +1,7 @@
 #include "library/HistoryCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 namespace minutes {
 
@@ -30,11 +31,12 @@ QCoro::Task<std::optional<HistoryPage>> historyNextPage(MinutesAPI& api, History
 
 QCoro::Task<void> deleteMeeting(MinutesAPI& api, const QString& meetingId)
 {
-    return api.sendWithoutReply("DELETE", "history/" + ApiPath::segment(meetingId));
+    return api.sendWithoutReply(HttpMethod::Delete, "history/" + ApiPath::segment(meetingId));
 }
 QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked)
 {
-    return api.sendWithoutReply(locked ? "POST" : "DELETE", "history/" + ApiPath::segment(meetingId) + "/lock");
+    return api.sendWithoutReply(locked ? HttpMethod::Post : HttpMethod::Delete,
+                                "history/" + ApiPath::segment(meetingId) + "/lock");
 }
 
 } // namespace minutes

@@ -56,7 +56,8 @@ QCoro::Task<void> HistoryPdfExport::run(HistoryRow row, QPointer<HistoryList> li
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return;
-    QFuture<QString> writing = QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes, kExportFailed); });
+    QFuture<QString> writing =
+        QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes, kExportFailed); });
     const QString failure = co_await writing;
     if (!failure.isEmpty()) {
         fail(failure);

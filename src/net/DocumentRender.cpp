@@ -103,7 +103,8 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
     }
 
     const QString target = *path;
-    QFuture<QString> writing = QtConcurrent::run([target, bytes] { return saveWholeFile(target, bytes, DocumentRender::fallbackError); });
+    QFuture<QString> writing =
+        QtConcurrent::run([target, bytes] { return saveWholeFile(target, bytes, DocumentRender::fallbackError); });
     const QString failure = co_await writing;
     if (!self || !m_generation.isCurrent(generation))
         co_return;

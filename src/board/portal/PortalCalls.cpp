@@ -22,7 +22,7 @@ QCoro::Task<DeskPortalResponse> createPortal(PelmarAPI& api, const QString& comp
 }
 QCoro::Task<DeskPortalResponse> setPortalEnabled(PelmarAPI& api, const QString& companyId, bool enabled)
 {
-    return api.send<DeskPortalResponse>(QByteArrayLiteral("PATCH"), portalPath(companyId), PortalBody{enabled});
+    return api.send<DeskPortalResponse>(HttpMethod::Patch, portalPath(companyId), PortalBody{enabled});
 }
 QCoro::Task<DeskPortalResponse> changeGuestCode(PelmarAPI& api, const QString& companyId, ChangeCodeBody body)
 {

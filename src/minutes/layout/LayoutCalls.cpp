@@ -1,6 +1,7 @@
 #include "minutes/layout/LayoutCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 #include "platform/LogCategories.h"
 
 #include <QCoro/QCoroFuture>
@@ -34,25 +35,26 @@ QCoro::Task<std::optional<Resolved>> saveLayoutChoice(MinutesAPI& api, const QSt
     MinutesAPI::JsonBody body;
     body.insert(QStringLiteral("templateRef"), templateRef ? std::optional<QJsonValue>(text(*templateRef)) : std::nullopt);
     body.insert(QStringLiteral("letterhead"), letterhead ? std::optional<QJsonValue>(text(*letterhead)) : std::nullopt);
-    return api.send<std::optional<Resolved>>("PUT", "minutes/choice/" + ApiPath::segment(transcriptId), std::move(body));
+    return api.send<std::optional<Resolved>>(HttpMethod::Put, "minutes/choice/" + ApiPath::segment(transcriptId),
+                                             std::move(body));
 }
 QCoro::Task<MinutesLayoutData> chooseBuiltinStyle(MinutesAPI& api, const QString& builtin)
 {
-    return api.send<MinutesLayoutData>("PUT", QStringLiteral("minutes/settings"),
+    return api.send<MinutesLayoutData>(HttpMethod::Put, QStringLiteral("minutes/settings"),
                                        MinutesAPI::JsonBody{{QStringLiteral("builtin"), text(builtin)}});
 }
 QCoro::Task<MinutesLayoutData> setLetterheadMode(MinutesAPI& api, const QString& mode)
 {
-    return api.send<MinutesLayoutData>("PUT", QStringLiteral("minutes/settings"),
+    return api.send<MinutesLayoutData>(HttpMethod::Put, QStringLiteral("minutes/settings"),
                                        MinutesAPI::JsonBody{{QStringLiteral("letterheadMode"), text(mode)}});
 }
 QCoro::Task<MinutesLayoutData> deleteLetterhead(MinutesAPI& api)
 {
-    return api.send<MinutesLayoutData>("DELETE", QStringLiteral("minutes/letterhead"));
+    return api.send<MinutesLayoutData>(HttpMethod::Delete, QStringLiteral("minutes/letterhead"));
 }
 QCoro::Task<std::optional<MinutesLayoutData>> deleteLetterheadIfAny(MinutesAPI& api)
 {
-    return api.send<std::optional<MinutesLayoutData>>("DELETE", QStringLiteral("minutes/letterhead"));
+    return api.send<std::optional<MinutesLayoutData>>(HttpMethod::Delete, QStringLiteral("minutes/letterhead"));
 }
 
 // ---- Uploads ----
@@ -92,21 +94,24 @@ QCoro::Task<TemplateOut> uploadTemplate(MinutesAPI& api, QString filePath, QStri
     MinutesAPI::Fields fields{{QStringLiteral("name"), name},
                               {QStringLiteral("meetingKind"), meetingKind},
                               {QStringLiteral("isDefault"), ApiPath::flag(isDefault)}};
-    return sendFile<TemplateOut>(api, "POST", QStringLiteral("minutes/templates"), std::move(filePath), std::move(fields));
+    return sendFile<TemplateOut>(api, HttpMethod::Post, QStringLiteral("minutes/templates"), std::move(filePath),
+                                 std::move(fields));
 }
 QCoro::Task<TemplateLookOut> inspectTemplate(MinutesAPI& api, QString filePath)
 {
-    return sendFile<TemplateLookOut>(api, "POST", QStringLiteral("minutes/templates/inspect"), std::move(filePath));
+    return sendFile<TemplateLookOut>(api, HttpMethod::Post, QStringLiteral("minutes/templates/inspect"),
+                                     std::move(filePath));
 }
 QCoro::Task<MinutesLayoutData> uploadLetterhead(MinutesAPI& api, QString filePath, bool footer)
 {
     MinutesAPI::Fields fields{{QStringLiteral("footer"), ApiPath::flag(footer)}};
-    return sendFile<MinutesLayoutData>(api, "PUT", QStringLiteral("minutes/letterhead"), std::move(filePath),
+    return sendFile<MinutesLayoutData>(api, HttpMethod::Put, QStringLiteral("minutes/letterhead"), std::move(filePath),
                                        std::move(fields));
 }
 QCoro::Task<LetterheadViewOut> inspectLetterhead(MinutesAPI& api, QString filePath)
 {
-    return sendFile<LetterheadViewOut>(api, "POST", QStringLiteral("minutes/letterhead/inspect"), std::move(filePath));
+    return sendFile<LetterheadViewOut>(api, HttpMethod::Post, QStringLiteral("minutes/letterhead/inspect"),
+                                       std::move(filePath));
 }
 
 // ---- Quiet forms ----
@@ -138,12 +143,12 @@ QCoro::Task<void> saveChoice(MinutesAPI& api, QString transcriptId, LayoutPick p
 // ---- Replies dropped ----
 QCoro::Task<void> deleteTemplate(MinutesAPI& api, const QString& templateId)
 {
-    return api.sendWithoutReply("DELETE", "minutes/templates/" + ApiPath::segment(templateId));
+    return api.sendWithoutReply(HttpMethod::Delete, "minutes/templates/" + ApiPath::segment(templateId));
 }
 QCoro::Task<void> updateTemplate(MinutesAPI& api, const QString& templateId, const QString& name,
                                  const QString& meetingKind, bool isDefault)
 {
-    return api.sendWithoutReply("PATCH", "minutes/templates/" + ApiPath::segment(templateId),
+    return api.sendWithoutReply(HttpMethod::Patch, "minutes/templates/" + ApiPath::segment(templateId),
                                 MinutesAPI::JsonBody{{QStringLiteral("name"), text(name.trimmed())},
                                                      {QStringLiteral("meetingKind"), text(meetingKind)},
                                                      {QStringLiteral("isDefault"), QJsonValue(isDefault)}});

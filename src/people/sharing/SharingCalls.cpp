@@ -1,6 +1,7 @@
 #include "people/sharing/SharingCalls.h"
 
 #include "net/ApiPath.h"
+#include "net/HttpMethod.h"
 
 #include <QJsonArray>
 
@@ -26,13 +27,13 @@ QCoro::Task<std::optional<MeetingPeopleData>> meetingPeople(MinutesAPI& api, con
 QCoro::Task<MeetingPeopleData> setPersonAccess(MinutesAPI& api, const QString& meetingId, const QString& shareId,
                                                const QString& access)
 {
-    return api.send<MeetingPeopleData>("PATCH", meetingPeoplePath(meetingId) + u'/' + ApiPath::segment(shareId),
+    return api.send<MeetingPeopleData>(HttpMethod::Patch, meetingPeoplePath(meetingId) + u'/' + ApiPath::segment(shareId),
                                        MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
 }
 QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meetingId, const QList<QString>& userIds,
                                             const QString& access, const QString& note)
 {
-    return api.send<MeetingPeopleData>("POST", meetingPeoplePath(meetingId),
+    return api.send<MeetingPeopleData>(HttpMethod::Post, meetingPeoplePath(meetingId),
                                        MinutesAPI::JsonBody{{QStringLiteral("userIds"), QJsonArray::fromStringList(userIds)},
                                                             {QStringLiteral("access"), QJsonValue(access)},
                                                             {QStringLiteral("note"), QJsonValue(note)}});
@@ -42,7 +43,7 @@ QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, boo
     MinutesAPI::JsonBody body{{QStringLiteral("done"), QJsonValue(done)}};
     if (!note.isEmpty())
         body.insert(QStringLiteral("note"), QJsonValue(note));
-    return api.sendWithoutReply("POST", "actions/assigned/" + ApiPath::segment(actionId), std::move(body));
+    return api.sendWithoutReply(HttpMethod::Post, "actions/assigned/" + ApiPath::segment(actionId), std::move(body));
 }
 
 } // namespace minutes

@@ -26,30 +26,30 @@ QCoro::Task<std::optional<TeamActivityData>> teamActivity(MinutesAPI& api, TeamP
 
 QCoro::Task<void> inviteTeamMember(MinutesAPI& api, const QString& email, const QString& access)
 {
-    return api.sendWithoutReply("POST", QStringLiteral("billing/team/invite"),
+    return api.sendWithoutReply(HttpMethod::Post, QStringLiteral("billing/team/invite"),
                                 MinutesAPI::JsonBody{{QStringLiteral("email"), QJsonValue(email)},
                                                      {QStringLiteral("access"), QJsonValue(access)}});
 }
 QCoro::Task<void> setMemberAccess(MinutesAPI& api, const QString& memberId, const QString& access)
 {
-    return api.sendWithoutReply("PATCH", "billing/team/members/" + ApiPath::segment(memberId),
+    return api.sendWithoutReply(HttpMethod::Patch, "billing/team/members/" + ApiPath::segment(memberId),
                                 MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
 }
 QCoro::Task<void> removeMember(MinutesAPI& api, const QString& memberId)
 {
-    return api.sendWithoutReply("DELETE", "billing/team/members/" + ApiPath::segment(memberId));
+    return api.sendWithoutReply(HttpMethod::Delete, "billing/team/members/" + ApiPath::segment(memberId));
 }
 QCoro::Task<void> resendInvite(MinutesAPI& api, const QString& inviteId)
 {
-    return api.sendWithoutReply("POST", "billing/team/invites/" + ApiPath::segment(inviteId) + "/resend");
+    return api.sendWithoutReply(HttpMethod::Post, "billing/team/invites/" + ApiPath::segment(inviteId) + "/resend");
 }
 QCoro::Task<void> withdrawInvite(MinutesAPI& api, const QString& inviteId)
 {
-    return api.sendWithoutReply("DELETE", "billing/team/invites/" + ApiPath::segment(inviteId));
+    return api.sendWithoutReply(HttpMethod::Delete, "billing/team/invites/" + ApiPath::segment(inviteId));
 }
 QCoro::Task<void> leaveTeam(MinutesAPI& api)
 {
-    return api.sendWithoutReply("POST", QStringLiteral("billing/team/leave"));
+    return api.sendWithoutReply(HttpMethod::Post, QStringLiteral("billing/team/leave"));
 }
 
 } // namespace minutes

@@ -32,7 +32,7 @@ struct LayoutViewContext {
     DeskDialogs& dialogs;
 };
 
-// The layout pages\' plain outlined button, 40 points high.
+// The layout pages' plain outlined button, 40 points high.
 LineButtonStyle plainLineStyle(std::optional<DSIconName> icon = std::nullopt);
 
 // A plain rounded fill behind a group of widgets (sample pages, notices).
