@@ -258,49 +258,51 @@ T decodeMember(const QJsonValue& v, const DecodeOptions& o)
 
 } // namespace detail
 
+namespace detail {
+
+// One member read or written, compiled once per member type for the whole program instead of inline in every
+// record's coder: the records' coders stay a short list of calls, quick to compile and small.
+template<class M>
+[[gnu::noinline]] void decodeField(M& member, const QJsonValue& v, const QString& key, const DecodeOptions& o)
+{
+    try {
+        member = decodeMember<M>(v, o);
+    } catch (Error& e) {
+        e.prependKey(key);
+        throw;
+    }
+}
+
+template<class M>
+[[gnu::noinline]] void encodeField(QJsonObject& obj, const M& value, const FieldKeys& k, Absent absent,
+                                   const EncodeOptions& o)
+{
+    const QString& key = o.keys == KeyStyle::SnakeCase ? k.snake : k.name;
+    if constexpr (IsOptional<M>::value) {
+        if (!value) {
+            const bool writeNull = absent == Absent::Null || (absent == Absent::ByPolicy && o.absent == NullPolicy::WriteNull);
+            if (writeNull)
+                obj.insert(key, QJsonValue(QJsonValue::Null));
+            return;
+        }
+    }
+    try {
+        obj.insert(key, Codec<M>::encode(value, o));
+    } catch (Error& e) {
+        e.prependKey(key);
+        throw;
+    }
+}
+
+} // namespace detail
+
 // Records. decode() and encode() are defined below the class, not inline, so a record's header can declare
 // `extern template struct json::Codec<Record>;` (BOARDLYN_JSON_EXTERN) and have one file instantiate them
 // (BOARDLYN_JSON_INSTANTIATE) instead of every file that reads the record.
 template<Record T>
 struct Codec<T> {
-    static T decode(const QJsonValue& v, const DecodeOptions& o);
-    static QJsonValue encode(const T& record, const EncodeOptions& o);
-
-private:
-    template<class F>
-    static void decodeOne(T& record, const F& f, const QJsonValue& v, const QString& key, const DecodeOptions& o)
-    {
-        try {
-            record.*(f.member) = detail::decodeMember<typename F::Member>(v, o);
-        } catch (Error& e) {
-            e.prependKey(key);
-            throw;
-        }
-    }
-
-    template<class F>
-    static void encodeOne(QJsonObject& obj, const T& record, const F& f, const detail::FieldKeys& k,
-                          const EncodeOptions& o)
-    {
-        using M = typename F::Member;
-        const QString& key = o.keys == KeyStyle::SnakeCase ? k.snake : k.name;
-        const M& value = record.*(f.member);
-        if constexpr (detail::IsOptional<M>::value) {
-            if (!value) {
-                const bool writeNull =
-                    f.absent == Absent::Null || (f.absent == Absent::ByPolicy && o.absent == NullPolicy::WriteNull);
-                if (writeNull)
-                    obj.insert(key, QJsonValue(QJsonValue::Null));
-                return;
-            }
-        }
-        try {
-            obj.insert(key, Codec<M>::encode(value, o));
-        } catch (Error& e) {
-            e.prependKey(key);
-            throw;
-        }
-    }
+    [[gnu::noinline]] static T decode(const QJsonValue& v, const DecodeOptions& o);
+    [[gnu::noinline]] static QJsonValue encode(const T& record, const EncodeOptions& o);
 };
 
 template<Record T>
@@ -317,7 +319,7 @@ T Codec<T>::decode(const QJsonValue& v, const DecodeOptions& o)
     detail::locate(obj, keys, o, values.data(), found.data());
     T record{};
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (decodeOne(record, std::get<I>(fields), values[I], *found[I], o), ...);
+        (detail::decodeField(record.*(std::get<I>(fields).member), values[I], *found[I], o), ...);
     }(std::make_index_sequence<n>{});
     return record;
 }
@@ -330,7 +332,7 @@ QJsonValue Codec<T>::encode(const T& record, const EncodeOptions& o)
     std::apply(
         [&](const auto&... f) {
             int i = 0;
-            (encodeOne(obj, record, f, keys.fields[i++], o), ...);
+            (detail::encodeField(obj, record.*(f.member), keys.fields[i++], f.absent, o), ...);
         },
         T::jsonFields());
     return obj;
@@ -437,9 +439,10 @@ struct ListCodec {
         if (!v.isArray())
             throwWrongType("array", v);
         const QJsonArray arr = v.toArray();
-        L list;
         const qsizetype n = arr.size();
-        list.reserve(n);
+        // Sized up front and filled in place: no growth paths of the list are compiled for each element type.
+        L list(n);
+        U* out = list.data();
         for (qsizetype i = 0; i < n; ++i) {
             try {
                 const QJsonValue item = arr.at(i);
@@ -447,7 +450,7 @@ struct ListCodec {
                     if (item.isNull())
                         throwNull();
                 }
-                list.push_back(Codec<U>::decode(item, o));
+                out[i] = Codec<U>::decode(item, o);
             } catch (Error& e) {
                 e.prependIndex(i);
                 throw;

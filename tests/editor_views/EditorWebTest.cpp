@@ -35,7 +35,7 @@ struct Rig : NetFixture {
     NativeHistoryService history{network, server.baseUrl(), tokens, events};
     std::unique_ptr<MinutesWord> word;
 
-    explicit Rig(const QString& pages = QStringLiteral(BOARDLYN_TEST_DATA_DIR "/page")) : engine(pages)
+    explicit Rig(const QString& pages = testDataDir() + QStringLiteral("/page")) : engine(pages)
     {
         standin::installEditorRoutes(server);
         standin::installLibraryRoutes(server);

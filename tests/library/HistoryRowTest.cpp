@@ -86,7 +86,7 @@ private slots:
         QVERIFY(!loose.minutes);
         QVERIFY(!NativeHistoryService::parseList(R"({"items": []})").hasMore);
 
-        for (const QByteArray bad : {QByteArray(R"({"items": {}})"), QByteArray(R"({"items": ["x"]})"),
+        for (const QByteArray& bad : {QByteArray(R"({"items": {}})"), QByteArray(R"({"items": ["x"]})"),
                                      QByteArray("[]"), QByteArray("not json")}) {
             try {
                 NativeHistoryService::parseList(bad);

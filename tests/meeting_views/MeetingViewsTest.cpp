@@ -194,7 +194,7 @@ private Q_SLOTS:
     void transcriptChips()
     {
         NativeTranscriptionResult result = MeetingRig::result();
-        for (const QString& speaker : {"C", "D"}) {
+        for (const QString& speaker : {QStringLiteral("C"), QStringLiteral("D")}) {
             NativeTranscriptSegment segment;
             segment.speaker = speaker;
             segment.timestamp = QStringLiteral("00:02:00");

@@ -8,7 +8,7 @@
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(BOARDLYN_TEST_DATA_DIR "/") + name);
+    QFile file(testDataDir() + QLatin1Char('/') + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(file.fileName()));
     return file.readAll();

@@ -98,7 +98,8 @@ private:
     bool m_had;
 };
 
-// Reads a fixture file from the test folder's data/ directory.
+// The test folder's data/ directory, and a fixture file read from it.
+QString testDataDir();
 QByteArray fixture(const QString& name);
 
 // Writes `bytes` to `name` inside `dir` and returns the file's path.

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::newRow("abc") << "abc" << "YWJj";
         QTest::newRow("padding stays") << "ab" << "YWI=";
-        QTest::newRow("slash") << "??>" << "Pz8-";
+        QTest::newRow("slash") << "?\?>" << "Pz8-";
         QTest::newRow("underscore") << "???" << "Pz8_";
     }
     void ownerFolderNames()

@@ -6,6 +6,7 @@
 #include "routes/Routes.h"
 #include "transcription/FileTranscriptionSession.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -37,7 +38,7 @@ struct CrashRun {
 
     void launch(const QStringList& options = {})
     {
-        driver.start(QStringLiteral(BOARDLYN_CRASH_DRIVER),
+        driver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/transcription-crash-driver"),
                      options + QStringList{net.server.baseUrl().toString(), root, settings, QStringLiteral("ann")}
                          + paths);
     }

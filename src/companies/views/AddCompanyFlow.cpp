@@ -134,11 +134,6 @@ public:
     }
 };
 
-QString defaultQuestionLabel(const DetailsStepModel& step, const QString& key)
-{
-    return step.questionLabel(key);
-}
-
 } // namespace
 
 AddCompanyFlow::AddCompanyFlow(AppServices& services, std::function<void(const QString&)> onAdded, QWidget* parent)
