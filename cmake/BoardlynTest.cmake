@@ -8,16 +8,9 @@ include(CheckLinkerFlag)
 # The test programs are large with their debug information, and gold links them in about two thirds of GNU ld's time.
 check_linker_flag(CXX "-fuse-ld=gold" BOARDLYN_LINK_GOLD)
 
-# Test code keeps line tables only (-g1): backtraces still name files and lines, and it compiles and links about a
-# quarter faster. A Debug build gives full debug information for stepping through a test.
-function(boardlyn_test_debug_info target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-endfunction()
-
-# Test programs and their helpers only drive the code under test, which keeps its optimisation: -Og compiles them
-# about a third faster than -O2.
+# Tests, their helpers and the screenshot tool only drive the code under them, which keeps its optimisation: -Og
+# compiles them about a third faster than -O2.
 function(boardlyn_test_code target)
-  boardlyn_test_debug_info(${target})
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
 endfunction()
 
