@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using State = TranscriptionUploadState;
+using UploadState = TranscriptionUploadState;
 Q_DECLARE_METATYPE(TranscriptionUploadState)
 
 class UploadRecordsTest : public QObject {
@@ -19,7 +19,7 @@ private Q_SLOTS:
         MemoryPreferences prefs;
         FakeClock clock;
         TranscriptionUploadRecords records(prefs, clock);
-        QCOMPARE(records.state(QStringLiteral("j")), State::missing());
+        QCOMPARE(records.state(QStringLiteral("j")), UploadState::missing());
     }
 
     // The stored form: seconds since 2001 UTC, upper-case generation, message only when there is one.
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QCOMPARE(stored.value("message").toString(), QStringLiteral("Nope."));
         TranscriptionUploadRecords reread(prefs, clock);
         QCOMPARE(reread.record("j1"), records.record("j1"));
-        QCOMPARE(reread.state("j1"), State::failed(QStringLiteral("Nope.")));
+        QCOMPARE(reread.state("j1"), UploadState::failed(QStringLiteral("Nope.")));
     }
 
     void storedValuesAndTheirStates_data()
@@ -51,18 +51,18 @@ private Q_SLOTS:
         QTest::addColumn<TranscriptionUploadState>("state");
         const QByteArray head = "{\"j\":{\"taskID\":-1,\"generation\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"filename\":\"a\",";
         QTest::newRow("failed without message") << head + "\"outcome\":\"failed\",\"progress\":0.5,\"updated\":3}}"
-                                                << State::failed("The audio upload failed. Please try again.");
+                                                << UploadState::failed("The audio upload failed. Please try again.");
         QTest::newRow("unknown outcome") << head + "\"outcome\":\"paused\",\"progress\":0.5,\"updated\":3}}"
-                                         << State::missing();
+                                         << UploadState::missing();
         QTest::newRow("succeeded") << head + "\"outcome\":\"succeeded\",\"progress\":1,\"updated\":3}}"
-                                   << State::succeeded();
+                                   << UploadState::succeeded();
         QTest::newRow("forgotten") << head + "\"outcome\":\"forgotten\",\"progress\":0,\"updated\":3}}"
-                                   << State::missing();
+                                   << UploadState::missing();
         // A running record is one whose upload died with its process: the workflow uploads again.
         QTest::newRow("left running") << head + "\"outcome\":\"running\",\"progress\":1.3,\"updated\":3}}"
-                                      << State::failed("The upload was interrupted.");
-        QTest::newRow("missing member") << head + "\"outcome\":\"failed\",\"updated\":3}}" << State::missing();
-        QTest::newRow("not JSON") << QByteArray("garbage") << State::missing();
+                                      << UploadState::failed("The upload was interrupted.");
+        QTest::newRow("missing member") << head + "\"outcome\":\"failed\",\"updated\":3}}" << UploadState::missing();
+        QTest::newRow("not JSON") << QByteArray("garbage") << UploadState::missing();
     }
     void storedValuesAndTheirStates()
     {
@@ -82,7 +82,7 @@ private Q_SLOTS:
         TranscriptionUploadRecords records(prefs, clock);
         const QString g = records.begin("j", "a");
         records.updateProgress("j", g, 1.3, false);
-        QCOMPARE(records.state("j"), State::running(1.0));
+        QCOMPARE(records.state("j"), UploadState::running(1.0));
     }
 
     // 300 finished uploads leave the 256 newest; a running record is never dropped.
@@ -98,14 +98,14 @@ private Q_SLOTS:
             records.markSucceeded(job, records.begin(job, QStringLiteral("f")));
         }
         QCOMPARE(records.size(), 257);
-        QCOMPARE(records.state(QStringLiteral("job-43")), State::missing());
-        QCOMPARE(records.state(QStringLiteral("job-44")), State::succeeded());
-        QCOMPARE(records.state(QStringLiteral("running")).kind, State::Kind::Running);
+        QCOMPARE(records.state(QStringLiteral("job-43")), UploadState::missing());
+        QCOMPARE(records.state(QStringLiteral("job-44")), UploadState::succeeded());
+        QCOMPARE(records.state(QStringLiteral("running")).kind, UploadState::Kind::Running);
         // The next process reads the running record as interrupted: now the newest finished one.
         TranscriptionUploadRecords reread(prefs, clock);
         QCOMPARE(reread.size(), 256);
-        QCOMPARE(reread.state(QStringLiteral("running")), State::failed(QStringLiteral("The upload was interrupted.")));
-        QCOMPARE(reread.state(QStringLiteral("job-44")), State::missing());
+        QCOMPARE(reread.state(QStringLiteral("running")), UploadState::failed(QStringLiteral("The upload was interrupted.")));
+        QCOMPARE(reread.state(QStringLiteral("job-44")), UploadState::missing());
     }
 
     // The first report is saved, later ones in steps of 2 points, a finished part always.
@@ -143,9 +143,9 @@ private Q_SLOTS:
         const QString fresh = records.begin("j", "a");
         records.markFailed("j", old, QStringLiteral("The audio upload was cancelled."));
         records.updateProgress("j", old, 0.9, true);
-        QCOMPARE(records.state("j"), State::running(0));
+        QCOMPARE(records.state("j"), UploadState::running(0));
         records.markSucceeded("j", fresh);
-        QCOMPARE(records.state("j"), State::succeeded());
+        QCOMPARE(records.state("j"), UploadState::succeeded());
     }
 
     void forgetMakesARecordFromNothing()
@@ -164,7 +164,7 @@ private Q_SLOTS:
         const QString g = records.begin("j", "a");
         records.forget("j");
         records.markSucceeded("j", g);
-        QCOMPARE(records.state("j"), State::missing());
+        QCOMPARE(records.state("j"), UploadState::missing());
     }
 };
 BOARDLYN_TEST(UploadRecordsTest)

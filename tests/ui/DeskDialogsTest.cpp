@@ -36,13 +36,13 @@ QWidget* makeDialog(const QString& name, QSize size = {300, 200})
 }
 
 // A page (800 × 600) with a button and a field, under a layer of its own presenter.
-struct Page {
+struct DialogPage {
     DeskDialogs dialogs; // outlives the window and its layer
     QWidget window;
     QPushButton* button;
     QLineEdit* field;
     DeskDialogLayer* layer;
-    Page()
+    DialogPage()
     {
         window.resize(800, 600);
         button = new QPushButton(QStringLiteral("Page button"), &window);
@@ -66,7 +66,7 @@ private slots:
 
     void withNoDialogThePageGetsClicksAndKeys()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         QVERIFY(!page.layer->isVisible());
         QSignalSpy clicks(page.button, &QPushButton::clicked);
@@ -80,7 +80,7 @@ private slots:
 
     void openShowsTheDialogCentredOverABackdrop()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         QWidget* dialog = makeDialog(QStringLiteral("A"));
         const DeskDialogs::Token token = page.dialogs.open(dialog);
@@ -106,7 +106,7 @@ private slots:
 
     void backdropClickClosesButClicksInsideDoNot()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         QSignalSpy pageClicks(page.button, &QPushButton::clicked);
         QPointer<QWidget> dialog = makeDialog(QStringLiteral("A"));
@@ -135,7 +135,7 @@ private slots:
 
     void escapeClosesFromAnyFocusedWidget()
     {
-        Page page;
+        DialogPage page;
         QTRY_COMPARE(QApplication::activeWindow(), &page.window);
         page.field->setFocus();
         QCOMPARE(QApplication::focusWidget(), page.field);
@@ -159,7 +159,7 @@ private slots:
 
     void replacingDropsTheFirstForGood()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         QPointer<QWidget> first = makeDialog(QStringLiteral("A"));
         QPointer<QWidget> second = makeDialog(QStringLiteral("B"), {400, 100});
@@ -178,7 +178,7 @@ private slots:
 
     void staleCompletionLeavesTheNewerDialogAlone()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         const DeskDialogs::Token saving = page.dialogs.open(makeDialog(QStringLiteral("A")));
         // While A's save runs, the user opens B and starts typing.
@@ -207,7 +207,7 @@ private slots:
 
     void tabStaysInsideTheDialog()
     {
-        Page page;
+        DialogPage page;
         QTRY_COMPARE(QApplication::activeWindow(), &page.window);
         QWidget* dialog = makeDialog(QStringLiteral("A"));
         page.dialogs.open(dialog);
@@ -230,7 +230,7 @@ private slots:
 
     void oversizedDialogKeepsItsSize()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         QWidget* dialog = makeDialog(QStringLiteral("Big"), {900, 640});
         page.dialogs.open(dialog);
@@ -240,7 +240,7 @@ private slots:
 
     void dialogDeletedElsewhereCountsAsClosed()
     {
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         QWidget* dialog = makeDialog(QStringLiteral("A"));
         page.dialogs.open(dialog);
@@ -252,7 +252,7 @@ private slots:
     void fadesInAndOutButReplacesAtOnce()
     {
         Motion::setAnimationsEnabled(true);
-        Page page;
+        DialogPage page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         page.dialogs.open(makeDialog(QStringLiteral("A")));
         QVERIFY(page.layer->isVisible());

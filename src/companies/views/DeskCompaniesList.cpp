@@ -142,9 +142,9 @@ protected:
     }
 };
 
-class IconTile : public QWidget {
+class EmptyListTile : public QWidget {
 public:
-    explicit IconTile(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(56)), int(pt(56))); }
+    explicit EmptyListTile(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(56)), int(pt(56))); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -341,7 +341,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(int(pt(32)), int(pt(40)), int(pt(32)), int(pt(40)));
     cardColumn->setSpacing(int(pt(12)));
-    cardColumn->addWidget(new IconTile(card), 0, Qt::AlignHCenter);
+    cardColumn->addWidget(new EmptyListTile(card), 0, Qt::AlignHCenter);
     cardColumn->addSpacing(int(pt(4)));
     cardColumn->addWidget(kitLine(QStringLiteral("Add your first company"), Fonts::figtree(22, QFont::Bold), Palette::ink, card), 0,
                           Qt::AlignHCenter);
