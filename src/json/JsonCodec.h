@@ -280,7 +280,8 @@ template<class M>
     const QString& key = o.keys == KeyStyle::SnakeCase ? k.snake : k.name;
     if constexpr (IsOptional<M>::value) {
         if (!value) {
-            const bool writeNull = absent == Absent::Null || (absent == Absent::ByPolicy && o.absent == NullPolicy::WriteNull);
+            const bool writeNull =
+                absent == Absent::Null || (absent == Absent::ByPolicy && o.absent == NullPolicy::WriteNull);
             if (writeNull)
                 obj.insert(key, QJsonValue(QJsonValue::Null));
             return;
@@ -298,7 +299,8 @@ template<class M>
 
 // Records. decode() and encode() are defined below the class, not inline, so a record's header can declare
 // `extern template struct json::Codec<Record>;` (BOARDLYN_JSON_EXTERN) and have one file instantiate them
-// (BOARDLYN_JSON_INSTANTIATE) instead of every file that reads the record.
+// (BOARDLYN_JSON_INSTANTIATE) instead of every file that reads the record. They stay out of line where they are
+// compiled too, so a record nested in others is not compiled again inside each of them.
 template<Record T>
 struct Codec<T> {
     [[gnu::noinline]] static T decode(const QJsonValue& v, const DecodeOptions& o);
