@@ -24,9 +24,13 @@ function(boardlyn_pch target group)
   if(NOT BOARDLYN_PCH)
     return()
   endif()
-  # The file that gathers the target's moc output is often empty; loading the header would cost it seconds.
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # The file that gathers a program's moc output is empty (their classes are moc'd in their own files); loading the
+  # header would cost it seconds. A library's gathers every class it declares in headers and parses them all.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   get_property(host GLOBAL PROPERTY boardlyn_pch_host_${group})
   if(host AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_precompile_headers(${target} REUSE_FROM ${host})

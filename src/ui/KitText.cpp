@@ -204,3 +204,9 @@ KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color,
     label->setWrap(true);
     return label;
 }
+
+void showMessageLine(KitText* line, const QString& text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}

@@ -61,3 +61,5 @@ KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QW
 // A text that wraps onto as many lines as it needs.
 KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
                     QWidget* parent = nullptr);
+// Shows `text` in a message line, or hides the line while there is none.
+void showMessageLine(KitText* line, const QString& text);

@@ -51,12 +51,6 @@ KitText* errorLine(QWidget* parent)
     return line;
 }
 
-void showError(KitText* line, const QString& text)
-{
-    line->setText(text);
-    line->setVisible(!text.isEmpty());
-}
-
 QList<PmCountrySelect::Jurisdiction> countryEntries(const PelmarJurisdictions& store)
 {
     QList<PmCountrySelect::Jurisdiction> list;
@@ -282,7 +276,7 @@ QWidget* AddCompanyFlow::buildFind()
             field->setText(model->term());
         button->set(rc ? QStringLiteral("Find") : QStringLiteral("Search"), model->busy());
         button->setEnabled(model->canSearch());
-        showError(error, model->error());
+        showMessageLine(error, model->error());
         // The hit rows are rebuilt only when the hits change; busy only enables and disables them.
         const QList<PelmarRegistryHit> hits = model->hits().value_or(QList<PelmarRegistryHit>{});
         const QString shape = model->hits() ? QString::number(qHash(hits)) : QString();
@@ -608,7 +602,7 @@ QWidget* AddCompanyFlow::buildDetails()
         const auto sync = [model, add, error] {
             add->setTitle(model->busy() ? QStringLiteral("Adding…") : QStringLiteral("Add company"));
             add->setEnabled(!model->busy() && model->canAdd());
-            showError(error, model->error());
+            showMessageLine(error, model->error());
         };
         connect(model, &DetailsStepModel::changed, add, sync);
         sync();

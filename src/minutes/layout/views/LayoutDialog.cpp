@@ -200,7 +200,7 @@ void LayoutStepsView::buildLetterhead(QVBoxLayout* column)
     adds->addStretch(1);
     column->addLayout(adds);
     KitText* error = errorLine();
-    showError(error, m_steps.error());
+    showMessageLine(error, m_steps.error());
     column->addWidget(error);
     auto* foot = new DialogFoot;
     m_forAll = new LayoutCheckRow(QStringLiteral("Use this letterhead for all my minutes"), m_steps.forAll());
@@ -240,7 +240,7 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
             [this](const QString& path) { detached(&m_steps.files(), m_steps.files().inspectTemplate(path), "template inspection"); });
     column->addWidget(drop);
     KitText* error = errorLine();
-    showError(error, files.error());
+    showMessageLine(error, files.error());
     column->addWidget(error);
     auto* tips = new QVBoxLayout;
     tips->setSpacing(10);
@@ -304,7 +304,7 @@ void LayoutStepsView::buildLetterheadAdd(QVBoxLayout* column)
     });
     column->addWidget(drop);
     KitText* error = errorLine();
-    showError(error, files.error());
+    showMessageLine(error, files.error());
     column->addWidget(error);
     auto* divider = new QHBoxLayout;
     divider->setSpacing(12);

@@ -289,7 +289,7 @@ void TemplatesPage::rebuild()
     builtinColumn->setSpacing(10);
     builtinColumn->addWidget(cards);
     KitText* error = errorLine();
-    showError(error, m_model->error());
+    showMessageLine(error, m_model->error());
     builtinColumn->addWidget(error);
     column->addWidget(section(QStringLiteral("Boardlyn templates"), m_model->builtinSubtitle(), builtins));
 
@@ -373,7 +373,7 @@ void UploadTemplateDialog::rebuild()
         }
         if (m_drop) {
             m_drop->setBusy(files.busy());
-            showError(m_dropError, files.error());
+            showMessageLine(m_dropError, files.error());
         }
         return;
     }
@@ -412,7 +412,7 @@ void UploadTemplateDialog::rebuild()
         });
         column->addWidget(m_drop);
         m_dropError = errorLine();
-        showError(m_dropError, files.error());
+        showMessageLine(m_dropError, files.error());
         column->addWidget(m_dropError);
         m_frame = frameFor(QStringLiteral("Upload a Word template"), options, body);
     }
@@ -502,7 +502,7 @@ void TemplateMenuDialog::sync()
     m_save->setEnabled(m_editor->canSave());
     m_removeText->setText(busy == QLatin1String("remove") ? QStringLiteral("Removing\u2026") : QStringLiteral("Remove template"));
     m_remove->setEnabled(busy.isEmpty());
-    showError(m_error, m_editor->error());
+    showMessageLine(m_error, m_editor->error());
 }
 
 // ---- LetterheadPage ----
@@ -685,7 +685,7 @@ void LetterheadPage::rebuild()
                                   Palette::cobaltSoft));
     }
     KitText* error = errorLine();
-    showError(error, m_model->error());
+    showMessageLine(error, m_model->error());
     column->addWidget(error);
     m_bodyLayout->addWidget(m_body);
 }
@@ -767,7 +767,7 @@ void AddLetterheadDialog::rebuild()
         });
         layout->addWidget(drop);
         KitText* error = errorLine();
-        showError(error, files.error());
+        showMessageLine(error, files.error());
         layout->addWidget(error);
         auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
                                      LineButtonStyle{DSIconName::edit, false, true, 40, 15});

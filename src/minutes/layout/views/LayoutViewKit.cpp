@@ -239,12 +239,6 @@ KitText* errorLine()
     return line;
 }
 
-void showError(KitText* line, const QString& s)
-{
-    line->setText(s);
-    line->setVisible(!s.isEmpty());
-}
-
 QStringList templateFindings(const MinutesLook& look)
 {
     QStringList found;
@@ -350,7 +344,7 @@ void TemplateCheck::setSaving(bool saving)
 
 void TemplateCheck::setError(const QString& error)
 {
-    showError(m_error, error);
+    showMessageLine(m_error, error);
 }
 
 void TemplateCheck::sync()
@@ -414,5 +408,5 @@ void LetterheadCheck::setSaving(bool saving)
 
 void LetterheadCheck::setError(const QString& error)
 {
-    showError(m_error, error);
+    showMessageLine(m_error, error);
 }

@@ -111,7 +111,6 @@ QWidget* foundLine(const QString& text);
 QVBoxLayout* addPageCard(QBoxLayout* row, LayoutPagePreview* page);
 // A line of danger text; hidden while empty.
 KitText* errorLine();
-void showError(KitText* line, const QString& text);
 
 // The findings of an inspected Word template, in the order they are shown.
 QStringList templateFindings(const MinutesLook& look);

@@ -221,7 +221,7 @@ void TypedDetailsForm::sync()
     m_removeLogo->setVisible(bool(logo));
     if (!logo)
         m_confirm->hide();
-    showError(m_error, m_model->error());
+    showMessageLine(m_error, m_model->error());
     m_save->setTitle(m_model->busy() ? QStringLiteral("Saving\u2026") : QStringLiteral("Save"));
     m_save->setEnabled(m_model->canSave());
 }
