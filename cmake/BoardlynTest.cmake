@@ -33,8 +33,8 @@ function(boardlyn_add_test area)
   if(BOARDLYN_LINK_GOLD)
     target_link_options(${target} PRIVATE -fuse-ld=gold)
   endif()
-  # Qt's test module defines the folder of each test for QFINDTESTDATA, which no test uses (they read
-  # BOARDLYN_TEST_DATA_DIR); without those per-folder macros every test folder of a kind shares one precompiled header.
+  # Qt's test module defines the folder of each test for QFINDTESTDATA, which no test uses (they read testDataDir());
+  # without those per-folder macros every test folder of a kind shares one precompiled header.
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   if(T_UI OR T_WEBVIEW)
     boardlyn_pch(${target} test-ui ${BOARDLYN_PCH_CORE} ${BOARDLYN_PCH_WIDGETS} ${BOARDLYN_PCH_TEST})
