@@ -5,6 +5,7 @@
 #include "book/RegistryCalls.h"
 #include "net/ApiPath.h"
 #include "net/PelmarAPI.h"
+#include "net/UserError.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -34,9 +35,6 @@ QCoro::Task<> keepDocument(PelmarAPI& api, QString companyId, pelmar::KeepBody b
     const QByteArray contentType("application/json");
     co_await api.perform(method, path, std::move(payload), contentType);
 }
-
-const QString kFailedText = QStringLiteral("Something went wrong. Try again.");
-
 
 // Creates the company from its registry record; yields its id.
 QCoro::Task<QString> addFromRegistry(PelmarAPI& api, pelmar::FromRegistryBody body)
@@ -150,7 +148,7 @@ void AddCompanyFlowModel::finished(const QString& id)
 // ---- FindStepModel ----
 
 FindStepModel::FindStepModel(PelmarAPI& api, QObject* parent)
-    : QObject(parent), m_api(api), m_action({[this] { Q_EMIT changed(); }, kFailedText, {}})
+    : QObject(parent), m_api(api), m_action({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
 {
 }
 
@@ -217,8 +215,8 @@ const QStringList DetailsStepModel::documentFactKeys{QStringLiteral("registered_
 DetailsStepModel::DetailsStepModel(PelmarAPI& api, const Clock& clock, PelmarJurisdiction j,
                                    std::optional<PelmarRegistryRecord> record, QString rc, QObject* parent)
     : QObject(parent), m_api(api), m_clock(clock), m_j(std::move(j)), m_record(std::move(record)), m_rc(std::move(rc)),
-      m_adding({[this] { Q_EMIT changed(); }, kFailedText, [this](const QString& text) { m_error = text; }}),
-      m_reading({[this] { Q_EMIT changed(); }, kFailedText, [this](const QString& text) { m_error = text; }})
+      m_adding({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), [this](const QString& text) { m_error = text; }}),
+      m_reading({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), [this](const QString& text) { m_error = text; }})
 {
     m_rcManual = m_rc;
     m_type = m_j.companyTypes.isEmpty() ? QStringLiteral("private") : m_j.companyTypes.first().id;

@@ -4,6 +4,7 @@
 #include "book/RegistryCalls.h"
 #include "companies/AddCompanyModels.h"
 #include "net/PelmarAPI.h"
+#include "net/UserError.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
@@ -12,7 +13,6 @@
 #include <QPointer>
 
 namespace {
-const QString kImportModelsFailedText = QStringLiteral("Something went wrong. Try again.");
 
 QCoro::Task<pelmar::ImportPreviewOut> preview(PelmarAPI& api, QString path, QString country)
 {
@@ -35,7 +35,7 @@ QCoro::Task<pelmar::ImportOut> import(PelmarAPI& api, AppEvents& events, pelmar:
 // ---- ImportModel ----
 
 ImportModel::ImportModel(PelmarAPI& api, AppEvents& events, QObject* parent)
-    : QObject(parent), m_api(api), m_events(events), m_action({[this] { Q_EMIT changed(); }, kImportModelsFailedText, {}})
+    : QObject(parent), m_api(api), m_events(events), m_action({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
 {
 }
 
@@ -150,7 +150,7 @@ QCoro::Task<> ImportModel::runImport()
 
 IncorporationModel::IncorporationModel(PelmarAPI& api, PelmarJurisdictions& jurisdictions, QObject* parent)
     : QObject(parent), m_api(api), m_jurisdictions(jurisdictions),
-      m_action({[this] { Q_EMIT changed(); }, kImportModelsFailedText, {}})
+      m_action({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
 {
     connect(&jurisdictions, &PelmarJurisdictions::listChanged, this, &IncorporationModel::changed);
 }

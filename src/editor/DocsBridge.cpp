@@ -68,9 +68,36 @@ QJsonObject okValue(bool ok)
 {
     return QJsonObject{{QStringLiteral("ok"), ok}};
 }
+
+QString chatPath(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name + QStringLiteral(".chat.json"));
+}
+
+// The newest entries of a chat file; nothing for a missing or malformed one.
+QJsonArray readChat(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+    if (!document.isArray())
+        return {};
+    const QJsonArray all = document.array();
+    for (const QJsonValue& entry : all)
+        if (!entry.isObject())
+            return {};
+    QJsonArray newest;
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - DocsBridge::chatLimit); i < all.size(); ++i)
+        newest.append(all.at(i));
+    return newest;
+}
 } // namespace
 
-DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context)) {}
+DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context))
+{
+    m_chatWork.setMaxThreadCount(1);
+}
 
 QString DocsBridge::jsonText(const QJsonValue& value)
 {
@@ -186,10 +213,13 @@ QCoro::Task<QJsonValue> DocsBridge::handle(QString name, QJsonArray args)
         co_return QJsonObject{{QStringLiteral("projectId"), QStringLiteral("boardlyn")},
                               {QStringLiteral("chatId"), id && !id->isEmpty() ? *id : QStringLiteral("unsaved")}};
     }
-    if (name == QLatin1String("loadChat"))
-        co_return loadChat(first);
+    if (name == QLatin1String("loadChat")) {
+        QCoro::Task<QJsonArray> loading = loadChat(first);
+        co_return co_await loading;
+    }
     if (name == QLatin1String("appendChat")) {
-        appendChat(first);
+        QCoro::Task<void> appending = appendChat(first);
+        co_await appending;
         co_return QJsonValue(QJsonValue::Null);
     }
     if (name == QLatin1String("getRecentFiles") || name == QLatin1String("listTemplates") ||
@@ -325,58 +355,47 @@ QCoro::Task<QJsonObject> DocsBridge::openFile(QString path)
     co_return openDocumentRecord(read.bytes, path, QFileInfo(path).fileName());
 }
 
-QJsonArray DocsBridge::readChat(const QString& file) const
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
-    if (!document.isArray())
-        return {};
-    const QJsonArray all = document.array();
-    for (const QJsonValue& entry : all)
-        if (!entry.isObject())
-            return {};
-    QJsonArray newest;
-    for (qsizetype i = std::max<qsizetype>(0, all.size() - chatLimit); i < all.size(); ++i)
-        newest.append(all.at(i));
-    return newest;
-}
-
-QJsonArray DocsBridge::loadChat(const QJsonValue& argument) const
+QCoro::Task<QJsonArray> DocsBridge::loadChat(QJsonValue argument)
 {
     const QJsonValue id = argument.toObject().value(QLatin1String("chatId"));
     if (!argument.isObject() || !id.isString() || m_context.chatFolder.isEmpty())
-        return {};
+        co_return QJsonArray();
     const std::optional<QString> name = chatFileName(id.toString());
     if (!name)
-        return {};
-    AppPaths::ensureFolder(m_context.chatFolder);
-    return readChat(QDir(m_context.chatFolder).filePath(*name + QStringLiteral(".chat.json")));
+        co_return QJsonArray();
+    QFuture<QJsonArray> reading = QtConcurrent::run(&m_chatWork, [folder = m_context.chatFolder, name = *name] {
+        AppPaths::ensureFolder(folder);
+        return readChat(chatPath(folder, name));
+    });
+    co_return co_await reading;
 }
 
-void DocsBridge::appendChat(const QJsonValue& argument)
+QCoro::Task<void> DocsBridge::appendChat(QJsonValue argument)
 {
     const QJsonObject object = argument.toObject();
     const QJsonValue id = object.value(QLatin1String("chatId"));
     if (!id.isString() || m_context.chatFolder.isEmpty())
-        return;
+        co_return;
     const std::optional<QString> name = chatFileName(id.toString());
     if (!name)
-        return;
+        co_return;
     const QJsonValue role = object.value(QLatin1String("role"));
     const QJsonValue text = object.value(QLatin1String("text"));
     if (!role.isString() || !text.isString() || text.toString().isEmpty())
-        return;
-    AppPaths::ensureFolder(m_context.chatFolder);
-    const QString file = QDir(m_context.chatFolder).filePath(*name + QStringLiteral(".chat.json"));
-    QJsonArray entries = readChat(file);
-    QJsonObject entry{{QStringLiteral("seq"), entries.size() + 1},
-                      {QStringLiteral("ts"), m_context.clock.now().toUTC().toString(Qt::ISODate)},
+        co_return;
+    QJsonObject entry{{QStringLiteral("ts"), m_context.clock.now().toUTC().toString(Qt::ISODate)},
                       {QStringLiteral("role"), role},
                       {QStringLiteral("text"), text}};
     if (object.value(QLatin1String("scope")).isObject())
         entry.insert(QStringLiteral("scope"), object.value(QLatin1String("scope")));
-    entries.append(entry);
-    saveWholeFile(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    const auto append = [folder = m_context.chatFolder, name = *name, entry]() mutable {
+        AppPaths::ensureFolder(folder);
+        const QString file = chatPath(folder, name);
+        QJsonArray entries = readChat(file);
+        entry.insert(QStringLiteral("seq"), entries.size() + 1);
+        entries.append(entry);
+        saveWholeFile(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+    };
+    QFuture<void> writing = QtConcurrent::run(&m_chatWork, append);
+    co_await writing;
 }

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 #include <functional>
 #include <optional>
 
@@ -76,11 +77,13 @@ private:
     QCoro::Task<QJsonValue> savePanel(QString suggested, QByteArray bytes);
     QCoro::Task<QJsonValue> openPanel(bool pick);
     QCoro::Task<QJsonObject> openFile(QString path);
-    QJsonArray loadChat(const QJsonValue& argument) const;
-    void appendChat(const QJsonValue& argument);
-    QJsonArray readChat(const QString& file) const;
+    QCoro::Task<QJsonArray> loadChat(QJsonValue argument);
+    QCoro::Task<void> appendChat(QJsonValue argument);
 
     Context m_context;
     std::optional<QJsonObject> m_pending;
     QSet<QString> m_granted;
+    // The chat files are read and rewritten off the GUI thread, by one worker, so appends and loads run in the order
+    // the page asked for them.
+    QThreadPool m_chatWork;
 };

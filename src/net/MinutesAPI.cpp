@@ -5,12 +5,12 @@
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
 #include "net/SessionRefresher.h"
+#include "net/UserError.h"
 
 #include <QNetworkAccessManager>
 
 namespace {
 const QString kSignIn = QStringLiteral("Sign in again to continue.");
-const QString kGeneric = QStringLiteral("Something went wrong. Try again.");
 } // namespace
 
 MinutesAPI::MinutesAPI(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher,
@@ -79,5 +79,5 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, Htt
     if (http.ok())
         co_return http.body;
     // A 401 here could not be renewed: the service's own word, if any, else ours.
-    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(http.status == 401 ? kSignIn : kGeneric));
+    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(http.status == 401 ? kSignIn : UserError::somethingWentWrong()));
 }

@@ -9,6 +9,8 @@ public:
     explicit UserError(QString text) : m_text(std::move(text)), m_what(m_text.toUtf8()) {}
     const QString& text() const { return m_text; }
     const char* what() const noexcept override { return m_what.constData(); }
+    // The words for a failure that brings none of its own.
+    static QString somethingWentWrong() { return QStringLiteral("Something went wrong. Try again."); }
 
 private:
     QString m_text;

@@ -1,5 +1,6 @@
 #include "transcription/FileTranscriptionSession.h"
 
+#include "net/UserError.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
@@ -432,7 +433,7 @@ void FileTranscriptionSession::endOperation(const RunPtr& run, const Transcripti
         publish({});
         return;
     }
-    QString message = QStringLiteral("Something went wrong. Try again.");
+    QString message = UserError::somethingWentWrong();
     bool recoverable = true;
     try {
         std::rethrow_exception(failure);

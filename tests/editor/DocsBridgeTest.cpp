@@ -174,6 +174,25 @@ private Q_SLOTS:
         QCOMPARE(written.last().toObject().value("seq").toInt(), 201);
     }
 
+    void chatAppendsKeepTheirOrder()
+    {
+        // The page does not wait for one append before sending the next: none may be lost or reordered.
+        BridgeRig rig;
+        for (int i = 1; i <= 6; ++i)
+            rig.bridge.postMessage(QJsonObject{{"id", double(100 + i)},
+                                               {"name", "appendChat"},
+                                               {"args", QJsonArray{QJsonObject{{"chatId", "quick"},
+                                                                               {"role", "user"},
+                                                                               {"text", QString::number(i)}}}}});
+        QTRY_COMPARE(rig.scripts.size(), 6);
+        const QJsonArray chat = rig.value(QStringLiteral("loadChat"), {QJsonObject{{"chatId", "quick"}}}).toArray();
+        QCOMPARE(chat.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(chat.at(i).toObject().value("seq").toInt(), i + 1);
+            QCOMPARE(chat.at(i).toObject().value("text").toString(), QString::number(i + 1));
+        }
+    }
+
     void savesGoThroughPanelsFirst()
     {
         BridgeRig rig;

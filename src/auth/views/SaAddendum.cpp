@@ -161,12 +161,12 @@ QCoro::Task<> SaAddendumGateView::runSubmit()
     } catch (const UserError& error) {
         failure = error.text();
     } catch (const std::exception&) {
-        failure = QStringLiteral("Something went wrong. Try again.");
+        failure = UserError::somethingWentWrong();
     }
     if (!self)
         co_return;
     m_saving = false;
     m_continue->setBusy(false);
     if (failure)
-        m_error->setMessage(failure->isEmpty() ? QStringLiteral("Something went wrong. Try again.") : *failure);
+        m_error->setMessage(failure->isEmpty() ? UserError::somethingWentWrong() : *failure);
 }
