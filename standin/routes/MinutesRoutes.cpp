@@ -77,7 +77,7 @@ void setMinutesStreamPacing(StandIn& server, int chunkSize, int pauseMs)
 
 void installMinutesRoutes(StandIn& server)
 {
-    server.route("POST", QStringLiteral("/generate-minutes/stream"), [&server](const Request& request) {
+    server.route("POST", kMinutesStreamPath, [&server](const Request& request) {
         if (!request.header("Authorization").startsWith("Bearer "))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const QJsonObject pacing = server.data().value(kStreamKey).toObject();

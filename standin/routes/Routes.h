@@ -109,6 +109,7 @@ void setCalendar(StandIn& server, const QJsonObject& status, const QJsonArray& u
 void setScheduledNotetakers(StandIn& server, const QJsonArray& scheduled);
 // The minutes stream: POST /generate-minutes/stream (401 without a bearer token) answers the demo minutes as
 // server-sent events cut into small timed pieces; tests script other answers with minutesStreamReply().
+inline const QString kMinutesStreamPath = QStringLiteral("/generate-minutes/stream");
 void installMinutesRoutes(StandIn& server);
 // One event block: "event: <name>", one "data:" line of compact JSON, a blank line.
 QByteArray minutesEvent(const QByteArray& name, const QJsonObject& data);

@@ -13,12 +13,6 @@ TranscriptRef ref(const QString& id, std::optional<QString> tab = std::nullopt)
 {
     return TranscriptRef{id, std::nullopt, std::nullopt, std::move(tab)};
 }
-
-// The quiet time (0 in the rig) has passed and the place it waited for is recorded.
-[[nodiscard]] bool settled(const AppModel& model)
-{
-    return QTest::qWaitFor([&] { return !model.placeSettling(); });
-}
 } // namespace
 
 class AppModelTest : public QObject {
@@ -61,43 +55,43 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(!model.canGoBack());
         QVERIFY(!model.canGoForward());
 
         model.setSection(Section::meetings);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         model.setMeeting(ref(QStringLiteral("m1")));
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.backStack().size(), 2);
         QVERIFY(model.canGoBack());
 
         model.goBack();
         QCOMPARE(model.section(), Section::meetings);
         QVERIFY(!model.meeting());
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.backStack().size(), 1);
         QVERIFY(model.canGoForward());
 
         model.goForward();
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.meeting(), std::optional(ref(QStringLiteral("m1"))));
         QVERIFY(!model.canGoForward());
 
         // The same meeting on another tab is another place; re-selecting the shown section is none.
         model.setMeeting(ref(QStringLiteral("m1"), QStringLiteral("minutes")));
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.backStack().size(), 3);
         model.setSection(Section::meetings);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.backStack().size(), 3);
 
         // A new navigation after Back empties the forward stack.
         model.goBack();
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(model.canGoForward());
         model.setSection(Section::history);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(!model.canGoForward());
         QCOMPARE(model.shownPlace().section, Section::history);
     }
@@ -106,15 +100,15 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         model.setSection(Section::meetings);
         model.setMeeting(ref(QStringLiteral("m1")));
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.backStack().size(), 1);
         QCOMPARE(model.backStack().first(), AppModel::Place{});
         QCOMPARE(model.shownPlace().meeting, std::optional(ref(QStringLiteral("m1"))));
         model.goBack();
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QCOMPARE(model.currentPlace(), AppModel::Place{});
     }
 
@@ -128,11 +122,11 @@ private Q_SLOTS:
         QCOMPARE(model.history().size(), 1);
         model.acceptAIDataSharing();
         model.setSection(Section::history);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         model.setMeeting(TranscriptRef{std::nullopt, NativeTranscriptionResult{QStringLiteral("job"), QStringLiteral("a.m4a")},
                                        QStringLiteral("In memory"), std::nullopt});
         model.setJobOpen(true);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         model.setChatOpen(true);
         model.addRecordRequest();
         model.addTranscribeRequest();
@@ -151,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!model.chatOpen());
         QVERIFY(!model.canGoBack());
         QVERIFY(!model.canGoForward());
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(model.backStack().isEmpty());
         model.goBack();
         QVERIFY(!model.meeting());
@@ -206,9 +200,9 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("ann"));
         QTRY_COMPARE(model.history().size(), 1);
         model.setSection(Section::history);
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         model.setMeeting(ref(QStringLiteral("h1")));
-        QVERIFY(settled(model));
+        QVERIFY(placeSettled(model));
         QVERIFY(model.canGoBack());
 
         // The same user again (a renewed session) keeps everything.

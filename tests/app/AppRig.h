@@ -95,3 +95,9 @@ struct AppRig {
                            {QStringLiteral("createdAt"), QStringLiteral("2026-01-15T09:30:00Z")}};
     }
 };
+
+// The quiet time (0 in the rig) has passed and the place it waited for is recorded.
+[[nodiscard]] inline bool placeSettled(const AppModel& model)
+{
+    return QTest::qWaitFor([&] { return !model.placeSettling(); });
+}

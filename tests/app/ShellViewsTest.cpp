@@ -76,12 +76,6 @@ struct ShownRoot {
     }
 };
 
-// The quiet time (0 in the rig) has passed and the place it waited for is recorded.
-[[nodiscard]] bool placeSettled(const AppModel& model)
-{
-    return QTest::qWaitFor([&] { return !model.placeSettling(); });
-}
-
 // Pages that say which page they are, and count how often the meeting page was built.
 struct PageDoubles {
     int meetingPages = 0;

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(meeting.minutes().didComplete());
         QVERIFY(!meeting.minutes().text().isEmpty());
 
-        const QJsonObject body = rig.server.requests("POST", "/generate-minutes/stream").constLast().json().toObject();
+        const QJsonObject body = rig.server.requests("POST", standin::kMinutesStreamPath).constLast().json().toObject();
         QCOMPARE(body.value("title").toString(), QStringLiteral("Board, November"));
         QCOMPARE(body.value("segments").toArray().size(), 1);
         // The finished minutes are the meeting's own from now on, saved once.

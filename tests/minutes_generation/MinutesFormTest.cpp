@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QCOMPARE(rig.minutes.format(), std::optional<QString>("Board Meeting Template"));
 
-        rig.f.server.script("POST", "/generate-minutes/stream", Reply::detail(500, "no"));
+        rig.f.server.script("POST", standin::kMinutesStreamPath, Reply::detail(500, "no"));
         QVERIFY(rig.minutes.writeMinutes(choice));
         QTRY_VERIFY(!rig.minutes.session().isLoading());
         QCOMPARE(finished.size(), 1);

@@ -18,8 +18,6 @@ Q_DECLARE_METATYPE(QList<standin::Reply::Chunk>)
 
 namespace {
 
-const QString kStreamPath = QStringLiteral("/generate-minutes/stream");
-
 // A router and a session on a stand-in, with test-sized limits.
 struct StreamRig {
     NetFixture f;
@@ -56,7 +54,7 @@ struct StreamRig {
         return QTest::qWaitFor([&] { return !session.isLoading(); }, 5000);
     }
 
-    void answer(Reply reply) { f.server.script("POST", kStreamPath, std::move(reply)); }
+    void answer(Reply reply) { f.server.script("POST", standin::kMinutesStreamPath, std::move(reply)); }
 };
 
 QByteArray chunkEvent(const QString& text)
@@ -83,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(rig.session.processLog().isEmpty());
         QVERIFY(rig.session.chunkCount() > 5);
 
-        const standin::Request sent = rig.f.server.requests("POST", kStreamPath).constLast();
+        const standin::Request sent = rig.f.server.requests("POST", standin::kMinutesStreamPath).constLast();
         QCOMPARE(sent.header("Authorization"), QByteArray("Bearer tok-1"));
         QCOMPARE(sent.header("Accept"), QByteArray("text/event-stream"));
         QCOMPARE(sent.header("Accept-Encoding"), QByteArray("identity"));
@@ -146,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         StreamRig rig;
         // Three times: the network layer sends a request again by itself when a connection closes before any answer.
-        rig.f.server.script("POST", kStreamPath, reply, 3);
+        rig.f.server.script("POST", standin::kMinutesStreamPath, reply, 3);
         QVERIFY(rig.run());
         QCOMPARE(rig.session.error().value_or(QStringLiteral("<none>")), error);
         QCOMPARE(rig.session.text(), text);
@@ -246,7 +244,7 @@ private Q_SLOTS:
         rig.session.generate(StreamRig::request());
         rig.session.generate(StreamRig::request());
         QTRY_VERIFY(!rig.session.isLoading());
-        QCOMPARE(rig.f.server.count("POST", kStreamPath), 1);
+        QCOMPARE(rig.f.server.count("POST", standin::kMinutesStreamPath), 1);
     }
 
     void withoutTokenNothingIsSent()
@@ -255,7 +253,7 @@ private Q_SLOTS:
         rig.f.tokens.removeTokens();
         QVERIFY(rig.run());
         QCOMPARE(rig.session.error(), std::optional<QString>(QStringLiteral("Not authenticated")));
-        QCOMPARE(rig.f.server.count("POST", kStreamPath), 0);
+        QCOMPARE(rig.f.server.count("POST", standin::kMinutesStreamPath), 0);
         QList<MinutesProcessEventKind> kinds;
         for (const MinutesProcessEvent& e : rig.session.processLog())
             kinds.append(e.kind);
@@ -274,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(rig.run());
         QCOMPARE(rig.session.error(), std::nullopt);
         QCOMPARE(rig.session.text(), standin::demoMinutesText());
-        const QList<standin::Request> sent = rig.f.server.requests("POST", kStreamPath);
+        const QList<standin::Request> sent = rig.f.server.requests("POST", standin::kMinutesStreamPath);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(1).header("Authorization"), QByteArray("Bearer tok-2"));
         QCOMPARE(sent.at(0).body, sent.at(1).body);
@@ -285,14 +283,14 @@ private Q_SLOTS:
         rig.f.refresher.onRefresh = [&rig] { rig.f.tokens.setTokens(QStringLiteral("tok-3")); };
         QVERIFY(rig.run());
         QCOMPARE(rig.session.error(), std::optional<QString>(QStringLiteral("Minutes request failed (HTTP 401).")));
-        QCOMPARE(rig.f.server.count("POST", kStreamPath), 4);
+        QCOMPARE(rig.f.server.count("POST", standin::kMinutesStreamPath), 4);
 
         // A renewal that fails ends with the 401 text.
         rig.f.refresher.result = false;
         rig.answer(Reply::detail(401, "expired"));
         QVERIFY(rig.run());
         QCOMPARE(rig.session.error(), std::optional<QString>(QStringLiteral("Minutes request failed (HTTP 401).")));
-        QCOMPARE(rig.f.server.count("POST", kStreamPath), 5);
+        QCOMPARE(rig.f.server.count("POST", standin::kMinutesStreamPath), 5);
     }
 
     // The router's own limits: no byte for the idle limit, or a stream longer than the whole limit.

@@ -11,7 +11,6 @@ using standin::Reply;
 using namespace std::chrono_literals;
 
 namespace {
-const QString kLogStreamPath = QStringLiteral("/generate-minutes/stream");
 
 QByteArray chunk(const QString& text)
 {
@@ -37,7 +36,7 @@ private Q_SLOTS:
         MinutesStreamRouter router(f.network, f.server.baseUrl(), f.tokens, f.refresher);
         NativeMinutesSession session(router, [&f] { return f.tokens.token(); },
                                      MinutesSessionTiming{.heartbeatCoalesce = 250ms});
-        f.server.script("POST", kLogStreamPath,
+        f.server.script("POST", standin::kMinutesStreamPath,
                         standin::minutesStreamReply({{": connected\n\n", 0},
                                                      {": heartbeat\n\n", 20},
                                                      {": still going\n\n", 20},
@@ -77,7 +76,7 @@ private Q_SLOTS:
         standin::setMinutesStreamPacing(f.server, 200, 1);
         MinutesStreamRouter router(f.network, f.server.baseUrl(), f.tokens, f.refresher);
         NativeMinutesSession session(router, [&f] { return f.tokens.token(); });
-        f.server.script("POST", kLogStreamPath, Reply::detail(500, "down"));
+        f.server.script("POST", standin::kMinutesStreamPath, Reply::detail(500, "down"));
         session.generate({});
         QTRY_VERIFY(!session.isLoading());
         QCOMPARE(session.processLog().constLast().message, QStringLiteral("Minutes request failed (HTTP 500)."));

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(!rig.dialogs.isOpen());
         QTRY_VERIFY(rig.dialog.isNull());
         QTRY_VERIFY(rig.minutes.session().didComplete());
-        const QJsonObject body = rig.f.server.requests("POST", "/generate-minutes/stream").constLast().json().toObject();
+        const QJsonObject body = rig.f.server.requests("POST", standin::kMinutesStreamPath).constLast().json().toObject();
         QStringList speakers, sources;
         for (const QJsonValue& segment : body.value("segments").toArray()) {
             speakers.append(segment.toObject().value("speaker").toString());
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(view.textView()->toPlainText(), standin::demoMinutesText());
         QVERIFY(!view.stopButton()->isEnabled());
 
-        rig.f.server.script("POST", "/generate-minutes/stream", standin::Reply::detail(500, "down"));
+        rig.f.server.script("POST", standin::kMinutesStreamPath, standin::Reply::detail(500, "down"));
         rig.minutes.writeMinutes(choice);
         QTRY_VERIFY(!rig.minutes.session().isLoading());
         QCOMPARE(view.textView()->toPlainText(), QString());
