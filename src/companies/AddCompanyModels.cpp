@@ -215,8 +215,10 @@ const QStringList DetailsStepModel::documentFactKeys{QStringLiteral("registered_
 DetailsStepModel::DetailsStepModel(PelmarAPI& api, const Clock& clock, PelmarJurisdiction j,
                                    std::optional<PelmarRegistryRecord> record, QString rc, QObject* parent)
     : QObject(parent), m_api(api), m_clock(clock), m_j(std::move(j)), m_record(std::move(record)), m_rc(std::move(rc)),
-      m_adding({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), [this](const QString& text) { m_error = text; }}),
-      m_reading({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), [this](const QString& text) { m_error = text; }})
+      m_adding({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                [this](const QString& text) { m_error = text; }}),
+      m_reading({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                 [this](const QString& text) { m_error = text; }})
 {
     m_rcManual = m_rc;
     m_type = m_j.companyTypes.isEmpty() ? QStringLiteral("private") : m_j.companyTypes.first().id;

@@ -13,7 +13,6 @@
 #include <QPointer>
 
 namespace {
-
 QCoro::Task<pelmar::ImportPreviewOut> preview(PelmarAPI& api, QString path, QString country)
 {
     MultipartFile file = Multipart::filePartFromDisk(path);
@@ -35,7 +34,8 @@ QCoro::Task<pelmar::ImportOut> import(PelmarAPI& api, AppEvents& events, pelmar:
 // ---- ImportModel ----
 
 ImportModel::ImportModel(PelmarAPI& api, AppEvents& events, QObject* parent)
-    : QObject(parent), m_api(api), m_events(events), m_action({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
+    : QObject(parent), m_api(api), m_events(events),
+      m_action({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
 {
 }
 

@@ -79,5 +79,6 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, Htt
     if (http.ok())
         co_return http.body;
     // A 401 here could not be renewed: the service's own word, if any, else ours.
-    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(http.status == 401 ? kSignIn : UserError::somethingWentWrong()));
+    const QString fallback = http.status == 401 ? kSignIn : UserError::somethingWentWrong();
+    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(fallback));
 }

@@ -126,7 +126,8 @@ private Q_SLOTS:
         QVERIFY(!rig.dialogs.isOpen());
         QTRY_VERIFY(rig.dialog.isNull());
         QTRY_VERIFY(rig.minutes.session().didComplete());
-        const QJsonObject body = rig.f.server.requests("POST", standin::kMinutesStreamPath).constLast().json().toObject();
+        const QJsonObject body =
+            rig.f.server.requests("POST", standin::kMinutesStreamPath).constLast().json().toObject();
         QStringList speakers, sources;
         for (const QJsonValue& segment : body.value("segments").toArray()) {
             speakers.append(segment.toObject().value("speaker").toString());
