@@ -107,9 +107,10 @@ QStringList captureFrames(StandIn& server, const QString& sessionId);
 QStringList captureSubprotocols(StandIn& server, const QString& sessionId);
 void setCalendar(StandIn& server, const QJsonObject& status, const QJsonArray& upcoming);
 void setScheduledNotetakers(StandIn& server, const QJsonArray& scheduled);
+// The minutes stream's path, for tests that script or read its requests.
+inline const QString kMinutesStreamPath = QStringLiteral("/generate-minutes/stream");
 // The minutes stream: POST /generate-minutes/stream (401 without a bearer token) answers the demo minutes as
 // server-sent events cut into small timed pieces; tests script other answers with minutesStreamReply().
-inline const QString kMinutesStreamPath = QStringLiteral("/generate-minutes/stream");
 void installMinutesRoutes(StandIn& server);
 // One event block: "event: <name>", one "data:" line of compact JSON, a blank line.
 QByteArray minutesEvent(const QByteArray& name, const QJsonObject& data);

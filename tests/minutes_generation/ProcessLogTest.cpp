@@ -11,7 +11,6 @@ using standin::Reply;
 using namespace std::chrono_literals;
 
 namespace {
-
 QByteArray chunk(const QString& text)
 {
     return standin::minutesEvent("chunk", QJsonObject{{"text", text}});
