@@ -12,6 +12,29 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
+
+namespace {
+
+// Qt sizes a date field for the widest of its earliest and latest days plus a space; this one fits the day it shows,
+// so "Not set" keeps its room beside it in the narrow boxes of the company page.
+class FittedDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QDateEdit::sizeHint();
+        const QFontMetrics metrics(font());
+        const int widest = std::max(metrics.horizontalAdvance(textFromDateTime(minimumDateTime()) + QLatin1Char(' ')),
+                                    metrics.horizontalAdvance(textFromDateTime(maximumDateTime()) + QLatin1Char(' ')));
+        hint.rwidth() -= widest - metrics.horizontalAdvance(text());
+        return hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
 
 DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
     : QWidget(parent), m_clock(clock ? clock : &Clock::system()), m_value(value)
@@ -21,12 +44,12 @@ DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(pt(kPadding)), 0, int(pt(kPadding)), 0);
 
-    m_picker = new QDateEdit(this);
+    m_picker = new FittedDateEdit(this);
     m_picker->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_picker->setCalendarPopup(true);
     m_picker->setFrame(false);
-    m_picker->setFont(Fonts::figtree(14));
+    m_picker->setFont(Fonts::figtree(13));
     m_picker->setAccessibleName(tr("Date"));
     m_picker->setMinimumDate(QDate(1, 1, 1));
     m_picker->setStyleSheet(QStringLiteral("QDateEdit { background: transparent; border: none; }"));
@@ -42,6 +65,7 @@ DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
     // Programmatic changes (showing the caller's value, the today limit clamping it) run with m_syncing set, so
     // only the user's own edits reach userPicked.
     connect(m_picker, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+        m_picker->updateGeometry();
         if (!m_syncing)
             userPicked(day);
     });

@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -14,7 +15,9 @@
 #include "net/DocumentRender.h"
 #include "routes/Routes.h"
 #include "Seed.h"
+#include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using standin::Reply;
 
@@ -232,6 +236,33 @@ private slots:
         QTRY_COMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 2);
         QCOMPARE(r.rig.server.requests("PATCH", "/pelmar/companies/*").last().json().toObject(),
                  (QJsonObject{{"facts", QJsonObject{{"no_agm_held", factOf(true)}}}}));
+    }
+
+    // The question stands centred beside its controls, and a long one wraps whole.
+    void questionCentresOnItsControls_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one line") << "When was the last AGM held?";
+        QTest::newRow("wrapping") << "When was the last annual general meeting of the members held, as the minute book "
+                                     "records it, including any meeting adjourned and held again later?";
+    }
+    void questionCentresOnItsControls()
+    {
+        QFETCH(QString, question);
+        FakeClock clock;
+        QWidget card;
+        auto* column = new QVBoxLayout(&card);
+        auto* asked = new StandingQuestion("last_agm_date", question, 2014, {}, {}, clock, &card);
+        column->addWidget(asked);
+        column->addStretch(1);
+        card.resize(620, 400);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        KitText* text = asked->questionText();
+        QTRY_COMPARE(text->height(), text->heightForWidth(text->width()));
+        QVERIFY2(qAbs(text->geometry().center().y() - asked->dateBox()->geometry().center().y()) <= 1,
+                 "the question is not centred on the date");
+        QVERIFY(text->geometry().bottom() < asked->height());
     }
 
     void assigneePickerSendsTheChoice()

@@ -2,9 +2,12 @@
 #include "TestRegistry.h"
 #include "platform/Clock.h"
 #include "ui/DateBox.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -72,6 +75,32 @@ private Q_SLOTS:
         QCOMPARE(box.showsNotSet(), notSet);
         QCOMPARE(box.value(), value);
         QCOMPARE(picked.size(), 0);
+    }
+
+    // In the 170-point box of the company page's questions, the day and "Not set" both show whole, whatever today is.
+    void notSetFitsTheNarrowBox_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("short month") << QDate(2026, 5, 1);
+        QTest::newRow("wide day and month") << QDate(2026, 9, 28);
+        QTest::newRow("end of the year") << QDate(2026, 12, 31);
+    }
+    void notSetFitsTheNarrowBox()
+    {
+        QFETCH(QDate, today);
+        FakeClock day(QDateTime(today, QTime(12, 0), QTimeZone::utc()));
+        DateBox box(QString(), &day);
+        box.setFixedWidth(int(pt(170)));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* notSet = box.findChild<KitText*>();
+        QVERIFY(notSet && notSet->isVisible());
+        QCOMPARE(box.picker()->date(), today);
+        QVERIFY2(notSet->width() >= notSet->sizeHint().width(), "Not set is cut short");
+        QVERIFY(notSet->geometry().right() < box.width() - int(pt(DateBox::kPadding)));
+        auto* field = box.picker()->findChild<QLineEdit*>();
+        QVERIFY(field);
+        QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(field->text()), "the day is cut short");
     }
 
     void keyboardEditWritesTheDay()

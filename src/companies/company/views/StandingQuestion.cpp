@@ -24,7 +24,8 @@ StandingQuestion::StandingQuestion(const QString& field, const QString& question
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(12)));
-    row->addWidget(kitWrapped(question, Fonts::figtree(kQuestionSize, QFont::Medium), Palette::ink, 0, this), 1);
+    m_question = kitWrapped(question, Fonts::figtree(kQuestionSize, QFont::Medium), Palette::ink, 0, this);
+    row->addWidget(m_question, 1, Qt::AlignVCenter);
     row->addSpacing(int(pt(8)));
 
     if (field == QLatin1String("is_small") || field == QLatin1String("single_member")) {

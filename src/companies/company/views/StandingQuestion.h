@@ -7,6 +7,7 @@
 class Clock;
 class DateBox;
 class FormMenu;
+class KitText;
 class PmButton;
 class Segmented;
 
@@ -24,6 +25,7 @@ public:
 
     const QString& field() const { return m_field; }
     const QString& value() const { return m_value; }
+    KitText* questionText() const { return m_question; }
     Segmented* choice() const { return m_choice; }
     FormMenu* yearMenu() const { return m_years; }
     DateBox* dateBox() const { return m_date; }
@@ -42,6 +44,7 @@ private:
     Answer m_onAnswer;
     None m_onNone;
     QString m_value;
+    KitText* m_question = nullptr;
     Segmented* m_choice = nullptr;
     FormMenu* m_years = nullptr;
     DateBox* m_date = nullptr;
