@@ -67,6 +67,10 @@ struct PageRig {
             QJsonObject{{"people", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "A"}, {"role", "director"}},
                                               QJsonObject{{"id", "p2"}, {"name", "B"}, {"role", "director"}}}},
                         {"filings", QJsonArray{QJsonObject{{"id", "f1"}, {"kind", "annual_return"}, {"status", "draft"}}}},
+                        {"events", QJsonArray{QJsonObject{{"id", "e1"}, {"kind", "filing_filed"}, {"occurred_on", "2025-07-14"},
+                                                          {"detail", "2024 annual return filed"}},
+                                              QJsonObject{{"id", "e2"}, {"kind", "company_created"},
+                                                          {"occurred_on", "2025-01-10"}}}},
                         {"deadlines", QJsonArray{QJsonObject{{"kind", "beneficial_ownership"}, {"title", "PSC update"},
                                                              {"due_date", "2026-02-01"}, {"level", "due"}},
                                                  QJsonObject{{"kind", "annual_return"}, {"title", "Annual return"},
@@ -263,6 +267,29 @@ private slots:
         QVERIFY2(qAbs(text->geometry().center().y() - asked->dateBox()->geometry().center().y()) <= 1,
                  "the question is not centred on the date");
         QVERIFY(text->geometry().bottom() < asked->height());
+    }
+
+    // Each activity line stands centred on its tile, as the dates beside it do.
+    void activityLinesCentreOnTheirTiles()
+    {
+        PageRig r;
+        auto page = r.open();
+        const QList<KitText*> lines = page->overview()->findChildren<KitText*>("activityText");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first()->text(), QStringLiteral("2024 annual return filed"));
+        QCOMPARE(lines.last()->text(), QStringLiteral("company created"));
+        for (KitText* line : lines) {
+            QTRY_COMPARE(line->height(), line->heightForWidth(line->width()));
+            const QWidget* tile = nullptr;
+            for (QWidget* sibling : line->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (sibling->geometry().right() < line->geometry().left()
+                    && (!tile || qAbs(sibling->geometry().center().y() - line->geometry().center().y())
+                                     < qAbs(tile->geometry().center().y() - line->geometry().center().y())))
+                    tile = sibling;
+            }
+            QVERIFY(tile);
+            QVERIFY(qAbs(tile->geometry().center().y() - line->geometry().center().y()) <= 1);
+        }
     }
 
     void assigneePickerSendsTheChoice()

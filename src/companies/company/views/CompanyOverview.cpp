@@ -431,7 +431,9 @@ QWidget* CompanyOverview::activityCard()
         row->setSpacing(int(pt(10)));
         row->addWidget(new SymbolTile(eventSymbol(event.kind), 26, 8, 11, Palette::muted, QColor(0xF0, 0xF2, 0xF6)));
         const QString text = event.detail.value_or(QString(event.kind).replace(QLatin1Char('_'), QLatin1Char(' ')));
-        row->addWidget(kitWrapped(text, Fonts::figtree(kBodySize), Palette::ink), 1);
+        auto* said = kitWrapped(text, Fonts::figtree(kBodySize), Palette::ink);
+        said->setObjectName(QStringLiteral("activityText"));
+        row->addWidget(said, 1, Qt::AlignVCenter);
         row->addWidget(kitLine(company::dayMonthYearText(event.occurredOn), Fonts::figtree(12), kSourceColor));
         rows->addLayout(row);
     }
