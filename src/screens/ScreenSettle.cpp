@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -24,10 +25,13 @@ void Screens::idle()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     // Bounded: a timer that is always due (a zero-interval one) would otherwise keep it busy for good.
+    // Widgets let go with deleteLater() go too, as they would on the next turn of the application's own loop.
     for (int round = 0; round < 1000; ++round) {
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!dispatcher->processEvents(QEventLoop::AllEvents))
             break;
     }
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

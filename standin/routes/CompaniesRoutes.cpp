@@ -85,11 +85,17 @@ QJsonArray demoRegistry()
                            {QStringLiteral("company_type"), QString::fromUtf8(type)}};
     };
     return QJsonArray{
-        entry("Harbour Energy Ltd", "RC 123456", "2014-05-06", "active", "private"),
-        entry("Harbour Logistics Plc", "RC 234567", "2009-11-20", "active", "public"),
-        entry("Harbour View Foundation", "RC 345678", "2001-02-14", "inactive", "guarantee"),
-        entry("Lagoon Fisheries Ltd", "RC 456789", "2019-08-01", "active", "private"),
+        entry("Harbour Energy Ltd", "123456", "2014-05-06", "active", "private"),
+        entry("Harbour Logistics Plc", "234567", "2009-11-20", "active", "public"),
+        entry("Harbour View Foundation", "345678", "2001-02-14", "inactive", "guarantee"),
+        entry("Lagoon Fisheries Ltd", "456789", "2019-08-01", "active", "private"),
     };
+}
+
+// A registration number as the register files it: its digits, whatever prefix or spacing was typed.
+QString numberDigits(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("[^0-9]")));
 }
 
 QJsonArray registryOf(StandIn& server)
@@ -116,7 +122,7 @@ QJsonObject defaultDocument()
     return QJsonObject{
         {QStringLiteral("facts"),
          QJsonObject{{QStringLiteral("company_name"), fact(QStringLiteral("Harbour Energy Ltd"), QStringLiteral("document"))},
-                     {QStringLiteral("rc_number"), fact(QStringLiteral("RC 123456"), QStringLiteral("document"))},
+                     {QStringLiteral("rc_number"), fact(QStringLiteral("123456"), QStringLiteral("document"))},
                      {QStringLiteral("incorporation_date"), fact(QStringLiteral("2014-05-06T00:00:00Z"), QStringLiteral("document"))},
                      {QStringLiteral("company_type"), fact(QStringLiteral("private"), QStringLiteral("document"))},
                      {QStringLiteral("registered_office"), fact(QStringLiteral("12 Marina Road, Lagos"), QStringLiteral("document"))},
@@ -212,10 +218,9 @@ void installCompaniesRoutes(StandIn& server)
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const QString number = request.json().toObject().value(QStringLiteral("rc_number")).toString();
-        const auto digits = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("[^0-9]"))); };
         for (const QJsonValue& value : registryOf(server)) {
             const QJsonObject entry = value.toObject();
-            if (digits(entry.value(QStringLiteral("rc_number")).toString()) != digits(number))
+            if (numberDigits(entry.value(QStringLiteral("rc_number")).toString()) != numberDigits(number))
                 continue;
             QJsonObject record{
                 {QStringLiteral("facts"),
@@ -227,7 +232,7 @@ void installCompaniesRoutes(StandIn& server)
                 {QStringLiteral("fetched_at"), QStringLiteral("2026-01-05T09:00:00Z")}};
             for (const QJsonValue& company : companiesOf(server, bookOwner(request))) {
                 const QJsonObject c = company.toObject();
-                if (digits(c.value(QStringLiteral("rc_number")).toString()) == digits(number))
+                if (numberDigits(c.value(QStringLiteral("rc_number")).toString()) == numberDigits(number))
                     record.insert(QStringLiteral("existing_company_id"), c.value(QStringLiteral("id")));
             }
             return Reply::json(record);
@@ -238,12 +243,13 @@ void installCompaniesRoutes(StandIn& server)
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const QJsonObject body = request.json().toObject();
-        const QString number = body.value(QStringLiteral("rc_number")).toString();
+        QString number = body.value(QStringLiteral("rc_number")).toString();
         QString name = number;
         QJsonObject facts = body.value(QStringLiteral("answers")).toObject();
         for (const QJsonValue& value : registryOf(server)) {
             const QJsonObject entry = value.toObject();
-            if (entry.value(QStringLiteral("rc_number")).toString() == number) {
+            if (numberDigits(entry.value(QStringLiteral("rc_number")).toString()) == numberDigits(number)) {
+                number = entry.value(QStringLiteral("rc_number")).toString();
                 name = entry.value(QStringLiteral("name")).toString();
                 facts.insert(QStringLiteral("company_type"), fact(entry.value(QStringLiteral("company_type")), QStringLiteral("cac")));
             }

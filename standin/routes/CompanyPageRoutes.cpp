@@ -296,7 +296,7 @@ void seedDemoCompanyPages(StandIn& server)
         if (id != QLatin1String("co-001") && id != QLatin1String("co-006"))
             continue;
         QJsonObject facts = company.value(QStringLiteral("facts")).toObject();
-        facts.insert(QStringLiteral("rc_number"), fact(company.value(QStringLiteral("rc_number")).toString().remove(QStringLiteral("RC "))));
+        facts.insert(QStringLiteral("rc_number"), fact(company.value(QStringLiteral("rc_number")).toString()));
         facts.insert(QStringLiteral("incorporation_date"), fact(QStringLiteral("2014-05-12")));
         facts.insert(QStringLiteral("registry_status"), fact(QStringLiteral("active")));
         facts.insert(QStringLiteral("nature_of_business"), fact(QStringLiteral("general trading and logistics")));

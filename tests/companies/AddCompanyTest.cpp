@@ -146,7 +146,7 @@ private slots:
         QSignalSpy found(&find, &FindStepModel::found);
         find.lookup(find.hits()->at(1).rcNumber);
         QTRY_COMPARE(found.size(), 1);
-        QCOMPARE(found.first().at(1).toString(), QStringLiteral("RC 234567"));
+        QCOMPARE(found.first().at(1).toString(), QStringLiteral("234567"));
 
         // No match: an empty list; a failure keeps the list and shows the service's words.
         find.setTerm(QStringLiteral("zzz"));
@@ -327,7 +327,7 @@ private slots:
         QTRY_VERIFY(!details.reading());
         QCOMPARE(details.error(), QString());
         QCOMPARE(details.name(), QStringLiteral("Harbour Energy Ltd"));
-        QCOMPARE(details.rcManual(), QStringLiteral("RC 123456"));
+        QCOMPARE(details.rcManual(), QStringLiteral("123456"));
         QCOMPARE(details.registered(), QStringLiteral("2014-05-06"));
         QCOMPARE(details.type(), QStringLiteral("private"));
         QCOMPARE(details.docFacts().keys(), QStringList{QStringLiteral("registered_office")});
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(env.server.count("POST", "/pelmar/companies"), 1);
         const QJsonObject facts = env.server.requests("POST", "/pelmar/companies").first().json().toObject().value("facts").toObject();
         QCOMPARE(facts.value("registered_office").toObject().value("source").toString(), QStringLiteral("document"));
-        QCOMPARE(facts.value("rc_number"), QJsonValue(valueOf("RC 123456")));
+        QCOMPARE(facts.value("rc_number"), QJsonValue(valueOf("123456")));
         QCOMPARE(facts.value("incorporation_date"), QJsonValue(valueOf("2014-05-06")));
         const standin::Request keep = env.server.requests("POST", "/pelmar/companies/*/keep-document").first();
         QCOMPARE(keep.path(), QByteArray("/pelmar/companies/") + added.first().first().toString().toUtf8() + "/keep-document");

@@ -74,6 +74,20 @@ private slots:
         // The "Up to date" tab hides the other block.
         QTest::mouseClick(list->filterTab("clear"), Qt::LeftButton);
         QCOMPARE(list->model().filter(), QStringLiteral("clear"));
+        // The tabs are made again for each choice; the old ones leave the row at once, not at the next turn.
+        const auto shownTabs = [&] {
+            QList<QWidget*> shown;
+            for (QWidget* tab : list->findChildren<QWidget*>()) {
+                if (tab->objectName().startsWith(QLatin1String("FilterTab-")) && tab->isVisibleTo(list.get()))
+                    shown.append(tab);
+            }
+            return shown;
+        };
+        list->model().setFilter(QStringLiteral("action"));
+        for (QWidget* tab : shownTabs())
+            QCOMPARE(tab, list->filterTab(tab->objectName().mid(10)));
+        QTRY_COMPARE(shownTabs().size(), 3);
+        list->model().setFilter(QStringLiteral("clear"));
         QCOMPARE(list->rows().company(1)->name, QStringLiteral("Alpha"));
         const QRect alpha = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, alpha.center());

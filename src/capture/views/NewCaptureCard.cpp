@@ -18,6 +18,7 @@
 #include "ui/StyleButton.h"
 
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -103,23 +104,30 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     startsLayout->setContentsMargins(0, 0, 0, 0);
     startsLayout->setSpacing(int(pt(10)));
     startsLayout->addWidget(CaptureKit::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0, Qt::AlignVCenter);
+    // The same field look as the text fields above it. The box draws it: with a border of its own, the picker
+    // would box its pop-up button in the platform's square frame.
+    auto* startsBox = new QFrame;
+    startsBox->setObjectName(QStringLiteral("StartsBox"));
+    startsBox->setFixedHeight(int(pt(CaptureField::kHeight)));
+    startsBox->setStyleSheet(
+        QStringLiteral("QFrame#StartsBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(AP::appSurfaceAlt.light.name(), AP::appBorder.light.name())
+            .arg(int(pt(CaptureField::kRadius))));
+    auto* startsBoxLayout = new QHBoxLayout(startsBox);
+    startsBoxLayout->setContentsMargins(int(pt(CaptureField::kPadding) - 2), 0, int(pt(6)), 0);
     m_startsPicker = new QDateTimeEdit;
     m_startsPicker->setObjectName(QStringLiteral("StartsPicker"));
     m_startsPicker->setFont(Fonts::outfit(13));
     m_startsPicker->setCalendarPopup(true);
+    m_startsPicker->setFrame(false);
     m_startsPicker->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
     m_startsPicker->setTimeSpec(Qt::LocalTime);
     m_startsPicker->setAccessibleName(QStringLiteral("Starts"));
-    // The same field look as the text fields above it.
-    m_startsPicker->setFixedHeight(int(pt(CaptureField::kHeight)));
-    m_startsPicker->setStyleSheet(
-        QStringLiteral("QDateTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
-                       " padding: 0 %5px; }")
-            .arg(AP::appSurfaceAlt.light.name(), AP::appText.light.name(), AP::appBorder.light.name())
-            .arg(int(pt(CaptureField::kRadius)))
-            .arg(int(pt(CaptureField::kPadding) - 2)));
+    m_startsPicker->setStyleSheet(QStringLiteral("QDateTimeEdit { background: transparent; color: %1; border: none; }")
+                                      .arg(AP::appText.light.name()));
     m_startsPicker->setDateTime(parts.clock.now().toLocalTime().addSecs(3600));
-    startsLayout->addWidget(m_startsPicker, 1);
+    startsBoxLayout->addWidget(m_startsPicker);
+    startsLayout->addWidget(startsBox, 1);
     m_startsRow->setVisible(false);
     online->addWidget(m_startsRow);
 

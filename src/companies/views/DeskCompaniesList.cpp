@@ -505,9 +505,13 @@ void DeskCompaniesList::rebuildTabs()
     if (shape == m_tabsShape)
         return;
     m_tabsShape = shape;
+    // Out of the row at once; deleted later, as the pressed tab may be among them.
     for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {
-        if (tab)
-            tab->deleteLater();
+        if (!tab)
+            continue;
+        tab->hide();
+        m_tabs->removeWidget(tab);
+        tab->deleteLater();
     }
     m_tabWidgets.clear();
     const auto add = [this, &model](const QString& key, const QString& label, int count, std::optional<QColor> dot) {
