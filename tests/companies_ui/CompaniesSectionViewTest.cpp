@@ -19,6 +19,7 @@
 #include "companies/views/ImportSheet.h"
 #include "companies/views/IncorporationSheet.h"
 #include "routes/Routes.h"
+#include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -167,6 +168,45 @@ private slots:
         QCOMPARE(created.value("rc_number").toString(), QStringLiteral("RC 123456"));
         QTRY_VERIFY(r.companyPage()->model().detail().has_value());
         QCOMPARE(r.companyPage()->model().detail()->company.name, QStringLiteral("Harbour Energy Ltd"));
+    }
+
+    // The last-AGM question: the date box and "None held yet" stand centred in one row, the words on their box.
+    void agmQuestionRowIsCentred()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        QTRY_VERIFY(r.list()->addButton());
+        QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
+        auto* flow = r.shown<AddCompanyFlow>();
+        QVERIFY(flow);
+        QTRY_VERIFY(flow->findStep() != nullptr);
+        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
+        QVERIFY(term);
+        // A company limited by guarantee: its rule book asks when its last AGM was held.
+        QTest::keyClicks(term->lineEdit(), QStringLiteral("RC 345678"));
+        QTest::keyClick(term->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(flow->detailsStep() != nullptr);
+        const auto shownNamed = [&](const QString& name) -> QWidget* {
+            for (QWidget* w : flow->sheet()->findChildren<QWidget*>(name)) {
+                if (w->isVisible())
+                    return w;
+            }
+            return nullptr;
+        };
+        // The test presenter holds the sheet without showing it: show it to lay it out.
+        flow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(flow));
+        QTRY_VERIFY(shownNamed(QStringLiteral("Answer-last_agm_date")) && shownNamed(QStringLiteral("NoAgm")));
+        QWidget* box = shownNamed(QStringLiteral("Answer-last_agm_date"));
+        QWidget* none = shownNamed(QStringLiteral("NoAgm"));
+        const auto middle = [](const QWidget* w) { return w->mapTo(w->window(), w->rect().center()).y(); };
+        QVERIFY2(qAbs(middle(box) - middle(none)) <= 1, "None held yet is not centred on the date box");
+        auto* words = named<QWidget>(none, QStringLiteral("CheckText"));
+        auto* check = named<DSCheck>(none, QString());
+        QVERIFY(words && check);
+        // The words draw from the top of their label: it must be no taller than they are.
+        QCOMPARE(words->height(), words->heightForWidth(words->width()));
+        QVERIFY2(qAbs(middle(words) - middle(check)) <= 1, "the words are not centred on their box");
     }
 
     // A number the registry does not know: the words show in the flow, which stays on its find step.

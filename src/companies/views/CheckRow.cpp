@@ -13,8 +13,11 @@ CheckRow::CheckRow(const QString& text, bool on, QWidget* parent) : PlainPress(p
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(8)));
     m_check = new DSCheck(on, this);
+    // The box stands by the first line: a one-line text is centred on it, a longer one starts level with it.
     row->addWidget(m_check, 0, Qt::AlignTop);
-    row->addWidget(kitWrapped(text, Fonts::figtree(13), Palette::muted, 0, this), 1);
+    auto* words = kitWrapped(text, Fonts::figtree(13), Palette::muted, 0, this);
+    words->setObjectName(QStringLiteral("CheckText"));
+    row->addWidget(words, 1, Qt::AlignVCenter);
     setAccessibleName(text);
     setAccessibleRole(QAccessible::CheckBox);
     connect(this, &PlainPress::clicked, this, [this] {
