@@ -200,7 +200,7 @@ private slots:
         QWidget* box = shownNamed(QStringLiteral("Answer-last_agm_date"));
         QWidget* none = shownNamed(QStringLiteral("NoAgm"));
         const auto middle = [](const QWidget* w) { return w->mapTo(w->window(), w->rect().center()).y(); };
-        QVERIFY2(qAbs(middle(box) - middle(none)) <= 1, "None held yet is not centred on the date box");
+        QTRY_VERIFY2(qAbs(middle(box) - middle(none)) <= 1, "None held yet is not centred on the date box");
         auto* words = named<QWidget>(none, QStringLiteral("CheckText"));
         auto* check = named<DSCheck>(none, QString());
         QVERIFY(words && check);

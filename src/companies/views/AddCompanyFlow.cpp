@@ -525,7 +525,7 @@ QWidget* AddCompanyFlow::buildDetails()
                 row->addWidget(box, 1);
                 auto* none = new CheckRow(QStringLiteral("None held yet"), model->noAgm(), content);
                 none->setObjectName(QStringLiteral("NoAgm"));
-                row->addWidget(none);
+                row->addWidget(none, 0, Qt::AlignVCenter);
                 QObject::connect(box, &DateBox::picked, model, [model, key](const QString& value) { model->setAnswer(key, value); });
                 QObject::connect(none, &CheckRow::toggled, model, [model, box](bool on) {
                     model->setNoAgm(on);
