@@ -90,6 +90,22 @@ struct SectionRig {
     DeskCompaniesList* list() const { return page->list(); }
     DeskCompanyPage* companyPage() const { return qobject_cast<DeskCompanyPage*>(page->child()); }
 
+    // The list's "Add company" pressed: the flow shown on its find step, with `number` typed in its term.
+    AddCompanyFlow* addFlowWith(const QString& number)
+    {
+        if (!QTest::qWaitFor([this] { return list()->addButton() != nullptr; }))
+            return nullptr;
+        QTest::mouseClick(list()->addButton(), Qt::LeftButton);
+        auto* flow = shown<AddCompanyFlow>();
+        if (!flow || !QTest::qWaitFor([flow] { return flow->findStep() != nullptr; }))
+            return nullptr;
+        auto* term = flow->sheet()->findChild<PmInput*>(QStringLiteral("FindTerm"));
+        if (!term || !term->isVisibleTo(flow))
+            return nullptr;
+        QTest::keyClicks(term->lineEdit(), number);
+        return flow;
+    }
+
     // Clicks the list's row showing the company named `name`.
     void clickRow(const QString& name)
     {
@@ -148,15 +164,9 @@ private slots:
     {
         SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
-        QTRY_VERIFY(r.list()->addButton());
-        QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
-        auto* flow = r.shown<AddCompanyFlow>();
+        AddCompanyFlow* flow = r.addFlowWith(QStringLiteral("RC 123456"));
         QVERIFY(flow);
-        QTRY_VERIFY(flow->findStep() != nullptr);
-        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
-        QVERIFY(term && term->isVisibleTo(flow));
-        QTest::keyClicks(term->lineEdit(), QStringLiteral("RC 123456"));
-        QTest::keyClick(term->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"))->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(flow->detailsStep() != nullptr);
         QVERIFY(named<QWidget>(flow->sheet(), QStringLiteral("RecordPanel")));
         auto* add = named<PmButton>(flow->sheet(), QStringLiteral("AddCompanyButton"));
@@ -175,16 +185,10 @@ private slots:
     {
         SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
-        QTRY_VERIFY(r.list()->addButton());
-        QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
-        auto* flow = r.shown<AddCompanyFlow>();
-        QVERIFY(flow);
-        QTRY_VERIFY(flow->findStep() != nullptr);
-        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
-        QVERIFY(term);
         // A company limited by guarantee: its rule book asks when its last AGM was held.
-        QTest::keyClicks(term->lineEdit(), QStringLiteral("RC 345678"));
-        QTest::keyClick(term->lineEdit(), Qt::Key_Return);
+        AddCompanyFlow* flow = r.addFlowWith(QStringLiteral("RC 345678"));
+        QVERIFY(flow);
+        QTest::keyClick(named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"))->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(flow->detailsStep() != nullptr);
         const auto shownNamed = [&](const QString& name) -> QWidget* {
             for (QWidget* w : flow->sheet()->findChildren<QWidget*>(name)) {
@@ -214,12 +218,8 @@ private slots:
     {
         SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
         r.show();
-        QTRY_VERIFY(r.list()->addButton());
-        QTest::mouseClick(r.list()->addButton(), Qt::LeftButton);
-        auto* flow = r.shown<AddCompanyFlow>();
-        QTRY_VERIFY(flow->findStep() != nullptr);
-        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
-        QTest::keyClicks(term->lineEdit(), QStringLiteral("999"));
+        AddCompanyFlow* flow = r.addFlowWith(QStringLiteral("999"));
+        QVERIFY(flow);
         QTest::mouseClick(named<QWidget>(flow->sheet(), QStringLiteral("FindButton")), Qt::LeftButton);
         QTRY_VERIFY(!flow->findStep()->busy());
         auto* error = named<KitText>(flow->sheet(), QStringLiteral("ErrorLine"));
