@@ -15,6 +15,7 @@
 #include "minutes/layout/views/TypedDetailsForm.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
 #include "ui/LineButton.h"
 
 #include <QBuffer>
@@ -275,6 +276,17 @@ private Q_SLOTS:
         QCOMPARE(window.templatesPage()->templateRows().size(), 2);
         QCOMPARE(window.templatesPage()->builtinCards().size(), 4);
         QVERIFY(window.templatesPage()->uploadButton());
+        // The letterhead summary's preview box takes the row's free width and says when there is no letterhead.
+        window.resize(980, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* preview = window.templatesPage()->findChild<QWidget*>("LetterheadPreview");
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->height() >= 74);
+        QVERIFY(preview->width() > 3 * window.templatesPage()->letterheadButton()->width());
+        const auto* none = preview->findChild<KitText*>();
+        QVERIFY(none);
+        QCOMPARE(none->text(), QStringLiteral("No letterhead added."));
         QTest::mouseClick(window.templatesPage()->letterheadButton(), Qt::LeftButton);
         QVERIFY(window.letterheadPage()->isVisibleTo(&window));
         QVERIFY(window.letterheadPage()->button("Upload letterhead"));

@@ -300,23 +300,29 @@ void TemplatesPage::rebuild()
     auto* summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(16, 14, 16, 14);
     summaryRow->setSpacing(14);
-    if (letterhead.preview) {
-        auto* thumb = new HeadPartView(letterhead.preview->header, 6, m_context.images);
-        thumb->setFixedWidth(200);
-        summaryRow->addWidget(thumb);
-    } else {
-        summaryRow->addWidget(kitWrapped(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted));
-    }
+    // The preview box takes the row's free width: the letterhead's header at full size, or a line saying none.
+    auto* preview = new FillBox(Palette::canvas, 10);
+    preview->setObjectName(QStringLiteral("LetterheadPreview"));
+    preview->setMinimumHeight(74);
+    auto* previewLayout = new QVBoxLayout(preview);
+    previewLayout->setContentsMargins(14, 12, 14, 12);
+    if (letterhead.preview)
+        previewLayout->addWidget(new HeadPartView(letterhead.preview->header, 11, m_context.images));
+    else
+        previewLayout->addWidget(kitLine(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted), 0,
+                                 Qt::AlignCenter);
+    summaryRow->addWidget(preview, 1);
     if (!none) {
+        // The two lines stay together, centred in the row.
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(kitWrapped(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
-                                                                               : QStringLiteral("Typed details"),
-                              Fonts::figtree(14, QFont::Bold), Palette::ink));
-        texts->addWidget(kitWrapped(letterhead.name.value_or(QString()), Fonts::figtree(13), Palette::muted));
-        summaryRow->addLayout(texts, 1);
-    } else {
-        summaryRow->addStretch(1);
+        texts->addStretch(1);
+        texts->addWidget(kitLine(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
+                                                                            : QStringLiteral("Typed details"),
+                                 Fonts::figtree(14, QFont::Bold), Palette::ink));
+        texts->addWidget(kitLine(letterhead.name.value_or(QString()), Fonts::figtree(13), Palette::muted));
+        texts->addStretch(1);
+        summaryRow->addLayout(texts);
     }
     m_letterhead = new LineButton(none ? QStringLiteral("Add letterhead") : QStringLiteral("Change"), plainLineStyle());
     connect(m_letterhead, &LineButton::clicked, this, [this] {
