@@ -26,12 +26,14 @@ void Screens::idle()
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     // Bounded: a timer that is always due (a zero-interval one) would otherwise keep it busy for good.
     // Widgets let go with deleteLater() go too, as they would on the next turn of the application's own loop.
-    for (int round = 0; round < 1000; ++round) {
+    const auto sendPosted = [] {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (int round = 0; round < 1000; ++round) {
+        sendPosted();
         if (!dispatcher->processEvents(QEventLoop::AllEvents))
             break;
     }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    sendPosted();
 }

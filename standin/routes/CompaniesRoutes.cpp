@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUuid>
+#include <optional>
 
 namespace standin {
 
@@ -92,16 +93,28 @@ QJsonArray demoRegistry()
     };
 }
 
-// A registration number as the register files it: its digits, whatever prefix or spacing was typed.
-QString numberDigits(QString text)
+// Registration numbers compare as the register files them: by their digits, whatever prefix or spacing was typed.
+bool sameNumber(QString a, QString b)
 {
-    return text.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    static const QRegularExpression notDigit(QStringLiteral("[^0-9]"));
+    return a.remove(notDigit) == b.remove(notDigit);
 }
 
 QJsonArray registryOf(StandIn& server)
 {
     const QJsonValue stored = server.data().value(registryKey);
     return stored.isArray() ? stored.toArray() : demoRegistry();
+}
+
+// The register's entry for a typed number, if it has one.
+std::optional<QJsonObject> registryEntry(StandIn& server, const QString& number)
+{
+    for (const QJsonValue& value : registryOf(server)) {
+        const QJsonObject entry = value.toObject();
+        if (sameNumber(entry.value(QStringLiteral("rc_number")).toString(), number))
+            return entry;
+    }
+    return std::nullopt;
 }
 
 // The parts of a multipart/form-data body by name: text parts as their value, the file part as its bytes (and its
@@ -218,26 +231,23 @@ void installCompaniesRoutes(StandIn& server)
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const QString number = request.json().toObject().value(QStringLiteral("rc_number")).toString();
-        for (const QJsonValue& value : registryOf(server)) {
-            const QJsonObject entry = value.toObject();
-            if (numberDigits(entry.value(QStringLiteral("rc_number")).toString()) != numberDigits(number))
-                continue;
-            QJsonObject record{
-                {QStringLiteral("facts"),
-                 QJsonObject{{QStringLiteral("company_name"), fact(entry.value(QStringLiteral("name")), QStringLiteral("cac"))},
-                             {QStringLiteral("rc_number"), fact(entry.value(QStringLiteral("rc_number")), QStringLiteral("cac"))},
-                             {QStringLiteral("incorporation_date"), fact(entry.value(QStringLiteral("registration_date")), QStringLiteral("cac"))},
-                             {QStringLiteral("company_type"), fact(entry.value(QStringLiteral("company_type")), QStringLiteral("cac"))},
-                             {QStringLiteral("registry_status"), fact(entry.value(QStringLiteral("status")), QStringLiteral("cac"))}}},
-                {QStringLiteral("fetched_at"), QStringLiteral("2026-01-05T09:00:00Z")}};
-            for (const QJsonValue& company : companiesOf(server, bookOwner(request))) {
-                const QJsonObject c = company.toObject();
-                if (numberDigits(c.value(QStringLiteral("rc_number")).toString()) == numberDigits(number))
-                    record.insert(QStringLiteral("existing_company_id"), c.value(QStringLiteral("id")));
-            }
-            return Reply::json(record);
+        const std::optional<QJsonObject> entry = registryEntry(server, number);
+        if (!entry)
+            return Reply::detail(404, QStringLiteral("No company with that number on the register."));
+        QJsonObject record{
+            {QStringLiteral("facts"),
+             QJsonObject{{QStringLiteral("company_name"), fact(entry->value(QStringLiteral("name")), QStringLiteral("cac"))},
+                         {QStringLiteral("rc_number"), fact(entry->value(QStringLiteral("rc_number")), QStringLiteral("cac"))},
+                         {QStringLiteral("incorporation_date"), fact(entry->value(QStringLiteral("registration_date")), QStringLiteral("cac"))},
+                         {QStringLiteral("company_type"), fact(entry->value(QStringLiteral("company_type")), QStringLiteral("cac"))},
+                         {QStringLiteral("registry_status"), fact(entry->value(QStringLiteral("status")), QStringLiteral("cac"))}}},
+            {QStringLiteral("fetched_at"), QStringLiteral("2026-01-05T09:00:00Z")}};
+        for (const QJsonValue& company : companiesOf(server, bookOwner(request))) {
+            const QJsonObject c = company.toObject();
+            if (sameNumber(c.value(QStringLiteral("rc_number")).toString(), number))
+                record.insert(QStringLiteral("existing_company_id"), c.value(QStringLiteral("id")));
         }
-        return Reply::detail(404, QStringLiteral("No company with that number on the register."));
+        return Reply::json(record);
     });
     server.route("POST", QStringLiteral("/pelmar/companies/from-registry"), [&server](const Request& request) {
         if (!signedIn(request))
@@ -246,13 +256,10 @@ void installCompaniesRoutes(StandIn& server)
         QString number = body.value(QStringLiteral("rc_number")).toString();
         QString name = number;
         QJsonObject facts = body.value(QStringLiteral("answers")).toObject();
-        for (const QJsonValue& value : registryOf(server)) {
-            const QJsonObject entry = value.toObject();
-            if (numberDigits(entry.value(QStringLiteral("rc_number")).toString()) == numberDigits(number)) {
-                number = entry.value(QStringLiteral("rc_number")).toString();
-                name = entry.value(QStringLiteral("name")).toString();
-                facts.insert(QStringLiteral("company_type"), fact(entry.value(QStringLiteral("company_type")), QStringLiteral("cac")));
-            }
+        if (const std::optional<QJsonObject> entry = registryEntry(server, number)) {
+            number = entry->value(QStringLiteral("rc_number")).toString();
+            name = entry->value(QStringLiteral("name")).toString();
+            facts.insert(QStringLiteral("company_type"), fact(entry->value(QStringLiteral("company_type")), QStringLiteral("cac")));
         }
         facts.insert(QStringLiteral("rc_number"), fact(number, QStringLiteral("cac")));
         const QJsonObject company = addToBook(server, request, newCompany(name, facts));
