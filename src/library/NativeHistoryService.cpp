@@ -7,6 +7,7 @@
 #include "platform/OnWorker.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 namespace {
 const QString kInvalidList = QStringLiteral("Invalid history response");
@@ -127,10 +128,12 @@ QCoro::Task<void> NativeHistoryService::create(QString title, QString fileName, 
 QCoro::Task<void> NativeHistoryService::save(QByteArray method, QString path, QJsonObject body, QString fallback,
                                              bool fixedText)
 {
-    AppEvents& events = m_events;
+    // The services may have gone by the time the reply is in (a save cut off at shut-down): then nobody listens.
+    const QPointer<AppEvents> events(&m_events);
     QCoro::Task<QByteArray> sending = nativeSend(m_request, method, path, QString(), body, fallback, fixedText);
     co_await sending;
-    events.post(AppEventName::transcriptHistoryDidChange);
+    if (events)
+        events->post(AppEventName::transcriptHistoryDidChange);
 }
 
 NativeHistoryService::Page NativeHistoryService::parseList(const QByteArray& body)

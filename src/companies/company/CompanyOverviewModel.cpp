@@ -184,11 +184,14 @@ QCoro::Task<std::optional<QString>> CompanyOverviewModel::saveFacts(PelmarFacts 
     }
     if (!self)
         co_return std::nullopt;
+    // The other pages still hear of the change when this model has gone meanwhile; nobody does when the services
+    // have gone too (a reload cut off at shut-down).
     const Reload reload = m_reload;
-    AppEvents& events = m_events;
+    const QPointer<AppEvents> events(&m_events);
     if (reload)
         co_await reload();
-    events.post(AppEventName::pelmarChanged);
+    if (events)
+        events->post(AppEventName::pelmarChanged);
     co_return std::nullopt;
 }
 
