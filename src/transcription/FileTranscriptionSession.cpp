@@ -811,9 +811,6 @@ QCoro::Task<void> FileTranscriptionSession::runUpload(RunPtr run, TranscriptionC
     ticket.partSize = *part.partSize;
     for (const TranscriptionCheckpoint::UploadPartRef& ref : std::as_const(*part.uploadParts))
         ticket.parts.append({ref.partNumber, ref.url});
-    const QString uploadID = ticket.uploadID;
-
-    TranscriptionJobAPI& api = m_api;
     TranscriptionUploading& uploader = m_uploader;
     auto child = std::make_shared<UploadChild>();
     detached(child.get(), uploadInto(uploader, *part.file, ticket, child), "part upload");
@@ -856,17 +853,10 @@ QCoro::Task<void> FileTranscriptionSession::runUpload(RunPtr run, TranscriptionC
     }
     if (!failure)
         co_return;
-    // Clean-up: the parts stop, and the service drops what it holds of this upload. A cancelled run leaves that
-    // to the cancellation, which aborts the upload itself.
+    // Clean-up: the parts stop. The multipart upload stays open on the service, so a resume sends the saved plan
+    // into it again; only a cancellation (or discarding the workflow) aborts it.
     if (!child->done)
         uploader.stopUpload(jobID);
-    if (!run->cancelled) {
-        try {
-            QCoro::Task<void> aborting = api.abortMultipart(jobID, uploadID);
-            co_await aborting;
-        } catch (const std::exception&) {
-        }
-    }
     std::rethrow_exception(failure);
 }
 
@@ -922,14 +912,32 @@ QCoro::Task<void> FileTranscriptionSession::finishWorkflow(RunPtr run, Transcrip
             working.phase = Phase::Finalizing;
             persist(working, *run);
         } else {
+            const Phase before = working.phase;
             working.phase = Phase::Merging;
             persist(working, *run);
             QList<QString> ids;
             for (const NativeTranscriptionResult& result : std::as_const(results))
                 ids.append(result.jobID);
-            QCoro::Task<TranscriptionJob> merging = m_api.merge(ids);
-            const TranscriptionJob job = co_await merging;
+            std::optional<TranscriptionJob> answer;
+            std::exception_ptr failure;
+            bool refused = false;
+            try {
+                QCoro::Task<TranscriptionJob> merging = m_api.merge(ids);
+                answer = co_await merging;
+            } catch (const TranscriptionAPIError& error) {
+                // A 4xx, or no session to send it with: nothing was merged, so a resume may ask again.
+                refused = error.isRefusal();
+                failure = std::current_exception();
+            }
             ensureCurrent(*run, working.ownerID);
+            if (failure) {
+                if (refused) {
+                    working.phase = before;
+                    persist(working, *run);
+                }
+                std::rethrow_exception(failure);
+            }
+            const TranscriptionJob job = *answer;
             working.finalResult = mergedResult(job);
             working.phase = Phase::Finalizing;
             persist(working, *run);

@@ -30,6 +30,28 @@ WorkflowStoreError tooLarge(const QString& name)
 
 WorkflowStoreError cancelledError() { return {WorkflowStoreError::Kind::Cancelled, QStringLiteral("Cancelled.")}; }
 
+// The copy is created owner-only: it never exists under its name with wider permissions, even for a moment.
+bool copyOwnerOnly(const QString& from, const QString& to, const std::shared_ptr<std::atomic_bool>& cancelled)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile))
+        return false;
+    QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        if (cancelled && cancelled->load())
+            return true; // the caller sees the flag and removes the folder
+        const qint64 read = source.read(block.data(), block.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        if (target.write(block.constData(), read) != read)
+            return false;
+    }
+    return target.flush();
+}
+
 struct StageOutcome {
     QList<NativeAudioFile> copies;
     std::optional<WorkflowStoreError> error;
@@ -59,7 +81,7 @@ QList<NativeAudioFile> stageFilesNow(const QList<NativeAudioFile>& files, const 
             QString target = folder + QLatin1Char('/') + CheckpointFormat::uuidText(QUuid::createUuid());
             if (!suffix.isEmpty())
                 target += QLatin1Char('.') + suffix;
-            if (!QFile::copy(file.url, target))
+            if (!copyOwnerOnly(file.url, target, cancelled))
                 throw WorkflowStoreError(WorkflowStoreError::Kind::Io,
                                          QStringLiteral("The file \u201c%1\u201d couldn\u2019t be copied.").arg(file.name));
             if (cancelled && cancelled->load())
@@ -67,8 +89,6 @@ QList<NativeAudioFile> stageFilesNow(const QList<NativeAudioFile>& files, const 
             const qint64 size = QFileInfo(target).size();
             if (size < 1 || size > FileTranscriptionWorkflowStore::maximumFileSize)
                 throw tooLarge(file.name);
-            if (!QFile::setPermissions(target, kOwnerFile))
-                throw ioError(file.name);
             copies.append({target, file.name});
         }
         if (cancelled && cancelled->load())
@@ -128,11 +148,16 @@ std::optional<TranscriptionCheckpoint> FileTranscriptionWorkflowStore::loadCheck
     }
     if (checkpoint && checkpoint->ownerID == ownerID)
         return checkpoint;
-    // Kept for inspection, out of the way of the next start.
+    // Kept for inspection, out of the way of the next start. The staged copies it referred to (one checkpoint per
+    // user, so every workflow folder here) are large and now belong to nothing: they go with it.
     const QString aside = path + QStringLiteral(".damaged-")
         + QString::number(QDateTime::currentMSecsSinceEpoch());
     if (!QFile::rename(path, aside))
         QFile::remove(path);
+    const QDir owner(ownerDirectory(ownerID));
+    for (const QString& name : owner.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (!QUuid::fromString(name).isNull() && !QDir(owner.filePath(name)).removeRecursively())
+            qCWarning(lcTranscriptionUpload) << "staged copies of a damaged checkpoint not removed";
     qCWarning(lcTranscriptionUpload) << "checkpoint moved aside:" << (checkpoint ? "another owner" : "undecodable");
     throw WorkflowStoreError(WorkflowStoreError::Kind::Corrupt,
                              QStringLiteral("Your saved transcription couldn\u2019t be read and was set aside. "
@@ -152,9 +177,9 @@ void FileTranscriptionWorkflowStore::saveCheckpoint(const TranscriptionCheckpoin
     }
     const QString path = folder + QLatin1Char('/') + kActive;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ioError(kActive);
-    if (!QFile::setPermissions(path, kOwnerFile))
+    // Owner-only while still unnamed: the commit gives the file its name with these permissions already.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerFile) || file.write(bytes) != bytes.size()
+        || !file.commit())
         throw ioError(kActive);
 }
 

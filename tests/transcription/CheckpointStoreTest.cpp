@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +46,48 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// What happens to the names in one folder, from the kernel's own notifications: "named X" when X appears (created,
+// linked or moved in), "mode X" when X's attributes change after that.
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watching = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                           IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR) >= 0;
+    }
+    ~FolderEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_watching; }
+    QStringList read()
+    {
+        QStringList events;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return events;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                    events.append(QStringLiteral("named ") + name);
+                if (event->mask & IN_ATTRIB)
+                    events.append(QStringLiteral("mode ") + name);
+                at += qsizetype(sizeof(inotify_event)) + event->len;
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+};
 
 } // namespace
 
@@ -123,6 +167,10 @@ private Q_SLOTS:
         FileTranscriptionWorkflowStore store(root.path());
         QDir().mkpath(store.ownerDirectory("abc"));
         writeFile(store.ownerDirectory("abc") + "/active.json", contents);
+        // The staged copy of the workflow the file described: set aside with it, nothing holds it any more.
+        const QString staged = store.workflowDirectory("abc", QUuid::createUuid());
+        QVERIFY(QDir().mkpath(staged));
+        writeFile(staged + "/copy.m4a", QByteArray(4096, 'x'));
         const auto error = awaitError<WorkflowStoreError>([&]() -> QCoro::Task<void> {
             store.loadCheckpoint("abc");
             co_return;
@@ -130,6 +178,40 @@ private Q_SLOTS:
         QCOMPARE(error.kind(), WorkflowStoreError::Kind::Corrupt);
         QVERIFY(!store.loadCheckpoint("abc"));
         QCOMPARE(QDir(store.ownerDirectory("abc")).entryList({"active.json.damaged-*"}, QDir::Files).size(), 1);
+        QVERIFY(!QFileInfo::exists(staged));
+        QCOMPARE(QDir(store.ownerDirectory("abc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+    }
+
+    // The checkpoint and each staged copy carry owner-only permissions from the moment they have a name: the folder
+    // sees them appear and never sees their mode change afterwards, and the mode they keep is owner-only.
+    void filesAreOwnerOnlyFromTheirFirstName()
+    {
+        QTemporaryDir root;
+        QTemporaryDir picked;
+        const QString source = picked.filePath("Board meeting.m4a");
+        writeFile(source, QByteArray(3000, 'a'));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        FileTranscriptionWorkflowStore store(root.filePath("w"));
+        const QUuid workflow = QUuid::createUuid();
+        QVERIFY(QDir().mkpath(store.workflowDirectory("abc", workflow)));
+        FolderEvents owner(store.ownerDirectory("abc"));
+        FolderEvents staged(store.workflowDirectory("abc", workflow));
+        QVERIFY(owner.watching() && staged.watching());
+
+        store.saveCheckpoint(sample("abc"));
+        store.saveCheckpoint(sample("abc")); // the replacement too
+        const QList<NativeAudioFile> copies = await(store.stageFiles({{source, "Board meeting.m4a"}}, "abc", workflow, nullptr));
+        QCOMPARE(copies.size(), 1);
+
+        const QString copy = QFileInfo(copies.at(0).url).fileName();
+        QCOMPARE(modeOf(store.ownerDirectory("abc") + "/active.json"), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(modeOf(copies.at(0).url), QFile::ReadOwner | QFile::WriteOwner);
+        const QStringList ownerEvents = owner.read();
+        QVERIFY2(ownerEvents.contains("named active.json"), qPrintable(ownerEvents.join(", ")));
+        QVERIFY2(!ownerEvents.contains("mode active.json"), qPrintable(ownerEvents.join(", ")));
+        const QStringList stagedEvents = staged.read();
+        QVERIFY2(stagedEvents.contains("named " + copy), qPrintable(stagedEvents.join(", ")));
+        QVERIFY2(!stagedEvents.contains("mode " + copy), qPrintable(stagedEvents.join(", ")));
     }
 
     void clearingNothingIsFine()

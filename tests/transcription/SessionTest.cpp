@@ -302,11 +302,83 @@ private Q_SLOTS:
                  NativeTranscriptionState::failed(QStringLiteral("The audio upload failed (HTTP 403). Please try again.")));
         QVERIFY(rig.session().snapshot().canResume);
         QVERIFY(!rig.session().isRunning());
-        QCOMPARE(rig.count("POST", "/transcribe/abort-multipart/*"), 1); // the clean-up
+        QCOMPARE(rig.count("POST", "/transcribe/abort-multipart/*"), 0); // left open for a resume
         const int puts = rig.count("PUT", "/_parts/*/*");
         QVERIFY(repliesHandled(rig.net.network, rig.net.server.baseUrl()));
         QCOMPARE(rig.count("PUT", "/_parts/*/*"), puts);
         QCOMPARE(rig.count("POST", "/transcribe/presign-multipart"), 1);
+    }
+
+    // A merge the service refused was not acted on: the run fails with the refusal, and Resume sends the merge again
+    // instead of looking for a merged result that cannot exist.
+    void refusedMergeIsAskedAgainOnResume_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << 422 << "Merge refused";
+        QTest::newRow("session not renewed") << 401 << "Please sign in to continue.";
+    }
+    void refusedMergeIsAskedAgainOnResume()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        SessionRig rig;
+        rig.net.server.script("POST", QStringLiteral("/transcribe/merge"), Reply::detail(status, QStringLiteral("Merge refused")));
+        rig.session().start({rig.recording(QStringLiteral("a.m4a"), 1500), rig.recording(QStringLiteral("b.m4a"), 800)});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state, NativeTranscriptionState::failed(message));
+        QVERIFY(rig.session().snapshot().canResume);
+        QCOMPARE(rig.stored()->phase, TranscriptionCheckpoint::Phase::Transcribing);
+
+        rig.session().restore(); // Resume
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state.kind, Kind::Completed);
+        QCOMPARE(rig.session().snapshot().result->segments.size(), 6);
+        QCOMPARE(rig.count("POST", "/transcribe/merge"), 2);
+        QCOMPARE(rig.count("POST", "/transcribe/start-s3/*"), 2);
+    }
+
+    // A step that fails after the upload plan was saved leaves the multipart upload open: pressing Resume sends the
+    // saved plan into it again (or finds it complete) and the job completes. Nothing aborts the upload on the way,
+    // and a completed upload is never asked to abort (storage refuses that, as the stand-in does).
+    void failedStepResumesIntoTheOpenUpload_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a part answered 500") << QByteArray("PUT") << "/_parts/*/*" << 500;
+        QTest::newRow("start refused after completion") << QByteArray("POST") << "/transcribe/start-s3/*" << 400;
+    }
+    void failedStepResumesIntoTheOpenUpload()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, pattern);
+        QFETCH(int, status);
+        SessionRig rig;
+        const NativeAudioFile file = rig.recording(QStringLiteral("a.m4a"), 2500);
+        QList<int> abortAnswers;
+        connect(&rig.net.server, &standin::StandIn::replySent, &rig.net.server,
+                [&abortAnswers](const standin::Request& request, int answer) {
+                    if (standin::StandIn::matches(QStringLiteral("/transcribe/abort-multipart/*"), request.path()))
+                        abortAnswers.append(answer);
+                });
+        standin::scriptTranscriptionFault(rig.net.server, method, pattern,
+                                          TranscriptionFault{TranscriptionFault::Kind::ServerError, status});
+        rig.session().start({file});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state.kind, Kind::Failed);
+        QVERIFY(rig.session().snapshot().canResume);
+        QCOMPARE(rig.session().snapshot().resumeTitle, QStringLiteral("Resume Transcription"));
+
+        rig.session().restore(); // Resume
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state.kind, Kind::Completed);
+        const QStringList jobs = standin::transcriptionJobs(rig.net.server);
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(standin::transcriptionUpload(rig.net.server, jobs.at(0)), SessionRig::contents(file));
+        QCOMPARE(rig.count("POST", "/transcribe/presign-multipart"), 1);
+        QCOMPARE(rig.count("POST", "/transcribe/complete-multipart/*"), 1);
+        QCOMPARE(abortAnswers, QList<int>{});
     }
 
     // Cancelling asks the service to drop the job; a refusal is not taken for success, and the workflow can be
