@@ -1,5 +1,6 @@
 // A 300 MB recording uploaded in parallel parts to the stand-in on loopback, side by side with curl sending the same
-// parts four at a time in the same run. Prints the app's throughput as a share of curl's (goal: at least 0.9) and the
+// parts four at a time in the same run. The stand-in reads at 100 MB/s in all, as a real storage peer would, rather
+// than as fast as loopback allows. Prints the app's throughput as a share of curl's (goal: at least 0.95) and the
 // growth of the app's resident memory during its upload (goal: under 64 MB). The stand-in runs in a child process
 // (this program with --serve) so its buffers do not count as the app's memory. Both sides upload four times, in the
 // order app, curl, curl, app, twice, after an untimed warm-up upload, so neither gains from going second on a warmed
@@ -30,6 +31,8 @@ namespace {
 
 constexpr qint64 kFileSize = 300'000'000;
 constexpr qint64 kPartSize = 8 * 1024 * 1024;
+constexpr qint64 kPeerRate = 100'000'000; // bytes a second the stand-in reads
+constexpr double kGoal = 0.95;
 
 int serve()
 {
@@ -37,6 +40,7 @@ int serve()
     standin::installTranscriptionRoutes(server);
     standin::transcriptionSettings(server).partSize = kPartSize;
     standin::transcriptionSettings(server).keepBytes = false;
+    server.setReadRate(kPeerRate);
     if (!server.start())
         return 1;
     std::printf("%d\n", server.port());
@@ -175,8 +179,8 @@ int main(int argc, char* argv[])
 
     if (!runCurl()) // warm-up: the stand-in's first upload pays for its fresh memory
         return 1;
-    std::printf("transcription upload: %lld bytes in %lld parts of %lld\n", kFileSize, qint64(slices.size()),
-                kPartSize);
+    std::printf("transcription upload: %lld bytes in %lld parts of %lld, peer reading at %lld MB/s\n", kFileSize,
+                qint64(slices.size()), kPartSize, kPeerRate / 1'000'000);
     QList<Timed> appRuns;
     QList<Timed> curlRuns;
     for (const bool isApp : {true, false, false, true, true, false, false, true}) {
@@ -202,7 +206,7 @@ int main(int argc, char* argv[])
     // The stand-in serves both; on a busy machine the CPU each client spends is the steadier figure.
     std::printf("  median: app %.0f ms, %.2f CPU s; curl %.0f ms, %.2f CPU s\n", median(appRuns, wall),
                 median(appRuns, cpu), median(curlRuns, wall), median(curlRuns, cpu));
-    std::printf("  throughput vs curl: %.2f (goal >= 0.90) %s\n", ratio, ratio >= 0.9 ? "OK" : "BELOW GOAL");
+    std::printf("  throughput vs curl: %.2f (goal >= %.2f) %s\n", ratio, kGoal, ratio >= kGoal ? "OK" : "BELOW GOAL");
     std::printf("  peak memory growth: %.1f MB (goal < 64 MB) %s\n", growthMB, growthMB < 64 ? "OK" : "ABOVE GOAL");
     return 0;
 }

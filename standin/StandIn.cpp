@@ -1,6 +1,7 @@
 #include "StandIn.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -141,6 +142,12 @@ Reply& Reply::after(int ms)
     return *this;
 }
 
+Reply& Reply::framed(Framing how)
+{
+    framing = how;
+    return *this;
+}
+
 // ---- StandIn ----
 
 struct StandIn::Connection {
@@ -243,6 +250,27 @@ QUrl StandIn::presignedPutUrl(const QString& key) const
     return url;
 }
 
+void StandIn::setReadRate(qint64 bytesPerSecond)
+{
+    m_readRate = qMax<qint64>(0, bytesPerSecond);
+    m_clock = std::make_unique<QElapsedTimer>();
+    m_clock->start();
+    m_budgetAt = 0;
+    m_readBudget = 0;
+}
+
+qint64 StandIn::takeReadBudget(qint64 wanted)
+{
+    const qint64 now = m_clock->elapsed();
+    // At most a few milliseconds' worth saved up, so a pause is not made up for by a burst.
+    const double cap = double(m_readRate) / 200.0;
+    m_readBudget = qMin(cap, m_readBudget + double(now - m_budgetAt) * double(m_readRate) / 1000.0);
+    m_budgetAt = now;
+    const qint64 granted = qMin<qint64>(wanted, qint64(m_readBudget));
+    m_readBudget -= double(granted);
+    return granted;
+}
+
 void StandIn::setWebSocketSubprotocols(const QStringList& protocols)
 {
     m_wsServer->setSupportedSubprotocols(protocols);
@@ -301,6 +329,8 @@ void StandIn::onNewConnection()
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
+        if (m_readRate > 0)
+            socket->setReadBufferSize(256 * 1024); // what is not read stays in the kernel and slows the sender
         connect(socket, &QTcpSocket::readyRead, this, [this, connection] { onReadyRead(connection); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -351,7 +381,21 @@ void StandIn::onReadyRead(const std::shared_ptr<Connection>& connection)
         if (tryUpgrade(connection.get(), head))
             return;
     }
-    connection->buffer += socket->readAll();
+    if (m_readRate > 0) {
+        const qint64 available = socket->bytesAvailable();
+        const qint64 granted = takeReadBudget(available);
+        connection->buffer += socket->read(granted);
+        if (granted < available) {
+            // The rest is read when the budget has grown again.
+            const std::weak_ptr<Connection> later = connection;
+            QTimer::singleShot(1, this, [this, later] {
+                if (const std::shared_ptr<Connection> again = later.lock())
+                    onReadyRead(again);
+            });
+        }
+    } else {
+        connection->buffer += socket->readAll();
+    }
     for (;;) {
         QByteArray& buf = connection->buffer;
         const qsizetype end = buf.indexOf("\r\n\r\n");
@@ -471,10 +515,23 @@ bool StandIn::respond(QPointer<QTcpSocket> socket, const Request& request, const
     for (const auto& h : reply.headers)
         head += h.first + ": " + h.second + "\r\n";
     if (reply.stream.isEmpty()) {
-        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        QByteArray body = reply.body;
+        switch (reply.framing) {
+        case Reply::Framing::Length:
+            head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+            break;
+        case Reply::Framing::Chunked:
+            head += "Transfer-Encoding: chunked\r\n";
+            body = (body.isEmpty() ? QByteArray() : QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n")
+                + "0\r\n\r\n";
+            break;
+        case Reply::Framing::None:
+            body.clear();
+            break;
+        }
         if (!keepAlive)
             head += "Connection: close\r\n";
-        socket->write(head + "\r\n" + reply.body);
+        socket->write(head + "\r\n" + body);
         if (!keepAlive)
             socket->disconnectFromHost();
         if (!ping)

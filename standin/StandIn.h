@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QElapsedTimer;
 class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
@@ -51,6 +52,10 @@ struct Reply {
     bool drop = false;
     QList<Chunk> stream;          // non-empty: a streamed reply; body is ignored
     bool closeMidStream = false;  // break the stream off: the connection closes before the body is complete
+    // How a whole reply's body is framed on a connection that stays open: its length (the default), HTTP chunks, or
+    // nothing at all (valid only where no body may follow, as after a 204).
+    enum class Framing { Length, Chunked, None };
+    Framing framing = Framing::Length;
 
     static Reply json(const QJsonValue& value, int status = 200);
     static Reply text(const QByteArray& body, int status = 200, const QByteArray& contentType = "text/plain");
@@ -58,6 +63,7 @@ struct Reply {
     static Reply detail(int status, const QString& detail); // {"detail": detail}
     Reply& withHeader(const QByteArray& name, const QByteArray& value);
     Reply& after(int ms);
+    Reply& framed(Framing how);
 };
 
 using Handler = std::function<Reply(const Request&)>;
@@ -99,6 +105,10 @@ public:
 
     static bool matches(const QString& pattern, const QByteArray& path);
 
+    // Reads request bytes at no more than `bytesPerSecond` across all connections, as a real peer's disk or network
+    // would; the clients feel it as TCP back-pressure. 0 (the default): as fast as they arrive.
+    void setReadRate(qint64 bytesPerSecond);
+
     // Shared data the service routes read and write (accounts, companies, …), keyed by the route family.
     QHash<QString, QJsonValue>& data() { return m_data; }
 
@@ -138,6 +148,11 @@ private:
     QHash<QString, QJsonValue> m_data;
     QHash<QTcpSocket*, Request> m_pendingHandshakes;
     QList<QPointer<QWebSocket>> m_sockets;
+    qint64 m_readRate = 0;
+    double m_readBudget = 0; // bytes that may be read now
+    qint64 m_budgetAt = 0;   // when the budget was last topped up, in ms of m_clock
+    std::unique_ptr<QElapsedTimer> m_clock;
+    qint64 takeReadBudget(qint64 wanted);
 };
 
 } // namespace standin

@@ -2,7 +2,6 @@
 
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
-#include "transcription/PartPut.h"
 
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
@@ -11,7 +10,6 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -145,10 +143,6 @@ private:
         const PartPlan& plan = m_plans.at(index);
         qCInfo(lcTranscriptionUpload, "part %lld start job=%s bytes=%lld", plan.partNumber, qUtf8Printable(m_jobID),
                plan.length);
-        if (PartPut::sendsDirectly(plan.url)) {
-            startDirect(index);
-            return;
-        }
         auto slice = std::make_unique<FileSlice>(m_path, plan.offset, plan.length);
         if (!slice->openSlice()) {
             readFailed(plan);
@@ -179,51 +173,6 @@ private:
             answer.transport = QString::number(int(reply->error()));
             partEnded(index, answer, clock.elapsed());
         });
-    }
-
-    // A direct connection: the slice goes out in large writes from this thread.
-    void startDirect(int index)
-    {
-        const PartPlan& plan = m_plans.at(index);
-        auto* put = new PartPut(m_path, plan.offset, plan.length, plan.url, m_limits.partIdle, this);
-        const QString host = PartPut::connectionKey(plan.url);
-        ++m_inFlight;
-        m_transfers.insert(index, put);
-        QElapsedTimer clock;
-        clock.start();
-        connect(put, &PartPut::bodyProgress, this, [this, index](qint64 sent) { report(index, sent); });
-        connect(put, &PartPut::finished, this, [this, index, put, clock, host] {
-            put->deleteLater();
-            if (QTcpSocket* connection = put->takeConnection()) {
-                connection->setParent(this);
-                m_connections.insert(host, connection);
-            }
-            const PartPut::Result& result = put->result();
-            if (result.readFailed) {
-                m_transfers.remove(index);
-                --m_inFlight;
-                if (!m_over)
-                    readFailed(m_plans.at(index));
-                return;
-            }
-            partEnded(index, PartAnswer{result.status, result.etag, result.answerBytes, result.transportError},
-                      clock.elapsed());
-        });
-        put->start(takeConnection(host));
-    }
-
-    // An open connection an earlier part left to `host`, or null.
-    QTcpSocket* takeConnection(const QString& host)
-    {
-        for (auto found = m_connections.find(host); found != m_connections.end(); found = m_connections.find(host)) {
-            const QPointer<QTcpSocket> connection = found.value();
-            m_connections.erase(found);
-            if (connection && connection->state() == QAbstractSocket::ConnectedState)
-                return connection;
-            if (connection)
-                connection->deleteLater();
-        }
-        return nullptr;
     }
 
     // Each report wakes the coordinator's thread: a megabyte is fine enough for the progress page.
@@ -295,13 +244,10 @@ private:
         m_over = true;
         const auto transfers = m_transfers;
         m_transfers.clear();
-        for (QObject* transfer : transfers) {
-            transfer->disconnect(this);
-            if (auto* put = qobject_cast<PartPut*>(transfer))
-                put->abort();
-            else if (auto* reply = qobject_cast<QNetworkReply*>(transfer))
-                reply->abort();
-            transfer->deleteLater();
+        for (QNetworkReply* reply : transfers) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
         }
         m_inFlight = 0;
         m_ended(RunEnd{kind, message, {}});
@@ -318,8 +264,7 @@ private:
     Ended m_ended;
     QList<std::optional<TranscriptionUploadedPart>> m_results;
     QList<qint64> m_reported; // the progress last reported, by part
-    QMap<int, QObject*> m_transfers; // QNetworkReply or PartPut
-    QMultiHash<QString, QPointer<QTcpSocket>> m_connections; // kept open by finished parts, by host
+    QMap<int, QNetworkReply*> m_transfers;
     qsizetype m_next = 0;
     int m_inFlight = 0;
     bool m_over = false;

@@ -59,6 +59,9 @@ struct TranscriptionFault {
 };
 void scriptTranscriptionFault(StandIn& server, const QByteArray& method, const QString& pattern,
                               TranscriptionFault fault, int times = 1);
+// The route's own answer, with its body framed as `framing` (the effect still applies).
+void scriptTranscriptionFraming(StandIn& server, const QByteArray& method, const QString& pattern,
+                                Reply::Framing framing, int times = 1);
 // The assembled bytes of a completed upload (empty unless keepBytes) and their size.
 QByteArray transcriptionUpload(StandIn& server, const QString& jobID);
 qint64 transcriptionUploadSize(StandIn& server, const QString& jobID);

@@ -252,10 +252,11 @@ void installTranscriptionRoutes(StandIn& server)
         auto job = state.jobs.find(lastSegment(request));
         if (job == state.jobs.end())
             return Reply::detail(404, QStringLiteral("Upload not found"));
-        if (!job->completed) {
-            job->aborted = true;
-            job->parts.clear();
-        }
+        // A completed upload is an object now: storage refuses to abort it, as it refuses any unknown upload.
+        if (job->completed || job->aborted)
+            return Reply::detail(404, QStringLiteral("NoSuchUpload"));
+        job->aborted = true;
+        job->parts.clear();
         return Reply::empty(204);
     });
 
@@ -333,6 +334,20 @@ void scriptTranscriptionFault(StandIn& server, const QByteArray& method, const Q
             return real(request).after(fault.delayMs);
         }
         return real(request);
+    }, times);
+}
+
+void scriptTranscriptionFraming(StandIn& server, const QByteArray& method, const QString& pattern,
+                                Reply::Framing framing, int times)
+{
+    const Handler real = transcriptionStateOf(server).handlers.value(routeKey(method, pattern));
+    server.script(method, pattern, [real, framing](const Request& request) {
+        Reply reply = real(request);
+        if (framing == Reply::Framing::None && reply.status == 200)
+            reply.status = 204; // no body may follow only where none is allowed
+        else if (framing == Reply::Framing::Chunked && reply.body.isEmpty())
+            reply.body = "<PutPartResult/>";
+        return reply.framed(framing);
     }, times);
 }
 

@@ -8,7 +8,9 @@
 #include "routes/Routes.h"
 #include "transcription/BackgroundUploadCoordinator.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 
 using standin::Reply;
@@ -157,6 +159,41 @@ private Q_SLOTS:
             QVERIFY(!put.hasHeader("Authorization"));
             QCOMPARE(put.header("Content-Type"), QByteArray("application/octet-stream"));
         }
+    }
+
+    // Storage answers a part however HTTP/1.1 allows on a connection it keeps open: with a chunked body, or a 204
+    // with no length at all. Each answer is read at its end, the connection serves the next parts, and the upload
+    // completes well inside the idle limit.
+    void partAnswersInAnyFramingOnKeptConnections_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::newRow("chunked 200") << int(Reply::Framing::Chunked);
+        QTest::newRow("204 without a length") << int(Reply::Framing::None);
+    }
+    void partAnswersInAnyFramingOnKeptConnections()
+    {
+        QFETCH(int, framing);
+        UploadRig rig;
+        rig.uploader = std::make_unique<BackgroundUploadCoordinator>(
+            rig.prefs, rig.clock, rig.events, BackgroundUploadCoordinator::Limits{std::chrono::seconds(30), std::chrono::hours(1), 4});
+        const NativeAudioFile file = rig.recording(11500);
+        const TranscriptionUploadTicket ticket = rig.ticketFor(file);
+        QCOMPARE(ticket.parts.size(), 12);
+        standin::scriptTranscriptionFraming(rig.net.server, "PUT", "/_parts/*/*", Reply::Framing(framing), 12);
+        QSet<QByteArray> statuses;
+        connect(&rig.net.server, &standin::StandIn::replySent, this, [&](const standin::Request& r, int status) {
+            if (r.method == "PUT")
+                statuses.insert(QByteArray::number(status));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const QList<TranscriptionUploadedPart> parts = await(rig.uploader->upload(file, ticket), 10000);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(parts.size(), 12);
+        QCOMPARE(statuses, (QSet<QByteArray>{framing == int(Reply::Framing::None) ? "204" : "200"}));
+        QCOMPARE(rig.net.server.count("PUT", "/_parts/*/*"), 12); // each part once: no answer was misread
+        await(rig.client->completeMultipart(ticket.jobID, ticket.uploadID, parts));
+        QCOMPARE(standin::transcriptionUpload(rig.net.server, ticket.jobID), contents(file.url));
     }
 
     // The first failing part fails the upload: record failed, a failure notice, the reason in the user's words.
