@@ -335,24 +335,14 @@ QString AppModel::initials() const
     return result.isEmpty() ? QStringLiteral("BL") : result;
 }
 
-QCoro::Task<void> AppModel::cancelCapture()
-{
-    LiveCaptureService& capture = m_capture;
-    if (const auto session = capture.sessionId()) {
-        capture.teardown();
-        const QString action = QStringLiteral("cancel");
-        co_await capture.postAction(action, *session);
-        // A capture begun since (the next user's, say) is not this one to reset.
-        if (capture.isActive() && capture.sessionId() != session)
-            co_return;
-    }
-    capture.reset();
-}
-
 void AppModel::signOut()
 {
-    if (m_capture.isActive())
-        detached(this, cancelCapture(), "capture cancel at sign-out");
+    // Discarded, not only cancelled: a start still opening its stream is made stale first, so it never reaches
+    // recording on the token that is about to go.
+    if (m_capture.isActive()) {
+        LiveCaptureService* capture = &m_capture;
+        detached(capture, capture->discard(), "capture discard at sign-out");
+    }
     m_transcription->cancel();
     m_auth.signOut();
 }

@@ -195,7 +195,6 @@ private:
     void clearSession();
     std::optional<QString> userId() const;
     QString userKey(const QString& key) const;
-    QCoro::Task<void> cancelCapture();
     QCoro::Task<void> copyAndStart(QStringList paths, Generation::Ticket generation);
 
     AuthService& m_auth;

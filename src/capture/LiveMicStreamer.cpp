@@ -6,11 +6,13 @@
 #include <QCoro/QCoroSignal>
 #include <QNetworkRequest>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
 
 namespace {
-// Frames kept while the socket connects: about a minute of audio at most.
+// Frames kept while the socket connects: a minute of audio at least, far more than the handshake limit allows.
+// Should it fill all the same, the stream counts as lost rather than drop audio without a word.
 constexpr int kMaxQueuedFrames = 600;
 } // namespace
 
@@ -66,11 +68,27 @@ void AudioPump::handle(QByteArrayView samples)
 
 } // namespace detail
 
-LiveMicStreamer::LiveMicStreamer(QUrl address, QString token, AudioInputFactory inputs, QObject* parent)
+LiveMicStreamer::LiveMicStreamer(QUrl address, QString token, AudioInputFactory inputs,
+                                 std::chrono::milliseconds handshakeLimit, QObject* parent)
     : QObject(parent), m_address(std::move(address)), m_token(std::move(token)),
       m_stopped(std::make_shared<std::atomic_bool>(false)), m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)),
-      m_thread(new QThread), m_pump(new detail::AudioPump(std::move(inputs), m_stopped))
+      m_handshake(new QTimer(this)), m_thread(new QThread), m_pump(new detail::AudioPump(std::move(inputs), m_stopped))
 {
+    m_handshake->setSingleShot(true);
+    m_handshake->setInterval(handshakeLimit);
+    connect(m_socket, &QWebSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectingState && !m_connected)
+            m_handshake->start();
+        else if (state != QAbstractSocket::ConnectingState)
+            m_handshake->stop();
+    });
+    connect(m_handshake, &QTimer::timeout, this, [this] {
+        if (m_connected)
+            return;
+        qCWarning(lcCapture) << "audio socket not connected in time; queued frames:" << m_queued.size();
+        lost();
+        m_socket->abort();
+    });
     m_thread->setObjectName(QStringLiteral("boardlyn-mic"));
     m_pump->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_pump, &QObject::deleteLater);
@@ -131,8 +149,12 @@ void LiveMicStreamer::send(const QString& frame)
     if (*m_stopped)
         return;
     if (!m_connected) {
-        if (m_queued.size() < kMaxQueuedFrames)
-            m_queued.append(frame);
+        if (m_queued.size() >= kMaxQueuedFrames) {
+            qCWarning(lcCapture) << "audio socket still connecting with" << m_queued.size() << "frames queued";
+            lost();
+            return;
+        }
+        m_queued.append(frame);
         return;
     }
     m_socket->sendTextMessage(frame);

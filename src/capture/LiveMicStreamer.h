@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class AudioConverter;
 class QThread;
+class QTimer;
 class QWebSocket;
 
 // A microphone or socket failure of the live stream, in the words the capture shows.
@@ -52,11 +54,14 @@ private:
 
 // The microphone of one capture session, streamed to the service over a WebSocket. start() starts the microphone on a
 // worker thread and only then connects; stop() (and the destructor) stops the audio and closes the socket once, with
-// code 1000. closed() reports a connection that failed or was closed by the service while the stream ran.
+// code 1000. closed() reports a connection that failed, was closed by the service, or did not connect in time while
+// the stream ran. Audio made while the socket connects is kept and sent once it connects; none is dropped unsaid.
 class LiveMicStreamer : public QObject {
     Q_OBJECT
 public:
-    LiveMicStreamer(QUrl address, QString token, AudioInputFactory inputs, QObject* parent = nullptr);
+    // A socket not connected within `handshakeLimit` of its opening counts as a lost connection.
+    LiveMicStreamer(QUrl address, QString token, AudioInputFactory inputs,
+                    std::chrono::milliseconds handshakeLimit = std::chrono::seconds(20), QObject* parent = nullptr);
     ~LiveMicStreamer() override;
 
     // Throws LiveCaptureError when the microphone does not start; no connection is made then.
@@ -76,6 +81,7 @@ private:
     QString m_token;
     std::shared_ptr<std::atomic_bool> m_stopped;
     QWebSocket* m_socket;
+    QTimer* m_handshake;
     QThread* m_thread;
     detail::AudioPump* m_pump;
     QStringList m_queued; // frames made before the handshake finished

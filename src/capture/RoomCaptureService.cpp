@@ -173,7 +173,7 @@ QCoro::Task<std::unique_ptr<LiveMicStreamer>> RoomCaptureService::openStream(QSt
     }
     if (!address.isValid())
         throw APIClientError::offline();
-    auto streamer = std::make_unique<LiveMicStreamer>(address, *token, m_parts.microphone);
+    auto streamer = std::make_unique<LiveMicStreamer>(address, *token, m_parts.microphone, m_timings.handshake);
     QCoro::Task<void> starting = streamer->start();
     co_await std::move(starting);
     co_return streamer;

@@ -21,6 +21,7 @@ class TokenStorage;
 struct RoomCaptureTimings {
     std::chrono::milliseconds poll{3000};         // between two session polls
     std::chrono::milliseconds takeOverWait{1500}; // after stopping the capture that was in the way
+    std::chrono::milliseconds handshake{20000};   // the audio socket connects within it, else it counts as lost
     int finishingAllowance = 240;                 // +3 per decoded reply while finishing; over it ends as done
 };
 

@@ -151,8 +151,8 @@ private Q_SLOTS:
         QVERIFY(!model.meeting());
         QVERIFY(rig.transcription.calls.contains(QStringLiteral("cancel")));
         QTRY_COMPARE(rig.capture.calls,
-                     (QStringList{QStringLiteral("teardown"), QStringLiteral("postAction:cancel:cap-1"),
-                                  QStringLiteral("reset")}));
+                     (QStringList{QStringLiteral("discard"), QStringLiteral("teardown"),
+                                  QStringLiteral("postAction:cancel:cap-1"), QStringLiteral("reset")}));
         // Kept: counters, the pending company, and the consent of that user.
         QCOMPARE(model.recordRequest(), 1);
         QCOMPARE(model.transcribeRequest(), 1);
@@ -171,7 +171,8 @@ private Q_SLOTS:
         rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
         rig.capture.holdActions();
         model.signOut();
-        QCOMPARE(rig.capture.calls, (QStringList{QStringLiteral("teardown"), QStringLiteral("postAction:cancel:cap-1")}));
+        QCOMPARE(rig.capture.calls, (QStringList{QStringLiteral("discard"), QStringLiteral("teardown"),
+                                                 QStringLiteral("postAction:cancel:cap-1")}));
 
         rig.signIn(QStringLiteral("bob"));
         rig.capture.setSessionId(QStringLiteral("cap-2"));

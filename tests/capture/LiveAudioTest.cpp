@@ -8,6 +8,7 @@
 #include "net/ApiPath.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QWebSocket>
 #include <cmath>
 
@@ -211,6 +212,26 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.server.webSockets().size(), 1);
         QTRY_COMPARE(rig.server.webSockets().first()->state(), QAbstractSocket::ConnectedState);
         rig.server.webSockets().first()->close();
+        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // Audio made while the socket connects is held for it; should the handshake outlast what is held, the stream is
+    // reported lost rather than dropping audio without a word.
+    void audioPastTheQueueIsNotDroppedSilently()
+    {
+        CaptureRig rig;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QUrl base = rig.server.baseUrl();
+        base.setPort(silent.serverPort());
+        LiveMicStreamer streamer(LiveAudio::socketAddress(base, QStringLiteral("s4")), QStringLiteral("tok"),
+                                 rig.mic.factory(), std::chrono::hours(1));
+        QSignalSpy closed(&streamer, &LiveMicStreamer::closed);
+        await(streamer.start());
+        for (int i = 0; i <= 600; ++i) // a minute of audio at 100 ms a frame is held; one frame more is not
+            QVERIFY(rig.mic.push(rampSamples(1600, i)));
         QTRY_COMPARE(closed.size(), 1);
         QVERIFY(postedEventsHandled());
         QCOMPARE(closed.size(), 1);

@@ -2,6 +2,8 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include <QTcpServer>
+
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 
@@ -282,6 +284,30 @@ private Q_SLOTS:
         QVERIFY(!rig.mic.isRunning());
         rig.setStatus(id, QStringLiteral("completed"), {{QStringLiteral("transcript_id"), QStringLiteral("tr-1")}});
         QTRY_COMPARE(rig.capture->phase(), LiveCapturePhase::done(QStringLiteral("tr-1")));
+    }
+
+    // An audio socket whose handshake is never answered: within the handshake limit the capture counts the stream as
+    // lost and stops and saves, instead of recording on while the queued audio waits for a connection that never comes.
+    void unansweredHandshakeStopsAndSaves()
+    {
+        CaptureRig rig;
+        QTcpServer silent; // accepts the connection, never answers the upgrade
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QUrl socketBase = rig.server.baseUrl();
+        socketBase.setPort(silent.serverPort());
+        RoomCaptureService::Timings timings = CaptureRig::quick();
+        timings.handshake = std::chrono::milliseconds(200);
+        RoomCaptureService capture(RoomCaptureService::Parts{*rig.general, rig.refresher, rig.tokens, socketBase,
+                                                             rig.events, rig.clock, rig.permission, rig.inhibitor,
+                                                             rig.mic.factory()},
+                                   timings);
+        detached(&capture, capture.start(QStringLiteral("Board")), "test start");
+        QTRY_COMPARE(capture.phase().kind, Kind::Recording);
+        const QString id = capture.sessionId().value_or(QString());
+        QVERIFY(rig.mic.push(rampSamples(1600))); // audio that has nowhere to go yet
+        QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/meetings/capture/%1/stop").arg(id)), 1);
+        QCOMPARE(capture.phase().kind, Kind::Finishing);
+        QVERIFY(!rig.mic.isRunning());
     }
 
     void staleSocketReportIsIgnored()

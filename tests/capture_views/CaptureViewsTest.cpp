@@ -331,6 +331,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!view.activeCard());
     }
 
+    // A stop still on its way when the poll brings news of the same session: the card is updated in place, its stop
+    // stays busy, and a second press sends nothing.
+    void stopInFlightSurvivesThePoll()
+    {
+        ViewRig rig;
+        rig.setStatus(QStringLiteral("bot-4"), QStringLiteral("in_meeting"));
+        MeetingsView& view = rig.show(std::chrono::milliseconds(10));
+        QVERIFY(view.activeCard());
+        rig.server.script("POST", QStringLiteral("/meetings/capture/bot-4/stop"),
+                          Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("processing")}}).after(60000));
+        view.activeCard()->stopButton()->click();
+        QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/meetings/capture/bot-4/stop")), 1);
+
+        standin::setCaptureSession(rig.server, QStringLiteral("bot-4"),
+                                   {{QStringLiteral("status_detail"), QStringLiteral("Recording the call")}});
+        QTRY_VERIFY(view.activeCard() && view.activeCard()->detailText().startsWith(QStringLiteral("Recording the call")));
+        QVERIFY(view.activeCard()->isBusy());
+        QVERIFY(!view.activeCard()->stopButton()->isEnabled());
+        view.activeCard()->stopButton()->click();
+        const int reads = rig.activeReads();
+        QTRY_VERIFY(rig.activeReads() >= reads + 2); // later polls came and went
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/meetings/capture/bot-4/stop")), 1);
+        QVERIFY(view.activeCard()->isBusy());
+    }
+
     void switchAndCancel()
     {
         ViewRig rig;
@@ -733,6 +758,41 @@ private Q_SLOTS:
         QCOMPARE(tile.markColor(), color);
         QCOMPARE(tile.size(), QSize(32, 32));
         QCOMPARE(tile.findChild<IconTile*>() != nullptr, mark.isEmpty());
+    }
+
+    // Signing out while the microphone opens for a new in-room recording: the start is stale at once, so the capture
+    // never shows as recording for the user who left, and the session is cancelled on the service.
+    void signOutWhileTheStreamOpens()
+    {
+        ViewRig rig(true);
+        MeetingsView& view = rig.show();
+        LiveCaptureService& capture = rig.services->capture();
+        QList<Kind> phases;
+        connect(&capture, &LiveCaptureService::changed, &capture, [&] { phases.append(capture.phase().kind); });
+        int cancelsAnswered = 0;
+        connect(&rig.server, &standin::StandIn::replySent, &rig.server, [&](const standin::Request& request, int) {
+            if (standin::StandIn::matches(QStringLiteral("/meetings/capture/*/cancel"), request.path()))
+                ++cancelsAnswered;
+        });
+        // The cancel's answer takes a while, as over a real network.
+        rig.server.script("POST", QStringLiteral("/meetings/capture/*/cancel"),
+                          Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelled")}}).after(150));
+        // The microphone has started; its answer to the stream is still on its way to the GUI thread.
+        connect(&rig.mic, &FakeMicrophone::started, &rig.model(), [&rig] { rig.model().signOut(); });
+        NewCaptureCard* card = view.newCaptureCard();
+        card->modeControl()->segment(1)->click();
+        card->inPersonTitleField()->setText(QStringLiteral("Board"));
+        card->recordButton()->click();
+        QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/meetings/capture/live")), 1);
+        QTRY_VERIFY(rig.server.count("POST", QStringLiteral("/meetings/capture/*/cancel")) >= 1);
+        QTRY_COMPARE(capture.phase().kind, Kind::Idle);
+        // Every cancel has answered and its answer was taken in.
+        QTRY_COMPARE(cancelsAnswered, rig.server.count("POST", QStringLiteral("/meetings/capture/*/cancel")));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(capture.phase().kind, Kind::Idle);
+        QVERIFY2(!phases.contains(Kind::Recording), "recorded after sign-out");
+        QTRY_VERIFY(!rig.mic.isRunning());
+        QVERIFY(!view.panel() || view.panel()->statusText() != QStringLiteral("Board"));
     }
 
     void recordingEndToEnd()

@@ -62,20 +62,30 @@ ActiveCaptureCard::ActiveCaptureCard(const ActiveNotetaker& capture, MeetingsSto
     : Card(CardLook::page(), 16, parent), m_capture(capture), m_store(store)
 {
     setObjectName(QStringLiteral("ActiveCaptureCard"));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(int(pt(12)));
-    row->addWidget(new DotMark(9, AP::appDanger, this), 0, Qt::AlignVCenter);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(int(pt(12)));
+    m_row->addWidget(new DotMark(9, AP::appDanger, this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(2)));
-    const bool titled = capture.title && !capture.title->isEmpty();
-    m_title = CaptureKit::line(titled ? *capture.title : QStringLiteral("Meeting capture"), 14, QFont::DemiBold,
-                               AP::appText, this);
-    m_detail = CaptureKit::line(CaptureText::activeDetail(capture), 12.5, QFont::Normal, AP::appTextSecondary, this);
+    m_title = CaptureKit::line(QString(), 14, QFont::DemiBold, AP::appText, this);
+    m_detail = CaptureKit::line(QString(), 12.5, QFont::Normal, AP::appTextSecondary, this);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
-    row->addLayout(texts, 1);
-    if (capture.status != QLatin1String("processing")) {
+    m_row->addLayout(texts, 1);
+    body()->addLayout(m_row);
+    update(capture);
+}
+
+void ActiveCaptureCard::update(const ActiveNotetaker& capture)
+{
+    m_capture = capture;
+    const bool titled = capture.title && !capture.title->isEmpty();
+    m_title->setText(titled ? *capture.title : QStringLiteral("Meeting capture"));
+    m_detail->setText(CaptureText::activeDetail(capture));
+    const bool stoppable = capture.status != QLatin1String("processing");
+    if (stoppable && !m_stop) {
         m_stop = new StyleButton(QStringLiteral("Stop notetaker"), StyleButton::Kind::Secondary, true, this);
+        m_stop->setEnabled(!m_busy);
         connect(m_stop, &PlainPress::clicked, this, [this] {
             if (m_busy)
                 return;
@@ -83,9 +93,13 @@ ActiveCaptureCard::ActiveCaptureCard(const ActiveNotetaker& capture, MeetingsSto
             m_stop->setEnabled(false);
             detached(this, stop(), "stop the notetaker");
         });
-        row->addWidget(m_stop, 0, Qt::AlignVCenter);
+        m_row->addWidget(m_stop, 0, Qt::AlignVCenter);
+    } else if (!stoppable && m_stop) {
+        m_row->removeWidget(m_stop);
+        m_stop->hide();
+        m_stop->deleteLater();
+        m_stop = nullptr;
     }
-    body()->addLayout(row);
 }
 
 QCoro::Task<void> ActiveCaptureCard::stop()
@@ -220,8 +234,12 @@ void MeetingsView::syncStore()
     }
 
     const std::optional<ActiveNotetaker>& active = m_parts.store.active();
-    if (active != m_shownActive) {
-        // A card that disappears and comes back starts afresh; a changed session redraws its texts.
+    if (active != m_shownActive && m_active && active && active->sessionId == m_shownActive->sessionId) {
+        // The same session, refreshed: updated in place, so a stop in flight stays in flight.
+        m_active->update(*active);
+        m_shownActive = active;
+    } else if (active != m_shownActive) {
+        // A card that disappears and comes back starts afresh, as does another session's.
         if (m_active) {
             dropWidget(m_activeHost, m_active);
             m_active = nullptr;

@@ -32,6 +32,8 @@ class ActiveCaptureCard : public Card {
     Q_OBJECT
 public:
     ActiveCaptureCard(const ActiveNotetaker& capture, MeetingsStore& store, QWidget* parent = nullptr);
+    // The same session as the service reports it now; a stop in flight stays so.
+    void update(const ActiveNotetaker& capture);
     QString titleText() const;
     QString detailText() const;
     StyleButton* stopButton() const { return m_stop; }
@@ -42,6 +44,7 @@ private:
 
     ActiveNotetaker m_capture;
     MeetingsStore& m_store;
+    class QHBoxLayout* m_row;
     class KitText* m_title;
     class KitText* m_detail;
     StyleButton* m_stop = nullptr;

@@ -46,8 +46,15 @@ QCoro::Task<void> FakeLiveCaptureService::start(QString title)
 QCoro::Task<void> FakeLiveCaptureService::discard()
 {
     calls.append(QStringLiteral("discard"));
+    // As the room capture does: the session is cancelled on the service, then reset unless another one began since.
+    if (const std::optional<QString> session = m_session) {
+        teardown();
+        const QString action = QStringLiteral("cancel");
+        co_await postAction(action, *session);
+        if (isActive() && m_session != session)
+            co_return;
+    }
     reset();
-    co_return;
 }
 
 QCoro::Task<void> FakeLiveCaptureService::takeOver()
