@@ -2,7 +2,9 @@
 #include "app/views/BoardlynApp.h"
 #include "editor/ModuleEditorEngine.h"
 #include "net/ServiceAddresses.h"
+#include "platform/AppPaths.h"
 #include "platform/Preferences.h"
+#include "platform/SingleInstance.h"
 #include "platform/views/WidgetFilePanels.h"
 
 #include <QApplication>
@@ -23,10 +25,25 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "boardlyn: %s\n", qPrintable(error));
         return 2;
     }
+    // One program per user and data folder, the lock beside the transcription checkpoints: a second launch brings
+    // the running window forward and ends.
+    const QString dataRoot = AppPaths::defaultRoot();
+    SingleInstance instance(AppPaths(dataRoot).transcriptionWorkflows(), dataRoot);
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Holder:
+        break;
+    case SingleInstance::Claim::HandedOver:
+        return 0;
+    case SingleInstance::Claim::Unreachable:
+        std::fprintf(stderr, "boardlyn: already running for this user and data folder, and not answering\n");
+        return 1;
+    }
+    options.dataRoot = dataRoot;
     options.filePanels = [](Preferences& preferences) { return std::make_unique<WidgetFilePanels>(preferences); };
     options.editorEngine = std::make_unique<ModuleEditorEngine>();
 
     AppServices services(std::move(options));
     BoardlynApp boardlyn(services);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &boardlyn, &BoardlynApp::showMainWindow);
     return QApplication::exec();
 }
