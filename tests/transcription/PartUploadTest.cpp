@@ -199,9 +199,11 @@ private Q_SLOTS:
     // The first failing part fails the upload: record failed, a failure notice, the reason in the user's words.
     void failures_data()
     {
-        QTest::addColumn<int>("fault"); // 0 server error, 1 dropped answer, 2 no ETag, 3 missing file
+        QTest::addColumn<int>("fault"); // 0 server error, 1 dropped answer, 2 no ETag, 3 missing file, 4 redirect, 5 silence
         QTest::addColumn<QString>("message");
         QTest::newRow("part answered 503") << 0 << "The audio upload failed (HTTP 503). Please try again.";
+        QTest::newRow("redirected, not followed") << 4 << "The audio upload failed (HTTP 307). Please try again.";
+        QTest::newRow("no answer within the idle limit") << 5 << "The audio upload failed. Please try again.";
         QTest::newRow("part answer lost") << 1 << "The audio upload failed. Please try again.";
         QTest::newRow("no ETag") << 2 << "The audio upload finished without an ETag. Please try again.";
         QTest::newRow("file missing") << 3
@@ -221,7 +223,16 @@ private Q_SLOTS:
             standin::scriptTranscriptionFault(rig.net.server, "PUT", "/_parts/*/*", {}, 8); // the transport resends an idempotent PUT once
         else if (fault == 2)
             rig.net.server.script("PUT", "/_parts/*/*", Reply::empty(200));
-        else
+        else if (fault == 4)
+            rig.net.server.script("PUT", "/_parts/*/*",
+                                  Reply::empty(307).withHeader("Location", rig.net.server.presignedPutUrl("elsewhere").toEncoded()));
+        else if (fault == 5) {
+            rig.uploader = std::make_unique<BackgroundUploadCoordinator>(
+                rig.prefs, rig.clock, rig.events,
+                BackgroundUploadCoordinator::Limits{std::chrono::milliseconds(200), std::chrono::hours(1), 4});
+            standin::scriptTranscriptionFault(rig.net.server, "PUT", "/_parts/*/*",
+                                              {TranscriptionFault::Kind::Slow, 0, 60000}, 4);
+        } else
             QFile::remove(file.url);
         QSignalSpy notices(&rig.events, &AppEvents::posted);
         const UploadError error = awaitError<UploadError>(rig.uploader->upload(file, ticket));
@@ -231,6 +242,8 @@ private Q_SLOTS:
         QCOMPARE(notices.at(0).at(1).toMap().value("succeeded").toBool(), false);
         if (fault == 3)
             QCOMPARE(rig.net.server.count("PUT", "/_parts/*/*"), 0);
+        if (fault == 4)
+            QVERIFY(rig.net.server.requests("PUT", "/_presigned/**").isEmpty());
     }
 
     // Cancelling while parts are in flight stops them all; the record reads missing and nothing is announced.
