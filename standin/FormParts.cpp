@@ -25,7 +25,14 @@ std::optional<QList<FormPart>> formParts(const Request& request)
     const qsizetype at = type.indexOf("boundary=");
     if (!type.startsWith("multipart/form-data") || at < 0)
         return std::nullopt;
-    const QByteArray delimiter = "--" + type.mid(at + 9);
+    // The boundary may be quoted, and other parameters may follow it.
+    QByteArray boundary = type.mid(at + 9);
+    if (const qsizetype end = boundary.indexOf(';'); end >= 0)
+        boundary.truncate(end);
+    boundary = boundary.trimmed();
+    if (boundary.size() >= 2 && boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
     QList<FormPart> parts;
     qsizetype pos = request.body.indexOf(delimiter);
     while (pos >= 0) {

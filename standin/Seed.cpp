@@ -1,5 +1,6 @@
 #include "Seed.h"
 
+#include "DemoMeeting.h"
 #include "StandIn.h"
 #include "routes/OneDriveRoutes.h"
 #include "routes/Routes.h"
@@ -27,6 +28,28 @@ void installServiceRoutes(StandIn& server)
     installEditorRoutes(server);
 }
 
+namespace {
+// The newest meeting of the demo history becomes the full board meeting, with its summary, actions and minutes.
+QJsonArray withDemoMeeting(QJsonArray meetings)
+{
+    if (meetings.isEmpty())
+        return meetings;
+    QJsonObject newest = meetings.first().toObject();
+    const QDateTime created = QDateTime::fromString(newest.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
+    newest.insert(QStringLiteral("title"), demoMeetingTitle());
+    newest.insert(QStringLiteral("fileName"), QStringLiteral("board_%1.m4a").arg(created.toString(u"yyyyMMdd")));
+    newest.insert(QStringLiteral("companyName"), demoMeetingCompany());
+    newest.insert(QStringLiteral("meetingType"), QStringLiteral("board"));
+    newest.insert(QStringLiteral("duration"), demoMeetingDuration());
+    newest.insert(QStringLiteral("segments"), demoMeetingSegments(true));
+    newest.insert(QStringLiteral("summary"), demoMeetingSummary());
+    newest.insert(QStringLiteral("actionItems"), demoMeetingActions(created.date().toString(Qt::ISODate)));
+    newest.insert(QStringLiteral("minutes"), demoMeetingMinutes());
+    meetings.replace(0, newest);
+    return meetings;
+}
+} // namespace
+
 void seedDemo(StandIn& server)
 {
     QJsonArray accounts = server.data().value(QStringLiteral("accounts")).toArray();
@@ -43,7 +66,8 @@ void seedDemo(StandIn& server)
     seedDemoShared(server);
     seedDemoAuth(server);
     seedDemoTemplates(server);
-    setHistory(server, demoHistory(QDateTime::currentDateTimeUtc()));
+    setDemoContent(server, true);
+    setHistory(server, withDemoMeeting(demoHistory(QDateTime::currentDateTimeUtc())));
     seedDemoSharing(server);
     seedDemoCapture(server);
 }

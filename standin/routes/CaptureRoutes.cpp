@@ -1,12 +1,17 @@
 // Routes of meeting capture: the in-room capture session and its audio socket, the notetaker (send now, schedule,
 // stop, cancel, the running session) and the calendar connection. Sessions are kept in memory and move on only when
-// the client or a test acts on them; the stand-in does not transcribe.
+// the client or a test acts on them, or, with a capture script set (the demo), with time: a notetaker joins, lines
+// arrive while a session records, and a stopped session finishes into a saved meeting. The stand-in does not
+// transcribe: the lines are the script's.
 #include "routes/Routes.h"
 
+#include "DemoMeeting.h"
 #include "StandIn.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 #include <QWebSocket>
 
 namespace standin {
@@ -19,6 +24,8 @@ const QString protocolsKey = QStringLiteral("capture.protocols"); // session id 
 const QString scheduledKey = QStringLiteral("capture.scheduled"); // the scheduled notetaker sessions
 const QString calendarKey = QStringLiteral("calendar.status");    // the calendar status object
 const QString upcomingKey = QStringLiteral("calendar.upcoming");  // the upcoming meetings
+const QString scriptKey = QStringLiteral("capture.script");       // the capture script, or absent
+const QString clockKey = QStringLiteral("capture.clock");         // session id -> {recording_from, stopped_at} (ms)
 
 QJsonObject sessions(StandIn& server)
 {
@@ -59,6 +66,124 @@ void setStatus(StandIn& server, const QString& id, const QString& status)
         return;
     session.insert(QStringLiteral("status"), status);
     putSession(server, session);
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QJsonObject clockOf(StandIn& server, const QString& id)
+{
+    return server.data().value(clockKey).toObject().value(id).toObject();
+}
+
+void setClock(StandIn& server, const QString& id, const QString& key, qint64 ms)
+{
+    QJsonObject all = server.data().value(clockKey).toObject();
+    QJsonObject clock = all.value(id).toObject();
+    clock.insert(key, double(ms));
+    all.insert(id, clock);
+    server.data().insert(clockKey, all);
+}
+
+// "h:mm:ss" of a span in milliseconds, as the history keeps durations and line times.
+QString spanText(qint64 ms)
+{
+    const qint64 s = qMax<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2:%3").arg(s / 3600).arg((s / 60) % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A finished session becomes a saved meeting with the lines heard, newest first in the history.
+QString saveAsMeeting(StandIn& server, const QJsonObject& session, const QJsonObject& clock, int lineEveryMs)
+{
+    const QString id = QStringLiteral("tr-") + session.value(QStringLiteral("session_id")).toString();
+    const qint64 from = qint64(clock.value(QStringLiteral("recording_from")).toDouble());
+    const qint64 stopped = qint64(clock.value(QStringLiteral("stopped_at")).toDouble());
+    QJsonArray segments;
+    const QJsonArray heard = session.value(QStringLiteral("segments")).toArray();
+    for (qsizetype i = 0; i < heard.size(); ++i) {
+        const QJsonObject line = heard.at(i).toObject();
+        segments.append(QJsonObject{{QStringLiteral("speaker"), line.value(QStringLiteral("speaker"))},
+                                    {QStringLiteral("timestamp"), spanText((i + 1) * qint64(lineEveryMs)).rightJustified(8, QLatin1Char('0'))},
+                                    {QStringLiteral("text"), line.value(QStringLiteral("text"))},
+                                    {QStringLiteral("part"), QString()}});
+    }
+    const QString title = session.value(QStringLiteral("title")).toString().trimmed();
+    const bool notetaker = session.value(QStringLiteral("source")).toString() == QLatin1String("notetaker");
+    const QDateTime created = QDateTime::fromMSecsSinceEpoch(from, Qt::UTC);
+    QJsonArray meetings = history(server);
+    meetings.prepend(QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Meeting recording") : title},
+        {QStringLiteral("fileName"), QStringLiteral("%1_%2.m4a").arg(notetaker ? QStringLiteral("notetaker") : QStringLiteral("live"),
+                                                                   created.toString(u"yyyyMMdd_HHmm"))},
+        {QStringLiteral("createdAt"), created.toString(Qt::ISODate)},
+        {QStringLiteral("segments"), segments},
+        {QStringLiteral("actionItems"), QJsonArray()},
+        {QStringLiteral("duration"), spanText(stopped - from)},
+    });
+    setHistory(server, meetings);
+    return id;
+}
+
+// Moves a session on by the clock when a script is set: joining -> in_meeting, lines while running, and a stopped
+// session's processing -> completed.
+void advance(StandIn& server, const QString& id)
+{
+    const QJsonObject script = server.data().value(scriptKey).toObject();
+    QJsonObject session = sessions(server).value(id).toObject();
+    if (script.isEmpty() || session.isEmpty())
+        return;
+    const QJsonArray lines = script.value(QStringLiteral("lines")).toArray();
+    const int lineEvery = qMax(1, script.value(QStringLiteral("line_every_ms")).toInt());
+    const qint64 now = nowMs();
+    QJsonObject clock = clockOf(server, id);
+    const qint64 from = qint64(clock.value(QStringLiteral("recording_from")).toDouble());
+    const QString status = session.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("joining")) {
+        if (now < from)
+            return;
+        session.insert(QStringLiteral("status"), QStringLiteral("in_meeting"));
+        session.insert(QStringLiteral("status_detail"), QStringLiteral("In the meeting"));
+    }
+    if (isRunning(session)) {
+        const qint64 due = qMin<qint64>(lines.size(), qMax<qint64>(0, now - from) / lineEvery);
+        QJsonArray segments = session.value(QStringLiteral("segments")).toArray();
+        while (segments.size() < due)
+            segments.append(lines.at(segments.size()));
+        session.insert(QStringLiteral("segments"), segments);
+    } else if (status == QLatin1String("processing") && clock.contains(QStringLiteral("stopped_at"))) {
+        const qint64 stopped = qint64(clock.value(QStringLiteral("stopped_at")).toDouble());
+        if (now - stopped < script.value(QStringLiteral("finish_after_ms")).toInt())
+            return;
+        if (session.value(QStringLiteral("segments")).toArray().isEmpty()) {
+            session.insert(QStringLiteral("status"), QStringLiteral("failed"));
+            session.insert(QStringLiteral("error"), QStringLiteral("Nothing was said while recording, so no meeting was saved."));
+        } else {
+            session.insert(QStringLiteral("status"), QStringLiteral("completed"));
+            session.insert(QStringLiteral("transcript_id"), saveAsMeeting(server, session, clock, lineEvery));
+        }
+    }
+    putSession(server, session);
+}
+
+// The platform of a meeting link, by its host; none for a host the service does not know.
+QJsonValue platformOf(const QString& link)
+{
+    const QString host = QUrl(link.trimmed()).host().toLower();
+    const auto under = [&host](const QString& domain) {
+        return host == domain || host.endsWith(QLatin1Char('.') + domain);
+    };
+    if (under(QStringLiteral("zoom.us")))
+        return QStringLiteral("zoom");
+    if (under(QStringLiteral("teams.microsoft.com")) || under(QStringLiteral("teams.live.com")))
+        return QStringLiteral("teams");
+    if (host == QLatin1String("meet.google.com"))
+        return QStringLiteral("meet");
+    if (under(QStringLiteral("webex.com")))
+        return QStringLiteral("webex");
+    return QJsonValue::Null;
 }
 
 void recordSocket(StandIn& server, QWebSocket* socket, const Request& handshake)
@@ -102,6 +227,7 @@ void installCaptureRoutes(StandIn& server)
                                        {QStringLiteral("status"), QStringLiteral("recording")},
                                        {QStringLiteral("source"), QStringLiteral("live_mic")},
                                        {QStringLiteral("segments"), QJsonArray()}});
+        setClock(server, id, QStringLiteral("recording_from"), nowMs());
         return Reply::json(QJsonObject{{QStringLiteral("session_id"), id}, {QStringLiteral("title"), title}});
     });
 
@@ -114,11 +240,15 @@ void installCaptureRoutes(StandIn& server)
                                        {QStringLiteral("status_detail"), QStringLiteral("Joining the meeting")},
                                        {QStringLiteral("source"), QStringLiteral("notetaker")},
                                        {QStringLiteral("meeting_url"), body.value(QStringLiteral("meeting_url"))},
+                                       {QStringLiteral("platform"), platformOf(body.value(QStringLiteral("meeting_url")).toString())},
                                        {QStringLiteral("segments"), QJsonArray()}});
+        const int joinAfter = server.data().value(scriptKey).toObject().value(QStringLiteral("join_after_ms")).toInt();
+        setClock(server, id, QStringLiteral("recording_from"), nowMs() + joinAfter);
         return Reply::json(QJsonObject{{QStringLiteral("session_id"), id}});
     });
 
     server.route("GET", QStringLiteral("/meetings/capture/*"), [&server](const Request& request) {
+        advance(server, sessionIdOf(request));
         const QJsonObject session = sessions(server).value(sessionIdOf(request)).toObject();
         if (session.isEmpty())
             return Reply::detail(404, QStringLiteral("Capture session not found."));
@@ -127,6 +257,8 @@ void installCaptureRoutes(StandIn& server)
 
     // After the wildcard above: newer routes win.
     server.route("GET", QStringLiteral("/meetings/capture/active"), [&server](const Request&) {
+        for (const QString& id : sessions(server).keys())
+            advance(server, id);
         for (const QJsonValue& v : sessions(server)) {
             QJsonObject s = v.toObject();
             if (!isRunning(s))
@@ -142,6 +274,13 @@ void installCaptureRoutes(StandIn& server)
         const QString id = sessionIdOf(request);
         if (sessions(server).value(id).toObject().isEmpty())
             return Reply::detail(404, QStringLiteral("Capture session not found."));
+        // The lines heard up to the stop are kept; a stop of a session that has ended changes nothing.
+        advance(server, id);
+        const QString status = sessions(server).value(id).toObject().value(QStringLiteral("status")).toString();
+        for (const char* ended : {"processing", "completed", "failed", "cancelled"})
+            if (status == QLatin1String(ended))
+                return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        setClock(server, id, QStringLiteral("stopped_at"), nowMs());
         setStatus(server, id, QStringLiteral("processing"));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
@@ -167,7 +306,7 @@ void installCaptureRoutes(StandIn& server)
             const QJsonObject m = v.toObject();
             scheduled.append(QJsonObject{{QStringLiteral("session_id"), nextId(server, QStringLiteral("sched"))},
                                          {QStringLiteral("title"), m.value(QStringLiteral("title"))},
-                                         {QStringLiteral("platform"), QStringLiteral("zoom")},
+                                         {QStringLiteral("platform"), platformOf(m.value(QStringLiteral("meeting_url")).toString())},
                                          {QStringLiteral("scheduled_for"), m.value(QStringLiteral("start_time"))}});
         }
         server.data().insert(scheduledKey, scheduled);
@@ -260,6 +399,14 @@ QStringList captureSubprotocols(StandIn& server, const QString& sessionId)
     return out;
 }
 
+void setCaptureScript(StandIn& server, const CaptureScript& script)
+{
+    server.data().insert(scriptKey, QJsonObject{{QStringLiteral("lines"), script.lines},
+                                                {QStringLiteral("line_every_ms"), script.lineEveryMs},
+                                                {QStringLiteral("join_after_ms"), script.joinAfterMs},
+                                                {QStringLiteral("finish_after_ms"), script.finishAfterMs}});
+}
+
 void setCalendar(StandIn& server, const QJsonObject& status, const QJsonArray& upcoming)
 {
     server.data().insert(calendarKey, status);
@@ -273,6 +420,7 @@ void setScheduledNotetakers(StandIn& server, const QJsonArray& scheduled)
 
 void seedDemoCapture(StandIn& server)
 {
+    setCaptureScript(server, CaptureScript{demoMeetingLiveLines()});
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto at = [&](int days, int hour, int minute) {
         QDateTime t(now.date().addDays(days), QTime(hour, minute), Qt::UTC);

@@ -2,9 +2,11 @@
 // the raw responder, so tests can cut lines and characters anywhere, pause, stall, refuse or break the stream off.
 #include "routes/Routes.h"
 
+#include "DemoMeeting.h"
 #include "StandIn.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace standin {
@@ -12,18 +14,37 @@ namespace standin {
 namespace {
 const QString kStreamKey = QStringLiteral("minutes.stream"); // the default answer's chunk size and pause
 
-const char* kDemoMinutes[] = {
-    "# Minutes of the Board Meeting\n\n",
-    "**Present:** Ama Mensah (Chair), Daniel Okafor, Priya Naidoo.\n\n",
-    "**Apologies:** None.\n\n",
-    "## 1. Opening\n\nThe Chair opened the meeting at 10:00 and confirmed a quorum was present.\n\n",
-    "## 2. Minutes of the previous meeting\n\nThe minutes of the meeting of 12 March were approved as a true record.\n\n",
-    "## 3. Financial statements\n\nThe board reviewed the draft financial statements for the year. ",
-    "It was **resolved** that the statements be approved and signed by two directors.\n\n",
-    "## 4. Action items\n\n- Daniel Okafor to file the annual return by 30 April.\n",
-    "- Priya Naidoo to circulate the revised risk register before the next meeting.\n\n",
-    "## 5. Close\n\nThere being no further business, the meeting closed at 11:15.\n",
-};
+// The minutes in pieces of a paragraph, as a model writes them.
+QStringList minutesPieces(const QString& minutes)
+{
+    QStringList pieces;
+    for (const QString& paragraph : minutes.split(QStringLiteral("\n\n")))
+        pieces.append(paragraph + QStringLiteral("\n\n"));
+    if (!pieces.isEmpty())
+        pieces.last().chop(2);
+    return pieces;
+}
+
+QStringList briefOf(const Request& request)
+{
+    QStringList brief;
+    for (const QJsonValue& line : request.json().toObject().value(QStringLiteral("instructions")).toArray())
+        brief.append(line.toString());
+    return brief;
+}
+
+QByteArray minutesStream(const QString& minutes)
+{
+    QByteArray out = ": connected\n\n";
+    out += minutesEvent("progress", QJsonObject{{"stage", "Reading the transcript"}});
+    out += ": heartbeat\n\n";
+    out += minutesEvent("progress", QJsonObject{{"stage", "Writing the minutes"}});
+    for (const QString& piece : minutesPieces(minutes))
+        out += minutesEvent("chunk", QJsonObject{{"text", piece}});
+    out += minutesEvent("progress", QJsonObject{{"stage", "Checking the minutes"}});
+    out += minutesEvent("done", QJsonObject{});
+    return out;
+}
 } // namespace
 
 QByteArray minutesEvent(const QByteArray& name, const QJsonObject& data)
@@ -33,23 +54,12 @@ QByteArray minutesEvent(const QByteArray& name, const QJsonObject& data)
 
 QByteArray demoMinutesStream()
 {
-    QByteArray out = ": connected\n\n";
-    out += minutesEvent("progress", QJsonObject{{"stage", "Reading the transcript"}});
-    out += ": heartbeat\n\n";
-    out += minutesEvent("progress", QJsonObject{{"stage", "Writing the minutes"}});
-    for (const char* piece : kDemoMinutes)
-        out += minutesEvent("chunk", QJsonObject{{"text", QString::fromUtf8(piece)}});
-    out += minutesEvent("progress", QJsonObject{{"stage", "Checking the minutes"}});
-    out += minutesEvent("done", QJsonObject{});
-    return out;
+    return minutesStream(demoMinutesText());
 }
 
 QString demoMinutesText()
 {
-    QString out;
-    for (const char* piece : kDemoMinutes)
-        out += QString::fromUtf8(piece);
-    return out;
+    return demoMeetingMinutes();
 }
 
 QList<Reply::Chunk> cutInto(const QByteArray& bytes, int size, int pauseMs)
@@ -84,7 +94,7 @@ void installMinutesRoutes(StandIn& server)
         // Small pieces by default, so a line, and the odd character, is always cut somewhere.
         const int size = pacing.value(QStringLiteral("size")).toInt(37);
         const int pause = pacing.value(QStringLiteral("pause")).toInt(15);
-        return minutesStreamReply(cutInto(demoMinutesStream(), size, pause));
+        return minutesStreamReply(cutInto(minutesStream(demoMeetingMinutes(briefOf(request))), size, pause));
     });
 }
 

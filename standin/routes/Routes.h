@@ -108,6 +108,17 @@ QJsonObject captureSession(StandIn& server, const QString& sessionId);
 // The text frames the audio socket of a session received, in order, and the subprotocols its handshake offered.
 QStringList captureFrames(StandIn& server, const QString& sessionId);
 QStringList captureSubprotocols(StandIn& server, const QString& sessionId);
+// What the capture sessions hear, once set (the demo sets it): a notetaker joins `joinAfterMs` after it is sent, a
+// running session gains the next of `lines` ({speaker, text}) every `lineEveryMs`, and a stopped one finishes
+// `finishAfterMs` later into a saved meeting ("tr-<session id>") holding the lines heard. Without one, sessions move
+// only when the client or a test acts on them.
+struct CaptureScript {
+    QJsonArray lines;
+    int lineEveryMs = 4000;
+    int joinAfterMs = 8000;
+    int finishAfterMs = 4000;
+};
+void setCaptureScript(StandIn& server, const CaptureScript& script);
 void setCalendar(StandIn& server, const QJsonObject& status, const QJsonArray& upcoming);
 void setScheduledNotetakers(StandIn& server, const QJsonArray& scheduled);
 // The minutes stream's path, for tests that script or read its requests.
@@ -135,15 +146,24 @@ void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObj
 QJsonObject meetingSharing(StandIn& server, const QString& meetingId);
 // The newest demo meeting shared with two people, with one teammate to assign to.
 void seedDemoSharing(StandIn& server);
-// The minutes editor: POST /minutes/download (a Word package made from the minutes' lines, or a small PDF, unless a
-// test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer).
+// The minutes editor: POST /minutes/download (a Word package made from the minutes' lines, or the demo minutes' PDF,
+// unless a test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer, with edits that
+// tighten the wordy phrases of the document sent).
 void installEditorRoutes(StandIn& server);
 void setMinutesDocuments(StandIn& server, const QByteArray& docx, const QByteArray& pdf);
 // A Word package of the given paragraphs ("# " makes a heading), stored without compression.
 QByteArray minutesDocx(const QStringList& paragraphs);
 QByteArray storedZip(const QList<QPair<QString, QByteArray>>& files);
+// A Word template as a package: `header` and `footer` lines in its header and footer, numbered headings, Cambria as
+// the default font and `body` as its paragraphs (the first centred; a "{{MINUTES}}" paragraph is the marker).
+QByteArray wordTemplateDocx(const QStringList& header, const QStringList& footer, const QStringList& body);
 // One "data: {…}" line of the assistant's stream, with its blank line.
 QByteArray wordAgentEvent(const QJsonObject& event);
+
+// With the demo's content on (the demo seed), a finished transcription tells the demo board meeting and an analysis
+// answers its summary and action items; off, both answer short canned texts made from the request.
+void setDemoContent(StandIn& server, bool on);
+bool demoContent(StandIn& server);
 
 // Shared by the routes.
 // Where the server's state keeps the books.

@@ -5,6 +5,7 @@
 
 #include "FormParts.h"
 #include "StandIn.h"
+#include "WordPackage.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -138,6 +139,63 @@ QJsonObject cannedLook(const QString& fileName)
                        {QStringLiteral("old_minutes"), true}};
 }
 
+const QString kNotWordText = QStringLiteral("That file isn\u2019t a Word document. In Word: File \u203a Save As \u203a Word Document (.docx).");
+const QString kNotLetterheadText =
+    QStringLiteral("We can read a letterhead from a Word document (.docx), a PDF or an image (PNG or JPEG).");
+
+// The non-empty paragraphs of every part named "word/<kind>N.xml" (headers or footers), and whether one has a picture.
+WordText partsText(const QHash<QString, QByteArray>& parts, const QString& kind)
+{
+    WordText out;
+    QStringList names;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        if (it.key().startsWith(QStringLiteral("word/") + kind) && it.key().endsWith(QLatin1String(".xml")))
+            names.append(it.key());
+    names.sort();
+    for (const QString& name : names) {
+        const WordText text = wordText(parts.value(name));
+        for (const QString& paragraph : text.paragraphs)
+            if (!paragraph.isEmpty() && !out.paragraphs.contains(paragraph))
+                out.paragraphs.append(paragraph);
+        out.drawing = out.drawing || text.drawing;
+    }
+    return out;
+}
+
+// What the service reads from a Word template: its header and footer, fonts, numbering, title alignment, a
+// {{MINUTES}} marker, and old minutes left in the body.
+QJsonObject lookOf(const QHash<QString, QByteArray>& parts)
+{
+    const WordText body = wordText(parts.value(QStringLiteral("word/document.xml")));
+    const WordText header = partsText(parts, QStringLiteral("header"));
+    const WordText footer = partsText(parts, QStringLiteral("footer"));
+    const QByteArray styles = parts.value(QStringLiteral("word/styles.xml"));
+    QStringList said;
+    for (const QString& paragraph : body.paragraphs)
+        if (!paragraph.isEmpty())
+            said.append(paragraph);
+    const bool placeholder = said.join(u'\n').contains(QLatin1String("{{MINUTES}}"));
+    QJsonObject look{{QStringLiteral("has_letterhead"), !header.paragraphs.isEmpty() || header.drawing},
+                     {QStringLiteral("numbered"), body.numbered || wordText(styles).numbered},
+                     {QStringLiteral("title_align"), body.firstAlign.isEmpty() ? QStringLiteral("left") : body.firstAlign},
+                     {QStringLiteral("placeholder"), placeholder},
+                     {QStringLiteral("old_minutes"), said.size() - (placeholder ? 1 : 0) >= 3 &&
+                                                         said.join(u' ').contains(QLatin1String("minutes"), Qt::CaseInsensitive)}};
+    if (!header.paragraphs.isEmpty() || header.drawing)
+        look.insert(QStringLiteral("header"), lines(header.paragraphs));
+    if (!footer.paragraphs.isEmpty())
+        look.insert(QStringLiteral("footer"), lines(footer.paragraphs));
+    const QString font = wordDefaultFont(styles);
+    if (!font.isEmpty())
+        look.insert(QStringLiteral("body_font"), font);
+    return look;
+}
+
+bool hasMagic(const QByteArray& bytes, const QByteArray& magic)
+{
+    return bytes.startsWith(magic);
+}
+
 int nextId(StandIn& server)
 {
     const int id = server.data().value(nextIdKey).toInt(1);
@@ -189,17 +247,38 @@ void installTemplatesRoutes(StandIn& server)
         return Reply::json(wholeLayout(server));
     });
 
+    // The file is read as the service reads it: a Word template must be a Word package.
     server.route("POST", QStringLiteral("/minutes/templates/inspect"), [](const Request& request) {
         const std::optional<FormParts> form = readForm(request);
         if (const std::optional<Reply> refused = refuseForm(form, {}))
             return *refused;
-        return Reply::json(QJsonObject{{QStringLiteral("look"), cannedLook(form->fileName)}});
+        const std::optional<QHash<QString, QByteArray>> parts = wordPackageParts(form->fileBytes);
+        if (!parts)
+            return Reply::detail(422, kNotWordText);
+        return Reply::json(QJsonObject{{QStringLiteral("look"), lookOf(*parts)}});
     });
 
+    // A Word letterhead is read from its header and footer; a PDF or an image is taken whole (the stand-in reads no
+    // pictures: its details are made up from the file's name); anything else is refused.
     server.route("POST", QStringLiteral("/minutes/letterhead/inspect"), [](const Request& request) {
         const std::optional<FormParts> form = readForm(request);
         if (const std::optional<Reply> refused = refuseForm(form, {}))
             return *refused;
+        if (const std::optional<QHash<QString, QByteArray>> parts = wordPackageParts(form->fileBytes)) {
+            const WordText header = partsText(*parts, QStringLiteral("header"));
+            const WordText footer = partsText(*parts, QStringLiteral("footer"));
+            if (header.paragraphs.isEmpty() && !header.drawing)
+                return Reply::detail(422, QStringLiteral("That Word document has no letterhead in its header."));
+            return Reply::json(QJsonObject{{QStringLiteral("view"),
+                                            QJsonObject{{QStringLiteral("kind"), QStringLiteral("docx")},
+                                                        {QStringLiteral("header"), lines(header.paragraphs)},
+                                                        {QStringLiteral("footer"), footer.paragraphs.isEmpty()
+                                                                                       ? QJsonObject{}
+                                                                                       : lines(footer.paragraphs)}}}});
+        }
+        const QByteArray& bytes = form->fileBytes;
+        if (!hasMagic(bytes, "%PDF") && !hasMagic(bytes, "\x89PNG") && !hasMagic(bytes, "\xFF\xD8\xFF"))
+            return Reply::detail(422, kNotLetterheadText);
         const QString stem = QFileInfo(form->fileName).completeBaseName();
         const QJsonObject view{{QStringLiteral("kind"), QFileInfo(form->fileName).suffix().toLower()},
                                {QStringLiteral("header"), lines({stem, QStringLiteral("1 High Street, London")})},
@@ -213,6 +292,10 @@ void installTemplatesRoutes(StandIn& server)
         const std::optional<FormParts> form = readForm(request);
         if (const std::optional<Reply> refused = refuseForm(form, {QStringLiteral("isDefault")}))
             return *refused;
+        // The look is read again from the file, as the service does; bytes that are no Word package (calls tested
+        // without one) get a made-up look.
+        const std::optional<QHash<QString, QByteArray>> parts = wordPackageParts(form->fileBytes);
+        const QJsonObject look = parts ? lookOf(*parts) : cannedLook(form->fileName);
         const int id = nextId(server);
         const bool isDefault = form->fields.value(QStringLiteral("isDefault")) == QLatin1String("true");
         const QJsonObject row{{QStringLiteral("id"), QStringLiteral("tpl-%1").arg(id)},
@@ -221,7 +304,7 @@ void installTemplatesRoutes(StandIn& server)
                               {QStringLiteral("file_name"), form->fileName},
                               {QStringLiteral("meeting_kind"), form->fields.value(QStringLiteral("meetingKind"))},
                               {QStringLiteral("is_default"), isDefault},
-                              {QStringLiteral("look"), cannedLook(form->fileName)}};
+                              {QStringLiteral("look"), look}};
         QJsonObject layout = layoutObject(server);
         QJsonArray templates;
         for (const QJsonValue& existing : layout.value(QStringLiteral("templates")).toArray()) {
@@ -295,12 +378,10 @@ void installTemplatesRoutes(StandIn& server)
         return Reply::json(wholeLayout(server));
     });
 
-    // Removes the uploaded file; with none, the typed details stop being the letterhead.
+    // Removes the uploaded file only: the typed details stay, and are the letterhead again when there were some (a
+    // save of typed details is followed by this call to drop any file).
     server.route("DELETE", QStringLiteral("/minutes/letterhead"), [&server](const Request&) {
-        if (server.data().contains(uploadedKey))
-            server.data().remove(uploadedKey);
-        else
-            server.data().remove(typedKey);
+        server.data().remove(uploadedKey);
         return Reply::json(wholeLayout(server));
     });
 

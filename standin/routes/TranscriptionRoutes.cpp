@@ -2,6 +2,7 @@
 // abort, merge, speaker identification and analysis. Stateful per stand-in; tests switch faults on per route.
 #include "routes/Routes.h"
 
+#include "DemoMeeting.h"
 #include "StandIn.h"
 
 #include <QCryptographicHash>
@@ -32,6 +33,7 @@ struct Job {
     bool cancelled = false;
     int polls = 0;
     QJsonArray segments; // set when the job completes, or by a merge
+    QString duration = QStringLiteral("1 min");
 };
 
 // The transcription service's memory, kept on the stand-in object.
@@ -111,7 +113,7 @@ QJsonObject jobObject(const Job& job, const QString& status)
                        {QStringLiteral("filename"), job.filename}};
     if (status == QLatin1String("completed")) {
         object.insert(QStringLiteral("segments"), job.segments);
-        object.insert(QStringLiteral("duration"), QStringLiteral("1 min"));
+        object.insert(QStringLiteral("duration"), job.duration);
     }
     return object;
 }
@@ -225,7 +227,7 @@ void installTranscriptionRoutes(StandIn& server)
         return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("pending")}});
     });
 
-    add("GET", QStringLiteral("/transcribe/status/*"), [&state](const Request& request) {
+    add("GET", QStringLiteral("/transcribe/status/*"), [&server, &state](const Request& request) {
         auto job = state.jobs.find(lastSegment(request));
         if (job == state.jobs.end())
             return Reply::detail(404, QStringLiteral("Job not found"));
@@ -235,8 +237,12 @@ void installTranscriptionRoutes(StandIn& server)
             return Reply::json(jobObject(*job, QStringLiteral("uploading")));
         if (job->segments.isEmpty() && ++job->polls < state.settings.pollsToComplete)
             return Reply::json(jobObject(*job, job->polls == 1 ? QStringLiteral("pending") : QStringLiteral("processing")));
-        if (job->segments.isEmpty())
+        if (job->segments.isEmpty() && demoContent(server)) {
+            job->segments = demoMeetingSegments();
+            job->duration = QStringLiteral("41 min");
+        } else if (job->segments.isEmpty()) {
             job->segments = transcriptOf(*job);
+        }
         return Reply::json(jobObject(*job, QStringLiteral("completed")));
     });
 
@@ -300,10 +306,14 @@ void installTranscriptionRoutes(StandIn& server)
         return Reply::json(QJsonObject{{QStringLiteral("segments"), named}});
     });
 
-    add("POST", QStringLiteral("/analyze"), [](const Request& request) {
+    add("POST", QStringLiteral("/analyze"), [&server](const Request& request) {
         const QJsonObject body = request.json().toObject();
         if (!body.value(QStringLiteral("segments")).isArray())
             return Reply::detail(422, QStringLiteral("segments are required"));
+        if (demoContent(server))
+            return Reply::json(QJsonObject{
+                {QStringLiteral("summary"), demoMeetingSummary()},
+                {QStringLiteral("actionItems"), demoMeetingActions(QDate::currentDate().toString(Qt::ISODate))}});
         return Reply::json(QJsonObject{
             {QStringLiteral("summary"), QStringLiteral("Summary of ") + body.value(QStringLiteral("title")).toString()},
             {QStringLiteral("actionItems"),

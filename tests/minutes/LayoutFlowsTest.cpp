@@ -15,8 +15,9 @@
 using standin::Reply;
 
 namespace {
-// A tiny stand-in for a Word file: a zip's local-header magic and a name, written by the test itself.
-const QByteArray docxBytes("PK\x03\x04word/document.xml", 22);
+// A small Word template with numbered headings, written by the test itself (the service reads what is sent).
+const QByteArray docxBytes = standin::wordTemplateDocx({QStringLiteral("Acme Secretarial Ltd")}, {},
+                                                       {QStringLiteral("Minutes"), QStringLiteral("{{MINUTES}}")});
 
 QStringList log(const standin::StandIn& server)
 {

@@ -15,7 +15,7 @@
 using standin::Reply;
 
 namespace {
-const QByteArray docxHead("PK\x03\x04word", 8);
+const QByteArray docxHead = standin::wordTemplateDocx({QStringLiteral("Acme Secretarial Ltd")}, {}, {QStringLiteral("{{MINUTES}}")});
 
 QJsonObject templateRow(const char* id, const char* name, const char* kind, bool isDefault, bool header)
 {
