@@ -235,6 +235,9 @@ private Q_SLOTS:
         await(page.loadPractice());
         QCOMPARE(page.detailRows(), (QList<QPair<QString, QString>>{{"Firm or practice name", "Acme"}, {"Phone", "01"}}));
 
+        // Removal takes away an uploaded file (never typed details): the firm has a file and no typed details now.
+        rig.f.server.data().remove("minutes.typed");
+        standin::setUploadedLetterhead(rig.f.server, QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", false}});
         rig.f.server.script("DELETE", "/minutes/letterhead", Reply::detail(500, ""));
         await(page.remove());
         QCOMPARE(page.error(), LetterheadPageModel::removeFailedText);

@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!session.isLoading());
         QVERIFY(session.didComplete());
         QVERIFY(session.processLog().isEmpty());
-        QCOMPARE(session.chunkCount(), 10);
+        QCOMPARE(session.chunkCount(), int(standin::demoMinutesStream().count("event: chunk\n")));
     }
 };
 BOARDLYN_TEST(ProcessLogTest)
