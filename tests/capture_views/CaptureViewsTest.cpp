@@ -505,8 +505,11 @@ private Q_SLOTS:
         QCOMPARE(scheduled.value("title").toString(), QStringLiteral("AGM"));
         QTRY_COMPARE(card->done(), std::optional(QStringLiteral("Scheduled \u2014 the notetaker joins at the start time.")));
         QVERIFY(!card->error());
-        // The store reloaded: the scheduled capture is listed.
+        // The store reloaded: the scheduled capture is listed, with the badge of its link's platform.
         QTRY_COMPARE(view.upcomingCard()->scheduledRows().size(), 1);
+        const PlatformTile* badge = view.upcomingCard()->scheduledRows().first()->findChild<PlatformTile*>();
+        QVERIFY(badge);
+        QCOMPARE(badge->accessibleName(), QStringLiteral("Google Meet"));
     }
 
     void inPersonCapture()
