@@ -14,12 +14,14 @@ const QString kExportFailed = QStringLiteral("Could not export the PDF.");
 
 } // namespace
 
-QString HistoryPdfExport::suggestedName(const QString& title)
+QString exportFileName(const QString& title, const QString& format)
 {
-    QString name = title.isEmpty() ? QStringLiteral("transcript") : title;
+    QString name = title.trimmed().isEmpty() ? QStringLiteral("transcript") : title;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return name + QStringLiteral(".pdf");
+    return name + QLatin1Char('.') + format;
 }
+
+QString HistoryPdfExport::suggestedName(const QString& title) { return exportFileName(title, QStringLiteral("pdf")); }
 
 QCoro::Task<void> HistoryPdfExport::run(HistoryRow row, QPointer<HistoryList> list, std::function<void(bool)> busy) const
 {

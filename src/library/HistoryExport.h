@@ -10,6 +10,10 @@ class HistoryList;
 class NativeExportService;
 class NativeHistoryService;
 
+// The name a save panel proposes for an exported meeting: "<title>.<format>" with every "/" as "-", and
+// "transcript.<format>" for a blank title (never a bare ".pdf", which would be a hidden file).
+QString exportFileName(const QString& title, const QString& format);
+
 // The history page's "Export PDF": the whole meeting is fetched, rendered by the service, and saved where the user
 // picks; the written file is then revealed. A failure lands in the list's error ("Could not export the PDF." when
 // it has no words of its own); a cancelled save panel is no failure.
@@ -19,7 +23,7 @@ struct HistoryPdfExport {
     FilePanels& panels;
     std::function<void(const QString& path)> reveal;
 
-    // "<title>.pdf" with every "/" as "-"; "transcript.pdf" for an empty title.
+    // exportFileName(title, "pdf").
     static QString suggestedName(const QString& title);
 
     // `busy` is told true while the meeting is fetched and rendered, false before the panel opens or on failure.

@@ -1,6 +1,7 @@
 #include "meeting/MeetingModel.h"
 
 #include "book/DisplayHelpers.h"
+#include "library/HistoryExport.h"
 #include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "meeting/MeetingText.h"
@@ -460,7 +461,7 @@ QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
 
 // ---- Analysis, assignment, export ----
 
-void MeetingModel::analyze()
+void MeetingModel::analyze(MeetingTab from)
 {
     if (m_services.hasConsent && !m_services.hasConsent()) {
         if (m_services.askConsent)
@@ -470,15 +471,21 @@ void MeetingModel::analyze()
     if (!m_result)
         return;
     if (!m_services.analyzer) {
-        assign(m_analysisError, std::optional<QString>(kAnalysisUnavailable));
+        setActionError(kAnalysisUnavailable, from);
         return;
     }
     assign(m_analyzing, true);
-    assign(m_analysisError, std::optional<QString>());
-    detached(this, runAnalysis(*m_result, m_title), "meeting analysis");
+    setActionError(std::nullopt, from);
+    detached(this, runAnalysis(*m_result, m_title, from), "meeting analysis");
 }
 
-QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QString title)
+void MeetingModel::setActionError(const std::optional<QString>& text, MeetingTab tab)
+{
+    assign(m_actionTab, tab);
+    assign(m_analysisError, text);
+}
+
+QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QString title, MeetingTab from)
 {
     QPointer<MeetingModel> self(this);
     MeetingAnalyzer& analyzer = *m_services.analyzer;
@@ -490,25 +497,26 @@ QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QStr
     } catch (const UserError& error) {
         if (!self)
             co_return;
-        assign(m_analysisError, std::optional<QString>(error.text()));
+        setActionError(error.text(), from);
         assign(m_analyzing, false);
         co_return;
     }
     if (!self)
         co_return;
-    NativeTranscriptionResult next = copy;
+    // The meeting as it is now, not as it was when the transcript was sent: an assignment made meanwhile stays.
+    NativeTranscriptionResult next = m_result.value_or(copy);
     next.reviewStatus.reset();
     next.actionNotesStatus.reset();
     if (answer.summary && !answer.summary->isEmpty())
         next.summary = answer.summary;
     // Items already on the meeting carry assignees, owners and done flags that live on the service: asking for a
     // summary must not replace them with a fresh list.
-    const bool keepItems = !copy.actionItems.isEmpty();
+    const bool keepItems = !next.actionItems.isEmpty();
     if (!keepItems)
         next.actionItems = answer.actionItems;
     setResult(next, !keepItems);
     if (!keepItems && answer.actionItems.isEmpty())
-        assign(m_analysisError, std::optional<QString>(kNoActionsNotice));
+        setActionError(kNoActionsNotice, from);
     const auto id = storedId();
     if (!id) {
         assign(m_analyzing, false);
@@ -527,7 +535,7 @@ QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QStr
     if (!self)
         co_return;
     if (failure)
-        assign(m_analysisError, failure);
+        setActionError(failure, from);
     assign(m_analyzing, false);
 }
 
@@ -545,6 +553,8 @@ void MeetingModel::assignActionItem(int position, const std::optional<QString>& 
     const auto id = storedId();
     if (!id)
         return;
+    if (!m_analyzing) // a new try: an earlier assignment's failure is no longer current
+        setActionError(std::nullopt, MeetingTab::actions);
     detached(this, runAssignmentSave(*id, next.summary, next.actionItems), "action item assignment save");
 }
 
@@ -558,15 +568,13 @@ QCoro::Task<void> MeetingModel::runAssignmentSave(QString id, std::optional<QStr
         co_await saving;
     } catch (const UserError& error) {
         if (self)
-            assign(m_analysisError, std::optional<QString>(error.text()));
+            setActionError(error.text(), MeetingTab::actions);
     }
 }
 
 QString MeetingModel::exportFileName(const QString& title, const QString& format)
 {
-    QString name = title;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return name + QLatin1Char('.') + format;
+    return ::exportFileName(title, format);
 }
 
 void MeetingModel::exportDocument(const QString& format)

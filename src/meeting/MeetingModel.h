@@ -92,7 +92,10 @@ public:
     const std::optional<QString>& savedId() const { return m_savedId; }
     const std::optional<QString>& loadError() const { return m_loadError; }
     bool analyzing() const { return m_analyzing; }
+    // The last analysis's or assignment save's failure (or the notice that no items were found), and the tab it was
+    // started from: the failure is shown there.
     const std::optional<QString>& analysisError() const { return m_analysisError; }
+    MeetingTab analysisTab() const { return m_actionTab; }
     bool exporting() const { return m_exporting; }
     const std::optional<QString>& exportError() const { return m_exportError; }
     bool editing() const { return m_editing; }
@@ -136,7 +139,7 @@ public:
     QString minutesWithAppendix() const;
 
     // Analysis, assignment, export.
-    void analyze();
+    void analyze(MeetingTab from = MeetingTab::actions);
     void assignActionItem(int position, const std::optional<QString>& userId, const std::optional<QString>& name);
     void exportDocument(const QString& format);
     static QString exportFileName(const QString& title, const QString& format);
@@ -157,7 +160,8 @@ private:
     void setResult(std::optional<NativeTranscriptionResult> result, bool newItemList);
     void setMinutesSave(MinutesSaveState state);
     QCoro::Task<void> runLoad();
-    QCoro::Task<void> runAnalysis(NativeTranscriptionResult copy, QString title);
+    QCoro::Task<void> runAnalysis(NativeTranscriptionResult copy, QString title, MeetingTab from);
+    void setActionError(const std::optional<QString>& text, MeetingTab tab);
     QCoro::Task<void> runAssignmentSave(QString id, std::optional<QString> summary, QList<NativeActionItem> items);
     QCoro::Task<void> runMinutesSave(QString id, QString text);
     QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
@@ -179,6 +183,7 @@ private:
     std::optional<QString> m_loadError;
     bool m_analyzing = false;
     std::optional<QString> m_analysisError;
+    MeetingTab m_actionTab = MeetingTab::actions;
     bool m_exporting = false;
     std::optional<QString> m_exportError;
     bool m_editing = false;

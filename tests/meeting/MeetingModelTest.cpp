@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include "meeting/MeetingText.h"
+#include "minutes/layout/LayoutCalls.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -268,6 +269,39 @@ private Q_SLOTS:
         QCOMPARE(saved->layoutPick().letterhead, std::optional<QString>("own"));
     }
 
+    // Quick picks: a save waits for the one on its way, and only the latest pick is sent after it, so the service
+    // ends with the last pick even when the first answer is slow.
+    void quickLayoutPicksSaveInOrderLatestLast()
+    {
+        MeetingRig rig;
+        QStringList log;
+        connect(&rig.server, &standin::StandIn::requestReceived, &rig.server, [&log](const standin::Request& request) {
+            if (request.method == "PUT")
+                log.append(QStringLiteral("sent ") + request.json().toObject().value("templateRef").toString());
+        });
+        connect(&rig.server, &standin::StandIn::replySent, &rig.server,
+                [&log](const standin::Request& request, int) {
+                    if (request.method == "PUT")
+                        log.append(QStringLiteral("answered ") + request.json().toObject().value("templateRef").toString());
+                });
+        rig.server.script("PUT", "/minutes/choice/*", [](const standin::Request& request) {
+            const QJsonObject body = request.json().toObject();
+            return Reply::json(QJsonObject{{"choice", QJsonObject{{"template_ref", body.value("templateRef")}}}}).after(300);
+        });
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), std::nullopt});
+        model->setLayoutPick({QStringLiteral("own:A"), std::nullopt});
+        QTRY_COMPARE(log, QStringList{"sent own:A"});
+        model->setLayoutPick({QStringLiteral("own:B"), std::nullopt});
+        model->setLayoutPick({QStringLiteral("own:C"), std::nullopt});
+        QCOMPARE(model->layoutPick().templateRef, std::optional<QString>("own:C"));
+        QTRY_COMPARE(log, (QStringList{"sent own:A", "answered own:A", "sent own:C", "answered own:C"}));
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(rig.server.count("PUT", "/minutes/choice/*"), 2);
+        const std::optional<LayoutPick> stored = await(minutes::resolvePick(rig.layouts.api(), QStringLiteral("m1")));
+        QVERIFY(stored);
+        QCOMPARE(stored->templateRef, std::optional<QString>("own:C"));
+    }
+
     void finishedMinutesAreSavedAndTheResultShown_data()
     {
         QTest::addColumn<std::optional<QString>>("id");
@@ -423,6 +457,41 @@ private Q_SLOTS:
         QCOMPARE(model->result()->actionItems.size(), 1);
     }
 
+    // An assignment made while the summary is being written stays, in the page and on the service: the analysis
+    // only adds its summary to the meeting as it is when the answer comes.
+    void summaryKeepsAnAssignmentMadeMeanwhile()
+    {
+        MeetingRig rig;
+        rig.analyzer.hold = true;
+        rig.analyzer.answer.summary = QStringLiteral("New summary");
+        rig.analyzer.answer.actionItems = {NativeActionItem{QStringLiteral("Found")}};
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
+        await(model->load());
+        model->analyze(MeetingTab::summary);
+        QVERIFY(model->analyzing());
+        model->assignActionItem(1, QStringLiteral("u9"), QStringLiteral("Zed"));
+        QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 1);
+        rig.analyzer.release();
+        QTRY_VERIFY(!model->analyzing());
+        QVERIFY(!model->analysisError());
+        QCOMPARE(model->result()->summary, std::optional<QString>("New summary"));
+        QCOMPARE(model->result()->actionItems.size(), 2);
+        QCOMPARE(model->result()->actionItems.at(1).owner, std::optional<QString>("Zed"));
+        QCOMPARE(model->result()->actionItems.at(1).assigneeId, std::optional<QString>("u9"));
+        const auto saved = rig.server.requests("PATCH", "/history/m1");
+        QCOMPARE(saved.size(), 2);
+        const QJsonObject body = saved.at(1).json().toObject();
+        QCOMPARE(body.value("summary").toString(), QStringLiteral("New summary"));
+        const QJsonArray items = body.value("actionItems").toArray();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(1).toObject().value("assigneeId").toString(), QStringLiteral("u9"));
+        // What the service keeps after both saves.
+        const NativeTranscriptHistoryItem stored = await(rig.history.fetch(QStringLiteral("m1")));
+        QCOMPARE(stored.summary, std::optional<QString>("New summary"));
+        QCOMPARE(stored.actionItems.size(), 2);
+        QCOMPARE(stored.actionItems.at(1).assigneeId, std::optional<QString>("u9"));
+    }
+
     void assignmentBounds_data()
     {
         QTest::addColumn<int>("position");
@@ -516,6 +585,31 @@ private Q_SLOTS:
             QCOMPARE(call.minutes.contains(QStringLiteral("## Appendix: transcript")), appendix);
             QCOMPARE(written.readAll(), rig.downloader.bytes);
         }
+    }
+
+    void exportNameForABlankTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("empty pdf") << "" << "pdf" << "transcript.pdf";
+        QTest::newRow("empty docx") << "" << "docx" << "transcript.docx";
+        QTest::newRow("spaces") << "   " << "pdf" << "transcript.pdf";
+        QTest::newRow("slash") << "/" << "pdf" << "-.pdf";
+    }
+    void exportNameForABlankTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, format);
+        QFETCH(QString, suggested);
+        MeetingRig rig;
+        rig.panels.savePath.reset();
+        auto model = rig.model({std::nullopt, MeetingRig::result(), title, std::nullopt});
+        await(model->load());
+        QCOMPARE(model->title(), title);
+        model->exportDocument(format);
+        QTRY_VERIFY(!model->exporting());
+        QCOMPARE(rig.panels.lastSuggestedName, suggested);
     }
 
     void exportFailuresAndCancel()

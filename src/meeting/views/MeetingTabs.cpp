@@ -153,6 +153,9 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
     row->addWidget(m_controls);
     column->addWidget(header);
 
+    m_error = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
+    column->addWidget(m_error);
+
     m_summary = plainText({}, Fonts::figtree(17), Palette::ink, body);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_summary->setContentsMargins(0, qRound(pt(6)), 0, 0);
@@ -164,7 +167,7 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
     empty->setSpacing(qRound(pt(12)));
     empty->addWidget(kitLine(QStringLiteral("No summary yet."), Fonts::figtree(17), Palette::inkSoft, m_empty));
     m_write = new DSButton(QStringLiteral("Write a summary"), std::nullopt, {true, 14, 40, 12, 15}, m_empty);
-    connect(m_write, &DSButton::clicked, this, [this] { m_model.analyze(); });
+    connect(m_write, &DSButton::clicked, this, [this] { m_model.analyze(MeetingTab::summary); });
     empty->addWidget(m_write, 0, Qt::AlignLeft);
     column->addWidget(m_empty);
 
@@ -212,6 +215,12 @@ void SummaryTab::refresh()
     m_write->setTitle(m_model.analyzing() ? QStringLiteral("Reading the transcript\u2026")
                                           : QStringLiteral("Write a summary"));
     m_write->setEnabled(!m_model.analyzing());
+    // The notice that no action items were found belongs to the actions tab.
+    const auto& error = m_model.analysisError();
+    const bool showError =
+        error && m_model.analysisTab() == MeetingTab::summary && *error != MeetingModel::kNoActionsNotice;
+    m_error->setText(showError ? *error : QString());
+    m_error->setVisible(showError);
 
     QStringList open;
     if (m_model.result()) {
@@ -257,6 +266,9 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     m_add->setGraphicsEffect(new QGraphicsOpacityEffect(m_add));
     row->addWidget(m_add);
     column->addWidget(header);
+
+    m_listError = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
+    column->addWidget(m_listError);
 
     m_listFrame = new QWidget(body);
     m_listFrame->setObjectName(QStringLiteral("ActionList"));
@@ -338,6 +350,9 @@ void ActionsTab::refresh()
     m_empty->setVisible(items.isEmpty());
     m_error->setText(m_model.analysisError().value_or(QString()));
     m_error->setVisible(m_model.analysisError().has_value());
+    const bool listError = !items.isEmpty() && m_model.analysisError() && m_model.analysisTab() == MeetingTab::actions;
+    m_listError->setText(listError ? *m_model.analysisError() : QString());
+    m_listError->setVisible(listError);
     m_find->setTitle(m_model.analyzing() ? QStringLiteral("Reading the transcript\u2026")
                                          : QStringLiteral("Find action items"));
     m_find->setEnabled(!m_model.analyzing());

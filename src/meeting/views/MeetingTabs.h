@@ -40,6 +40,8 @@ public:
     DSButton* writeButton() const { return m_write; }
     DSButton* copyButton() const { return m_copy; }
     QLabel* summaryText() const { return m_summary; }
+    // The failure of an analysis started here, or of saving what it wrote.
+    KitText* errorLine() const { return m_error; }
     QStringList openItems() const;
 
 private:
@@ -50,6 +52,7 @@ private:
     QWidget* m_controls = nullptr;
     DSButton* m_copy = nullptr;
     QLabel* m_summary = nullptr;
+    KitText* m_error = nullptr;
     QWidget* m_empty = nullptr;
     DSButton* m_write = nullptr;
     QWidget* m_openSection = nullptr;
@@ -63,6 +66,8 @@ public:
     ActionsTab(const MeetingTabContext& context, QWidget* parent = nullptr);
     KitText* countLine() const { return m_count; }
     DSButton* findButton() const { return m_find; }
+    // Over the list: the failure of saving the items found here or an assignment.
+    KitText* listErrorLine() const { return m_listError; }
     QList<QWidget*> checkBoxes() const;
     QWidget* shareButton() const { return m_share; }
     // Whether the rows offer assigning: a team, write access, a stored meeting and someone to choose.
@@ -76,6 +81,7 @@ private:
     KitText* m_count = nullptr;
     QWidget* m_share = nullptr;
     DSButton* m_add = nullptr;
+    KitText* m_listError = nullptr;
     QWidget* m_listFrame = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QWidget* m_empty = nullptr;

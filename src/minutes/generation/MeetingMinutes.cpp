@@ -4,7 +4,9 @@
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "platform/Detached.h"
 
+#include <QPointer>
 #include <QSet>
+#include <utility>
 
 const QString MeetingMinutes::attendanceOn = QStringLiteral("Include the attendance and apologies.");
 const QString MeetingMinutes::attendanceOff = QStringLiteral("Leave out the attendance and apologies.");
@@ -76,8 +78,28 @@ void MeetingMinutes::setLayoutPick(const LayoutPick& pick)
 {
     m_layoutPick = pick;
     Q_EMIT changed();
-    if (m_meeting.storedId)
-        detached(this, minutes::saveChoice(m_layout.api(), *m_meeting.storedId, pick), "minutes layout choice save");
+    if (!m_meeting.storedId)
+        return;
+    // Two saves in flight can reach the service in either order: the next waits for the one on its way, and only
+    // the latest pick waits.
+    m_unsavedPick = std::pair{*m_meeting.storedId, pick};
+    if (!m_savingPick)
+        detached(this, runPickSaves(), "minutes layout choice save");
+}
+
+QCoro::Task<void> MeetingMinutes::runPickSaves()
+{
+    QPointer<MeetingMinutes> self(this);
+    MinutesAPI& api = m_layout.api();
+    m_savingPick = true;
+    while (m_unsavedPick) {
+        const std::pair<QString, LayoutPick> next = *std::exchange(m_unsavedPick, std::nullopt);
+        QCoro::Task<void> saving = minutes::saveChoice(api, next.first, next.second);
+        co_await saving;
+        if (!self)
+            co_return;
+    }
+    m_savingPick = false;
 }
 
 std::optional<LayoutResult> MeetingMinutes::resolvedLayout() const

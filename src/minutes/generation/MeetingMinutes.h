@@ -72,7 +72,8 @@ public:
     void moveUp(qsizetype position);
 
     const LayoutPick& layoutPick() const { return m_layoutPick; }
-    // Stores the pick and saves it on the service for a saved meeting (without waiting, failures dropped).
+    // Stores the pick and saves it on the service for a saved meeting (without waiting, failures dropped). Saves go
+    // one at a time, the latest pick after the one in flight, so the service ends with the last pick made.
     void setLayoutPick(const LayoutPick& pick);
     const std::optional<QString>& format() const { return m_format; }
     const QStringList& instructions() const { return m_instructions; }
@@ -101,6 +102,8 @@ Q_SIGNALS:
     void finished(const QString& minutes);
 
 private:
+    QCoro::Task<void> runPickSaves();
+
     MinutesLayoutStore& m_layout;
     NativeMinutesSession* m_session;
     Meeting m_meeting;
@@ -109,4 +112,7 @@ private:
     std::optional<QString> m_format;
     QStringList m_instructions;
     bool m_appendix = false;
+    // The pick still to be saved, and for which meeting; whether a save is on its way.
+    std::optional<std::pair<QString, LayoutPick>> m_unsavedPick;
+    bool m_savingPick = false;
 };

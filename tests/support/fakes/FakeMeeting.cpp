@@ -175,6 +175,13 @@ QCoro::Task<MeetingAnalyzer::Analysis> FakeAnalyzer::analyze(QString title, QLis
 {
     ++calls;
     titles.append(title);
+    if (hold) {
+        const QPointer<FakeAnalyzer> self(this);
+        SignalOrGone<FakeAnalyzer> released(this, &FakeAnalyzer::released);
+        co_await released;
+        if (!self)
+            throw UserError(QStringLiteral("The analysis was dropped."));
+    }
     if (failure)
         throw UserError(*failure);
     co_return answer;

@@ -119,13 +119,20 @@ private:
     QString m_lockError;
 };
 
-class FakeAnalyzer final : public MeetingAnalyzer {
+class FakeAnalyzer final : public QObject, public MeetingAnalyzer {
+    Q_OBJECT
 public:
     QCoro::Task<Analysis> analyze(QString title, QList<NativeTranscriptSegment> segments) override;
+    // Ends the analyses waiting while `hold` is true; they answer with `answer` as it is then.
+    void release() { Q_EMIT released(); }
     Analysis answer;
     std::optional<QString> failure;
+    bool hold = false;
     QStringList titles;
     int calls = 0;
+
+Q_SIGNALS:
+    void released();
 };
 
 class FakeMinutesDownloader final : public MinutesDownloader {
