@@ -8,9 +8,12 @@ function escapeInline(text) {
   return text.replace(/[\\*_`]/g, (c) => `\\${c}`);
 }
 
-// The start of a line that would otherwise read as a heading or a quote.
+// The start of a line that would otherwise read as a heading, a quote, a list item ("- ", "+ ", "2. ", "3) ") or a
+// rule or heading underline ("---", "==="): the paragraph stays a paragraph when the Markdown is read again.
 function escapeLineStart(line) {
-  return line.replace(/^(\s*)(#{1,6}(?=\s|$)|>)/, '$1\\$2');
+  return line
+    .replace(/^(\s*)(#{1,6}(?=\s|$)|>|[-+](?=\s|$)|[-=]+(?=\s*$))/, '$1\\$2')
+    .replace(/^(\s*\d{1,9})([.)])(?=\s|$)/, '$1\\$2');
 }
 
 // Inline content: emphasis kept properly nested, whitespace moved outside the markers so that they still count.

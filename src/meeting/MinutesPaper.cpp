@@ -111,7 +111,8 @@ QString decodeEntities(const QString& input)
         const QString body = match.captured(1);
         bool ok = false;
         const uint value = body.startsWith(u'x') ? body.mid(1).toUInt(&ok, 16) : body.toUInt(&ok, 10);
-        if (!ok || (value >= 0xD800 && value <= 0xDFFF) || value >= 0x110000) {
+        // NUL and lone surrogates are no characters a document can hold: left as written, like other bad ones.
+        if (!ok || value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value >= 0x110000) {
             out += match.captured(0);
             continue;
         }

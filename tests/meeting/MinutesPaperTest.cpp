@@ -84,6 +84,9 @@ private Q_SLOTS:
         QTest::newRow("decimal") << "&#65;" << "A";
         QTest::newRow("upper X") << "&#X41;" << "&#X41;";
         QTest::newRow("surrogate") << "&#xD800;" << "&#xD800;";
+        QTest::newRow("low surrogate decimal") << "a&#57343;b" << "a&#57343;b";
+        QTest::newRow("nul decimal") << "a&#0;b" << "a&#0;b";
+        QTest::newRow("nul hex") << "&#x0000;" << "&#x0000;";
         QTest::newRow("beyond unicode") << "&#1114112;" << "&#1114112;";
         QTest::newRow("overflow") << "&#99999999999;" << "&#99999999999;";
         QTest::newRow("astral") << "&#x1F600;" << "\U0001F600";

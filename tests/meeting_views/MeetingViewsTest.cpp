@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+
+using standin::Reply;
 
 namespace {
 struct ViewRig : MeetingRig {
@@ -191,6 +195,59 @@ private Q_SLOTS:
         QTRY_COMPARE(actions->checkBoxes().size(), 1);
     }
 
+    // A save that fails after "Write a summary", "Find action items" or an assignment is shown in the tab where the
+    // user acted, over what was written.
+    void failedSavesShowWhereTheActionWasTaken()
+    {
+        const QString failure = QStringLiteral("Unable to save the action items");
+        {
+            NativeTranscriptionResult result = MeetingRig::result(1);
+            result.summary.reset();
+            ViewRig rig({QStringLiteral("m1"), result, QStringLiteral("Board"), std::nullopt});
+            rig.analyzer.answer.summary = QStringLiteral("Fresh summary");
+            rig.loaded();
+            auto* summary = rig.page->findChild<SummaryTab*>();
+            QVERIFY(summary->isVisible());
+            QVERIFY(!summary->errorLine()->isVisible());
+            rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+            QTest::mouseClick(summary->writeButton(), Qt::LeftButton);
+            QTRY_VERIFY(!rig.model().analyzing());
+            QCOMPARE(summary->summaryText()->text(), QStringLiteral("Fresh summary"));
+            QVERIFY(summary->errorLine()->isVisible());
+            QCOMPARE(summary->errorLine()->text(), failure);
+        }
+        {
+            ViewRig rig({QStringLiteral("m1"), MeetingRig::result(0), QStringLiteral("Board"), QStringLiteral("actions")});
+            rig.analyzer.answer.actionItems = {NativeActionItem{QStringLiteral("Fresh")}};
+            rig.loaded();
+            auto* actions = rig.page->findChild<ActionsTab*>();
+            rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+            QTest::mouseClick(actions->findButton(), Qt::LeftButton);
+            QTRY_VERIFY(!rig.model().analyzing());
+            QCOMPARE(actions->checkBoxes().size(), 1);
+            QVERIFY(actions->listErrorLine()->isVisible());
+            QCOMPARE(actions->listErrorLine()->text(), failure);
+            // The summary tab has nothing to say about it.
+            QVERIFY(rig.page->findChild<SummaryTab*>()->errorLine()->isHidden());
+        }
+        {
+            ViewRig rig({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});
+            rig.loaded();
+            auto* actions = rig.page->findChild<ActionsTab*>();
+            QVERIFY(!actions->listErrorLine()->isVisible());
+            rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+            rig.model().assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
+            QTRY_VERIFY(actions->listErrorLine()->isVisible());
+            QCOMPARE(actions->listErrorLine()->text(), failure);
+            // A later assignment that saves clears it.
+            rig.model().assignActionItem(1, QStringLiteral("u1"), QStringLiteral("Ann"));
+            QVERIFY(!actions->listErrorLine()->isVisible());
+            QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 2);
+            QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+            QVERIFY(!actions->listErrorLine()->isVisible());
+        }
+    }
+
     void transcriptChips()
     {
         NativeTranscriptionResult result = MeetingRig::result();
@@ -273,6 +330,20 @@ private Q_SLOTS:
         QTest::mouseClick(window->saveButton(), Qt::LeftButton);
         QCOMPARE(rig.page->shownState(), QStringLiteral("loaded"));
         QTRY_COMPARE(rig.people->ends, 1);
+    }
+
+    // Lines the editor escaped so they stay paragraphs read back as their words, not as list items.
+    void escapedListMarkersReadAsText()
+    {
+        QTextDocument document;
+        MinutesPaperView::build(document, QStringLiteral("\\- not a bullet\n\n2\\. not numbered\n\n3\\) nor this"));
+        const QString text = document.toPlainText();
+        for (const QString& line : {QStringLiteral("- not a bullet"), QStringLiteral("2. not numbered"),
+                                    QStringLiteral("3) nor this")})
+            QVERIFY2(text.contains(line), qPrintable(text));
+        QVERIFY(!text.contains(u'\\'));
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            QVERIFY(!block.textList());
     }
 
     // Service text never becomes markup, and only web links open.
