@@ -6,11 +6,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtConcurrent>
 
 namespace {
 const QString kLinkPrefix = QStringLiteral("boardlyn://minutes/");
+const QString kUnsavedSuffix = QStringLiteral(".unsaved");
 
 std::optional<QByteArray> readWhole(const QString& path)
 {
@@ -79,13 +81,17 @@ MinutesCache::Lookup MinutesCache::find(const QString& key, const QString& text)
     if (!safe)
         return {};
     const QDir dir(m_folder);
+    if (QFileInfo::exists(dir.filePath(*safe + kUnsavedSuffix))) {
+        if (std::optional<QByteArray> edited = readWhole(dir.filePath(*safe + QStringLiteral(".docx"))))
+            return {std::move(edited), {}, true};
+    }
     const std::optional<QByteArray> stored = readWhole(dir.filePath(*safe + QStringLiteral(".minutes")));
     if (!stored || QString::fromUtf8(*stored) != digest(text))
         return {};
     return {readWhole(dir.filePath(*safe + QStringLiteral(".docx"))), {}};
 }
 
-QString MinutesCache::write(const QByteArray& bytes, const QString& key, const QString& text) const
+QString MinutesCache::write(const QByteArray& bytes, const QString& key, const QString& text, Mark mark) const
 {
     if (!AppPaths::ensureFolder(m_folder))
         return QStringLiteral("The folder \u201cMinutes\u201d couldn\u2019t be created.");
@@ -93,10 +99,30 @@ QString MinutesCache::write(const QByteArray& bytes, const QString& key, const Q
     if (!safe)
         return QStringLiteral("The document can\u2019t be kept under this name.");
     const QDir dir(m_folder);
+    // The mark goes first and leaves last: at no moment is an unsaved edit on disk without it.
+    if (mark == Mark::unsaved) {
+        const QString marking = saveWholeFile(dir.filePath(*safe + kUnsavedSuffix), digest(text).toUtf8());
+        if (!marking.isEmpty())
+            return marking;
+    }
     const QString failure = saveWholeFile(dir.filePath(*safe + QStringLiteral(".docx")), bytes);
     if (!failure.isEmpty())
         return failure;
-    return saveWholeFile(dir.filePath(*safe + QStringLiteral(".minutes")), digest(text).toUtf8());
+    const QString written = saveWholeFile(dir.filePath(*safe + QStringLiteral(".minutes")), digest(text).toUtf8());
+    if (!written.isEmpty() || mark != Mark::saved)
+        return written;
+    return markSaved(key);
+}
+
+QString MinutesCache::markSaved(const QString& key) const
+{
+    const std::optional<QString> safe = fileKey(key);
+    if (!safe)
+        return {};
+    QFile marker(QDir(m_folder).filePath(*safe + kUnsavedSuffix));
+    if (!marker.exists() || marker.remove())
+        return {};
+    return marker.errorString();
 }
 
 std::optional<QByteArray> MinutesCache::document(const QString& key) const
@@ -112,9 +138,15 @@ QFuture<MinutesCache::Lookup> MinutesCache::findAsync(const QString& key, const 
     return QtConcurrent::run([cache = *this, key, text] { return cache.find(key, text); });
 }
 
-QFuture<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text) const
+QFuture<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
+                                          Mark mark) const
 {
-    return QtConcurrent::run([cache = *this, bytes, key, text] { return cache.write(bytes, key, text); });
+    return QtConcurrent::run([cache = *this, bytes, key, text, mark] { return cache.write(bytes, key, text, mark); });
+}
+
+QFuture<QString> MinutesCache::markSavedAsync(const QString& key) const
+{
+    return QtConcurrent::run([cache = *this, key] { return cache.markSaved(key); });
 }
 
 QFuture<std::optional<QByteArray>> MinutesCache::documentAsync(const QString& key) const

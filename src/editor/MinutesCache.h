@@ -6,7 +6,9 @@
 
 // The editor's document cache: for document key K, "K.docx" (the Word document) and "K.minutes" (the SHA-256 of the
 // minutes text it stands for) in the "Minutes" folder. Keys come partly from the service, so they are made safe as
-// file names first; a key that can't be made safe is never cached. Files are written atomically and never deleted.
+// file names first; a key that can't be made safe is never cached. Files are written atomically. An edited document
+// whose text the meeting record does not hold yet is marked by "K.unsaved" until the record is updated: it is
+// found whatever text is asked for, so an open never downloads the record's older text over it.
 // The blocking calls are for a worker thread; the controller uses the asynchronous ones.
 class MinutesCache {
 public:
@@ -26,16 +28,23 @@ public:
     static std::optional<QString> keyOfLink(const QString& link);
 
     struct Lookup {
-        std::optional<QByteArray> bytes; // the cached document, when its digest matches
+        std::optional<QByteArray> bytes; // the cached document, when its digest matches or it is an unsaved edit
         QString error;                   // the folder could not be made
+        bool unsaved = false;            // the bytes are an edit the meeting record does not hold yet
     };
     Lookup find(const QString& key, const QString& text) const;
+    // What a write does to the unsaved mark: leaves it, sets it (an edit the record is still to get) or clears it.
+    enum class Mark { keep, unsaved, saved };
     // Empty on success, else the failure's text.
-    QString write(const QByteArray& bytes, const QString& key, const QString& text) const;
+    QString write(const QByteArray& bytes, const QString& key, const QString& text, Mark mark = Mark::keep) const;
+    // Clears the unsaved mark: the record holds the edit now. Empty on success, else the failure's text.
+    QString markSaved(const QString& key) const;
     std::optional<QByteArray> document(const QString& key) const;
 
     QFuture<Lookup> findAsync(const QString& key, const QString& text) const;
-    QFuture<QString> writeAsync(const QByteArray& bytes, const QString& key, const QString& text) const;
+    QFuture<QString> writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
+                                Mark mark = Mark::keep) const;
+    QFuture<QString> markSavedAsync(const QString& key) const;
     QFuture<std::optional<QByteArray>> documentAsync(const QString& key) const;
 
 private:

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 const QString MinutesWord::emptyText = QStringLiteral("The minutes are empty, so they weren\u2019t saved.");
+const QString MinutesWord::unsavedEditText =
+    QStringLiteral("Your last changes aren\u2019t saved to the meeting yet. Save to try again.");
 const QString MinutesWord::replacedText =
     QStringLiteral("These minutes were replaced by a newer version in the editor, so this copy wasn\u2019t saved.");
 
@@ -132,6 +134,8 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         co_return;
     }
     QByteArray bytes;
+    // An edit a failed save left for the record is offered again, as not saved, in place of the record's text.
+    const bool unsavedEdit = lookup.bytes && lookup.unsaved;
     if (lookup.bytes) {
         bytes = *lookup.bytes;
     } else {
@@ -148,13 +152,22 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         if (!current())
             co_return;
     }
-    // Written again when it came from the cache too; a failure only costs the next open a download. Awaited, so a
-    // save that follows never races this write.
-    QFuture<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
-    co_await caching;
-    if (!current())
-        co_return;
+    if (!unsavedEdit) {
+        // Written again when it came from the cache too; a failure only costs the next open a download. Awaited, so
+        // a save that follows never races this write.
+        QFuture<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
+        co_await caching;
+        if (!current())
+            co_return;
+    }
+    // The record's text: a save of the offered edit sends it on to the record.
     m_holding = document.text;
+    const auto showSaved = [&] {
+        if (unsavedEdit)
+            setSaved(Saved::failed, unsavedEditText);
+        else
+            setSaved(Saved::clean);
+    };
     m_holdingLayout = document.layout;
     const QString fileName = MinutesCache::documentFileName(document.title);
     const QJsonObject record =
@@ -165,14 +178,14 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         m_started = true;
         m_bridge.setPending(record);
         page().load();
-        setSaved(Saved::clean);
+        showSaved();
     } else {
         QCoro::Task<void> waiting = waitFor(QStringLiteral("!!window.pelmarDocs"), editorChecks, ticket);
         co_await waiting;
         if (!current())
             co_return;
         m_bridge.emitOpenDocx(record);
-        setSaved(Saved::clean);
+        showSaved();
     }
     const QString shown = QStringLiteral("document.body && document.body.innerText.includes(%1)")
                               .arg(jsString(QStringLiteral("Opened ") + fileName));
@@ -281,8 +294,13 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
         setSaved(Saved::failed, emptyText);
         throw MinutesWordError(emptyText);
     }
-    if (m_currentKey) {
-        QFuture<QString> caching = m_cache.writeAsync(bytes, *m_currentKey, cleaned);
+    // Until the record has the edit, the cached copy is marked unsaved: a page closed after a failed update finds
+    // it again on the next open instead of the record's older text.
+    const bool recordBehind = (!m_holding || *m_holding != cleaned) && m_transcriptId;
+    const std::optional<QString> cacheKey = m_currentKey;
+    if (cacheKey) {
+        const MinutesCache::Mark mark = recordBehind ? MinutesCache::Mark::unsaved : MinutesCache::Mark::saved;
+        QFuture<QString> caching = m_cache.writeAsync(bytes, *cacheKey, cleaned, mark);
         const QString failure = co_await caching;
         if (!failure.isEmpty())
             qCInfo(lcMinutes) << "minutes cache write failed";
@@ -292,7 +310,7 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
     const std::optional<QString> driveKey = fileKey();
     if (driveKey && m_deps.oneDrive && m_deps.oneDrive->isConnected())
         m_deps.oneDrive->save(*driveKey, m_currentTitle, bytes);
-    if ((!m_holding || *m_holding != cleaned) && m_transcriptId) {
+    if (recordBehind) {
         const QString id = *m_transcriptId;
         try {
             QCoro::Task<void> storing = m_deps.history.saveMinutes(id, cleaned);
@@ -301,6 +319,14 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
             if (self)
                 setSaved(Saved::failed, error.text());
             throw;
+        }
+        if (!self)
+            co_return;
+        if (cacheKey) {
+            QFuture<QString> clearing = m_cache.markSavedAsync(*cacheKey);
+            const QString failure = co_await clearing;
+            if (!failure.isEmpty())
+                qCInfo(lcMinutes) << "minutes cache mark not cleared";
         }
         if (!stillCurrent())
             throw MinutesWordError(replacedText);

@@ -41,6 +41,8 @@ public:
 
     static const QString emptyText;
     static const QString replacedText;
+    // The saved state of an edit reopened from the cache that the meeting record does not hold yet.
+    static const QString unsavedEditText;
     static constexpr int editorChecks = 100;
     static constexpr int openedChecks = 130;
 

@@ -113,15 +113,22 @@ struct Rig : NetFixture {
     RecordingDrive drive;
     std::unique_ptr<MinutesWord> word;
 
-    explicit Rig(MinutesDownloader* downloader = nullptr)
+    explicit Rig(MinutesDownloader* downloader = nullptr) : downloader(downloader)
     {
         standin::installEditorRoutes(server);
         standin::installLibraryRoutes(server);
         standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
+        reopen();
+    }
+    // The editor as a page opened afresh makes it, over the same cache folder.
+    void reopen()
+    {
+        word.reset();
         word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, downloader ? *downloader : download, agent,
                                                                history, panels, clock, folder(), &drive,
                                                                std::chrono::milliseconds(1)});
     }
+    MinutesDownloader* downloader = nullptr;
     QString folder() const { return root.filePath(QStringLiteral("Minutes")); }
     MinutesDocument document(const QString& text, const std::optional<QString>& id = QStringLiteral("t1"),
                              const QString& key = QStringLiteral("t1-abc")) const
@@ -282,6 +289,48 @@ private Q_SLOTS:
         await(rig.word->save("PK1", rig.link()));
         QCOMPARE(rig.patches(), 2);
         QCOMPARE(rig.word->saved(), MinutesEditor::Saved::saved);
+    }
+
+    // An edit the meeting record did not get stays the cached document, marked unsaved: the page closed and opened
+    // again shows it, not a download of the record's older text, until a save reaches the record.
+    void unsavedEditIsOfferedAgainOnTheNextOpen()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.downloads(), 1);
+        rig.engine.page->markdown = QStringLiteral("# Minutes\n\nEdited");
+        rig.server.script("PATCH", QStringLiteral("/history/*"), standin::Reply::text("down", 500));
+        awaitError<UserError>(rig.word->save("PK-edited", rig.link()));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::failed);
+
+        rig.reopen();
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(rig.downloads(), 1);
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.docx")), QByteArray("PK-edited"));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::failed);
+        QCOMPARE(rig.word->savedText(), MinutesWord::unsavedEditText);
+        // A prefetch of the record's text leaves the edit alone too.
+        await(rig.word->prefetching(rig.document(QStringLiteral("# Minutes"))));
+        QCOMPARE(rig.downloads(), 1);
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.docx")), QByteArray("PK-edited"));
+
+        // Saved this time: the record has the edit, and the next open is an ordinary one.
+        QSignalSpy saved(rig.word.get(), &MinutesEditor::minutesSaved);
+        rig.engine.page->markdown = QStringLiteral("# Minutes\n\nEdited");
+        await(rig.word->save("PK-edited", rig.link()));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::saved);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(rig.server.requests("PATCH", QStringLiteral("/history/*")).last().json().toObject(),
+                 (QJsonObject{{"minutes", "# Minutes\n\nEdited"}}));
+        rig.reopen();
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes\n\nEdited"))));
+        QCOMPARE(rig.downloads(), 1);
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::clean);
+        rig.reopen();
+        await(rig.word->open(rig.document(QStringLiteral("# Changed elsewhere"))));
+        QCOMPARE(rig.downloads(), 2);
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::clean);
     }
 
     void unsavableReadBacks_data()
