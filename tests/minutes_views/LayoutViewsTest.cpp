@@ -7,6 +7,7 @@
 #include "minutes/layout/LayoutFiles.h"
 #include "minutes/layout/LayoutImages.h"
 #include "minutes/layout/LayoutPages.h"
+#include "minutes/layout/LayoutSteps.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/TypedDetails.h"
 #include "minutes/layout/views/LayoutDialog.h"
@@ -19,10 +20,12 @@
 #include "ui/LineButton.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -218,6 +221,92 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->form()->cancelButton(), Qt::LeftButton);
         QVERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 0);
+    }
+
+    // The file row says what the service kept from the file: a header alone unless the preview has a footer, whatever
+    // was asked at the upload; a file without a name is "Letterhead".
+    void uploadedLetterheadSaysWhatIsUsed_data()
+    {
+        QTest::addColumn<bool>("askedFooter");
+        QTest::addColumn<QJsonObject>("footer");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        const QJsonObject empty;
+        const QJsonObject lines{{"lines", QJsonArray{"Registered office"}}};
+        QTest::newRow("footer asked, none in the file") << true << empty << true << "head.docx"
+                                                        << "Uploaded \u00b7 header used";
+        QTest::newRow("footer asked and kept") << true << lines << true << "head.docx"
+                                               << "Uploaded \u00b7 header and footer used";
+        QTest::newRow("no footer asked") << false << empty << false << "Letterhead" << "Uploaded \u00b7 header used";
+    }
+    void uploadedLetterheadSaysWhatIsUsed()
+    {
+        QFETCH(bool, askedFooter);
+        QFETCH(QJsonObject, footer);
+        QFETCH(bool, named);
+        ViewRig rig;
+        QJsonObject letterhead{{"source", "uploaded"}, {"footer", askedFooter},
+                               {"preview", QJsonObject{{"kind", "docx"},
+                                                       {"header", QJsonObject{{"lines", QJsonArray{"Acme"}}}},
+                                                       {"footer", footer}}}};
+        if (named)
+            letterhead.insert("name", "head.docx");
+        standin::setUploadedLetterhead(rig.f.server, letterhead);
+        await(rig.store.load());
+        LetterheadPage page(rig.context, {});
+        QStringList texts;
+        for (KitText* text : page.findChildren<KitText*>())
+            texts.append(text->text());
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        // The page's own title is "Letterhead" too: an unnamed file's row adds a second one.
+        QCOMPARE(texts.count(QStringLiteral("Letterhead")), named ? 1 : 2);
+        QCOMPARE(texts.count(title), named ? 1 : 2);
+        QVERIFY2(texts.contains(line), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(QStringLiteral("On top of every minutes download and company document.")));
+    }
+
+    // A failed template save in the steps keeps the review as the user left it: the retry sends what was entered,
+    // not the name taken from the file, "All meetings" and the default switched on again.
+    void templateReviewKeepsItsEntriesAfterAFailedSave()
+    {
+        ViewRig rig;
+        QTemporaryDir dir;
+        auto* dialog = new LayoutDialog(rig.context, LayoutStep::Template, LayoutPick{}, std::nullopt, {});
+        rig.dialogs.open(dialog);
+        dialog->steps().setStep(LayoutStep::TemplateUpload);
+        const QByteArray docx = standin::wordTemplateDocx({QStringLiteral("Acme Secretarial Ltd")}, {},
+                                                          {QStringLiteral("{{MINUTES}}")});
+        await(dialog->steps().files().inspectTemplate(writeFile(dir, "board-minutes.docx", docx)));
+        QVERIFY(dialog->steps().files().hasTemplate());
+        auto* check = dialog->stepsView()->findChild<TemplateCheck*>();
+        QVERIFY(check);
+        check->nameField()->setText(QStringLiteral("Quarterly board pack"));
+        const int board = check->kindField()->findData(QStringLiteral("board"));
+        QVERIFY(board > 0);
+        check->kindField()->setCurrentIndex(board);
+        QVERIFY(check->defaultRow()->isOn());
+        QTest::mouseClick(check->defaultRow(), Qt::LeftButton);
+        QVERIFY(!check->defaultRow()->isOn());
+
+        rig.f.server.script("POST", "/minutes/templates", Reply::detail(500, ""));
+        QTest::mouseClick(check->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog->steps().files().error(), LayoutSteps::templateSaveFailedText);
+        QTRY_VERIFY(!dialog->steps().busy());
+        check = dialog->stepsView()->findChild<TemplateCheck*>();
+        QVERIFY(check);
+        QCOMPARE(check->nameField()->text(), QStringLiteral("Quarterly board pack"));
+        QCOMPARE(check->kindField()->currentData().toString(), QStringLiteral("board"));
+        QVERIFY(!check->defaultRow()->isOn());
+        QVERIFY(check->saveButton()->isEnabled());
+
+        QTest::mouseClick(check->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.f.server.count("POST", "/minutes/templates"), 2);
+        const QByteArray body = rig.f.server.requests("POST", "/minutes/templates").last().body;
+        QVERIFY(body.contains("name=\"name\"\r\n\r\nQuarterly board pack\r\n"));
+        QVERIFY(body.contains("name=\"meetingKind\"\r\n\r\nboard\r\n"));
+        QVERIFY(body.contains("name=\"isDefault\"\r\n\r\nfalse\r\n"));
     }
 
     // Pictures: strict base64, size-capped; addresses only over https or to loopback.

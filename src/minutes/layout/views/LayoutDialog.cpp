@@ -125,6 +125,15 @@ void LayoutStepsView::rebuild()
     }
     if (m_typed)
         m_typed->setParent(nullptr);
+    const LayoutFiles& files = m_steps.files();
+    const bool sameReview = m_steps.step() == LayoutStep::TemplateUpload && files.hasTemplate()
+        && *files.templateFile() == m_checkFile;
+    if (m_check && !sameReview) {
+        m_check->deleteLater();
+        m_check = nullptr;
+    }
+    if (m_check)
+        m_check->setParent(nullptr);
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -220,17 +229,22 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
 {
     LayoutFiles& files = m_steps.files();
     if (files.hasTemplate()) {
-        auto* check = new TemplateCheck(*files.templateFile(), *files.templateLook(),
-                                        m_context.store.layout() ? m_context.store.layout()->letterhead.preview : std::nullopt,
+        if (!m_check) {
+            m_check = new TemplateCheck(*files.templateFile(), *files.templateLook(),
+                                        m_context.store.layout() ? m_context.store.layout()->letterhead.preview
+                                                                 : std::nullopt,
                                         m_context.images);
-        check->setSaving(m_steps.busy());
-        check->setError(files.error());
-        m_buttons << check->backButton() << check->saveButton();
-        connect(check, &TemplateCheck::back, this, [this] { m_steps.files().clear(); });
-        connect(check, &TemplateCheck::save, this, [this](const QString& name, const QString& kind, bool isDefault) {
-            detached(&m_steps, m_steps.saveTemplate(name, kind, isDefault), "template save");
-        });
-        column->addWidget(check);
+            m_checkFile = *files.templateFile();
+            connect(m_check, &TemplateCheck::back, this, [this] { m_steps.files().clear(); });
+            connect(m_check, &TemplateCheck::save, this,
+                    [this](const QString& name, const QString& kind, bool isDefault) {
+                        detached(&m_steps, m_steps.saveTemplate(name, kind, isDefault), "template save");
+                    });
+        }
+        m_check->setSaving(m_steps.busy());
+        m_check->setError(files.error());
+        m_buttons << m_check->backButton() << m_check->saveButton();
+        column->addWidget(m_check);
         return;
     }
     auto* drop = new FileDrop(QStringLiteral("Drop your Word file here"), QStringLiteral("Word .docx, up to 5 MB"),
@@ -306,19 +320,7 @@ void LayoutStepsView::buildLetterheadAdd(QVBoxLayout* column)
     KitText* error = errorLine();
     showMessageLine(error, files.error());
     column->addWidget(error);
-    auto* divider = new QHBoxLayout;
-    divider->setSpacing(12);
-    for (int i = 0; i < 2; ++i) {
-        auto* rule = new FillBox(Palette::line, 0);
-        rule->setFixedHeight(1);
-        divider->addWidget(rule, 1);
-        if (i == 0) {
-            KitText* orText = kitWrapped(QStringLiteral("or"), Fonts::figtree(13), Palette::muted);
-            orText->setWrap(false); // the rules take the free width, never the word's
-            divider->addWidget(orText);
-        }
-    }
-    column->addLayout(divider);
+    column->addLayout(orDivider());
     auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
                                  LineButtonStyle{DSIconName::edit, false, true, 40, 15});
     m_buttons << typed;

@@ -41,6 +41,9 @@ private:
     QList<LineButton*> m_buttons;
     LayoutCheckRow* m_forAll = nullptr;
     QWidget* m_typed = nullptr; // kept while the typed step shows, so its form keeps what was typed
+    // Kept while the same file is reviewed, so a failed save keeps the name, kind and default entered.
+    TemplateCheck* m_check = nullptr;
+    QString m_checkFile;
 };
 
 // The dialog that changes the layout of an open meeting's minutes: one standard frame whose title, width and back

@@ -246,7 +246,7 @@ void TemplatesPage::rebuild()
         texts->setSpacing(2);
         texts->addWidget(kitWrapped(QStringLiteral("Use your own Word template"), Fonts::figtree(15, QFont::DemiBold), Palette::ink));
         texts->addWidget(kitWrapped(QStringLiteral("Upload the minutes document you already use. Every meeting\u2019s minutes are "
-                                             "written into it, with your header, footer, fonts and numbering."),
+                                             "written into it, in your fonts."),
                               Fonts::figtree(13), Palette::muted));
         row->addLayout(texts, 1);
         auto* upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
@@ -557,8 +557,10 @@ void LetterheadPage::rebuild()
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(kitWrapped(QStringLiteral("What goes on top of your minutes and company documents."), Fonts::figtree(14),
-                           Palette::muted));
+    titles->addWidget(kitWrapped(source == QLatin1String("none")
+                                     ? QStringLiteral("Optional. Goes on top of your minutes and company documents.")
+                                     : QStringLiteral("On top of every minutes download and company document."),
+                                 Fonts::figtree(14), Palette::muted));
     header->addLayout(titles, 1);
     const auto addButton = [this](QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {}) {
         auto* b = new LineButton(title, style);
@@ -651,10 +653,13 @@ void LetterheadPage::rebuild()
             row->addWidget(icon);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(2);
-            texts->addWidget(kitWrapped(layout->letterhead.name.value_or(QStringLiteral("Uploaded letterhead")),
+            texts->addWidget(kitWrapped(layout->letterhead.name.value_or(QStringLiteral("Letterhead")),
                                   Fonts::figtree(14, QFont::DemiBold), Palette::ink));
-            texts->addWidget(kitWrapped(layout->letterhead.footer ? QStringLiteral("Header and footer used")
-                                                            : QStringLiteral("Header used"),
+            // What the service kept from the file, not what was asked for at the upload.
+            const std::optional<LetterheadPreview>& kept = layout->letterhead.preview;
+            const bool footer = kept && !kept->footer.isEmpty();
+            texts->addWidget(kitWrapped(footer ? QStringLiteral("Uploaded \u00b7 header and footer used")
+                                               : QStringLiteral("Uploaded \u00b7 header used"),
                                   Fonts::figtree(13), Palette::muted));
             row->addLayout(texts, 1);
             LineButton* swap = addButton(row, QStringLiteral("Type your details instead"),
@@ -775,6 +780,7 @@ void AddLetterheadDialog::rebuild()
         KitText* error = errorLine();
         showMessageLine(error, files.error());
         layout->addWidget(error);
+        layout->addLayout(orDivider());
         auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
                                      LineButtonStyle{DSIconName::edit, false, true, 40, 15});
         connect(typed, &LineButton::clicked, this, [this] {

@@ -239,6 +239,23 @@ KitText* errorLine()
     return line;
 }
 
+QHBoxLayout* orDivider()
+{
+    auto* divider = new QHBoxLayout;
+    divider->setSpacing(12);
+    for (int i = 0; i < 2; ++i) {
+        auto* rule = new FillBox(Palette::line, 0);
+        rule->setFixedHeight(1);
+        divider->addWidget(rule, 1);
+        if (i == 0) {
+            KitText* orText = kitWrapped(QStringLiteral("or"), Fonts::figtree(13), Palette::muted);
+            orText->setWrap(false); // the rules take the free width, never the word's
+            divider->addWidget(orText);
+        }
+    }
+    return divider;
+}
+
 QStringList templateFindings(const MinutesLook& look)
 {
     QStringList found;

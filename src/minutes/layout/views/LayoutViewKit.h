@@ -19,6 +19,7 @@ class MinutesLayoutStore;
 class PelmarAPI;
 class QBoxLayout;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -111,6 +112,8 @@ QWidget* foundLine(const QString& text);
 QVBoxLayout* addPageCard(QBoxLayout* row, LayoutPagePreview* page);
 // A line of danger text; hidden while empty.
 KitText* errorLine();
+// The "or" between a drop zone and its other way: a line-coloured rule, the word, another rule.
+QHBoxLayout* orDivider();
 
 // The findings of an inspected Word template, in the order they are shown.
 QStringList templateFindings(const MinutesLook& look);
