@@ -196,22 +196,21 @@ bool OneDrive::waitForFileWork(int timeoutMs)
 
 void OneDrive::disconnect()
 {
-    dropConnection(false);
+    // A refresh or upload still on its way belongs to the ended connection: it must never land in the next one.
+    dropConnection();
 }
 
-void OneDrive::dropConnection(bool stopUploads)
+void OneDrive::dropConnection()
 {
     if (m_waiting)
         m_waiting->finish({});
     m_restoreTurn.invalidate();
-    if (stopUploads) {
-        m_epoch.invalidate();
-        m_running.clear();
-        const auto replies = std::exchange(m_inFlight, {});
-        for (const QPointer<QNetworkReply>& reply : replies) {
-            if (reply)
-                reply->abort();
-        }
+    m_epoch.invalidate();
+    m_running.clear();
+    const auto replies = std::exchange(m_inFlight, {});
+    for (const QPointer<QNetworkReply>& reply : replies) {
+        if (reply)
+            reply->abort();
     }
     m_account.reset();
     m_refreshToken.reset();
@@ -253,7 +252,7 @@ void OneDrive::checkConnectionUser()
         return;
     }
     qCInfo(lcOneDrive) << "another Boardlyn user signed in: the OneDrive connection is dropped";
-    dropConnection(true);
+    dropConnection();
     m_connectionUser = m_appUser;
 }
 

@@ -88,7 +88,8 @@ public:
     void cancelSignIn();
     // Queues the newest bytes of a document and uploads them; the outcome shows in files() and items().
     void save(const QString& key, const QString& name, const QByteArray& bytes);
-    // Forgets the account, the tokens and all items (the card's stop action).
+    // Forgets the account, the tokens and all items (the card's stop action); a refresh or upload in flight is
+    // stopped and its answer dropped.
     void disconnect();
     // Opens the document's OneDrive copy in the browser when its link is a OneDrive address.
     void openItem(const QString& key);
@@ -125,7 +126,7 @@ private:
     void applyKept(const std::optional<QByteArray>& bytes, std::optional<QString>* keptUser, bool* hadAccount);
     void keep();
     void finishSignIn();
-    void dropConnection(bool stopUploads);
+    void dropConnection();
     void checkConnectionUser();
     void setFile(const QString& key, FileState state);
 
@@ -152,7 +153,8 @@ private:
     QPointer<LoopbackSignIn> m_waiting;
     QHash<QString, std::pair<QString, QByteArray>> m_queue;
     QHash<QString, Generation::Ticket> m_running; // key -> the connection its loop works for
-    // Bumped when another Boardlyn user takes over: replies of the earlier connection are dropped.
+    // Bumped when a connection ends (disconnected, or another Boardlyn user takes over): replies of the earlier
+    // connection are dropped.
     Generation m_epoch;
     // Bumped by a sign-in or disconnect, so a late start-up read never overrides them.
     Generation m_restoreTurn;

@@ -221,6 +221,58 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(OneDriveSignInNeeded, await(drive.accessToken(false)));
     }
 
+    // A refresh and an upload still on their way when the user disconnects belong to that connection: answered after
+    // the next account is connected, neither is recorded under it.
+    void disconnectStopsWorkInFlight()
+    {
+        DriveRig rig;
+        OneDrive& drive = rig.make();
+        rig.connect();
+        const QString connectedToken = await(drive.accessToken(false));
+        QSignalSpy answered(&rig.server, &standin::StandIn::replySent);
+        rig.server.script("PUT", QStringLiteral("/v1.0/me/drive/**"),
+                          Reply::json(QJsonObject{{"id", "LATE"}, {"name", "Minutes.docx"}}, 200).after(400));
+        drive.save(QStringLiteral("doc"), QStringLiteral("Minutes"), bytesOf(64, 'a'));
+        QTRY_COMPARE(rig.server.count("PUT", QStringLiteral("/v1.0/me/drive/**")), 1);
+        rig.server.script("POST", QStringLiteral("/common/oauth2/v2.0/token"),
+                          Reply::json(QJsonObject{{"access_token", "late-access"}, {"refresh_token", "late-refresh"},
+                                                  {"token_type", "Bearer"}, {"expires_in", 3600}})
+                              .after(400));
+        QCoro::Task<QString> refreshing = drive.accessToken(true);
+        QTRY_COMPARE(rig.tokenRequests(QStringLiteral("refresh_token")), 1);
+
+        drive.disconnect();
+        rig.connect();
+        const QString nextToken = await(drive.accessToken(false));
+        QVERIFY(nextToken != connectedToken);
+        const std::optional<QString> nextRefresh = rig.storedToken();
+        QVERIFY(nextRefresh);
+
+        // The held refresh has been answered, after the upload held as long and sent before it (unless that one was
+        // stopped), and whatever came back is handled.
+        const auto refreshAnswered = [&] {
+            for (const QList<QVariant>& reply : answered) {
+                const auto request = reply.at(0).value<standin::Request>();
+                if (QString::fromUtf8(request.body).contains(QStringLiteral("grant_type=refresh_token")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refreshAnswered(), 5000);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(postedEventsHandled());
+        std::optional<QString> late;
+        try {
+            late = await(std::move(refreshing));
+        } catch (const UserError&) {
+        }
+        QVERIFY2(!late, qPrintable(late.value_or(QString())));
+        QCOMPARE(await(drive.accessToken(false)), nextToken);
+        QTRY_COMPARE(rig.storedToken(), nextRefresh);
+        QVERIFY(!drive.item(QStringLiteral("doc")));
+        QVERIFY(drive.files().isEmpty());
+    }
+
     // Another Boardlyn user on the same computer never uploads into the previous user's OneDrive.
     void anotherAppUserDropsTheConnection()
     {
