@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QTextDocument>
 
 void setTextColor(QLabel* label, const QColor& color)
 {
@@ -18,4 +19,9 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     label->setFont(font);
     setTextColor(label, color);
     return label;
+}
+
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }

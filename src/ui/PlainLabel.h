@@ -12,3 +12,7 @@ void setTextColor(QLabel* label, const QColor& color);
 // A label in one font and colour that shows its text as plain text, never read as rich text (names and other texts
 // from the service or the user go through it).
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+// A tooltip that shows `text` as written: a tooltip reads text that looks like markup as rich text, so such text is
+// escaped and wrapped; other text is returned as it is.
+QString plainToolTip(const QString& text);

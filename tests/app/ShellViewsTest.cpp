@@ -572,6 +572,46 @@ private Q_SLOTS:
         QVERIFY(!indicator.isVisible());
     }
 
+    // A typed title shows as typed: in a menu Qt draws, and in a tray menu the desktop draws from D-Bus, where Qt
+    // turns the label's first "&" into "_" and the desktop reads "_x" as a mnemonic mark and "__" as "_".
+    void typedTitleShowsAsTypedInTheMenus_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one ampersand") << "R&D review";
+        QTest::newRow("several") << "Q&A && R&D";
+        QTest::newRow("underscores") << "Q1_review & plan_b";
+        QTest::newRow("underscore only") << "board_pack";
+        QTest::newRow("trailing") << "Smith &";
+        QTest::newRow("plain") << "Board";
+    }
+    void typedTitleShowsAsTypedInTheMenus()
+    {
+        QFETCH(QString, title);
+        const auto desktopShows = [](QString label) {
+            const qsizetype first = label.indexOf(u'&');
+            if (first >= 0 && first < label.size() - 1)
+                label[first] = u'_';
+            QString shown;
+            for (qsizetype i = 0; i < label.size(); ++i) {
+                if (label.at(i) == u'_' && i + 1 < label.size())
+                    ++i; // "__" is one "_"; "_x" marks x
+                shown += label.at(i);
+            }
+            return shown;
+        };
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingMenu menu(rig.capture, model);
+        rig.capture.setSessionId(QStringLiteral("cap-1"));
+        rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        rig.capture.setTitle(title);
+        QCOMPARE(menu.menu()->actions().first()->iconText(), title);
+        QVERIFY(!menu.overDBus());
+        menu.setOverDBus(true);
+        QCOMPARE(desktopShows(menu.menu()->actions().first()->text()), title);
+        QCOMPARE(menu.entries().size(), 7);
+    }
+
     void settingsFollowTheModel()
     {
         AppRig rig;

@@ -1,17 +1,21 @@
 #include "LibraryRig.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryList.h"
 #include "library/views/DeskHistory.h"
 #include "library/views/HistoryMenu.h"
+#include "library/views/HistoryRowDelegate.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Segmented.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QJsonObject>
 #include <QListView>
+#include <QMouseEvent>
 #include <QTest>
 
 using standin::Reply;
@@ -195,6 +199,29 @@ private Q_SLOTS:
                  QByteArray("/history/demo-003"));
         QTRY_VERIFY(rig.rig.server.count("GET", QStringLiteral("/history")) >= appLoads + 2);
         QVERIFY(!title.isEmpty());
+    }
+
+    // The row's more button names its meeting in a tooltip; a title is the user's text, shown as typed.
+    void moreTooltipShowsTheTitleAsTyped()
+    {
+        PageRig rig(3);
+        QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 3);
+        QJsonObject first = meetings.at(0).toObject();
+        const QString title = QStringLiteral("Q1 <b>board</b> & co");
+        first.insert(QStringLiteral("title"), title);
+        meetings.replace(0, first);
+        standin::setHistory(rig.rig.server, meetings);
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        const int row = page.entryOf(first.value(QStringLiteral("id")).toString());
+        QVERIFY(row > 0);
+        QWidget* viewport = page.listView()->viewport();
+        const QRect item = page.listView()->visualRect(page.entries().index(row));
+        const QPointF at = HistoryRowDelegate::moreRect(item).center();
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QVERIFY(!viewport->toolTip().isEmpty());
+        QCOMPARE(shownToolTip(viewport->toolTip()), QStringLiteral("More for ") + title);
     }
 
     void exportPdf()

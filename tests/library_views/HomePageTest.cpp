@@ -1,4 +1,5 @@
 #include "LibraryRig.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "library/views/DeskHome.h"
@@ -44,6 +45,24 @@ private Q_SLOTS:
         QCOMPARE(page.recentState(), DeskHome::RecentState::table);
         QVERIFY(page.jobRow());
         QCOMPARE(page.recentRows().size(), 0);
+    }
+
+    // A failed job's message comes from the service: its tooltip shows it as written, markup and all.
+    void failedJobTooltipIsPlainText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("plain") << "Upload failed";
+        QTest::newRow("markup") << "Upload <b>failed</b> & <i>stopped</i>";
+        QTest::newRow("escaped lt") << "Size &lt; 2 GB needed";
+    }
+    void failedJobTooltipIsPlainText()
+    {
+        QFETCH(QString, message);
+        HomeRig rig(0);
+        DeskHome& page = rig.open();
+        rig.job->setState(NativeTranscriptionState::failed(message));
+        QVERIFY(page.jobRow());
+        QCOMPARE(shownToolTip(page.jobRow()->dismissButton()->toolTip()), message);
     }
 
     void recentWithAndWithoutJob()

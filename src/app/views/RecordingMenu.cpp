@@ -7,6 +7,10 @@
 #include "ui/Palette.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,6 +45,14 @@ QIcon drawnIcon(bool finishing)
 }
 } // namespace
 
+QString menuLabel(const QString& text, bool overDBus)
+{
+    if (!overDBus)
+        return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString label = QString(text).replace(QLatin1Char('_'), QStringLiteral("__"));
+    return label.contains(QLatin1Char('&')) ? QLatin1Char('&') + label : label;
+}
+
 RecordingMenu::RecordingMenu(LiveCaptureService& capture, AppModel& model, QObject* parent)
     : QObject(parent), m_capture(capture), m_model(model), m_menu(new QMenu)
 {
@@ -63,9 +75,7 @@ void RecordingMenu::rebuild()
     };
     switch (m_capture.phase().kind) {
     case LiveCapturePhase::Kind::Recording:
-        // A menu reads "&" as a mnemonic mark; a title typed by the user shows as typed.
-        addText(m_capture.title().isEmpty() ? QStringLiteral("Recording")
-                                            : QString(m_capture.title()).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        addText(m_capture.title().isEmpty() ? QStringLiteral("Recording") : menuLabel(m_capture.title(), m_overDBus));
         addText(tr("%1 lines captured").arg(m_capture.segmentCount()));
         m_menu->addSeparator();
         connect(m_menu->addAction(QStringLiteral("Stop and Save")), &QAction::triggered, this,
@@ -83,6 +93,14 @@ void RecordingMenu::rebuild()
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("Quit Boardlyn")), &QAction::triggered, this,
             &RecordingMenu::quitRequested);
+}
+
+void RecordingMenu::setOverDBus(bool overDBus)
+{
+    if (m_overDBus == overDBus)
+        return;
+    m_overDBus = overDBus;
+    rebuild();
 }
 
 QStringList RecordingMenu::entries() const
@@ -116,6 +134,18 @@ RecordingTray::RecordingTray(RecordingMenu& menu, LiveCaptureService& capture, Q
     m_tray->setContextMenu(menu.menu());
     connect(&capture, &LiveCaptureService::changed, this, &RecordingTray::sync);
     sync();
+    // Qt hands a tray's menu to the desktop over D-Bus when a status notifier host watches the session; asked
+    // without waiting, the answer relabels the menu.
+    QDBusMessage asking = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    asking << QStringLiteral("org.kde.StatusNotifierWatcher");
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(asking), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<bool> answer = *call;
+        call->deleteLater();
+        m_menu.setOverDBus(!answer.isError() && answer.value());
+    });
 }
 
 bool RecordingTray::isPresent() const

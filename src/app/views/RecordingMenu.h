@@ -9,6 +9,11 @@ class LiveCaptureService;
 class QMenu;
 class QSystemTrayIcon;
 
+// A typed text as the label of a menu entry, shown as typed. A menu reads "&" as a mnemonic mark, so each is doubled.
+// A menu the desktop draws from D-Bus (a tray's) reads "_" as the mark instead, after Qt has turned the label's first
+// "&" into one: there the label starts with a mark of its own for Qt to turn, and underscores are doubled.
+QString menuLabel(const QString& text, bool overDBus);
+
 // The entries of the recording menu, kept in step with the capture: while recording its title, the line count,
 // "Stop and Save" and "Show Boardlyn"; while finishing a note and "Show Boardlyn"; otherwise "Show Boardlyn" alone.
 // "Quit Boardlyn" always ends the menu.
@@ -25,6 +30,9 @@ public:
     void showMainWindow();
     // The symbol of the menu's label: a waveform while finishing, a filled record circle otherwise.
     QIcon labelIcon() const;
+    // Whether the desktop draws the menu from D-Bus (a tray's menu), which reads typed labels differently.
+    void setOverDBus(bool overDBus);
+    bool overDBus() const { return m_overDBus; }
 
 Q_SIGNALS:
     // "Show Boardlyn": the main window is to open (again) and come forward.
@@ -38,6 +46,7 @@ private:
     LiveCaptureService& m_capture;
     AppModel& m_model;
     QMenu* m_menu;
+    bool m_overDBus = false;
 };
 
 // The recording menu in the desktop's tray while a capture is active. It outlives the main window, so a capture can

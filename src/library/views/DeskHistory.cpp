@@ -18,6 +18,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
@@ -458,7 +459,7 @@ bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
             // The more button's tooltip names its meeting.
             if (part == HistoryRowDelegate::Part::more) {
                 if (const HistoryRow* row = rowAt(index))
-                    m_view->viewport()->setToolTip(QStringLiteral("More for ") + row->title);
+                    m_view->viewport()->setToolTip(plainToolTip(QStringLiteral("More for ") + row->title));
             } else {
                 m_view->viewport()->setToolTip(QString());
             }

@@ -6,6 +6,7 @@
 #include "library/HomeRules.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -202,7 +203,7 @@ void DeskJobRow::sync()
     const NativeTranscriptionState state = m_session.snapshot().state;
     const bool failed = state.kind == NativeTranscriptionState::Kind::Failed;
     m_dismiss->setVisible(failed);
-    m_dismiss->setToolTip(failed ? state.message : QString());
+    m_dismiss->setToolTip(failed ? plainToolTip(state.message) : QString());
     setAccessibleName(title());
     update();
 }

@@ -3,6 +3,7 @@
 #include "meeting/MeetingSeams.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ void MeetingPeopleBar::refresh()
         m_more = more;
         m_names = names;
         m_button->setAccessibleName(peopleLabel());
-        m_button->setToolTip(peopleLabel());
+        m_button->setToolTip(plainToolTip(peopleLabel()));
         m_button->updateGeometry();
         m_button->update();
     }

@@ -3,6 +3,7 @@
 #include "people/sharing/SharingText.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QPainter>
 
@@ -12,7 +13,7 @@ const QColor kEditingDot(0x16, 0xA3, 0x4A);
 
 ShareFace::ShareFace(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look))
 {
-    setToolTip(m_look.name);
+    setToolTip(plainToolTip(m_look.name));
     setFixedSize(sizeHint());
 }
 
