@@ -13,6 +13,7 @@
 #include "companies/company/views/EditCompanyDetails.h"
 #include "companies/company/views/StandingQuestion.h"
 #include "net/DocumentRender.h"
+#include "platform/AppEvents.h"
 #include "routes/Routes.h"
 #include "Seed.h"
 #include "ui/DateBox.h"
@@ -21,6 +22,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -43,13 +45,14 @@ QJsonObject factOf(const QJsonValue& value)
 struct PageRig {
     ServicesRig rig;
     DeskDialogs dialogs;
+    QJsonObject company;
 
     PageRig()
     {
         standin::installServiceRoutes(rig.server);
         rig.make();
         rig.signIn("u-me");
-        QJsonObject company{
+        company = QJsonObject{
             {"id", "co-1"},
             {"name", "Northwind Trading Ltd"},
             {"standing",
@@ -77,6 +80,29 @@ struct PageRig {
                                                              {"due_date", "2026-03-01"}, {"level", "review"}}}}});
     }
 
+    // The service saves the next answer as it always does, no longer asking for `field`, but replies only after
+    // `ms`.
+    void answerLater(const QString& field, int ms)
+    {
+        rig.server.script("PATCH", "/pelmar/companies/co-1", [this, field, ms](const standin::Request& request) {
+            QJsonObject standing = company.value("standing").toObject();
+            QJsonArray missing;
+            for (const QJsonValue& item : standing.value("missing_facts").toArray()) {
+                if (item.toObject().value("field").toString() != field)
+                    missing.append(item);
+            }
+            standing.insert("missing_facts", missing);
+            QJsonObject facts = company.value("facts").toObject();
+            const QJsonObject sent = request.json().toObject().value("facts").toObject();
+            for (auto it = sent.begin(); it != sent.end(); ++it)
+                facts.insert(it.key(), it.value());
+            company.insert("standing", standing);
+            company.insert("facts", facts);
+            standin::setBookCompanies(rig.server, QString(), QJsonArray{company});
+            return Reply::json(QJsonObject{{"company", company}}).after(ms);
+        });
+    }
+
     std::unique_ptr<DeskCompanyPage> open(const QString& startTab = {})
     {
         auto page = std::make_unique<DeskCompanyPage>(*rig.services, dialogs, "co-1",
@@ -93,6 +119,34 @@ template<class T>
 T* shown(DeskDialogs& dialogs)
 {
     return qobject_cast<T*>(dialogs.content());
+}
+
+StandingQuestion* questionOn(const DeskCompanyPage& page, const QString& field)
+{
+    if (!page.overview())
+        return nullptr;
+    for (StandingQuestion* question : page.overview()->questions()) {
+        if (question->field() == field)
+            return question;
+    }
+    return nullptr;
+}
+
+QStringList askedFields(const DeskCompanyPage& page)
+{
+    QStringList fields;
+    if (page.overview()) {
+        for (StandingQuestion* question : page.overview()->questions())
+            fields << question->field();
+    }
+    return fields;
+}
+
+void chooseYear(StandingQuestion* question, const QString& tag)
+{
+    const int index = question->yearMenu()->findData(tag);
+    question->yearMenu()->setCurrentIndex(index);
+    Q_EMIT question->yearMenu()->activated(index);
 }
 
 } // namespace
@@ -240,6 +294,59 @@ private slots:
         QTRY_COMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 2);
         QCOMPARE(r.rig.server.requests("PATCH", "/pelmar/companies/*").last().json().toObject(),
                  (QJsonObject{{"facts", QJsonObject{{"no_agm_held", factOf(true)}}}}));
+    }
+
+    // Leaving the overview while an answer is being saved still reloads the page and tells the other pages, so the
+    // overview no longer asks it when the user comes back.
+    void answerSavedAfterTheOverviewWasLeft()
+    {
+        PageRig r;
+        auto page = r.open();
+        QSignalSpy posted(&r.rig.services->events(), &AppEvents::posted);
+        r.answerLater("last_return_year", 300);
+        QPointer<DeskCompanyPage> shownPage(page.get());
+        connect(&r.rig.server, &standin::StandIn::requestReceived, page.get(), [shownPage](const standin::Request& request) {
+            if (request.method == "PATCH" && shownPage && shownPage->tabButton("people"))
+                shownPage->tabButton("people")->click();
+        });
+        const int loads = r.rig.server.count("GET", "/pelmar/companies/co-1");
+        chooseYear(questionOn(*page, "last_return_year"), "2024");
+        QTRY_COMPARE(page->model().tab(), QStringLiteral("people"));
+        QVERIFY(page->overview() == nullptr);
+        QTRY_VERIFY(std::any_of(posted.cbegin(), posted.cend(),
+                                [](const QList<QVariant>& args) { return args.first() == AppEventName::pelmarChanged; }));
+        QVERIFY(r.rig.server.count("GET", "/pelmar/companies/co-1") > loads);
+        QTRY_VERIFY(page->model().detail()->company.facts->contains("last_return_year"));
+
+        page->tabButton("overview")->click();
+        QTRY_VERIFY(page->overview() != nullptr);
+        QCOMPARE(askedFields(*page), QStringList{"last_agm_date"});
+    }
+
+    // A day picked in one question stays when saving another reloads the record, and is the day its Save sends.
+    void pickedDateSurvivesAnotherAnswer()
+    {
+        PageRig r;
+        auto page = r.open();
+        StandingQuestion* agm = questionOn(*page, "last_agm_date");
+        QVERIFY(agm);
+        const QDate day = agm->dateBox()->today().addDays(-40);
+        agm->dateBox()->picker()->setDate(day);
+        QCOMPARE(agm->value(), DateBox::formatDay(day));
+        QVERIFY(agm->saveButton()->isEnabled());
+
+        QSignalSpy reloaded(&page->model(), &CompanyPageModel::detailChanged);
+        chooseYear(questionOn(*page, "last_return_year"), "2024");
+        QTRY_COMPARE(askedFields(*page), QStringList{"last_agm_date"});
+        QVERIFY(!reloaded.isEmpty());
+        agm = questionOn(*page, "last_agm_date");
+        QCOMPARE(agm->dateBox()->value(), DateBox::formatDay(day));
+        QVERIFY(!agm->dateBox()->showsNotSet());
+        QVERIFY(agm->saveButton()->isEnabled());
+        agm->saveButton()->click();
+        QTRY_COMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 2);
+        QCOMPARE(r.rig.server.requests("PATCH", "/pelmar/companies/*").last().json().toObject(),
+                 (QJsonObject{{"facts", QJsonObject{{"last_agm_date", factOf(DateBox::formatDay(day))}}}}));
     }
 
     // The question stands centred beside its controls, and a long one wraps whole.

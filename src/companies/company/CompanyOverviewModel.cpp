@@ -174,7 +174,10 @@ QCoro::Task<std::optional<QString>> CompanyOverviewModel::saveFacts(PelmarFacts 
 {
     if (facts.isEmpty())
         co_return std::nullopt;
-    const QPointer<CompanyOverviewModel> self(this);
+    // Taken before the request: the user may leave the overview while it runs, which ends this model, and the saved
+    // facts must still reach the page and the other pages. Nobody hears of it once the services have gone too.
+    const Reload reload = m_reload;
+    const QPointer<AppEvents> events(&m_events);
     try {
         const QString id = m_id;
         pelmar::FactsBody body{std::move(facts)};
@@ -182,12 +185,6 @@ QCoro::Task<std::optional<QString>> CompanyOverviewModel::saveFacts(PelmarFacts 
     } catch (const UserError& e) {
         co_return e.text();
     }
-    if (!self)
-        co_return std::nullopt;
-    // The other pages still hear of the change when this model has gone meanwhile; nobody does when the services
-    // have gone too (a reload cut off at shut-down).
-    const Reload reload = m_reload;
-    const QPointer<AppEvents> events(&m_events);
     if (reload)
         co_await reload();
     if (events)

@@ -63,8 +63,8 @@ public:
     const QString& error() const { return m_error; }
     const Reload& reload() const { return m_reload; }
 
-    // PATCHes the facts (nothing for an empty map), then reloads and posts "pelmarChanged". Gives the failure's
-    // text, none on success; the caller shows it where the save was asked for.
+    // PATCHes the facts (nothing for an empty map), then reloads and posts "pelmarChanged", also when this model
+    // has gone meanwhile. Gives the failure's text, none on success; the caller shows it where the save was asked for.
     QCoro::Task<std::optional<QString>> saveFacts(PelmarFacts facts);
     // saveFacts for an answered question: a failure goes to error().
     QCoro::Task<> answerFacts(PelmarFacts facts);

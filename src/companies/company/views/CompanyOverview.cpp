@@ -74,6 +74,13 @@ public:
         layout->setSpacing(0);
     }
     QVBoxLayout* body() const { return static_cast<QVBoxLayout*>(layout()); }
+    void setAccent(const QColor& accent)
+    {
+        if (accent == m_accent)
+            return;
+        m_accent = accent;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -239,6 +246,18 @@ Card* companyCard()
     auto* card = new Card(CardLook::company(), pt(kInset));
     return card;
 }
+
+// Takes a part out of the overview at once (no longer found, laid out or shown) and deletes it once the event that
+// may have come from inside it is over.
+void retire(QLayout* layout, QWidget* part)
+{
+    if (!part)
+        return;
+    part->hide();
+    layout->removeWidget(part);
+    part->setParent(nullptr);
+    part->deleteLater();
+}
 } // namespace
 
 CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, AppServices& services,
@@ -249,44 +268,97 @@ CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverv
     auto* frame = new QHBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(int(pt(kColumnGap)));
-    auto* left = new QVBoxLayout;
-    left->setSpacing(int(pt(kCardGap)));
-    left->addWidget(standingCard());
-    left->addWidget(deadlinesCard());
-    if (!m_detail.events.isEmpty())
-        left->addWidget(activityCard());
-    left->addStretch(1);
-    frame->addLayout(left, 1);
+    m_left = new QVBoxLayout;
+    m_left->setSpacing(int(pt(kCardGap)));
+    m_left->addWidget(standingCard());
+    m_left->addStretch(1);
+    frame->addLayout(m_left, 1);
 
     auto* rightHolder = new QWidget(this);
     rightHolder->setFixedWidth(int(pt(kRightWidth)));
-    auto* right = new QVBoxLayout(rightHolder);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(int(pt(kCardGap)));
-    if (m_detail.za)
-        right->addWidget(feeCard());
-    right->addWidget(detailsCard());
-    right->addWidget(obligationsCard());
-    right->addStretch(1);
+    m_right = new QVBoxLayout(rightHolder);
+    m_right->setContentsMargins(0, 0, 0, 0);
+    m_right->setSpacing(int(pt(kCardGap)));
+    m_right->addStretch(1);
     frame->addWidget(rightHolder, 0, Qt::AlignTop);
 
+    m_assigneeModel = new AssigneeModel(m_services.pelmar(), m_services.openBook(), m_detail.company.id,
+                                        m_model.reload(), this);
+    detached(m_assigneeModel, m_assigneeModel->loadTeam(), "team load");
+    fill();
     connect(&m_model, &CompanyOverviewModel::changed, this, &CompanyOverview::syncBusy);
+}
+
+void CompanyOverview::setDetail(const PelmarCompanyDetail& detail)
+{
+    m_detail = detail;
+    fill();
+}
+
+void CompanyOverview::fill()
+{
+    fillStanding();
+    // The other cards hold nothing the user is part-way through: they are drawn afresh from the record.
+    for (QWidget* card : std::as_const(m_cards))
+        retire(card->parentWidget() == this ? static_cast<QLayout*>(m_left) : m_right, card);
+    m_cards.clear();
+    int at = 1; // after the standing card
+    m_cards.append(deadlinesCard());
+    m_left->insertWidget(at++, m_cards.last());
+    if (!m_detail.events.isEmpty()) {
+        m_cards.append(activityCard());
+        m_left->insertWidget(at++, m_cards.last());
+    }
+    at = 0;
+    if (m_detail.za) {
+        m_cards.append(feeCard());
+        m_right->insertWidget(at++, m_cards.last());
+    }
+    m_cards.append(detailsCard());
+    m_right->insertWidget(at++, m_cards.last());
+    m_cards.append(obligationsCard());
+    m_right->insertWidget(at++, m_cards.last());
     syncBusy();
 }
 
 QList<StandingQuestion*> CompanyOverview::questions() const
 {
-    return findChildren<StandingQuestion*>();
+    return m_questions;
 }
 
 QWidget* CompanyOverview::standingCard()
 {
+    auto* card = new AccentCard(standingLook(m_detail.company.standing.status).accent);
+    card->setObjectName(QStringLiteral("standingCard"));
+    m_standing = card;
+    // The questions stay put across reloads, so what is picked in one survives the save of another.
+    m_questionsPart = new QWidget(card);
+    auto* part = new QVBoxLayout(m_questionsPart);
+    part->setContentsMargins(0, 0, 0, 0);
+    part->setSpacing(0);
+    part->addSpacing(int(pt(16)));
+    part->addWidget(hairline());
+    part->addSpacing(int(pt(14)));
+    m_questionList = new QVBoxLayout;
+    m_questionList->setSpacing(int(pt(14)));
+    part->addLayout(m_questionList);
+    part->addSpacing(int(pt(14)));
+    card->body()->addWidget(m_questionsPart);
+    return card;
+}
+
+void CompanyOverview::fillStanding()
+{
     const PelmarStanding& standing = m_detail.company.standing;
     const auto rules = m_services.jurisdictions().jurisdiction(m_services.jurisdictions().countryCode(m_detail.company.facts));
     const StandingLook look = standingLook(standing.status);
-    auto* card = new AccentCard(look.accent);
-    card->setObjectName(QStringLiteral("standingCard"));
+    auto* card = static_cast<AccentCard*>(m_standing);
+    card->setAccent(look.accent);
 
+    auto* head = new QWidget;
+    auto* column = new QVBoxLayout(head);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(int(pt(12)));
     const bool clear = standing.status == QLatin1String("clear");
@@ -305,11 +377,11 @@ QWidget* CompanyOverview::standingCard()
     summary->setObjectName(QStringLiteral("standingSummary"));
     words->addWidget(summary);
     top->addLayout(words, 1);
-    card->body()->addLayout(top);
+    column->addLayout(top);
 
     const auto open = overview::openReasons(standing);
     if (!open.isEmpty()) {
-        card->body()->addSpacing(int(pt(16)));
+        column->addSpacing(int(pt(16)));
         auto* reasons = new QVBoxLayout;
         reasons->setSpacing(int(pt(8)));
         for (const auto& reason : open) {
@@ -322,10 +394,10 @@ QWidget* CompanyOverview::standingCard()
                 stack->addWidget(kitWrapped(*reason.source, Fonts::figtree(kSourceSize), kSourceColor));
             reasons->addWidget(new TintedBox(content, reasonFill(reason.level), 10, QMargins(13, 11, 13, 11)));
         }
-        card->body()->addLayout(reasons);
+        column->addLayout(reasons);
     }
     if (standing.exposure) {
-        card->body()->addSpacing(int(pt(12)));
+        column->addSpacing(int(pt(12)));
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(8)));
         row->addWidget(new SymbolTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, QColor(0xB9, 0x1C, 0x1C),
@@ -335,35 +407,69 @@ QWidget* CompanyOverview::standingCard()
         if (standing.exposure->source)
             text += QStringLiteral("  ") + *standing.exposure->source;
         row->addWidget(kitWrapped(text, Fonts::figtree(kReasonSize), Palette::ink), 1);
-        card->body()->addLayout(row);
+        column->addLayout(row);
     }
-    if (!standing.missingFacts.isEmpty()) {
-        card->body()->addSpacing(int(pt(16)));
-        card->body()->addWidget(hairline());
-        card->body()->addSpacing(int(pt(14)));
-        const int minYear = overview::minYear(m_detail.company.facts);
-        QPointer<CompanyOverviewModel> model(&m_model);
-        for (const auto& missing : standing.missingFacts) {
-            const QString field = missing.field;
-            auto* question = new StandingQuestion(
-                field, missing.question, minYear,
-                [model, field](PelmarFactValue value) {
-                    if (model)
-                        detached(model, model->answerFacts(PelmarFacts{{field, PelmarFact{value, {}, {}, {}}}}),
-                                 "standing answer");
-                },
-                [model] {
-                    if (model)
-                        detached(model,
-                                 model->answerFacts(PelmarFacts{{QStringLiteral("no_agm_held"), PelmarFact{PelmarFactValue(true), {}, {}, {}}}}),
-                                 "standing answer");
-                },
-                m_services.clock());
-            card->body()->addWidget(question);
-            card->body()->addSpacing(int(pt(14)));
+    retire(card->body(), m_standingHead);
+    m_standingHead = head;
+    card->body()->insertWidget(0, head);
+    syncQuestions();
+}
+
+void CompanyOverview::syncQuestions()
+{
+    const PelmarStanding& standing = m_detail.company.standing;
+    const int minYear = overview::minYear(m_detail.company.facts);
+    QList<StandingQuestion*> old = m_questions;
+    QList<StandingQuestion*> order;
+    for (const auto& missing : standing.missingFacts) {
+        StandingQuestion* question = nullptr;
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (old.at(i)->field() == missing.field) {
+                question = old.takeAt(i);
+                break;
+            }
+        }
+        // The year menu starts at the incorporation year: a new one is drawn when that changed.
+        if (question && question->minYear() != minYear) {
+            retire(m_questionList, question);
+            question = nullptr;
+        }
+        if (question)
+            question->setQuestion(missing.question);
+        else
+            question = makeQuestion(missing.field, missing.question, minYear);
+        order.append(question);
+    }
+    // Those no longer asked: answered.
+    for (StandingQuestion* question : std::as_const(old))
+        retire(m_questionList, question);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (m_questionList->indexOf(order.at(i)) != i) {
+            m_questionList->removeWidget(order.at(i));
+            m_questionList->insertWidget(int(i), order.at(i));
         }
     }
-    return card;
+    m_questions = order;
+    m_questionsPart->setVisible(!order.isEmpty());
+}
+
+StandingQuestion* CompanyOverview::makeQuestion(const QString& field, const QString& text, int minYear)
+{
+    QPointer<CompanyOverviewModel> model(&m_model);
+    return new StandingQuestion(
+        field, text, minYear,
+        [model, field](PelmarFactValue value) {
+            if (model)
+                detached(model, model->answerFacts(PelmarFacts{{field, PelmarFact{value, {}, {}, {}}}}),
+                         "standing answer");
+        },
+        [model] {
+            if (model)
+                detached(model,
+                         model->answerFacts(PelmarFacts{{QStringLiteral("no_agm_held"), PelmarFact{PelmarFactValue(true), {}, {}, {}}}}),
+                         "standing answer");
+        },
+        m_services.clock(), m_questionsPart);
 }
 
 QWidget* CompanyOverview::deadlinesCard()
@@ -514,11 +620,8 @@ QWidget* CompanyOverview::detailsCard()
         row->addWidget(text, 1);
         card->body()->addLayout(row);
     }
-    m_assigneeModel = new AssigneeModel(m_services.pelmar(), m_services.openBook(), m_detail.company.id,
-                                        m_model.reload(), this);
     m_assignee = new AssigneeField(*m_assigneeModel, m_detail.company.assigneeUserId);
     card->addContent(m_assignee);
-    detached(m_assigneeModel, m_assigneeModel->loadTeam(), "team load");
     return card;
 }
 

@@ -12,6 +12,7 @@ class AssigneeModel;
 class CompanyOverviewModel;
 class DeskDialogs;
 class StandingQuestion;
+class QVBoxLayout;
 
 // The overview tab: on the left the standing card (why, and the questions still open), the deadlines with their
 // actions and the latest activity; on the right the fee card, the company's details with the registry line and
@@ -32,11 +33,18 @@ public:
     AssigneeModel* assigneeModel() const { return m_assigneeModel; }
     QWidget* editButton() const { return m_edit; }
 
+    // Shows a reloaded record in place: a question still asked keeps what the user picked in it.
+    void setDetail(const PelmarCompanyDetail& detail);
+
     void runDeadline(int index);
     void openDetailsEditor();
 
 private:
+    void fill();
     QWidget* standingCard();
+    void fillStanding();
+    void syncQuestions();
+    StandingQuestion* makeQuestion(const QString& field, const QString& text, int minYear);
     QWidget* deadlinesCard();
     QWidget* activityCard();
     QWidget* feeCard();
@@ -49,6 +57,14 @@ private:
     AppServices& m_services;
     DeskDialogs& m_dialogs;
     GoTab m_goTab;
+    QVBoxLayout* m_left = nullptr;
+    QVBoxLayout* m_right = nullptr;
+    QWidget* m_standing = nullptr;
+    QWidget* m_standingHead = nullptr;
+    QWidget* m_questionsPart = nullptr;
+    QVBoxLayout* m_questionList = nullptr;
+    QList<StandingQuestion*> m_questions;
+    QList<QWidget*> m_cards; // the cards drawn afresh on each record
     QList<QPointer<PmButton>> m_deadlineButtons;
     QWidget* m_deadlinesError = nullptr;
     QWidget* m_edit = nullptr;

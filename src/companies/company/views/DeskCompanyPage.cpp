@@ -120,7 +120,13 @@ DeskCompanyPage::DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QS
         if (m_shownTab != m_model->tab())
             rebuildTab();
     });
-    connect(m_model, &CompanyPageModel::detailChanged, this, &DeskCompanyPage::rebuildTab);
+    connect(m_model, &CompanyPageModel::detailChanged, this, [this] {
+        // The overview takes a reloaded record in place, keeping what the user is part-way through.
+        if (m_overview && m_shownTab == m_model->tab() && m_model->detail())
+            m_overview->setDetail(*m_model->detail());
+        else
+            rebuildTab();
+    });
     connect(m_model, &CompanyPageModel::deleted, this, &DeskCompanyPage::back);
     rebuildTop();
     detached(m_model, m_model->start(), "company page start");

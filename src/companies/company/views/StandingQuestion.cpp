@@ -63,6 +63,12 @@ StandingQuestion::StandingQuestion(const QString& field, const QString& question
     }
 }
 
+void StandingQuestion::setQuestion(const QString& question)
+{
+    if (m_question->text() != question)
+        m_question->setText(question);
+}
+
 void StandingQuestion::answerChoice(const QString& choice)
 {
     m_value = choice;

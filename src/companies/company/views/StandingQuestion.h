@@ -24,6 +24,9 @@ public:
                      const Clock& clock, QWidget* parent = nullptr);
 
     const QString& field() const { return m_field; }
+    int minYear() const { return m_minYear; }
+    // A reload may word the question anew; what the user picked stays.
+    void setQuestion(const QString& question);
     const QString& value() const { return m_value; }
     KitText* questionText() const { return m_question; }
     Segmented* choice() const { return m_choice; }
