@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -230,7 +231,14 @@ void CompaniesListModel::reindex()
         m_needsOrder.append(std::move(keyed.entry));
     for (Keyed& keyed : clear)
         m_upToDateOrder.append(std::move(keyed.entry));
+    m_order.clear();
+    m_order.reserve(companies.size());
+    for (const Entry& entry : std::as_const(m_needsOrder))
+        m_order.insert(entry.company, int(m_order.size()));
+    for (const Entry& entry : std::as_const(m_upToDateOrder))
+        m_order.insert(entry.company, int(m_order.size()));
     refilter();
+    Q_EMIT indexed();
     Q_EMIT changed();
 }
 
@@ -262,6 +270,7 @@ void CompaniesListModel::refilter()
 
 CompanyRowsModel::CompanyRowsModel(CompaniesListModel& list, QObject* parent) : QAbstractListModel(parent), m_list(list)
 {
+    connect(&list, &CompaniesListModel::indexed, this, [this] { m_indexed = true; });
     connect(&list, &CompaniesListModel::changed, this, &CompanyRowsModel::rebuild);
     rebuild();
 }
@@ -294,23 +303,103 @@ QVariant CompanyRowsModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-void CompanyRowsModel::rebuild()
+QList<CompanyRowsModel::Row> CompanyRowsModel::rowsNow() const
 {
-    beginResetModel();
-    m_rows.clear();
-    const auto addBlock = [this](const QString& block, const QList<const PelmarCompany*>& companies) {
-        m_rows.append(Row{Kind::BlockTitle, nullptr, false, false, block});
+    QList<Row> rows;
+    const auto addBlock = [&rows](const QString& block, const QList<const PelmarCompany*>& companies) {
+        rows.append(Row{Kind::BlockTitle, nullptr, false, false, block});
         for (qsizetype i = 0; i < companies.size(); ++i)
-            m_rows.append(Row{Kind::Company, companies.at(i), i == 0, i == companies.size() - 1, block});
+            rows.append(Row{Kind::Company, companies.at(i), i == 0, i == companies.size() - 1, block});
     };
     if (m_list.store().loaded() && m_list.companyCount() > 0) {
-        if (m_list.showsNeedsActionBlock())
+        if (m_list.showsNeedsActionBlock()) {
+            rows.reserve(m_list.needsActionCompanies().size() + m_list.upToDateCompanies().size() + 4);
             addBlock(QStringLiteral("action"), m_list.needsActionCompanies());
+        }
         if (m_list.showsUpToDateBlock())
             addBlock(QStringLiteral("clear"), m_list.upToDateCompanies());
-        if (m_rows.isEmpty())
-            m_rows.append(Row{Kind::NoMatch});
-        m_rows.append(Row{Kind::Banner});
+        if (rows.isEmpty())
+            rows.append(Row{Kind::NoMatch});
+        rows.append(Row{Kind::Banner});
     }
+    return rows;
+}
+
+int CompanyRowsModel::rankOf(const Row& row) const
+{
+    const int needs = m_list.needsActionCount();
+    const int all = m_list.companyCount();
+    switch (row.kind) {
+    case Kind::BlockTitle: return row.block == QLatin1String("action") ? 0 : 1 + needs;
+    case Kind::Company: {
+        const int order = m_list.orderOf(row.company);
+        return order < needs ? 1 + order : 2 + order;
+    }
+    case Kind::NoMatch: return 2 + all;
+    case Kind::Banner: return 3 + all;
+    }
+    return 0;
+}
+
+void CompanyRowsModel::rebuild()
+{
+    const QList<Row> rows = rowsNow();
+    if (!m_indexed) {
+        applyRuns(rows);
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    m_indexed = false;
     endResetModel();
+}
+
+void CompanyRowsModel::applyRuns(const QList<Row>& rows)
+{
+    struct Run {
+        int from;
+        int to;
+    };
+    QList<Run> gone; // in the old rows
+    QList<Run> come; // in the new rows
+    QList<int> restyled; // kept rows that became or stopped being the first or last of their block (new rows)
+    const auto extend = [](QList<Run>& runs, int at) {
+        if (!runs.isEmpty() && runs.last().to == at - 1)
+            runs.last().to = at;
+        else
+            runs.append(Run{at, at});
+    };
+    int i = 0;
+    int j = 0;
+    const int oldCount = int(m_rows.size());
+    const int newCount = int(rows.size());
+    while (i < oldCount || j < newCount) {
+        const int was = i < oldCount ? rankOf(m_rows.at(i)) : std::numeric_limits<int>::max();
+        const int now = j < newCount ? rankOf(rows.at(j)) : std::numeric_limits<int>::max();
+        if (was == now) {
+            if (m_rows.at(i).first != rows.at(j).first || m_rows.at(i).last != rows.at(j).last)
+                restyled.append(j);
+            ++i;
+            ++j;
+        } else if (was < now) {
+            extend(gone, i++);
+        } else {
+            extend(come, j++);
+        }
+    }
+    for (auto run = gone.crbegin(); run != gone.crend(); ++run) {
+        beginRemoveRows(QModelIndex(), run->from, run->to);
+        m_rows.remove(run->from, run->to - run->from + 1);
+        endRemoveRows();
+    }
+    for (const Run& run : std::as_const(come)) {
+        beginInsertRows(QModelIndex(), run.from, run.to);
+        m_rows.insert(run.from, run.to - run.from + 1, Row{Kind::Banner});
+        for (int k = run.from; k <= run.to; ++k)
+            m_rows[k] = rows.at(k);
+        endInsertRows();
+    }
+    m_rows = rows;
+    for (const int row : std::as_const(restyled))
+        Q_EMIT dataChanged(index(row), index(row), {FirstInBlockRole, LastInBlockRole});
 }

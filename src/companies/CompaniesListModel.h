@@ -45,6 +45,8 @@ public:
     bool showsNeedsActionBlock() const { return m_filter != QLatin1String("clear") && !m_needsShown.isEmpty(); }
     bool showsUpToDateBlock() const { return m_filter != QLatin1String("action") && !m_upToDateShown.isEmpty(); }
     bool showsSearchField() const { return companyCount() >= kSearchFromCount; }
+    // Where a company stands in the list with every company shown: the "Needs action" block, then "Up to date".
+    int orderOf(const PelmarCompany* company) const { return m_order.value(company, -1); }
     QList<PelmarAttentionItem> itemsFor(const QString& companyId) const { return m_items.value(companyId); }
     QString headerSubtitle() const;
     bool isReadOnly() const;
@@ -70,6 +72,8 @@ public:
 Q_SIGNALS:
     // Anything shown changed: the store, the filter, the search or the books.
     void changed();
+    // The index was rebuilt from the store (before changed()): what was kept per company is stale.
+    void indexed();
     void sharedChanged();
 
 private:
@@ -93,6 +97,7 @@ private:
     QList<Entry> m_needsOrder;   // companies needing action, sorted
     QList<Entry> m_upToDateOrder;
     QHash<QString, QList<PelmarAttentionItem>> m_items;
+    QHash<const PelmarCompany*, int> m_order;
     int m_needsActionCount = 0;
     // The filtered blocks, rebuilt when the search or the index changes.
     QList<const PelmarCompany*> m_needsShown;
@@ -100,7 +105,9 @@ private:
 };
 
 // The list's rows as one flat model for a painted list view: each shown block's title, its companies, the line
-// shown when nothing matches, and the incorporation banner last.
+// shown when nothing matches, and the incorporation banner last. The rows keep one order whatever the filter and
+// search, so a change of either is told to the view as the runs of rows that go and come; the model is reset only
+// when the book was indexed anew.
 class CompanyRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -125,8 +132,14 @@ private:
         bool last = false;
         QString block; // "action" or "clear"
     };
+    QList<Row> rowsNow() const;
     void rebuild();
+    // The row's place in the list with every company shown.
+    int rankOf(const Row& row) const;
+    // Tells the view the runs of rows that went and came, and the rows that now open or close their block's card.
+    void applyRuns(const QList<Row>& rows);
 
     CompaniesListModel& m_list;
     QList<Row> m_rows;
+    bool m_indexed = true; // the rows point into an index that is gone
 };

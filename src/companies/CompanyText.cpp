@@ -143,6 +143,21 @@ QList<PelmarAttentionItem> orderedAttention(const QList<PelmarAttentionItem>& it
 
 RowLine rowLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& items)
 {
+    if (std::optional<RowLine> attention = attentionLine(company, items))
+        return std::move(*attention);
+    RowLine line;
+    line.kind = RowLine::Kind::Deadline;
+    if (!company.nextDeadline) {
+        line.text = QStringLiteral("Nothing due");
+        return line;
+    }
+    line.text = QStringLiteral("Next: ") + company.nextDeadline->title + QStringLiteral(" · ")
+        + displayDay(company.nextDeadline->dueDate);
+    return line;
+}
+
+std::optional<RowLine> attentionLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& items)
+{
     RowLine line;
     if (!items.isEmpty()) {
         const QList<PelmarAttentionItem> sorted = orderedAttention(items);
@@ -164,14 +179,7 @@ RowLine rowLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& 
         line.tone = standing.status;
         return line;
     }
-    line.kind = RowLine::Kind::Deadline;
-    if (!company.nextDeadline) {
-        line.text = QStringLiteral("Nothing due");
-        return line;
-    }
-    line.text = QStringLiteral("Next: ") + company.nextDeadline->title + QStringLiteral(" · ")
-        + displayDay(company.nextDeadline->dueDate);
-    return line;
+    return std::nullopt;
 }
 
 QString displayDay(const QString& serviceDate)

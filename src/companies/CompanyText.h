@@ -44,6 +44,8 @@ struct RowLine {
     int more = 0;                  // items beyond the top one
 };
 RowLine rowLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& items);
+// The row's line when it is an attention line; none when the row shows the next deadline (nothing is formatted).
+std::optional<RowLine> attentionLine(const PelmarCompany& company, const QList<PelmarAttentionItem>& items);
 
 // A service date as "d MMM yyyy" (en_GB), or the text unchanged when it does not read as a date.
 QString displayDay(const QString& serviceDate);

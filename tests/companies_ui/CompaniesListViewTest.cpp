@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -119,6 +120,64 @@ private slots:
         list->searchField()->lineEdit()->setFocus();
         QTest::keyClicks(list->searchField()->lineEdit(), QStringLiteral("any 3"));
         QCOMPARE(list->model().upToDateCompanies().size(), 1);
+    }
+
+    // Typing and the filter tabs change the rows in place: the view is told which rows went and came, never handed
+    // a whole new list, and shows what a list built afresh shows, each block's card closed at its ends, laid out to
+    // its last row.
+    void searchAndFiltersChangeRowsInPlace()
+    {
+        ListEnv env;
+        const char* statuses[] = {"clear", "due", "clear", "exposed", "clear", "review"};
+        QJsonArray companies;
+        for (int i = 0; i < 40; ++i)
+            companies.append(company(QString::number(i),
+                                     QStringLiteral("%1 Trading %2").arg(i % 3 ? "Harbour" : "Granite").arg(i),
+                                     statuses[i % 6]));
+        standin::setBookCompanies(env.server, QString(), companies);
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QTRY_COMPARE(list->rows().rowCount(), 40 + 3);
+        QListView* view = list->listView();
+        QSignalSpy resets(&list->rows(), &QAbstractItemModel::modelReset);
+        const auto shownAsFresh = [&]() -> bool {
+            CompanyRowsModel fresh(list->model());
+            CompanyRowsModel& shown = list->rows();
+            if (fresh.rowCount() != shown.rowCount())
+                return false;
+            for (int row = 0; row < fresh.rowCount(); ++row) {
+                for (int role : {int(CompanyRowsModel::KindRole), int(CompanyRowsModel::CompanyIdRole),
+                                 int(CompanyRowsModel::FirstInBlockRole), int(CompanyRowsModel::LastInBlockRole),
+                                 int(Qt::DisplayRole)}) {
+                    if (fresh.index(row).data(role) != shown.index(row).data(role))
+                        return false;
+                }
+            }
+            const QRect last = view->visualRect(shown.index(shown.rowCount() - 1));
+            return view->height() == last.bottom() + 1;
+        };
+        QLineEdit* field = list->searchField()->lineEdit();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("granite"));
+        QCOMPARE(list->model().search(), QStringLiteral("granite"));
+        QTRY_VERIFY(shownAsFresh());
+        QTest::mouseClick(list->filterTab("action"), Qt::LeftButton);
+        QTRY_VERIFY(shownAsFresh());
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral(" trading 1"));
+        QTRY_VERIFY(shownAsFresh());
+        QTest::mouseClick(list->filterTab("clear"), Qt::LeftButton);
+        QTRY_VERIFY(shownAsFresh());
+        QTest::keyClicks(field, QStringLiteral("zz"));
+        QTRY_VERIFY(shownAsFresh());
+        QCOMPARE(list->rows().kind(0), CompanyRowsModel::Kind::NoMatch);
+        while (!field->text().isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QTRY_VERIFY(shownAsFresh());
+        QTest::mouseClick(list->filterTab("all"), Qt::LeftButton);
+        QTRY_VERIFY(shownAsFresh());
+        QCOMPARE(list->rows().rowCount(), 40 + 3);
+        QCOMPARE(resets.size(), 0);
     }
 };
 

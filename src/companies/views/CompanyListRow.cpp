@@ -41,15 +41,6 @@ QList<Run> attentionRuns(const companies::RowLine& line)
     return runs;
 }
 
-// Whether the runs need a second line in `width`: a text that does not fit on one wraps onto a second, never a third.
-bool needsTwoLines(const QList<Run>& runs, qreal width)
-{
-    qreal advance = 0;
-    for (const Run& run : runs)
-        advance += QFontMetricsF(run.font).horizontalAdvance(run.text);
-    return advance > width;
-}
-
 // Where the text column of a company row starts and how wide it is, inside the content column `col`.
 QPair<qreal, qreal> textSpan(const QRectF& col, const QString& status)
 {
@@ -120,8 +111,43 @@ void paintAttention(QPainter& p, const QList<Run>& runs, QPointF origin, qreal w
 } // namespace
 
 CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& jurisdictions, QObject* parent)
-    : QStyledItemDelegate(parent), m_rows(rows), m_jurisdictions(jurisdictions)
+    : QStyledItemDelegate(parent)
+    , m_rows(rows)
+    , m_jurisdictions(jurisdictions)
+    , m_regular(Fonts::figtree(14))
+    , m_bold(Fonts::figtree(14, QFont::DemiBold))
 {
+    // The widths point into the store's companies: a new index may hold other companies at the same addresses.
+    connect(&rows.list(), &CompaniesListModel::indexed, this, [this] { m_attentionWidths.clear(); });
+}
+
+std::optional<qreal> CompanyListRow::attentionWidth(const PelmarCompany& company) const
+{
+    auto found = m_attentionWidths.constFind(&company);
+    if (found == m_attentionWidths.constEnd()) {
+        const std::optional<companies::RowLine> attention = companies::attentionLine(company, m_rows.list().itemsFor(company.id));
+        qreal width = -1;
+        if (attention) {
+            const companies::RowLine& line = *attention;
+            // The same runs as attentionRuns draws, measured with fonts made once.
+            const auto measure = [](const QFontMetricsF& metrics, QHash<QString, qreal>& known, const QString& text) {
+                // A bound on what is kept: a book of ever new texts starts the count afresh.
+                if (known.size() > 20000)
+                    known.clear();
+                auto hit = known.constFind(text);
+                if (hit == known.constEnd())
+                    hit = known.insert(text, metrics.horizontalAdvance(text));
+                return *hit;
+            };
+            width = measure(m_regular, m_regularWidths, line.text);
+            if (line.cost)
+                width += measure(m_regular, m_regularWidths, QStringLiteral(" \u00b7 ")) + measure(m_bold, m_boldWidths, *line.cost);
+            if (line.more >= 1)
+                width += measure(m_regular, m_regularWidths, QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"));
+        }
+        found = m_attentionWidths.insert(&company, width);
+    }
+    return *found < 0 ? std::nullopt : std::optional<qreal>(*found);
 }
 
 QRectF CompanyListRow::column(const QRectF& rowRect)
@@ -153,11 +179,11 @@ bool CompanyListRow::twoLines(int row, int rowWidth) const
     const PelmarCompany* company = m_rows.company(row);
     if (!company)
         return false;
-    const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
-    if (line.kind != companies::RowLine::Kind::Attention)
+    const std::optional<qreal> advance = attentionWidth(*company);
+    if (!advance)
         return false;
     const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second - 2 * pt(kCompanyListRowDot);
-    return needsTwoLines(attentionRuns(line), width);
+    return *advance > width;
 }
 
 QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -278,7 +304,8 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const companies::RowLine line = companies::rowLine(*company, items);
     const QList<Run> runs = line.kind == companies::RowLine::Kind::Attention ? attentionRuns(line) : QList<Run>{};
     const qreal runsWidth = std::max<qreal>(textWidth - 2 * pt(kCompanyListRowDot), 0);
-    const bool wraps = !runs.isEmpty() && needsTwoLines(runs, runsWidth);
+    const std::optional<qreal> advance = runs.isEmpty() ? std::nullopt : attentionWidth(*company);
+    const bool wraps = advance && *advance > runsWidth;
     const qreal secondHeight = metrics.height() + (wraps ? extraLineHeight() : 0);
     const qreal top = inner.center().y() - (nameHeight + pt(3) + secondHeight) / 2;
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class CompanyRowsModel;
@@ -7,7 +10,8 @@ class PelmarJurisdictions;
 // Paints the companies list's rows (a CompanyRowsModel): block titles, each company as its row inside the block's
 // card (avatar with initials, name and number, what most needs doing or the next deadline, standing pill, chevron),
 // the no-match line and the incorporation banner. `columnWidth` caps the content column; rows sit `inset` from the
-// left.
+// left. A row's height needs the width of its attention line: that is measured once per company and kept until the
+// book is indexed again, so a keystroke or a filter change lays the rows out without measuring text.
 class CompanyListRow : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -33,7 +37,15 @@ public:
 
 private:
     void paintCompany(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
+    // The width of a company's attention line on one line; none for a row that shows its next deadline instead.
+    std::optional<qreal> attentionWidth(const class PelmarCompany& company) const;
 
     CompanyRowsModel& m_rows;
     PelmarJurisdictions& m_jurisdictions;
+    const QFontMetricsF m_regular;
+    const QFontMetricsF m_bold;
+    mutable QHash<const class PelmarCompany*, qreal> m_attentionWidths; // -1: no attention line
+    // Widths of the texts measured so far, kept across reloads: most texts recur from company to company.
+    mutable QHash<QString, qreal> m_regularWidths;
+    mutable QHash<QString, qreal> m_boldWidths;
 };

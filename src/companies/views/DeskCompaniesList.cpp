@@ -501,9 +501,15 @@ void DeskCompaniesList::rebuildTabs()
     const int all = model.companyCount();
     const int action = model.needsActionCount();
     const int clear = all - action;
-    const QString shape = QStringLiteral("%1/%2/%3/%4").arg(all).arg(action).arg(clear).arg(model.filter());
-    if (shape == m_tabsShape)
+    const QString shape = QStringLiteral("%1/%2/%3").arg(all).arg(action).arg(clear);
+    if (shape == m_tabsShape) {
+        // Only the choice moved: the tabs stay, and only the two that changed repaint.
+        for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {
+            if (auto* filter = static_cast<FilterTab*>(tab.data()); filter && filter->isSelected() != (filter->key() == model.filter()))
+                filter->setSelected(filter->key() == model.filter());
+        }
         return;
+    }
     m_tabsShape = shape;
     // Out of the row at once; deleted later, as the pressed tab may be among them.
     for (const QPointer<QWidget>& tab : std::as_const(m_tabWidgets)) {

@@ -4,6 +4,7 @@
 #include "ui/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -36,10 +37,19 @@ void StandingPill::setStatus(const QString& status)
 
 QSizeF StandingPill::sizeFor(const QString& status, bool large)
 {
-    const QFontMetricsF metrics(pillFont(large));
-    const qreal padding = pt(large ? 13 : 10);
-    const qreal width = padding * 2 + pt(kStandingPillDot) + pt(kStandingPillGap) + metrics.horizontalAdvance(companies::standingBucket(status).label);
-    return {std::ceil(width), pt(large ? 32 : 24)};
+    // Every row of the companies list asks while it is laid out: each of the few labels is measured once (the GUI
+    // thread is the only caller).
+    static QHash<QString, QSizeF> measured[2];
+    QHash<QString, QSizeF>& sizes = measured[large ? 1 : 0];
+    const QString& label = companies::standingBucket(status).label;
+    auto found = sizes.constFind(label);
+    if (found == sizes.constEnd()) {
+        const QFontMetricsF metrics(pillFont(large));
+        const qreal padding = pt(large ? 13 : 10);
+        const qreal width = padding * 2 + pt(kStandingPillDot) + pt(kStandingPillGap) + metrics.horizontalAdvance(label);
+        found = sizes.insert(label, QSizeF(std::ceil(width), pt(large ? 32 : 24)));
+    }
+    return *found;
 }
 
 void StandingPill::paint(QPainter& painter, const QPointF& topLeft, const QString& status, bool large)
