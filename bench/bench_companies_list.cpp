@@ -3,7 +3,8 @@
 // the user's input to the moment the event loop has nothing left to do for it: the rows model updated, the list
 // laid out and its rows painted. Steps: the list shown afresh after a reload of the book, a click on a filter tab,
 // each keystroke typed into the search field (and each Backspace that clears it), a keystroke of a number search.
-// Prints the median and the worst of each against the 16 ms of one frame; exits 1 when a median is over.
+// Prints the median and the worst of each against the 16 ms of one frame, over the steps that changed rows; exits 1
+// when a median is over.
 //
 //   bench_companies_list [companies=5000] [rounds=15]
 
@@ -111,8 +112,10 @@ protected:
     }
 };
 
+// The times of the steps that changed rows (and painted them); steps that changed none are only counted.
 struct Figures {
     std::vector<double> ms;
+    int unchanged = 0;
     double median() const
     {
         std::vector<double> sorted = ms;
@@ -185,9 +188,12 @@ int main(int argc, char** argv)
         timer.start();
         input();
         settle();
-        into.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        // A letter that keeps the same matches changes no row and paints none: not a figure of the list.
         if (painted.paints == before)
-            std::fprintf(stderr, "a step painted no rows\n");
+            ++into.unchanged;
+        else
+            into.ms.push_back(ms);
     };
 
     // A reload of the book: the index and both orders rebuilt, the rows laid out and painted afresh.
@@ -216,7 +222,7 @@ int main(int argc, char** argv)
     Figures typing;
     Figures firstKey;
     Figures erasing;
-    const QString typed = QStringLiteral("granite holdings 4");
+    const QString typed = QStringLiteral("granite harbour holdings 40");
     for (int r = 0; r < std::max(1, rounds / 3); ++r) {
         for (int i = 0; i < typed.size(); ++i) {
             const QString letter = typed.mid(i, 1);
@@ -241,8 +247,9 @@ int main(int argc, char** argv)
 
     const double goal = 16.0;
     const auto line = [&](const char* what, const Figures& f) {
-        std::printf("  %-36s median %7.2f ms (%.2f of the 16 ms goal), worst %7.2f ms (%.2f), %zu runs\n", what,
+        std::printf("  %-36s median %7.2f ms (%.2f of the 16 ms goal), worst %7.2f ms (%.2f), %zu runs", what,
                     f.median(), f.median() / goal, f.worst(), f.worst() / goal, f.ms.size());
+        std::printf(f.unchanged ? " (+%d that changed no row)\n" : "\n", f.unchanged);
     };
     std::printf("companies list widget, %d companies, %d rows, 1380x860 offscreen; input to laid out and painted:\n",
                 count, page.rows().rowCount());
