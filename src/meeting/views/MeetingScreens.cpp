@@ -166,6 +166,13 @@ BOARDLYN_SCREEN("meeting-actions-empty", [] {
     settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
     return static_cast<QWidget*>(built.page);
 }, kPage)
+BOARDLYN_SCREEN("meeting-summary-failed", [] {
+    Built built = build({std::nullopt, [] { auto r = sample(); r.summary.reset(); return r; }(),
+                         QStringLiteral("Committee call"), QStringLiteral("summary")});
+    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
+    built.page->model().analyze(MeetingTab::summary); // no analysis in this build: its failure shows in the tab
+    return static_cast<QWidget*>(built.page);
+}, kPage)
 BOARDLYN_SCREEN("meeting-minutes-empty", [] { return loaded(MeetingTab::minutes); }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-writing", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
