@@ -1,8 +1,10 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "editor/ModuleEditorEngine.h"
+#include "editor/WebEngineStart.h"
 #include "net/ServiceAddresses.h"
 #include "platform/AppPaths.h"
+#include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 #include "platform/SingleInstance.h"
 #include "platform/views/WidgetFilePanels.h"
@@ -10,13 +12,23 @@
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
+    // Before anything can start the web engine: as root it would refuse to run with its sandbox on.
+    const std::optional<QByteArray> engineFlags =
+        WebEngineStart::chromiumFlags(uint(geteuid()), QProcessEnvironment::systemEnvironment());
+    if (engineFlags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *engineFlags);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Boardlyn"));
     QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
     QApplication::setApplicationVersion(QStringLiteral(BOARDLYN_VERSION));
+
+    if (engineFlags)
+        qCInfo(lcApp) << "running as root: the web editor starts with its sandbox off, which cannot run as root";
 
     AppServicesOptions options;
     const QString error = ServiceAddresses::readApiBase(QApplication::arguments(),

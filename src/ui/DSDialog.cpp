@@ -55,14 +55,31 @@ QSize FitScrollArea::sizeHint() const
     QWidget* inner = widget();
     if (!inner)
         return {0, 0};
-    const int w = viewport()->width() > 0 ? viewport()->width() : inner->sizeHint().width();
+    // Measured at the area's own width, not the viewport's: a scroll bar shown while the area was too short narrows
+    // the viewport, and a height taken at that width would keep the area short and the scroll bar up.
+    const int frame = 2 * frameWidth();
+    const int w = testAttribute(Qt::WA_Resized) || isVisible() ? width() - frame : inner->sizeHint().width();
     const int h = inner->hasHeightForWidth() ? inner->heightForWidth(w) : inner->sizeHint().height();
-    return {inner->sizeHint().width(), h};
+    return {inner->sizeHint().width() + frame, h + frame};
 }
 
 QSize FitScrollArea::minimumSizeHint() const
 {
     return {0, 0};
+}
+
+bool FitScrollArea::hasHeightForWidth() const
+{
+    return widget() && widget()->hasHeightForWidth();
+}
+
+int FitScrollArea::heightForWidth(int width) const
+{
+    QWidget* inner = widget();
+    if (!inner)
+        return 0;
+    const int frame = 2 * frameWidth();
+    return inner->hasHeightForWidth() ? inner->heightForWidth(width - frame) + frame : inner->sizeHint().height() + frame;
 }
 
 bool FitScrollArea::eventFilter(QObject* watched, QEvent* event)
@@ -83,10 +100,13 @@ DSDialog::DSDialog(const QString& title, Options options, QWidget* parent)
 {
     setAttribute(Qt::WA_StyledBackground, false);
     setFixedWidth(int(pt(m_options.width)));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    // A holder that wraps the card (a dialog of several steps) gives it the height its width needs, which may pass
+    // the one-line sizeHint() of its wrapping texts.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAccessibleName(title);
 
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setSpacing(0);
     column->setContentsMargins(int(pt(kSide)), int(pt(m_options.top)), int(pt(kSide)), int(pt(kSide)));
 
@@ -178,6 +198,18 @@ void DSDialog::setContent(QWidget* content)
     if (content)
         m_bodyLayout->addWidget(content);
     m_scroll->updateGeometry();
+}
+
+void DSDialog::setFoot(QWidget* foot)
+{
+    if (m_foot) {
+        m_column->removeWidget(m_foot);
+        m_foot->hide();
+        m_foot->deleteLater();
+    }
+    m_foot = foot;
+    if (foot)
+        m_column->addWidget(foot);
 }
 
 void DSDialog::paintEvent(QPaintEvent*)

@@ -21,6 +21,9 @@ public:
     void setBody(QWidget* body);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The body's full height at a given width, so the card's layout sizes it for the width it really gives.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +56,10 @@ public:
     // The dialog's body; the dialog takes ownership. The body takes the full width.
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
+    // What stays under the body when the body scrolls (the dialog's buttons); the dialog takes ownership and deletes
+    // the one it replaces. None removes it.
+    void setFoot(QWidget* foot);
+    QWidget* foot() const { return m_foot; }
 
     KitText* titleLabel() const { return m_title; }
     RoundIconButton* closeButton() const { return m_close; }
@@ -85,6 +92,8 @@ private:
     FitScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
     QWidget* m_content = nullptr;
+    QWidget* m_foot = nullptr;
+    QVBoxLayout* m_column = nullptr;
 };
 
 // A section heading inside a dialog: a title and an optional line under it.

@@ -36,13 +36,12 @@ DSFormDialog::DSFormDialog(const QString& title, const QString& applyTitle, DSDi
     column->addWidget(m_failure);
     column->addSpacing(int(pt(kFootGap)));
 
-    m_cancel = new LineButton(tr("Cancel"), {.height = kDSFormDialogButtonHeight, .size = kButtonSize}, body);
-    m_apply = new LineButton(applyTitle, {.navy = true, .height = kDSFormDialogButtonHeight, .size = kButtonSize},
-                             body);
-    column->addWidget(new DialogFoot({m_cancel, m_apply}, body));
+    m_cancel = new LineButton(tr("Cancel"), {.height = kDSFormDialogButtonHeight, .size = kButtonSize});
+    m_apply = new LineButton(applyTitle, {.navy = true, .height = kDSFormDialogButtonHeight, .size = kButtonSize});
     connect(m_cancel, &PlainPress::clicked, this, [this] { closePresentedDialog(this); });
     connect(m_apply, &PlainPress::clicked, this, &DSFormDialog::runApply);
     setContent(body);
+    setFoot(new DialogFoot({m_cancel, m_apply}));
 }
 
 void DSFormDialog::setApplyAllowed(bool allowed)

@@ -1,5 +1,6 @@
 #include "ui/DeskDialogLayer.h"
 
+#include "ui/Fonts.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 
@@ -7,10 +8,12 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // The ease-out curve of the fade: cubic Bézier (0, 0), (0.58, 1).
@@ -96,16 +99,24 @@ void DeskDialogLayer::placeDialog()
 {
     if (!m_dialog)
         return;
-    m_dialog->adjustSize();
-    // A child's adjustSize() goes by sizeHint(), which counts a wrapping text (a long title) as one line: a dialog
-    // whose height follows its width gets that height.
-    if (m_dialog->hasHeightForWidth()) {
-        const int height = m_dialog->heightForWidth(m_dialog->width());
-        if (height > m_dialog->height())
-            m_dialog->resize(m_dialog->width(), std::min(height, m_dialog->maximumHeight()));
+    m_dialog->ensurePolished();
+    if (QLayout* layout = m_dialog->layout())
+        layout->activate();
+    QSize size = m_dialog->sizeHint().expandedTo(m_dialog->minimumSize()).boundedTo(m_dialog->maximumSize());
+    // sizeHint() counts a wrapping text (a long title) as one line: a dialog whose height follows its width gets
+    // that height.
+    if (m_dialog->hasHeightForWidth())
+        size.setHeight(std::clamp(m_dialog->heightForWidth(size.width()), size.height(), m_dialog->maximumHeight()));
+    // Never taller than the window less its margins: the dialog's body scrolls while its title and buttons stay in
+    // view. Only a dialog that cannot shrink that far (no scrolling body) keeps the least it needs. The size is
+    // worked out before resizing, so a body scrolled down stays where it is.
+    const int room = height() - 2 * int(pt(kMargin));
+    if (size.height() > room) {
+        const int least = std::max(m_dialog->minimumSizeHint().height(), m_dialog->minimumHeight());
+        size.setHeight(std::max(room, least));
     }
-    // Centred; a dialog larger than the room keeps its size and overflows evenly.
-    const QSize size = m_dialog->size();
+    m_dialog->resize(size);
+    // Centred; what still does not fit overflows evenly.
     m_dialog->move((width() - size.width()) / 2, (height() - size.height()) / 2);
 }
 

@@ -86,7 +86,9 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     : QWidget(parent)
 {
     setFixedWidth(int(pt(wide ? kWideWidth : kWidth)));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    // A holder that wraps the card (a dialog of several steps) gives it the height its width needs, which may pass
+    // the one-line sizeHint() of its wrapping texts.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAccessibleName(title);
 
     // The parts live in a frame clipped to the sheet's rounded outline; the sheet itself casts the shadow.

@@ -2,6 +2,7 @@
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "book/PelmarJurisdictions.h"
 #include "companies/company/AssigneeModel.h"
 #include "companies/company/CompanyOverviewModel.h"
 #include "companies/company/CompanyPageModel.h"
@@ -21,6 +22,7 @@
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/Segmented.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -236,6 +238,36 @@ private slots:
         QCOMPARE(patches.first().json().toObject(),
                  (QJsonObject{{"facts", QJsonObject{{"employees", factOf(1250)}, {"registered_office", factOf("3 Broad Street")}}}}));
         QTRY_COMPARE(page->model().detail()->company.facts->value("employees").value, PelmarFactValue(1250));
+    }
+
+    // The rule book's list also names facts the register gives ("registry_status") or that are not flags
+    // ("share_capital"): the editor asks Yes/No only of flags, each under a written label.
+    void editorAsksYesNoOnlyOfFlags()
+    {
+        PageRig r;
+        auto page = r.open();
+        QTRY_VERIFY(r.rig.services->jurisdictions().refreshed());
+        const auto nigeria = r.rig.services->jurisdictions().jurisdiction(QStringLiteral("NG"));
+        QVERIFY(nigeria && nigeria->facts.contains("registry_status") && nigeria->facts.contains("share_capital"));
+        page->overview()->openDetailsEditor();
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        QVERIFY(editor);
+        QVERIFY(!editor->input("registry_status"));
+        QVERIFY(!editor->input("share_capital"));
+        QVERIFY(qobject_cast<Segmented*>(editor->input("e_meetings")));
+        QStringList labels;
+        for (PmField* field : editor->findChildren<PmField*>()) {
+            const auto texts = field->findChildren<KitText*>(Qt::FindDirectChildrenOnly);
+            QVERIFY(!texts.isEmpty());
+            labels.append(texts.first()->text());
+        }
+        QVERIFY(labels.contains(QStringLiteral("Electronic meetings allowed")));
+        for (const QString& label : std::as_const(labels)) {
+            QVERIFY2(label.at(0).isUpper(), qPrintable(label));
+            QVERIFY2(!label.contains(u'_'), qPrintable(label));
+        }
+        QVERIFY(!labels.contains(QStringLiteral("registry status"), Qt::CaseInsensitive));
+        QVERIFY(!labels.contains(QStringLiteral("share capital"), Qt::CaseInsensitive));
     }
 
     void failedSaveKeepsTheEditorAsTyped()

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -344,6 +345,41 @@ private Q_SLOTS:
         QVERIFY(!text.contains(u'\\'));
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
             QVERIFY(!block.textList());
+    }
+
+    // Emphasis that opens a paragraph or an item is read as emphasis; only true block markers stay as typed.
+    void paperReadsEmphasisAtTheStartOfALine_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bold");   // a word shown bold, if any
+        QTest::addColumn<QString>("italic"); // a word shown in italics, if any
+        QTest::newRow("bold label") << "**Present:** Ama Mensah" << "Present: Ama Mensah" << "Present:" << "";
+        QTest::newRow("italic label") << "*Apologies:* none" << "Apologies: none" << "" << "Apologies:";
+        QTest::newRow("underscore italic") << "_Noted_ by the chair" << "Noted by the chair" << "" << "Noted";
+        QTest::newRow("bold item") << "- **Ama** to circulate" << "\u2022\u2002Ama to circulate" << "Ama" << "";
+        QTest::newRow("ordered stays text") << "1. Opening" << "1. Opening" << "" << "";
+        QTest::newRow("rule stays text") << "***" << "***" << "" << "";
+        QTest::newRow("quote sign stays text") << "> noted" << "> noted" << "" << "";
+    }
+    void paperReadsEmphasisAtTheStartOfALine()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(QString, bold);
+        QFETCH(QString, italic);
+        QTextDocument document;
+        MinutesPaperView::build(document, source);
+        QCOMPARE(document.toPlainText().replace(QChar::ParagraphSeparator, u'\n'), text);
+        const auto formatOf = [&](const QString& word) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(int(document.toPlainText().indexOf(word)) + 1);
+            return cursor.charFormat();
+        };
+        if (!bold.isEmpty())
+            QVERIFY(formatOf(bold).fontWeight() >= QFont::DemiBold);
+        if (!italic.isEmpty())
+            QVERIFY(formatOf(italic).fontItalic());
     }
 
     // Service text never becomes markup, and only web links open.

@@ -15,6 +15,7 @@
 #include "minutes/layout/views/LayoutDialog.h"
 #include "ui/DSDialog.h"
 #include "ui/DSSwitch.h"
+#include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
@@ -45,6 +46,7 @@ struct DialogRig {
     DeskDialogs dialogs;
     FakeClock clock{QDateTime(QDate(2026, 11, 20), QTime(9, 0), QTimeZone::utc()), QTimeZone::utc()};
     QPointer<GetMinutesDialog> dialog;
+    std::unique_ptr<QWidget> window; // declared last: its dialog layer goes first
 
     DialogRig()
     {
@@ -63,6 +65,16 @@ struct DialogRig {
         result.segments = {own};
         minutes.setMeeting({QStringLiteral("Board, November"), QStringLiteral("2026-11-18T10:00:00Z"), result,
                             QStringLiteral("m-open")});
+    }
+
+    // The dialogs over a main window of the size users see, as the app shows them.
+    void showWindow()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1380, 860);
+        new DeskDialogLayer(window.get(), dialogs);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
     GetMinutesDialog* open()
@@ -146,6 +158,52 @@ private Q_SLOTS:
         QVERIFY(again->formatChips().at(1)->isSelected());
         QCOMPARE(again->instructionChips().size(), 1);
         QVERIFY(again->attendanceSwitch()->isOn());
+    }
+
+    // The saved meetings come in after the picker is on screen: the list grows to show them, and they can be ticked.
+    void addTranscriptListFillsAfterALateReply()
+    {
+        DialogRig rig;
+        rig.showWindow();
+        const QJsonArray saved{savedMeeting("later", "Board, part 2", "2026-11-18T14:00:00Z", "Cy"),
+                               savedMeeting("earlier", "Board, part 1", "2026-11-18T09:00:00Z", "Bo")};
+        rig.f.server.script("GET", "/history", standin::Reply::json(QJsonObject{{"items", saved}, {"hasMore", false}}).after(300));
+        GetMinutesDialog* dialog = rig.open();
+        dialog->addTranscriptButton()->click();
+        AddTranscriptView* add = dialog->addView();
+        QVERIFY(add);
+        QTRY_VERIFY(add->stateText()->isVisible()); // still loading, on screen
+        QVERIFY(add->rows().isEmpty());
+        QTRY_COMPARE(add->rows().size(), 2);
+        for (PlainPress* row : add->rows()) {
+            QTRY_VERIFY(row->isVisible());
+            QTRY_COMPARE(row->visibleRegion().boundingRect().size(), row->size());
+        }
+        QTest::mouseClick(add->rows().at(1), Qt::LeftButton);
+        QCOMPARE(add->addButton()->title(), QStringLiteral("Add 1 transcript"));
+        QTRY_COMPARE(add->addButton()->visibleRegion().boundingRect().size(), add->addButton()->size());
+    }
+
+    // A long line of the brief is cut short inside the dialog: its remove button stays whole, in view, and works.
+    void longBriefChipKeepsItsRemoveButton()
+    {
+        DialogRig rig;
+        rig.showWindow();
+        GetMinutesDialog* dialog = rig.open();
+        const QString line = QStringLiteral("Call every director by the full name on the register, never a first "
+                                            "name or a nickname, and keep the titles they use in letters");
+        dialog->form().addInstruction(line);
+        QCOMPARE(dialog->instructionChips().size(), 1);
+        InstructionChip* chip = dialog->instructionChips().first();
+        QTRY_VERIFY(chip->isVisible());
+        QWidget* body = dialog->frame()->content();
+        QTRY_VERIFY(QRect(QPoint(0, 0), body->size()).contains(QRect(chip->mapTo(body, QPoint(0, 0)), chip->size())));
+        QCOMPARE(chip->toolTip(), line);
+        PlainPress* remove = chip->removeButton();
+        dialog->frame()->findChild<FitScrollArea*>()->ensureWidgetVisible(chip); // the form may scroll at this height
+        QTRY_COMPARE(remove->visibleRegion().boundingRect().size(), remove->size());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(dialog->form().brief().isEmpty());
     }
 
     // The layout card leads to the layout steps in place; the back arrow and a finished pick come back, and the

@@ -7,8 +7,16 @@
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
 #include "ui/Motion.h"
+#include "ui/PmSheet.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/Fonts.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -192,6 +200,103 @@ private Q_SLOTS:
         QCOMPARE(title->height(), title->heightForWidth(title->width()));
         QVERIFY(title->mapTo(dialog, QPoint(0, title->height())).y() <= body->mapTo(dialog, QPoint(0, 0)).y());
         QVERIFY(body->visibleRegion().boundingRect().height() == 40);
+    }
+
+    // The first time a dialog opens, its body is measured at the width it really gets: no scroll bar comes up and
+    // its buttons show whole, also in a dialog that wraps its card (a dialog of several steps).
+    void firstOpenShowsTheWholeBody_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("card on its own") << false;
+        QTest::newRow("card in a holder") << true;
+    }
+    void firstOpenShowsTheWholeBody()
+    {
+        QFETCH(bool, held);
+        DeskDialogs dialogs;
+        QWidget window;
+        window.resize(1380, 860);
+        new DeskDialogLayer(&window, dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString words = QStringLiteral("You're signed in, but your session couldn't be saved to the system "
+                                             "keyring, so you'll need to sign in again next time.");
+        auto* card = new DSDialog(QStringLiteral("Session not saved"), {.subtitle = words});
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(kitWrapped(words + u' ' + words, Fonts::figtree(14), Palette::ink));
+        auto* ok = new LineButton(QStringLiteral("OK"), {.navy = true, .height = 40, .size = 15});
+        column->addWidget(new DialogFoot({ok}));
+        card->setContent(body);
+        QWidget* dialog = card;
+        if (held) {
+            dialog = new QWidget;
+            auto* holder = new QVBoxLayout(dialog);
+            holder->setContentsMargins(0, 0, 0, 0);
+            holder->addWidget(card);
+        }
+        dialogs.open(dialog);
+        QTRY_VERIFY(ok->isVisible());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(postedEventsHandled()); // the layer places the dialog again after its layout settles
+        auto* scroll = card->findChild<FitScrollArea*>();
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(ok->visibleRegion().boundingRect().size(), ok->size());
+    }
+
+    // A dialog never runs past the window: its body scrolls under the wheel while its title and buttons stay whole
+    // and in view.
+    void tallDialogScrollsAndKeepsItsButtons_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("form dialog") << false;
+        QTest::newRow("company sheet") << true;
+    }
+    void tallDialogScrollsAndKeepsItsButtons()
+    {
+        QFETCH(bool, sheet);
+        DeskDialogs dialogs;
+        QWidget window;
+        window.resize(900, 600);
+        new DeskDialogLayer(&window, dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(1400);
+        QWidget* dialog = nullptr;
+        QWidget* title = nullptr;
+        QWidget* button = nullptr;
+        if (sheet) {
+            auto* company = new PmSheet(QStringLiteral("Edit company details"));
+            company->addContent(tall);
+            auto* save = new LineButton(QStringLiteral("Save"));
+            company->footer()->addWidget(save);
+            dialog = company;
+            title = company->closeButton();
+            button = save;
+        } else {
+            auto* form = new ProbeForm;
+            form->formLayout()->addWidget(tall);
+            dialog = form;
+            title = form->titleLabel();
+            button = form->applyButton();
+        }
+        dialogs.open(dialog);
+        QTRY_VERIFY2(window.rect().contains(dialog->geometry()), qPrintable(QString::number(dialog->height())));
+        for (QWidget* shown : {title, button}) {
+            QVERIFY(shown->isVisible());
+            QCOMPARE(shown->visibleRegion().boundingRect().size(), shown->size());
+        }
+        auto* scroll = dialog->findChild<FitScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        QCOMPARE(button->visibleRegion().boundingRect().size(), button->size());
     }
 
     void fieldBoxCentresOneLineAndTopsTaller_data()

@@ -26,10 +26,16 @@ struct BlockStyle {
     Qt::Alignment align;
 };
 
-// A line's leading block markers are escaped so only inline syntax is read ("1. item" stays a line of text).
+// A line's leading block markers are escaped so only inline syntax is read ("1. item" stays a line of text). Signs
+// that also mark emphasis or code are escaped only where they would start a block (a bullet, a rule, a fence):
+// "**Present:**" at the start of a line stays bold.
 QString inlineOnly(const QString& line)
 {
-    static const QRegularExpression marker(QStringLiteral("^(\\d+)([.)])|^([#>+\\-*=_`~|])"));
+    static const QRegularExpression marker(QStringLiteral("^(\\d+)([.)])"        // an ordered item
+                                                          "|^[#>+\\-=|]"         // no inline meaning: always escaped
+                                                          "|^\\*(?=\\s|$)"       // a bullet
+                                                          "|^([*_])(?=(?:\\s*\\3){2,}\\s*$)" // a rule
+                                                          "|^(?=```|~~~)"));      // a fence
     const auto match = marker.match(line);
     if (!match.hasMatch())
         return line;

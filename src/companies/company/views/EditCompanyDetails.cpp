@@ -42,6 +42,7 @@ const QList<QPair<QString, QString>>& statementOptions()
     return options;
 }
 
+// The label of a yes/no question of the rule book that the rule book does not label itself.
 QString questionLabel(const QString& key)
 {
     if (key == QLatin1String("is_small"))
@@ -50,7 +51,12 @@ QString questionLabel(const QString& key)
         return QStringLiteral("Only one shareholder");
     if (key == QLatin1String("moi_agm"))
         return QStringLiteral("Constitution requires an AGM");
-    return QString(key).replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (const QString label = company::factLabel(key); !label.isEmpty())
+        return label;
+    QString words = QString(key).replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!words.isEmpty())
+        words[0] = words.at(0).toUpper();
+    return words;
 }
 
 QString numberLabel(const QString& key)
@@ -219,7 +225,9 @@ void EditCompanyDetails::build()
                                   fieldText(QStringLiteral("financial_year_end")).hint));
     if (book) {
         for (const QString& key : book->facts) {
-            if (m_inputs.contains(key) || key == QLatin1String("country") || key == QLatin1String("company_type"))
+            // A Yes/No answers only a flag: the rule book also lists facts the register gives or the sheet asks
+            // elsewhere ("registry_status", "share_capital"), which a Yes/No would only garble.
+            if (m_inputs.contains(key) || !company::flagKeys().contains(key))
                 continue;
             const auto text = fieldText(key);
             column->addWidget(new PmField(text.label.value_or(questionLabel(key)), yesNo(key), text.hint));

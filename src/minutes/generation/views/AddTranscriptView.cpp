@@ -3,6 +3,7 @@
 #include "minutes/generation/AddTranscriptPicker.h"
 #include "minutes/generation/views/GetMinutesKit.h"
 #include "platform/Detached.h"
+#include "ui/DSDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DSSwitch.h"
 #include "ui/Fonts.h"
@@ -72,7 +73,7 @@ AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const Meetin
     , m_search(new QLineEdit)
     , m_state(kitWrapped(QString(), Fonts::figtree(14), Palette::muted))
     , m_spinnerRow(new QWidget)
-    , m_scroll(new QScrollArea)
+    , m_scroll(new FitScrollArea)
     , m_list(new QWidget)
     , m_listColumn(new QVBoxLayout(m_list))
     , m_count(kitLine(QString(), Fonts::figtree(14), Palette::muted))
@@ -112,11 +113,9 @@ AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const Meetin
 
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(0);
-    m_scroll->setWidget(m_list);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list is as tall as its rows, up to a cap past which it scrolls; it follows the rows as they come and go.
+    m_scroll->setBody(m_list);
+    m_scroll->setMaximumHeight(kListMaxHeight);
     auto* listCard = new RuledCard(12, Palette::line);
     listCard->layout()->setContentsMargins(1, 1, 1, 1);
     listCard->addRow(m_scroll);
@@ -196,8 +195,5 @@ void AddTranscriptView::rebuildRows()
         m_listColumn->addWidget(row);
     }
     m_listColumn->addStretch(1);
-    m_list->adjustSize();
-    const int content = m_list->sizeHint().height();
-    m_scroll->setFixedHeight(std::min(content, kListMaxHeight));
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }

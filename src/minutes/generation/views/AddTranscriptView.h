@@ -6,12 +6,12 @@
 
 class AddTranscriptPicker;
 class Clock;
+class FitScrollArea;
 class KitText;
 class LineButton;
 class MeetingMinutes;
 class NativeHistoryService;
 class QLineEdit;
-class QScrollArea;
 class QVBoxLayout;
 class PlainPress;
 
@@ -43,7 +43,7 @@ private:
     QLineEdit* m_search;
     KitText* m_state;
     QWidget* m_spinnerRow;
-    QScrollArea* m_scroll;
+    FitScrollArea* m_scroll;
     QWidget* m_list;
     QVBoxLayout* m_listColumn;
     KitText* m_count;

@@ -104,6 +104,25 @@ private:
     QLineEdit* m_field;
 };
 
+// The row of the brief's chips: no chip is wider than the row, so a long line is cut short with an ellipsis and its
+// remove button stays in view.
+class ChipRow : public QWidget {
+public:
+    void cap(QWidget* chip) const
+    {
+        if (width() > 0)
+            chip->setMaximumWidth(width());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (InstructionChip* chip : findChildren<InstructionChip*>(Qt::FindDirectChildrenOnly))
+            chip->setMaximumWidth(width());
+    }
+};
+
 void retireLayoutItems(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -237,6 +256,14 @@ void GetMinutesDialog::frameFor(GetMinutesForm::Shown shown)
     }
     auto* frame = new DSDialog(title, options);
     frame->setContent(content);
+    if (m_write) {
+        // Write stays in view below the form when the form scrolls.
+        auto* foot = new QWidget;
+        auto* footColumn = new QVBoxLayout(foot);
+        footColumn->setContentsMargins(0, 18 + 3, 0, 0);
+        footColumn->addWidget(m_write);
+        frame->setFoot(foot);
+    }
     if (m_frame) {
         m_outer->removeWidget(m_frame);
         m_frame->hide();
@@ -313,7 +340,7 @@ QWidget* GetMinutesDialog::buildMain()
     briefColumn->setSpacing(10);
     briefColumn->addWidget(new SectionHead(QStringLiteral("Brief the AI"),
                                            QStringLiteral("Names, spellings, what to leave out. It follows these while writing.")));
-    m_briefChips = new QWidget;
+    m_briefChips = new ChipRow;
     new FlowLayout(m_briefChips, 8);
     briefColumn->addWidget(m_briefChips);
     m_briefField = new QLineEdit;
@@ -387,8 +414,6 @@ QWidget* GetMinutesDialog::buildMain()
     m_write = new PillButton(m_form->writeTitle(), ink);
     m_write->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_write, &PlainPress::clicked, this, &GetMinutesDialog::write);
-    column->addSpacing(3);
-    column->addWidget(m_write);
 
     QTimer::singleShot(kFocusDelayMs, m_briefField, [field = m_briefField] { field->setFocus(Qt::OtherFocusReason); });
     return body;
@@ -553,6 +578,7 @@ void GetMinutesDialog::refreshBrief()
     retireLayoutItems(m_briefChips->layout());
     for (const QString& line : m_form->brief()) {
         auto* chip = new InstructionChip(line);
+        static_cast<ChipRow*>(m_briefChips)->cap(chip);
         connect(chip, &InstructionChip::removeClicked, this, [this, line] { m_form->removeInstruction(line); });
         m_briefChips->layout()->addWidget(chip);
     }

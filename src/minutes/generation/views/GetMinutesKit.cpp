@@ -142,9 +142,10 @@ InstructionChip::InstructionChip(const QString& line, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 4, 6, 4);
     row->setSpacing(4);
-    row->addWidget(m_text);
+    row->addWidget(m_text, 1);
     row->addWidget(m_remove);
     setFixedHeight(32);
+    setToolTip(line); // the whole line, where the chip cuts it short
     connect(m_remove, &PlainPress::clicked, this, &InstructionChip::removeClicked);
 }
 

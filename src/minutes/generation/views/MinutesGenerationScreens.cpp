@@ -96,22 +96,19 @@ QWidget* getMinutes(bool combined)
 
 QWidget* addTranscript()
 {
+    // As the app does it: the dialog goes to the picker, which shows while the saved meetings are still on their way.
     MinutesWorld& w = minutesWorld();
     MeetingMinutes* minutes = w.meeting();
-    auto* view = new AddTranscriptView(w.services->history(), *minutes, w.clock);
-    minutes->setParent(view);
+    auto* dialog = new GetMinutesDialog(w.context(*minutes));
+    minutes->setParent(dialog);
+    dialog->form().setAdding(true);
+    AddTranscriptView* view = dialog->addView();
     Screens::settle([&] { return view->rows().size() > 0; }, "the transcript rows");
     if (view->rows().size() > 2) {
         view->rows().at(0)->click();
         view->rows().at(2)->click();
     }
-    DSDialogOptions options;
-    options.width = 600;
-    options.top = 24;
-    options.onBack = [] {};
-    auto* frame = new DSDialog(QStringLiteral("Add a transcript"), options);
-    frame->setContent(view);
-    return Screens::onBackdrop(frame, Palette::fill, 24);
+    return Screens::onBackdrop(dialog, Palette::fill, 24);
 }
 
 QWidget* writing()
