@@ -8,6 +8,7 @@
 #include "auth/AuthService.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/DeskCompanyPage.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
@@ -72,3 +73,14 @@ BOARDLYN_SCREEN("company-doc-sheet", [] {
     return new CompanyDocSheet(std::move(document), w.services->pelmar(), w.services->filePanels(),
                                w.services->clipboard());
 })
+// The details editor as the app shows it, over the page in a window of the usual size: taller than the window, its
+// fields scroll between the title and the buttons.
+BOARDLYN_SCREEN("company-edit-details", [] {
+    CompanyWorld& w = companyWorld();
+    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"));
+    new DeskDialogLayer(page, w.dialogs);
+    waitForRecord(page);
+    if (page->overview())
+        page->overview()->openDetailsEditor();
+    return page;
+}, QSize(1380, 860))
