@@ -3,6 +3,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -145,7 +146,7 @@ InstructionChip::InstructionChip(const QString& line, QWidget* parent)
     row->addWidget(m_text, 1);
     row->addWidget(m_remove);
     setFixedHeight(32);
-    setToolTip(line); // the whole line, where the chip cuts it short
+    setToolTip(plainToolTip(line)); // the whole line, where the chip cuts it short
     connect(m_remove, &PlainPress::clicked, this, &InstructionChip::removeClicked);
 }
 
