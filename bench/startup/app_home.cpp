@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     });
     app.installEventFilter(&frame);
     AppServices services(std::move(options));
-    BoardlynApp boardlyn(services);
+    BoardlynApp boardlyn(services, false);
     return QApplication::exec();
 }
 

@@ -1,3 +1,4 @@
+#include "BuildFeatures.h"
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "editor/ModuleEditorEngine.h"
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
     options.editorEngine = std::make_unique<ModuleEditorEngine>();
 
     AppServices services(std::move(options));
-    BoardlynApp boardlyn(services);
+    BoardlynApp boardlyn(services, BOARDLYN_COMPANY_BOOK);
     QObject::connect(&instance, &SingleInstance::activationRequested, &boardlyn, &BoardlynApp::showMainWindow);
     return QApplication::exec();
 }

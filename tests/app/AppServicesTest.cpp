@@ -215,7 +215,7 @@ private Q_SLOTS:
         ServicesRig rig;
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        BoardlynApp app(services);
+        BoardlynApp app(services, false);
         app.setQuitAction([] {});
         AppWindow* window = app.mainWindow();
         QVERIFY(window);
@@ -257,7 +257,7 @@ private Q_SLOTS:
             live->setSessionId(QStringLiteral("cap-1"));
             live->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
         }
-        BoardlynApp app(services);
+        BoardlynApp app(services, false);
         int quits = 0;
         app.setQuitAction([&] { ++quits; });
         AppWindow* window = app.mainWindow();

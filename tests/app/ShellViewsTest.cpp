@@ -1,7 +1,6 @@
 #include "FakeFilePanels.h"
 #include "RecordingUrlOpener.h"
 #include "AppRig.h"
-#include "BuildFeatures.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/views/AppCommands.h"
@@ -78,6 +77,7 @@ struct ShownRoot {
 
 // Pages that say which page they are, and count how often the meeting page was built.
 struct PageDoubles {
+    bool companyBook = false;
     int meetingPages = 0;
     QStringList importerCalls;
     MainPages pages()
@@ -92,6 +92,8 @@ struct PageDoubles {
         p.meetings = [] { return labelled(QStringLiteral("meetings")); };
         p.history = [] { return labelled(QStringLiteral("history")); };
         p.profile = [] { return labelled(QStringLiteral("profile")); };
+        if (companyBook)
+            p.companies = [] { return labelled(QStringLiteral("companies")); };
         return p;
     }
 };
@@ -359,13 +361,8 @@ private Q_SLOTS:
         model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, QStringLiteral("minutes")});
         QCOMPARE(doublesPages.meetingPages, 2); // another reference is a fresh page
         model.setSection(Section::companies);
-#if BOARDLYN_COMPANY_BOOK
-        QCOMPARE(model.section(), Section::companies);
-        QCOMPARE(view.pageKind(), QStringLiteral("companies"));
-#else
-        QCOMPARE(model.section(), Section::home);
+        QCOMPARE(model.section(), Section::home); // the company book is off
         QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
-#endif
         QVERIFY(!model.meeting());
 
         // A finished file transcription opens its meeting, clears the job and the uploads and reloads history.
@@ -421,11 +418,42 @@ private Q_SLOTS:
         QVERIFY(!view.isImporterOpen());
     }
 
+    void companiesSectionFollowsTheBookSwitch_data()
+    {
+        QTest::addColumn<bool>("companyBook");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+
+    void companiesSectionFollowsTheBookSwitch()
+    {
+        QFETCH(bool, companyBook);
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        PageDoubles doublesPages;
+        doublesPages.companyBook = companyBook;
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs, doublesPages.pages());
+        model.setSection(Section::companies);
+        QCOMPARE(model.section(), companyBook ? Section::companies : Section::home);
+        QCOMPARE(view.page()->objectName(), companyBook ? QStringLiteral("companies") : QStringLiteral("home"));
+    }
+
+    void sidebarRows_data()
+    {
+        QTest::addColumn<bool>("companyBook");
+        QTest::newRow("book off") << false;
+        QTest::newRow("book on") << true;
+    }
+
     void sidebarRows()
     {
+        QFETCH(bool, companyBook);
         AppRig rig;
         AppModel& model = rig.make();
-        DeskSidebar sidebar(model);
+        DeskSidebar sidebar(model, companyBook);
         sidebar.resize(248, 700);
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
@@ -451,15 +479,15 @@ private Q_SLOTS:
         QTest::mouseClick(sidebar.me(), Qt::LeftButton);
         QCOMPARE(model.section(), Section::profile);
         QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
-#if BOARDLYN_COMPANY_BOOK
-        QTest::mouseClick(sidebar.row(QStringLiteral("Companies")), Qt::LeftButton);
-        QCOMPARE(model.section(), Section::companies);
-        QVERIFY(sidebar.row(QStringLiteral("Companies"))->isActive());
-#else
-        QVERIFY(!sidebar.row(QStringLiteral("Companies")));
-        model.setSection(Section::companies);
-        QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
-#endif
+        if (companyBook) {
+            QTest::mouseClick(sidebar.row(QStringLiteral("Companies")), Qt::LeftButton);
+            QCOMPARE(model.section(), Section::companies);
+            QVERIFY(sidebar.row(QStringLiteral("Companies"))->isActive());
+        } else {
+            QVERIFY(!sidebar.row(QStringLiteral("Companies")));
+            model.setSection(Section::companies);
+            QVERIFY(sidebar.row(QStringLiteral("Profile"))->isActive());
+        }
         rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         rig.auth->setState(AuthState::authenticated(AuthUser{QStringLiteral("ann"), QStringLiteral("ann@x.test"),
                                                              QStringLiteral("  Ann  Lee"), true}));

@@ -731,7 +731,7 @@ private Q_SLOTS:
     void meetingsSectionShowsThePage()
     {
         ViewRig rig;
-        std::unique_ptr<QWidget> main(RootScreens::standard(*rig.services, rig.dialogs).main());
+        std::unique_ptr<QWidget> main(RootScreens::standard(*rig.services, rig.dialogs, false).main());
         auto* shell = qobject_cast<MainView*>(main.get());
         QVERIFY(shell);
         rig.model().setSection(Section::meetings);

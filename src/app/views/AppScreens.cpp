@@ -107,7 +107,7 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
 {
     ScreenWorld& w = appWorld();
     w.model->setSection(section);
-    QWidget* view = RootScreens::standard(*w.services, w.dialogs).main();
+    QWidget* view = RootScreens::standard(*w.services, w.dialogs, true).main();
     view->resize(1380, 860);
     view->show();
     if (meeting)
@@ -146,7 +146,7 @@ BOARDLYN_SCREEN("app-main-narrow", [] { return mainView(appWorld()); }, QSize(11
 BOARDLYN_SCREEN("app-sidebar-meetings", [] {
     ScreenWorld& w = appWorld();
     w.model->setSection(Section::meetings);
-    return new DeskSidebar(*w.model);
+    return new DeskSidebar(*w.model, true);
 }, QSize(248, 640))
 BOARDLYN_SCREEN("app-consent-prompt", [] {
     ScreenWorld& w = appWorld(true, false);

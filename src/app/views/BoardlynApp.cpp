@@ -20,8 +20,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-BoardlynApp::BoardlynApp(AppServices& services)
+BoardlynApp::BoardlynApp(AppServices& services, bool companyBook)
     : m_services(services)
+    , m_companyBook(companyBook)
     , m_recordingMenu(new RecordingMenu(services.capture(), services.model(), this))
     , m_useTray(QSystemTrayIcon::isSystemTrayAvailable())
     , m_quit([] { QCoreApplication::quit(); })
@@ -56,7 +57,7 @@ void BoardlynApp::showMainWindow()
     if (!m_window) {
         auto* dialogs = new DeskDialogs;
         m_window = new AppWindow(m_services.model(), m_services.capture(), *m_recordingMenu,
-                                 RootScreens::standard(m_services, *dialogs), m_services.urlOpener(), *dialogs,
+                                 RootScreens::standard(m_services, *dialogs, m_companyBook), m_services.urlOpener(), *dialogs,
                                  m_useTray);
         dialogs->setParent(m_window);
         m_window->fitToScreen();

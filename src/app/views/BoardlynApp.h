@@ -20,7 +20,8 @@ class MinutesLayoutWindow;
 class BoardlynApp : public QObject {
     Q_OBJECT
 public:
-    explicit BoardlynApp(AppServices& services);
+    // companyBook: the company-book screens, a setting fixed when the program is built.
+    BoardlynApp(AppServices& services, bool companyBook);
     ~BoardlynApp() override;
 
     void showMainWindow();
@@ -44,6 +45,7 @@ private:
     void warnSessionNotRemembered();
 
     AppServices& m_services;
+    bool m_companyBook;
     RecordingMenu* m_recordingMenu;
     RecordingTray* m_tray = nullptr;
     QPointer<AppWindow> m_window;

@@ -1,6 +1,5 @@
 #include "app/views/DeskSidebar.h"
 
-#include "BuildFeatures.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -113,7 +112,7 @@ void SidebarMe::paintContent(QPainter& painter)
     paintFocusRing(painter, frame, pt(kMeRadius));
 }
 
-DeskSidebar::DeskSidebar(AppModel& model, QWidget* teamLabel, QWidget* parent)
+DeskSidebar::DeskSidebar(AppModel& model, bool companyBook, QWidget* teamLabel, QWidget* parent)
     : QWidget(parent), m_model(model), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("DeskSidebar"));
@@ -132,15 +131,16 @@ DeskSidebar::DeskSidebar(AppModel& model, QWidget* teamLabel, QWidget* parent)
         m_rows.append({item, activeFor});
     };
     addRow(QStringLiteral("Home"), DSIconName::home, Section::home, {Section::home, Section::meetings});
-#if BOARDLYN_COMPANY_BOOK
-    // The company switcher: the companies section is a page of its own when the company book is built in.
-    addRow(QStringLiteral("Companies"), DSIconName::building, Section::companies, {Section::companies});
-    addRow(QStringLiteral("History"), DSIconName::history, Section::history, {Section::history});
-    addRow(QStringLiteral("Profile"), DSIconName::profile, Section::profile, {Section::profile});
-#else
-    addRow(QStringLiteral("History"), DSIconName::history, Section::history, {Section::history});
-    addRow(QStringLiteral("Profile"), DSIconName::profile, Section::profile, {Section::profile, Section::companies});
-#endif
+    if (companyBook) {
+        // The company switcher: the companies section is a page of its own when the company book is on.
+        addRow(QStringLiteral("Companies"), DSIconName::building, Section::companies, {Section::companies});
+        addRow(QStringLiteral("History"), DSIconName::history, Section::history, {Section::history});
+        addRow(QStringLiteral("Profile"), DSIconName::profile, Section::profile, {Section::profile});
+    } else {
+        addRow(QStringLiteral("History"), DSIconName::history, Section::history, {Section::history});
+        addRow(QStringLiteral("Profile"), DSIconName::profile, Section::profile,
+               {Section::profile, Section::companies});
+    }
     m_column->addLayout(rows);
     m_column->addStretch(1);
     m_me = new SidebarMe(model, this);

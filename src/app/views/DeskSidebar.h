@@ -45,7 +45,7 @@ private:
 };
 
 // The fixed column down the main window's left edge: the team label, Home, History and Profile, and the user row.
-// With the company book built in, a Companies row opens the companies section.
+// With the company book on, a Companies row opens the companies section.
 class DeskSidebar : public QWidget {
     Q_OBJECT
 public:
@@ -53,8 +53,9 @@ public:
     static constexpr int kTopInset = 48;
     static constexpr int kFullScreenTopInset = 20;
 
-    // teamLabel: the team subsystem's label, placed at the top (may be null).
-    explicit DeskSidebar(AppModel& model, QWidget* teamLabel = nullptr, QWidget* parent = nullptr);
+    // companyBook: whether the companies section is shown. teamLabel: the team subsystem's label, placed at the top
+    // (may be null).
+    DeskSidebar(AppModel& model, bool companyBook, QWidget* teamLabel = nullptr, QWidget* parent = nullptr);
 
     // Closes the meeting page and shows `section` (the section-change rule closes the job page when it changes).
     void select(Section section);

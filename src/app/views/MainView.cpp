@@ -1,6 +1,5 @@
 #include "app/views/MainView.h"
 
-#include "BuildFeatures.h"
 #include "app/DeskAskContext.h"
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
@@ -137,7 +136,7 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebar = new DeskSidebar(model, m_pages.teamLabel ? m_pages.teamLabel() : nullptr, this);
+    m_sidebar = new DeskSidebar(model, bool(m_pages.companies), m_pages.teamLabel ? m_pages.teamLabel() : nullptr, this);
     row->addWidget(m_sidebar);
 
     m_content = new QWidget(this);
@@ -210,13 +209,9 @@ void MainView::guardCompanies()
 {
     const Section previous = m_lastSection;
     m_lastSection = m_model.section();
-#if !BOARDLYN_COMPANY_BOOK
-    // The companies page is not part of this build: a command or page that selects it lands on home.
-    if (m_model.section() == Section::companies && previous != Section::companies)
+    // Without the company book there is no companies page: a command or page that selects it lands on home.
+    if (!m_pages.companies && m_model.section() == Section::companies && previous != Section::companies)
         m_model.setSection(Section::home);
-#else
-    Q_UNUSED(previous)
-#endif
 }
 
 void MainView::updateContent()
@@ -231,11 +226,9 @@ void MainView::updateContent()
         switch (m_model.section()) {
         case Section::home: kind = QStringLiteral("home"); break;
         case Section::meetings: kind = QStringLiteral("meetings"); break;
-#if BOARDLYN_COMPANY_BOOK
-        case Section::companies: kind = QStringLiteral("companies"); break;
-#else
-        case Section::companies: kind = QStringLiteral("home"); break;
-#endif
+        case Section::companies:
+            kind = m_pages.companies ? QStringLiteral("companies") : QStringLiteral("home");
+            break;
         case Section::history: kind = QStringLiteral("history"); break;
         case Section::profile: kind = QStringLiteral("profile"); break;
         }

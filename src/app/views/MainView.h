@@ -34,6 +34,7 @@ struct MainPages {
     // openImporter: what the home page calls to pick recordings.
     std::function<QWidget*(std::function<void()> openImporter)> home;
     std::function<QWidget*()> meetings;
+    // Empty while the company book is off: the companies section then shows home.
     std::function<QWidget*()> companies;
     std::function<QWidget*()> history;
     std::function<QWidget*()> profile;

@@ -1,6 +1,5 @@
 #include "app/views/RootView.h"
 
-#include "BuildFeatures.h"
 
 #include "app/views/ConsentPrompt.h"
 #include "app/AppServices.h"
@@ -18,10 +17,8 @@
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
 #include "capture/views/MeetingsView.h"
-#if BOARDLYN_COMPANY_BOOK
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
-#endif
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
 #include "net/ServiceAddresses.h"
@@ -32,7 +29,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
+RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, bool companyBook)
 {
     RootScreens screens;
     AppServices* s = &services;
@@ -45,7 +42,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
             [model] { model->signOut(); }, s->urlOpener());
     };
     DeskDialogs* presenter = &dialogs;
-    screens.main = [s, presenter] {
+    screens.main = [s, presenter, companyBook] {
         MainPages pages;
         pages.meeting = [s, presenter](const TranscriptRef& ref) { return makeMeetingPage(*s, *presenter, ref); };
         pages.transcribing = [s] {
@@ -59,18 +56,18 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs)
             return new MeetingsView({s->model(), s->capture(), s->meetings(), *presenter, s->clock(), s->urlOpener(),
                                      s->clipboard(), webAppURL()});
         };
-#if BOARDLYN_COMPANY_BOOK
-        pages.companies = [s, presenter] {
-            const CompanyPageFactory companyPage = [s, presenter](const QString& id,
-                                                                  const std::optional<QString>& startTab,
-                                                                  std::function<void()> back) {
-                auto* page = new DeskCompanyPage(*s, *presenter, id, startTab);
-                QObject::connect(page, &DeskCompanyPage::back, page, std::move(back));
-                return page;
+        if (companyBook) {
+            pages.companies = [s, presenter] {
+                const CompanyPageFactory companyPage = [s, presenter](const QString& id,
+                                                                      const std::optional<QString>& startTab,
+                                                                      std::function<void()> back) {
+                    auto* page = new DeskCompanyPage(*s, *presenter, id, startTab);
+                    QObject::connect(page, &DeskCompanyPage::back, page, std::move(back));
+                    return page;
+                };
+                return new DeskCompaniesPage(*s, *presenter, companyPage);
             };
-            return new DeskCompaniesPage(*s, *presenter, companyPage);
-        };
-#endif
+        }
         return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
     return screens;

@@ -12,14 +12,14 @@ class DeskDialogs;
 class UrlOpener;
 
 // The screens the root view routes between. standard() builds the real ones from the composition root, the main view
-// with the window's dialog presenter.
+// with the window's dialog presenter, and the companies section only when the company book is on.
 struct RootScreens {
     std::function<QWidget*()> signIn;
     std::function<QWidget*(const QString& email)> verifyEmail;
     std::function<QWidget*(const SaAddendumStatus& status)> addendumGate;
     std::function<QWidget*()> main;
 
-    static RootScreens standard(AppServices& services, DeskDialogs& dialogs);
+    static RootScreens standard(AppServices& services, DeskDialogs& dialogs, bool companyBook);
 };
 
 // The main window's content: the loading view until the stored session has been read, the sign-in screens while nobody is
