@@ -59,12 +59,15 @@ public:
                 reply = co_await call;
             }
         } catch (const std::exception& error) {
+            // Only the error's own words here: the options belong to the owner, which may be gone by now.
             failed = true;
-            failure = actionFailureText(error, m_options.fallback);
+            failure = actionFailureText(error, QString());
         }
         // The action belongs to the owner: nothing of it may be touched once the owner is gone.
         if (!alive || !m_runs.isCurrent(ticket))
             co_return false;
+        if (failed && failure.isEmpty())
+            failure = m_options.fallback;
         if constexpr (std::is_void_v<Reply>) {
             if (!failed)
                 apply();

@@ -136,13 +136,25 @@ private Q_SLOTS:
         QTRY_COMPARE(model.value, std::optional<int>(8));
     }
 
-    // The model goes away while its call runs: the reply touches nothing of it.
+    void ownerGoneDropsTheReply_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("a reply") << 0;
+        QTest::newRow("a failure with words") << 1;
+        QTest::newRow("a failure without words") << 2;
+    }
+    // The model goes away while its call runs: the reply or failure touches nothing of it (the sanitizer build
+    // sees any read of the gone model).
     void ownerGoneDropsTheReply()
     {
+        QFETCH(int, ending);
         Gate gate;
         int told = 0;
         auto* model = new Model(&told);
-        model->start(replyAt(&gate, 3));
+        if (ending == 0)
+            model->start(replyAt(&gate, 3));
+        else
+            model->start(failureAt(&gate, ending == 1 ? QStringLiteral("The service is busy.") : QString()));
         QCOMPARE(told, 1); // busy
         delete model;
         gate.open();
