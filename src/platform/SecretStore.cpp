@@ -24,13 +24,16 @@ std::unique_ptr<JobT, DeleteLater> makeJob(const QString& service, const QString
 
 } // namespace
 
+// What the store has learnt of the Secret Service. A job in flight holds it weakly: once the store is gone, its
+// answer is passed on and nothing of the store is touched.
 struct KeychainSecretStore::Reach {
+    std::chrono::milliseconds retryAfter;
     bool unreachable = false;
     QDeadlineTimer retry; // while it runs, calls answer Unavailable without asking
 };
 
 KeychainSecretStore::KeychainSecretStore(std::chrono::milliseconds retryAfter)
-    : m_retryAfter(retryAfter), m_reach(std::make_shared<Reach>())
+    : m_reach(std::make_shared<Reach>(Reach{retryAfter}))
 {
 }
 
@@ -55,19 +58,23 @@ QCoro::Task<QKeychain::Error> KeychainSecretStore::run(QKeychain::Job& job)
     co_return job.error();
 }
 
-SecretStore::Status KeychainSecretStore::statusOf(QKeychain::Error error, const QKeychain::Job& job)
+SecretStore::Status KeychainSecretStore::statusOf(const std::weak_ptr<Reach>& store, QKeychain::Error error,
+                                                  const QKeychain::Job& job)
 {
+    const std::shared_ptr<Reach> reach = store.lock();
+    if (!reach)
+        return Status::Unavailable;
     switch (error) {
     case QKeychain::NoError:
-        m_reach->unreachable = false;
+        reach->unreachable = false;
         return Status::Ok;
     case QKeychain::EntryNotFound:
-        m_reach->unreachable = false;
+        reach->unreachable = false;
         return Status::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::OtherError:
-        m_reach->unreachable = true;
-        m_reach->retry = QDeadlineTimer(m_retryAfter);
+        reach->unreachable = true;
+        reach->retry = QDeadlineTimer(reach->retryAfter);
         qCWarning(lcPlatform) << "secret store unreachable:" << error << job.errorString();
         return Status::Unavailable;
     default:
@@ -77,17 +84,17 @@ SecretStore::Status KeychainSecretStore::statusOf(QKeychain::Error error, const 
     }
 }
 
-// The store may be gone when a job reports back (the program is ending): then the answer is only passed on.
+// The store may be gone when a job reports back (the program is ending): then the call answers Unavailable.
 QCoro::Task<SecretStore::Read> KeychainSecretStore::read(QString service, QString account)
 {
     if (answersAtOnce())
         co_return Read{Status::Unavailable, {}};
-    const std::shared_ptr<Reach> alive = m_reach;
+    const std::weak_ptr<Reach> store = m_reach;
     auto job = makeJob<QKeychain::ReadPasswordJob>(service, account);
     QKeychain::Job& running = *job;
     const QKeychain::Error error = co_await run(running);
     Read answer;
-    answer.status = alive.use_count() > 1 ? statusOf(error, *job) : Status::Unavailable;
+    answer.status = statusOf(store, error, *job);
     if (answer.status == Status::Ok)
         answer.secret = job->textData();
     co_return answer;
@@ -97,22 +104,22 @@ QCoro::Task<SecretStore::Status> KeychainSecretStore::write(QString service, QSt
 {
     if (answersAtOnce())
         co_return Status::Unavailable;
-    const std::shared_ptr<Reach> alive = m_reach;
+    const std::weak_ptr<Reach> store = m_reach;
     auto job = makeJob<QKeychain::WritePasswordJob>(service, account);
     job->setTextData(secret);
     QKeychain::Job& running = *job;
     const QKeychain::Error error = co_await run(running);
-    co_return alive.use_count() > 1 ? statusOf(error, *job) : Status::Unavailable;
+    co_return statusOf(store, error, *job);
 }
 
 QCoro::Task<SecretStore::Status> KeychainSecretStore::remove(QString service, QString account)
 {
     if (answersAtOnce())
         co_return Status::Unavailable;
-    const std::shared_ptr<Reach> alive = m_reach;
+    const std::weak_ptr<Reach> store = m_reach;
     auto job = makeJob<QKeychain::DeletePasswordJob>(service, account);
     QKeychain::Job& running = *job;
     const QKeychain::Error error = co_await run(running);
-    const Status status = alive.use_count() > 1 ? statusOf(error, *job) : Status::Unavailable;
+    const Status status = statusOf(store, error, *job);
     co_return status == Status::NotFound ? Status::Ok : status;
 }

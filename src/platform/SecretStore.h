@@ -52,9 +52,9 @@ protected:
 
 private:
     struct Reach;
-    Status statusOf(QKeychain::Error error, const QKeychain::Job& job);
+    // Unavailable once the store is gone. Static: the job may report back after the store was destroyed.
+    static Status statusOf(const std::weak_ptr<Reach>& store, QKeychain::Error error, const QKeychain::Job& job);
     bool answersAtOnce() const;
 
-    std::chrono::milliseconds m_retryAfter;
     std::shared_ptr<Reach> m_reach;
 };

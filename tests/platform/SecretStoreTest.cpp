@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "platform/SecretStore.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTest>
@@ -32,6 +33,31 @@ protected:
         const QKeychain::Error error = co_await KeychainSecretStore::run(job);
         co_return error;
     }
+};
+
+class KeychainGate : public QObject {
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+// A Secret Service whose jobs all report success when the gate opens.
+class GatedKeychain final : public KeychainSecretStore {
+public:
+    explicit GatedKeychain(KeychainGate& gate) : m_gate(gate) {}
+
+protected:
+    QCoro::Task<QKeychain::Error> run(QKeychain::Job&) override
+    {
+        KeychainGate* gate = &m_gate;
+        co_await qCoro(gate, &KeychainGate::opened);
+        co_return QKeychain::NoError;
+    }
+
+private:
+    KeychainGate& m_gate;
 };
 } // namespace
 
@@ -119,6 +145,25 @@ private Q_SLOTS:
         QCOMPARE(await(eager.read(service, QStringLiteral("a"))).secret, QStringLiteral("x"));
         QCOMPARE(await(eager.remove(service, QStringLiteral("a"))), SecretStore::Status::Ok);
         QCOMPARE(eager.jobs, 4);
+    }
+
+    // The store goes while two of its jobs are in flight: both answers are passed on as Unavailable and neither
+    // reads or writes the gone store (the sanitizer build sees any such access).
+    void storeGoneWithTwoJobsInFlight()
+    {
+        KeychainGate gate;
+        auto* store = new GatedKeychain(gate);
+        std::optional<SecretStore::Status> written;
+        std::optional<SecretStore::Read> read;
+        QCoro::connect(store->write(uniqueService(), QStringLiteral("a"), QStringLiteral("x")), this,
+                       [&](SecretStore::Status status) { written = status; });
+        QCoro::connect(store->read(uniqueService(), QStringLiteral("a")), this,
+                       [&](const SecretStore::Read& answer) { read = answer; });
+        delete store;
+        gate.open();
+        QTRY_VERIFY(written && read);
+        QCOMPARE(*written, SecretStore::Status::Unavailable);
+        QCOMPARE(read->status, SecretStore::Status::Unavailable);
     }
 };
 BOARDLYN_TEST(SecretStoreTest)
