@@ -120,6 +120,16 @@ QString cleanFileName(const QString& fileName)
     return out;
 }
 
+QString partFileName(const MultipartFile& file)
+{
+    const QString cleaned = cleanFileName(file.fileName);
+    if (!cleaned.isEmpty())
+        return cleaned;
+    // An empty name reads as "no file chosen" to form parsers.
+    const QString suffix = MimeTypes::preferredSuffix(file.contentType);
+    return suffix.isEmpty() ? QStringLiteral("file") : QStringLiteral("file.") + suffix;
+}
+
 MultipartBody build(const QList<QPair<QString, QString>>& fields, const std::optional<MultipartFile>& file,
                     QByteArray boundary)
 {
@@ -135,8 +145,7 @@ MultipartBody build(const QList<QPair<QString, QString>>& fields, const std::opt
     }
     if (file) {
         out += "--" + body.boundary + crlf;
-        out += "Content-Disposition: form-data; name=\"file\"; filename=\"" + cleanFileName(file->fileName).toUtf8()
-            + "\"" + crlf;
+        out += "Content-Disposition: form-data; name=\"file\"; filename=\"" + partFileName(*file).toUtf8() + "\"" + crlf;
         out += "Content-Type: " + file->contentType.toUtf8() + crlf;
         out += crlf;
         if (file->path.isEmpty()) {

@@ -11,7 +11,8 @@
 
 // A multipart/form-data body: text parts in the given order, then an optional part named "file", then the closing
 // delimiter. Names, values and the content type go as UTF-8 unchanged; the file name loses double quotes,
-// backslashes and control characters (CR and LF among them), so it cannot end or break out of its quoted value.
+// backslashes and control characters (CR and LF among them), so it cannot end or break out of its quoted value;
+// a name with nothing left goes as "file" (see partFileName).
 //
 // A file part either holds its bytes (small parts made in memory) or names a local file, which is then read from
 // disk while the request is sent and never held in memory whole.
@@ -48,8 +49,11 @@ QByteArray newBoundary();
 MultipartBody build(const QList<QPair<QString, QString>>& fields, const std::optional<MultipartFile>& file,
                     QByteArray boundary = newBoundary());
 
-// The file name as it travels in the part header.
+// The file name without the characters that may not travel in the part header.
 QString cleanFileName(const QString& fileName);
+// The name the file part is sent under: the cleaned name, or "file" with the suffix of its content type when nothing
+// of the name is left.
+QString partFileName(const MultipartFile& file);
 
 // A file part for bytes in memory: the name's last component and the MIME type its extension gives.
 MultipartFile filePart(QByteArray bytes, const QString& fileName);

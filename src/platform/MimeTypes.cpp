@@ -14,6 +14,13 @@ QString MimeTypes::forFileName(const QString& fileName)
     return type.isDefault() ? fallback : type.name();
 }
 
+QString MimeTypes::preferredSuffix(const QString& mimeType)
+{
+    static const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForName(mimeType);
+    return type.isValid() && !type.isDefault() ? type.preferredSuffix() : QString();
+}
+
 bool MimeTypes::isAudioOrVideo(const QMimeType& type)
 {
     if (!type.isValid())

@@ -9,6 +9,10 @@ namespace MimeTypes {
 // extension is unknown or missing. Only the name is looked at, never the file's contents.
 QString forFileName(const QString& fileName);
 
+// The usual file-name suffix of a MIME type ("pdf" for "application/pdf"), empty for an unknown type and for
+// "application/octet-stream".
+QString preferredSuffix(const QString& mimeType);
+
 // An audio or video type: "audio/…" or "video/…", itself or through a type it inherits from.
 bool isAudioOrVideo(const QMimeType& type);
 

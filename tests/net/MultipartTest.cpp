@@ -79,6 +79,28 @@ private Q_SLOTS:
         }
     }
 
+    void emptyNameGetsAFallback_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QByteArray>("sentAs");
+        QTest::newRow("only quotes") << "\"\"" << "application/pdf" << QByteArray("file.pdf");
+        QTest::newRow("only backslashes and line ends") << "\\\r\n" << "application/octet-stream"
+                                                        << QByteArray("file");
+        QTest::newRow("no name at all") << "" << "text/plain" << QByteArray("file.txt");
+        QTest::newRow("unknown type") << "\t" << "x/unknown" << QByteArray("file");
+        QTest::newRow("something left") << "\"a\"" << "application/pdf" << QByteArray("a");
+    }
+    // A name with nothing left after cleaning never goes out as filename="", which parsers read as no file chosen.
+    void emptyNameGetsAFallback()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, contentType);
+        QFETCH(QByteArray, sentAs);
+        const MultipartBody body = Multipart::build({}, MultipartFile{"x", fileName, contentType}, "pelmar-B");
+        QVERIFY2(body.bytes().contains("; filename=\"" + sentAs + "\"\r\n"), body.bytes().constData());
+    }
+
     void missingFileFailsBeforeSending()
     {
         QTemporaryDir dir;
