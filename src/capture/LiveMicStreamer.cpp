@@ -2,8 +2,8 @@
 
 #include "capture/AudioConverter.h"
 #include "platform/LogCategories.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <QNetworkRequest>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +14,8 @@ namespace {
 // Frames kept while the socket connects: a minute of audio at least, far more than the handshake limit allows.
 // Should it fill all the same, the stream counts as lost rather than drop audio without a word.
 constexpr int kMaxQueuedFrames = 600;
+// How long the microphone may take to start before the capture gives up on it.
+constexpr std::chrono::seconds kMicOpenLimit{10};
 } // namespace
 
 namespace detail {
@@ -120,7 +122,9 @@ QCoro::Task<void> LiveMicStreamer::start()
 {
     m_thread->start();
     QMetaObject::invokeMethod(m_pump, &detail::AudioPump::open, Qt::QueuedConnection);
-    const std::optional<QString> error = co_await qCoro(this, &LiveMicStreamer::pumpOpened);
+    // A streamer deleted meanwhile, or a microphone that never answers, ends the wait as "not started".
+    SignalOrGone<LiveMicStreamer, const QString&> opening(this, &LiveMicStreamer::pumpOpened, kMicOpenLimit);
+    const std::optional<QString> error = co_await opening;
     if (!error)
         throw LiveCaptureError::micUnavailable();
     if (!error->isEmpty())

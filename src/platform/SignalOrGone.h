@@ -6,15 +6,35 @@
 #include <chrono>
 #include <coroutine>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
-// Awaits a signal without arguments of an object, or the object's destruction, whichever comes first, and resumes
-// in the emission itself. QCoro's signal awaiter resumes through a queued call to the sender, which is dropped when
-// the sender is deleted before the call is delivered (a `deleteLater()` right after the emission can win that race),
-// leaving the waiting frame suspended for good. With a limit, the wait also ends when it runs out.
-template <typename T>
+namespace detail {
+// What a wait on a signal gives back: for a signal without arguments whether it came, for one with an argument its
+// value (none when the wait ended otherwise).
+template <typename... Args>
+struct SignalValue {
+    using type = bool;
+};
+template <typename Arg>
+struct SignalValue<Arg> {
+    using type = std::optional<std::decay_t<Arg>>;
+};
+} // namespace detail
+
+// Awaits a signal of an object (without arguments or with one), or the object's destruction, whichever comes first,
+// and resumes in the emission itself. QCoro's signal awaiter resumes through a queued call to the sender, which is
+// dropped when the sender is deleted before the call is delivered (a `deleteLater()` right after the emission can win
+// that race), and it never ends at all for a sender deleted before it emits, leaving the waiting frame suspended for
+// good. With a limit, the wait also ends when it runs out. The result says whether the signal came (with its value).
+template <typename T, typename... Args>
 class SignalOrGone {
+    static_assert(sizeof...(Args) <= 1, "a signal with one argument at most");
+
 public:
-    using Signal = void (T::*)();
+    using Signal = void (T::*)(Args...);
+    using Value = typename detail::SignalValue<Args...>::type;
+
     SignalOrGone(T* object, Signal signal, std::chrono::milliseconds limit = std::chrono::milliseconds::zero())
         : m_object(object), m_signal(signal), m_limit(limit)
     {
@@ -40,7 +60,13 @@ public:
                 m_timer->stop();
             waiting.resume();
         };
-        m_fired = QObject::connect(m_object.data(), m_signal, m_object.data(), resume);
+        m_fired = QObject::connect(m_object.data(), m_signal, m_object.data(), [this, resume](Args... args) {
+            if constexpr (sizeof...(Args) == 0)
+                m_value = true;
+            else
+                m_value.emplace(args...);
+            resume();
+        });
         m_gone = QObject::connect(m_object.data(), &QObject::destroyed, resume);
         if (m_limit > std::chrono::milliseconds::zero()) {
             m_timer = std::make_unique<QTimer>();
@@ -49,7 +75,7 @@ public:
             m_timer->start(m_limit);
         }
     }
-    void await_resume() const noexcept {}
+    Value await_resume() noexcept { return std::move(m_value); }
 
 private:
     QPointer<T> m_object;
@@ -58,4 +84,5 @@ private:
     std::unique_ptr<QTimer> m_timer;
     QMetaObject::Connection m_fired;
     QMetaObject::Connection m_gone;
+    Value m_value{};
 };

@@ -235,7 +235,8 @@ private Q_SLOTS:
         rig.minutes.reset();
         rig.auth = std::make_unique<AuthService>(storage, &rig.network, rig.server.baseUrl());
         rig.minutes = std::make_unique<MinutesAPI>(rig.network, rig.server.baseUrl(), storage, *rig.auth);
-        rig.history = std::make_unique<NativeHistoryService>(rig.network, rig.server.baseUrl(), storage, rig.events);
+        rig.history = std::make_unique<NativeHistoryService>(rig.network, rig.server.baseUrl(), storage, *rig.auth,
+                                                             rig.events);
         AppModel& model = rig.make();
         ShownRoot shown(model);
         QVERIFY(shown.show());
@@ -765,6 +766,46 @@ private Q_SLOTS:
         QCOMPARE(chosen, QStringList{file.fileName()});
         QCOMPARE(panels.startFolder(), QDir(folder.path()).absolutePath());
         QCOMPARE(prefs.string(WidgetFilePanels::kLastFolderKey), panels.startFolder());
+    }
+
+    void filePanelDeletedUnansweredEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("open panel") << false;
+        QTest::newRow("save panel") << true;
+    }
+    // The panel is deleted without an answer (the window it belongs to went): the wait ends with nothing chosen
+    // instead of keeping its caller waiting for good.
+    void filePanelDeletedUnansweredEndsTheWait()
+    {
+        QFETCH(bool, saving);
+        MemoryPreferences prefs;
+        WidgetFilePanels panels(prefs);
+        std::optional<QStringList> chosen;
+        const auto choose = [&]() -> QCoro::Task<void> {
+            if (saving) {
+                QCoro::Task<std::optional<QString>> asking =
+                    panels.chooseSavePath(QStringLiteral("Export"), QStringLiteral("Board.pdf"), {});
+                const std::optional<QString> path = co_await asking;
+                chosen = path ? QStringList{*path} : QStringList();
+            } else {
+                QCoro::Task<QStringList> asking = panels.chooseOpenPaths(QStringLiteral("Transcribe"), {}, false);
+                chosen = co_await asking;
+            }
+        };
+        QCoro::Task<void> waiting = choose();
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    return found;
+            return static_cast<QFileDialog*>(nullptr);
+        }()));
+        QVERIFY(!chosen);
+        delete dialog;
+        QTRY_VERIFY(chosen);
+        QVERIFY(chosen->isEmpty());
+        QVERIFY(!prefs.contains(WidgetFilePanels::kLastFolderKey));
     }
 };
 

@@ -248,6 +248,34 @@ private Q_SLOTS:
         QVERIFY(!rig.mic.isRunning());
         QTRY_COMPARE(rig.server.webSockets().first()->state(), QAbstractSocket::UnconnectedState);
     }
+
+    // The streamer goes while its microphone is still starting: the start ends as not started, never waits for good.
+    void destroyedWhileStartingEndsTheStart()
+    {
+        CaptureRig rig;
+        auto streamer = std::make_unique<LiveMicStreamer>(
+            LiveAudio::socketAddress(rig.server.baseUrl(), QStringLiteral("s4")), QStringLiteral("tok"), rig.mic.factory());
+        std::optional<QString> failure;
+        QCoro::Task<void> starting = noteStart(streamer.get(), &failure);
+        QVERIFY(!failure);
+        streamer.reset();
+        QTRY_VERIFY(failure);
+        QCOMPARE(*failure, LiveCaptureError::micUnavailable().text());
+        QVERIFY(rig.server.webSockets().isEmpty());
+    }
+
+private:
+    // Runs start() and notes how it ended: empty when it started, else the failure's words.
+    static QCoro::Task<void> noteStart(LiveMicStreamer* streamer, std::optional<QString>* failure)
+    {
+        try {
+            QCoro::Task<void> starting = streamer->start();
+            co_await starting;
+            *failure = QString();
+        } catch (const LiveCaptureError& error) {
+            *failure = error.text();
+        }
+    }
 };
 
 BOARDLYN_TEST(LiveAudioTest)

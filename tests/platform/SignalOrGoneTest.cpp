@@ -13,7 +13,14 @@ class Pinger : public QObject {
     Q_OBJECT
 Q_SIGNALS:
     void ping();
+    void said(const QString& words);
 };
+
+QCoro::Task<void> listenTo(Pinger* pinger, std::chrono::milliseconds limit, std::optional<std::optional<QString>>& heard)
+{
+    SignalOrGone<Pinger, const QString&> listening(pinger, &Pinger::said, limit);
+    heard = co_await listening;
+}
 
 QCoro::Task<void> waitOn(Pinger* pinger, std::chrono::milliseconds limit, int& resumed)
 {
@@ -74,6 +81,32 @@ private Q_SLOTS:
             Q_EMIT pinger->ping();
         passTime(limit * 2);
         QCOMPARE(resumed, 1);
+    }
+
+    void carriesTheSignalsValue_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<std::optional<QString>>("value");
+        QTest::newRow("signal") << QStringLiteral("signal") << 0 << std::optional<QString>(QStringLiteral("hello"));
+        QTest::newRow("object deleted") << QStringLiteral("deleted") << 0 << std::optional<QString>();
+        QTest::newRow("limit") << QStringLiteral("limit") << 30 << std::optional<QString>();
+    }
+    // A signal with an argument hands its value to the waiter; a wait that ended otherwise has none.
+    void carriesTheSignalsValue()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, limitMs);
+        auto pinger = std::make_unique<Pinger>();
+        std::optional<std::optional<QString>> heard;
+        QCoro::Task<void> waiting = listenTo(pinger.get(), std::chrono::milliseconds(limitMs), heard);
+        QVERIFY(!heard);
+        if (ending == QLatin1String("signal"))
+            Q_EMIT pinger->said(QStringLiteral("hello"));
+        else if (ending == QLatin1String("deleted"))
+            pinger.reset();
+        QTRY_VERIFY(heard);
+        QTEST(*heard, "value");
     }
 
     void deletedBeforeWaitingDoesNotWait()

@@ -1,9 +1,9 @@
 #include "platform/views/WidgetFilePanels.h"
 
 #include "platform/Preferences.h"
+#include "platform/SignalOrGone.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,7 +47,9 @@ QCoro::Task<std::optional<QString>> WidgetFilePanels::chooseSavePath(QString tit
     dialog->setDirectory(startFolder());
     dialog->selectFile(suggestedName);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    // The dialog may be deleted unanswered (its window closed): the wait ends then too, with nothing chosen.
+    SignalOrGone<QDialog, int> answered(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await answered;
     std::optional<QString> path;
     if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         path = dialog->selectedFiles().constFirst();
@@ -65,7 +67,8 @@ QCoro::Task<QStringList> WidgetFilePanels::chooseOpenPaths(QString title, QStrin
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setDirectory(startFolder());
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    SignalOrGone<QDialog, int> answered(dialog.data(), &QDialog::finished);
+    const std::optional<int> result = co_await answered;
     QStringList paths;
     if (dialog && result == QDialog::Accepted) {
         paths = dialog->selectedFiles();
