@@ -25,6 +25,7 @@
 #include "net/BookHeaderSource.h"
 #include "net/APIClient.h"
 #include "net/MinutesAPI.h"
+#include "net/OpenReplies.h"
 #include "net/PelmarAPI.h"
 #include "net/ServiceAddresses.h"
 #include "net/TokenStorage.h"
@@ -89,8 +90,8 @@ AppServices::AppServices(AppServicesOptions options)
     m_pelmar = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_openBook, *m_auth);
     m_api = std::make_unique<APIClient>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_auth);
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
-    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_events);
-    m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens);
+    m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_auth, *m_events);
+    m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens);
     m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens);
     m_editorEngine = std::move(options.editorEngine);
@@ -157,10 +158,53 @@ AppServices::AppServices(AppServicesOptions options)
 AppServices::~AppServices()
 {
     QObject::disconnect(m_authFollow);
-    // The model first: it still refers to the capture and transcription services below it.
+    // While every service still exists: the session ends, then every open reply is aborted, so the tasks waiting on
+    // them resume now into live objects, not later inside the network manager's destructor.
+    m_auth->endSessionAtExit();
+    abortOpenReplies(*m_network);
+    // Then in the reverse order of construction, each before what it uses.
     m_model.reset();
-    m_transcription.reset(); // before the uploads and calls it uses
-
+    m_oneDriveCopies.reset();
+    m_oneDrive.reset();
+    m_transcription.reset();
+    m_workflows.reset();
+    m_uploads.reset();
+    m_meetingAnalyzer.reset();
+    m_transcriptionJobs.reset();
+    m_meetings.reset();
+    m_calendar.reset();
+    m_capture.reset();
+    m_sleepInhibitor.reset();
+    m_micPermission.reset();
+    m_askContext.reset();
+    m_jurisdictions.reset();
+    m_companies.reset();
+    m_minutesStreams.reset();
+    m_layoutImages.reset();
+    m_minutesLayout.reset();
+    m_ownPractice.reset();
+    m_ownBook.reset();
+    m_editorEngine.reset();
+    m_wordAgent.reset();
+    m_minutesDownload.reset();
+    m_export.reset();
+    m_history.reset();
+    m_minutes.reset();
+    m_api.reset();
+    m_pelmar.reset();
+    m_openBook.reset();
+    m_google.reset();
+    m_auth.reset();
+    m_tokens.reset();
+    m_filePanels.reset();
+    m_clipboard.reset();
+    m_urlOpener.reset();
+    m_clock.reset();
+    m_events.reset();
+    m_paths.reset();
+    m_preferences.reset();
+    m_secrets.reset();
+    m_network.reset();
 }
 
 void AppServices::sessionChanged(const AuthState& state)

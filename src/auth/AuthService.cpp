@@ -149,7 +149,9 @@ QCoro::Task<bool> AuthService::renew()
     try {
         const QByteArray body = json::encodeBytes(RefreshBody{*refreshToken});
         const QString path = QStringLiteral("/refresh");
-        const AuthResponse reply = co_await post(path, body);
+        // Every request that met the expired token waits for this one, and the host's few connections may be taken
+        // by more of them still queued: it goes first.
+        const AuthResponse reply = co_await post(path, body, QNetworkRequest::HighPriority);
         if (self && isCurrentSession(session)) {
             saveSession(reply, SaveKind::Renewal);
             renewed = true;
@@ -179,11 +181,12 @@ void AuthService::signOut()
     setState(AuthState::unauthenticated());
 }
 
-QCoro::Task<QByteArray> AuthService::send(QString path, QByteArray body)
+QCoro::Task<QByteArray> AuthService::send(QString path, QByteArray body, QNetworkRequest::Priority priority)
 {
     // "/otp/verify" goes below the base's own path, whatever path the base already has.
     QNetworkRequest request(ServiceAddresses::appendingPathComponent(m_apiBase, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setPriority(priority);
     const QByteArray method("POST");
     auto exchange = httpExchange(*m_network, request, method, std::move(body), kTimeout, lcAuth());
     const HttpOutcome outcome = co_await exchange;
@@ -198,9 +201,9 @@ QCoro::Task<QByteArray> AuthService::send(QString path, QByteArray body)
     throw AuthError(rejected ? AuthError::Kind::Rejected : AuthError::Kind::Message, text);
 }
 
-QCoro::Task<AuthResponse> AuthService::post(QString path, QByteArray body)
+QCoro::Task<AuthResponse> AuthService::post(QString path, QByteArray body, QNetworkRequest::Priority priority)
 {
-    const QByteArray bytes = co_await send(path, std::move(body));
+    const QByteArray bytes = co_await send(path, std::move(body), priority);
     try {
         co_return json::decodeBytes<AuthResponse>(bytes);
     } catch (const json::DecodeError& error) {

@@ -4,6 +4,7 @@
 #include "net/UserError.h"
 
 #include <QCoro/QCoroTask>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -44,6 +45,9 @@ public:
     void saveSession(const AuthResponse& reply, SaveKind kind);
 
     void signOut();
+    // The program is ending: the session ends without signing out (what is stored stays for the next run), so no
+    // renewal, resend or keyring notice of it acts any more.
+    void endSessionAtExit() { beginNewSession(); }
 
     // False when the last session could not be written to the Secret Service: it then lasts for this run only.
     bool sessionRemembered() const;
@@ -61,7 +65,9 @@ public:
 
     // The request helper: POST a JSON body to a path below the API base, with no session token.
     // post() decodes the session reply (throws AuthError or json::DecodeError); postNoReply() never reads the body.
-    QCoro::Task<AuthResponse> post(QString path, QByteArray body);
+    // `priority`: a renewal goes ahead of the requests queued for the service's connections.
+    QCoro::Task<AuthResponse> post(QString path, QByteArray body,
+                                   QNetworkRequest::Priority priority = QNetworkRequest::NormalPriority);
     QCoro::Task<void> postNoReply(QString path, QByteArray body);
 
     static QString unreachableText();
@@ -75,7 +81,8 @@ protected:
     QCoro::Task<bool> renew() override;
 
 private:
-    QCoro::Task<QByteArray> send(QString path, QByteArray body);
+    QCoro::Task<QByteArray> send(QString path, QByteArray body,
+                                 QNetworkRequest::Priority priority = QNetworkRequest::NormalPriority);
     void settle();
     QCoro::Task<SignInOutcome> signIn(QString path, QByteArray body, bool alwaysPending);
     QCoro::Task<CallOutcome> callNoReply(QString path, QByteArray body);

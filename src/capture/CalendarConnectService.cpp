@@ -115,7 +115,7 @@ QCoro::Task<QByteArray> CalendarConnectService::perform(QByteArray method, QUrl 
     request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     request.setRawHeader("Accept", "application/json");
     QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(),
-                                                     kCalendarConnectServiceTimeout, lcCapture());
+                                                     kCalendarConnectServiceTimeout, lcCapture(), m_open.follower());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw CalendarConnectError::transport(outcome.timedOut);

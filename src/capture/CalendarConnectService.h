@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
 
@@ -87,4 +88,5 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenProvider m_tokens;
+    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };

@@ -73,7 +73,8 @@ QCoro::Task<QByteArray> MinutesDownload::download(QString minutes, QString title
     const QByteArray sent = body(minutes, title, transcriptId, format, layout);
     const QByteArray method("POST");
     QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(sent),
-                                                     HttpLimits(std::chrono::seconds(60)), lcMinutes());
+                                                     HttpLimits(std::chrono::seconds(60)), lcMinutes(),
+                                                     m_open.follower());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);

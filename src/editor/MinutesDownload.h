@@ -2,6 +2,7 @@
 #include "meeting/MeetingSeams.h"
 
 #include <QUrl>
+#include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
 class TokenStorage;
@@ -29,6 +30,7 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenStorage& m_tokens;
+    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };
 
 // The address of a service path ("minutes/download") under the API base, joined as path components.

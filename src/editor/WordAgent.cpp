@@ -89,7 +89,7 @@ QCoro::Task<QJsonObject> WordAgent::plain(QNetworkRequest request, QByteArray bo
 {
     const QByteArray method("POST");
     QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(body),
-                                                     HttpLimits(kWordAgentTimeout), lcMinutes());
+                                                     HttpLimits(kWordAgentTimeout), lcMinutes(), m_open.follower());
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw MinutesWordError(outcome.timedOut ? QStringLiteral("The request timed out.")

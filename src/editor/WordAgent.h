@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
 class TokenStorage;
@@ -44,4 +45,5 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenStorage& m_tokens;
+    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };

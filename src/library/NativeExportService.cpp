@@ -2,8 +2,9 @@
 
 #include <QJsonArray>
 
-NativeExportService::NativeExportService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens)
-    : m_request{network, tokens, std::move(apiBase), QStringLiteral("NativeExport")}
+NativeExportService::NativeExportService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens,
+                                         SessionRefresher& refresher)
+    : m_request{network, tokens, refresher, std::move(apiBase), QStringLiteral("NativeExport"), &m_open}
 {
 }
 

@@ -7,7 +7,6 @@
 #include "platform/OnWorker.h"
 
 #include <QJsonArray>
-#include <QPointer>
 
 namespace {
 const QString kInvalidList = QStringLiteral("Invalid history response");
@@ -37,8 +36,9 @@ QJsonValue parsed(const QByteArray& body, const QString& invalid)
 } // namespace
 
 NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens,
-                                           AppEvents& events)
-    : m_request{network, tokens, std::move(apiBase), QStringLiteral("NativeHistory")}, m_events(events)
+                                           SessionRefresher& refresher, AppEvents& events)
+    : m_request{network, tokens, refresher, std::move(apiBase), QStringLiteral("NativeHistory"), &m_open}
+    , m_events(events)
 {
 }
 
@@ -128,12 +128,11 @@ QCoro::Task<void> NativeHistoryService::create(QString title, QString fileName, 
 QCoro::Task<void> NativeHistoryService::save(QByteArray method, QString path, QJsonObject body, QString fallback,
                                              bool fixedText)
 {
-    // The services may have gone by the time the reply is in (a save cut off at shut-down): then nobody listens.
-    const QPointer<AppEvents> events(&m_events);
+    // A save still open when this service goes is aborted then, so it never ends after the event hub.
+    AppEvents& events = m_events;
     QCoro::Task<QByteArray> sending = nativeSend(m_request, method, path, QString(), body, fallback, fixedText);
     co_await sending;
-    if (events)
-        events->post(AppEventName::transcriptHistoryDidChange);
+    events.post(AppEventName::transcriptHistoryDidChange);
 }
 
 NativeHistoryService::Page NativeHistoryService::parseList(const QByteArray& body)

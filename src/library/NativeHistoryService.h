@@ -1,6 +1,7 @@
 #pragma once
 #include "library/NativeRequest.h"
 #include "library/TranscriptRecord.h"
+#include "net/OpenReplies.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -8,10 +9,11 @@
 
 class AppEvents;
 class QNetworkAccessManager;
+class SessionRefresher;
 class TokenStorage;
 
-// The history client: the saved meetings of the signed-in user. It sends its own requests with the bearer token (no
-// session renewal), reads replies leniently, and posts "transcriptHistoryDidChange" once after every successful save
+// The history client: the saved meetings of the signed-in user. It sends with the bearer token (a 401 renews the
+// session once), reads replies leniently, and posts "transcriptHistoryDidChange" once after every successful save
 // (minutes, action items, details, a new meeting); never after a listing, a fetch, the auto-delete switch or a
 // failure. Errors are NativeHistoryError.
 class NativeHistoryService {
@@ -21,7 +23,8 @@ public:
         bool hasMore = false;
     };
 
-    NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, AppEvents& events);
+    NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher,
+                         AppEvents& events);
     virtual ~NativeHistoryService() = default;
 
     // GET history?limit=…&offset=…; entries that do not read as a meeting are dropped.
@@ -54,4 +57,5 @@ private:
 
     NativeRequest m_request;
     AppEvents& m_events;
+    OpenReplies m_open; // last: it goes first, while the rest of the service is still there
 };

@@ -1,6 +1,7 @@
 #include "library/NativeRequest.h"
 
 #include "net/HttpExchange.h"
+#include "net/OpenReplies.h"
 #include "net/TokenStorage.h"
 #include "platform/LogCategories.h"
 
@@ -39,32 +40,33 @@ QString NativeRequest::messageFromBody(const QByteArray& body, const QString& fa
 QCoro::Task<QByteArray> nativeSend(NativeRequest setup, QByteArray method, QString path, QString query,
                                    std::optional<QJsonObject> body, QString fallback, bool fixedText)
 {
-    const std::optional<QString> token = setup.tokens.token();
-    if (!token)
-        fail(setup.domain, 401, QStringLiteral("Not authenticated"));
-
     QUrl base = setup.base;
     if (!base.path().endsWith(QLatin1Char('/')))
         base.setPath(base.path() + QLatin1Char('/'));
-    const QUrl url = resolveServicePath(base, query.isEmpty() ? path : path + QLatin1Char('?') + query);
-    if (!url.isValid())
-        fail(setup.domain, 0, fallback);
-
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    QNetworkRequest request(resolveServicePath(base, query.isEmpty() ? path : path + QLatin1Char('?') + query));
     std::optional<QByteArray> bytes;
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         bytes = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
-    QCoro::Task<HttpOutcome> exchange = httpExchange(setup.network, request, method, HttpBody(bytes),
-                                                     HttpLimits(kNativeRequestTimeout), lcNet());
-    const HttpOutcome outcome = co_await exchange;
-    if (!outcome.reached)
-        fail(setup.domain, 0, outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
-    if (!outcome.ok()) {
-        const QString text = fixedText ? fallback : NativeRequest::messageFromBody(outcome.body, fallback);
-        fail(setup.domain, outcome.status, text);
+    QCoro::Task<SessionOutcome> exchange =
+        sessionExchange({setup.network, setup.tokens, setup.refresher, setup.open}, setup.open, request, method,
+                        HttpBody(bytes), HttpLimits(kNativeRequestTimeout), lcNet());
+    const SessionOutcome outcome = co_await exchange;
+    switch (outcome.end) {
+    case SessionOutcome::End::SignedOut:
+        fail(setup.domain, 401, QStringLiteral("Not authenticated"));
+    case SessionOutcome::End::BadAddress:
+        fail(setup.domain, 0, fallback);
+    case SessionOutcome::End::Exchanged:
+        break;
     }
-    co_return outcome.body;
+    const HttpOutcome& http = outcome.http;
+    if (!http.reached)
+        fail(setup.domain, 0, http.timedOut ? kRequestTimedOut : kServiceUnreachable);
+    if (!http.ok()) {
+        const QString text = fixedText ? fallback : NativeRequest::messageFromBody(http.body, fallback);
+        fail(setup.domain, http.status, text);
+    }
+    co_return http.body;
 }

@@ -8,7 +8,9 @@
 #include <QUrl>
 #include <optional>
 
+class OpenReplies;
 class QNetworkAccessManager;
+class SessionRefresher;
 class TokenStorage;
 
 // A failed call of the history or export service: `domain` names the service ("NativeHistory", "NativeExport"),
@@ -39,15 +41,17 @@ public:
         : NativeServiceError(QStringLiteral("NativeExport"), code, std::move(text)) {}
 };
 
-// The round trip the history and export services share: the bearer token from the token store (none: 401 "Not
-// authenticated", nothing sent), a 60-second time-out, no session renewal. A failed reply's message is its body as
-// text, capped and meant to be shown as plain text; `fallback` when the body is not UTF-8, or always when
-// `fixedText` holds.
+// The round trip the history and export services share, over the clients' one session exchange: the bearer token
+// from the token store (none, or the session ended meanwhile: 401 "Not authenticated", nothing more sent), a 60-second
+// time-out, and a 401 renews the session once and resends. A failed reply's message is its body as text, capped and
+// meant to be shown as plain text; `fallback` when the body is not UTF-8, or always when `fixedText` holds.
 struct NativeRequest {
     QNetworkAccessManager& network;
     TokenStorage& tokens;
+    SessionRefresher& refresher;
     QUrl base;
     QString domain;
+    OpenReplies* open; // the service's open replies: they end when the service goes
 
     // The longest error text shown, in characters; longer bodies are cut and end with "…".
     static constexpr int kMessageLimit = 300;

@@ -33,7 +33,7 @@ APIClient::Request APIClient::request(const QString& path, const QByteArray& met
 
 QCoro::Task<QByteArray> APIClient::send(Request request, bool retry)
 {
-    QCoro::Task<SessionOutcome> exchange = sessionExchange({m_network, m_tokens, m_refresher}, this, request.request,
+    QCoro::Task<SessionOutcome> exchange = sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request.request,
                                                            request.method, request.body, request.timeout, lcNet(), retry);
     const SessionOutcome outcome = co_await exchange;
     switch (outcome.end) {

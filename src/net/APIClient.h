@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <chrono>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class Clock;
 class QNetworkAccessManager;
@@ -61,5 +62,5 @@ private:
     QUrl m_base;
     TokenStorage& m_tokens;
     Clock& m_clock;
-    SessionRefresher& m_refresher;
+    SessionRefresher& m_refresher;    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };

@@ -1,5 +1,6 @@
 #include "net/HttpExchange.h"
 
+#include "net/OpenReplies.h"
 #include "net/ReplyEnd.h"
 #include "net/TokenStorage.h"
 #include "net/SessionRefresher.h"
@@ -214,7 +215,9 @@ QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject*
             co_return SessionOutcome{SessionOutcome::End::BadAddress, {}};
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
-        QCoro::Task<HttpOutcome> exchange = httpExchange(access.network, request, method, body, limits, category);
+        std::function<void(QNetworkReply*)> started = access.open ? access.open->follower() : nullptr;
+        QCoro::Task<HttpOutcome> exchange =
+            httpExchange(access.network, request, method, body, limits, category, std::move(started));
         const HttpOutcome http = co_await exchange;
         if (!alive)
             co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};

@@ -10,6 +10,7 @@
 
 class QLoggingCategory;
 class QNetworkAccessManager;
+class OpenReplies;
 class QObject;
 class SessionRefresher;
 class TokenStorage;
@@ -86,6 +87,7 @@ struct SessionAccess {
     QNetworkAccessManager& network;
     TokenStorage& tokens;
     SessionRefresher& refresher;
+    OpenReplies* open = nullptr; // the client's open replies, which it aborts when it goes
 };
 
 // How a bearer-token round trip ended; each client puts it in its own words.

@@ -63,7 +63,7 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, Htt
         request.setRawHeader("Content-Type", contentType);
 
     QCoro::Task<SessionOutcome> exchange =
-        sessionExchange({m_network, m_tokens, m_refresher}, this, request, method, body, timeout, lcNet());
+        sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request, method, body, timeout, lcNet());
     const SessionOutcome outcome = co_await exchange;
     switch (outcome.end) {
     case SessionOutcome::End::SignedOut:

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QUrl>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
 class SessionRefresher;
@@ -70,7 +71,7 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenStorage& m_tokens;
-    SessionRefresher& m_refresher;
+    SessionRefresher& m_refresher;    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };
 
 template<class R>

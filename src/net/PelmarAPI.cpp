@@ -77,7 +77,7 @@ QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, Http
         request.setRawHeader("Content-Type", contentType);
 
     QCoro::Task<SessionOutcome> exchange =
-        sessionExchange({m_network, m_tokens, m_refresher}, this, request, method, body, timeout, lcNet());
+        sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request, method, body, timeout, lcNet());
     const SessionOutcome outcome = co_await exchange;
     switch (outcome.end) {
     case SessionOutcome::End::SignedOut:

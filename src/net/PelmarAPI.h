@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <exception>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class Clock;
 class BookHeaderSource;
@@ -101,7 +102,7 @@ private:
     TokenStorage& m_tokens;
     Clock& m_clock;
     BookHeaderSource& m_book;
-    SessionRefresher& m_refresher;
+    SessionRefresher& m_refresher;    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };
 
 template<class R>

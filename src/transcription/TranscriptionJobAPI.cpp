@@ -262,7 +262,7 @@ QCoro::Task<QByteArray> TranscriptionJobClient::send(QByteArray method, QString 
     HttpBody payload = contentType.isEmpty() ? HttpBody() : HttpBody(body);
     const HttpLimits limits{std::chrono::seconds(timeoutSeconds)};
     // A 401 renews the session once and resends: an upload can outlast a token.
-    QCoro::Task<SessionOutcome> exchange = sessionExchange({m_network, m_tokens, m_refresher}, this, request, method,
+    QCoro::Task<SessionOutcome> exchange = sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request, method,
                                                            std::move(payload), limits, lcTranscriptionUpload());
     const SessionOutcome outcome = co_await exchange;
     if (outcome.end != SessionOutcome::End::Exchanged)

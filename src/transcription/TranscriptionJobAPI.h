@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class QJsonObject;
 class QNetworkAccessManager;
@@ -151,5 +152,5 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenStorage& m_tokens;
-    SessionRefresher& m_refresher;
+    SessionRefresher& m_refresher;    OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };

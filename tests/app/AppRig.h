@@ -58,7 +58,7 @@ struct AppRig {
         server.start();
         auth = std::make_unique<AuthService>(storage, &network, server.baseUrl());
         minutes = std::make_unique<MinutesAPI>(network, server.baseUrl(), storage, *auth);
-        history = std::make_unique<NativeHistoryService>(network, server.baseUrl(), storage, events);
+        history = std::make_unique<NativeHistoryService>(network, server.baseUrl(), storage, *auth, events);
     }
 
     static AuthUser user(const QString& uid, std::optional<QString> name = std::nullopt,

@@ -15,7 +15,12 @@
 #include "app/views/MainView.h"
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
+#include "library/NativeExportService.h"
+#include "library/NativeHistoryService.h"
 #include "net/APIClient.h"
+#include "net/MinutesAPI.h"
+#include "net/PelmarAPI.h"
+#include "platform/Detached.h"
 #include "platform/AppPaths.h"
 #include "routes/Routes.h"
 #include "ui/DSDialog.h"
@@ -24,6 +29,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSignalSpy>
@@ -59,6 +65,34 @@ QString dialogText(QWidget* dialog)
     return texts.join(QLatin1Char('\n'));
 }
 
+// A renewal the stand-in hands out for "ann": token "tok-2".
+Reply renewalOfAnn()
+{
+    return Reply::json(QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-2")},
+                                   {QStringLiteral("refreshToken"), QStringLiteral("ref-2")},
+                                   {QStringLiteral("user"), QJsonObject{{QStringLiteral("uid"), QStringLiteral("ann")},
+                                                                        {QStringLiteral("email"), QStringLiteral("ann@boardlyn.test")},
+                                                                        {QStringLiteral("emailVerified"), true}}}});
+}
+
+// Awaits a call and notes, once it has ended either way, whether `witness` still existed then.
+template<class T>
+QCoro::Task<void> noteEnd(QCoro::Task<T> call, QPointer<QObject> witness, QList<bool>* endings)
+{
+    try {
+        co_await call;
+    } catch (const std::exception&) {
+    }
+    endings->append(!witness.isNull());
+}
+
+// Awaits a call and counts it when it succeeded.
+QCoro::Task<void> countSuccess(QCoro::Task<QByteArray> call, int* succeeded)
+{
+    co_await call;
+    ++*succeeded;
+}
+
 void click(QWidget* dialog, const QString& button)
 {
     auto* pressed = dialog->findChild<PmButton*>(button);
@@ -90,13 +124,7 @@ private Q_SLOTS:
         standin::installAuthRoutes(rig.server);
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        rig.server.script("POST", QStringLiteral("/refresh"),
-                          Reply::json(QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-2")},
-                                                  {QStringLiteral("refreshToken"), QStringLiteral("ref-2")},
-                                                  {QStringLiteral("user"),
-                                                   QJsonObject{{QStringLiteral("uid"), QStringLiteral("ann")},
-                                                               {QStringLiteral("email"), QStringLiteral("ann@boardlyn.test")},
-                                                               {QStringLiteral("emailVerified"), true}}}}));
+        rig.server.script("POST", QStringLiteral("/refresh"), renewalOfAnn());
         rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::detail(401, "expired"));
         rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::json(QJsonObject{}));
         APIClient& general = services.api();
@@ -111,6 +139,130 @@ private Q_SLOTS:
             renewals += request.path() == "/refresh" ? 1 : 0;
         QCOMPARE(renewals, 1);
         QCOMPARE(rig.server.requests().last().header("Authorization"), QByteArray("Bearer tok-2"));
+    }
+
+    void historyAndExportRenewAnExpiredSession_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("open a meeting") << QStringLiteral("open");
+        QTest::newRow("save minutes") << QStringLiteral("save");
+        QTest::newRow("export") << QStringLiteral("export");
+    }
+    // With the access token expired, opening a saved meeting, saving its minutes and exporting it renew the session
+    // once and succeed, as every other call does.
+    void historyAndExportRenewAnExpiredSession()
+    {
+        QFETCH(QString, call);
+        ServicesRig rig;
+        standin::installAuthRoutes(rig.server);
+        standin::installLibraryRoutes(rig.server);
+        standin::setHistory(rig.server, {QJsonObject{{"id", "h1"}, {"title", "Board"}, {"fileName", "board.m4a"},
+                                                     {"createdAt", "2026-01-15T09:30:00Z"}, {"segments", QJsonArray()}}});
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        rig.server.script("POST", QStringLiteral("/refresh"), renewalOfAnn());
+        const QByteArray method = call == QLatin1String("open") ? "GET" : call == QLatin1String("save") ? "PATCH" : "POST";
+        const QString path = call == QLatin1String("export") ? QStringLiteral("/export") : QStringLiteral("/history/h1");
+        rig.server.script(method, path, Reply::detail(401, QStringLiteral("expired")));
+
+        NativeHistoryService& history = services.history();
+        NativeExportService& exporter = services.exporter();
+        const bool done = await([&]() -> QCoro::Task<bool> {
+            if (call == QLatin1String("open")) {
+                QCoro::Task<NativeTranscriptHistoryItem> opening = history.fetch(QStringLiteral("h1"));
+                const NativeTranscriptHistoryItem item = co_await opening;
+                co_return item.title == QStringLiteral("Board");
+            }
+            if (call == QLatin1String("save")) {
+                QCoro::Task<void> saving = history.saveMinutes(QStringLiteral("h1"), QStringLiteral("Minutes"));
+                co_await saving;
+                co_return true;
+            }
+            QCoro::Task<QByteArray> exporting = exporter.exportDocument(
+                NativeTranscriptionResult{QStringLiteral("job-1"), QStringLiteral("board.m4a")}, QStringLiteral("Board"),
+                QStringLiteral("pdf"));
+            const QByteArray document = co_await exporting;
+            co_return !document.isEmpty();
+        }());
+        QVERIFY(done);
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
+        const QList<standin::Request> sent = rig.server.requests(method, path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.first().header("Authorization"), QByteArray("Bearer token-ann"));
+        QCOMPARE(sent.last().header("Authorization"), QByteArray("Bearer tok-2"));
+    }
+
+    // Many calls meet the expired token at once (more than the connections a host gets): the renewal goes out ahead
+    // of the calls still queued with the expired token, not behind all of them.
+    void renewalGoesAheadOfQueuedCalls()
+    {
+        ServicesRig rig;
+        standin::installAuthRoutes(rig.server);
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        rig.server.script("POST", QStringLiteral("/refresh"), renewalOfAnn());
+        rig.server.route("GET", QStringLiteral("/probe"), [](const standin::Request& request) {
+            return request.header("Authorization") == "Bearer tok-2" ? Reply::json(QJsonObject{})
+                                                                     : Reply::detail(401, QStringLiteral("expired"));
+        });
+        constexpr int kCalls = 50;
+        int succeeded = 0;
+        APIClient& general = services.api();
+        for (int i = 0; i < kCalls; ++i)
+            detached(this, countSuccess(general.send(general.request(QStringLiteral("/probe"), "GET")), &succeeded),
+                     "probe");
+        QTRY_COMPARE(succeeded, kCalls);
+
+        int expiredBefore = 0;
+        for (const standin::Request& request : rig.server.requests()) {
+            if (request.path() == "/refresh")
+                break;
+            expiredBefore += request.header("Authorization") == "Bearer token-ann" ? 1 : 0;
+        }
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
+        // Six connections: the renewal waits at most for those already on the wire (and the next few that freed).
+        QVERIFY2(expiredBefore <= 12, qPrintable(QStringLiteral("%1 expired calls went first").arg(expiredBefore)));
+    }
+
+    // The services go with calls of several clients still open: each waiting task resumes while every service still
+    // exists (the application model, the last one made, among them), not later inside the network manager's
+    // destructor after the objects it resumes into are gone.
+    void teardownEndsOpenCallsWhileTheServicesExist()
+    {
+        QList<bool> endings;
+        ServicesRig rig;
+        standin::installLibraryRoutes(rig.server);
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        // A service that has not answered by the time the program ends.
+        const Reply late = Reply::json(QJsonObject{}).after(60'000);
+        rig.server.script("GET", QStringLiteral("/late/general"), late);
+        rig.server.script("GET", QStringLiteral("/late/minutes"), late);
+        rig.server.script("GET", QStringLiteral("/late/pelmar"), late);
+        rig.server.script("GET", QStringLiteral("/history/h9"), late);
+        rig.server.script("POST", QStringLiteral("/export"), late);
+
+        const QPointer<QObject> model(&services.model());
+        APIClient& general = services.api();
+        detached(this, noteEnd(general.send(general.request(QStringLiteral("/late/general"), "GET")), model, &endings),
+                 "general");
+        detached(this, noteEnd(services.minutes().getData(QStringLiteral("late/minutes")), model, &endings), "minutes");
+        detached(this, noteEnd(services.pelmar().getData(QStringLiteral("/late/pelmar")), model, &endings), "pelmar");
+        detached(this, noteEnd(services.history().fetch(QStringLiteral("h9")), model, &endings), "history");
+        detached(this,
+                 noteEnd(services.exporter().exportDocument(NativeTranscriptionResult{QStringLiteral("j"), QStringLiteral("f")},
+                                                            QStringLiteral("t"), QStringLiteral("pdf")),
+                         model, &endings),
+                 "export");
+        const auto allArrived = [&rig] {
+            return rig.server.count("GET", QStringLiteral("/late/*")) == 3 && rig.server.count("GET", QStringLiteral("/history/h9")) == 1
+                && rig.server.count("POST", QStringLiteral("/export")) == 1;
+        };
+        QTRY_VERIFY(allArrived());
+        QVERIFY(endings.isEmpty());
+
+        rig.services.reset();
+        QCOMPARE(endings, QList<bool>(5, true));
     }
 
     // The previous user's book state is gone before the model announces the next user.

@@ -109,7 +109,7 @@ struct Rig : NetFixture {
     FakeEngine engine;
     MinutesDownload download{network, server.baseUrl(), tokens};
     WordAgent agent{network, server.baseUrl(), tokens};
-    NativeHistoryService history{network, server.baseUrl(), tokens, events};
+    NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
     RecordingDrive drive;
     std::unique_ptr<MinutesWord> word;
 

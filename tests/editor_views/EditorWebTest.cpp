@@ -32,7 +32,7 @@ struct Rig : NetFixture {
     WebEditorEngine engine;
     MinutesDownload download{network, server.baseUrl(), tokens};
     WordAgent agent{network, server.baseUrl(), tokens};
-    NativeHistoryService history{network, server.baseUrl(), tokens, events};
+    NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
     std::unique_ptr<MinutesWord> word;
 
     explicit Rig(const QString& pages = testDataDir() + QStringLiteral("/page")) : engine(pages)

@@ -236,8 +236,8 @@ private Q_SLOTS:
         FakeFilePanels panels;
         QTemporaryDir dir;
         QString revealed;
-        NativeHistoryService history(rig.network, rig.server.baseUrl(), rig.tokens, rig.events);
-        NativeExportService documents(rig.network, rig.server.baseUrl(), rig.tokens);
+        NativeHistoryService history(rig.network, rig.server.baseUrl(), rig.tokens, rig.refresher, rig.events);
+        NativeExportService documents(rig.network, rig.server.baseUrl(), rig.tokens, rig.refresher);
         const HistoryPdfExport exporter{history, documents, panels, [&](const QString& path) { revealed = path; }};
         await(rig.list.load());
         QList<bool> busy;

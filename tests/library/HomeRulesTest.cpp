@@ -179,7 +179,7 @@ private Q_SLOTS:
         NetFixture net;
         standin::installLibraryRoutes(net.server);
         standin::setHistory(net.server, QJsonArray{QJsonObject{{"id", "m-1"}, {"title", "Old"}, {"fileName", "a.m4a"}}});
-        NativeHistoryService history(net.network, net.server.baseUrl(), net.tokens, net.events);
+        NativeHistoryService history(net.network, net.server.baseUrl(), net.tokens, net.refresher, net.events);
         const SaveMeetingValues update = SaveMeetingValues::trimmed(QStringLiteral(" New "), QStringLiteral("  "), {});
         await(saveMeeting(history, update, {}, std::nullopt, QStringLiteral("m-1")));
         QCOMPARE(net.server.last().method, QByteArray("PATCH"));

@@ -16,8 +16,8 @@ using standin::Reply;
 
 namespace {
 struct Rig : NetFixture {
-    NativeHistoryService history{network, server.baseUrl(), tokens, events};
-    NativeExportService exporter{network, server.baseUrl(), tokens};
+    NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
+    NativeExportService exporter{network, server.baseUrl(), tokens, refresher};
     QSignalSpy posted{&events, &AppEvents::posted};
 
     Rig()

@@ -18,8 +18,8 @@
 // A meeting model over the stand-in's history and layout routes, with the hand-driven minutes stream, editor,
 // analysis and download.
 struct MeetingRig : NetFixture {
-    NativeHistoryService history{network, server.baseUrl(), tokens, events};
-    NativeExportService exporter{network, server.baseUrl(), tokens};
+    NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
+    NativeExportService exporter{network, server.baseUrl(), tokens, refresher};
     MinutesLayoutStore layouts{*minutes};
     MinutesStreamRouter streams{network, server.baseUrl(), tokens, refresher};
     FakeFilePanels panels;

@@ -321,7 +321,7 @@ private Q_SLOTS:
               saved("a", "AGM part 1", "2026-03-01T09:00:00Z"), saved("b", "agm part 2", "2026-11-18T15:00:00Z")})
             history.append(serviceItem(item));
         standin::setHistory(rig.f.server, history);
-        NativeHistoryService service(rig.f.network, rig.f.server.baseUrl(), rig.f.tokens, rig.f.events);
+        NativeHistoryService service(rig.f.network, rig.f.server.baseUrl(), rig.f.tokens, rig.f.refresher, rig.f.events);
         AddTranscriptPicker picker(service, rig.minutes, rig.clock);
         QCOMPARE(picker.state(), AddTranscriptPicker::State::loading);
         await(picker.load());

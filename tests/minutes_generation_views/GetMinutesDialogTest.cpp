@@ -41,7 +41,7 @@ struct DialogRig {
     MinutesStreamRouter router{f.network, f.server.baseUrl(), f.tokens, f.refresher};
     MinutesLayoutStore store{*f.minutes};
     MeetingMinutes minutes{router, [this] { return f.tokens.token(); }, store};
-    NativeHistoryService history{f.network, f.server.baseUrl(), f.tokens, f.events};
+    NativeHistoryService history{f.network, f.server.baseUrl(), f.tokens, f.refresher, f.events};
     FakeFilePanels panels;
     DeskDialogs dialogs;
     FakeClock clock{QDateTime(QDate(2026, 11, 20), QTime(9, 0), QTimeZone::utc()), QTimeZone::utc()};

@@ -1,6 +1,7 @@
 // The minutes editor's screens: the shipped page with a document open, with its assistant panel, and the failure
 // notice. They show a real web view, so scripts/screens renders them on an X server (its web-view pass).
 #include "FakeFilePanels.h"
+#include "FakeSessionRefresher.h"
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
 #include "editor/MinutesDownload.h"
@@ -40,11 +41,12 @@ struct World {
     MemoryPreferences preferences;
     TokenStorage tokens{secrets, preferences};
     AppEvents events;
+    FakeSessionRefresher refresher; // the screens' token never expires
     QTemporaryDir root;
     FakeFilePanels panels;
     MinutesDownload download{network, Screens::apiBase(), tokens};
     WordAgent agent{network, Screens::apiBase(), tokens};
-    NativeHistoryService history{network, Screens::apiBase(), tokens, events};
+    NativeHistoryService history{network, Screens::apiBase(), tokens, refresher, events};
     WebEditorEngine engine;
 
     World() { tokens.setTokens(QStringLiteral("screens-token")); }
