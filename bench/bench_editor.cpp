@@ -4,6 +4,7 @@
 // Runs a real web view: start it on an X server, e.g. xvfb-run -a build/bench/bench_editor [pages=50] [rounds=3].
 // Exits 1 when a median misses its goal.
 #include "FakeFilePanels.h"
+#include "FakeSessionRefresher.h"
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
 #include "StandIn.h"
@@ -118,11 +119,12 @@ int main(int argc, char* argv[])
     TokenStorage tokens(secrets, preferences);
     tokens.setTokens(QStringLiteral("bench-token"));
     AppEvents events;
+    FakeSessionRefresher refresher;
     QTemporaryDir root;
     FakeFilePanels panels;
     MinutesDownload download(network, server.baseUrl(), tokens);
     WordAgent agent(network, server.baseUrl(), tokens);
-    NativeHistoryService history(network, server.baseUrl(), tokens, events);
+    NativeHistoryService history(network, server.baseUrl(), tokens, refresher, events);
     WebEditorEngine engine;
     if (!engine.hasEditorPage()) {
         std::fprintf(stderr, "bench_editor: this build has no editor page\n");

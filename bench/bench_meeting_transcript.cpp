@@ -53,8 +53,8 @@ int main(int argc, char* argv[])
     FakeSessionRefresher refresher;
     FakeClock clock;
     const QUrl base(QStringLiteral("http://127.0.0.1:9"));
-    NativeHistoryService history(network, base, tokens, events);
-    NativeExportService exporter(network, base, tokens);
+    NativeHistoryService history(network, base, tokens, refresher, events);
+    NativeExportService exporter(network, base, tokens, refresher);
     MinutesAPI minutes(network, base, tokens, refresher);
     MinutesLayoutStore layouts(minutes);
     FakeFilePanels panels;

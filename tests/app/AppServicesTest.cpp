@@ -201,9 +201,11 @@ private Q_SLOTS:
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("ann"));
         rig.server.script("POST", QStringLiteral("/refresh"), renewalOfAnn());
+        // Each answer takes a moment, so the calls queue for the host's connections.
         rig.server.route("GET", QStringLiteral("/probe"), [](const standin::Request& request) {
-            return request.header("Authorization") == "Bearer tok-2" ? Reply::json(QJsonObject{})
-                                                                     : Reply::detail(401, QStringLiteral("expired"));
+            Reply reply = request.header("Authorization") == "Bearer tok-2" ? Reply::json(QJsonObject{})
+                                                                            : Reply::detail(401, QStringLiteral("expired"));
+            return reply.after(20);
         });
         constexpr int kCalls = 50;
         int succeeded = 0;
@@ -217,11 +219,11 @@ private Q_SLOTS:
         for (const standin::Request& request : rig.server.requests()) {
             if (request.path() == "/refresh")
                 break;
-            expiredBefore += request.header("Authorization") == "Bearer token-ann" ? 1 : 0;
+            expiredBefore += request.path() == "/probe" ? 1 : 0;
         }
         QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
-        // Six connections: the renewal waits at most for those already on the wire (and the next few that freed).
-        QVERIFY2(expiredBefore <= 12, qPrintable(QStringLiteral("%1 expired calls went first").arg(expiredBefore)));
+        // Six connections: the renewal waits for the calls already on the wire and a round or two more, not for all.
+        QVERIFY2(expiredBefore <= 18, qPrintable(QStringLiteral("%1 expired calls went first").arg(expiredBefore)));
     }
 
     // The services go with calls of several clients still open: each waiting task resumes while every service still

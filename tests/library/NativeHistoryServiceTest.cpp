@@ -242,7 +242,7 @@ private Q_SLOTS:
         const QByteArray page = "<html><body>" + QByteArray(400, 'x') + "</body></html>";
         QTest::newRow("a gateway page is capped") << 7 << 502 << page
                                                   << QString::fromUtf8(page.left(300)) + QStringLiteral("\u2026");
-        QTest::newRow("401 is not renewed") << 3 << 401 << QByteArray("expired") << "expired";
+        QTest::newRow("401 whose renewal fails") << 3 << 401 << QByteArray("expired") << "expired";
     }
     void errorTexts()
     {
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(error.code(), status);
         QCOMPARE(error.text(), text);
         QCOMPARE(rig.server.requests().size(), 1);
-        QCOMPARE(rig.refresher.calls, 0);
+        QCOMPARE(rig.refresher.calls, status == 401 ? 1 : 0); // a 401 renews once; this renewal fails
     }
 
     void unreadableReplies_data()
