@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 const QString AppModel::kAcceptedVersionKey = QStringLiteral("aiDataSharingAcceptedVersion");
 const QString AppModel::kAcceptedAtKey = QStringLiteral("aiDataSharingAcceptedAt");
@@ -263,6 +264,10 @@ void AppModel::clearSession()
     m_placeWatch.stop();
     setNavigationFlags();
     setChatOpen(false);
+    if (!m_unsaved.isEmpty()) {
+        m_unsaved.clear();
+        Q_EMIT unsavedChanged();
+    }
 }
 
 void AppModel::refreshHistory()
@@ -287,6 +292,9 @@ QCoro::Task<void> AppModel::loadHistory()
         m_history = page.items;
         m_historyError.reset();
         m_historyLoaded = true;
+        // Saved elsewhere (another window, another device): no longer waiting for a save here.
+        for (const NativeTranscriptHistoryItem& item : std::as_const(m_history))
+            forgetUnsaved(item.id);
     } catch (const UserError& error) {
         if (stale())
             co_return;
@@ -509,6 +517,22 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket g
     else if (!copies.isEmpty())
         m_fileWork.start([copies] { removeFiles(copies); });
     Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
+}
+
+void AppModel::keepUnsaved(const NativeTranscriptionResult& result)
+{
+    const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == result.jobID; };
+    if (std::any_of(m_unsaved.cbegin(), m_unsaved.cend(), same))
+        return;
+    m_unsaved.prepend(result);
+    Q_EMIT unsavedChanged();
+}
+
+void AppModel::forgetUnsaved(const QString& jobID)
+{
+    const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == jobID; };
+    if (m_unsaved.removeIf(same) > 0)
+        Q_EMIT unsavedChanged();
 }
 
 void AppModel::clearUploads()

@@ -165,6 +165,12 @@ public:
     // Removes the uploads folder on the worker, unless a transcription or a copy still needs it.
     void clearUploads();
 
+    // Finished file transcriptions not saved yet, newest first: Home lists them until they are saved or dismissed.
+    // Kept per session; one whose job id turns up in the history has been saved and leaves the list.
+    const QList<NativeTranscriptionResult>& unsavedResults() const { return m_unsaved; }
+    void keepUnsaved(const NativeTranscriptionResult& result);
+    void forgetUnsaved(const QString& jobID);
+
 Q_SIGNALS:
     void authStateChanged();
     void historyChanged();
@@ -184,6 +190,7 @@ Q_SIGNALS:
     void recordingsCopied(int count);
     // Recordings were picked but this build cannot transcribe them.
     void transcriptionUnavailable();
+    void unsavedChanged();
 
 private:
     void placeMaybeChanged();
@@ -230,6 +237,7 @@ private:
     std::optional<Place> m_arriving;
     QTimer m_placeWatch;
     bool m_copying = false;
+    QList<NativeTranscriptionResult> m_unsaved;
     // Copies, removals and the clearing of the uploads folder, off the main thread; waited for on destruction.
     QThreadPool m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.

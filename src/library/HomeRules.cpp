@@ -20,7 +20,12 @@ bool isFirstRun(bool historyLoaded, bool historyFailed, bool historyEmpty, const
 
 QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible)
 {
-    return history.mid(0, jobVisible ? 4 : 5);
+    return recentItems(history, jobVisible ? 1 : 0);
+}
+
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, int above)
+{
+    return history.mid(0, std::max(0, 5 - above));
 }
 
 JobStage jobStage(const NativeTranscriptionState& state)

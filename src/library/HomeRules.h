@@ -18,6 +18,8 @@ bool isFirstRun(bool historyLoaded, bool historyFailed, bool historyEmpty, const
 
 // The Recent table's meetings: the first four while the job row shows, else the first five, in list order.
 QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible);
+// The same with `above` rows (the job, unsaved transcripts) taking places of the five first.
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, int above);
 
 // The job row's stage: "Uploading · 42%" with the upload's fraction, "Telling speakers apart" at 0.9, else
 // "Transcribing" at 0.6.

@@ -366,10 +366,13 @@ private Q_SLOTS:
         QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
         QVERIFY(!model.meeting());
 
-        // A finished file transcription opens its meeting, clears the job and the uploads and reloads history.
+        // A finished file transcription on its progress page opens its meeting, clears the job and the uploads and
+        // reloads history.
         model.setSection(Section::history);
         model.setMeeting(TranscriptRef{QStringLiteral("other"), {}, {}, {}});
         model.setJobOpen(true);
+        model.setMeeting(std::nullopt);
+        QCOMPARE(view.pageKind(), QStringLiteral("transcribing"));
         QDir().mkpath(rig.paths.uploads());
         QTRY_VERIFY(model.historyLoaded());
         const int historyLoads = rig.server.count("GET", QStringLiteral("/history"));
@@ -381,6 +384,7 @@ private Q_SLOTS:
         QVERIFY(!model.meeting()->id);
         QCOMPARE(view.page()->objectName(), QStringLiteral("meeting:Board meeting 2024 03"));
         QVERIFY(rig.transcription.calls.contains(QStringLiteral("clearCompleted")));
+        QCOMPARE(model.unsavedResults(), QList<NativeTranscriptionResult>{result});
         QTRY_VERIFY(!QDir(rig.paths.uploads()).exists());
         QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history")), historyLoads + 1);
         // Completed again is no change: nothing opens a second time.

@@ -3,6 +3,7 @@
 #include "app/DeskAskContext.h"
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
+#include "app/views/JobIndicator.h"
 #include "app/TitleFromFileName.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
@@ -171,6 +172,8 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
 
     m_launcher = new AskLauncher(m_pageStack);
     connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
+    m_jobIndicator = new JobIndicator(model, m_pageStack);
+    connect(m_jobIndicator, &JobIndicator::shownChanged, this, &MainView::placeLauncher);
 
     new DeskDialogLayer(this, dialogs);
 
@@ -267,6 +270,7 @@ void MainView::updateContent()
     if (m_page && m_pageStack->isVisible())
         next->show();
     m_launcher->raise();
+    m_jobIndicator->raise();
 }
 
 void MainView::setAskOpen(bool open)
@@ -305,6 +309,12 @@ void MainView::placeLauncher()
     m_launcher->move(m_pageStack->width() - kLauncherTrailing - m_launcher->width(),
                      m_pageStack->height() - kLauncherBottom - m_launcher->height());
     m_launcher->raise();
+    // The job's capsule takes the bottom-left, leaving the launcher its corner.
+    const int beside = m_launcher->isVisibleTo(m_pageStack) ? m_launcher->width() + int(pt(12)) : 0;
+    m_jobIndicator->fitTo(std::max(0, m_pageStack->width() - 2 * kLauncherTrailing - beside));
+    const int launcherMid = m_launcher->y() + m_launcher->height() / 2;
+    m_jobIndicator->move(kLauncherTrailing, launcherMid - m_jobIndicator->height() / 2);
+    m_jobIndicator->raise();
 }
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)
@@ -388,12 +398,19 @@ void MainView::handleTranscriptionState(const TranscriptionSnapshot& snapshot)
         return;
     if (!snapshot.result)
         return;
-    const QString title = titleFromFileName(snapshot.result->filename);
-    m_model.setJobOpen(false);
-    m_model.setMeeting(TranscriptRef{std::nullopt, snapshot.result, title, std::nullopt});
+    // Kept for Home until saved or dismissed, so leaving its page unsaved loses nothing.
+    const NativeTranscriptionResult result = *snapshot.result;
+    m_model.keepUnsaved(result);
     m_model.transcription().clearCompleted();
     m_model.clearUploads();
     m_model.refreshHistory();
+    // Only the progress page turns into the result; anywhere else the user stays where they are and is told.
+    if (m_pageKind == QLatin1String("transcribing")) {
+        m_model.setJobOpen(false);
+        m_model.setMeeting(TranscriptRef{std::nullopt, result, titleFromFileName(result.filename), std::nullopt});
+    } else {
+        m_jobIndicator->announceReady(result);
+    }
 }
 
 void MainView::recordRequested()

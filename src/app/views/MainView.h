@@ -13,6 +13,7 @@ class DeskAskContext;
 class DeskSidebar;
 class DeskDialogs;
 class FilePanels;
+class JobIndicator;
 
 // The floating "Ask Boardlyn" button at the page's bottom-right corner in a narrow window.
 class AskLauncher : public PlainPress {
@@ -67,6 +68,7 @@ public:
     QWidget* page() const { return m_page; }
     DeskSidebar* sidebar() const { return m_sidebar; }
     AskLauncher* launcher() const { return m_launcher; }
+    JobIndicator* jobIndicator() const { return m_jobIndicator; }
     QWidget* dock() const { return m_dockColumn; }
     bool isWide() const { return m_wide; }
     bool askOpen() const { return m_askOpen; }
@@ -103,6 +105,7 @@ private:
     QWidget* m_pageStack;
     QWidget* m_dockColumn;
     AskLauncher* m_launcher;
+    JobIndicator* m_jobIndicator;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_dockPage;
     QString m_pageKind;

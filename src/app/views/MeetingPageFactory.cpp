@@ -113,6 +113,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                     target->setCompany(company);
                     target->setNotes(notes);
                 }
+                app->forgetUnsaved(jobID);
                 app->refreshHistory();
             }));
     };

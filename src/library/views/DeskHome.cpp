@@ -376,6 +376,7 @@ DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Op
     m_column->addStretch(1);
 
     connect(model, &AppModel::historyChanged, this, &DeskHome::rebuild);
+    connect(model, &AppModel::unsavedChanged, this, &DeskHome::rebuild);
     connect(model, &AppModel::authStateChanged, this, &DeskHome::rebuild);
     connect(&model->transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::rebuild);
     rebuild();
@@ -394,6 +395,11 @@ QString DeskHome::headingText() const
 QList<DeskRecentRow*> DeskHome::recentRows() const
 {
     return m_recent ? m_recent->findChildren<DeskRecentRow*>() : QList<DeskRecentRow*>();
+}
+
+QList<DeskUnsavedRow*> DeskHome::unsavedRows() const
+{
+    return m_recent ? m_recent->findChildren<DeskUnsavedRow*>() : QList<DeskUnsavedRow*>();
 }
 
 DeskJobRow* DeskHome::jobRow() const
@@ -420,18 +426,23 @@ void DeskHome::rebuild()
     const AppModel& model = m_services.model();
     const NativeTranscriptionState state = model.transcription().snapshot().state;
     const bool jobVisible = home::jobVisible(state);
-    const bool firstRun = home::isFirstRun(model.historyLoaded(), model.historyError().has_value(),
-                                           model.history().isEmpty(), state);
+    const QList<NativeTranscriptionResult>& unsaved = model.unsavedResults();
+    const bool leading = jobVisible || !unsaved.isEmpty();
+    const bool firstRun = unsaved.isEmpty()
+        && home::isFirstRun(model.historyLoaded(), model.historyError().has_value(), model.history().isEmpty(), state);
     RecentState recent = RecentState::none;
     QStringList ids;
     if (!firstRun) {
-        const QList<NativeTranscriptHistoryItem> items = home::recentItems(model.history(), jobVisible);
-        if (!model.historyLoaded() && !jobVisible)
+        const QList<NativeTranscriptHistoryItem> items =
+            home::recentItems(model.history(), int(jobVisible) + int(unsaved.size()));
+        if (!model.historyLoaded() && !leading)
             recent = RecentState::loading;
-        else if (items.isEmpty() && !jobVisible)
+        else if (items.isEmpty() && !leading)
             recent = RecentState::message;
         else
             recent = RecentState::table;
+        for (const NativeTranscriptionResult& result : unsaved)
+            ids.append(QStringLiteral("unsaved/") + result.jobID);
         for (const NativeTranscriptHistoryItem& item : items)
             ids.append(item.id + QLatin1Char('/') + item.title + QLatin1Char('/') + item.minutes.value_or(QString()));
     }
@@ -588,10 +599,25 @@ QWidget* DeskHome::buildRecent()
         rows->setSpacing(0);
         rows->addWidget(new DeskRecentHeading(table));
         ProductionTranscriptionSession& session = model->transcription();
-        if (home::jobVisible(session.snapshot().state))
+        const bool jobVisible = home::jobVisible(session.snapshot().state);
+        if (jobVisible)
             rows->addWidget(new DeskJobRow(session, *model, table));
+        const QList<NativeTranscriptionResult> unsaved = model->unsavedResults();
+        for (const NativeTranscriptionResult& result : unsaved) {
+            auto* row = new DeskUnsavedRow(result, m_services.clock(), table);
+            const QString title = row->cells().value(0);
+            connect(row, &DeskUnsavedRow::openRequested, table, [model, result, title] {
+                model->setJobOpen(false);
+                model->setMeeting(TranscriptRef{std::nullopt, result, title, std::nullopt});
+            });
+            const QString jobID = result.jobID;
+            // Later: the dismissal rebuilds this table, which must not happen under the press being handled.
+            connect(row, &DeskUnsavedRow::dismissRequested, table,
+                    [model, jobID] { model->forgetUnsaved(jobID); }, Qt::QueuedConnection);
+            rows->addWidget(row);
+        }
         for (const NativeTranscriptHistoryItem& item :
-             home::recentItems(model->history(), home::jobVisible(session.snapshot().state))) {
+             home::recentItems(model->history(), int(jobVisible) + int(unsaved.size()))) {
             auto* row = new DeskRecentRow(item, m_services.clock(), table);
             const QString id = item.id;
             const QString title = item.title;

@@ -8,6 +8,7 @@
 class AppServices;
 class DeskJobRow;
 class DeskRecentRow;
+class DeskUnsavedRow;
 class PlainPress;
 class QVBoxLayout;
 
@@ -31,6 +32,7 @@ public:
     bool isFirstRun() const { return m_firstRun; }
     RecentState recentState() const { return m_recentState; }
     QList<DeskRecentRow*> recentRows() const;
+    QList<DeskUnsavedRow*> unsavedRows() const;
     DeskJobRow* jobRow() const;
     PlainPress* chooseButton() const { return m_choose; }
     PlainPress* recordCard() const { return m_record; }

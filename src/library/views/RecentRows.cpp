@@ -170,6 +170,90 @@ protected:
 };
 } // namespace
 
+namespace {
+// The unsaved row's "Dismiss" link: drops the kept transcript.
+class UnsavedDismiss : public PlainPress {
+public:
+    explicit UnsavedDismiss(QWidget* parent) : PlainPress(parent)
+    {
+        setObjectName(QStringLiteral("UnsavedDismiss"));
+        setAccessibleName(QStringLiteral("Dismiss"));
+        const QFontMetricsF metrics(Fonts::figtree(13, QFont::DemiBold));
+        setFixedSize(int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Dismiss")) + 2)),
+                     int(std::ceil(metrics.height() + pt(8))));
+    }
+
+protected:
+    void paintContent(QPainter& p) override
+    {
+        p.setFont(Fonts::figtree(13, QFont::DemiBold));
+        p.setPen(isHovered() ? Palette::ink : Palette::muted);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Dismiss"));
+        if (showsFocus())
+            paintFocusRing(p, QRectF(rect()), pt(4));
+    }
+};
+const QString kNotSaved = QStringLiteral("Not saved");
+} // namespace
+
+// The unsaved row's pressable face under its dismiss control; the row paints what it shows.
+class UnsavedFace : public PlainPress {
+public:
+    explicit UnsavedFace(QWidget* parent) : PlainPress(parent) { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintContent(QPainter& p) override
+    {
+        if (showsFocus())
+            paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), pt(6));
+    }
+};
+
+DeskUnsavedRow::DeskUnsavedRow(NativeTranscriptionResult result, const Clock& clock, QWidget* parent)
+    : QWidget(parent), m_result(std::move(result)), m_open(new UnsavedFace(this)), m_dismiss(new UnsavedDismiss(this))
+{
+    setObjectName(QStringLiteral("DeskUnsavedRow"));
+    const QString title = titleFromFileName(m_result.filename);
+    m_open->setAccessibleName(title + QStringLiteral(", not saved"));
+    const QString last = m_result.segments.isEmpty() ? QString() : m_result.segments.constLast().timestamp;
+    QString length = book::durationText(m_result.durationText.value_or(QString()), last);
+    if (length.isEmpty())
+        length = kDash;
+    const QString day = m_result.recordedAt ? book::dayLabel(*m_result.recordedAt, clock) : QString();
+    m_cells = {title, day.isEmpty() ? QStringLiteral("Today") : day, length};
+    setFixedHeight(int(rowHeight()));
+    m_dismiss->raise();
+    connect(m_open, &PlainPress::hoveredChanged, this, [this] { update(); });
+    connect(m_open, &PlainPress::clicked, this, &DeskUnsavedRow::openRequested);
+    connect(m_dismiss, &PlainPress::clicked, this, &DeskUnsavedRow::dismissRequested);
+}
+
+QSize DeskUnsavedRow::sizeHint() const
+{
+    return QSize(600, int(rowHeight()));
+}
+
+void DeskUnsavedRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_open->setGeometry(rect());
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
+    m_dismiss->move(int(c.status.right() - m_dismiss->width()), (height() - m_dismiss->height()) / 2);
+}
+
+void DeskUnsavedRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_open->isHovered() ? Palette::canvas : Palette::white);
+    paintTopRule(p, rect());
+    DeskRecentGrid::paintCells(p, QRectF(rect()), m_cells, false);
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
+    const QFont font = Fonts::figtree(12, QFont::DemiBold);
+    const qreal right = c.status.right() - m_dismiss->width() - pt(12);
+    paintChip(p, font, kNotSaved, chipRect(font, kNotSaved, right, height() / 2.0, 10, 4), Palette::orangeSoft,
+              Palette::orange, -1);
+}
+
 DeskJobRow::DeskJobRow(ProductionTranscriptionSession& session, AppModel& model, QWidget* parent)
     : QWidget(parent), m_session(session), m_model(model), m_dismiss(new DismissButton(this))
 {

@@ -57,6 +57,33 @@ private:
     QStringList m_cells;
 };
 
+// A finished file transcription not saved yet, kept until it is saved or dismissed: "Not saved" with a dismiss
+// control in the status column; pressing the row opens its result.
+class DeskUnsavedRow : public QWidget {
+    Q_OBJECT
+public:
+    DeskUnsavedRow(NativeTranscriptionResult result, const Clock& clock, QWidget* parent = nullptr);
+    const NativeTranscriptionResult& result() const { return m_result; }
+    QStringList cells() const { return m_cells; }
+    PlainPress* openButton() const { return m_open; }
+    PlainPress* dismissButton() const { return m_dismiss; }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void openRequested();
+    void dismissRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    NativeTranscriptionResult m_result;
+    QStringList m_cells;
+    PlainPress* m_open;
+    PlainPress* m_dismiss;
+};
+
 // The file transcription that is running or has failed: a progress bar with its stage, or "Failed · dismiss". A
 // press on the row opens the progress page; the dismiss button cancels the job.
 class DeskJobRow : public QWidget {
