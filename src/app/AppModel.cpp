@@ -52,25 +52,34 @@ namespace {
 
 // Copies each picked audio or video file into `folder` under a fresh upper-case UUID prefix; a file of another type
 // or one that cannot be copied is skipped. Runs on a worker thread: it touches nothing but the file system.
-QList<NativeAudioFile> copyRecordings(const QStringList& paths, const QString& folder)
+// The copies made, and the names of the picked files that were left out.
+struct RecordingCopies {
+    QList<NativeAudioFile> copies;
+    QStringList notMedia;
+    QStringList notCopied;
+};
+
+RecordingCopies copyRecordings(const QStringList& paths, const QString& folder)
 {
     QDir().mkpath(folder);
-    QList<NativeAudioFile> copies;
+    RecordingCopies out;
     for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
         if (!MimeTypes::isAudioOrVideoFile(path)) {
             qCInfo(lcApp) << "a picked file is neither audio nor video";
+            out.notMedia.append(name);
             continue;
         }
-        const QString name = QFileInfo(path).fileName();
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         const QString target = QDir(folder).filePath(uuid + QLatin1Char('-') + name);
         if (!QFile::copy(path, target)) {
             qCInfo(lcApp) << "a picked recording could not be copied";
+            out.notCopied.append(name);
             continue;
         }
-        copies.append({target, name});
+        out.copies.append({target, name});
     }
-    return copies;
+    return out;
 }
 
 void removeFiles(const QList<NativeAudioFile>& files)
@@ -503,10 +512,11 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket g
     m_copying = true;
     Q_EMIT copyingChanged(true);
     const QString folder = m_paths.uploads();
-    QFuture<QList<NativeAudioFile>> copying = QtConcurrent::run(&m_fileWork, copyRecordings, paths, folder);
-    const QList<NativeAudioFile> copies = co_await copying;
+    QFuture<RecordingCopies> copying = QtConcurrent::run(&m_fileWork, copyRecordings, paths, folder);
+    const RecordingCopies outcome = co_await copying;
     if (!self)
         co_return;
+    const QList<NativeAudioFile>& copies = outcome.copies;
     m_copying = false;
     Q_EMIT copyingChanged(false);
     // A sign-out or a withdrawn consent while copying: nothing is sent for the earlier choice.
@@ -516,6 +526,8 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket g
         m_transcription->start(copies);
     else if (!copies.isEmpty())
         m_fileWork.start([copies] { removeFiles(copies); });
+    if (m_session.isCurrent(generation) && (!outcome.notMedia.isEmpty() || !outcome.notCopied.isEmpty()))
+        Q_EMIT recordingsLeftOut(outcome.notMedia, outcome.notCopied);
     Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
 }
 

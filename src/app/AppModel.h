@@ -188,6 +188,8 @@ Q_SIGNALS:
     void copyingChanged(bool copying);
     // Copies of picked recordings were made (empty when none could be).
     void recordingsCopied(int count);
+    // Picked files that are not transcribed: not audio or video, or not copied. File names, for the user only.
+    void recordingsLeftOut(const QStringList& notMedia, const QStringList& notCopied);
     // Recordings were picked but this build cannot transcribe them.
     void transcriptionUnavailable();
     void unsavedChanged();

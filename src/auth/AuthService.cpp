@@ -121,6 +121,7 @@ void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
         written = m_storage.setTokens(reply.token, reply.refreshToken);
         m_storage.clear();
         m_storage.setUser(reply.user.toStored());
+        m_ended.reset();
         beginNewSession();
     }
     // The keyring answers later; by then the session may have ended, and its notice with it.
@@ -165,15 +166,29 @@ QCoro::Task<bool> AuthService::renew()
     if (!self)
         co_return false;
     const bool current = isCurrentSession(session);
-    if (rejected && current)
-        signOut();
-    else if (!current)
+    if (rejected && current) {
+        const std::optional<AuthUser>& user = m_state.user();
+        endSession(EndedSession{user ? user->email : std::nullopt, sessionEndedText()});
+    } else if (!current) {
         qCInfo(lcAuth) << "dropped a renewal that outlived its session";
+    }
     co_return renewed;
+}
+
+QString AuthService::sessionEndedText()
+{
+    return QStringLiteral("Your session has ended. Log in again to continue.");
 }
 
 void AuthService::signOut()
 {
+    endSession(std::nullopt);
+}
+
+void AuthService::endSession(std::optional<EndedSession> ended)
+{
+    // Set before the state changes, so the sign-in screen it brings back can say why.
+    m_ended = std::move(ended);
     m_pending.reset();
     beginNewSession();
     m_storage.removeTokens();

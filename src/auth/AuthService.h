@@ -49,6 +49,16 @@ public:
     // renewal, resend or keyring notice of it acts any more.
     void endSessionAtExit() { beginNewSession(); }
 
+    // A session the service no longer accepts, ended here because of it: whose it was and the words the sign-in
+    // screen shows. Cleared by the next sign-in or a sign-out the user asks for.
+    struct EndedSession {
+        std::optional<QString> email;
+        QString text;
+        bool operator==(const EndedSession&) const = default;
+    };
+    const std::optional<EndedSession>& endedSession() const { return m_ended; }
+    static QString sessionEndedText();
+
     // False when the last session could not be written to the Secret Service: it then lasts for this run only.
     bool sessionRemembered() const;
 
@@ -84,6 +94,7 @@ private:
     QCoro::Task<QByteArray> send(QString path, QByteArray body,
                                  QNetworkRequest::Priority priority = QNetworkRequest::NormalPriority);
     void settle();
+    void endSession(std::optional<EndedSession> ended);
     QCoro::Task<SignInOutcome> signIn(QString path, QByteArray body, bool alwaysPending);
     QCoro::Task<CallOutcome> callNoReply(QString path, QByteArray body);
 
@@ -92,4 +103,5 @@ private:
     QUrl m_apiBase;
     AuthState m_state = AuthState::loading();
     std::optional<AuthResponse> m_pending;
+    std::optional<EndedSession> m_ended;
 };

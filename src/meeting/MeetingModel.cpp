@@ -188,7 +188,17 @@ void MeetingModel::toggleDone(int position)
     Q_EMIT changed();
 }
 
-void MeetingModel::clearExportError() { assign(m_exportError, std::optional<QString>()); }
+void MeetingModel::clearExportError()
+{
+    assign(m_exportError, std::optional<QString>());
+    assign(m_exportSaved, std::optional<QString>());
+}
+
+void MeetingModel::revealExport()
+{
+    if (m_exportSaved && m_services.reveal)
+        m_services.reveal(*m_exportSaved);
+}
 
 void MeetingModel::setMinutesSave(MinutesSaveState state) { assign(m_minutesSave, state); }
 
@@ -582,6 +592,7 @@ void MeetingModel::exportDocument(const QString& format)
     if (!m_result)
         return;
     assign(m_exporting, true);
+    clearExportError();
     detached(this, runExport(format, *m_result), "meeting export");
 }
 
@@ -643,5 +654,6 @@ QCoro::Task<void> MeetingModel::runExport(QString format, NativeTranscriptionRes
     }
     if (reveal)
         reveal(*path);
+    assign(m_exportSaved, path);
     assign(m_exporting, false);
 }

@@ -98,6 +98,10 @@ public:
     MeetingTab analysisTab() const { return m_actionTab; }
     bool exporting() const { return m_exporting; }
     const std::optional<QString>& exportError() const { return m_exportError; }
+    // Where the last export was saved, until the user closes the line that says so or exports again.
+    const std::optional<QString>& exportSaved() const { return m_exportSaved; }
+    // Shows the saved export in the file manager.
+    void revealExport();
     bool editing() const { return m_editing; }
     const QSet<int>& done() const { return m_done; }
     // The minutes choices, as the writer holds them.
@@ -186,6 +190,7 @@ private:
     MeetingTab m_actionTab = MeetingTab::actions;
     bool m_exporting = false;
     std::optional<QString> m_exportError;
+    std::optional<QString> m_exportSaved;
     bool m_editing = false;
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;

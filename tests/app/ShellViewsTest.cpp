@@ -23,6 +23,7 @@
 #include "ui/DSDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/PmButton.h"
 
@@ -444,6 +445,35 @@ private Q_SLOTS:
         model.setSection(Section::companies);
         QCOMPARE(model.section(), companyBook ? Section::companies : Section::home);
         QCOMPARE(view.page()->objectName(), companyBook ? QStringLiteral("companies") : QStringLiteral("home"));
+    }
+
+    // Picked files that are not recordings are named where the user picked them; the recordings among them still go.
+    void pickedFilesLeftOutAreSaid()
+    {
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        model.acceptAIDataSharing();
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        DeskDialogs dialogs;
+        MainView view(model, rig.capture, ask, panels, dialogs);
+        QTemporaryDir picked;
+        const QString notes = writeFile(picked, QStringLiteral("notes.txt"), "agenda");
+        const QString audio = writeFile(picked, QStringLiteral("agm.wav"), "riff");
+        panels.openPaths = {notes, audio};
+        model.addTranscribeRequest();
+        QTRY_VERIFY(dialogs.isOpen());
+        auto* dialog = qobject_cast<DSDialog*>(dialogs.content());
+        QVERIFY(dialog);
+        QStringList texts;
+        for (const KitText* text : dialog->findChildren<KitText*>())
+            texts.append(text->text());
+        QVERIFY2(texts.contains(QStringLiteral("\u201Cnotes.txt\u201D isn\u2019t an audio or video file, so it wasn\u2019t "
+                                               "transcribed.")),
+                 qPrintable(texts.join(u'|')));
+        QTRY_COMPARE(rig.transcription.started.size(), 1);
+        QCOMPARE(rig.transcription.started.first().size(), 1);
+        QCOMPARE(rig.transcription.started.first().first().name, QStringLiteral("agm.wav"));
     }
 
     void sidebarRows_data()

@@ -125,6 +125,39 @@ private Q_SLOTS:
         QCOMPARE(logins.size(), 3);
     }
 
+    // A stored session the service no longer knows is ended at start-up; the screen that comes back is the sign-in
+    // form, which says so with the address filled in. A later sign-in clears the words.
+    void endedSessionIsSaid()
+    {
+        AuthRig rig;
+        rig.storeSession(QStringLiteral("ann"), true);
+        rig.make();
+        QTRY_COMPARE(rig.service->state().kind(), AuthState::Kind::Unauthenticated);
+        QVERIFY(rig.service->endedSession());
+        RecordingUrlOpener opener;
+        FakeClock clock;
+        GoogleAuth google({}, opener, &rig.network);
+        AuthView view(*rig.service, google, clock, opener);
+        view.resize(1100, 900);
+        view.show();
+        auto* form = qobject_cast<SignInForm*>(view.current());
+        QVERIFY(form);
+        QCOMPARE(form->errorLine()->message(), std::optional(QStringLiteral("Your session has ended. Log in again to continue.")));
+        QCOMPARE(form->emailField()->text(), QStringLiteral("ann@boardlyn.test"));
+
+        rig.addAccount(QStringLiteral("ann"), QStringLiteral("ann@boardlyn.test"), QStringLiteral("pass"), true);
+        type(form->passwordField(), QStringLiteral("pass"));
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.service->state().kind(), AuthState::Kind::Authenticated);
+        QVERIFY(!rig.service->endedSession());
+
+        // A sign-out the user asks for is no ended session: the landing screen, with nothing to say.
+        rig.service->signOut();
+        QVERIFY(!rig.service->endedSession());
+        AuthView after(*rig.service, google, clock, opener);
+        QVERIFY(qobject_cast<AuthLanding*>(after.current()));
+    }
+
     void signInFocusAndRepeatedFailure()
     {
         Router router;

@@ -422,6 +422,28 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests().isEmpty());
     }
 
+    // With no browser to open, the calendar buttons say so on the card, with the address to open by hand.
+    void calendarWithoutABrowserSaysSo()
+    {
+        ViewRig rig;
+        rig.opener->hasBrowser = false;
+        MeetingsView& view = rig.show();
+        CalendarCard* card = view.calendarCard();
+        QVERIFY(card->outlookButton());
+        QVERIFY(card->browserNotice().isEmpty());
+        card->outlookButton()->click();
+        QTRY_VERIFY(card->browserNotice().startsWith(
+            QStringLiteral("No web browser could be opened for the Outlook sign-in. Open this address in a browser: ")));
+        QVERIFY(card->browserNotice().contains(QStringLiteral("/_outlook/authorize")));
+        QVERIFY(card->findChild<QWidget*>(QStringLiteral("CalendarBrowserNotice"))->isVisibleTo(card));
+
+        // Once a browser opens, the words go.
+        rig.opener->hasBrowser = true;
+        card->outlookButton()->click();
+        QTRY_COMPARE(rig.opener->opened.size(), 2);
+        QVERIFY(card->browserNotice().isEmpty());
+    }
+
     void outlookLinkMustBeSecure()
     {
         ViewRig rig;
@@ -524,12 +546,12 @@ private Q_SLOTS:
         QCOMPARE(card->inPersonTitleField()->text(), QStringLiteral("  Board\t"));
         card->recordButton()->click();
         QTRY_COMPARE(rig.fake->calls, QStringList{QStringLiteral("start:Board")});
-        QCOMPARE(card->inPersonTitleField()->text(), QString());
         QVERIFY(!card->error());
-        // Starting, recording and finishing keep the button off; the panel shows.
+        // Starting, recording and finishing keep the button off; the panel shows. The title goes once it records.
         QVERIFY(!card->recordButton()->isEnabled());
         QVERIFY(view.panel());
         rig.fake->setPhase(LiveCapturePhase::of(Kind::Recording));
+        QCOMPARE(card->inPersonTitleField()->text(), QString());
         QVERIFY(!card->recordButton()->isEnabled());
         rig.fake->reset();
         QVERIFY(card->recordButton()->isEnabled());
@@ -796,6 +818,22 @@ private Q_SLOTS:
         QVERIFY2(!phases.contains(Kind::Recording), "recorded after sign-out");
         QTRY_VERIFY(!rig.mic.isRunning());
         QVERIFY(!view.panel() || view.panel()->statusText() != QStringLiteral("Board"));
+    }
+
+    // A recording that cannot start (no sound server, no microphone) leaves the typed title for the next try.
+    void failedStartKeepsTheTitle()
+    {
+        ViewRig rig(true);
+        rig.mic.startError = QStringLiteral("No sound server is running.");
+        MeetingsView& view = rig.show();
+        NewCaptureCard* card = view.newCaptureCard();
+        card->modeControl()->segment(1)->click();
+        card->inPersonTitleField()->setText(QStringLiteral("Audit committee"));
+        card->recordButton()->click();
+        QTRY_COMPARE(rig.services->capture().phase().kind, Kind::Failed);
+        QTRY_VERIFY(card->recordButton()->isEnabled());
+        QCOMPARE(card->inPersonTitleField()->text(), QStringLiteral("Audit committee"));
+        QCOMPARE(card->onlineTitleField()->text(), QStringLiteral("Audit committee"));
     }
 
     void recordingEndToEnd()

@@ -74,11 +74,11 @@ private Q_SLOTS:
         rig.model->setMeeting(std::nullopt);
         QCOMPARE(rig.view->pageKind(), QStringLiteral("home"));
         QTRY_COMPARE(rig.home()->recentState(), DeskHome::RecentState::table);
-        QTRY_COMPARE(rig.home()->unsavedRows().size(), 1);
+        QTRY_COMPARE(rig.home()->recentRows().size(), 3);
+        QCOMPARE(rig.home()->unsavedRows().size(), 1);
         DeskUnsavedRow* row = rig.home()->unsavedRows().first();
         QCOMPARE(row->cells().first(), QStringLiteral("Board call"));
         QVERIFY(row->dismissButton()->isVisible());
-        QCOMPARE(rig.home()->recentRows().size(), 3);
 
         // Pressing it opens the result again.
         QTest::mouseClick(row->openButton(), Qt::LeftButton, {}, QPoint(40, 10));
@@ -87,6 +87,7 @@ private Q_SLOTS:
 
         // Dismissed: gone from Home.
         rig.model->setMeeting(std::nullopt);
+        QTRY_COMPARE(rig.home()->recentRows().size(), 3);
         QTRY_COMPARE(rig.home()->unsavedRows().size(), 1);
         QTest::mouseClick(rig.home()->unsavedRows().first()->dismissButton(), Qt::LeftButton);
         QTRY_VERIFY(rig.model->unsavedResults().isEmpty());

@@ -12,9 +12,12 @@
 #include "meeting/views/TranscriptTab.h"
 #include "ui/KitText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -114,6 +117,40 @@ private Q_SLOTS:
         auto* ok = rig.page->findChild<QWidget*>(QStringLiteral("ExportAlert"))->findChild<TextLink*>();
         QTest::mouseClick(ok, Qt::LeftButton);
         QCOMPARE(rig.page->exportFailure(), QString());
+    }
+
+    // A Word or PDF download that was saved says where, under the page's header, with the way to its folder.
+    void savedExportSaysWhere_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("word") << "docx";
+        QTest::newRow("pdf") << "pdf";
+    }
+    void savedExportSaysWhere()
+    {
+        QFETCH(QString, format);
+        ViewRig rig;
+        rig.loaded();
+        rig.session->setText(QStringLiteral("The minutes"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Board.") + format);
+        rig.panels.savePath = path;
+        QCOMPARE(rig.page->exportSavedLine(), QString());
+        rig.model().exportDocument(format);
+        QTRY_COMPARE(rig.page->exportSavedLine(),
+                     QStringLiteral("Board.") + format + QStringLiteral(" in ") + QDir::toNativeSeparators(folder.path()));
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(rig.page->exportSavedRow()->isVisibleTo(rig.page.get()));
+        const int revealed = int(rig.revealed.size());
+        QTest::mouseClick(rig.page->findChild<QWidget*>(QStringLiteral("ExportSavedShow")), Qt::LeftButton);
+        QCOMPARE(rig.revealed.size(), revealed + 1);
+        QCOMPARE(rig.revealed.last(), path);
+
+        // A failed export replaces the line with its failure.
+        rig.downloader.failure = QStringLiteral("Couldn\u2019t make the document.");
+        rig.model().exportDocument(format);
+        QTRY_COMPARE(rig.page->exportFailure(), *rig.downloader.failure);
+        QCOMPARE(rig.page->exportSavedLine(), QString());
     }
 
     void viewerSeesNoWriteActions()

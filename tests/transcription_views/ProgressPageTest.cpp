@@ -53,6 +53,31 @@ TranscriptionSnapshot named(const NativeTranscriptionState& state, QStringList f
 class ProgressPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Beside the Ask dock the page is narrow: the steps go under the card instead of past the page's right edge.
+    void stepsGiveWayInANarrowPage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("below");
+        QTest::newRow("beside the dock at 1100") << 492 << true;
+        QTest::newRow("beside the dock at 1380") << 772 << true;
+        QTest::newRow("full width") << 1400 << false;
+    }
+    void stepsGiveWayInANarrowPage()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, below);
+        PageRig rig(named(NativeTranscriptionState::uploading(0.3), {QStringLiteral("agm.m4a")}));
+        rig.page->resize(width, 720);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.page->stepsBelow(), below);
+        QWidget* steps = rig.page->findChild<QWidget*>(QStringLiteral("TranscribingSteps"));
+        QVERIFY(steps);
+        const QRect shown(steps->mapTo(rig.page.get(), QPoint(0, 0)), steps->size());
+        QVERIFY2(shown.right() < width, qPrintable(QStringLiteral("steps end at %1 of %2").arg(shown.right()).arg(width)));
+        QWidget* cancel = rig.button("TranscribingCancel");
+        QVERIFY(cancel->mapTo(rig.page.get(), QPoint(cancel->width(), 0)).x() <= width);
+    }
+
     void showsEachState_data()
     {
         QTest::addColumn<NativeTranscriptionState>("state");

@@ -6,6 +6,30 @@
 
 namespace AppNotices {
 
+namespace {
+QString quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(u'\u201C' + name + u'\u201D');
+    return quoted.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString leftOutText(const QStringList& notMedia, const QStringList& notCopied)
+{
+    QStringList lines;
+    if (notMedia.size() == 1)
+        lines.append(quotedNames(notMedia) + QStringLiteral(" isn\u2019t an audio or video file, so it wasn\u2019t transcribed."));
+    else if (!notMedia.isEmpty())
+        lines.append(quotedNames(notMedia) + QStringLiteral(" aren\u2019t audio or video files, so they weren\u2019t transcribed."));
+    if (notCopied.size() == 1)
+        lines.append(quotedNames(notCopied) + QStringLiteral(" couldn\u2019t be read, so it wasn\u2019t transcribed."));
+    else if (!notCopied.isEmpty())
+        lines.append(quotedNames(notCopied) + QStringLiteral(" couldn\u2019t be read, so they weren\u2019t transcribed."));
+    return lines.join(u' ');
+}
+
 QWidget* notice(const QString& title, const QString& text)
 {
     auto* dialog = new DSDialog(title, DSDialogOptions{.subtitle = text});

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,6 +12,9 @@ inline const QString kTranscriptionUnavailable =
     QStringLiteral("Transcribing recordings isn't available in this version of Boardlyn yet.");
 inline const QString kCaptureUnavailable =
     QStringLiteral("In-person recording isn't available in this version of Boardlyn yet.");
+
+// Why picked files were not transcribed: not audio or video, or not copied.
+QString leftOutText(const QStringList& notMedia, const QStringList& notCopied);
 
 // A title, a sentence and an OK button that closes it.
 QWidget* notice(const QString& title, const QString& text);

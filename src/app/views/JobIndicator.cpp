@@ -11,12 +11,12 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kIndicatorHeight = 44;
-constexpr qreal kIndicatorPadX = 18;   // text inset from the capsule's ends
-constexpr qreal kIndicatorClose = 28;  // the close control's square
-constexpr qreal kIndicatorDot = 8;     // the live dot before a running job's text
+constexpr qreal kJobCapsuleHeight = 44;
+constexpr qreal kJobCapsulePadX = 18;   // text inset from the capsule's ends
+constexpr qreal kJobCapsuleClose = 28;  // the close control's square
+constexpr qreal kJobCapsuleDot = 8;     // the live dot before a running job's text
 
-QFont indicatorFont() { return Fonts::figtree(14, QFont::DemiBold); }
+QFont jobCapsuleFont() { return Fonts::figtree(14, QFont::DemiBold); }
 
 // The capsule's text: drawn white, elided to the width it is given.
 class IndicatorText final : public PlainPress {
@@ -34,14 +34,14 @@ protected:
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
-        qreal left = pt(kIndicatorPadX);
+        qreal left = pt(kJobCapsulePadX);
         if (m_live) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Palette::cobaltSoft);
-            painter.drawEllipse(QRectF(left, (height() - pt(kIndicatorDot)) / 2, pt(kIndicatorDot), pt(kIndicatorDot)));
-            left += pt(kIndicatorDot) + pt(8);
+            painter.drawEllipse(QRectF(left, (height() - pt(kJobCapsuleDot)) / 2, pt(kJobCapsuleDot), pt(kJobCapsuleDot)));
+            left += pt(kJobCapsuleDot) + pt(8);
         }
-        painter.setFont(indicatorFont());
+        painter.setFont(jobCapsuleFont());
         painter.setPen(Palette::white);
         const QRectF box(left, 0, width() - left - pt(6), height());
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
@@ -60,7 +60,7 @@ public:
     explicit IndicatorClose(QWidget* parent) : PlainPress(parent)
     {
         setAccessibleName(QStringLiteral("Close"));
-        setFixedSize(int(pt(kIndicatorClose)), int(pt(kIndicatorClose)));
+        setFixedSize(int(pt(kJobCapsuleClose)), int(pt(kJobCapsuleClose)));
     }
 
 protected:
@@ -84,7 +84,7 @@ JobIndicator::JobIndicator(AppModel& model, QWidget* parent)
     setObjectName(QStringLiteral("JobIndicator"));
     m_open->setObjectName(QStringLiteral("JobIndicatorOpen"));
     m_close->setObjectName(QStringLiteral("JobIndicatorClose"));
-    setFixedHeight(int(pt(kIndicatorHeight)));
+    setFixedHeight(int(pt(kJobCapsuleHeight)));
     connect(m_open, &PlainPress::clicked, this, &JobIndicator::open);
     connect(m_close, &PlainPress::clicked, this, [this] {
         m_ready.reset();
@@ -161,9 +161,9 @@ void JobIndicator::sync()
 void JobIndicator::fitTo(int maxWidth)
 {
     m_maxWidth = maxWidth;
-    const qreal dot = pt(kIndicatorDot) + pt(8);
-    const qreal wanted = QFontMetricsF(indicatorFont()).horizontalAdvance(m_text) + 2 * pt(kIndicatorPadX) + dot
-        + (m_close->isVisibleTo(this) ? pt(kIndicatorClose) : 0);
+    const qreal dot = pt(kJobCapsuleDot) + pt(8);
+    const qreal wanted = QFontMetricsF(jobCapsuleFont()).horizontalAdvance(m_text) + 2 * pt(kJobCapsulePadX) + dot
+        + (m_close->isVisibleTo(this) ? pt(kJobCapsuleClose) : 0);
     setFixedWidth(std::max(int(pt(120)), std::min(maxWidth, int(std::ceil(wanted)))));
 }
 

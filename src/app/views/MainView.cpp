@@ -194,6 +194,10 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
         if (count > 0 && !m_model.meeting())
             m_model.setJobOpen(true);
     });
+    connect(&model, &AppModel::recordingsLeftOut, this, [this](const QStringList& notMedia, const QStringList& notCopied) {
+        m_dialogs.open(AppNotices::notice(QStringLiteral("Transcribe a Recording"),
+                                          AppNotices::leftOutText(notMedia, notCopied)));
+    });
     connect(&capture, &LiveCaptureService::changed, this, &MainView::handleCapturePhase);
     connect(&askContext, &DeskAskContext::editingChanged, this, [this](bool editing) {
         if (editing)

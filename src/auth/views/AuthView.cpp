@@ -17,7 +17,8 @@ AuthView::AuthView(AuthService& auth, GoogleAuth& google, const Clock& clock, Ur
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    setScreen(Screen::landing());
+    // A session the service ended brings the user back to the sign-in form, which says so.
+    setScreen(auth.endedSession() ? Screen::signIn() : Screen::landing());
 }
 
 void AuthView::setScreen(const Screen& screen)

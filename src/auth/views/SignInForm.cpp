@@ -26,6 +26,12 @@ SignInForm::SignInForm(AuthService& auth, QWidget* parent) : AuthScreenView(pare
     m_error = column.error();
     m_footer = column.addFooter(QStringLiteral("Don't have an account?"), QStringLiteral("Sign Up"), 22);
 
+    if (const std::optional<AuthService::EndedSession>& ended = auth.endedSession()) {
+        if (ended->email)
+            m_email->setText(*ended->email);
+        m_error->setMessage(ended->text);
+    }
+
     connect(m_back, &AuthBackRow::clicked, this, [this] { Q_EMIT navigate(AuthScreen::landing()); });
     connect(m_forgot, &PlainPress::clicked, this, [this] { Q_EMIT navigate(AuthScreen::forgot()); });
     connect(m_footer, &FormFooter::clicked, this, [this] { Q_EMIT navigate(AuthScreen::registration()); });

@@ -20,13 +20,13 @@ namespace AP = AdaptivePalette;
 namespace {
 constexpr qreal kStepCircle = 22;
 
-QCoro::Task<void> connectOutlook(MeetingsStore* store, UrlOpener* opener)
+QCoro::Task<void> connectOutlook(MeetingsStore* store, UrlOpener* opener, QPointer<CalendarCard> card)
 {
     QPointer<MeetingsStore> alive(store);
     QCoro::Task<std::optional<QUrl>> asking = store->connectOutlook();
     const std::optional<QUrl> url = co_await std::move(asking);
-    if (alive && url)
-        opener->open(*url);
+    if (alive && url && card)
+        card->openInBrowser(*url, QStringLiteral("the Outlook sign-in"));
 }
 
 // The step's number centred on a filled circle.
@@ -75,8 +75,30 @@ CalendarCard::CalendarCard(MeetingsStore& store, UrlOpener& opener, QUrl webBase
     m_host = new QVBoxLayout(host);
     m_host->setContentsMargins(0, 0, 0, 0);
     addContent(host);
+    m_browserNotice = new ErrorText(QString());
+    m_browserNotice->setObjectName(QStringLiteral("CalendarBrowserNotice"));
+    m_browserNotice->hide();
+    addContent(m_browserNotice);
     connect(&store, &MeetingsStore::changed, this, &CalendarCard::sync);
     sync();
+}
+
+void CalendarCard::openInBrowser(const QUrl& url, const QString& what)
+{
+    if (m_opener.open(url)) {
+        m_browserNotice->hide();
+        return;
+    }
+    // Nothing would happen on screen otherwise: say so, with the address to open by hand.
+    m_browserNotice->setMessage(QStringLiteral("No web browser could be opened for %1. Open this address in a "
+                                               "browser: %2")
+                                    .arg(what, url.toString()));
+    m_browserNotice->show();
+}
+
+QString CalendarCard::browserNotice() const
+{
+    return m_browserNotice->isHidden() ? QString() : m_browserNotice->message();
 }
 
 QUrl CalendarCard::googlePage() const
@@ -140,8 +162,10 @@ void CalendarCard::sync()
         m_outlook->setSymbol(QStringLiteral("envelope"));
         m_outlook->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         UrlOpener* opener = &m_opener;
-        connect(m_outlook, &PlainPress::clicked, this,
-                [store, opener] { detached(store, connectOutlook(store, opener), "connect an Outlook calendar"); });
+        QPointer<CalendarCard> card(this);
+        connect(m_outlook, &PlainPress::clicked, this, [store, opener, card] {
+            detached(store, connectOutlook(store, opener, card), "connect an Outlook calendar");
+        });
         column->addWidget(m_outlook);
     }
     if (status->canConnectGoogle()) {
@@ -149,7 +173,8 @@ void CalendarCard::sync()
                                    m_content);
         m_google->setSymbol(QStringLiteral("arrow.up.right.square"));
         m_google->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(m_google, &PlainPress::clicked, this, [this] { m_opener.open(googlePage()); });
+        connect(m_google, &PlainPress::clicked, this,
+                [this] { openInBrowser(googlePage(), QStringLiteral("Google Calendar on the web")); });
         column->addWidget(m_google);
     }
     if (status->connections.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+class ErrorText;
 class MeetingsStore;
 class QVBoxLayout;
 class StyleButton;
@@ -27,6 +28,10 @@ public:
     QUrl googlePage() const;
 
     static QString calendarName(const QString& provider);
+    // Opens `url` in the browser; when none opens, the card says so under its buttons, with the address.
+    void openInBrowser(const QUrl& url, const QString& what);
+    // The words shown when a browser did not open; empty otherwise.
+    QString browserNotice() const;
 
 private:
     void sync();
@@ -43,6 +48,7 @@ private:
     StyleButton* m_outlook = nullptr;
     StyleButton* m_google = nullptr;
     QList<StyleButton*> m_disconnects;
+    ErrorText* m_browserNotice = nullptr;
 };
 
 // The three numbered steps that explain the notetaker; no card of its own.

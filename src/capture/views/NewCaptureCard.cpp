@@ -180,6 +180,7 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     addContent(m_doneLine);
 
     connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::syncButtons);
+    connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::followStart);
     // The menu's "New In-Person Recording" opens this card on the in-person mode.
     connect(&parts.model, &AppModel::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
     if (parts.model.recordRequest() >= 1)
@@ -263,6 +264,18 @@ void NewCaptureCard::syncButtons()
     m_record->setEnabled(!m_parts.capture.isActive());
 }
 
+void NewCaptureCard::followStart()
+{
+    if (!m_titleUntilRecording)
+        return;
+    const LiveCapturePhase::Kind kind = m_parts.capture.phase().kind;
+    if (kind == LiveCapturePhase::Kind::Starting)
+        return;
+    m_titleUntilRecording = false;
+    if (kind == LiveCapturePhase::Kind::Recording)
+        setTitleText(QString());
+}
+
 void NewCaptureCard::syncOutcome()
 {
     m_errorLine->setMessage(m_error.value_or(QString()));
@@ -325,7 +338,8 @@ void NewCaptureCard::startInPerson()
         return;
     }
     const QString typed = trimSpacesAndTabs(m_title);
-    setTitleText(QString());
+    // The typed title stays until the recording runs: a start that fails (no microphone, no sound server) keeps it.
+    m_titleUntilRecording = true;
     const QString title = typed.isEmpty() ? CaptureText::defaultInPersonTitle(m_parts.clock.now()) : typed;
     LiveCaptureService* capture = &m_parts.capture;
     detached(capture, capture->start(title), "start an in-person recording");

@@ -73,6 +73,7 @@ private:
     void setError(std::optional<QString> error);
     void setDone(std::optional<QString> done);
     void syncButtons();
+    void followStart();
     void syncOutcome();
 
     Parts m_parts;
@@ -81,6 +82,7 @@ private:
     QString m_title;
     bool m_emailSummary = true;
     bool m_busy = false;
+    bool m_titleUntilRecording = false;
     std::optional<QString> m_error;
     std::optional<QString> m_done;
 

@@ -10,6 +10,8 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -204,6 +206,24 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     alert->addWidget(ok);
     column->addWidget(m_exportAlert);
 
+    // A saved export says where it went, with the way to its folder.
+    m_savedAlert = new QWidget(m_loaded);
+    m_savedAlert->setObjectName(QStringLiteral("ExportSaved"));
+    auto* saved = new QHBoxLayout(m_savedAlert);
+    saved->setSpacing(qRound(pt(12)));
+    saved->addWidget(kitLine(QStringLiteral("Saved"), Fonts::figtree(14, QFont::DemiBold), Palette::teal, m_savedAlert));
+    m_savedText = kitWrapped({}, Fonts::figtree(14), Palette::ink, 0, m_savedAlert);
+    saved->addWidget(m_savedText, 1);
+    auto* show = new TextLink(QStringLiteral("Show in folder"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt,
+                              m_savedAlert);
+    show->setObjectName(QStringLiteral("ExportSavedShow"));
+    connect(show, &TextLink::clicked, this, [this] { model().revealExport(); });
+    saved->addWidget(show);
+    auto* done = new TextLink(QStringLiteral("OK"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_savedAlert);
+    connect(done, &TextLink::clicked, this, [this] { model().clearExportError(); });
+    saved->addWidget(done);
+    column->addWidget(m_savedAlert);
+
     const MeetingTabContext context{*m_state, m_deps.clipboard, m_deps.opener, m_deps.clock, m_deps.hasTeam};
     auto* tabHost = new QWidget(m_loaded);
     m_tabs = new QStackedLayout(tabHost);
@@ -270,6 +290,8 @@ QWidget* MeetingPage::currentTab() const { return m_tabs->currentWidget(); }
 
 QString MeetingPage::exportFailure() const { return m_exportAlert->isHidden() ? QString() : m_exportText->text(); }
 
+QString MeetingPage::exportSavedLine() const { return m_savedAlert->isHidden() ? QString() : m_savedText->text(); }
+
 MeetingPeopleBar* MeetingPage::peopleBar() const
 {
     return m_peopleBar && !m_peopleBar->isHidden() ? m_peopleBar : nullptr;
@@ -313,6 +335,7 @@ void MeetingPage::refresh()
         m_tabBar->layout()->setContentsMargins(inset, qRound(pt(16)), inset, 0);
         m_sharingRow->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
         m_exportAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
+        m_savedAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
         for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), m_actionsTab}) {
             // A scrolling tab pads what it scrolls, so its scroll bar stays at the window's edge.
             auto* area = qobject_cast<QScrollArea*>(tab);
@@ -341,6 +364,11 @@ void MeetingPage::refresh()
                                                               : QStringLiteral("you can edit")));
     m_exportAlert->setVisible(meeting.exportError().has_value());
     m_exportText->setText(meeting.exportError().value_or(QString()));
+    m_savedAlert->setVisible(meeting.exportSaved().has_value());
+    if (const std::optional<QString>& path = meeting.exportSaved()) {
+        const QFileInfo file(*path);
+        m_savedText->setText(file.fileName() + QStringLiteral(" in ") + QDir::toNativeSeparators(file.absolutePath()));
+    }
 
     const int index = kMeetingTabs.indexOf(meeting.tab());
     for (int i = 0; i < m_tabButtons.size(); ++i)

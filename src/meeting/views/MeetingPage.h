@@ -56,6 +56,9 @@ public:
     TranscriptTab* transcriptTab() const { return m_transcriptTab; }
     MinutesWordWindow* editorWindow() const { return m_editor; }
     QString exportFailure() const;
+    // "board.docx in /home/ann/Documents" while the saved-export line shows; empty otherwise.
+    QString exportSavedLine() const;
+    QWidget* exportSavedRow() const { return m_savedAlert; }
     QString sharingLine() const;
     // The faces of the people with access; none when the page shows no bar.
     MeetingPeopleBar* peopleBar() const;
@@ -90,6 +93,8 @@ private:
     KitText* m_sharing = nullptr;
     QWidget* m_exportAlert = nullptr;
     KitText* m_exportText = nullptr;
+    QWidget* m_savedAlert = nullptr;
+    KitText* m_savedText = nullptr;
     QStackedLayout* m_tabs = nullptr;
     QWidget* m_summaryTab = nullptr;
     TranscriptTab* m_transcriptTab = nullptr;

@@ -58,7 +58,10 @@ class TranscribingSteps final : public QWidget {
 public:
     explicit TranscribingSteps(QWidget* parent) : QWidget(parent)
     {
-        setFixedWidth(int(pt(360)));
+        // 360 beside the card; under it, in a narrow page, as wide as the page.
+        setMinimumWidth(int(pt(260)));
+        setMaximumWidth(int(pt(360)));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         setMinimumHeight(int(pt(24 + 22 + 18 + 4 * 28 + 3 * 18 + 24)));
     }
     void set(int current, bool failed)
@@ -247,7 +250,8 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     column->addLayout(header);
 
     // Body: the progress card beside the steps.
-    auto* body = new QHBoxLayout;
+    auto* body = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_body = body;
     body->setSpacing(int(pt(32)));
     body->setAlignment(Qt::AlignTop);
     // The progress card's cobalt-soft rounded background.
@@ -271,6 +275,7 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     m_estimate->setWordWrap(true);
     cardColumn->addWidget(m_estimate);
     auto* buttonRow = new QWidget(card);
+    m_buttonRow = buttonRow;
     auto* buttons = new QHBoxLayout(buttonRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(int(pt(10)));
@@ -295,6 +300,7 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     cardColumn->addWidget(m_discard, 0, Qt::AlignLeft);
     body->addWidget(card, 1, Qt::AlignTop);
     m_steps = new detail::TranscribingSteps(content);
+    m_steps->setObjectName(QStringLiteral("TranscribingSteps"));
     body->addWidget(m_steps, 0, Qt::AlignTop);
     column->addLayout(body);
     column->addStretch(1);
@@ -331,6 +337,22 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
 }
 
 DeskTranscribing::~DeskTranscribing() = default;
+
+void DeskTranscribing::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The steps go under the card before either would be cut: beside it they need the card's buttons' width and
+    // their own.
+    const int beside = int(pt(40 + 32 + 32 + 360 + 40)) + m_buttonRow->minimumSizeHint().width() + int(pt(64));
+    const bool stacked = width() < beside;
+    if (stacked == (m_body->direction() == QBoxLayout::TopToBottom))
+        return;
+    m_body->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_steps->setMaximumWidth(stacked ? QWIDGETSIZE_MAX : int(pt(360)));
+    m_body->setAlignment(m_steps, stacked ? Qt::Alignment() : Qt::AlignTop);
+}
+
+bool DeskTranscribing::stepsBelow() const { return m_body->direction() == QBoxLayout::TopToBottom; }
 
 void DeskTranscribing::snapshotChanged(const TranscriptionSnapshot& snapshot)
 {

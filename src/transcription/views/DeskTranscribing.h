@@ -9,6 +9,7 @@
 #include <optional>
 
 class Clock;
+class QBoxLayout;
 class QLabel;
 class QTimer;
 class PlainPress;
@@ -39,6 +40,11 @@ public:
     int percent() const;
     int currentStep() const;
     QString estimate() const;
+    // In a narrow page the steps sit under the progress card.
+    bool stepsBelow() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void snapshotChanged(const TranscriptionSnapshot& snapshot);
@@ -60,6 +66,8 @@ private:
     QLabel* m_estimate = nullptr;
     detail::TranscribingBar* m_bar = nullptr;
     detail::TranscribingSteps* m_steps = nullptr;
+    QBoxLayout* m_body = nullptr;
+    QWidget* m_buttonRow = nullptr;
     PlainPress* m_dismiss = nullptr;
     detail::PageButton* m_resume = nullptr;
     PlainPress* m_discard = nullptr;
