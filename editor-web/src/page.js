@@ -891,7 +891,8 @@ export class EditorPage {
       this.docName.textContent = record.name;
     }
     this.savedDoc = doc;
-    const time = new Date().toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+    // 24-hour, as every other time in the app.
+    const time = new Date().toLocaleTimeString([], { hour: '2-digit', minute: '2-digit', hourCycle: 'h23' });
     this.setStatus(this.dirty() ? 'Unsaved changes' : `Saved at ${time}`);
     this.refreshControls();
     return true;

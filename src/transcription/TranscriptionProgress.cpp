@@ -80,8 +80,10 @@ QString estimateText(const NativeTranscriptionState& state, const std::optional<
         text = QStringLiteral("Almost done.");
     else if (left <= 60)
         text = QStringLiteral("Less than a minute left.");
+    else if (const long minutes = std::lround(double(left) / 60.0); minutes == 1)
+        text = QStringLiteral("About 1 minute left.");
     else
-        text = QStringLiteral("About %1 minutes left.").arg(std::lround(double(left) / 60.0));
+        text = QStringLiteral("About %1 minutes left.").arg(minutes);
     return text + QStringLiteral(" You can leave this page; we\u2019ll let you know when it\u2019s ready.");
 }
 

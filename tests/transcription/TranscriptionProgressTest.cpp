@@ -29,7 +29,7 @@ private Q_SLOTS:
         QTest::newRow("transcribing unseen") << State::of(Kind::Transcribing) << -1 << "Transcribing" << 1 << 1
                                              << "About 2 minutes left." + leave;
         QTest::newRow("15 s") << State::of(Kind::Transcribing) << 15 << "Transcribing" << 17 << 1
-                              << "About 1 minutes left." + leave;
+                              << "About 1 minute left." + leave;
         QTest::newRow("30 s") << State::of(Kind::Transcribing) << 30 << "Transcribing" << 33 << 1
                               << "Less than a minute left." + leave;
         QTest::newRow("45 s") << State::of(Kind::Transcribing) << 45 << "Transcribing" << 50 << 1
