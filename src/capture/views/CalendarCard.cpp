@@ -20,7 +20,7 @@ namespace AP = AdaptivePalette;
 namespace {
 constexpr qreal kStepCircle = 22;
 
-QCoro::Task<void> connectOutlook(MeetingsStore* store, UrlOpener* opener, QPointer<CalendarCard> card)
+QCoro::Task<void> connectOutlook(MeetingsStore* store, QPointer<CalendarCard> card)
 {
     QPointer<MeetingsStore> alive(store);
     QCoro::Task<std::optional<QUrl>> asking = store->connectOutlook();
@@ -161,10 +161,9 @@ void CalendarCard::sync()
         m_outlook = new StyleButton(QStringLiteral("Connect Outlook Calendar"), StyleButton::Kind::Secondary, false, m_content);
         m_outlook->setSymbol(QStringLiteral("envelope"));
         m_outlook->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        UrlOpener* opener = &m_opener;
         QPointer<CalendarCard> card(this);
-        connect(m_outlook, &PlainPress::clicked, this, [store, opener, card] {
-            detached(store, connectOutlook(store, opener, card), "connect an Outlook calendar");
+        connect(m_outlook, &PlainPress::clicked, this, [store, card] {
+            detached(store, connectOutlook(store, card), "connect an Outlook calendar");
         });
         column->addWidget(m_outlook);
     }
