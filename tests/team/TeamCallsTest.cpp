@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "people/team/TeamCalls.h"
+#include "team/TeamCalls.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "people/team/TeamRecords.h"
+#include "team/TeamRecords.h"
 
 #include "RecordTestKit.h"
 #include "TestRegistry.h"

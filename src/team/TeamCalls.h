@@ -1,6 +1,6 @@
 #pragma once
 #include "net/MinutesAPI.h"
-#include "people/team/TeamRecords.h"
+#include "team/TeamRecords.h"
 
 // The typed team calls on the minutes client: the team's status, its people and invites, and its activity.
 namespace minutes {

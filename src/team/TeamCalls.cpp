@@ -1,4 +1,4 @@
-#include "people/team/TeamCalls.h"
+#include "team/TeamCalls.h"
 
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
