@@ -26,6 +26,7 @@ void installServiceRoutes(StandIn& server)
     installSharingRoutes(server);
     installOneDriveRoutes(server);
     installEditorRoutes(server);
+    installTeamRoutes(server);
 }
 
 namespace {
@@ -70,6 +71,7 @@ void seedDemo(StandIn& server)
     setHistory(server, withDemoMeeting(demoHistory(QDateTime::currentDateTimeUtc())));
     seedDemoSharing(server);
     seedDemoCapture(server);
+    seedDemoTeam(server);
 }
 
 } // namespace standin

@@ -41,6 +41,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
+#include "team/DeskTeam.h"
 #include "transcription/BackgroundUploadCoordinator.h"
 #include "transcription/FileTranscriptionSession.h"
 #include "transcription/FileTranscriptionWorkflowStore.h"
@@ -100,6 +101,7 @@ AppServices::AppServices(AppServicesOptions options)
     m_ownBook = std::make_unique<OwnBookOnly>();
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);
+    m_team = std::make_unique<DeskTeam>(*m_minutes);
     m_layoutImages = std::make_unique<LayoutImages>(*m_network);
     m_minutesStreams = std::make_unique<MinutesStreamRouter>(*m_network, m_apiBase, *m_tokens, *m_auth);
 
@@ -147,6 +149,7 @@ AppServices::AppServices(AppServicesOptions options)
     if (initial.isSignedIn() && initial.user()) {
         m_companies->userSignedIn(initial.user()->uid);
         m_minutesLayout->followUser(initial.user()->uid);
+        m_team->followUser(initial.user()->uid);
         m_oneDrive->setAppUser(initial.user()->uid);
     }
     m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
@@ -214,10 +217,11 @@ void AppServices::sessionChanged(const AuthState& state)
         m_companies->userSignedIn(state.user()->uid);
     else
         m_meetings->clear(); // the meetings and calendar of the user who left
-    m_minutesLayout->followUser(state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
-                                                                   : std::nullopt);
-    m_oneDrive->setAppUser(state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
-                                                              : std::nullopt);
+    const std::optional<QString> uid = state.isSignedIn() && state.user() ? std::optional<QString>(state.user()->uid)
+                                                                          : std::nullopt;
+    m_minutesLayout->followUser(uid);
+    m_team->followUser(uid);
+    m_oneDrive->setAppUser(uid);
     m_model->applyAuthState(state);
 }
 

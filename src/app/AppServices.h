@@ -14,6 +14,7 @@ class AppModel;
 class AppPaths;
 class AuthService;
 class CalendarConnectService;
+class DeskTeam;
 class MeetingsStore;
 class Clipboard;
 class Clock;
@@ -130,6 +131,8 @@ public:
     LiveCaptureService& capture() { return *m_capture; }
     CalendarConnectService& calendar() { return *m_calendar; }
     MeetingsStore& meetings() { return *m_meetings; }
+    // The signed-in user's team, read app-wide.
+    DeskTeam& team() { return *m_team; }
     ProductionTranscriptionSession& transcription() { return *m_transcription; }
     // The transcription job calls, also used by the meeting page's analysis.
     TranscriptionJobClient& transcriptionJobs() { return *m_transcriptionJobs; }
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<LiveCaptureService> m_capture;
     std::unique_ptr<CalendarConnectService> m_calendar;
     std::unique_ptr<MeetingsStore> m_meetings;
+    std::unique_ptr<DeskTeam> m_team;
     std::unique_ptr<TranscriptionJobClient> m_transcriptionJobs;
     std::unique_ptr<MeetingAnalyzer> m_meetingAnalyzer;
     std::unique_ptr<BackgroundUploadCoordinator> m_uploads;

@@ -146,6 +146,19 @@ void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObj
 QJsonObject meetingSharing(StandIn& server, const QString& meetingId);
 // The newest demo meeting shared with two people, with one teammate to assign to.
 void seedDemoSharing(StandIn& server);
+// The caller's team: GET /billing/team, its members and invites with the owner's calls on them, leaving, and the
+// activity of a period. Stateful; no team until one is set.
+void installTeamRoutes(StandIn& server);
+// The caller's team status in the service's snake-case keys, or null for none.
+void setTeam(StandIn& server, const QJsonValue& status);
+QJsonValue teamStatus(StandIn& server);
+// The team's members and pending invites, and what GET /billing/team/members answers now.
+void setTeamPeople(StandIn& server, const QJsonArray& members, const QJsonArray& invites);
+QJsonObject teamPeople(StandIn& server);
+// The activity reply of one period ("month", "last" or "year"); a period never set answers no activity.
+void setTeamActivity(StandIn& server, const QString& period, const QJsonObject& activity);
+// The demo user owns a team of four people with one pending invite.
+void seedDemoTeam(StandIn& server);
 // The minutes editor: POST /minutes/download (a Word package made from the minutes' lines, or the demo minutes' PDF,
 // unless a test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer, with edits that
 // tighten the wordy phrases of the document sent).

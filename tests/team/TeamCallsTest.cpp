@@ -2,12 +2,23 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "routes/Routes.h"
 #include "team/TeamCalls.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 using standin::Reply;
+
+namespace {
+QStringList teamIds(const QJsonArray& list)
+{
+    QStringList ids;
+    for (const QJsonValue& entry : list)
+        ids.append(entry.toObject().value("id").toString());
+    return ids;
+}
+} // namespace
 
 class TeamCallsTest : public QObject {
     Q_OBJECT
@@ -37,6 +48,49 @@ private Q_SLOTS:
         const auto activity = await(minutes::teamActivity(*f.minutes, minutes::TeamPeriod::Last));
         QCOMPARE(activity->stats.total.seconds, 90.0);
         QCOMPARE(f.server.last().target, QByteArray("/billing/team/activity?period=last"));
+    }
+
+    // Each owner call reaches the service as it should, and the stand-in's next read shows what it changed.
+    void ownerCallsChangeTheTeam()
+    {
+        NetFixture f;
+        standin::installTeamRoutes(f.server);
+        standin::setTeam(f.server, QJsonObject{{"role", "owner"}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
+        standin::setTeamPeople(f.server,
+                               QJsonArray{QJsonObject{{"id", "m/1"}, {"name", "A"}, {"email", "a@x.test"},
+                                                      {"owner", false}, {"access", "edit"}, {"you", false}},
+                                          QJsonObject{{"id", "m2"}, {"name", "B"}, {"email", "b@x.test"},
+                                                      {"owner", false}, {"access", "edit"}, {"you", false}}},
+                               QJsonArray{QJsonObject{{"id", "i1"}, {"email", "c@x.test"}, {"access", "view"},
+                                                      {"created_at", "2026-01-01T00:00:00Z"}}});
+
+        await(minutes::setMemberAccess(*f.minutes, "m/1", "view"));
+        QCOMPARE(f.server.last().method, QByteArray("PATCH"));
+        QCOMPARE(f.server.last().target, QByteArray("/billing/team/members/m%2F1"));
+        QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"access", "view"}}));
+
+        await(minutes::inviteTeamMember(*f.minutes, "d@x.test", "edit"));
+        QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"email", "d@x.test"}, {"access", "edit"}}));
+        await(minutes::resendInvite(*f.minutes, "i1"));
+        QCOMPARE(f.server.last().target, QByteArray("/billing/team/invites/i1/resend"));
+        await(minutes::withdrawInvite(*f.minutes, "i1"));
+        QCOMPARE(f.server.last().method, QByteArray("DELETE"));
+        await(minutes::removeMember(*f.minutes, "m2"));
+        QVERIFY(!f.server.last().hasHeader("Content-Type"));
+
+        const TeamPeople people = *await(minutes::teamPeople(*f.minutes));
+        QCOMPARE(people.members.size(), 1);
+        QCOMPARE(people.members.at(0).id, QStringLiteral("m/1"));
+        QCOMPARE(people.members.at(0).access, QStringLiteral("view"));
+        QCOMPARE(people.invites.size(), 1);
+        QCOMPARE(people.invites.at(0).email, QStringLiteral("d@x.test"));
+        QVERIFY(!teamIds(standin::teamPeople(f.server).value("invites").toArray()).contains("i1"));
+
+        // An owner cannot leave; a member can, and has no team afterwards.
+        awaitError<MinutesAPIError>(minutes::leaveTeam(*f.minutes));
+        standin::setTeam(f.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
+        await(minutes::leaveTeam(*f.minutes));
+        QVERIFY(!await(minutes::teamStatus(*f.minutes)).team);
     }
 };
 BOARDLYN_TEST(TeamCallsTest)

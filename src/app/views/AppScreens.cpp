@@ -32,6 +32,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "team/DeskTeam.h"
 #include "ui/DeskDialogs.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ RootScreens doubles(ScreenWorld& w)
 }
 
 // The main window as the app builds it, with the real pages, in one section or on one meeting; shown until what it
-// loads from the stand-in has arrived: the shell's history, the history page's own list, the meeting.
+// loads from the stand-in has arrived: the shell's history and team, the history page's own list, the meeting.
 QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt)
 {
     ScreenWorld& w = appWorld();
@@ -113,8 +114,9 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
     if (meeting)
         w.model->setMeeting(meeting);
     AppModel* model = w.model;
-    const auto ready = [view, model, meeting] {
-        if (!model->historyLoaded())
+    DeskTeam* team = &w.services->team();
+    const auto ready = [view, model, team, meeting] {
+        if (!model->historyLoaded() || !team->loaded())
             return false;
         for (const DeskHistory* history : view->findChildren<DeskHistory*>()) {
             if (!history->list().loadedKey() || history->list().loading())

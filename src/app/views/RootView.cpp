@@ -23,6 +23,8 @@
 #include "library/views/DeskHome.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
+#include "team/DeskTeam.h"
+#include "team/views/TeamLabel.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
 
@@ -68,6 +70,8 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
                 return new DeskCompaniesPage(*s, *presenter, companyPage);
             };
         }
+        pages.teamLabel = [s] { return new TeamLabel(s->team()); };
+        pages.startup = [s] { return s->team().refresh(); };
         return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
     return screens;
