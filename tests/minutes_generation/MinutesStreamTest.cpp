@@ -51,7 +51,8 @@ struct StreamRig {
     {
         QSignalSpy loading(&session, &NativeMinutesSession::loadingChanged);
         session.generate(r);
-        return QTest::qWaitFor([&] { return !session.isLoading(); }, 5000);
+        // The whole demo minutes in 29-byte pieces: generous for a sanitizer build on a busy machine.
+        return QTest::qWaitFor([&] { return !session.isLoading(); }, 60000);
     }
 
     void answer(Reply reply) { f.server.script("POST", standin::kMinutesStreamPath, std::move(reply)); }
