@@ -6,5 +6,5 @@ void closePresentedDialog(QWidget* from)
 {
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     if (DeskDialogs* dialogs = DeskDialogs::presenterOf(from, &token))
-        dialogs->closeIf(token);
+        dialogs->dismiss(token);
 }
