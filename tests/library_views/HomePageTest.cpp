@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "library/views/DeskHome.h"
 #include "library/views/RecentRows.h"
+#include "ui/Fonts.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -101,6 +102,39 @@ private Q_SLOTS:
         QTest::mouseClick(second, Qt::LeftButton);
         QCOMPARE(rig.model->meeting()->id, std::optional(id));
         QVERIFY(!rig.model->jobOpen());
+    }
+
+    // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the capture cards stack rather than
+    // cut their words, and the Recent table drops the length, then the date, before the meeting's name is squeezed.
+    void narrowPageGivesWay_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<bool>("date");
+        QTest::addColumn<bool>("length");
+        QTest::newRow("1100 with the dock") << 492 << true << false << false;
+        QTest::newRow("1380 with the dock") << 772 << false << true << true;
+        QTest::newRow("wide") << 1100 << false << true << true;
+    }
+    void narrowPageGivesWay()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        QFETCH(bool, date);
+        QFETCH(bool, length);
+        HomeRig rig(7);
+        DeskHome& page = rig.open();
+        page.resize(width, 900);
+        QTRY_COMPARE(page.recentRows().size(), 5);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(page.cardsStacked(), stacked);
+        QCOMPARE(page.recordCard()->y() != page.joinCard()->y(), stacked);
+        DeskRecentRow* row = page.recentRows().first();
+        QVERIFY(row->mapTo(&page, QPoint(row->width(), 0)).x() <= width);
+        const DeskRecentGrid::Columns columns = DeskRecentGrid::columns(QRectF(row->rect()));
+        QCOMPARE(columns.date.width() > 0, date);
+        QCOMPARE(columns.length.width() > 0, length);
+        QVERIFY(columns.meeting.width() >= pt(DeskRecentGrid::kMinMeeting) - 1);
     }
 
     void historyNotLoadedOrFailed()

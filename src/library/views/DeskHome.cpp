@@ -172,6 +172,13 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return QSize(int(pt(300)), int(pt(76))); }
+    // The width that shows the title and the line under it whole.
+    int neededWidth() const
+    {
+        const qreal words = std::max(QFontMetricsF(Fonts::figtree(17, QFont::DemiBold)).horizontalAdvance(m_title),
+                                     QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_subtitle));
+        return int(std::ceil(pt(16) + pt(44) + pt(14) + words + pt(14) + pt(18) + pt(16)));
+    }
 
 protected:
     void paintContent(QPainter& p) override
@@ -357,7 +364,8 @@ DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Op
             m_openImporter();
     });
     captureColumn->addWidget(upload);
-    auto* cards = new QHBoxLayout;
+    auto* cards = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_cards = cards;
     cards->setSpacing(int(pt(12)));
     m_record = new CaptureCard(DSIconName::mic, Palette::cobalt, true, QStringLiteral("Record a meeting"),
                                QStringLiteral("In the room, with a live transcript"), capture);
@@ -381,6 +389,18 @@ DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Op
     connect(&model->transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::rebuild);
     rebuild();
 }
+
+void DeskHome::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side while both cards show their words whole; else one above the other.
+    const int available = width() - 2 * int(pt(kDeskHomeSide));
+    const int needed = static_cast<CaptureCard*>(m_record)->neededWidth()
+        + static_cast<CaptureCard*>(m_join)->neededWidth() + int(pt(12));
+    m_cards->setDirection(available < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+bool DeskHome::cardsStacked() const { return m_cards->direction() == QBoxLayout::TopToBottom; }
 
 QString DeskHome::headingText() const
 {

@@ -10,6 +10,7 @@ class DeskJobRow;
 class DeskRecentRow;
 class DeskUnsavedRow;
 class PlainPress;
+class QBoxLayout;
 class QVBoxLayout;
 
 // The home section's page: the greeting, the three ways of capturing a meeting (upload or drop a recording, record
@@ -40,10 +41,15 @@ public:
     PlainPress* seeAllButton() const;
     QWidget* uploadCard() const { return m_upload; }
     QString headingText() const;
+    // In a narrow page the two capture cards sit one above the other.
+    bool cardsStacked() const;
 
     // A drop of file addresses on the upload card: the audio and video files among them start a transcription;
     // false (refused) when there are none.
     bool acceptDrop(const QList<QUrl>& urls);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
@@ -56,6 +62,7 @@ private:
     std::function<void()> m_openImporter;
     Options m_options;
     QVBoxLayout* m_column = nullptr;
+    QBoxLayout* m_cards = nullptr;
     QWidget* m_upload = nullptr;
     PlainPress* m_choose = nullptr;
     PlainPress* m_record = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -56,10 +57,20 @@ qreal rowHeight()
 DeskRecentGrid::Columns DeskRecentGrid::columns(const QRectF& row)
 {
     const QRectF inner = row.adjusted(pt(kSide), 0, -pt(kSide), 0);
+    // In a narrow page the length, then the date, give their room to the meeting's name.
+    const qreal fixed = pt(kStatus) + pt(kDate) + pt(kLength) + 3 * pt(kSpacing);
+    const bool length = inner.width() - fixed >= pt(kMinMeeting);
+    const bool date = inner.width() - (fixed - pt(kLength) - pt(kSpacing)) >= pt(kMinMeeting);
+    // Then the status narrows, down to what its chip or progress needs.
+    qreal status = pt(kStatus);
+    if (!date)
+        status = std::clamp(inner.width() - pt(kSpacing) - pt(kMinMeeting), pt(kMinStatus), pt(kStatus));
     Columns c;
-    c.status = QRectF(inner.right() - pt(kStatus), inner.top(), pt(kStatus), inner.height());
-    c.length = QRectF(c.status.left() - pt(kSpacing) - pt(kLength), inner.top(), pt(kLength), inner.height());
-    c.date = QRectF(c.length.left() - pt(kSpacing) - pt(kDate), inner.top(), pt(kDate), inner.height());
+    c.status = QRectF(inner.right() - status, inner.top(), status, inner.height());
+    c.length = length ? QRectF(c.status.left() - pt(kSpacing) - pt(kLength), inner.top(), pt(kLength), inner.height())
+                      : QRectF(c.status.left(), inner.top(), 0, inner.height());
+    c.date = date ? QRectF(c.length.left() - pt(kSpacing) - pt(kDate), inner.top(), pt(kDate), inner.height())
+                  : QRectF(c.length.left(), inner.top(), 0, inner.height());
     c.meeting = QRectF(inner.left(), inner.top(), std::max<qreal>(c.date.left() - pt(kSpacing) - inner.left(), 0),
                        inner.height());
     return c;
@@ -80,8 +91,10 @@ void DeskRecentGrid::paintCells(QPainter& p, const QRectF& row, const QStringLis
         p.drawText(rect, align | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
     };
     cell(c.meeting, cells.value(0), first, firstColor, Qt::AlignLeft);
-    cell(c.date, cells.value(1), other, otherColor, Qt::AlignLeft);
-    cell(c.length, cells.value(2), other, otherColor, Qt::AlignLeft);
+    if (c.date.width() > 0)
+        cell(c.date, cells.value(1), other, otherColor, Qt::AlignLeft);
+    if (c.length.width() > 0)
+        cell(c.length, cells.value(2), other, otherColor, Qt::AlignLeft);
     if (header)
         cell(c.status, cells.value(3), head, Palette::muted, Qt::AlignRight);
 }
