@@ -4,7 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-AppCommands::AppCommands(AppModel& model, QMenuBar* menuBar, QObject* parent) : QObject(parent), m_model(model)
+AppCommands::AppCommands(AppModel& model, QMenuBar* menuBar, bool companyBook, QObject* parent)
+    : QObject(parent), m_model(model)
 {
     QMenu* app = menuBar->addMenu(QStringLiteral("&Boardlyn"));
     m_settings = app->addAction(QStringLiteral("Settings\u2026"));
@@ -32,6 +33,10 @@ AppCommands::AppCommands(AppModel& model, QMenuBar* menuBar, QObject* parent) : 
 
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
     for (Section section : kAllSections) {
+        if (section == Section::companies && !companyBook) {
+            m_sections.append(nullptr);
+            continue;
+        }
         QAction* action = view->addAction(sectionTitle(section));
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(section))));
         connect(action, &QAction::triggered, this, [this, section] { selectSection(m_model, section); });
@@ -60,7 +65,10 @@ AppCommands::AppCommands(AppModel& model, QMenuBar* menuBar, QObject* parent) : 
 QList<QAction*> AppCommands::all() const
 {
     QList<QAction*> actions{m_newRecording, m_transcribe};
-    actions += m_sections;
+    for (QAction* section : m_sections) {
+        if (section)
+            actions.append(section);
+    }
     actions += {m_back, m_forward, m_ask, m_signOut};
     return actions;
 }

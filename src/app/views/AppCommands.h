@@ -9,14 +9,16 @@ class QMenuBar;
 
 // The program's own menu commands, each enabled only while a user is signed in: new recording and transcription
 // (File), the five sections, Back, Forward and Ask AI (View), and Sign Out (Account). Settings and Quit (Ctrl+Q)
-// are always enabled; Quit only asks for it (quitRequested), the app decides.
+// are always enabled; Quit only asks for it (quitRequested), the app decides. Without the company book (companyBook
+// false) View has no Companies command.
 class AppCommands : public QObject {
     Q_OBJECT
 public:
-    AppCommands(AppModel& model, QMenuBar* menuBar, QObject* parent = nullptr);
+    AppCommands(AppModel& model, QMenuBar* menuBar, bool companyBook, QObject* parent = nullptr);
 
     QAction* newRecording() const { return m_newRecording; }
     QAction* transcribe() const { return m_transcribe; }
+    // Null for Companies while the company book is off.
     QAction* sectionAction(Section section) const { return m_sections.at(int(section)); }
     QAction* back() const { return m_back; }
     QAction* forward() const { return m_forward; }

@@ -33,7 +33,7 @@ QPalette lightPalette()
 } // namespace
 
 AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
-                     UrlOpener& opener, DeskDialogs& dialogs, bool useTray, QWidget* parent)
+                     UrlOpener& opener, DeskDialogs& dialogs, bool useTray, bool companyBook, QWidget* parent)
     : QMainWindow(parent), m_capture(capture), m_dialogs(dialogs)
 {
     // Before the root view routes to the next user's screens: dialogs of the previous user are gone by then.
@@ -60,7 +60,7 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
     setCentralWidget(m_root);
     // The bundled family, so the first frame does not also load the desktop's font stack for the menu titles.
     menuBar()->setFont(Fonts::figtree(13));
-    m_commands = new AppCommands(model, menuBar(), this);
+    m_commands = new AppCommands(model, menuBar(), companyBook, this);
     if (!useTray)
         m_indicator = new RecordingIndicator(recordingMenu, capture, m_root);
 }

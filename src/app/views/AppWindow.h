@@ -23,9 +23,10 @@ public:
     static constexpr QSize kMinimumSize{980, 640};
 
     // Without a tray (useTray false) the recording menu lives in the window's corner, and closing the window while a
-    // capture runs minimises it instead, so the capture stays in reach.
+    // capture runs minimises it instead, so the capture stays in reach. companyBook: whether the menus offer the
+    // companies section.
     AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
-              UrlOpener& opener, DeskDialogs& dialogs, bool useTray, QWidget* parent = nullptr);
+              UrlOpener& opener, DeskDialogs& dialogs, bool useTray, bool companyBook, QWidget* parent = nullptr);
 
     // The window's size and minimum for a screen whose available area is `available`.
     static QSize fittedSize(const QSize& available);

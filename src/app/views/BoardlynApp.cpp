@@ -58,7 +58,7 @@ void BoardlynApp::showMainWindow()
         auto* dialogs = new DeskDialogs;
         m_window = new AppWindow(m_services.model(), m_services.capture(), *m_recordingMenu,
                                  RootScreens::standard(m_services, *dialogs, m_companyBook), m_services.urlOpener(), *dialogs,
-                                 m_useTray);
+                                 m_useTray, m_companyBook);
         dialogs->setParent(m_window);
         m_window->fitToScreen();
         m_window->setAttribute(Qt::WA_DeleteOnClose);
