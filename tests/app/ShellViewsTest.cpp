@@ -31,7 +31,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -118,7 +120,7 @@ private Q_SLOTS:
         RecordingMenu recording(rig.capture, model);
         RecordingUrlOpener opener;
         DeskDialogs dialogs;
-        AppWindow window(model, rig.capture, recording, doubles(model), opener, dialogs, false);
+        AppWindow window(model, rig.capture, recording, doubles(model), opener, dialogs, false, true);
         QCOMPARE(window.objectName(), QStringLiteral("main"));
         QCOMPARE(window.minimumSize(), QSize(980, 640));
         QCOMPARE(window.size(), QSize(1380, 860));
@@ -179,6 +181,48 @@ private Q_SLOTS:
         // Pending verification: still disabled.
         rig.auth->setState(AuthState::pendingVerification(AppRig::user(QStringLiteral("ann"))));
         QVERIFY(!commands->signOut()->isEnabled());
+    }
+
+    // View lists Companies only in the build with the company book, and only then does its shortcut act.
+    void viewMenuFollowsTheBookSwitch_data()
+    {
+        QTest::addColumn<bool>("companyBook");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void viewMenuFollowsTheBookSwitch()
+    {
+        QFETCH(bool, companyBook);
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        RecordingMenu recording(rig.capture, model);
+        RecordingUrlOpener opener;
+        DeskDialogs dialogs;
+        AppWindow window(model, rig.capture, recording, doubles(model), opener, dialogs, false, companyBook);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenu* view = nullptr;
+        for (QAction* title : window.menuBar()->actions()) {
+            if (title->text() == QStringLiteral("&View"))
+                view = title->menu();
+        }
+        QVERIFY(view);
+        QStringList items;
+        for (QAction* item : view->actions())
+            items.append(item->text());
+        QCOMPARE(items.contains(QStringLiteral("Companies")), companyBook);
+        const QStringList sections = companyBook
+            ? QStringList{QStringLiteral("Home"), QStringLiteral("Meetings"), QStringLiteral("Companies"),
+                          QStringLiteral("History"), QStringLiteral("Profile")}
+            : QStringList{QStringLiteral("Home"), QStringLiteral("Meetings"), QStringLiteral("History"),
+                          QStringLiteral("Profile")};
+        QCOMPARE(items.mid(0, sections.size()), sections);
+        QCOMPARE(bool(window.commands()->sectionAction(Section::companies)), companyBook);
+        QVERIFY(window.commands()->sectionAction(Section::history)->isEnabled());
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(model.section(), Section::history);
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(model.section(), companyBook ? Section::companies : Section::history);
     }
 
     void rootViewRoutesWithTheSession()
@@ -493,9 +537,24 @@ private Q_SLOTS:
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         QCOMPARE(sidebar.width(), 248);
+        // A row is lit while its page shows: the meetings section and a meeting's page have none.
+        const auto lit = [&sidebar] {
+            QStringList titles;
+            for (const QString& title : {QStringLiteral("Home"), QStringLiteral("Companies"), QStringLiteral("History"),
+                                         QStringLiteral("Profile")}) {
+                if (sidebar.row(title) && sidebar.row(title)->isActive())
+                    titles.append(title);
+            }
+            return titles;
+        };
+        QCOMPARE(lit(), QStringList{QStringLiteral("Home")});
         model.setSection(Section::meetings);
-        QVERIFY(sidebar.row(QStringLiteral("Home"))->isActive());
-        QVERIFY(!sidebar.row(QStringLiteral("History"))->isActive());
+        QCOMPARE(lit(), QStringList());
+        model.setSection(Section::history);
+        model.setMeeting(TranscriptRef{QStringLiteral("m0"), {}, {}, {}});
+        QCOMPARE(lit(), QStringList());
+        model.setMeeting(std::nullopt);
+        QCOMPARE(lit(), QStringList{QStringLiteral("History")});
 
         // Home again while a meeting shows closes it; the job page stays when the section does not change.
         model.setSection(Section::home);
@@ -529,6 +588,46 @@ private Q_SLOTS:
         QCOMPARE(sidebar.me()->shownName(), QStringLiteral("  Ann  Lee"));
         sidebar.setFullScreen(true);
         QCOMPARE(sidebar.layout()->contentsMargins().top(), DeskSidebar::kFullScreenTopInset);
+    }
+
+    // A click in a page that swaps it for another leaves no focus ring on the sidebar: the new page has the focus.
+    void pageSwapKeepsTheFocusOffTheSidebar()
+    {
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        DeskDialogs dialogs;
+        PageDoubles doublesPages;
+        MainPages pages = doublesPages.pages();
+        pages.history = [&model] {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("history"));
+            auto* search = new QLineEdit(page);
+            search->setObjectName(QStringLiteral("search"));
+            auto* open = new QPushButton(QStringLiteral("Open"), page);
+            open->move(0, 40);
+            QObject::connect(open, &QPushButton::clicked, page,
+                             [&model] { model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}}); });
+            return page;
+        };
+        MainView view(model, rig.capture, ask, panels, dialogs, pages);
+        view.resize(1380, 860);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QApplication::setActiveWindow(&view);
+        QTRY_VERIFY(view.isActiveWindow());
+        QTest::mouseClick(view.sidebar()->row(QStringLiteral("History")), Qt::LeftButton);
+        QCOMPARE(view.pageKind(), QStringLiteral("history"));
+        auto* search = view.page()->findChild<QLineEdit*>(QStringLiteral("search"));
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_VERIFY(search->hasFocus());
+        QTest::mouseClick(view.page()->findChild<QPushButton*>(), Qt::LeftButton);
+        QCOMPARE(view.pageKind(), QStringLiteral("meeting"));
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(view.page()->isAncestorOf(QApplication::focusWidget()) || view.page()->hasFocus());
+        for (PlainPress* press : view.findChildren<PlainPress*>())
+            QVERIFY2(!press->showsFocus(), qPrintable(press->accessibleName()));
     }
 
     void askLauncherAndDock()

@@ -130,7 +130,8 @@ DeskSidebar::DeskSidebar(AppModel& model, bool companyBook, QWidget* teamLabel, 
         connect(item, &PlainPress::clicked, this, [this, target] { select(target); });
         m_rows.append({item, activeFor});
     };
-    addRow(QStringLiteral("Home"), DSIconName::home, Section::home, {Section::home, Section::meetings});
+    // The meetings section and a meeting's page have no row: none is lit while they show.
+    addRow(QStringLiteral("Home"), DSIconName::home, Section::home, {Section::home});
     if (companyBook) {
         // The company switcher: the companies section is a page of its own when the company book is on.
         addRow(QStringLiteral("Companies"), DSIconName::building, Section::companies, {Section::companies});
@@ -178,8 +179,9 @@ void DeskSidebar::setFullScreen(bool fullScreen)
 
 void DeskSidebar::sync()
 {
+    const bool meetingShown = m_model.meeting().has_value();
     for (const auto& row : m_rows)
-        row.first->setActive(row.second.contains(m_model.section()));
+        row.first->setActive(!meetingShown && row.second.contains(m_model.section()));
 }
 
 void DeskSidebar::paintEvent(QPaintEvent*)

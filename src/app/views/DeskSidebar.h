@@ -9,7 +9,7 @@
 
 class QVBoxLayout;
 
-// One navigation row of the sidebar: icon and title, cobalt with a soft fill while active.
+// One navigation row of the sidebar: icon and title, cobalt with a soft fill while its page shows.
 class SidebarItem : public PlainPress {
     Q_OBJECT
 public:

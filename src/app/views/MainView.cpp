@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QApplication>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -261,18 +262,24 @@ void MainView::updateContent()
     if (!next)
         next = emptyPage(kind);
 
-    if (m_page) {
-        m_pageStack->layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
+    QPointer<QWidget> previous = m_page;
     m_page = next;
     m_pageKind = kind;
     m_pageRef = ref;
     next->setParent(m_pageStack);
     m_pageStack->layout()->addWidget(next);
-    if (m_page && m_pageStack->isVisible())
+    if (m_pageStack->isVisible())
         next->show();
+    if (previous) {
+        // Hiding the page that holds the focus would pass it on as if by Tab, lighting a ring on the next control
+        // (the sidebar's first row): the new page takes it instead.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == previous || previous->isAncestorOf(focused)))
+            next->setFocus(Qt::OtherFocusReason);
+        m_pageStack->layout()->removeWidget(previous);
+        previous->hide();
+        previous->deleteLater();
+    }
     m_launcher->raise();
     m_jobIndicator->raise();
 }
