@@ -26,6 +26,11 @@ PmButton::PmButton(const QString& title, std::optional<DSIconName> icon, bool pr
     updateGeometry();
 }
 
+PmButton* PmButton::destructive(const QString& title, QWidget* parent)
+{
+    return new PmButton(title, Look::Destructive, Size::Normal, true, parent);
+}
+
 PmButton::PmButton(const QString& title, Look look, Size size, bool dimsWhenDisabled, QWidget* parent)
     : PlainPress(parent), m_title(title), m_look(look), m_size(size), m_dims(dimsWhenDisabled)
 {
@@ -71,6 +76,10 @@ void PmButton::paintContent(QPainter& painter)
     switch (m_look) {
     case Look::Primary:
         painter.fillPath(continuousRoundedRect(frame, pt(m.radius)), Palette::ink);
+        fg = Palette::white;
+        break;
+    case Look::Destructive:
+        painter.fillPath(continuousRoundedRect(frame, pt(m.radius)), Palette::danger);
         fg = Palette::white;
         break;
     case Look::Ghost:

@@ -5,12 +5,12 @@
 #include <optional>
 
 // The company screens' button in three looks: primary (white on ink; wins over ghost), ghost (muted, no fill) and
-// plain (ink on white with a hairline border). Disabled (setEnabled(false)) it is drawn at half opacity and ignores
+// plain (ink on white with a hairline border); and the one destructive look (white on red) for deletes and discards. Disabled (setEnabled(false)) it is drawn at half opacity and ignores
 // clicks.
 class PmButton : public PlainPress {
     Q_OBJECT
 public:
-    enum class Look { Primary, Ghost, Plain };
+    enum class Look { Primary, Ghost, Plain, Destructive };
     enum class Size { Small, Normal, Large };
     struct Metrics {
         qreal fontSize;
@@ -27,6 +27,8 @@ public:
 
     PmButton(const QString& title, std::optional<DSIconName> icon = std::nullopt, bool primary = false,
              bool ghost = false, bool large = false, QWidget* parent = nullptr);
+    // The confirming button of an action that cannot be undone.
+    static PmButton* destructive(const QString& title, QWidget* parent = nullptr);
 
     Look look() const { return m_look; }
     QString title() const { return m_title; }

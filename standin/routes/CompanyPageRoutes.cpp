@@ -148,6 +148,16 @@ void installCompanyPageRoutes(StandIn& server)
             }
             for (auto it = patch.constBegin(); it != patch.constEnd(); ++it)
                 facts.insert(it.key(), it.value());
+            // Details the user saved are details checked: what asked for that review is answered.
+            QJsonArray reasons;
+            for (const QJsonValue& reason : standing.value(QStringLiteral("reasons")).toArray()) {
+                if (reason.toObject().value(QStringLiteral("level")).toString() != QLatin1String("review"))
+                    reasons.append(reason);
+            }
+            standing.insert(QStringLiteral("reasons"), reasons);
+            if (standing.value(QStringLiteral("status")).toString() == QLatin1String("review") && reasons.isEmpty()
+                && missing.isEmpty())
+                standing.insert(QStringLiteral("status"), QStringLiteral("clear"));
             standing.insert(QStringLiteral("missing_facts"), missing);
             company.insert(QStringLiteral("facts"), facts);
             company.insert(QStringLiteral("standing"), standing);

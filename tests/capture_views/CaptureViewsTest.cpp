@@ -687,6 +687,8 @@ private Q_SLOTS:
         rig.fake->setPhase(LiveCapturePhase::of(Kind::Recording));
         view.panel()->button(QStringLiteral("Discard"))->click();
         rig.fake->setPhase(LiveCapturePhase::of(Kind::Finishing));
+        QCOMPARE(rig.dialogs.content()->findChild<PmButton*>(QStringLiteral("DiscardConfirm"))->look(),
+                 PmButton::Look::Destructive);
         rig.dialogs.content()->findChild<PmButton*>(QStringLiteral("DiscardConfirm"))->click();
         QTRY_VERIFY(rig.fake->calls.contains(QStringLiteral("discard")));
         QVERIFY(!view.panel());

@@ -20,6 +20,7 @@
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
+#include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/Segmented.h"
@@ -179,6 +180,11 @@ private slots:
         r.rig.server.script("DELETE", "/pelmar/companies/co-1", Reply::detail(409, "Filings are still open for this company."));
         page->askToDelete();
         QVERIFY(r.dialogs.isOpen());
+        // The kit's one destructive look, the red of every delete.
+        auto* confirm = r.dialogs.content()->findChild<PmButton*>("confirmDelete");
+        QCOMPARE(confirm->look(), PmButton::Look::Destructive);
+        const QImage face = confirm->grab().toImage();
+        QCOMPARE(face.pixelColor(face.width() / 2, face.height() / 6).rgb(), Palette::danger.rgb());
         r.dialogs.content()->findChild<PmButton*>("confirmDelete")->click();
         QTRY_COMPARE(page->errorText(), QStringLiteral("Filings are still open for this company."));
         QVERIFY(!r.dialogs.isOpen());
@@ -194,6 +200,37 @@ private slots:
         r.dialogs.content()->findChild<PmButton*>("confirmDelete")->click();
         QTRY_COMPARE(back.size(), 1);
         QCOMPARE(r.rig.server.count("DELETE", "/pelmar/companies/*"), 2);
+    }
+
+    // A company just added asks for its read details to be checked: that reason opens them, and a correction saved
+    // answers it.
+    void reviewReasonOpensTheDetails()
+    {
+        PageRig r;
+        r.company.insert("standing", QJsonObject{{"status", "review"},
+                                                 {"reasons", QJsonArray{QJsonObject{{"level", "review"},
+                                                                                    {"text", "Check the details we read"}}}},
+                                                 {"missing_facts", QJsonArray{}}});
+        standin::setBookCompanies(r.rig.server, QString(), QJsonArray{r.company});
+        auto page = r.open();
+        QVERIFY(page->overview());
+        auto* reason = page->overview()->findChild<PlainPress*>("reviewReason");
+        QVERIFY(reason);
+        QCOMPARE(reason->accessibleName(), QStringLiteral("Check the details we read"));
+        QTest::mouseClick(reason, Qt::LeftButton);
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        QVERIFY(editor);
+        auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
+        QVERIFY(employees);
+        employees->lineEdit()->selectAll();
+        QTest::keyClicks(employees->lineEdit(), "30");
+        editor->saveButton()->click();
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 1);
+        QTRY_VERIFY(page->overview() && !page->overview()->findChild<PlainPress*>("reviewReason"));
+        auto* headline = page->overview()->findChild<KitText*>("standingHeadline");
+        QVERIFY(headline);
+        QCOMPARE(headline->text(), QStringLiteral("In good standing"));
     }
 
     void unknownDeadlineKindOnlyNavigates()

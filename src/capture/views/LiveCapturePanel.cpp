@@ -435,7 +435,7 @@ void LiveCapturePanel::askDiscard()
                                                                            "captured so far are thrown away.")});
     auto* cancel = new PmButton(QStringLiteral("Cancel"));
     cancel->setObjectName(QStringLiteral("DiscardCancel"));
-    auto* discard = new PmButton(QStringLiteral("Discard"), std::nullopt, true);
+    auto* discard = PmButton::destructive(QStringLiteral("Discard"));
     discard->setObjectName(QStringLiteral("DiscardConfirm"));
     LiveCaptureService* capture = &m_parts.capture;
     // The confirmation outlives the panel if the phase moves on meanwhile; confirming still discards.

@@ -392,7 +392,23 @@ void CompanyOverview::fillStanding()
             stack->addWidget(kitWrapped(reason.text, Fonts::figtree(kReasonSize), Palette::ink, kReasonSize * 0.3));
             if (reason.source)
                 stack->addWidget(kitWrapped(*reason.source, Fonts::figtree(kSourceSize), kSourceColor));
-            reasons->addWidget(new TintedBox(content, reasonFill(reason.level), 10, QMargins(13, 11, 13, 11)));
+            auto* box = new TintedBox(content, reasonFill(reason.level), 10, QMargins(13, 11, 13, 11));
+            if (reason.level != QLatin1String("review")) {
+                reasons->addWidget(box);
+                continue;
+            }
+            // A reason to review what was read leads to the details, where they can be checked and corrected.
+            stack->addSpacing(int(pt(3)));
+            stack->addWidget(kitLine(QStringLiteral("Review the details \u2192"), Fonts::figtree(kSourceSize, QFont::DemiBold),
+                                     Palette::cobalt));
+            auto* press = new PlainPress;
+            press->setObjectName(QStringLiteral("reviewReason"));
+            press->setAccessibleName(reason.text);
+            auto* holder = new QVBoxLayout(press);
+            holder->setContentsMargins(0, 0, 0, 0);
+            holder->addWidget(box);
+            connect(press, &PlainPress::clicked, this, &CompanyOverview::openDetailsEditor);
+            reasons->addWidget(press);
         }
         column->addLayout(reasons);
     }

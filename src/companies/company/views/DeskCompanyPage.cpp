@@ -354,7 +354,7 @@ void DeskCompanyPage::askToDelete()
     QHBoxLayout* footer = sheet->footer();
     footer->addStretch(1);
     auto* cancel = new PmButton(QStringLiteral("Cancel"));
-    auto* confirm = new PmButton(QStringLiteral("Delete"), std::nullopt, true);
+    auto* confirm = PmButton::destructive(QStringLiteral("Delete"));
     cancel->setObjectName(QStringLiteral("cancelDelete"));
     confirm->setObjectName(QStringLiteral("confirmDelete"));
     footer->addWidget(cancel);
