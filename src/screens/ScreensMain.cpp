@@ -3,6 +3,7 @@
 #include "net/ServiceAddresses.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
+#include "ui/AppStyle.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     prepareEditorEngine();
     QApplication app(argc, argv);
+    // The program's own style, so the stock controls look as they do in the program.
+    QApplication::setStyle(new AppStyle);
     // Web views render only on an X server: that pass (scripts/screens runs it under Xvfb) draws just them.
     const bool webViewPass = QGuiApplication::platformName() == QLatin1String("xcb");
     // Screens that talk to the service go to the stand-in scripts/screens started (BOARDLYN_API_URL).
