@@ -100,36 +100,51 @@ public:
     {
         const qreal margin = pt(kRowMenuRadius) + pt(kArrowWidth) / 2;
         m_arrowX = std::clamp(x, margin, std::max(margin, width() - margin));
+        clipToShape();
         update();
     }
     qreal arrowX() const { return m_arrowX; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        clipToShape();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal arrow = pt(kArrowHeight), half = pt(kArrowWidth) / 2;
-        const QRectF panel = QRectF(rect()).adjusted(0, arrow, 0, 0);
         // The border colour fills the outline, then white fills it again one hairline in: the arrow and the panel
         // share one border with no seam where they meet.
-        const auto outline = [&](qreal in) {
-            QPainterPath body = continuousRoundedRect(panel.adjusted(in, in, -in, -in), pt(kRowMenuRadius) - in);
-            // The tip moves down by the hairline over the sine of the slope so both slanted sides move in by it.
-            const qreal tip = in * std::hypot(half, arrow) / half;
-            const qreal spread = (arrow + in - tip) * half / arrow;
-            QPainterPath point;
-            point.moveTo(m_arrowX - spread, arrow + in + 0.5);
-            point.lineTo(m_arrowX, tip);
-            point.lineTo(m_arrowX + spread, arrow + in + 0.5);
-            point.closeSubpath();
-            return body.united(point);
-        };
         painter.fillPath(outline(0), Palette::line);
         painter.fillPath(outline(kHairline), Palette::white);
     }
 
 private:
+    // The panel and its arrow, `in` pixels inside the window's edge.
+    QPainterPath outline(qreal in) const
+    {
+        const qreal arrow = pt(kArrowHeight), half = pt(kArrowWidth) / 2;
+        const QRectF panel = QRectF(rect()).adjusted(0, arrow, 0, 0);
+        QPainterPath body = continuousRoundedRect(panel.adjusted(in, in, -in, -in), pt(kRowMenuRadius) - in);
+        // The tip moves down by the hairline over the sine of the slope so both slanted sides move in by it.
+        const qreal tip = in * std::hypot(half, arrow) / half;
+        const qreal spread = (arrow + in - tip) * half / arrow;
+        QPainterPath point;
+        point.moveTo(m_arrowX - spread, arrow + in + 0.5);
+        point.lineTo(m_arrowX, tip);
+        point.lineTo(m_arrowX + spread, arrow + in + 0.5);
+        point.closeSubpath();
+        return body.united(point);
+    }
+    // Without a compositor a see-through window's clear pixels show black: the window keeps only its shape.
+    void clipToShape()
+    {
+        if (!size().isEmpty())
+            setMask(QRegion(outline(0).toFillPolygon().toPolygon(), Qt::WindingFill));
+    }
+
     qreal m_arrowX = 0;
 };
 } // namespace

@@ -95,6 +95,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!menu->isOpen());
     }
 
+    // Without a compositor the clear corners of a see-through window show black: the popover's window keeps only
+    // its rounded panel and arrow.
+    void rowMenuPopoverKeepsItsShape()
+    {
+        QWidget row;
+        row.resize(600, 200);
+        auto* menu = new RowMenu({{QStringLiteral("Edit"), false, {}}, {QStringLiteral("Delete"), true, {}}}, &row);
+        menu->move(300, 20);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QWidget* popup = menu->popup();
+        QVERIFY(popup);
+        const QRegion shape = popup->mask();
+        QVERIFY(!shape.isEmpty());
+        const int tipX = menu->mapToGlobal(QPoint(menu->width() / 2, 0)).x() - popup->pos().x();
+        const int bottom = popup->height() - 1, right = popup->width() - 1;
+        for (const QPoint corner : {QPoint(0, bottom), QPoint(right, bottom), QPoint(tipX - 30, 2), QPoint(tipX + 30, 2)})
+            QVERIFY2(!shape.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+        QVERIFY(shape.contains(QPoint(popup->width() / 2, popup->height() / 2)));
+        QVERIFY(shape.contains(QPoint(tipX, 4)));
+        popup->close();
+        QTRY_VERIFY(!menu->isOpen());
+    }
+
     void rowMenuWithoutItemsStillOpens()
     {
         RowMenu menu;
