@@ -10,7 +10,7 @@ ConfirmDialog::ConfirmDialog(const QString& message, const QString& button, QWid
     setObjectName(QStringLiteral("ConfirmDialog"));
     m_cancel = new PmButton(tr("Cancel"));
     m_cancel->setObjectName(QStringLiteral("ConfirmCancel"));
-    m_confirm = new PmButton(button, std::nullopt, true);
+    m_confirm = PmButton::destructive(button);
     m_confirm->setObjectName(QStringLiteral("ConfirmAccept"));
     connect(m_cancel, &PlainPress::clicked, this, [this] {
         DeskDialogs::Token token = DeskDialogs::kNoDialog;

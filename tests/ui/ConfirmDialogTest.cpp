@@ -117,6 +117,7 @@ private slots:
         // What the user reads: the message naming what goes, Cancel and the confirming button, which has the focus.
         QCOMPARE(page.question()->titleLabel()->text(), QStringLiteral("Delete the policy \u201CConflicts\u201D?"));
         QCOMPARE(page.question()->confirmButton()->title(), QStringLiteral("Delete"));
+        QCOMPARE(page.question()->confirmButton()->look(), PmButton::Look::Destructive); // the red of every delete
         QCOMPARE(page.question()->cancelButton()->title(), QStringLiteral("Cancel"));
         QTRY_COMPARE(QApplication::focusWidget(), page.question()->confirmButton());
         QVERIFY(page.layer->dialog() == page.question());
