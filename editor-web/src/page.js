@@ -97,7 +97,9 @@ export class EditorPage {
     this.saveAgain = false;
     this.autosave = true;
     this.autosaveTimer = 0;
-    this.zoom = 1;
+    this.zoom = 1; // the zoom shown
+    this.wantedZoom = 1; // the zoom last chosen; a narrower column shows less until it has room again
+    this.pageWidth = 0;
     this.imageUrls = new Map();
     this.opening = Promise.resolve();
     this.build();
@@ -181,6 +183,9 @@ export class EditorPage {
     this.root.append(h('header', { className: 'chrome' }, ribbonTabs, this.ribbon),
       h('main', { className: 'workspace' }, h('div', { className: 'doc-area' }, this.scroll, this.findBar), this.assistantPane), status);
     this.showTab('Home');
+
+    // A column narrowed by the assistant or the window shrinks the page to fit rather than scroll sideways.
+    if (typeof ResizeObserver === 'function') new ResizeObserver(() => this.refit()).observe(this.scroll, { box: 'border-box' });
 
     this.scroll.addEventListener('wheel', (e) => {
       if (!e.ctrlKey) return;
@@ -402,6 +407,8 @@ export class EditorPage {
     const bottom = Math.max(24, p.footer);
     this.sheet.setAttribute('style', `${this.look.baseCss()}; width: ${p.width}px; min-height: ${p.height}px; ` +
       `padding: ${top}px ${p.right}px ${bottom}px ${p.left}px`);
+    this.pageWidth = p.width;
+    this.refit();
     this.mount.style.minHeight = `${Math.max(200, p.height - p.top - p.bottom)}px`;
     this.headerBox.style.minHeight = `${Math.max(0, p.top - top)}px`;
     this.footerBox.style.minHeight = `${Math.max(0, p.bottom - bottom)}px`;
@@ -819,7 +826,22 @@ export class EditorPage {
   // ---- zoom ----
 
   setZoom(z) {
-    this.zoom = Math.max(ZOOMS[0], Math.min(ZOOMS[ZOOMS.length - 1], z));
+    this.wantedZoom = Math.max(ZOOMS[0], Math.min(ZOOMS[ZOOMS.length - 1], z));
+    this.showZoom(this.wantedZoom);
+  }
+
+  // The chosen zoom, or less while the page at that zoom is wider than its column (never below the least zoom).
+  refit() {
+    // Measured with room kept for a vertical scroll bar, so one coming or going does not change the fit.
+    const room = this.scroll.offsetWidth - 16;
+    if (!this.pageWidth || room <= 0) return;
+    const gutter = 48; // the zoomer's padding either side of the page
+    const fit = Math.floor((room / (this.pageWidth + gutter)) * 100) / 100;
+    this.showZoom(Math.max(ZOOMS[0], Math.min(this.wantedZoom, fit)));
+  }
+
+  showZoom(z) {
+    this.zoom = z;
     this.zoomer.style.zoom = String(this.zoom);
     const text = `${Math.round(this.zoom * 100)}%`;
     this.zoomLabel.textContent = text;

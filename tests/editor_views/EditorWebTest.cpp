@@ -224,6 +224,29 @@ private Q_SLOTS:
         QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), changed ? 1 : 0);
     }
 
+    // The assistant's panel narrows the document's column: at 1100 wide the page shrinks to fit rather than scroll
+    // sideways, and takes the chosen zoom back once it has room again.
+    void assistantLeavesNoSidewaysScroll()
+    {
+        Rig rig(QStringLiteral(":/editor"));
+        MinutesWordView view(*rig.word, {});
+        view.resize(1100 - 248, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes\nThe board approved the accounts."))), 30000);
+        const QString sideways = QStringLiteral(
+            "const s = document.querySelector('.doc-scroll'); return s.scrollWidth - s.clientWidth");
+        const QString zoom = QStringLiteral("return document.querySelector('.zoom-value').textContent");
+        rig.js(QStringLiteral("window.pelmarDocs.run('assistant')"));
+        QTRY_COMPARE(rig.js(QStringLiteral("return document.querySelector('aside.assistant').hidden")), QJsonValue(false));
+        QTRY_COMPARE(rig.js(sideways), QJsonValue(0));
+        QVERIFY(rig.js(zoom).toString() != QStringLiteral("100%"));
+        view.resize(1600, 700);
+        rig.js(QStringLiteral("window.pelmarDocs.run('assistant')"));
+        QTRY_COMPARE(rig.js(zoom), QJsonValue(QStringLiteral("100%")));
+        QCOMPARE(rig.js(sideways), QJsonValue(0));
+    }
+
     void missingPageNotice()
     {
         QTemporaryDir empty;
