@@ -104,13 +104,19 @@ RootScreens doubles(ScreenWorld& w)
 
 // The main window as the app builds it, with the real pages, in one section or on one meeting; shown until what it
 // loads from the stand-in has arrived: the shell's history and team, the history page's own list, the meeting.
-QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt)
+// `ask`: the Ask dock opened, as a narrow window shows it beside the page.
+QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt, QSize size = QSize(1380, 860),
+               bool ask = false)
 {
     ScreenWorld& w = appWorld();
     w.model->setSection(section);
     QWidget* view = RootScreens::standard(*w.services, w.dialogs, true).main();
-    view->resize(1380, 860);
+    view->resize(size);
     view->show();
+    if (ask) {
+        if (auto* main = qobject_cast<MainView*>(view) ? qobject_cast<MainView*>(view) : view->findChild<MainView*>())
+            main->setAskOpen(true);
+    }
     if (meeting)
         w.model->setMeeting(meeting);
     AppModel* model = w.model;
@@ -143,6 +149,33 @@ BOARDLYN_SCREEN("app-shell-meeting-actions", [] {
     return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt,
                                                  QStringLiteral("actions")});
 }, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-meetings", [] { return shell(Section::meetings); }, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-companies", [] { return shell(Section::companies); }, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-profile", [] { return shell(Section::profile); }, QSize(1380, 860))
+// The same pages at 1100 wide with the Ask dock open beside them.
+BOARDLYN_SCREEN("app-shell-home-1100-ask", [] { return shell(Section::home, std::nullopt, QSize(1100, 860), true); },
+                QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-meetings-1100-ask", [] {
+    return shell(Section::meetings, std::nullopt, QSize(1100, 860), true);
+}, QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-companies-1100-ask", [] {
+    return shell(Section::companies, std::nullopt, QSize(1100, 860), true);
+}, QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-history-1100-ask", [] {
+    return shell(Section::history, std::nullopt, QSize(1100, 860), true);
+}, QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-profile-1100-ask", [] {
+    return shell(Section::profile, std::nullopt, QSize(1100, 860), true);
+}, QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-meeting-1100-ask", [] {
+    return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt},
+                 QSize(1100, 860), true);
+}, QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-meeting-actions-1100-ask", [] {
+    return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt,
+                                                 QStringLiteral("actions")},
+                 QSize(1100, 860), true);
+}, QSize(1100, 860))
 BOARDLYN_SCREEN("app-main-wide", [] { return mainView(appWorld()); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-main-narrow", [] { return mainView(appWorld()); }, QSize(1100, 720))
 BOARDLYN_SCREEN("app-sidebar-meetings", [] {
