@@ -115,6 +115,25 @@ private Q_SLOTS:
         QCOMPARE(page.list().rows().size(), 30);
     }
 
+    // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the search narrows and the kind
+    // chips wrap, so nothing runs past the page's edge or widens the window.
+    void narrowPageGivesWay()
+    {
+        PageRig rig;
+        DeskHistory& page = rig.open();
+        page.resize(492, 800);
+        QVERIFY(postedEventsHandled());
+        QVERIFY2(page.minimumSizeHint().width() <= 492, qPrintable(QString::number(page.minimumSizeHint().width())));
+        const auto inside = [&page](QWidget* widget) {
+            return widget->isVisible() && widget->mapTo(&page, QPoint(widget->width(), 0)).x() <= page.width();
+        };
+        const QList<QWidget*> chips = page.findChildren<QWidget*>(QStringLiteral("KindChip"));
+        QCOMPARE(chips.size(), 6);
+        for (QWidget* chip : chips)
+            QVERIFY2(inside(chip), qPrintable(chip->accessibleName()));
+        QVERIFY(inside(page.findChild<QWidget*>(QStringLiteral("HistorySearch"))));
+    }
+
     void emptyAndFailedStates()
     {
         PageRig rig(0);

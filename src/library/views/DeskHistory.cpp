@@ -15,6 +15,7 @@
 #include "platform/FileReveal.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -37,6 +38,7 @@ constexpr qreal kDeskHistoryMaxColumn = 960;
 constexpr qreal kHeaderTop = 32;
 constexpr qreal kHeaderBottom = 12;
 constexpr qreal kSearchWidth = 280;
+constexpr qreal kSearchMinWidth = 200; // the search field beside the Ask dock
 constexpr qreal kSearchHeight = 44;
 constexpr qreal kChipHeight = 34;
 constexpr qreal kChipSide = 14;
@@ -154,7 +156,11 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     // The search field's rounded soft box.
     auto* searchBox =
         new RoundedBlock(RoundedBlock::Look{Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, header);
-    searchBox->setFixedSize(int(pt(kSearchWidth)), int(pt(kSearchHeight)));
+    // Narrower beside the Ask dock, down to what shows the start of its placeholder.
+    searchBox->setFixedHeight(int(pt(kSearchHeight)));
+    searchBox->setMinimumWidth(int(pt(kSearchMinWidth)));
+    searchBox->setMaximumWidth(int(pt(kSearchWidth)));
+    searchBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(int(pt(14)), 0, int(pt(14)), 0);
     searchRow->setSpacing(int(pt(10)));
@@ -183,16 +189,14 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     connect(m_views, &Segmented::picked, this, [this](const QVariant& value) { setSharedView(value.toBool()); });
     headerColumn->addWidget(m_views, 0, Qt::AlignLeft);
     m_chipRow = new QWidget(header);
-    auto* chips = new QHBoxLayout(m_chipRow);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(int(pt(8)));
+    // The chips wrap onto a second row in a narrow page.
+    auto* chips = new FlowLayout(m_chipRow, pt(8));
     for (const history::KindFilter& filter : history::kindFilters()) {
         auto* chip = new KindChip(filter.label, filter.kind, m_chipRow);
         connect(chip, &PlainPress::clicked, this, [this, kind = filter.kind] { m_list->setKind(kind); });
         chips->addWidget(chip);
         m_chips.append(chip);
     }
-    chips->addStretch(1);
     headerColumn->addWidget(m_chipRow);
     page->addWidget(columnOf(header, this,
                              QMargins(int(pt(kDeskHistorySide)), int(pt(kHeaderTop)), int(pt(kDeskHistorySide)), int(pt(kHeaderBottom)))));
