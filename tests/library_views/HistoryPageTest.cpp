@@ -132,6 +132,15 @@ private Q_SLOTS:
         for (QWidget* chip : chips)
             QVERIFY2(inside(chip), qPrintable(chip->accessibleName()));
         QVERIFY(inside(page.findChild<QWidget*>(QStringLiteral("HistorySearch"))));
+        // The rows drop the duration, then the day, before the meeting's title is squeezed.
+        QTRY_VERIFY(page.listView()->isVisible() && page.entries().rowCount() > 0);
+        QVERIFY(postedEventsHandled());
+        const QRectF narrow = HistoryRowDelegate::column(QRectF(page.listView()->viewport()->rect()));
+        const HistoryRowDelegate::Cells cells = HistoryRowDelegate::cells(narrow);
+        QVERIFY2(cells.title.width() >= 149, qPrintable(QStringLiteral("%1 of %2").arg(cells.title.width()).arg(narrow.width())));
+        QVERIFY(cells.minutes.right() <= narrow.right());
+        const HistoryRowDelegate::Cells wide = HistoryRowDelegate::cells(QRectF(0, 0, 900, 64));
+        QVERIFY(wide.day.width() > 0 && wide.duration.width() > 0);
     }
 
     void emptyAndFailedStates()

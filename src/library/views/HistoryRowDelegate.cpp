@@ -20,6 +20,7 @@ constexpr qreal kHistoryRowDelegateSpacing = 14;      // between a row's cells
 constexpr qreal kDayWidth = 64;
 constexpr qreal kDurationWidth = 72;
 constexpr qreal kMinutesWidth = 128;
+constexpr qreal kMinTitle = 150;  // the title's least width before the duration, then the day, go
 constexpr qreal kTitleGap = 3;      // title to type line
 constexpr qreal kBarHeight = 6;     // job progress bar
 
@@ -91,11 +92,15 @@ HistoryRowDelegate::Cells HistoryRowDelegate::cells(const QRectF& card)
     right = c.more.left() - pt(kHistoryRowDelegateSpacing);
     c.minutes = QRectF(right - pt(kMinutesWidth), top, pt(kMinutesWidth), h);
     right = c.minutes.left() - pt(kHistoryRowDelegateSpacing);
-    c.duration = QRectF(right - pt(kDurationWidth), top, pt(kDurationWidth), h);
-    right = c.duration.left() - pt(kHistoryRowDelegateSpacing);
-    c.day = QRectF(right - pt(kDayWidth), top, pt(kDayWidth), h);
-    right = c.day.left() - pt(kHistoryRowDelegateSpacing);
     const qreal left = card.left() + pt(kLeading);
+    // In a narrow page the duration, then the day, give their room to the title.
+    const qreal spacing = pt(kHistoryRowDelegateSpacing);
+    const bool duration = right - left - pt(kDurationWidth) - pt(kDayWidth) - 2 * spacing >= pt(kMinTitle);
+    const bool day = right - left - pt(kDayWidth) - spacing >= pt(kMinTitle);
+    c.duration = duration ? QRectF(right - pt(kDurationWidth), top, pt(kDurationWidth), h) : QRectF(right, top, 0, h);
+    right = duration ? c.duration.left() - spacing : right;
+    c.day = day ? QRectF(right - pt(kDayWidth), top, pt(kDayWidth), h) : QRectF(right, top, 0, h);
+    right = day ? c.day.left() - spacing : right;
     c.title = QRectF(left, top, std::max<qreal>(right - left, 0), h);
     return c;
 }
@@ -185,12 +190,14 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
     p.setFont(m_cell);
     p.setPen(Palette::inkSoft);
     const QString day = book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), m_clock);
-    p.drawText(c.day, Qt::AlignLeft | Qt::AlignVCenter, m_cellMetrics.elidedText(day, Qt::ElideRight, c.day.width()));
+    if (c.day.width() > 0)
+        p.drawText(c.day, Qt::AlignLeft | Qt::AlignVCenter, m_cellMetrics.elidedText(day, Qt::ElideRight, c.day.width()));
     QString duration = book::durationText(index.data(HistoryEntriesModel::DurationRole).toString());
     if (duration.isEmpty())
         duration = QStringLiteral("\u2014");
-    p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter,
-               m_cellMetrics.elidedText(duration, Qt::ElideRight, c.duration.width()));
+    if (c.duration.width() > 0)
+        p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter,
+                   m_cellMetrics.elidedText(duration, Qt::ElideRight, c.duration.width()));
     // Minutes badge.
     if (index.data(HistoryEntriesModel::HasMinutesRole).toBool())
         paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Minutes ready"), c.minutes.right(), mid, 10, 4,
@@ -231,8 +238,10 @@ void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
                m_subMetrics.elidedText(history::jobStatusLine(state), Qt::ElideRight, c.title.width()));
     p.setFont(m_cell);
     p.setPen(Palette::inkSoft);
-    p.drawText(c.day, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Today"));
-    p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2014"));
+    if (c.day.width() > 0)
+        p.drawText(c.day, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Today"));
+    if (c.duration.width() > 0)
+        p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2014"));
     if (state.kind == NativeTranscriptionState::Kind::Failed) {
         paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Failed"), c.minutes.right(), mid, 10, 4,
                    Palette::orangeSoft, Palette::orange, -1);

@@ -46,11 +46,14 @@ public:
     void setMenuRow(const QString& id) { m_menuRow = id; }
     const QString& menuRow() const { return m_menuRow; }
 
-private:
+    // A row's cells inside its card; in a narrow card the duration, then the day, are empty before the title
+    // gets too little room.
     struct Cells {
         QRectF title, day, duration, minutes, more;
     };
     static Cells cells(const QRectF& card);
+
+private:
     void paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const;
     void paintJob(QPainter& p, const QRectF& card) const;
     void paintFooter(QPainter& p, const QStyleOptionViewItem& option) const;
