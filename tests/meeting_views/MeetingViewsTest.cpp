@@ -74,6 +74,36 @@ private Q_SLOTS:
         QCOMPARE(rig.closed, 1);
     }
 
+    // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the title goes above the detail and
+    // the buttons with the page's whole width rather than be cut to a few letters, and the page does not widen the
+    // window.
+    void narrowPageKeepsTheTitleWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("1100 with the dock") << 492 << true;
+        QTest::newRow("wide") << 1000 << false;
+    }
+    void narrowPageKeepsTheTitleWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, above);
+        ViewRig rig({std::nullopt, MeetingRig::result(), QStringLiteral("Board meeting \u2014 Acacia Holdings Plc"),
+                     std::nullopt});
+        rig.loaded();
+        rig.page->resize(width, 700);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.page->titleAbove(), above);
+        KitText* title = rig.page->titleText();
+        QVERIFY(!title->text().isEmpty());
+        // Whole beside the buttons; above them, with all of the page's width.
+        const int room = width - 2 * rig.page->sidePadding();
+        QVERIFY2(title->width() >= std::min(title->sizeHint().width(), room - 1),
+                 qPrintable(QStringLiteral("%1 of %2").arg(title->width()).arg(room)));
+        QVERIFY(rig.page->minimumSizeHint().width() <= width);
+        QVERIFY(rig.page->shareButton()->mapTo(rig.page.get(), QPoint(rig.page->shareButton()->width(), 0)).x() <= width);
+    }
+
     void tabsAndSidePadding()
     {
         ViewRig rig;

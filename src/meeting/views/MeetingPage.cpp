@@ -10,7 +10,9 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 
+#include <QBoxLayout>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -19,8 +21,16 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
+QFont meetingTitleFont()
+{
+    QFont font = Fonts::figtree(30, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    return font;
+}
+
 void whiteBackground(QWidget* widget)
 {
     widget->setAutoFillBackground(true);
@@ -143,13 +153,15 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     crumbs->addWidget(m_crumbTitle);
     crumbs->addStretch(1);
     header->addLayout(crumbs);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(qRound(pt(16)));
-    QFont titleFont = Fonts::figtree(30, QFont::Bold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    m_title = kitLine({}, titleFont, Palette::ink, m_header);
+    // The title beside the detail and buttons; above them, with the page's whole width, where that would cut it.
+    m_titleLine = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_titleLine->setSpacing(qRound(pt(16)));
+    m_title = kitLine({}, meetingTitleFont(), Palette::ink, m_header);
     m_title->setMinimumWidth(qRound(pt(80)));
-    titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
+    m_titleLine->addWidget(m_title, 0, Qt::AlignBaseline);
+    auto* titleRow = new QHBoxLayout;
+    m_titleRow = titleRow;
+    titleRow->setSpacing(qRound(pt(16)));
     m_detail = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
     m_detail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
@@ -171,7 +183,8 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
         m_shareMenu->popup(m_share->mapToGlobal(QPoint(0, m_share->height())));
     });
     titleRow->addWidget(m_share);
-    header->addLayout(titleRow);
+    m_titleLine->addLayout(titleRow, 1);
+    header->addLayout(m_titleLine);
     column->addWidget(m_header);
 
     m_tabBar = new TabBar(m_loaded);
@@ -264,6 +277,32 @@ MeetingPage::~MeetingPage()
 
 MeetingModel& MeetingPage::model() const { return m_state->model(); }
 
+void MeetingPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeTitle();
+}
+
+void MeetingPage::placeTitle()
+{
+    if (!m_titleLine)
+        return;
+    const QMargins margins = m_header->layout()->contentsMargins();
+    const qreal title = QFontMetricsF(meetingTitleFont()).horizontalAdvance(m_title->text());
+    const int needed = int(std::ceil(title)) + m_titleLine->spacing() + m_titleRow->minimumSize().width();
+    const bool above = needed > width() - margins.left() - margins.right();
+    if (above == (m_titleLine->direction() == QBoxLayout::TopToBottom))
+        return;
+    m_titleLine->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_titleLine->setAlignment(m_title, above ? Qt::Alignment() : Qt::Alignment(Qt::AlignBaseline));
+
+}
+
+bool MeetingPage::titleAbove() const
+{
+    return m_titleLine && m_titleLine->direction() == QBoxLayout::TopToBottom;
+}
+
 void MeetingPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -347,6 +386,7 @@ void MeetingPage::refresh()
     m_crumbTitle->setTitle(QStringLiteral(" / ") + meeting.title());
     m_title->setText(meeting.title());
     m_detail->setText(meeting.detailLine());
+    placeTitle();
     const QString access = m_state->access();
     m_save->setVisible(access != QLatin1String("view") && m_deps.saveSheet);
     m_share->setEnabled(!meeting.exporting());

@@ -14,6 +14,8 @@ struct MeetingAskState;
 class MinutesLayoutStore;
 class MinutesTab;
 class MinutesWordWindow;
+class QBoxLayout;
+class QHBoxLayout;
 class QStackedLayout;
 class TextLink;
 class TranscriptTab;
@@ -62,12 +64,17 @@ public:
     QString sharingLine() const;
     // The faces of the people with access; none when the page shows no bar.
     MeetingPeopleBar* peopleBar() const;
+    // In a narrow page the title sits above the detail and the buttons rather than be cut.
+    bool titleAbove() const;
+    KitText* titleText() const { return m_title; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void placeTitle();
     void applyAsk();
     void buildMenu();
 
@@ -81,6 +88,8 @@ private:
     QWidget* m_loaded = nullptr;
     QWidget* m_header = nullptr;
     TextLink* m_crumbTitle = nullptr;
+    QBoxLayout* m_titleLine = nullptr;
+    QHBoxLayout* m_titleRow = nullptr;
     KitText* m_title = nullptr;
     KitText* m_detail = nullptr;
     MeetingPeopleBar* m_peopleBar = nullptr;
