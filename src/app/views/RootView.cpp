@@ -91,6 +91,14 @@ RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, Desk
     route();
 }
 
+RootView::~RootView()
+{
+    // The screens and the dialog they show die with this widget, after this destructor: the presenter then tells of
+    // the change, which must not reach a view that is half gone.
+    if (m_dialogs)
+        disconnect(m_dialogs, nullptr, this, nullptr);
+}
+
 void RootView::showWhenFree(DialogMaker make)
 {
     m_waiting.append(std::move(make));

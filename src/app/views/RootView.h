@@ -31,6 +31,7 @@ public:
     // The screen on show: "loading", "signIn", "verifyEmail", "addendumGate" or "main".
     // `dialogs` is the presenter of the main screen's dialogs.
     RootView(AppModel& model, RootScreens screens, UrlOpener& opener, DeskDialogs& dialogs, QWidget* parent = nullptr);
+    ~RootView() override;
 
     QString screenKind() const { return m_kind; }
     QWidget* screen() const { return m_screen; }
