@@ -5,6 +5,7 @@
 #include "library/views/DeskHome.h"
 #include "library/views/RecentRows.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -135,6 +136,13 @@ private Q_SLOTS:
         QCOMPARE(columns.date.width() > 0, date);
         QCOMPARE(columns.length.width() > 0, length);
         QVERIFY(columns.meeting.width() >= pt(DeskRecentGrid::kMinMeeting) - 1);
+        // The upload card's title shows all its words, over two lines if need be.
+        auto* upload = page.uploadCard()->findChild<KitText*>(QStringLiteral("UploadTitle"));
+        QVERIFY(upload);
+        const int lines = upload->lineCountForWidth(upload->width());
+        QVERIFY(QFontMetricsF(Fonts::figtree(20, QFont::DemiBold)).horizontalAdvance(upload->text())
+                <= lines * upload->width());
+        QVERIFY(upload->height() >= upload->heightForWidth(upload->width()));
     }
 
     void historyNotLoadedOrFailed()

@@ -79,8 +79,12 @@ public:
         row->addWidget(circle);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(2)));
-        texts->addWidget(kitLine(QStringLiteral("Upload a recording"), Fonts::figtree(20, QFont::DemiBold),
-                                 Palette::white, this));
+        // Over two lines in a narrow page rather than cut.
+        auto* title = kitWrapped(QStringLiteral("Upload a recording"), Fonts::figtree(20, QFont::DemiBold), Palette::white,
+                                 0, this);
+        title->setMaxLines(2);
+        title->setObjectName(QStringLiteral("UploadTitle"));
+        texts->addWidget(title);
         texts->addWidget(kitLine(QStringLiteral("Or drag a file here"), Fonts::figtree(14), Palette::disabled, this));
         row->addLayout(texts, 1);
         choose = new ChooseButton(this);
