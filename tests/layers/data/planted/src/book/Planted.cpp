@@ -5,3 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QString>
 #include "net/PelmarAPI.h"
+#include "../ui/Palette.h"
+#include <ui/Palette.h>
+#include "views/PlantedView.h"
+#include "../book/Planted.h"
