@@ -9,6 +9,7 @@
 #include "routes/Routes.h"
 #include "ui/PmField.h"
 
+#include <QScrollArea>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -52,6 +53,32 @@ struct ListEnv : NetFixture {
 class CompaniesListViewTest : public QObject {
     Q_OBJECT
 private slots:
+    // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the header's buttons and the search
+    // go under the title and the tabs rather than be cut at the page's edge.
+    void narrowPageGivesWay()
+    {
+        ListEnv env;
+        QJsonArray companies;
+        for (int i = 0; i < 12; ++i)
+            companies.append(company(QStringLiteral("c%1").arg(i), QStringLiteral("Company %1 Holdings Ltd").arg(i),
+                                     i % 3 ? "clear" : "exposed"));
+        standin::setBookCompanies(env.server, QString(), companies);
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        list->resize(492, 800);
+        QTRY_VERIFY(env.store.loaded());
+        QVERIFY(postedEventsHandled());
+        QWidget* viewport = list->scrollArea()->viewport();
+        const auto inside = [viewport](QWidget* widget) {
+            return widget && widget->isVisible()
+                && widget->mapTo(viewport, QPoint(widget->width(), 0)).x() <= viewport->width();
+        };
+        QVERIFY(inside(list->importButton()));
+        QVERIFY(inside(list->addButton()));
+        QVERIFY(inside(list->searchField()));
+        QVERIFY(inside(list->filterTab("clear")));
+        QVERIFY(list->scrollArea()->widget()->width() <= viewport->width());
+    }
+
     void tabsCountsAndRowPress()
     {
         ListEnv env;

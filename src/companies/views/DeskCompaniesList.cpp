@@ -17,6 +17,7 @@
 #include "ui/PmField.h"
 #include "ui/RoundedBlock.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -261,9 +262,12 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     backRow->addStretch(1);
     headerColumn->addLayout(backRow);
 
-    auto* titleRow = new QHBoxLayout;
+    // Title and buttons side by side; the buttons go under the title in a narrow page.
+    auto* titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_titleRow = titleRow;
     titleRow->setSpacing(int(pt(16)));
     auto* titles = new QVBoxLayout;
+    m_titles = titles;
     titles->setSpacing(int(pt(4)));
     QFont titleFont = Fonts::figtree(32, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.32);
@@ -381,10 +385,13 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(int(pt(24)));
     m_filterRow = new QWidget(listPage);
-    auto* filterLine = new QHBoxLayout(m_filterRow);
+    // Tabs and search side by side; the search goes under the tabs in a narrow page.
+    auto* filterLine = new QBoxLayout(QBoxLayout::LeftToRight, m_filterRow);
+    m_filterLine = filterLine;
     filterLine->setContentsMargins(0, 0, 0, 0);
     filterLine->setSpacing(int(pt(12)));
     auto* tabsHolder = new QWidget(m_filterRow);
+    m_tabsHolder = tabsHolder;
     m_tabs = new QHBoxLayout(tabsHolder);
     m_tabs->setContentsMargins(0, 0, 0, 0);
     m_tabs->setSpacing(int(pt(8)));
@@ -493,6 +500,35 @@ void DeskCompaniesList::refresh()
     if (m_search->text() != model.search())
         m_search->setText(model.search());
     rebuildTabs();
+    placeRows();
+}
+
+void DeskCompaniesList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeRows();
+}
+
+void DeskCompaniesList::placeRows()
+{
+    const int room = std::min(m_scroll->viewport()->width(), width()) - 2 * int(pt(kDeskCompaniesListSide));
+    const auto fits = [room](QBoxLayout* line, std::initializer_list<int> widths) {
+        int needed = line->spacing() * (int(widths.size()) - 1);
+        for (int w : widths)
+            needed += w;
+        return needed <= room;
+    };
+    const auto set = [](QBoxLayout* line, bool beside) {
+        line->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    };
+    set(m_titleRow, !m_headerButtons->isVisibleTo(this)
+                        || fits(m_titleRow, {m_titles->sizeHint().width(), m_headerButtons->sizeHint().width()}));
+    set(m_filterLine, !m_searchBox->isVisibleTo(this)
+                          || fits(m_filterLine, {m_tabsHolder->sizeHint().width(), m_searchBox->sizeHint().width()}));
+    const bool buttonsBeside = m_titleRow->direction() == QBoxLayout::LeftToRight;
+    m_titleRow->setAlignment(m_headerButtons, buttonsBeside ? Qt::AlignBottom : Qt::AlignLeft);
+    m_filterLine->setAlignment(m_searchBox, m_filterLine->direction() == QBoxLayout::LeftToRight ? Qt::Alignment()
+                                                                                                  : Qt::AlignLeft);
 }
 
 void DeskCompaniesList::rebuildTabs()

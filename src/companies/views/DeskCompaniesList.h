@@ -14,7 +14,9 @@ class OpenBook;
 class PelmarAPI;
 class PelmarJurisdictions;
 class PmInput;
+class QBoxLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QListView;
 class QScrollArea;
 
@@ -52,9 +54,14 @@ public:
     // Loads the store and the shared books; run each time the list comes on screen.
     void activate();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     void rebuildTabs();
+    // In a narrow page the header's buttons and the search go under the title and the tabs.
+    void placeRows();
 
     std::unique_ptr<CompaniesListModel> m_model;
     std::unique_ptr<CompanyRowsModel> m_rows;
@@ -67,6 +74,10 @@ private:
     QWidget* m_body = nullptr;
     QList<QWidget*> m_pages; // loading, empty, list
     QWidget* m_filterRow = nullptr;
+    QBoxLayout* m_titleRow = nullptr;
+    QVBoxLayout* m_titles = nullptr;
+    QBoxLayout* m_filterLine = nullptr;
+    QWidget* m_tabsHolder = nullptr;
     QHBoxLayout* m_tabs = nullptr;
     QWidget* m_searchBox = nullptr;
     PmInput* m_search = nullptr;
