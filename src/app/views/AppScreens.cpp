@@ -15,6 +15,9 @@
 #include "app/views/RecordingMenu.h"
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
+#include "companies/CompaniesListModel.h"
+#include "book/DeskCompanies.h"
+#include "companies/views/DeskCompaniesList.h"
 #include "library/HistoryList.h"
 #include "library/views/DeskHistory.h"
 #include "meeting/MeetingModel.h"
@@ -126,6 +129,10 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
             return false;
         for (const DeskHistory* history : view->findChildren<DeskHistory*>()) {
             if (!history->list().loadedKey() || history->list().loading())
+                return false;
+        }
+        for (const DeskCompaniesList* companies : view->findChildren<DeskCompaniesList*>()) {
+            if (!companies->model().store().loaded())
                 return false;
         }
         if (!meeting)
