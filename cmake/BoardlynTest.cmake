@@ -19,9 +19,14 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=gold" BOARDLYN_LINK_GOLD)
 
 # Tests, their helpers and the screenshot tool only drive the code under them, which keeps its optimisation: -Og
-# compiles them about a third faster than -O2.
+# compiles them about a third faster than -O2. With the sanitizers they stay uninstrumented: the library under test
+# (and the stand-in) keeps every check, LeakSanitizer still sees every allocation, and instrumenting the test sources
+# tripled their compile time, more than half of the sanitizer build.
 function(boardlyn_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+  if(BOARDLYN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
 endfunction()
 
 set(BOARDLYN_TEST_KINDS core mic ui webview module)
