@@ -15,6 +15,7 @@ void installServiceRoutes(StandIn& server)
     // Each area's routes are installed here as its client lands.
     installBookRoutes(server);
     installCompanyPageRoutes(server);
+    installCompanyPeopleRoutes(server);
     installCompaniesRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);

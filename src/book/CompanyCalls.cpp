@@ -76,13 +76,13 @@ QCoro::Task<> requestAnnualReturn(PelmarAPI& api, const QString& companyId)
     return sendAcknowledged(api, HttpMethod::Post, companyPath(companyId) + "/filings",
                             KindBody{QStringLiteral("annual_return")});
 }
-QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body)
+QCoro::Task<> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, companyPath(companyId) + "/filings", std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, companyPath(companyId) + "/filings", std::move(body));
 }
-QCoro::Task<PelmarJSON> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body)
+QCoro::Task<> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/filings/" + ApiPath::segment(filingId) + "/filed",
+    return sendAcknowledged(api, HttpMethod::Post, "/pelmar/filings/" + ApiPath::segment(filingId) + "/filed",
                                 std::move(body));
 }
 

@@ -58,8 +58,8 @@ QCoro::Task<InfoRequestDone> acceptInfoRequest(PelmarAPI& api, const QString& re
 
 // ---- Filings ----
 QCoro::Task<> requestAnnualReturn(PelmarAPI& api, const QString& companyId);
-QCoro::Task<PelmarJSON> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body);
-QCoro::Task<PelmarJSON> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body);
+QCoro::Task<> prepareFiling(PelmarAPI& api, const QString& companyId, FilingBody body);
+QCoro::Task<> markFiled(PelmarAPI& api, const QString& filingId, MarkFiledBody body);
 
 } // namespace pelmar
 

@@ -1,5 +1,6 @@
 #include "book/MeetingCalls.h"
 
+#include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 
@@ -16,26 +17,26 @@ QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QStr
 {
     return api.get<std::optional<ExtractOut>>(meetingPath(meetingId) + "/extract?n=" + QString::number(n));
 }
-QCoro::Task<PelmarJSON> planMeeting(PelmarAPI& api, const QString& companyId, MeetingBody body)
+QCoro::Task<> planMeeting(PelmarAPI& api, const QString& companyId, MeetingBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/meetings",
+    return sendAcknowledged(api, HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/meetings",
                                 std::move(body));
 }
-QCoro::Task<PelmarJSON> noticeSent(PelmarAPI& api, const QString& meetingId, NoticeSentBody body)
+QCoro::Task<> noticeSent(PelmarAPI& api, const QString& meetingId, NoticeSentBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, meetingPath(meetingId) + "/notice-sent", std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, meetingPath(meetingId) + "/notice-sent", std::move(body));
 }
-QCoro::Task<PelmarJSON> saveMinutes(PelmarAPI& api, const QString& meetingId, MinutesBody body)
+QCoro::Task<> saveMinutes(PelmarAPI& api, const QString& meetingId, MinutesBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, meetingPath(meetingId) + "/minutes", std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, meetingPath(meetingId) + "/minutes", std::move(body));
 }
 QCoro::Task<PelmarApprovalPreview> approvalPreview(PelmarAPI& api, const QString& meetingId)
 {
     return api.send<PelmarApprovalPreview>(HttpMethod::Post, meetingPath(meetingId) + "/approval-preview");
 }
-QCoro::Task<PelmarJSON> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body)
+QCoro::Task<> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, meetingPath(meetingId) + "/approve", std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, meetingPath(meetingId) + "/approve", std::move(body));
 }
 
 } // namespace pelmar

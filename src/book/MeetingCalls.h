@@ -26,11 +26,11 @@ struct ApproveBody {
 };
 
 QCoro::Task<std::optional<ExtractOut>> meetingExtract(PelmarAPI& api, const QString& meetingId, qint64 n);
-QCoro::Task<PelmarJSON> planMeeting(PelmarAPI& api, const QString& companyId, MeetingBody body);
-QCoro::Task<PelmarJSON> noticeSent(PelmarAPI& api, const QString& meetingId, NoticeSentBody body);
-QCoro::Task<PelmarJSON> saveMinutes(PelmarAPI& api, const QString& meetingId, MinutesBody body);
+QCoro::Task<> planMeeting(PelmarAPI& api, const QString& companyId, MeetingBody body);
+QCoro::Task<> noticeSent(PelmarAPI& api, const QString& meetingId, NoticeSentBody body);
+QCoro::Task<> saveMinutes(PelmarAPI& api, const QString& meetingId, MinutesBody body);
 QCoro::Task<PelmarApprovalPreview> approvalPreview(PelmarAPI& api, const QString& meetingId);
-QCoro::Task<PelmarJSON> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body);
+QCoro::Task<> approveMinutes(PelmarAPI& api, const QString& meetingId, ApproveBody body);
 
 } // namespace pelmar
 

@@ -1,5 +1,6 @@
 #include "book/PeopleCalls.h"
 
+#include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 
@@ -21,42 +22,42 @@ QCoro::Task<CertificateOut> personCertificate(PelmarAPI& api, const QString& per
 {
     return api.get<CertificateOut>(personPath(personId) + "/certificate");
 }
-QCoro::Task<PelmarJSON> addPerson(PelmarAPI& api, const QString& companyId, PelmarPersonIn person)
+QCoro::Task<> addPerson(PelmarAPI& api, const QString& companyId, PelmarPersonIn person)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/people",
+    return sendAcknowledged(api, HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/people",
                                 std::move(person));
 }
-QCoro::Task<PelmarJSON> updatePerson(PelmarAPI& api, const QString& personId, PersonBody body)
+QCoro::Task<> updatePerson(PelmarAPI& api, const QString& personId, PersonBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Patch, personPath(personId), std::move(body));
+    return sendAcknowledged(api, HttpMethod::Patch, personPath(personId), std::move(body));
 }
-QCoro::Task<PelmarJSON> ceasePerson(PelmarAPI& api, const QString& personId, CeaseBody body)
+QCoro::Task<> ceasePerson(PelmarAPI& api, const QString& personId, CeaseBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, personPath(personId) + "/cease", std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, personPath(personId) + "/cease", std::move(body));
 }
-QCoro::Task<PelmarJSON> transferShares(PelmarAPI& api, const QString& personId, TransferBody body)
+QCoro::Task<> transferShares(PelmarAPI& api, const QString& personId, TransferBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, personPath(personId) + "/transfer", std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, personPath(personId) + "/transfer", std::move(body));
 }
-QCoro::Task<PelmarJSON> deletePerson(PelmarAPI& api, const QString& personId)
+QCoro::Task<> deletePerson(PelmarAPI& api, const QString& personId)
 {
-    return api.send<PelmarJSON>(HttpMethod::Delete, personPath(personId));
+    return sendAcknowledged(api, HttpMethod::Delete, personPath(personId));
 }
 
 // ---- Charges ----
-QCoro::Task<PelmarJSON> addCharge(PelmarAPI& api, const QString& companyId, ChargeBody body)
+QCoro::Task<> addCharge(PelmarAPI& api, const QString& companyId, ChargeBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/charges",
+    return sendAcknowledged(api, HttpMethod::Post, "/pelmar/companies/" + ApiPath::segment(companyId) + "/charges",
                                 std::move(body));
 }
-QCoro::Task<PelmarJSON> setChargeDate(PelmarAPI& api, const QString& chargeId, ChargeDate which, OnBody body)
+QCoro::Task<> setChargeDate(PelmarAPI& api, const QString& chargeId, ChargeDate which, OnBody body)
 {
     const QString suffix = which == ChargeDate::Registered ? QStringLiteral("/registered") : QStringLiteral("/satisfy");
-    return api.send<PelmarJSON>(HttpMethod::Post, chargePath(chargeId) + suffix, std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, chargePath(chargeId) + suffix, std::move(body));
 }
-QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId)
+QCoro::Task<> deleteCharge(PelmarAPI& api, const QString& chargeId)
 {
-    return api.send<PelmarJSON>(HttpMethod::Delete, chargePath(chargeId));
+    return sendAcknowledged(api, HttpMethod::Delete, chargePath(chargeId));
 }
 
 } // namespace pelmar

@@ -28,18 +28,20 @@ struct OnBody { QString on; BOARDLYN_JSON_FIELDS(OnBody, on) };
 
 enum class ChargeDate { Registered, Satisfied };
 
+// Writes whose reply is not read: any 2xx is success, a 204 or an empty 201 included.
+
 // ---- People ----
 QCoro::Task<CertificateOut> personCertificate(PelmarAPI& api, const QString& personId);
-QCoro::Task<PelmarJSON> addPerson(PelmarAPI& api, const QString& companyId, PelmarPersonIn person);
-QCoro::Task<PelmarJSON> updatePerson(PelmarAPI& api, const QString& personId, PersonBody body);
-QCoro::Task<PelmarJSON> ceasePerson(PelmarAPI& api, const QString& personId, CeaseBody body);
-QCoro::Task<PelmarJSON> transferShares(PelmarAPI& api, const QString& personId, TransferBody body);
-QCoro::Task<PelmarJSON> deletePerson(PelmarAPI& api, const QString& personId);
+QCoro::Task<> addPerson(PelmarAPI& api, const QString& companyId, PelmarPersonIn person);
+QCoro::Task<> updatePerson(PelmarAPI& api, const QString& personId, PersonBody body);
+QCoro::Task<> ceasePerson(PelmarAPI& api, const QString& personId, CeaseBody body);
+QCoro::Task<> transferShares(PelmarAPI& api, const QString& personId, TransferBody body);
+QCoro::Task<> deletePerson(PelmarAPI& api, const QString& personId);
 
 // ---- Charges ----
-QCoro::Task<PelmarJSON> addCharge(PelmarAPI& api, const QString& companyId, ChargeBody body);
-QCoro::Task<PelmarJSON> setChargeDate(PelmarAPI& api, const QString& chargeId, ChargeDate which, OnBody body);
-QCoro::Task<PelmarJSON> deleteCharge(PelmarAPI& api, const QString& chargeId);
+QCoro::Task<> addCharge(PelmarAPI& api, const QString& companyId, ChargeBody body);
+QCoro::Task<> setChargeDate(PelmarAPI& api, const QString& chargeId, ChargeDate which, OnBody body);
+QCoro::Task<> deleteCharge(PelmarAPI& api, const QString& chargeId);
 
 } // namespace pelmar
 

@@ -1,5 +1,6 @@
 #include "book/RegistryCalls.h"
 
+#include "book/AcknowledgedSend.h"
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 
@@ -41,9 +42,9 @@ QCoro::Task<std::optional<PelmarJSON>> keepDocumentPeople(PelmarAPI& api, const 
 {
     return api.send<std::optional<PelmarJSON>>(HttpMethod::Post, keepDocumentPath(companyId), std::move(body));
 }
-QCoro::Task<PelmarJSON> keepReadReport(PelmarAPI& api, const QString& companyId, KeepBody body)
+QCoro::Task<> keepReadReport(PelmarAPI& api, const QString& companyId, KeepBody body)
 {
-    return api.send<PelmarJSON>(HttpMethod::Post, keepDocumentPath(companyId), std::move(body));
+    return sendAcknowledged(api, HttpMethod::Post, keepDocumentPath(companyId), std::move(body));
 }
 
 // ---- Import and incorporation ----

@@ -43,7 +43,7 @@ QCoro::Task<PelmarStandingCheck> standingCheck(PelmarAPI& api, MultipartFile fil
 QCoro::Task<PelmarStandingCheck> readDocument(PelmarAPI& api, const QString& companyId, MultipartFile file);
 // The add-company flow takes a JSON null as no value; the registers' report reader takes it as the null value.
 QCoro::Task<std::optional<PelmarJSON>> keepDocumentPeople(PelmarAPI& api, const QString& companyId, KeepBody body);
-QCoro::Task<PelmarJSON> keepReadReport(PelmarAPI& api, const QString& companyId, KeepBody body);
+QCoro::Task<> keepReadReport(PelmarAPI& api, const QString& companyId, KeepBody body);
 
 // ---- Import and incorporation ----
 QCoro::Task<ImportPreviewOut> importPreview(PelmarAPI& api, MultipartFile file, const QString& country);

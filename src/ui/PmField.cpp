@@ -24,7 +24,8 @@ PmField::PmField(const QString& label, QWidget* content, const std::optional<QSt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(kPmFieldSpacing)));
-    column->addWidget(kitLine(label, Fonts::figtree(13, QFont::Medium), Palette::ink, this));
+    m_label = kitLine(label, Fonts::figtree(13, QFont::Medium), Palette::ink, this);
+    column->addWidget(m_label);
     if (content)
         column->addWidget(content);
     m_hint = kitWrapped(QString(), Fonts::figtree(12), Palette::placeholder, kHintLineSpacing, this);
@@ -38,6 +39,16 @@ void PmField::setHint(const std::optional<QString>& hint, bool red)
     m_hint->setColor(red ? Palette::danger : Palette::placeholder);
     m_hint->setText(hint.value_or(QString()));
     m_hint->setVisible(hint.has_value());
+}
+
+void PmField::setLabel(const QString& label)
+{
+    m_label->setText(label);
+}
+
+QString PmField::label() const
+{
+    return m_label->text();
 }
 
 std::optional<QString> PmField::hint() const

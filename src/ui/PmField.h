@@ -15,12 +15,16 @@ public:
 
     // Forms change the hint as the user types (a problem, then none).
     void setHint(const std::optional<QString>& hint, bool red = false);
+    // A field whose meaning follows another choice ("Appointed on" or "Member since").
+    void setLabel(const QString& label);
+    QString label() const;
     std::optional<QString> hint() const;
     bool hintIsRed() const { return m_red; }
     QWidget* content() const { return m_content; }
 
 private:
     QWidget* m_content;
+    KitText* m_label;
     KitText* m_hint;
     bool m_red = false;
 };

@@ -13,7 +13,7 @@ namespace standin {
 
 namespace {
 
-const QString extrasKey = QStringLiteral("pelmar.companyExtras");
+const QString& extrasKey = kCompanyExtrasKey;
 
 // The company id: the path's third segment, decoded.
 QString idOf(const Request& request)
@@ -67,11 +67,6 @@ void setExtras(StandIn& server, const QString& id, const QJsonObject& extras)
     server.data().insert(extrasKey, all);
 }
 
-QJsonObject emptyRegister()
-{
-    return QJsonObject{{QStringLiteral("current"), QJsonArray()}, {QStringLiteral("past"), QJsonArray()}};
-}
-
 // The whole record of one company: the book's company with the facts it keeps, then the page's parts (people,
 // filings, deadlines, events, obligations) stored beside it; missing parts are empty.
 QJsonObject detailOf(StandIn& server, const QJsonObject& company)
@@ -92,11 +87,7 @@ QJsonObject detailOf(StandIn& server, const QJsonObject& company)
          extras.value(QStringLiteral("obligations")).isObject()
              ? extras.value(QStringLiteral("obligations"))
              : QJsonObject{{QStringLiteral("applicable"), QJsonArray()}, {QStringLiteral("missing"), QJsonArray()}}},
-        {QStringLiteral("registers"),
-         QJsonObject{{QStringLiteral("directors"), emptyRegister()}, {QStringLiteral("secretaries"), emptyRegister()},
-                     {QStringLiteral("members"), emptyRegister()}, {QStringLiteral("pscs"), emptyRegister()},
-                     {QStringLiteral("directors_shareholdings"), emptyRegister()},
-                     {QStringLiteral("charges"), emptyRegister()}, {QStringLiteral("text"), QString()}}},
+        {QStringLiteral("registers"), derivedRegisters(extras)},
         {QStringLiteral("deadlines"), deadlines},
     };
     if (extras.value(QStringLiteral("za")).isObject())
@@ -280,9 +271,23 @@ void seedDemoCompanyPages(StandIn& server)
                            {QStringLiteral("regulator"), QString::fromUtf8(regulator)},
                            {QStringLiteral("cycle"), QString::fromUtf8(cycle)}};
     };
-    const QJsonArray people{person("p-1", "Amaka Eze", "director", "2019-03-01"),
+    const auto holder = [&](const char* id, const char* name, double shares, const char* shareClass) {
+        QJsonObject p = person(id, name, "member", "2019-03-01");
+        p.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("shares"), shares},
+                                                     {QStringLiteral("share_class"), QString::fromUtf8(shareClass)}});
+        return p;
+    };
+    QJsonObject amaka = person("p-1", "Amaka Eze", "director", "2019-03-01");
+    amaka.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("email"), QStringLiteral("amaka@northwind.test")}});
+    QJsonObject psc = person("p-7", "Amaka Eze", "psc", "2019-03-01");
+    psc.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("interest"), QStringLiteral("Holds more than 25% of shares")}});
+    const QJsonArray people{amaka,
                             person("p-2", "Tunde Bello", "director", "2019-03-01"),
-                            person("p-3", "Kemi Ade", "secretary", "2019-03-01", "2023-01-31")};
+                            person("p-3", "Kemi Ade", "secretary", "2019-03-01", "2023-01-31"),
+                            person("p-4", "Ngozi Okafor", "secretary", "2023-02-01"),
+                            holder("p-5", "Amaka Eze", 600000, "ordinary"),
+                            holder("p-6", "Tunde Bello", 400000, "ordinary"),
+                            psc};
     const QJsonArray events{event("ev-1", "registry_refreshed", "2025-11-03", "Checked the CAC register"),
                             event("ev-2", "filing_filed", "2025-07-14", "2024 annual return filed"),
                             event("ev-3", "minutes_approved", "2025-06-20", "Minutes of the 2025 AGM approved"),

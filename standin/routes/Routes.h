@@ -90,6 +90,16 @@ void seedDemoTemplates(StandIn& server);
 void installCompanyPageRoutes(StandIn& server);
 // People, filings, deadlines, events and obligations of two demo companies' pages.
 void seedDemoCompanyPages(StandIn& server);
+// The people of a company's record: POST /pelmar/companies/<id>/people, POST /pelmar/people/<id>/cease and
+// /transfer, PATCH and DELETE /pelmar/people/<id>, GET /pelmar/people/<id>/certificate, and the charges: POST
+// /pelmar/companies/<id>/charges, POST /pelmar/charges/<id>/registered and /satisfy, DELETE /pelmar/charges/<id>.
+// Stateful over the extras. POST /pelmar/companies/<id>/read-document answers setDocumentReading's reading (or a
+// status report of its own) and keeps what each upload carried.
+void installCompanyPeopleRoutes(StandIn& server);
+// The files read so far, in order: {file_name, type, bytes (base64)}.
+QJsonArray readDocumentUploads(StandIn& server);
+// The registers the service derives from a company's people and charges, as the record carries them.
+QJsonObject derivedRegisters(const QJsonObject& extras);
 // Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings").
 void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
 QJsonArray history(StandIn& server);
@@ -181,6 +191,8 @@ bool demoContent(StandIn& server);
 // Shared by the routes.
 // Where the server's state keeps the books.
 inline const QString kBooksKey = QStringLiteral("pelmar.books");
+// Where the server's state keeps each company's page parts (people, filings, ...), by company id.
+inline const QString kCompanyExtrasKey = QStringLiteral("pelmar.companyExtras");
 // Any bearer token counts: the stand-in only tells signed-in callers from the others.
 inline bool signedIn(const Request& request)
 {

@@ -30,7 +30,7 @@ CompanyPageModel::CompanyPageModel(PelmarAPI& api, PelmarJurisdictions& jurisdic
     , m_startTab(std::move(startTab))
 {
     connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
-        if (name == AppEventName::pelmarChanged)
+        if (name == AppEventName::pelmarChanged && !m_telling)
             detached(this, load(), "company page reload");
     });
     connect(&m_jurisdictions, &PelmarJurisdictions::listChanged, this, &CompanyPageModel::changed);
@@ -103,6 +103,15 @@ QCoro::Task<> CompanyPageModel::load()
         m_detail = std::move(reply);
     Q_EMIT detailChanged();
     Q_EMIT changed();
+}
+
+QCoro::Task<> CompanyPageModel::reloadAfterChange()
+{
+    // The post is delivered at once; this page reloads below, so it does not answer its own post.
+    m_telling = true;
+    m_events.post(AppEventName::pelmarChanged);
+    m_telling = false;
+    co_await load();
 }
 
 QCoro::Task<> CompanyPageModel::refreshRegistry(QString registry)

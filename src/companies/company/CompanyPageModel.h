@@ -43,6 +43,8 @@ public:
     // The start tab, then the rule books, then the record.
     QCoro::Task<> start();
     QCoro::Task<> load();
+    // After a change made on one of the record's tabs: tells the other pages once ("pelmarChanged") and reloads.
+    QCoro::Task<> reloadAfterChange();
     // Re-reads the registry's record of the company; `registry` names the register in the outcome line.
     QCoro::Task<> refreshRegistry(QString registry);
     // The report's text, or none after a failure (error() then says why).
@@ -83,4 +85,5 @@ private:
     bool m_busy = false;
     bool m_deleting = false;
     Generation m_loads;
+    bool m_telling = false; // while this page posts "pelmarChanged" itself
 };

@@ -7,7 +7,10 @@
 #include "companies/company/views/CompanyDocSheet.h"
 #include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/CompanyPageParts.h"
+#include "companies/people/views/DeskCompanyPeople.h"
+#include "companies/people/views/DeskCompanyRegisters.h"
 #include "companies/views/StandingPill.h"
+#include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -67,6 +70,14 @@ public:
     QSize sizeHint() const override { return QWidget::sizeHint().boundedTo(QSize(int(pt(kMaxWidth)), QWIDGETSIZE_MAX)); }
 };
 
+QCoro::Task<> reloadAfterTabChange(QPointer<CompanyPageModel> model, QPointer<AppEvents> events)
+{
+    if (model)
+        co_await model->reloadAfterChange();
+    else if (events)
+        events->post(AppEventName::pelmarChanged);
+}
+
 QWidget* notAvailable(const QString& label, QWidget* parent)
 {
     return new PmEmpty(QStringLiteral("doc.text"), label + QStringLiteral(" is not available yet"),
@@ -119,12 +130,12 @@ DeskCompanyPage::DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QS
         rebuildTop();
         if (m_shownTab != m_model->tab())
             rebuildTab();
+        else if ((m_people || m_registers) && m_model->detail())
+            updateTabInPlace(); // the rule books may have changed
     });
     connect(m_model, &CompanyPageModel::detailChanged, this, [this] {
-        // The overview takes a reloaded record in place, keeping what the user is part-way through.
-        if (m_overview && m_shownTab == m_model->tab() && m_model->detail())
-            m_overview->setDetail(*m_model->detail());
-        else
+        // The tabs take a reloaded record in place, keeping what the user is part-way through.
+        if (!updateTabInPlace())
             rebuildTab();
     });
     connect(m_model, &CompanyPageModel::deleted, this, &DeskCompanyPage::back);
@@ -298,10 +309,48 @@ void DeskCompanyPage::rebuildTab()
         m_column->insertWidget(m_column->indexOf(m_top) + 1, view);
 }
 
+bool DeskCompanyPage::updateTabInPlace()
+{
+    if (m_shownTab != m_model->tab() || !m_model->detail())
+        return false;
+    if (m_overview) {
+        m_overview->setDetail(*m_model->detail());
+        return true;
+    }
+    if (m_people) {
+        m_people->setDetail(*m_model->detail(), m_model->jurisdiction());
+        return true;
+    }
+    if (m_registers) {
+        m_registers->setDetail(*m_model->detail(), m_model->jurisdiction());
+        return true;
+    }
+    return false;
+}
+
+CompanyTabContext DeskCompanyPage::tabContext()
+{
+    QPointer<CompanyPageModel> model(m_model);
+    QPointer<AppEvents> events(&m_services.events());
+    // Not a coroutine itself: the lambda may be gone while the reload runs.
+    auto onChanged = [model, events] { return reloadAfterTabChange(model, events); };
+    return CompanyTabContext{m_services, m_dialogs, m_model->companyId(), onChanged};
+}
+
 QWidget* DeskCompanyPage::buildTabView()
 {
     const QString& tab = m_model->tab();
     m_overview = nullptr;
+    m_people = nullptr;
+    m_registers = nullptr;
+    if (tab == QLatin1String("people")) {
+        m_people = new DeskCompanyPeople(tabContext(), *m_model->detail(), m_model->jurisdiction());
+        return m_people;
+    }
+    if (tab == QLatin1String("registers")) {
+        m_registers = new DeskCompanyRegisters(tabContext(), *m_model->detail(), m_model->jurisdiction());
+        return m_registers;
+    }
     if (tab == QLatin1String("overview")) {
         if (!m_overviewModel) {
             QPointer<CompanyPageModel> model(m_model);

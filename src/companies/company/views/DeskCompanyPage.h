@@ -1,6 +1,9 @@
 #pragma once
 #include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/CompanyPageParts.h"
+#include "companies/company/views/CompanyTabContext.h"
+#include "companies/people/views/DeskCompanyPeople.h"
+#include "companies/people/views/DeskCompanyRegisters.h"
 #include "ui/RowMenu.h"
 
 #include <QPointer>
@@ -30,6 +33,8 @@ public:
     RegistryRefreshButton* refreshButton() const { return m_refresh; }
     RowMenu* menuButton() const { return m_menu; }
     CompanyOverview* overview() const { return m_overview; }
+    DeskCompanyPeople* people() const { return m_people; }
+    DeskCompanyRegisters* registers() const { return m_registers; }
     QWidget* tabView() const { return m_tabView; }
     QString errorText() const;
     QString noticeText() const;
@@ -47,6 +52,9 @@ private:
     QWidget* buildHeader();
     QWidget* buildTabRow();
     QWidget* buildTabView();
+    // A tab of the record that takes a reloaded record in place; null for the others.
+    bool updateTabInPlace();
+    CompanyTabContext tabContext();
 
     AppServices& m_services;
     DeskDialogs& m_dialogs;
@@ -60,5 +68,7 @@ private:
     QPointer<RegistryRefreshButton> m_refresh;
     QPointer<RowMenu> m_menu;
     QPointer<CompanyOverview> m_overview;
+    QPointer<DeskCompanyPeople> m_people;
+    QPointer<DeskCompanyRegisters> m_registers;
     QList<QPointer<CompanyTabButton>> m_tabs;
 };

@@ -1,0 +1,109 @@
+#include "companies/company/views/CompanySheet.h"
+
+#include "net/UserError.h"
+#include "platform/Detached.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kCsCompanySheetErrorSize = 13;
+} // namespace
+
+struct CompanySheetRun {
+    static QCoro::Task<> go(QPointer<CompanySheet> sheet, QPointer<DeskDialogs> dialogs, DeskDialogs::Token token,
+                            QCoro::Task<> request, CompanySheet::Done done)
+    {
+        try {
+            co_await request;
+        } catch (const UserError& error) {
+            if (sheet)
+                sheet->fail(error.text());
+            co_return;
+        }
+        if (done)
+            co_await done();
+        if (dialogs && token != DeskDialogs::kNoDialog)
+            dialogs->closeIf(token);
+        if (sheet)
+            sheet->setBusy(false);
+    }
+};
+
+CompanySheet::CompanySheet(const QString& title, const std::optional<QString>& sub, bool wide, QString action,
+                           QString busyAction, QWidget* parent)
+    : PmSheet(title, sub, wide, parent), m_action(std::move(action)), m_busyAction(std::move(busyAction))
+{
+    m_error = kitWrapped(QString(), Fonts::figtree(kCsCompanySheetErrorSize), Palette::danger, 0, this);
+    m_error->setObjectName(QStringLiteral("sheetError"));
+    m_error->hide();
+    QHBoxLayout* row = footer();
+    row->addStretch(1);
+    m_cancel = new PmButton(QStringLiteral("Cancel"), std::nullopt, false, false, false, this);
+    m_cancel->setObjectName(QStringLiteral("sheetCancel"));
+    m_primary = new PmButton(m_action, std::nullopt, true, false, false, this);
+    m_primary->setObjectName(QStringLiteral("sheetPrimary"));
+    row->addWidget(m_cancel);
+    row->addWidget(m_primary);
+    connect(m_cancel, &PlainPress::clicked, this, [this] {
+        DeskDialogs::Token token = DeskDialogs::kNoDialog;
+        if (DeskDialogs* dialogs = DeskDialogs::presenterOf(this, &token))
+            dialogs->closeIf(token);
+    });
+}
+
+QString CompanySheet::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void CompanySheet::syncPrimary()
+{
+    m_primary->setEnabled(!m_busy && ready());
+}
+
+void CompanySheet::addErrorLine()
+{
+    body()->addWidget(m_error);
+}
+
+void CompanySheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_primary->setTitle(busy ? m_busyAction : m_action);
+    syncPrimary();
+}
+
+void CompanySheet::showError(const QString& text)
+{
+    showMessageLine(m_error, text);
+}
+
+void CompanySheet::setActionTitle(const QString& title)
+{
+    m_action = title;
+    setBusy(m_busy);
+}
+
+void CompanySheet::fail(const QString& text)
+{
+    showMessageLine(m_error, text);
+    setBusy(false);
+}
+
+void CompanySheet::run(QCoro::Task<> request, Done done)
+{
+    DeskDialogs::Token token = DeskDialogs::kNoDialog;
+    DeskDialogs* dialogs = DeskDialogs::presenterOf(this, &token);
+    showMessageLine(m_error, QString());
+    setBusy(true);
+    // Tied to the presenter, not to the sheet: closing the sheet does not stop the request or the reload after it.
+    const QObject* context = dialogs ? static_cast<const QObject*>(dialogs) : QCoreApplication::instance();
+    detached(context, CompanySheetRun::go(this, dialogs, token, std::move(request), std::move(done)), "company sheet");
+}

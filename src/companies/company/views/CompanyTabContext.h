@@ -1,0 +1,22 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+
+class AppServices;
+class DeskDialogs;
+
+// What the company page hands each of its record tabs: the services, the window's dialogs, the company and the
+// page's reload after a change (which also tells the other pages, once).
+struct CompanyTabContext {
+    using Reload = std::function<QCoro::Task<>()>;
+    // Asks before a removal, naming what goes; true only when the user confirms. Without one nothing is removed
+    // from these tabs (their Remove entries are not offered).
+    using Confirm = std::function<QCoro::Task<bool>(QString message, QString button)>;
+
+    AppServices& services;
+    DeskDialogs& dialogs;
+    QString companyId;
+    Reload onChanged;
+    Confirm confirm = {};
+};

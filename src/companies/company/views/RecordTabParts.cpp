@@ -1,0 +1,107 @@
+#include "companies/company/views/RecordTabParts.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kTpAddIcon = 14;
+constexpr qreal kTpAddStroke = 2;
+constexpr qreal kTpAddGap = 5;
+constexpr qreal kTpAddSide = 11;
+constexpr qreal kTpAddHeight = 32;
+constexpr qreal kTpAddSize = 12.5;
+constexpr qreal kTpDisclosureSize = 13.5;
+constexpr qreal kTpDisclosureSide = 16;
+constexpr qreal kTpDisclosureTopBottom = 13;
+constexpr qreal kTpChevron = 12;
+constexpr qreal kTpDisclosureGap = 6;
+constexpr qreal kTpPlainCardRadius = 14;
+} // namespace
+
+BarAddButton::BarAddButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+}
+
+QSize BarAddButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kTpAddSize, QFont::Medium));
+    return QSize(int(std::ceil(2 * pt(kTpAddSide) + pt(kTpAddIcon) + pt(kTpAddGap) + metrics.horizontalAdvance(m_title))),
+                 int(pt(kTpAddHeight)));
+}
+
+void BarAddButton::paintContent(QPainter& painter)
+{
+    const QFont font = Fonts::figtree(kTpAddSize, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const qreal width = pt(kTpAddIcon) + pt(kTpAddGap) + metrics.horizontalAdvance(m_title);
+    const qreal left = (this->width() - width) / 2;
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintDSIcon(painter, DSIconName::plus, QPointF(left, (height() - pt(kTpAddIcon)) / 2), pt(kTpAddIcon), kTpAddStroke,
+                Palette::muted);
+    painter.setFont(font);
+    painter.setPen(Palette::muted);
+    painter.drawText(QRectF(left + pt(kTpAddIcon) + pt(kTpAddGap), 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_title);
+}
+
+DisclosureHeader::DisclosureHeader(const QString& title, bool open, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_open(open)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DisclosureHeader::setOpen(bool open)
+{
+    if (m_open == open)
+        return;
+    m_open = open;
+    update();
+}
+
+QSize DisclosureHeader::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(kTpDisclosureSize, QFont::Medium));
+    return QSize(int(std::ceil(2 * pt(kTpDisclosureSide) + pt(kTpChevron) + pt(kTpDisclosureGap)
+                               + metrics.horizontalAdvance(m_title))),
+                 int(std::ceil(metrics.height() + 2 * pt(kTpDisclosureTopBottom))));
+}
+
+void DisclosureHeader::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal left = pt(kTpDisclosureSide);
+    paintDSIcon(painter, m_open ? DSIconName::chevronDown : DSIconName::chevronRight,
+                QPointF(left, (height() - pt(kTpChevron)) / 2), pt(kTpChevron), 2.4, Palette::muted);
+    painter.setFont(Fonts::figtree(kTpDisclosureSize, QFont::Medium));
+    painter.setPen(Palette::muted);
+    painter.drawText(QRectF(left + pt(kTpChevron) + pt(kTpDisclosureGap), 0, width(), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}
+
+PlainCard::PlainCard(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void PlainCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(kTpPlainCardRadius));
+    painter.fillPath(shape, Palette::white);
+    painter.setPen(QPen(Palette::line, 1));
+    painter.drawPath(shape);
+}

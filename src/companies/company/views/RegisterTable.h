@@ -1,0 +1,43 @@
+#pragma once
+#include "ui/RowMenu.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+// The table of a statutory register: an upper-case heading band, then one row per entry, in columns laid out as a
+// grid (two shares of the width and two fixed columns; with a menu, a fifth column holds each row's menu). Painted
+// in one piece so registers of thousands of entries stay light: only the rows on screen are drawn, one line each.
+class RegisterTable : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QStringList cells;
+        bool muted = false;                 // a former entry, drawn in the heading's grey-blue
+        QList<RowMenu::Item> menu;          // with the menu column only
+    };
+    static constexpr qreal kHeadHeight = 33;
+    static constexpr qreal kRowHeight = 40;
+
+    RegisterTable(QStringList headings, bool menuColumn, QList<Row> rows, QWidget* parent = nullptr);
+
+    const QList<Row>& rows() const { return m_rows; }
+    QStringList headings() const { return m_headings; }
+    // The menu of one row (menu column only).
+    RowMenu* menu(int row) const { return m_menus.value(row); }
+    // The column widths at the table's width.
+    QList<qreal> columnWidths() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QStringList m_headings;
+    bool m_menuColumn;
+    QList<Row> m_rows;
+    QList<RowMenu*> m_menus;
+};

@@ -1,0 +1,62 @@
+#pragma once
+#include "book/JurisdictionRecords.h"
+#include "book/records/MeetingRecords.h"
+#include "companies/company/views/CompanyTabContext.h"
+#include "companies/company/views/RecordTabParts.h"
+#include "ui/RowMenu.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class KitText;
+class PersonRow;
+class QVBoxLayout;
+
+// The people tab of a company: the people in office by role, the former ones in a list that opens, the ways to add
+// people and, at its foot, the tab's error line. Drawn from the record it is given; a reloaded record is taken in
+// place (setDetail), keeping the former list open or closed and the error line as they were.
+class DeskCompanyPeople : public QWidget {
+    Q_OBJECT
+public:
+    DeskCompanyPeople(CompanyTabContext context, const PelmarCompanyDetail& detail,
+                      std::optional<PelmarJurisdiction> rules, QWidget* parent = nullptr);
+
+    void setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules);
+
+    void openAddPerson(const std::optional<QString>& role = std::nullopt);
+    void openReadReport();
+    void openTransfer(const PelmarPerson& person);
+    void openEmail(const PelmarPerson& person);
+    void openCease(const PelmarPerson& person);
+    void showCertificate(const PelmarPerson& person);
+    void removePerson(const PelmarPerson& person);
+
+    bool pastOpen() const { return m_pastOpen; }
+    void setPastOpen(bool open);
+    QString errorText() const;
+    QList<PersonRow*> rows() const;        // current people, in the tab's order
+    QList<PersonRow*> formerRows() const;
+    PersonRow* row(const QString& personId) const;
+    // The menu of a current person's row, as it would open.
+    QList<RowMenu::Item> menuItems(const PelmarPerson& person, const QString& key);
+    DisclosureHeader* formerHeader() const { return m_formerHeader; }
+
+private:
+    void rebuild();
+    QWidget* section(const QString& key, const QString& title);
+    QWidget* formerCard();
+    QWidget* emptyState();
+    void setError(const QString& text);
+
+    CompanyTabContext m_context;
+    QList<PelmarPerson> m_people;
+    std::optional<PelmarJurisdiction> m_rules;
+    bool m_pastOpen = false;
+    QString m_error;
+    QVBoxLayout* m_column;
+    QWidget* m_content = nullptr;
+    KitText* m_errorLine;
+    QPointer<DisclosureHeader> m_formerHeader;
+    QWidget* m_formerRows = nullptr;
+};

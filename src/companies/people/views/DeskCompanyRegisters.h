@@ -1,0 +1,48 @@
+#pragma once
+#include "book/JurisdictionRecords.h"
+#include "book/records/MeetingRecords.h"
+#include "companies/company/views/CompanyTabContext.h"
+#include "ui/RowMenu.h"
+
+#include <QWidget>
+#include <optional>
+
+class KitText;
+class QVBoxLayout;
+class RegisterTable;
+
+// The registers tab: the statutory registers as the service derives them, read only, then the register of charges,
+// which is kept here (add, registration and satisfaction dates, removal). A reloaded record is taken in place; the
+// error line stays.
+class DeskCompanyRegisters : public QWidget {
+    Q_OBJECT
+public:
+    DeskCompanyRegisters(CompanyTabContext context, const PelmarCompanyDetail& detail,
+                         std::optional<PelmarJurisdiction> rules, QWidget* parent = nullptr);
+
+    void setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules);
+
+    void openAllAsText();
+    void openAddCharge();
+    void openChargeDate(const PelmarCharge& charge, bool satisfied);
+    void removeCharge(const PelmarCharge& charge);
+    QList<RowMenu::Item> chargeMenu(const PelmarCharge& charge);
+
+    QString errorText() const { return m_error; }
+    // The table of a register ("directors", ..., "charges"); null when it shows none.
+    RegisterTable* table(const QString& key) const;
+
+private:
+    void rebuild();
+    QWidget* registerCard(const QString& key, const QString& fallback, const QString& second);
+    QWidget* chargesCard();
+    void setError(const QString& text);
+
+    CompanyTabContext m_context;
+    PelmarRegisters m_registers;
+    std::optional<PelmarJurisdiction> m_rules;
+    QString m_error;
+    QVBoxLayout* m_column;
+    QWidget* m_content = nullptr;
+    KitText* m_errorLine;
+};

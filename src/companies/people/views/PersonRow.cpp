@@ -1,0 +1,115 @@
+#include "companies/people/views/PersonRow.h"
+
+#include "book/PersonRoleLabels.h"
+#include "companies/people/PeopleTexts.h"
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+constexpr qreal kPrLeft = 16;
+constexpr qreal kPrRight = 12;
+constexpr qreal kPrGap = 12;
+constexpr qreal kPrAvatar = 36;
+constexpr qreal kPrAvatarSize = 12.5;
+constexpr qreal kPrNameSize = 14;
+constexpr qreal kPrDetailSize = 12.5;
+constexpr qreal kPrLineGap = 2;
+constexpr qreal kPrPercentSize = 13;
+constexpr qreal kPrPercentPadX = 8;
+constexpr qreal kPrPercentPadY = 3;
+constexpr qreal kPrPercentRadius = 7;
+constexpr qreal kPrFormerOpacity = 0.7;
+constexpr QColor kPrAvatarFill{0xE8, 0xEE, 0xF6};  // behind the initials
+constexpr QColor kPrPercentFill{0xF8, 0xFA, 0xFC}; // behind a shareholder's share
+} // namespace
+
+PersonRow::PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
+                     QList<RowMenu::Item> items, QWidget* parent)
+    : QWidget(parent)
+    , m_person(person)
+    , m_former(former)
+    , m_percent(former ? std::nullopt : std::move(percent))
+    , m_lineAbove(lineAbove)
+    , m_initials(people::personInitials(person.name))
+{
+    const QString detail = people::personDetailText(person);
+    if (former)
+        m_second = personRoleLabel(person.role) + QStringLiteral(" \u00B7 ") + detail;
+    else
+        m_second = detail.isEmpty() ? personRoleLabel(person.role) : detail;
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(person.name);
+    if (!former) {
+        m_menu = new RowMenu(std::move(items), this);
+        m_menu->setAccessibleName(QStringLiteral("More for ") + person.name);
+    }
+}
+
+QSize PersonRow::sizeHint() const
+{
+    return QSize(int(pt(320)), int(pt(kHeight)));
+}
+
+void PersonRow::resizeEvent(QResizeEvent*)
+{
+    if (m_menu) {
+        const QSize side = m_menu->sizeHint();
+        m_menu->setGeometry(width() - int(pt(kPrRight)) - side.width(), (height() - side.height()) / 2, side.width(),
+                            side.height());
+    }
+}
+
+void PersonRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_lineAbove)
+        painter.fillRect(QRectF(0, 0, width(), 1), Palette::line);
+    if (m_former)
+        painter.setOpacity(kPrFormerOpacity);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal mid = height() / 2.0;
+    const QRectF avatar(pt(kPrLeft), mid - pt(kPrAvatar) / 2, pt(kPrAvatar), pt(kPrAvatar));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kPrAvatarFill);
+    painter.drawEllipse(avatar);
+    painter.setFont(Fonts::figtree(kPrAvatarSize, QFont::Bold));
+    painter.setPen(Palette::cobalt);
+    painter.drawText(avatar, Qt::AlignCenter, m_initials);
+
+    qreal right = width() - pt(kPrRight);
+    if (m_menu)
+        right = m_menu->geometry().left() - pt(kPrGap);
+    if (m_percent) {
+        const QFont font = Fonts::figtreeTabular(kPrPercentSize, QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        const qreal w = metrics.horizontalAdvance(*m_percent) + 2 * pt(kPrPercentPadX);
+        const qreal h = metrics.height() + 2 * pt(kPrPercentPadY);
+        const QRectF pill(right - w, mid - h / 2, w, h);
+        painter.fillPath(continuousRoundedRect(pill, pt(kPrPercentRadius)), kPrPercentFill);
+        painter.setFont(font);
+        painter.setPen(Palette::ink);
+        painter.drawText(pill, Qt::AlignCenter, *m_percent);
+        right = pill.left() - pt(8);
+    }
+
+    const qreal left = avatar.right() + pt(kPrGap);
+    const qreal textWidth = std::max<qreal>(0, right - left);
+    const QFont nameFont = Fonts::figtree(kPrNameSize, QFont::DemiBold);
+    const QFont detailFont = Fonts::figtree(kPrDetailSize);
+    const QFontMetricsF nameMetrics(nameFont);
+    const QFontMetricsF detailMetrics(detailFont);
+    const qreal block = nameMetrics.height() + pt(kPrLineGap) + detailMetrics.height();
+    const qreal top = mid - block / 2;
+    painter.setFont(nameFont);
+    painter.setPen(Palette::ink);
+    painter.drawText(QRectF(left, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     nameMetrics.elidedText(m_person.name, Qt::ElideRight, textWidth));
+    painter.setFont(detailFont);
+    painter.setPen(Palette::muted);
+    painter.drawText(QRectF(left, top + nameMetrics.height() + pt(kPrLineGap), textWidth, detailMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(m_second, Qt::ElideRight, textWidth));
+}

@@ -1,0 +1,163 @@
+#include "companies/people/views/ReportParts.h"
+
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+constexpr qreal kRpTileBadge = 46;
+constexpr qreal kRpTileBadgeRadius = 13;
+constexpr qreal kRpTileIcon = 22;
+constexpr qreal kRpTileGap = 6;
+constexpr qreal kRpTileTopBottom = 36;
+constexpr qreal kRpTileRadius = 14;
+constexpr qreal kRpTileTitleSize = 14.5;
+constexpr qreal kRpTileSubSize = 12.5;
+constexpr qreal kRpRowSide = 12;
+constexpr qreal kRpRowTopBottom = 10;
+constexpr qreal kRpRowGap = 12;
+constexpr qreal kRpRowRadius = 11;
+constexpr qreal kRpRowAvatar = 30;
+constexpr qreal kRpRowTitleSize = 14;
+constexpr qreal kRpRowDetailSize = 12.5;
+constexpr qreal kRpRowCheck = 16;
+constexpr qreal kRpDisabledRowOpacity = 0.55;
+constexpr QColor kRpTileFill{0xF8, 0xFA, 0xFC};   // the tile's ground
+constexpr QColor kRpTileDash{0xCB, 0xD5, 0xE1};   // its dashed border
+constexpr QColor kRpAvatarGround{0xE8, 0xEE, 0xF6}; // behind a proposed person's initials
+} // namespace
+
+ReportTile::ReportTile(QWidget* parent) : PlainPress(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ReportTile::setTexts(const QString& title, const QString& subtitle, bool busy)
+{
+    m_title = title;
+    m_subtitle = subtitle;
+    m_busy = busy;
+    setAccessibleName(title);
+    setEnabled(!busy);
+    updateGeometry();
+    update();
+}
+
+QSize ReportTile::sizeHint() const
+{
+    const QFontMetricsF title(Fonts::figtree(kRpTileTitleSize, QFont::DemiBold));
+    const QFontMetricsF sub(Fonts::figtree(kRpTileSubSize));
+    return QSize(400, int(std::ceil(2 * pt(kRpTileTopBottom) + pt(kRpTileBadge) + 2 * pt(kRpTileGap) + pt(kRpTileGap)
+                                    + title.height() + sub.height())));
+}
+
+void ReportTile::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath ground = continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), pt(kRpTileRadius));
+    painter.fillPath(ground, kRpTileFill);
+    QPen dash(kRpTileDash, 1.5);
+    dash.setDashPattern({5 / 1.5, 4 / 1.5});
+    painter.setPen(dash);
+    painter.drawPath(ground);
+
+    qreal y = pt(kRpTileTopBottom);
+    const QRectF badge((width() - pt(kRpTileBadge)) / 2, y, pt(kRpTileBadge), pt(kRpTileBadge));
+    const QPainterPath badgeShape = continuousRoundedRect(badge, pt(kRpTileBadgeRadius));
+    QColor shadow = Palette::ink;
+    shadow.setAlphaF(0.08);
+    painter.fillPath(badgeShape.translated(0, 1), shadow);
+    painter.fillPath(badgeShape, Palette::white);
+    if (m_busy) {
+        QPen ring(Palette::cobalt, 2.5);
+        ring.setCapStyle(Qt::RoundCap);
+        painter.setPen(ring);
+        painter.drawArc(badge.adjusted(14, 14, -14, -14), 90 * 16, -270 * 16);
+    } else {
+        paintDSIcon(painter, DSIconName::upload, badge.center() - QPointF(pt(kRpTileIcon) / 2, pt(kRpTileIcon) / 2),
+                    pt(kRpTileIcon), 2, Palette::cobalt);
+    }
+    y += pt(kRpTileBadge) + 2 * pt(kRpTileGap);
+    const QFont titleFont = Fonts::figtree(kRpTileTitleSize, QFont::DemiBold);
+    const QFontMetricsF titleMetrics(titleFont);
+    painter.setFont(titleFont);
+    painter.setPen(Palette::ink);
+    painter.drawText(QRectF(20, y, width() - 40, titleMetrics.height()), Qt::AlignCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideMiddle, width() - 40));
+    y += titleMetrics.height() + pt(kRpTileGap);
+    const QFont subFont = Fonts::figtree(kRpTileSubSize);
+    const QFontMetricsF subMetrics(subFont);
+    painter.setFont(subFont);
+    painter.setPen(Palette::muted);
+    painter.drawText(QRectF(20, y, width() - 40, subMetrics.height()), Qt::AlignCenter,
+                     subMetrics.elidedText(m_subtitle, Qt::ElideRight, width() - 40));
+}
+
+ProposalRow::ProposalRow(const QString& initials, const QString& title, const QString& detail, bool ticked,
+                         QWidget* parent)
+    : PlainPress(parent), m_initials(initials), m_title(title), m_detail(detail), m_ticked(ticked)
+{
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ProposalRow::sizeHint() const
+{
+    const QFontMetricsF title(Fonts::figtree(kRpRowTitleSize, QFont::DemiBold));
+    const QFontMetricsF detail(Fonts::figtree(kRpRowDetailSize));
+    const qreal inner = std::max(pt(kRpRowAvatar), title.height() + 2 + detail.height());
+    return QSize(400, int(std::ceil(inner + 2 * pt(kRpRowTopBottom))));
+}
+
+void ProposalRow::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(painter.opacity() * kRpDisabledRowOpacity);
+    const QPainterPath ground = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(kRpRowRadius));
+    painter.fillPath(ground, Palette::white);
+    painter.setPen(QPen(Palette::line, 1));
+    painter.drawPath(ground);
+    const qreal mid = height() / 2.0;
+    qreal x = pt(kRpRowSide);
+    const QRectF box(x, mid - pt(kRpRowCheck) / 2, pt(kRpRowCheck), pt(kRpRowCheck));
+    if (m_ticked) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::ink);
+        painter.drawRoundedRect(box, 3.5, 3.5);
+        paintDSIcon(painter, DSIconName::check, box.topLeft() + QPointF(2, 2), pt(kRpRowCheck) - 4, 3, Palette::white);
+    } else {
+        painter.setPen(QPen(Palette::muted, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3.5, 3.5);
+    }
+    x += pt(kRpRowCheck) + pt(kRpRowGap);
+    if (!m_initials.isEmpty()) {
+        const QRectF avatar(x, mid - pt(kRpRowAvatar) / 2, pt(kRpRowAvatar), pt(kRpRowAvatar));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kRpAvatarGround);
+        painter.drawEllipse(avatar);
+        painter.setFont(Fonts::figtree(11, QFont::Bold));
+        painter.setPen(Palette::cobalt);
+        painter.drawText(avatar, Qt::AlignCenter, m_initials);
+        x = avatar.right() + pt(kRpRowGap);
+    }
+    const QFont titleFont = Fonts::figtree(kRpRowTitleSize, QFont::DemiBold);
+    const QFont detailFont = Fonts::figtree(kRpRowDetailSize);
+    const QFontMetricsF tm(titleFont);
+    const QFontMetricsF dm(detailFont);
+    const qreal w = std::max<qreal>(0, width() - x - pt(kRpRowSide));
+    const qreal top = mid - (tm.height() + 2 + dm.height()) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(Palette::ink);
+    painter.drawText(QRectF(x, top, w, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(m_title, Qt::ElideRight, w));
+    painter.setFont(detailFont);
+    painter.setPen(Palette::muted);
+    painter.drawText(QRectF(x, top + tm.height() + 2, w, dm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     dm.elidedText(m_detail, Qt::ElideRight, w));
+}

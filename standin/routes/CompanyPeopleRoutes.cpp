@@ -1,0 +1,364 @@
+// The people of a company's record and its registers: add, cease, transfer, change, remove, the share
+// certificate, and the registers the service derives from the people. Stateful over the company extras.
+#include "routes/Routes.h"
+
+#include "FormParts.h"
+#include "StandIn.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace standin {
+
+namespace {
+
+QJsonObject allExtras(StandIn& server)
+{
+    return server.data().value(kCompanyExtrasKey).toObject();
+}
+
+// The path segment after "people" (or another collection), decoded.
+QString segmentAfter(const Request& request, int index)
+{
+    const QList<QByteArray> segments = request.pathSegments();
+    return segments.size() > index ? QUrl::fromPercentEncoding(segments.at(index)) : QString();
+}
+
+struct PersonAt {
+    QString companyId;
+    qsizetype index = -1;
+    QJsonObject person;
+};
+
+std::optional<PersonAt> findPerson(StandIn& server, const QString& personId)
+{
+    const QJsonObject all = allExtras(server);
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QJsonArray people = it.value().toObject().value(QStringLiteral("people")).toArray();
+        for (qsizetype i = 0; i < people.size(); ++i) {
+            if (people.at(i).toObject().value(QStringLiteral("id")).toString() == personId)
+                return PersonAt{it.key(), i, people.at(i).toObject()};
+        }
+    }
+    return std::nullopt;
+}
+
+QJsonArray peopleOf(StandIn& server, const QString& companyId)
+{
+    return allExtras(server).value(companyId).toObject().value(QStringLiteral("people")).toArray();
+}
+
+void setPeople(StandIn& server, const QString& companyId, const QJsonArray& people)
+{
+    QJsonObject all = allExtras(server);
+    QJsonObject extras = all.value(companyId).toObject();
+    extras.insert(QStringLiteral("people"), people);
+    all.insert(companyId, extras);
+    server.data().insert(kCompanyExtrasKey, all);
+}
+
+QString newId(StandIn& server, const char* prefix)
+{
+    const int n = server.data().value(QStringLiteral("pelmar.nextId")).toInt() + 1;
+    server.data().insert(QStringLiteral("pelmar.nextId"), n);
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
+
+double sharesOf(const QJsonObject& person)
+{
+    const QJsonValue shares = person.value(QStringLiteral("meta")).toObject().value(QStringLiteral("shares"));
+    return shares.isString() ? shares.toString().toDouble() : shares.toDouble();
+}
+
+void setShares(QJsonObject& person, double shares)
+{
+    QJsonObject meta = person.value(QStringLiteral("meta")).toObject();
+    meta.insert(QStringLiteral("shares"), shares);
+    person.insert(QStringLiteral("meta"), meta);
+}
+
+struct ChargeAt {
+    QString companyId;
+    qsizetype index = -1;
+    QJsonObject charge;
+};
+
+std::optional<ChargeAt> findCharge(StandIn& server, const QString& chargeId)
+{
+    const QJsonObject all = allExtras(server);
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QJsonArray charges = it.value().toObject().value(QStringLiteral("charges")).toArray();
+        for (qsizetype i = 0; i < charges.size(); ++i) {
+            if (charges.at(i).toObject().value(QStringLiteral("id")).toString() == chargeId)
+                return ChargeAt{it.key(), i, charges.at(i).toObject()};
+        }
+    }
+    return std::nullopt;
+}
+
+void setPart(StandIn& server, const QString& companyId, const QString& part, const QJsonArray& list)
+{
+    QJsonObject all = allExtras(server);
+    QJsonObject extras = all.value(companyId).toObject();
+    extras.insert(part, list);
+    all.insert(companyId, extras);
+    server.data().insert(kCompanyExtrasKey, all);
+}
+
+const QString uploadsKey = QStringLiteral("pelmar.readDocuments");
+
+QJsonObject defaultReport()
+{
+    const auto fact = [](const QJsonValue& value) {
+        return QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("source"), QStringLiteral("document")}};
+    };
+    return QJsonObject{
+        {QStringLiteral("facts"),
+         QJsonObject{{QStringLiteral("registered_office"), fact(QStringLiteral("12 Marina Road, Lagos"))},
+                     {QStringLiteral("nature_of_business"), fact(QStringLiteral("General trading and logistics"))},
+                     {QStringLiteral("incorporation_date"), fact(QStringLiteral("2014-05-12"))}}},
+        {QStringLiteral("people"),
+         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Amaka Eze")}, {QStringLiteral("role"), QStringLiteral("director")},
+                                {QStringLiteral("on_record"), true}},
+                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Chidi Okafor")}, {QStringLiteral("role"), QStringLiteral("director")},
+                                {QStringLiteral("appointed_on"), QStringLiteral("2024-06-01")}},
+                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Lagoon Holdings Ltd")}, {QStringLiteral("role"), QStringLiteral("member")},
+                                {QStringLiteral("meta"), QJsonObject{{QStringLiteral("shares"), 250000}}}}}},
+    };
+}
+
+Reply notSignedIn()
+{
+    return Reply::detail(401, QStringLiteral("Not authenticated"));
+}
+
+Reply personNotFound()
+{
+    return Reply::detail(404, QStringLiteral("Person not found"));
+}
+
+} // namespace
+
+QJsonObject derivedRegisters(const QJsonObject& extras)
+{
+    const auto registerOf = [&](const char* role) {
+        QJsonArray current;
+        QJsonArray past;
+        for (const QJsonValue& value : extras.value(QStringLiteral("people")).toArray()) {
+            const QJsonObject person = value.toObject();
+            if (person.value(QStringLiteral("role")).toString() != QLatin1String(role))
+                continue;
+            (person.contains(QStringLiteral("ceased_on")) ? past : current).append(person);
+        }
+        return QJsonObject{{QStringLiteral("current"), current}, {QStringLiteral("past"), past}};
+    };
+    QJsonArray chargesNow;
+    QJsonArray chargesPast;
+    for (const QJsonValue& value : extras.value(QStringLiteral("charges")).toArray()) {
+        const QJsonObject charge = value.toObject();
+        (charge.contains(QStringLiteral("satisfied_on")) ? chargesPast : chargesNow).append(charge);
+    }
+    QJsonObject registers{{QStringLiteral("directors"), registerOf("director")},
+                          {QStringLiteral("secretaries"), registerOf("secretary")},
+                          {QStringLiteral("members"), registerOf("member")},
+                          {QStringLiteral("pscs"), registerOf("psc")},
+                          {QStringLiteral("directors_shareholdings"), registerOf("director")},
+                          {QStringLiteral("charges"),
+                           QJsonObject{{QStringLiteral("current"), chargesNow}, {QStringLiteral("past"), chargesPast}}}};
+    QString text;
+    for (const char* key : {"directors", "secretaries", "members", "pscs"}) {
+        text += QString::fromLatin1(key).toUpper() + QLatin1Char('\n');
+        for (const QJsonValue& person : registers.value(QString::fromLatin1(key)).toObject().value(QStringLiteral("current")).toArray())
+            text += QStringLiteral("- ") + person.toObject().value(QStringLiteral("name")).toString() + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    registers.insert(QStringLiteral("text"), text.trimmed());
+    return registers;
+}
+
+void installCompanyPeopleRoutes(StandIn& server)
+{
+    server.route("POST", QStringLiteral("/pelmar/companies/*/people"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const QString companyId = segmentAfter(request, 2);
+        const QJsonObject body = request.json().toObject();
+        if (body.value(QStringLiteral("name")).toString().isEmpty() || !body.value(QStringLiteral("meta")).isObject())
+            return Reply::detail(422, QStringLiteral("A name, a role and meta are required"));
+        QJsonObject person{{QStringLiteral("id"), newId(server, "p-new-")},
+                           {QStringLiteral("name"), body.value(QStringLiteral("name"))},
+                           {QStringLiteral("role"), body.value(QStringLiteral("role"))},
+                           {QStringLiteral("meta"), body.value(QStringLiteral("meta"))}};
+        if (body.contains(QStringLiteral("appointed_on")))
+            person.insert(QStringLiteral("appointed_on"), body.value(QStringLiteral("appointed_on")));
+        QJsonArray people = peopleOf(server, companyId);
+        people.append(person);
+        setPeople(server, companyId, people);
+        return Reply::json(QJsonObject{{QStringLiteral("person"), person}}, 201);
+    });
+    server.route("POST", QStringLiteral("/pelmar/people/*/cease"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        auto at = findPerson(server, segmentAfter(request, 2));
+        if (!at)
+            return personNotFound();
+        at->person.insert(QStringLiteral("ceased_on"), request.json().toObject().value(QStringLiteral("ceased_on")));
+        QJsonArray people = peopleOf(server, at->companyId);
+        people.replace(at->index, at->person);
+        setPeople(server, at->companyId, people);
+        return Reply::json(QJsonObject{{QStringLiteral("person"), at->person}});
+    });
+    server.route("POST", QStringLiteral("/pelmar/people/*/transfer"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        auto at = findPerson(server, segmentAfter(request, 2));
+        if (!at)
+            return personNotFound();
+        const QJsonObject body = request.json().toObject();
+        const double n = body.value(QStringLiteral("shares")).toDouble();
+        const double held = sharesOf(at->person);
+        if (!(n > 0) || n > held)
+            return Reply::detail(422, QStringLiteral("Cannot transfer more shares than are held"));
+        QJsonArray people = peopleOf(server, at->companyId);
+        setShares(at->person, held - n);
+        people.replace(at->index, at->person);
+        const QString to = body.value(QStringLiteral("to_name")).toString();
+        bool found = false;
+        for (qsizetype i = 0; i < people.size(); ++i) {
+            QJsonObject other = people.at(i).toObject();
+            if (other.value(QStringLiteral("name")).toString() == to
+                && other.value(QStringLiteral("role")).toString() == QLatin1String("member")
+                && !other.contains(QStringLiteral("ceased_on"))) {
+                setShares(other, sharesOf(other) + n);
+                people.replace(i, other);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            QJsonObject member{{QStringLiteral("id"), newId(server, "p-new-")},
+                               {QStringLiteral("name"), to},
+                               {QStringLiteral("role"), QStringLiteral("member")},
+                               {QStringLiteral("appointed_on"), body.value(QStringLiteral("on"))}};
+            setShares(member, n);
+            people.append(member);
+        }
+        setPeople(server, at->companyId, people);
+        return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+    });
+    server.route("PATCH", QStringLiteral("/pelmar/people/*"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        auto at = findPerson(server, segmentAfter(request, 2));
+        if (!at)
+            return personNotFound();
+        const QJsonObject body = request.json().toObject();
+        QJsonObject person{{QStringLiteral("id"), at->person.value(QStringLiteral("id"))}};
+        for (const char* key : {"name", "role", "appointed_on", "ceased_on", "meta"}) {
+            if (body.contains(QString::fromLatin1(key)))
+                person.insert(QString::fromLatin1(key), body.value(QString::fromLatin1(key)));
+        }
+        QJsonArray people = peopleOf(server, at->companyId);
+        people.replace(at->index, person);
+        setPeople(server, at->companyId, people);
+        return Reply::json(QJsonObject{{QStringLiteral("person"), person}});
+    });
+    server.route("DELETE", QStringLiteral("/pelmar/people/*"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        auto at = findPerson(server, segmentAfter(request, 2));
+        if (!at)
+            return personNotFound();
+        QJsonArray people = peopleOf(server, at->companyId);
+        people.removeAt(at->index);
+        setPeople(server, at->companyId, people);
+        return Reply::empty(204);
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/charges"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const QString companyId = segmentAfter(request, 2);
+        const QJsonObject body = request.json().toObject();
+        if (body.value(QStringLiteral("description")).toString().isEmpty())
+            return Reply::detail(422, QStringLiteral("A description is required"));
+        QJsonObject charge = body;
+        charge.insert(QStringLiteral("id"), newId(server, "ch-"));
+        QJsonArray charges = allExtras(server).value(companyId).toObject().value(QStringLiteral("charges")).toArray();
+        charges.append(charge);
+        setPart(server, companyId, QStringLiteral("charges"), charges);
+        return Reply::json(QJsonObject{{QStringLiteral("charge"), charge}}, 201);
+    });
+    for (const char* action : {"registered", "satisfy"}) {
+        const QString key = QLatin1String(action) == QLatin1String("satisfy") ? QStringLiteral("satisfied_on")
+                                                                              : QStringLiteral("registered_on");
+        server.route("POST", QStringLiteral("/pelmar/charges/*/") + QString::fromLatin1(action),
+                     [&server, key](const Request& request) {
+                         if (!signedIn(request))
+                             return notSignedIn();
+                         auto at = findCharge(server, segmentAfter(request, 2));
+                         if (!at)
+                             return Reply::detail(404, QStringLiteral("Charge not found"));
+                         at->charge.insert(key, request.json().toObject().value(QStringLiteral("on")));
+                         QJsonArray charges = allExtras(server).value(at->companyId).toObject().value(QStringLiteral("charges")).toArray();
+                         charges.replace(at->index, at->charge);
+                         setPart(server, at->companyId, QStringLiteral("charges"), charges);
+                         return Reply::json(QJsonObject{{QStringLiteral("charge"), at->charge}});
+                     });
+    }
+    server.route("DELETE", QStringLiteral("/pelmar/charges/*"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        auto at = findCharge(server, segmentAfter(request, 2));
+        if (!at)
+            return Reply::detail(404, QStringLiteral("Charge not found"));
+        QJsonArray charges = allExtras(server).value(at->companyId).toObject().value(QStringLiteral("charges")).toArray();
+        charges.removeAt(at->index);
+        setPart(server, at->companyId, QStringLiteral("charges"), charges);
+        return Reply::empty(204);
+    });
+    // Reads the part named "file" as the service would; what arrived is kept for tests to read back.
+    server.route("POST", QStringLiteral("/pelmar/companies/*/read-document"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const std::optional<QList<FormPart>> parts = formParts(request);
+        const FormPart* file = nullptr;
+        if (parts) {
+            for (const FormPart& part : *parts) {
+                if (part.name == QLatin1String("file"))
+                    file = &part;
+            }
+        }
+        if (!file)
+            return Reply::detail(422, QStringLiteral("Choose the status report to read."));
+        QJsonArray uploads = server.data().value(uploadsKey).toArray();
+        uploads.append(QJsonObject{{QStringLiteral("file_name"), file->fileName.value_or(QString())},
+                                   {QStringLiteral("type"), QString::fromUtf8(file->type)},
+                                   {QStringLiteral("bytes"), QString::fromLatin1(file->bytes.toBase64())}});
+        server.data().insert(uploadsKey, uploads);
+        const QJsonValue stored = server.data().value(QStringLiteral("pelmar.document"));
+        return Reply::json(stored.isObject() ? stored.toObject() : defaultReport());
+    });
+    server.route("GET", QStringLiteral("/pelmar/people/*/certificate"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const auto at = findPerson(server, segmentAfter(request, 2));
+        if (!at)
+            return personNotFound();
+        const QString name = at->person.value(QStringLiteral("name")).toString();
+        return Reply::json(QJsonObject{
+            {QStringLiteral("certificate"),
+             QStringLiteral("SHARE CERTIFICATE\n\nThis is to certify that %1 is the registered holder of %2 %3 shares.")
+                 .arg(name)
+                 .arg(sharesOf(at->person))
+                 .arg(at->person.value(QStringLiteral("meta")).toObject().value(QStringLiteral("share_class")).toString(
+                     QStringLiteral("ordinary")))}});
+    });
+}
+
+QJsonArray readDocumentUploads(StandIn& server)
+{
+    return server.data().value(uploadsKey).toArray();
+}
+
+} // namespace standin

@@ -1,0 +1,312 @@
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "companies/company/views/RecordTabParts.h"
+#include "companies/people/views/DeskCompanyPeople.h"
+#include "companies/people/views/PersonRow.h"
+#include "companies/people/views/PersonSheets.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "platform/AppEvents.h"
+#include "routes/Routes.h"
+#include "Seed.h"
+#include "ui/DateBox.h"
+#include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
+#include "ui/PmButton.h"
+#include "ui/PmCard.h"
+#include "ui/PmField.h"
+#include "ui/PmSheet.h"
+#include "ui/Segmented.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+
+QJsonObject personJson(const char* id, const char* name, const char* role, const QJsonObject& meta = {},
+                       const char* ceased = nullptr)
+{
+    QJsonObject p{{"id", id}, {"name", name}, {"role", role}, {"appointed_on", "2020-01-02"}};
+    if (!meta.isEmpty())
+        p.insert("meta", meta);
+    if (ceased)
+        p.insert("ceased_on", ceased);
+    return p;
+}
+
+// The app's services against the stand-in, signed in, with one Nigerian company whose rule book words the
+// secretary rule.
+struct PeopleRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+    int posted = 0;
+
+    explicit PeopleRig(const QJsonArray& people)
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        standin::setBookCompanies(rig.server, QString(),
+                                  QJsonArray{QJsonObject{{"id", "co-1"},
+                                                         {"name", "Northwind Trading Ltd"},
+                                                         {"standing", QJsonObject{{"status", "good"},
+                                                                                  {"reasons", QJsonArray()},
+                                                                                  {"missing_facts", QJsonArray()}}},
+                                                         {"facts", QJsonObject{{"country", QJsonObject{{"value", "NG"}}}}}}});
+        standin::setCompanyExtras(rig.server, "co-1", QJsonObject{{"people", people}});
+        QObject::connect(&rig.services->events(), &AppEvents::posted, [this](const QString& name) {
+            if (name == AppEventName::pelmarChanged)
+                ++posted;
+        });
+    }
+
+    std::unique_ptr<DeskCompanyPage> open()
+    {
+        auto page = std::make_unique<DeskCompanyPage>(*rig.services, dialogs, "co-1", QStringLiteral("people"));
+        page->resize(1280, 900);
+        page->show();
+        if (!QTest::qWaitFor([&] { return page->people() != nullptr; }))
+            qWarning("the people tab did not appear");
+        return page;
+    }
+};
+
+QString textOf(QWidget* root, const QString& name)
+{
+    for (KitText* text : root->findChildren<KitText*>(name)) {
+        if (text->isVisibleTo(root))
+            return text->text();
+    }
+    return QString();
+}
+
+QStringList shownTexts(QWidget* root)
+{
+    QStringList out;
+    for (KitText* text : root->findChildren<KitText*>()) {
+        if (text->isVisibleTo(root))
+            out.append(text->text());
+    }
+    return out;
+}
+
+void type(PmInput* input, const QString& text)
+{
+    input->lineEdit()->clear();
+    QTest::keyClicks(input->lineEdit(), text);
+}
+
+RowMenu::Item menuItem(DeskCompanyPeople* tab, const QString& personId, const QString& label)
+{
+    PersonRow* row = tab->row(personId);
+    for (const RowMenu::Item& item : tab->menuItems(row->person(), row->person().role)) {
+        if (item.label.startsWith(label))
+            return item;
+    }
+    return {};
+}
+
+} // namespace
+
+class PeopleTabTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsPeopleByRole()
+    {
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director"),
+                               personJson("m1", "Ann Bee", "member", {{"shares", 100}}),
+                               personJson("m2", "Cal Dee", "member", {{"shares", "200"}, {"share_class", "preference"}}),
+                               personJson("db", "Deb Holder", "debenture"),
+                               personJson("x1", "Old Sec", "secretary", {}, "2023-11-30")});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        const QStringList texts = shownTexts(tab);
+        // The debenture holder is counted and listed nowhere; there is no PSC section while nobody is one.
+        QVERIFY(texts.contains(QString::fromUtf8("4 people on the record \u00B7 the statutory registers update automatically.")));
+        QVERIFY(tab->findChild<QWidget*>("section-director"));
+        QVERIFY(!tab->findChild<QWidget*>("section-psc"));
+        QVERIFY(!tab->row("db"));
+        QCOMPARE(textOf(tab, "none-secretary"), QStringLiteral("No secretary on record. Public companies must appoint a secretary."));
+        QCOMPARE(tab->row("m1")->percent(), std::optional<QString>("33.3%"));
+        QCOMPARE(tab->row("m2")->secondLine(), QString::fromUtf8("200 preference shares \u00B7 since 2 Jan 2020"));
+        QCOMPARE(tab->row("d1")->initials(), QStringLiteral("JD"));
+        // The former list starts closed and opens on a click.
+        QCOMPARE(tab->formerHeader()->title(), QStringLiteral("Former officers and members (1)"));
+        QVERIFY(!tab->formerRows().first()->isVisible());
+        QTest::mouseClick(tab->formerHeader(), Qt::LeftButton);
+        QTRY_VERIFY(tab->formerRows().first()->isVisible());
+        QCOMPARE(tab->formerRows().first()->secondLine(), QString::fromUtf8("Secretary \u00B7 ceased 30 Nov 2023"));
+        QVERIFY(!tab->formerRows().first()->menu());
+
+        QStringList labels;
+        for (const auto& item : tab->menuItems(tab->row("m1")->person(), "member"))
+            labels << item.label;
+        QCOMPARE(labels, (QStringList{"Transfer shares", "Share certificate", "Record exit"}));
+        labels.clear();
+        for (const auto& item : tab->menuItems(tab->row("d1")->person(), "director"))
+            labels << item.label;
+        QCOMPARE(labels, (QStringList{"Add email", "Record resignation"}));
+    }
+
+    void showsTheEmptyStateWithoutCurrentPeople()
+    {
+        PeopleRig r(QJsonArray{personJson("x1", "Old Sec", "secretary", {}, "2023-11-30")});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        QVERIFY(tab->findChild<QWidget*>("peopleEmpty"));
+        QVERIFY(!tab->formerHeader());
+        QTest::mouseClick(tab->findChild<PmButton*>("addSomeone"), Qt::LeftButton);
+        auto* sheet = qobject_cast<AddPersonSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->form().role, QStringLiteral("director"));
+        QCOMPARE(sheet->form().isNew, QStringLiteral("existing"));
+    }
+
+    // Adding a shareholder: nothing or less than nothing is refused at the field; a holding is added, the page
+    // reloads in place and the other pages hear of it once.
+    void addsAShareholder()
+    {
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director"),
+                               personJson("m1", "Ann Bee", "member", {{"shares", 100}})});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        tab->setPastOpen(true);
+        QTest::mouseClick(tab->findChild<BarAddButton*>("add-member"), Qt::LeftButton);
+        auto* sheet = qobject_cast<AddPersonSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->form().role, QStringLiteral("member"));
+        QCOMPARE(sheet->form().isNew, QStringLiteral("new"));
+        QCOMPARE(sheet->dateField()->label(), QStringLiteral("Member since"));
+        type(sheet->nameInput(), "  Kola Ade ");
+        type(sheet->sharesInput(), "-5");
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        QVERIFY(sheet->sharesField()->hint().has_value() && sheet->sharesField()->hintIsRed());
+        type(sheet->sharesInput(), "0");
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        type(sheet->sharesInput(), "300");
+        QVERIFY(sheet->primaryButton()->isEnabled());
+        QVERIFY(!sheet->sharesField()->hint());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const QJsonObject body = r.rig.server.requests("POST", "/pelmar/companies/co-1/people").last().json().toObject();
+        QCOMPARE(body.value("name").toString(), QStringLiteral("Kola Ade"));
+        QCOMPARE(body.value("meta").toObject().value("shares").toDouble(), 300.0);
+        QCOMPARE(body.value("notify").toBool(true), false);
+        QTRY_VERIFY(tab->row("p-new-1"));
+        QCOMPARE(page->people(), tab); // the same tab, taken in place
+        QCOMPARE(tab->row("p-new-1")->percent(), std::optional<QString>("75%"));
+        QCOMPARE(r.posted, 1);
+    }
+
+    // A sheet the user opened while an earlier save was still on its way stays open when that save succeeds.
+    void aLateSuccessClosesOnlyItsOwnSheet()
+    {
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director")});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        r.rig.server.script("POST", "/pelmar/people/*/cease", Reply::json(QJsonObject{}).after(150));
+        const int loads = r.rig.server.count("GET", "/pelmar/companies/co-1");
+        menuItem(tab, "d1", "Record resignation").action();
+        auto* cease = qobject_cast<CeasePersonSheet*>(r.dialogs.content());
+        QVERIFY(cease);
+        QCOMPARE(cease->dateBox()->value(), QStringLiteral("2026-01-15"));
+        QTest::mouseClick(cease->primaryButton(), Qt::LeftButton);
+        QCOMPARE(cease->primaryButton()->title(), QString::fromUtf8("Saving\u2026"));
+        QTest::mouseClick(cease->cancelButton(), Qt::LeftButton); // closed while the request runs
+        QVERIFY(!r.dialogs.isOpen());
+        tab->openAddPerson();
+        auto* later = qobject_cast<AddPersonSheet*>(r.dialogs.content());
+        type(later->nameInput(), "Typed meanwhile");
+        QTRY_COMPARE(r.posted, 1); // the cease went through and the page reloaded
+        QTRY_COMPARE(r.rig.server.count("GET", "/pelmar/companies/co-1"), loads + 1);
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QCOMPARE(r.dialogs.content(), later);
+        QCOMPARE(later->form().name, QStringLiteral("Typed meanwhile"));
+    }
+
+    // A reload keeps the tab's own state: the former list stays open and the error line stays.
+    void aReloadKeepsTheTabsState()
+    {
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director"), personJson("m1", "Ann Bee", "member", {{"shares", 10}}),
+                               personJson("x1", "Old Sec", "secretary", {}, "2023-11-30")});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        QTest::mouseClick(tab->formerHeader(), Qt::LeftButton);
+        r.rig.server.script("GET", "/pelmar/people/*/certificate", Reply::detail(500, "The certificate could not be made"));
+        menuItem(tab, "m1", "Share certificate").action();
+        QTRY_COMPARE(tab->errorText(), QStringLiteral("The certificate could not be made"));
+        QCOMPARE(textOf(tab, "peopleError"), QStringLiteral("The certificate could not be made"));
+
+        menuItem(tab, "d1", "Add email").action();
+        auto* email = qobject_cast<PersonEmailSheet*>(r.dialogs.content());
+        QVERIFY(email);
+        type(email->emailInput(), "jane@x.test");
+        QTest::mouseClick(email->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(page->people(), tab);
+        QCOMPARE(menuItem(tab, "d1", "Email").label, QStringLiteral("Email: jane@x.test"));
+        QVERIFY(tab->pastOpen());
+        QVERIFY(tab->formerRows().first()->isVisible());
+        QCOMPARE(textOf(tab, "peopleError"), QStringLiteral("The certificate could not be made"));
+    }
+
+    // The certificate opens as a document; one arriving after the user opened another dialog does not replace it.
+    void aLateCertificateDoesNotReplaceANewerDialog()
+    {
+        PeopleRig r(QJsonArray{personJson("m1", "A. Smith", "member", {{"shares", 10}})});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        menuItem(tab, "m1", "Share certificate").action();
+        QTRY_VERIFY(qobject_cast<CompanyDocSheet*>(r.dialogs.content()));
+        QVERIFY(shownTexts(r.dialogs.content()).contains(QString::fromUtf8("Share certificate \u2014 A. Smith")));
+        r.dialogs.close();
+
+        r.rig.server.script("GET", "/pelmar/people/*/certificate", Reply::json(QJsonObject{{"certificate", "late"}}).after(150));
+        int lateSent = 0;
+        QObject::connect(&r.rig.server, &standin::StandIn::replySent, [&](const standin::Request& request, int) {
+            if (request.path().endsWith("/certificate"))
+                ++lateSent;
+        });
+        menuItem(tab, "m1", "Share certificate").action();
+        tab->openAddPerson();
+        QWidget* newer = r.dialogs.content();
+        QTRY_COMPARE(lateSent, 1);
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(r.dialogs.content(), newer);
+    }
+
+    void transfersWithinTheHolding()
+    {
+        PeopleRig r(QJsonArray{personJson("m1", "Ann Bee", "member", {{"shares", 100}}),
+                               personJson("m2", "Cal Dee", "member", {{"shares", 50}})});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        menuItem(tab, "m1", "Transfer shares").action();
+        auto* sheet = qobject_cast<TransferSharesSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->subtitle(), QStringLiteral("Ann Bee holds 100 shares"));
+        QVERIFY(sheet->membersMenu());
+        type(sheet->toInput(), " Cal Dee ");
+        type(sheet->sharesInput(), "101");
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        QVERIFY(sheet->sharesField()->hint().has_value());
+        type(sheet->sharesInput(), "12.5");
+        QVERIFY(sheet->primaryButton()->isEnabled());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const QJsonObject body = r.rig.server.requests("POST", "/pelmar/people/*/transfer").last().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"to_name", "Cal Dee"}, {"shares", 12.5}, {"on", "2026-01-15"}}));
+        QTRY_COMPARE(tab->row("m2")->secondLine(), QStringLiteral("62 ordinary shares \u00B7 since 2 Jan 2020"));
+    }
+};
+
+BOARDLYN_TEST(PeopleTabTest)
+#include "PeopleTabTest.moc"
