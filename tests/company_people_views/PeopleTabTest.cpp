@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 using standin::Reply;
@@ -148,11 +149,11 @@ private slots:
         QStringList labels;
         for (const auto& item : tab->menuItems(tab->row("m1")->person(), "member"))
             labels << item.label;
-        QCOMPARE(labels, (QStringList{"Transfer shares", "Share certificate", "Record exit"}));
+        QCOMPARE(labels, (QStringList{"Transfer shares", "Share certificate", "Record exit", "Remove (added by mistake)"}));
         labels.clear();
         for (const auto& item : tab->menuItems(tab->row("d1")->person(), "director"))
             labels << item.label;
-        QCOMPARE(labels, (QStringList{"Add email", "Record resignation"}));
+        QCOMPARE(labels, (QStringList{"Add email", "Record resignation", "Remove (added by mistake)"}));
     }
 
     void showsTheEmptyStateWithoutCurrentPeople()
@@ -294,6 +295,9 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->subtitle(), QStringLiteral("Ann Bee holds 100 shares"));
         QVERIFY(sheet->membersMenu());
+        type(sheet->toInput(), "someone typed");
+        sheet->membersMenu()->actions().first()->trigger(); // a shareholder chosen replaces what was typed
+        QCOMPARE(sheet->toInput()->text(), QStringLiteral("Cal Dee"));
         type(sheet->toInput(), " Cal Dee ");
         type(sheet->sharesInput(), "101");
         QVERIFY(!sheet->primaryButton()->isEnabled());

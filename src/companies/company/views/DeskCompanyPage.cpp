@@ -12,6 +12,7 @@
 #include "companies/views/StandingPill.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -76,6 +77,13 @@ QCoro::Task<> reloadAfterTabChange(QPointer<CompanyPageModel> model, QPointer<Ap
         co_await model->reloadAfterChange();
     else if (events)
         events->post(AppEventName::pelmarChanged);
+}
+
+QCoro::Task<bool> confirmOnPage(QPointer<DeskDialogs> dialogs, QString message, QString button)
+{
+    if (!dialogs)
+        co_return false;
+    co_return co_await confirmDialog(*dialogs, std::move(message), std::move(button));
 }
 
 QWidget* notAvailable(const QString& label, QWidget* parent)
@@ -334,7 +342,11 @@ CompanyTabContext DeskCompanyPage::tabContext()
     QPointer<AppEvents> events(&m_services.events());
     // Not a coroutine itself: the lambda may be gone while the reload runs.
     auto onChanged = [model, events] { return reloadAfterTabChange(model, events); };
-    return CompanyTabContext{m_services, m_dialogs, m_model->companyId(), onChanged};
+    const QPointer<DeskDialogs> dialogs(&m_dialogs);
+    auto confirm = [dialogs](QString message, QString button) {
+        return confirmOnPage(dialogs, std::move(message), std::move(button));
+    };
+    return CompanyTabContext{m_services, m_dialogs, m_model->companyId(), onChanged, confirm};
 }
 
 QWidget* DeskCompanyPage::buildTabView()

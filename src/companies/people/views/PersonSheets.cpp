@@ -13,6 +13,7 @@
 #include "ui/Segmented.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace {
@@ -211,19 +212,22 @@ TransferSharesSheet::TransferSharesSheet(PelmarAPI& api, const Clock& clock, Pel
     m_to = new PmInput();
     toLayout->addWidget(m_to, 1);
     if (!members.isEmpty()) {
-        QList<QPair<QString, QString>> names;
-        for (const PelmarPerson& member : members)
-            names.append({member.name, member.name});
-        m_members = new FormMenu(names);
-        m_members->setPlaceholderText(QStringLiteral("Shareholders"));
-        m_members->setAccessibleName(QStringLiteral("Shareholders"));
-        m_members->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        toLayout->addWidget(m_members, 0);
-        connect(m_members, &FormMenu::picked, this, [this](const QString& name) {
-            m_to->setText(name);
-            m_members->setValue(QString());
-            sync();
+        m_members = new PmButton(QStringLiteral("Shareholders"), DSIconName::chevronDown);
+        m_members->setObjectName(QStringLiteral("shareholdersMenu"));
+        m_membersMenu = new QMenu(this);
+        for (const PelmarPerson& member : members) {
+            const QString name = member.name;
+            // Names are the service's text: "&" must not turn into a shortcut marker.
+            QAction* action = m_membersMenu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            connect(action, &QAction::triggered, this, [this, name] {
+                m_to->setText(name);
+                sync();
+            });
+        }
+        connect(m_members, &PlainPress::clicked, this, [this] {
+            m_membersMenu->popup(m_members->mapToGlobal(QPoint(0, m_members->height())));
         });
+        toLayout->addWidget(m_members, 0);
     }
     addContent(new PmField(QStringLiteral("To"), toRow, QStringLiteral("An existing shareholder, or type a new name")));
     m_shares = new PmInput();

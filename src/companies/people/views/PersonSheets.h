@@ -10,6 +10,7 @@ class FormMenu;
 class PelmarAPI;
 class PmField;
 class PmInput;
+class QMenu;
 class Segmented;
 
 // The sheets that add a person to a company's record or change one: each sends one request, then awaits the
@@ -89,7 +90,8 @@ public:
     TransferSharesSheet(PelmarAPI& api, const Clock& clock, PelmarPerson person, QList<PelmarPerson> members,
                         std::optional<PelmarJurisdiction> rules, Done done, QWidget* parent = nullptr);
     PmInput* toInput() const { return m_to; }
-    FormMenu* membersMenu() const { return m_members; }
+    PmButton* membersButton() const { return m_members; }
+    QMenu* membersMenu() const { return m_membersMenu; }
     PmInput* sharesInput() const { return m_shares; }
     PmField* sharesField() const { return m_sharesField; }
     DateBox* dateBox() const { return m_date; }
@@ -108,7 +110,8 @@ private:
     double m_held;
     QString m_on;
     PmInput* m_to;
-    FormMenu* m_members = nullptr;
+    PmButton* m_members = nullptr;
+    QMenu* m_membersMenu = nullptr;
     PmField* m_sharesField;
     PmInput* m_shares;
     DateBox* m_date;

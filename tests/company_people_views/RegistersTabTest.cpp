@@ -1,0 +1,309 @@
+#include "ServicesRig.h"
+#include "Seed.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "companies/company/views/RecordTabParts.h"
+#include "companies/company/views/RegisterTable.h"
+#include "companies/people/views/ChargeSheets.h"
+#include "companies/people/views/DeskCompanyPeople.h"
+#include "companies/people/views/DeskCompanyRegisters.h"
+#include "companies/people/views/PersonRow.h"
+#include "companies/people/views/ReadReportSheet.h"
+#include "companies/people/views/ReportParts.h"
+#include "platform/AppEvents.h"
+#include "routes/Routes.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DateBox.h"
+#include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+
+QJsonObject registerPerson(const char* id, const char* name, const char* role, const QJsonObject& meta = {},
+                           const char* ceased = nullptr)
+{
+    QJsonObject p{{"id", id}, {"name", name}, {"role", role}, {"appointed_on", "2020-01-02"}};
+    if (!meta.isEmpty())
+        p.insert("meta", meta);
+    if (ceased)
+        p.insert("ceased_on", ceased);
+    return p;
+}
+
+// The app against the stand-in with one company, its people and charges; the country is set or left out.
+struct RegistersRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+    int posted = 0;
+
+    RegistersRig(const QJsonArray& people, const QJsonArray& charges, bool nigerian = true)
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        QJsonObject facts;
+        if (nigerian)
+            facts.insert("country", QJsonObject{{"value", "NG"}});
+        standin::setBookCompanies(rig.server, QString(),
+                                  QJsonArray{QJsonObject{{"id", "co-1"},
+                                                         {"name", "Northwind Trading Ltd"},
+                                                         {"standing", QJsonObject{{"status", "good"},
+                                                                                  {"reasons", QJsonArray()},
+                                                                                  {"missing_facts", QJsonArray()}}},
+                                                         {"facts", facts}}});
+        standin::setCompanyExtras(rig.server, "co-1", QJsonObject{{"people", people}, {"charges", charges}});
+        QObject::connect(&rig.services->events(), &AppEvents::posted, [this](const QString& name) {
+            if (name == AppEventName::pelmarChanged)
+                ++posted;
+        });
+    }
+
+    std::unique_ptr<DeskCompanyPage> open(const QString& tab)
+    {
+        auto page = std::make_unique<DeskCompanyPage>(*rig.services, dialogs, "co-1", tab);
+        page->resize(1280, 900);
+        page->show();
+        if (!QTest::qWaitFor([&] { return page->registers() || page->people(); }))
+            qWarning("the tab did not appear");
+        return page;
+    }
+
+    // Answers the confirmer that is asking now.
+    bool answer(bool yes)
+    {
+        if (!QTest::qWaitFor([&] { return qobject_cast<ConfirmDialog*>(dialogs.content()) != nullptr; }))
+            return false;
+        auto* question = qobject_cast<ConfirmDialog*>(dialogs.content());
+        lastQuestion = question->findChildren<KitText*>().isEmpty() ? QString() : question->findChildren<KitText*>().first()->text();
+        QTest::mouseClick(yes ? static_cast<QWidget*>(question->confirmButton()) : question->cancelButton(), Qt::LeftButton);
+        return true;
+    }
+    QString lastQuestion;
+};
+
+QStringList rowCells(RegisterTable* table, int row)
+{
+    return table->rows().at(row).cells;
+}
+
+QStringList menuLabels(const QList<RowMenu::Item>& items)
+{
+    QStringList out;
+    for (const auto& item : items)
+        out << item.label;
+    return out;
+}
+
+} // namespace
+
+class RegistersTabTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsTheRegisters()
+    {
+        RegistersRig r(QJsonArray{registerPerson("d1", "Jane Doe", "director", {{"address", 12}}),
+                                  registerPerson("d2", "Old Dir", "director", {{"address", QJsonArray{"a"}}}, "2023-11-30"),
+                                  registerPerson("m1", "Ann Bee", "member", {{"shares", 1500}}),
+                                  registerPerson("m2", "Cal Dee", "member", {{"shares", "250"}})},
+                       QJsonArray());
+        auto page = r.open("registers");
+        DeskCompanyRegisters* tab = page->registers();
+        QVERIFY(tab);
+        RegisterTable* directors = tab->table("directors");
+        QCOMPARE(rowCells(directors, 0), (QStringList{"Jane Doe", "12", "2 Jan 2020", "Current"}));
+        QCOMPARE(rowCells(directors, 1), (QStringList{"Old Dir", QString::fromUtf8("\u2014"), "2 Jan 2020", "30 Nov 2023"}));
+        QVERIFY(directors->rows().at(1).muted && !directors->rows().at(0).muted);
+        QCOMPARE(rowCells(tab->table("members"), 0).at(1), QStringLiteral("1,500 ordinary"));
+        QCOMPARE(rowCells(tab->table("members"), 1).at(1), QStringLiteral("250 ordinary"));
+        // No owners: no card at all; no secretaries: the card says so.
+        QVERIFY(!tab->findChild<QWidget*>("register-pscs"));
+        QVERIFY(tab->findChild<QWidget*>("register-secretaries"));
+        QVERIFY(!tab->table("secretaries"));
+        QVERIFY(!tab->table("charges"));
+
+        QTest::mouseClick(tab->findChild<PmButton*>("allRegistersAsText"), Qt::LeftButton);
+        QVERIFY(qobject_cast<CompanyDocSheet*>(r.dialogs.content()));
+    }
+
+    // The four states of a charge: what it says, whether it is drawn as former, and what its menu offers.
+    void chargesFollowTheirState_data()
+    {
+        QTest::addColumn<QJsonObject>("charge");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QStringList>("menu");
+        const QJsonObject base{{"id", "c1"}, {"description", "Floating charge"}};
+        auto with = [&](QJsonObject more) {
+            QJsonObject c = base;
+            for (auto it = more.begin(); it != more.end(); ++it)
+                c.insert(it.key(), it.value());
+            return c;
+        };
+        QTest::newRow("new") << base << "Not yet registered" << false
+                             << QStringList{"Mark registered with CAC", "Record satisfaction", "Remove"};
+        QTest::newRow("registered") << with({{"registered_on", "2024-02-03"}}) << "Registered 3 Feb 2024" << false
+                                    << QStringList{"Record satisfaction", "Remove"};
+        QTest::newRow("satisfied") << with({{"registered_on", "2024-02-03"}, {"satisfied_on", "2025-06-07"}})
+                                   << "Satisfied 7 Jun 2025" << true << QStringList{"Remove"};
+        QTest::newRow("satisfied, never registered") << with({{"satisfied_on", "2025-06-07"}}) << "Satisfied 7 Jun 2025"
+                                                     << true << QStringList{"Mark registered with CAC", "Remove"};
+    }
+    void chargesFollowTheirState()
+    {
+        QFETCH(QJsonObject, charge);
+        QFETCH(QString, status);
+        QFETCH(bool, muted);
+        QFETCH(QStringList, menu);
+        RegistersRig r(QJsonArray(), QJsonArray{charge});
+        auto page = r.open("registers");
+        RegisterTable* table = page->registers()->table("charges");
+        QVERIFY(table);
+        QCOMPARE(rowCells(table, 0).at(3), status);
+        QCOMPARE(table->rows().at(0).muted, muted);
+        QCOMPARE(menuLabels(table->rows().at(0).menu), menu);
+    }
+
+    void addsAChargeAndRecordsItsDates()
+    {
+        RegistersRig r(QJsonArray(), QJsonArray(), false);
+        auto page = r.open("registers");
+        DeskCompanyRegisters* tab = page->registers();
+        QTest::mouseClick(tab->findChild<BarAddButton*>("addCharge"), Qt::LeftButton);
+        auto* sheet = qobject_cast<AddChargeSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->amountInput()->lineEdit()->placeholderText(), QString::fromUtf8("\u20A6"));
+        QTest::keyClicks(sheet->descriptionInput()->lineEdit(), "  ");
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        QTest::keyClicks(sheet->descriptionInput()->lineEdit(), "Debenture over stock ");
+        QTest::keyClicks(sheet->chargeeInput()->lineEdit(), " ");
+        QVERIFY(sheet->primaryButton()->isEnabled());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.rig.server.requests("POST", "/pelmar/companies/co-1/charges").last().json().toObject(),
+                 (QJsonObject{{"description", "Debenture over stock"}}));
+        QTRY_VERIFY(tab->table("charges"));
+        QCOMPARE(page->registers(), tab);
+        QCOMPARE(r.posted, 1);
+
+        const auto items = tab->table("charges")->rows().at(0).menu;
+        // A company without a country follows the book's fallback rule book.
+        QCOMPARE(items.first().label, QStringLiteral("Mark registered with CAC"));
+        items.first().action();
+        auto* date = qobject_cast<ChargeDateSheet*>(r.dialogs.content());
+        QVERIFY(date);
+        QCOMPARE(date->dateBox()->value(), QStringLiteral("2026-01-15"));
+        QTest::mouseClick(date->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.rig.server.requests("POST", "/pelmar/charges/*/registered").last().json().toObject(),
+                 (QJsonObject{{"on", "2026-01-15"}}));
+        QTRY_COMPARE(rowCells(tab->table("charges"), 0).at(3), QStringLiteral("Registered 15 Jan 2026"));
+    }
+
+    // The question names the charge; Cancel sends nothing; a failed removal shows on the tab and stays there.
+    void removesAChargeOnlyWhenConfirmed()
+    {
+        RegistersRig r(QJsonArray(), QJsonArray{QJsonObject{{"id", "c/1"}, {"description", "Floating charge"}}});
+        auto page = r.open("registers");
+        DeskCompanyRegisters* tab = page->registers();
+        auto remove = [&] { tab->table("charges")->rows().at(0).menu.last().action(); };
+        remove();
+        QVERIFY(r.answer(false));
+        QCOMPARE(r.lastQuestion, QString::fromUtf8("Remove the charge \u201CFloating charge\u201D from the register?"));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(r.rig.server.count("DELETE", "/pelmar/charges/*"), 0);
+
+        r.rig.server.script("DELETE", "/pelmar/charges/*", Reply::detail(409, "The charge is still registered"));
+        remove();
+        QVERIFY(r.answer(true));
+        QTRY_COMPARE(tab->errorText(), QStringLiteral("The charge is still registered"));
+
+        remove();
+        QVERIFY(r.answer(true));
+        QTRY_VERIFY(!tab->table("charges"));
+        QCOMPARE(r.rig.server.requests("DELETE", "/pelmar/charges/*").last().path(), QByteArray("/pelmar/charges/c%2F1"));
+        QCOMPARE(tab->errorText(), QStringLiteral("The charge is still registered"));
+    }
+
+    void removesAPersonOnlyWhenConfirmed()
+    {
+        RegistersRig r(QJsonArray{registerPerson("d1", "Jane Doe", "director")}, QJsonArray());
+        auto page = r.open("people");
+        DeskCompanyPeople* tab = page->people();
+        auto remove = [&] { tab->menuItems(tab->row("d1")->person(), "director").last().action(); };
+        remove();
+        QVERIFY(r.answer(false));
+        QVERIFY(r.lastQuestion.startsWith(QStringLiteral("Remove Jane Doe from the record?")));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(r.rig.server.count("DELETE", "/pelmar/people/*"), 0);
+        remove();
+        QVERIFY(r.answer(true));
+        QTRY_VERIFY(tab->findChild<QWidget*>("peopleEmpty") && tab->findChild<QWidget*>("peopleEmpty")->isVisibleTo(tab));
+        QCOMPARE(r.posted, 1);
+    }
+
+    // The report goes to the service as a file part read from disk; what was read is ticked, on-record people are
+    // shown and never sent.
+    void readsAStatusReport()
+    {
+        RegistersRig r{QJsonArray(), QJsonArray()};
+        QTemporaryDir folder;
+        const QString path = folder.filePath("status report.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = QByteArray("%PDF-1.4\n") + QByteArray(200000, 'x');
+        file.write(bytes);
+        file.close();
+        r.rig.panels->openPaths = {path};
+        auto page = r.open("people");
+        DeskCompanyPeople* tab = page->people();
+        QTest::mouseClick(tab->findChild<PmButton*>("readReport"), Qt::LeftButton);
+        auto* sheet = qobject_cast<ReadReportSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->tile()->title(), QStringLiteral("Choose the status report"));
+        QTest::mouseClick(sheet->tile(), Qt::LeftButton);
+        QTRY_VERIFY(sheet->proposal().has_value());
+        const QJsonObject upload = standin::readDocumentUploads(r.rig.server).last().toObject();
+        QCOMPARE(upload.value("file_name").toString(), QStringLiteral("status report.pdf"));
+        QCOMPARE(upload.value("type").toString(), QStringLiteral("application/pdf"));
+        QCOMPARE(QByteArray::fromBase64(upload.value("bytes").toString().toLatin1()), bytes);
+
+        // Two new people and three facts start ticked; the one on record is dimmed and not counted.
+        QCOMPARE(sheet->pickedCount(), 5);
+        QCOMPARE(sheet->primaryButton()->title(), QStringLiteral("Keep 5 items"));
+        const QList<ProposalRow*> rows = sheet->proposalRows();
+        QVERIFY(!rows.first()->isEnabled());
+        QVERIFY(rows.first()->detail().endsWith(QString::fromUtf8(" \u00B7 already on record")));
+        QCOMPARE(rows.at(2)->detail(), QString::fromUtf8("Shareholder \u00B7 250,000 shares"));
+        QTest::mouseClick(rows.first(), Qt::LeftButton);
+        QCOMPARE(sheet->pickedCount(), 5);
+        sheet->togglePerson(1);
+        sheet->toggleFact("incorporation_date");
+        sheet->toggleFact("nature_of_business");
+        sheet->toggleFact("registered_office");
+        QCOMPARE(sheet->primaryButton()->title(), QStringLiteral("Keep 1 item"));
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const QJsonObject body = r.rig.server.requests("POST", "/pelmar/companies/co-1/keep-document").last().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"people", QJsonArray{QJsonObject{{"name", "Lagoon Holdings Ltd"}, {"role", "member"},
+                                                                     {"meta", QJsonObject{{"shares", 250000}}}}}},
+                                    {"facts", QJsonObject()}}));
+        QCOMPARE(r.posted, 1);
+    }
+};
+
+BOARDLYN_TEST(RegistersTabTest)
+#include "RegistersTabTest.moc"
