@@ -36,6 +36,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/FilePanels.h"
+#include "platform/FileWorkQueue.h"
 #include "platform/MicPermission.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/Preferences.h"
@@ -71,6 +72,7 @@ AppServices::AppServices(AppServicesOptions options)
         throw std::invalid_argument("AppServices needs the file panels of the UI library");
 
     m_network = std::make_unique<QNetworkAccessManager>();
+    m_fileWork = std::make_unique<FileWorkQueue>();
     m_secrets = orMake<SecretStore, KeychainSecretStore>(std::move(options.secrets));
     m_preferences = orMake<Preferences, SettingsPreferences>(std::move(options.preferences));
     m_paths = std::make_unique<AppPaths>(options.dataRoot.isEmpty() ? AppPaths::defaultRoot() : options.dataRoot);
@@ -141,7 +143,8 @@ AppServices::AppServices(AppServicesOptions options)
 
     m_oneDrive = std::make_unique<OneDrive>(OneDrive::Parts{
         *m_network, *m_secrets, *m_urlOpener, *m_clock, m_paths->oneDrive(),
-        options.oneDriveSettingsPath.isEmpty() ? OneDriveConfig::defaultPath() : options.oneDriveSettingsPath});
+        options.oneDriveSettingsPath.isEmpty() ? OneDriveConfig::defaultPath() : options.oneDriveSettingsPath,
+        *m_fileWork});
     m_oneDriveCopies = std::make_unique<OneDriveDocumentCopies>(*m_oneDrive);
 
     // The restored user's clean-up runs before the model (and any page) sees that user.

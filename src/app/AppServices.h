@@ -45,6 +45,7 @@ class ProductionTranscriptionSession;
 class BackgroundUploadCoordinator;
 class FileTranscriptionWorkflowStore;
 class TranscriptionJobClient;
+class FileWorkQueue;
 class QNetworkAccessManager;
 class SecretStore;
 class SleepInhibitor;
@@ -102,6 +103,8 @@ public:
 
     const QUrl& apiBase() const { return m_apiBase; }
     QNetworkAccessManager& network() { return *m_network; }
+    // The one queue for file work that must happen in order.
+    FileWorkQueue& fileWork() { return *m_fileWork; }
     SecretStore& secrets() { return *m_secrets; }
     Preferences& preferences() { return *m_preferences; }
     AppPaths& paths() { return *m_paths; }
@@ -156,6 +159,7 @@ private:
 
     QUrl m_apiBase;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<FileWorkQueue> m_fileWork; // outlives every service that queues on it
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppPaths> m_paths;

@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
+#include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -15,8 +17,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent>
 
 #include <cmath>
 #include <utility>
@@ -94,10 +94,7 @@ QJsonArray readChat(const QString& file)
 }
 } // namespace
 
-DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context))
-{
-    m_chatWork.setMaxThreadCount(1);
-}
+DocsBridge::DocsBridge(Context context, QObject* parent) : QObject(parent), m_context(std::move(context)) {}
 
 QString DocsBridge::jsonText(const QJsonValue& value)
 {
@@ -293,7 +290,7 @@ QCoro::Task<QJsonValue> DocsBridge::save(QJsonArray args, bool named)
         co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("path"), path}};
     }
     if (m_granted.contains(path)) {
-        QFuture<QString> writing = QtConcurrent::run([path, bytes = *bytes] { return saveWholeFile(path, bytes); });
+        QCoro::Task<QString> writing = onWorker([path, bytes = *bytes] { return saveWholeFile(path, bytes); });
         const QString failure = co_await writing;
         if (!failure.isEmpty())
             throw UserError(failure);
@@ -314,7 +311,7 @@ QCoro::Task<QJsonValue> DocsBridge::savePanel(QString suggested, QByteArray byte
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return okValue(false);
-    QFuture<QString> writing = QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes); });
+    QCoro::Task<QString> writing = onWorker([path = *path, bytes] { return saveWholeFile(path, bytes); });
     const QString failure = co_await writing;
     if (!failure.isEmpty())
         throw UserError(failure);
@@ -346,7 +343,7 @@ QCoro::Task<QJsonValue> DocsBridge::openPanel(bool pick)
 QCoro::Task<QJsonObject> DocsBridge::openFile(QString path)
 {
     QPointer<DocsBridge> self(this);
-    QFuture<ReadResult> reading = QtConcurrent::run(readFile, path);
+    QCoro::Task<ReadResult> reading = onWorker([path] { return readFile(path); });
     const ReadResult read = co_await reading;
     if (!read.error.isEmpty())
         throw UserError(read.error);
@@ -363,7 +360,7 @@ QCoro::Task<QJsonArray> DocsBridge::loadChat(QJsonValue argument)
     const std::optional<QString> name = chatFileName(id.toString());
     if (!name)
         co_return QJsonArray();
-    QFuture<QJsonArray> reading = QtConcurrent::run(&m_chatWork, [folder = m_context.chatFolder, name = *name] {
+    QCoro::Task<QJsonArray> reading = m_chatWork.run([folder = m_context.chatFolder, name = *name] {
         AppPaths::ensureFolder(folder);
         return readChat(chatPath(folder, name));
     });
@@ -394,8 +391,10 @@ QCoro::Task<void> DocsBridge::appendChat(QJsonValue argument)
         QJsonArray entries = readChat(file);
         entry.insert(QStringLiteral("seq"), entries.size() + 1);
         entries.append(entry);
-        saveWholeFile(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        return saveWholeFile(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
     };
-    QFuture<void> writing = QtConcurrent::run(&m_chatWork, append);
-    co_await writing;
+    QCoro::Task<QString> writing = m_chatWork.run(append);
+    const QString failure = co_await writing;
+    if (!failure.isEmpty())
+        qCWarning(lcMinutes) << "assistant conversation not kept";
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "net/UserError.h"
+#include "platform/FileWorkQueue.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -7,7 +8,6 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
 #include <functional>
 #include <optional>
 
@@ -85,5 +85,5 @@ private:
     QSet<QString> m_granted;
     // The chat files are read and rewritten off the GUI thread, by one worker, so appends and loads run in the order
     // the page asked for them.
-    QThreadPool m_chatWork;
+    FileWorkQueue m_chatWork; // a chat's appends and reads in the order asked
 };

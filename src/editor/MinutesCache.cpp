@@ -1,6 +1,7 @@
 #include "editor/MinutesCache.h"
 
 #include "platform/AppPaths.h"
+#include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QtConcurrent>
 
 namespace {
 const QString kLinkPrefix = QStringLiteral("boardlyn://minutes/");
@@ -133,23 +133,23 @@ std::optional<QByteArray> MinutesCache::document(const QString& key) const
     return readWhole(QDir(m_folder).filePath(*safe + QStringLiteral(".docx")));
 }
 
-QFuture<MinutesCache::Lookup> MinutesCache::findAsync(const QString& key, const QString& text) const
+QCoro::Task<MinutesCache::Lookup> MinutesCache::findAsync(const QString& key, const QString& text) const
 {
-    return QtConcurrent::run([cache = *this, key, text] { return cache.find(key, text); });
+    return onWorker([cache = *this, key, text] { return cache.find(key, text); });
 }
 
-QFuture<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
-                                          Mark mark) const
+QCoro::Task<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
+                                              Mark mark) const
 {
-    return QtConcurrent::run([cache = *this, bytes, key, text, mark] { return cache.write(bytes, key, text, mark); });
+    return onWorker([cache = *this, bytes, key, text, mark] { return cache.write(bytes, key, text, mark); });
 }
 
-QFuture<QString> MinutesCache::markSavedAsync(const QString& key) const
+QCoro::Task<QString> MinutesCache::markSavedAsync(const QString& key) const
 {
-    return QtConcurrent::run([cache = *this, key] { return cache.markSaved(key); });
+    return onWorker([cache = *this, key] { return cache.markSaved(key); });
 }
 
-QFuture<std::optional<QByteArray>> MinutesCache::documentAsync(const QString& key) const
+QCoro::Task<std::optional<QByteArray>> MinutesCache::documentAsync(const QString& key) const
 {
-    return QtConcurrent::run([cache = *this, key] { return cache.document(key); });
+    return onWorker([cache = *this, key] { return cache.document(key); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include <QByteArray>
-#include <QFuture>
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
 
@@ -41,11 +41,11 @@ public:
     QString markSaved(const QString& key) const;
     std::optional<QByteArray> document(const QString& key) const;
 
-    QFuture<Lookup> findAsync(const QString& key, const QString& text) const;
-    QFuture<QString> writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
-                                Mark mark = Mark::keep) const;
-    QFuture<QString> markSavedAsync(const QString& key) const;
-    QFuture<std::optional<QByteArray>> documentAsync(const QString& key) const;
+    QCoro::Task<Lookup> findAsync(const QString& key, const QString& text) const;
+    QCoro::Task<QString> writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
+                                    Mark mark = Mark::keep) const;
+    QCoro::Task<QString> markSavedAsync(const QString& key) const;
+    QCoro::Task<std::optional<QByteArray>> documentAsync(const QString& key) const;
 
 private:
     QString m_folder;

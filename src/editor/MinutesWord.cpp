@@ -7,7 +7,6 @@
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,7 +124,7 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     const auto current = [&] { return self && m_opens.isCurrent(ticket); };
     setStatus(Status::opening);
 
-    QFuture<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
+    QCoro::Task<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
     const MinutesCache::Lookup lookup = co_await finding;
     if (!current())
         co_return;
@@ -155,7 +154,7 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     if (!unsavedEdit) {
         // Written again when it came from the cache too; a failure only costs the next open a download. Awaited, so
         // a save that follows never races this write.
-        QFuture<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
+        QCoro::Task<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
         co_await caching;
         if (!current())
             co_return;
@@ -220,7 +219,7 @@ QCoro::Task<void> MinutesWord::prefetching(MinutesDocument document)
         page().prepareSize();
         page().load();
     }
-    QFuture<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
+    QCoro::Task<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
     const MinutesCache::Lookup lookup = co_await finding;
     if (!self || lookup.bytes)
         co_return;
@@ -236,7 +235,7 @@ QCoro::Task<void> MinutesWord::prefetching(MinutesDocument document)
     }
     if (!self)
         co_return;
-    QFuture<QString> writing = m_cache.writeAsync(bytes, document.key, document.text);
+    QCoro::Task<QString> writing = m_cache.writeAsync(bytes, document.key, document.text);
     co_await writing;
 }
 
@@ -300,7 +299,7 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
     const std::optional<QString> cacheKey = m_currentKey;
     if (cacheKey) {
         const MinutesCache::Mark mark = recordBehind ? MinutesCache::Mark::unsaved : MinutesCache::Mark::saved;
-        QFuture<QString> caching = m_cache.writeAsync(bytes, *cacheKey, cleaned, mark);
+        QCoro::Task<QString> caching = m_cache.writeAsync(bytes, *cacheKey, cleaned, mark);
         const QString failure = co_await caching;
         if (!failure.isEmpty())
             qCInfo(lcMinutes) << "minutes cache write failed";
@@ -323,7 +322,7 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
         if (!self)
             co_return;
         if (cacheKey) {
-            QFuture<QString> clearing = m_cache.markSavedAsync(*cacheKey);
+            QCoro::Task<QString> clearing = m_cache.markSavedAsync(*cacheKey);
             const QString failure = co_await clearing;
             if (!failure.isEmpty())
                 qCInfo(lcMinutes) << "minutes cache mark not cleared";
@@ -343,7 +342,7 @@ QCoro::Task<std::optional<MinutesWord::SavedDocument>> MinutesWord::savedDocumen
         co_return std::nullopt;
     const QString key = m_transcriptId.value_or(*m_currentKey);
     const QString title = m_currentTitle;
-    QFuture<std::optional<QByteArray>> reading = m_cache.documentAsync(*m_currentKey);
+    QCoro::Task<std::optional<QByteArray>> reading = m_cache.documentAsync(*m_currentKey);
     const std::optional<QByteArray> bytes = co_await reading;
     if (!bytes)
         co_return std::nullopt;

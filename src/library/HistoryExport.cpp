@@ -4,10 +4,8 @@
 #include "library/NativeExportService.h"
 #include "library/NativeHistoryService.h"
 #include "platform/FilePanels.h"
+#include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
-
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kExportFailed = QStringLiteral("Could not export the PDF.");
@@ -58,8 +56,8 @@ QCoro::Task<void> HistoryPdfExport::run(HistoryRow row, QPointer<HistoryList> li
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return;
-    QFuture<QString> writing =
-        QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes, kExportFailed); });
+    QCoro::Task<QString> writing =
+        onWorker([path = *path, bytes] { return saveWholeFile(path, bytes, kExportFailed); });
     const QString failure = co_await writing;
     if (!failure.isEmpty()) {
         fail(failure);

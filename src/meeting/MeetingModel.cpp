@@ -10,13 +10,12 @@
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 
-#include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 const QString MeetingModel::kNoActionsNotice = QStringLiteral("No tasks or follow-ups were found in this meeting.");
 const QString MeetingModel::kAnalysisUnavailable =
@@ -644,7 +643,7 @@ QCoro::Task<void> MeetingModel::runExport(QString format, NativeTranscriptionRes
         assign(m_exporting, false);
         co_return;
     }
-    QFuture<QString> writing = QtConcurrent::run([path = *path, bytes] { return saveWholeFile(path, bytes); });
+    QCoro::Task<QString> writing = onWorker([path = *path, bytes] { return saveWholeFile(path, bytes); });
     const QString failure = co_await writing;
     if (!self)
         co_return;

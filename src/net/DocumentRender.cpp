@@ -5,11 +5,10 @@
 #include "platform/FilePanels.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -103,8 +102,8 @@ QCoro::Task<> DocumentRender::render(Document document, QString format)
     }
 
     const QString target = *path;
-    QFuture<QString> writing =
-        QtConcurrent::run([target, bytes] { return saveWholeFile(target, bytes, DocumentRender::fallbackError); });
+    QCoro::Task<QString> writing =
+        onWorker([target, bytes] { return saveWholeFile(target, bytes, DocumentRender::fallbackError); });
     const QString failure = co_await writing;
     if (!self || !m_generation.isCurrent(generation))
         co_return;

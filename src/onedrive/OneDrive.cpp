@@ -8,11 +8,12 @@
 #include "onedrive/LoopbackSignIn.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
+#include "platform/FileWorkQueue.h"
+#include "platform/OnWorker.h"
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -22,7 +23,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
 
 Q_LOGGING_CATEGORY(lcOneDrive, "boardlyn.onedrive")
 
@@ -79,7 +79,6 @@ QString OneDriveConfig::defaultPath()
 OneDrive::OneDrive(Parts parts, Timings timings, QObject* parent)
     : QObject(parent), m_parts(std::move(parts)), m_timings(timings)
 {
-    m_fileWork.setMaxThreadCount(1);
     m_config.clientId.clear();
     detached(this, restore(), "OneDrive restore");
 }
@@ -90,7 +89,7 @@ OneDrive::~OneDrive()
         if (reply)
             reply->abort();
     }
-    m_fileWork.waitForDone();
+    m_parts.fileWork.waitForDone();
 }
 
 std::optional<OneDrive::Item> OneDrive::item(const QString& key) const
@@ -111,15 +110,15 @@ QCoro::Task<void> OneDrive::restore()
 {
     const QPointer<OneDrive> self(this);
     const Generation::Ticket turn = m_restoreTurn.current();
-    QFuture<std::optional<Config>> settings =
-        QtConcurrent::run([path = m_parts.settingsPath] { return OneDriveConfig::load(path); });
+    QCoro::Task<std::optional<Config>> settings =
+        onWorker([path = m_parts.settingsPath] { return OneDriveConfig::load(path); });
     const std::optional<Config> config = co_await settings;
     if (!self)
         co_return;
     m_config = config.value_or(Config{});
     m_config.clientId = config ? config->clientId : QString();
 
-    QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path = m_parts.folder + u'/' + kKeptName] {
+    QCoro::Task<std::optional<QByteArray>> reading = onWorker([path = m_parts.folder + u'/' + kKeptName] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return std::optional<QByteArray>();
@@ -179,17 +178,16 @@ void OneDrive::keep()
         return;
     }
     const QString folder = m_parts.folder;
-    (void)QtConcurrent::run(&m_fileWork, [folder, bytes] {
+    m_parts.fileWork.post("OneDrive kept file write", [folder, bytes] {
         QDir().mkpath(folder);
         QSaveFile file(folder + u'/' + kKeptName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            qCWarning(lcOneDrive) << "kept file not written";
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     });
 }
 
 bool OneDrive::waitForFileWork(int timeoutMs)
 {
-    return m_fileWork.waitForDone(timeoutMs);
+    return m_parts.fileWork.waitForDone(timeoutMs);
 }
 
 // ---- Connection ----
@@ -224,7 +222,7 @@ void OneDrive::dropConnection()
     const QString account = kSecretAccount;
     detached(this, m_parts.secrets.remove(service, account), "OneDrive token removal");
     const QString folder = m_parts.folder;
-    (void)QtConcurrent::run(&m_fileWork, [folder] { QDir(folder).removeRecursively(); });
+    m_parts.fileWork.post("OneDrive folder removal", [folder] { return QDir(folder).removeRecursively(); });
     Q_EMIT changed();
 }
 

@@ -12,13 +12,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class Clock;
+class FileWorkQueue;
 class LoopbackSignIn;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -60,6 +60,7 @@ public:
         const Clock& clock;
         QString folder;       // the "OneDrive" folder of the application data
         QString settingsPath; // the connection settings (OneDriveConfig::load)
+        FileWorkQueue& fileWork; // the kept file's writes and removals, in order
     };
     using Timings = OneDriveTimings;
 
@@ -161,5 +162,4 @@ private:
     std::optional<QString> m_appUser;
     std::optional<QString> m_connectionUser; // the Boardlyn user whose connection this is
     QList<QPointer<QNetworkReply>> m_inFlight;
-    QThreadPool m_fileWork; // one thread: writes and removals stay in order
 };

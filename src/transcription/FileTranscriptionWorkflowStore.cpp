@@ -2,14 +2,13 @@
 
 #include "platform/AppPaths.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kActive = QStringLiteral("active.json");
@@ -198,7 +197,8 @@ QCoro::Task<QList<NativeAudioFile>> FileTranscriptionWorkflowStore::stageFiles(
     if (!AppPaths::ensureFolder(m_root, true) || !AppPaths::ensureFolder(ownerDirectory(ownerID), true))
         throw ioError(ownerFolderName(ownerID));
     const QString folder = workflowDirectory(ownerID, workflowID);
-    QFuture<StageOutcome> copying = QtConcurrent::run(stageOffThread, files, folder, cancelled);
+    QCoro::Task<StageOutcome> copying =
+        onWorker([files, folder, cancelled] { return stageOffThread(files, folder, cancelled); });
     StageOutcome outcome = co_await copying;
     if (outcome.error)
         throw *outcome.error;

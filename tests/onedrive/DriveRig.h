@@ -5,6 +5,7 @@
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "onedrive/OneDrive.h"
+#include "platform/FileWorkQueue.h"
 #include "routes/OneDriveRoutes.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@ struct DriveRig {
     BrowserOpener opener;
     FakeClock clock;
     QTemporaryDir dir;
+    FileWorkQueue fileWork;
     std::unique_ptr<OneDrive> drive;
 
     DriveRig()
@@ -67,7 +69,7 @@ struct DriveRig {
     OneDrive& make(OneDrive::Timings timings = {}, std::optional<QString> appUser = QStringLiteral("user-1"))
     {
         drive = std::make_unique<OneDrive>(
-            OneDrive::Parts{network, secrets, opener, clock, folder(), settingsPath()}, timings);
+            OneDrive::Parts{network, secrets, opener, clock, folder(), settingsPath(), fileWork}, timings);
         if (appUser)
             drive->setAppUser(appUser);
         if (!QTest::qWaitFor([this] { return drive->restored(); }, 5000))

@@ -124,7 +124,8 @@ private Q_SLOTS:
         await(rig.secrets.write(OneDrive::kSecretService, OneDrive::kSecretAccount, QStringLiteral("rt-1")));
         rig.secrets.hold();
         rig.drive = std::make_unique<OneDrive>(
-            OneDrive::Parts{rig.network, rig.secrets, rig.opener, rig.clock, rig.folder(), rig.settingsPath()});
+            OneDrive::Parts{rig.network, rig.secrets, rig.opener, rig.clock, rig.folder(), rig.settingsPath(),
+                            rig.fileWork});
         rig.drive->setAppUser(QStringLiteral("user-1"));
         QTRY_COMPARE(rig.secrets.waiting(), 1);
         QVERIFY(!rig.drive->restored());

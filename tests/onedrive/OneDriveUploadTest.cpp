@@ -221,6 +221,26 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(OneDriveSignInNeeded, await(drive.accessToken(false)));
     }
 
+    // The forgotten account's folder that cannot be removed (here a link the user put in its place) stays on disk:
+    // the failure is logged, by what failed and never by path.
+    void disconnectLogsAFolderItCannotRemove()
+    {
+        DriveRig rig;
+        OneDrive& drive = rig.make();
+        rig.connect();
+        drive.save(QStringLiteral("doc"), QStringLiteral("Minutes"), bytesOf(64));
+        QTRY_VERIFY(drive.item(QStringLiteral("doc")));
+        QVERIFY(rig.drive->waitForFileWork());
+        const QString moved = rig.dir.filePath(QStringLiteral("Moved"));
+        QVERIFY(QDir().rename(rig.folder(), moved));
+        QVERIFY(QFile::link(moved, rig.folder()));
+        QTest::ignoreMessage(QtWarningMsg, "file work failed: OneDrive folder removal");
+        QTest::failOnWarning(QRegularExpression(QRegularExpression::escape(rig.dir.path())));
+        drive.disconnect();
+        QVERIFY(rig.drive->waitForFileWork());
+        QVERIFY(QFileInfo(rig.folder()).isSymLink());
+    }
+
     // A refresh and an upload still on their way when the user disconnects belong to that connection: answered after
     // the next account is connected, neither is recorded under it.
     void disconnectStopsWorkInFlight()

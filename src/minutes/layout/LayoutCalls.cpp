@@ -3,10 +3,9 @@
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 
-#include <QCoro/QCoroFuture>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace minutes {
 
@@ -61,8 +60,7 @@ QCoro::Task<std::optional<MinutesLayoutData>> deleteLetterheadIfAny(MinutesAPI& 
 QCoro::Task<MultipartFile> readyFilePart(QString filePath)
 {
     // A stat on a slow or network folder, and the type lookup, stay off the GUI thread.
-    // Only QException types cross a future; the read error is carried back as a value and thrown here.
-    QFuture<std::optional<MultipartFile>> checking = QtConcurrent::run([filePath]() -> std::optional<MultipartFile> {
+    QCoro::Task<std::optional<MultipartFile>> checking = onWorker([filePath]() -> std::optional<MultipartFile> {
         try {
             return Multipart::filePartFromDisk(filePath);
         } catch (const FileReadError&) {

@@ -2,16 +2,15 @@
 #include "net/ReplyEnd.h"
 
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroFuture>
 #include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace {
@@ -113,7 +112,7 @@ QCoro::Task<QImage> LayoutImages::fetch(QUrl url)
     const QByteArray bytes = raw->readAll();
     if (bytes.size() > maxBytes)
         co_return QImage();
-    QFuture<QImage> decoding = QtConcurrent::run(&decodeBounded, bytes);
+    QCoro::Task<QImage> decoding = onWorker([bytes] { return decodeBounded(bytes); });
     const QImage image = co_await decoding;
     if (self && !image.isNull()) {
         if (m_cache.size() >= cacheLimit)

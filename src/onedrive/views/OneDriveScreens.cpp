@@ -7,6 +7,7 @@
 #include "onedrive/OneDrive.h"
 #include "onedrive/views/OneDriveViews.h"
 #include "platform/Detached.h"
+#include "platform/FileWorkQueue.h"
 #include "routes/OneDriveRoutes.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
@@ -34,6 +35,7 @@ struct DriveWorld {
     RecordingUrlOpener opener;
     FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 30), QTimeZone::utc())};
     QTemporaryDir dir;
+    FileWorkQueue fileWork;
     std::unique_ptr<OneDrive> drive;
 
     explicit DriveWorld(Start start)
@@ -60,7 +62,7 @@ struct DriveWorld {
         }
         drive = std::make_unique<OneDrive>(OneDrive::Parts{network, secrets, opener, clock,
                                                            dir.filePath(QStringLiteral("OneDrive")),
-                                                           dir.filePath(QStringLiteral("OneDrive.json"))});
+                                                           dir.filePath(QStringLiteral("OneDrive.json")), fileWork});
         drive->setAppUser(QStringLiteral("demo-user"));
         Screens::settle([this] { return drive->restored(); }, "the OneDrive start-up reads");
     }
