@@ -1,6 +1,6 @@
 #pragma once
 #include "library/TranscriptRecord.h"
-#include "people/sharing/SharingRecords.h"
+#include "sharing/SharingRecords.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -135,8 +135,12 @@ public:
     virtual QString freeNote() const = 0;
     virtual void dismissFreeNote() = 0;
     virtual QString lockError() const = 0;
+    // Asking the service for the lock: the user's Edit waits on it.
+    virtual bool takingLock() const = 0;
+    // The lock ran out or someone else took it while the user was editing; says who edits now. Empty otherwise.
+    virtual QString lockLost() const = 0;
     virtual void open(const std::optional<QString>& meetingId) = 0;
-    // True when the lock was taken.
+    // True when the user may edit: the lock was taken, or the meeting is known not to be shared.
     virtual QCoro::Task<bool> beginEditing() = 0;
     virtual QCoro::Task<void> endEditing() = 0;
     virtual void leave() = 0;

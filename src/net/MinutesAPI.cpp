@@ -67,18 +67,19 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, Htt
     const SessionOutcome outcome = co_await exchange;
     switch (outcome.end) {
     case SessionOutcome::End::SignedOut:
-        throw MinutesAPIError(kSignIn);
+        throw MinutesAPIError(kSignIn, MinutesAPIError::Kind::signedOut);
     case SessionOutcome::End::BadAddress:
-        throw MinutesAPIError(QStringLiteral("Bad address"));
+        throw MinutesAPIError(QStringLiteral("Bad address"), MinutesAPIError::Kind::unreachable);
     case SessionOutcome::End::Exchanged:
         break;
     }
     const HttpOutcome& http = outcome.http;
     if (!http.reached)
-        throw MinutesAPIError(kServiceUnreachable);
+        throw MinutesAPIError(kServiceUnreachable, MinutesAPIError::Kind::unreachable);
     if (http.ok())
         co_return http.body;
     // A 401 here could not be renewed: the service's own word, if any, else ours.
     const QString fallback = http.status == 401 ? kSignIn : UserError::somethingWentWrong();
-    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(fallback));
+    throw MinutesAPIError(ErrorBody::detailText(http.body).value_or(fallback),
+                          http.status == 401 ? MinutesAPIError::Kind::signedOut : MinutesAPIError::Kind::refused);
 }

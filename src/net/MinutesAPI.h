@@ -21,7 +21,13 @@ class TokenStorage;
 // The error of the minutes client's own steps (MinutesAPI.Failure).
 class MinutesAPIError : public UserError {
 public:
-    explicit MinutesAPIError(QString message) : UserError(std::move(message)) {}
+    // refused: the service answered with an error status; the others never got the service's answer.
+    enum class Kind { refused, unreachable, signedOut };
+    explicit MinutesAPIError(QString message, Kind kind = Kind::refused) : UserError(std::move(message)), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // The minutes client: paths without a leading "/" joined to the API base (+ "/"), only the bearer token as a header,

@@ -148,13 +148,27 @@ Reply minutesStreamReply(QList<Reply::Chunk> chunks, const QByteArray& contentTy
                          int status = 200);
 // The demo answer's piece size and pause.
 void setMinutesStreamPacing(StandIn& server, int chunkSize, int pauseMs);
-// Sharing of a meeting: GET /history/<id>/people and the editing lock, POST/DELETE /history/<id>/lock (409 with the
-// holder's name while someone else holds it). A meeting never set is the caller's own and unshared.
+// Sharing: a meeting's people (GET, and the owner's POST invite and PATCH access change of one share), its editing lock
+// (POST takes or renews it for a time to live, 409 with the holder's name while someone else holds it; DELETE gives
+// it back), the actions assigned to the caller and the meetings shared with them. Callers are told apart by their
+// bearer token (setSharingCaller); any other token is the demo user "u-you". A meeting never set is the demo user's
+// own and unshared.
 void installSharingRoutes(StandIn& server);
-// The sharing reply of one meeting, in the service's snake-case keys ("editor" present while the lock is held).
+// The sharing of one meeting as its owner sees it, in the service's snake-case keys. An "editor" in it holds the lock
+// until released (it does not run out).
 void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObject& sharing);
+// The reply the demo user gets now (with the live lock as "editor").
 QJsonObject meetingSharing(StandIn& server, const QString& meetingId);
-// The newest demo meeting shared with two people, with one teammate to assign to.
+// Requests bearing `token` come from this user.
+void setSharingCaller(StandIn& server, const QByteArray& token, const QString& userId, const QString& name);
+// How long a taken or renewed lock lives (120 s unless set).
+void setLockTimeToLive(StandIn& server, int milliseconds);
+// The caller's assigned actions and the meetings shared with them, in the service's snake-case keys.
+void setAssignedActions(StandIn& server, const QJsonArray& items);
+QJsonArray assignedActions(StandIn& server);
+void setSharedMeetings(StandIn& server, const QJsonArray& items);
+// The newest demo meeting shared with two people and four teammates to invite or assign; four assigned actions
+// (one overdue, one with an update, one done) and three shared meetings.
 void seedDemoSharing(StandIn& server);
 // The caller's team: GET /billing/team, its members and invites with the owner's calls on them, leaving, and the
 // activity of a period. Stateful; no team until one is set.

@@ -7,7 +7,7 @@
 #include "meeting/views/MinutesPaperView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutPreviews.h"
-#include "people/sharing/views/MeetingEditingBanner.h"
+#include "sharing/views/MeetingEditingBanner.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -338,7 +338,10 @@ void MinutesTab::refresh()
     if (other)
         m_pill->setText(meeting::firstWord(*other) + QStringLiteral(" is editing"));
     m_edit->setVisible(actions && !other);
-    m_edit->setEnabled(m_model.editor() != nullptr);
+    // While the lock is being asked for, Edit says so and takes no second click.
+    const bool taking = people && people->takingLock();
+    m_edit->setTitle(taking ? QStringLiteral("Checking who\u2019s editing\u2026") : QStringLiteral("Edit"));
+    m_edit->setEnabled(m_model.editor() != nullptr && !taking);
     m_edit->setToolTip(m_model.editor() ? QStringLiteral("Edit the minutes in Word")
                                         : QStringLiteral("Editing isn\u2019t available in this version of Boardlyn."));
     const auto layout = m_model.resolvedLayout();
@@ -438,6 +441,12 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWid
     rule->setFixedHeight(1);
     fillWith(rule, Palette::line);
     column->addWidget(rule);
+    // The lock was lost while editing: the user keeps the editor and what they typed, and is told why.
+    m_lockLost = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::danger, 0, this);
+    m_lockLost->setObjectName(QStringLiteral("LockLost"));
+    m_lockLost->setContentsMargins(qRound(pt(20)), qRound(pt(10)), qRound(pt(20)), qRound(pt(10)));
+    m_lockLost->hide();
+    column->addWidget(m_lockLost);
 
     QWidget* editor = m_model.editor() && editorView ? editorView(*m_model.editor()) : nullptr;
     if (!editor) {
@@ -451,8 +460,12 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWid
     column->addWidget(editor, 1);
 
     connect(&m_model, &MeetingModel::changed, this, &MinutesWordWindow::refresh);
+    if (MeetingPeople* people = m_state.people())
+        connect(people, &MeetingPeople::changed, this, &MinutesWordWindow::refresh);
     refresh();
 }
+
+QString MinutesWordWindow::lockLostLine() const { return m_lockLost->isHidden() ? QString() : m_lockLost->text(); }
 
 QString MinutesWordWindow::saveStateText(const MinutesEditor* editor)
 {
@@ -482,6 +495,9 @@ void MinutesWordWindow::refresh()
     MinutesEditor* editor = m_model.editor();
     m_saveState->setText(saveStateText(editor));
     m_saveState->setColor(editor && editor->saved() == MinutesEditor::Saved::failed ? Palette::danger : Palette::teal);
+    const QString lost = m_state.people() ? m_state.people()->lockLost() : QString();
+    m_lockLost->setText(lost);
+    m_lockLost->setVisible(!lost.isEmpty());
     if (!isVisible())
         return;
     openDocument();

@@ -101,6 +101,8 @@ public:
     QString shownSaveState() const;
     PlainPress* backButton() const { return m_back; }
     DSButton* saveButton() const { return m_save; }
+    // Why the user can no longer save, when the editing lock was lost; empty otherwise.
+    QString lockLostLine() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,6 +118,7 @@ private:
     KitText* m_name = nullptr;
     KitText* m_saveState = nullptr;
     DSButton* m_save = nullptr;
+    KitText* m_lockLost = nullptr;
     QString m_opened;
     std::optional<int> m_lastStatus;
 };

@@ -89,6 +89,8 @@ public:
     QString freeNote() const override { return m_note; }
     void dismissFreeNote() override;
     QString lockError() const override { return m_lockError; }
+    bool takingLock() const override { return taking; }
+    QString lockLost() const override { return lost; }
     void open(const std::optional<QString>& meetingId) override;
     QCoro::Task<bool> beginEditing() override;
     QCoro::Task<void> endEditing() override;
@@ -102,6 +104,8 @@ public:
     void setAssignees(const QList<Assignee>& assignees);
 
     bool grant = true;
+    bool taking = false;
+    QString lost;
     QList<std::optional<QString>> openedIds;
     int begins = 0;
     int ends = 0;

@@ -1,4 +1,4 @@
-#include "people/sharing/SharingRecords.h"
+#include "sharing/SharingRecords.h"
 
 #include "RecordTestKit.h"
 #include "TestRegistry.h"

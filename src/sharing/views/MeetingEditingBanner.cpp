@@ -1,8 +1,8 @@
-#include "people/sharing/views/MeetingEditingBanner.h"
+#include "sharing/views/MeetingEditingBanner.h"
 
 #include "meeting/MeetingSeams.h"
 #include "meeting/views/MeetingButtons.h"
-#include "people/sharing/views/ShareFace.h"
+#include "sharing/views/ShareFace.h"
 #include "platform/DisplayDates.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "net/MinutesAPI.h"
-#include "people/sharing/SharingRecords.h"
+#include "sharing/SharingRecords.h"
 
 // The typed sharing calls on the minutes client: who a meeting is shared with, meetings shared with the user and
 // the actions assigned to them. A person on a meeting is named by their share id.

@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "people/sharing/SharingCalls.h"
+#include "sharing/SharingCalls.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

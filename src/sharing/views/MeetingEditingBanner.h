@@ -1,5 +1,5 @@
 #pragma once
-#include "people/sharing/SharingRecords.h"
+#include "sharing/SharingRecords.h"
 
 #include <QWidget>
 

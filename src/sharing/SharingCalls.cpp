@@ -1,4 +1,4 @@
-#include "people/sharing/SharingCalls.h"
+#include "sharing/SharingCalls.h"
 
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"

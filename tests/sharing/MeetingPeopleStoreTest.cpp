@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "people/sharing/MeetingPeopleStore.h"
+#include "sharing/MeetingPeopleStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,8 +152,9 @@ private Q_SLOTS:
         QVERIFY(!editorStore.holding() && !editorStore.polling());
     }
 
-    // Ending waits for a renewal still out; when the store goes meanwhile, the wait ends with it and sends nothing.
-    void endingWhileARenewalIsOutEndsWhenTheStoreGoes()
+    // Ending waits for a renewal still out, so the renewal cannot take the lock again after it; the lock is given
+    // back even when the store goes meanwhile.
+    void endingWhileARenewalIsOutReleasesAfterIt()
     {
         Rig rig;
         standin::setMeetingSharing(rig.f.server, "m1", sharing({person("u-t", "Tunde Bello")}));
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QTRY_VERIFY(store->data().has_value());
         QVERIFY(await(store->beginEditing()));
         const int sent = rig.count("POST", "/history/m1/lock");
-        rig.f.server.script("POST", "/history/m1/lock", Reply::empty(204).after(10000));
+        rig.f.server.script("POST", "/history/m1/lock", Reply::empty(204).after(150));
         QTRY_VERIFY(rig.count("POST", "/history/m1/lock") > sent); // the held renewal is out
 
         bool ended = false;
@@ -172,8 +173,9 @@ private Q_SLOTS:
         }(store.get(), ended);
         QVERIFY(!ended);
         store.reset();
+        QTRY_COMPARE(rig.count("DELETE", "/history/m1/lock"), 1);
         QTRY_VERIFY(ended);
-        QCOMPARE(rig.count("DELETE", "/history/m1/lock"), 0);
+        QCOMPARE(rig.f.server.requests().last().method, QByteArray("DELETE"));
     }
 
     void signedOutLockAttemptShowsTheClientText()

@@ -1,6 +1,7 @@
-#include "people/sharing/views/ShareFace.h"
+#include "sharing/views/ShareFace.h"
 
-#include "people/sharing/SharingText.h"
+#include "sharing/SharingText.h"
+#include "team/TeamText.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -36,7 +37,7 @@ void ShareFace::paint(QPainter& painter, const Look& look, const QRectF& disc)
     painter.drawEllipse(disc);
     painter.setFont(Fonts::figtree(look.size >= 34 ? 12 : 11, QFont::DemiBold));
     painter.setPen(tone.text);
-    painter.drawText(disc, Qt::AlignCenter, sharing::initials(look.name));
+    painter.drawText(disc, Qt::AlignCenter, team::initials(look.name));
     if (look.editing) {
         const qreal d = pt(10);
         const QRectF dot(disc.right() - d + pt(1), disc.bottom() - d + pt(1), d, d);

@@ -4,8 +4,10 @@
 
 #include <QTimer>
 #include <chrono>
+#include <memory>
 
 class MinutesAPI;
+class MeetingLockLine;
 
 // How often the store re-reads a shared meeting's people and renews a held lock; tests shorten both.
 struct MeetingPeopleTiming {
@@ -14,13 +16,15 @@ struct MeetingPeopleTiming {
 };
 
 // The sharing state of one open meeting: who has access, who holds the minutes' editing lock, and the lock itself.
-// It reads the people once when opened and, while the meeting is shared, again on every poll tick; it takes the
-// lock before the user edits, renews it while held and gives it back. Main thread only; every failure but a
-// refused lock is silent.
+// It reads the people when opened and again on every poll tick until a reply arrives and while the meeting is shared;
+// it takes the lock before the user edits (reading the people first when none are known yet), renews it while held,
+// notices when it is lost, and gives it back when editing ends or the page goes. Main thread only; background reads
+// and releases fail silently.
 class MeetingPeopleStore final : public MeetingPeople {
     Q_OBJECT
 public:
     static const QString kFreeNoteTail;
+    static const QString kUnknownSharing;
 
     explicit MeetingPeopleStore(MinutesAPI& api, MeetingPeopleTiming timing = {}, QObject* parent = nullptr);
     ~MeetingPeopleStore() override;
@@ -35,6 +39,8 @@ public:
     QString freeNote() const override { return m_freeNote; }
     void dismissFreeNote() override;
     QString lockError() const override { return m_lockError; }
+    bool takingLock() const override { return m_taking; }
+    QString lockLost() const override { return m_lockLost; }
     void open(const std::optional<QString>& meetingId) override;
     QCoro::Task<bool> beginEditing() override;
     QCoro::Task<void> endEditing() override;
@@ -43,19 +49,28 @@ public:
     bool isShared() const { return m_data && m_data->isShared(); }
     const std::optional<QString>& meetingId() const { return m_id; }
     bool polling() const { return m_poll.isActive(); }
-    bool holding() const { return m_hold.isActive(); }
+    // The user holds the lock as far as this client knows (taken and not given back or lost).
+    bool holding() const { return m_held; }
     // Fetches the people once and applies them; failures and a null reply change nothing.
     QCoro::Task<void> refresh();
-    // Takes a whole reply (also the invite dialog's), noting when the other editor has just finished.
+    // Takes a whole reply (also the invite dialog's), noting when the other editor has just finished and when a held
+    // lock has passed to someone else.
     void apply(const MeetingPeopleData& data);
 
 Q_SIGNALS:
-    void renewalEnded();
+    // A renewal (or a release) has finished; tests follow the renewal cadence by it.
+    void lockRequestEnded(const QByteArray& method);
 
 private:
     QString lockPath() const;
     QCoro::Task<void> runRefresh();
-    QCoro::Task<void> renewLock();
+    QCoro::Task<bool> takeLock();
+    void renew();
+    // Ends the user's hold and says why; true when anything changed.
+    bool setLost(const QString& why);
+    void setTaking(bool taking);
+    // Gives a held lock back; the returned task finishes whatever happens to the store.
+    QCoro::Task<void> release();
 
     MinutesAPI& m_api;
     std::optional<QString> m_id;
@@ -63,9 +78,16 @@ private:
     bool m_notifyFree = false;
     QString m_freeNote;
     QString m_lockError;
+    QString m_lockLost;
     QString m_lastOther;
+    bool m_taking = false;
+    bool m_held = false;
+    bool m_left = false;
+    int m_reading = 0; // people reads on their way
     QTimer m_poll;
     QTimer m_hold;
-    int m_renewing = 0;
+    // Lock requests in flight, shared with the tasks that outlive the store: a release waits for renewals still out,
+    // or a late renewal would take the lock again after it was given back.
+    std::shared_ptr<MeetingLockLine> m_line;
     Generation m_meeting; // a reply for an earlier meeting is dropped
 };

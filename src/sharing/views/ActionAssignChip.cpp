@@ -1,7 +1,8 @@
-#include "people/sharing/views/ActionAssignChip.h"
+#include "sharing/views/ActionAssignChip.h"
 
 #include "meeting/MeetingText.h"
-#include "people/sharing/SharingText.h"
+#include "sharing/SharingText.h"
+#include "team/TeamText.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -93,7 +94,7 @@ protected:
         painter.drawEllipse(circle);
         painter.setFont(Fonts::figtree(10, QFont::Bold));
         painter.setPen(Palette::cobalt);
-        painter.drawText(circle, Qt::AlignCenter, sharing::initials(m_name));
+        painter.drawText(circle, Qt::AlignCenter, team::initials(m_name));
         qreal right = width() - pt(12);
         if (m_ticked) {
             right -= pt(14);

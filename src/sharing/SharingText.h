@@ -1,0 +1,29 @@
+#pragma once
+#include "sharing/SharingRecords.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class Clock;
+
+// Short forms of the sharing views: the colours of the round name faces and an assigned action's due label.
+namespace sharing {
+
+struct FaceTone {
+    QColor disc;
+    QColor text;
+};
+// The four face tones, picked by `tone` modulo 4.
+FaceTone faceTone(int tone);
+
+struct DueLabel {
+    QString text;
+    bool overdue = false;
+    bool operator==(const DueLabel&) const = default;
+};
+// "Due 5 Mar", or "Overdue · 5 Mar" for a day before today; none without a due day. Days are compared as
+// "yyyy-MM-dd" text, so a day with a time part sorts after today.
+std::optional<DueLabel> dueLabel(const AssignedAction& action, const Clock& clock);
+
+} // namespace sharing
