@@ -42,6 +42,8 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
+#include "sharing/AssignedStore.h"
+#include "sharing/SharedMeetingsStore.h"
 #include "team/DeskTeam.h"
 #include "transcription/BackgroundUploadCoordinator.h"
 #include "transcription/FileTranscriptionSession.h"
@@ -104,6 +106,8 @@ AppServices::AppServices(AppServicesOptions options)
     m_ownPractice = std::make_unique<PelmarAPI>(*m_network, m_apiBase, *m_tokens, *m_clock, *m_ownBook, *m_auth);
     m_minutesLayout = std::make_unique<MinutesLayoutStore>(*m_minutes);
     m_team = std::make_unique<DeskTeam>(*m_minutes);
+    m_assigned = std::make_unique<AssignedStore>(*m_minutes, *m_team);
+    m_sharedMeetings = std::make_unique<SharedMeetingsStore>(*m_minutes, *m_team);
     m_layoutImages = std::make_unique<LayoutImages>(*m_network);
     m_minutesStreams = std::make_unique<MinutesStreamRouter>(*m_network, m_apiBase, *m_tokens, *m_auth);
 
@@ -153,6 +157,8 @@ AppServices::AppServices(AppServicesOptions options)
         m_companies->userSignedIn(initial.user()->uid);
         m_minutesLayout->followUser(initial.user()->uid);
         m_team->followUser(initial.user()->uid);
+        m_assigned->followUser(initial.user()->uid);
+        m_sharedMeetings->followUser(initial.user()->uid);
         m_oneDrive->setAppUser(initial.user()->uid);
     }
     m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
@@ -224,6 +230,8 @@ void AppServices::sessionChanged(const AuthState& state)
                                                                           : std::nullopt;
     m_minutesLayout->followUser(uid);
     m_team->followUser(uid);
+    m_assigned->followUser(uid);
+    m_sharedMeetings->followUser(uid);
     m_oneDrive->setAppUser(uid);
     m_model->applyAuthState(state);
 }

@@ -14,7 +14,9 @@ class AppModel;
 class AppPaths;
 class AuthService;
 class CalendarConnectService;
+class AssignedStore;
 class DeskTeam;
+class SharedMeetingsStore;
 class MeetingsStore;
 class Clipboard;
 class Clock;
@@ -136,6 +138,9 @@ public:
     MeetingsStore& meetings() { return *m_meetings; }
     // The signed-in user's team, read app-wide.
     DeskTeam& team() { return *m_team; }
+    // What teammates gave the user: actions assigned to them and meetings shared with them (none without a team).
+    AssignedStore& assigned() { return *m_assigned; }
+    SharedMeetingsStore& sharedMeetings() { return *m_sharedMeetings; }
     ProductionTranscriptionSession& transcription() { return *m_transcription; }
     // The transcription job calls, also used by the meeting page's analysis.
     TranscriptionJobClient& transcriptionJobs() { return *m_transcriptionJobs; }
@@ -192,6 +197,8 @@ private:
     std::unique_ptr<CalendarConnectService> m_calendar;
     std::unique_ptr<MeetingsStore> m_meetings;
     std::unique_ptr<DeskTeam> m_team;
+    std::unique_ptr<AssignedStore> m_assigned;
+    std::unique_ptr<SharedMeetingsStore> m_sharedMeetings;
     std::unique_ptr<TranscriptionJobClient> m_transcriptionJobs;
     std::unique_ptr<MeetingAnalyzer> m_meetingAnalyzer;
     std::unique_ptr<BackgroundUploadCoordinator> m_uploads;

@@ -556,29 +556,43 @@ void MeetingModel::assignActionItem(int position, const std::optional<QString>& 
     NativeTranscriptionResult next = *m_result;
     next.reviewStatus.reset();
     next.actionNotesStatus.reset();
+    Assignment assignment{position, next.actionItems.at(position), {}};
     next.actionItems[position].owner = name;
     next.actionItems[position].assigneeId = userId;
+    assignment.after = next.actionItems.at(position);
     setResult(next, false);
     const auto id = storedId();
     if (!id)
         return;
     if (!m_analyzing) // a new try: an earlier assignment's failure is no longer current
         setActionError(std::nullopt, MeetingTab::actions);
-    detached(this, runAssignmentSave(*id, next.summary, next.actionItems), "action item assignment save");
+    detached(this, runAssignmentSave(*id, next.summary, next.actionItems, std::move(assignment)),
+             "action item assignment save");
 }
 
 QCoro::Task<void> MeetingModel::runAssignmentSave(QString id, std::optional<QString> summary,
-                                                  QList<NativeActionItem> items)
+                                                  QList<NativeActionItem> items, Assignment assignment)
 {
     QPointer<MeetingModel> self(this);
     NativeHistoryService& history = m_services.history;
+    std::optional<QString> failure;
     try {
         QCoro::Task<void> saving = history.saveActionItems(id, summary, items);
         co_await saving;
     } catch (const UserError& error) {
-        if (self)
-            setActionError(error.text(), MeetingTab::actions);
+        failure = error.text();
     }
+    if (!self || !failure)
+        co_return;
+    // The chip goes back to the owner the service still has, unless the item changed again meanwhile.
+    if (m_result && assignment.position < m_result->actionItems.size()
+        && m_result->actionItems.at(assignment.position) == assignment.after) {
+        NativeTranscriptionResult back = *m_result;
+        back.actionItems[assignment.position].owner = assignment.before.owner;
+        back.actionItems[assignment.position].assigneeId = assignment.before.assigneeId;
+        setResult(back, false);
+    }
+    setActionError(*failure, MeetingTab::actions);
 }
 
 QString MeetingModel::exportFileName(const QString& title, const QString& format)

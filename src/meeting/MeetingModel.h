@@ -166,7 +166,14 @@ private:
     QCoro::Task<void> runLoad();
     QCoro::Task<void> runAnalysis(NativeTranscriptionResult copy, QString title, MeetingTab from);
     void setActionError(const std::optional<QString>& text, MeetingTab tab);
-    QCoro::Task<void> runAssignmentSave(QString id, std::optional<QString> summary, QList<NativeActionItem> items);
+    // What one assignment changed, so a failed save can give the item back its confirmed owner.
+    struct Assignment {
+        int position = 0;
+        NativeActionItem before;
+        NativeActionItem after;
+    };
+    QCoro::Task<void> runAssignmentSave(QString id, std::optional<QString> summary, QList<NativeActionItem> items,
+                                        Assignment assignment);
     QCoro::Task<void> runMinutesSave(QString id, QString text);
     QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
     template<class T>

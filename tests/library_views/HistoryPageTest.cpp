@@ -7,12 +7,15 @@
 #include "library/views/DeskHistory.h"
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
+#include "sharing/views/SharedMeetingsList.h"
+#include "team/DeskTeam.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Segmented.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QListView>
 #include <QMouseEvent>
@@ -156,23 +159,52 @@ private Q_SLOTS:
         QCOMPARE(page.stateText(), QStringLiteral("Your meetings will appear here."));
     }
 
-    // Sharing is not in this build: the shared tab says so, and the user's own list is kept for the way back.
-    void sharedTabSaysNotAvailable()
+    // Without a team there is no switch. With one, "Shared with me" lists the meetings teammates shared, narrowed by
+    // the page's search (title and sharer together, any case); a row's chip opens its meeting; the user's own list
+    // comes back with the other tab.
+    void sharedWithMe()
     {
         PageRig rig;
         DeskHistory& page = rig.open();
         QTRY_COMPARE(page.state(), DeskHistory::State::list);
-        const int loads = rig.lightLoads();
+        QVERIFY(!page.viewSwitch()->isVisible());
+
+        const auto shared = [](const char* id, const char* title, const char* by) {
+            return QJsonObject{{"id", id},           {"title", title},  {"created_at", "2026-12-02T10:00:00Z"},
+                               {"has_minutes", true}, {"access", "view"}, {"shared_by", by}};
+        };
+        standin::setSharedMeetings(rig.rig.server, QJsonArray{shared("sh-1", "Orchid board", "Grace Mensah"),
+                                                              shared("sh-2", "Kestrel AGM", "Kofi Asante")});
+        standin::setTeam(rig.rig.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
+        await(rig.services().team().refresh());
+        QTRY_VERIFY(page.viewSwitch()->isVisible());
         QTest::mouseClick(page.viewSwitch()->segment(1), Qt::LeftButton);
         QVERIFY(page.sharedView());
         QCOMPARE(page.subtitle(), QStringLiteral("Meetings your teammates invited you to"));
-        QCOMPARE(page.stateText(), QStringLiteral("Meetings shared with you are not available yet."));
         QVERIFY(!page.listView()->isVisible());
         QVERIFY(!page.kindChip(QStringLiteral("Board"))->isVisible());
+        SharedMeetingsList* list = page.sharedList();
+        QTRY_COMPARE(list->rowTitles(), (QStringList{"Orchid board", "Kestrel AGM"}));
+        QVERIFY(list->isVisible());
+
+        QTest::keyClicks(page.searchField(), QStringLiteral("  D GRA "));
+        QTRY_COMPARE(list->rowTitles(), QStringList{"Orchid board"});
+        page.searchField()->selectAll();
+        QTest::keyClicks(page.searchField(), QStringLiteral("zzz"));
+        QTRY_COMPARE(list->emptyText(), QStringLiteral("No shared meetings match."));
+        page.searchField()->selectAll();
+        QTest::keyClick(page.searchField(), Qt::Key_Backspace);
+        QTRY_COMPARE(list->rowTitles().size(), 2);
+
+        QTest::mouseClick(list->minutesChip(1), Qt::LeftButton);
+        QTRY_VERIFY(rig.model->meeting().has_value());
+        QCOMPARE(rig.model->meeting()->id, std::optional<QString>("sh-2"));
+        QCOMPARE(rig.model->meeting()->title, std::optional<QString>("Kestrel AGM"));
+        QVERIFY(!rig.model->meeting()->tab);
+
         QTest::mouseClick(page.viewSwitch()->segment(0), Qt::LeftButton);
         QCOMPARE(page.subtitle(), QStringLiteral("All your meetings"));
-        QVERIFY(page.listView()->isVisible());
-        QCOMPARE(rig.lightLoads(), loads);
+        QTRY_VERIFY(page.listView()->isVisible());
     }
 
     // A failed reload of the same list keeps the rows and shows the service's words above them, as plain text.

@@ -529,9 +529,12 @@ private Q_SLOTS:
         rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
         auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(1), QStringLiteral("Board"), std::nullopt});
         await(model->load());
+        const NativeActionItem confirmed = model->result()->actionItems.at(0);
         model->assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
-        QTRY_COMPARE(model->analysisError(), std::optional<QString>("Unable to save the action items"));
         QCOMPARE(model->result()->actionItems.at(0).owner, std::optional<QString>("Ann"));
+        QTRY_COMPARE(model->analysisError(), std::optional<QString>("Unable to save the action items"));
+        // The item goes back to the owner the service still has.
+        QCOMPARE(model->result()->actionItems.at(0), confirmed);
     }
 
     void exportChoosesWhatToRender_data()

@@ -16,7 +16,9 @@
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/layout/views/LayoutDialog.h"
 #include "net/TokenStorage.h"
-#include "people/sharing/MeetingPeopleStore.h"
+#include "sharing/MeetingPeopleStore.h"
+#include "sharing/views/MeetingInviteDialog.h"
+#include "team/DeskTeam.h"
 #include "onedrive/views/OneDriveViews.h"
 #include "platform/FileReveal.h"
 #include "ui/DeskDialogs.h"
@@ -71,7 +73,8 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         model->setEditing(false);
         model->setTab(MeetingTab::minutes);
     });
-    auto* state = new MeetingPageState(model, new MeetingPeopleStore(services.minutes()));
+    auto* people = new MeetingPeopleStore(services.minutes());
+    auto* state = new MeetingPageState(model, people);
 
     DeskAskContext* ask = &services.askContext();
     MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};
@@ -149,6 +152,13 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         auto* host = new OneDriveHost(*drive, *clock, window, std::move(sources));
         QObject::connect(&meeting, &MeetingModel::changed, host, &OneDriveHost::refresh);
         return host->button();
+    };
+    deps.hasTeam = services.team().hasTeam();
+    QPointer<MeetingPeopleStore> sharing(people);
+    MinutesAPI* minutesApi = &services.minutes();
+    deps.invite = [sharing, minutesApi, presenter] {
+        if (sharing)
+            presenter->open(new MeetingInviteDialog(*sharing, *minutesApi));
     };
     return new MeetingPage(state, std::move(deps));
 }

@@ -21,6 +21,7 @@
 #include "companies/views/DeskCompaniesPage.h"
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
+#include "sharing/views/AssignedToYou.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
 #include "team/DeskTeam.h"
@@ -52,7 +53,13 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
             return new DeskTranscribing(DeskTranscribing::Parts{
                 s->transcription(), s->clock(), [model] { model->setJobOpen(false); }, titleFromFileName});
         };
-        pages.home = [s](std::function<void()> openImporter) { return new DeskHome(*s, std::move(openImporter)); };
+        pages.home = [s, presenter](std::function<void()> openImporter) {
+            DeskHome::Options options;
+            options.assigned = [s, presenter] {
+                return new AssignedToYou(s->assigned(), s->team(), *presenter, s->clock());
+            };
+            return new DeskHome(*s, std::move(openImporter), std::move(options));
+        };
         pages.history = [s, presenter] { return new DeskHistory(*s, *presenter); };
         pages.meetings = [s, presenter] {
             return new MeetingsView({s->model(), s->capture(), s->meetings(), *presenter, s->clock(), s->urlOpener(),

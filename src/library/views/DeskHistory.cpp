@@ -13,6 +13,9 @@
 #include "library/views/LibraryWidgets.h"
 #include "platform/Detached.h"
 #include "platform/FileReveal.h"
+#include "sharing/SharedMeetingsStore.h"
+#include "sharing/views/SharedMeetingsList.h"
+#include "team/DeskTeam.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/FlowLayout.h"
@@ -28,6 +31,8 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -260,10 +265,31 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     // The menu follows its row's button: a scroll closes it.
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeMenu(); });
 
+    // The meetings teammates shared with the user, under the same search.
+    AppModel* opener = model;
+    m_shared = new SharedMeetingsList(services.sharedMeetings(), services.clock(),
+                                      [opener](const QString& id, const QString& title) {
+                                          opener->setJobOpen(false);
+                                          opener->setMeeting(TranscriptRef{id, std::nullopt, title, std::nullopt});
+                                      });
+    m_shared->setContentsMargins(int(pt(kDeskHistorySide)), 0, int(pt(kDeskHistorySide)), int(pt(kDeskHistorySide)));
+    auto* sharedScroll = new QScrollArea(m_body);
+    sharedScroll->setObjectName(QStringLiteral("SharedMeetingsScroll"));
+    sharedScroll->setFrameShape(QFrame::NoFrame);
+    sharedScroll->setWidgetResizable(true);
+    sharedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sharedScroll->setWidget(m_shared);
+    m_body->addWidget(sharedScroll);
+    connect(&services.team(), &DeskTeam::changed, this, &DeskHistory::refresh);
+    connect(&services.sharedMeetings(), &SharedMeetingsStore::changed, this, &DeskHistory::refresh);
+
     m_notice = new BusyNotice(this);
     m_notice->hide();
 
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_list->setSearchText(text); });
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_list->setSearchText(text);
+        m_shared->setQuery(sharedQuery());
+    });
     connect(m_list.get(), &HistoryList::changed, this, &DeskHistory::refresh);
     connect(m_list.get(), &HistoryList::rowsChanged, this, &DeskHistory::refresh);
     connect(model, &AppModel::historyChanged, this, [this] { detached(this, m_list->load(), "history list reload"); });
@@ -317,6 +343,12 @@ void DeskHistory::setSharedView(bool shared)
 
 QString DeskHistory::subtitle() const { return m_subtitle->text(); }
 
+QString DeskHistory::sharedQuery() const
+{
+    static const QRegularExpression ends(QStringLiteral("^[ \\t]+|[ \\t]+$"));
+    return m_search->text().remove(ends);
+}
+
 QString DeskHistory::stateText() const
 {
     return m_stateText->isHidden() ? QString() : m_stateText->text();
@@ -368,16 +400,17 @@ void DeskHistory::refresh()
     else
         m_state = State::noMatch;
 
-    m_subtitle->setText(m_sharedView ? QStringLiteral("Meetings your teammates invited you to")
-                                     : QStringLiteral("All your meetings"));
-    m_chipRow->setVisible(!m_sharedView);
-    if (m_sharedView) {
+    // The switch is there for a user with a team, or with meetings shared while they had one.
+    const bool switchShown = m_services.team().hasTeam() || !m_services.sharedMeetings().rows().isEmpty();
+    m_views->setVisible(switchShown);
+    const bool sharedView = m_sharedView && switchShown;
+    m_subtitle->setText(sharedView ? QStringLiteral("Meetings your teammates invited you to")
+                                   : QStringLiteral("All your meetings"));
+    m_chipRow->setVisible(!sharedView);
+    if (sharedView) {
         m_errorLine->hide();
-        m_body->setCurrentIndex(0);
-        m_spinner->hide();
-        m_stateText->setText(QStringLiteral("Meetings shared with you are not available yet."));
-        m_stateText->show();
-        m_stateLink->hide();
+        m_shared->setQuery(sharedQuery());
+        m_body->setCurrentIndex(2);
         return;
     }
     m_errorLine->setText(list.error());

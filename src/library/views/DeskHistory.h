@@ -12,6 +12,7 @@ class DeskDialogs;
 class HistoryEntriesModel;
 class HistoryList;
 class Segmented;
+class SharedMeetingsList;
 class HistoryRowDelegate;
 class HistoryRowMenu;
 class KitText;
@@ -44,9 +45,10 @@ public:
     QLineEdit* searchField() const { return m_search; }
     PlainPress* kindChip(const QString& label) const;
     State state() const { return m_state; }
-    // The "Shared with me" view. Meetings shared by teammates come with sharing, which this build lacks: the view
-    // says so instead of listing them.
+    // The "Shared with me" view: the meetings teammates shared with the user, under the same search. The switch shows
+    // only for a user with a team or with shared meetings.
     bool sharedView() const { return m_sharedView; }
+    SharedMeetingsList* sharedList() const { return m_shared; }
     void setSharedView(bool shared);
     Segmented* viewSwitch() const { return m_views; }
     QString subtitle() const;
@@ -81,6 +83,8 @@ private:
     void confirmDelete(HistoryRow row);
     void setBusy(bool busy);
     const HistoryRow* rowAt(const QModelIndex& index) const;
+    // The search text without the spaces and tabs around it.
+    QString sharedQuery() const;
 
     AppServices& m_services;
     DeskDialogs& m_dialogs;
@@ -94,6 +98,7 @@ private:
     KitText* m_subtitle = nullptr;
     Segmented* m_views = nullptr;
     bool m_sharedView = false;
+    SharedMeetingsList* m_shared = nullptr;
     KitText* m_errorLine = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_spinner = nullptr;

@@ -562,15 +562,10 @@ QWidget* DeskHome::buildAssigned()
 {
     if (m_options.assigned)
         return m_options.assigned();
-    // The sharing area brings its own block; until then the place says so.
+    // Without the sharing area's block the place stays empty.
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("AssignedToYou"));
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(6)));
-    column->addWidget(kitLine(QStringLiteral("Assigned to you"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, block));
-    column->addWidget(kitLine(QStringLiteral("Actions assigned to you are not available yet."), Fonts::figtree(15),
-                              Palette::muted, block));
+    block->setFixedHeight(0);
     return block;
 }
 

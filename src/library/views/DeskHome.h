@@ -21,7 +21,7 @@ class DeskHome : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        // The assigned-actions block of the sharing area; none: a line saying it is not available yet.
+        // The assigned-actions block of the sharing area; none: nothing there.
         std::function<QWidget*()> assigned;
     };
     enum class RecentState { none, loading, message, table };

@@ -4,7 +4,7 @@
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MinutesTab.h"
 #include "meeting/views/TranscriptTab.h"
-#include "people/sharing/views/MeetingPeopleBar.h"
+#include "sharing/views/MeetingPeopleBar.h"
 #include "platform/Clipboard.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -168,6 +168,10 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     titleRow->addStretch(1);
     if (auto* people = m_state->people()) {
         m_peopleBar = new MeetingPeopleBar(*people, false, m_header);
+        connect(m_peopleBar, &MeetingPeopleBar::inviteRequested, this, [this] {
+            if (m_deps.invite)
+                m_deps.invite();
+        });
         titleRow->addWidget(m_peopleBar);
     }
     m_save = new HeadButton(QStringLiteral("Save"), DSIconName::save, m_header);
@@ -394,7 +398,7 @@ void MeetingPage::refresh()
     if (m_peopleBar) {
         // A meeting of the user's own shows its people only to a team; one shared with the user always does.
         m_peopleBar->setVisible(meeting.storedId() && (m_deps.hasTeam || access != QLatin1String("owner")));
-        m_peopleBar->setCanInvite(access == QLatin1String("owner") && m_deps.hasTeam);
+        m_peopleBar->setCanInvite(access == QLatin1String("owner") && m_deps.hasTeam && m_deps.invite);
     }
     const bool shared = people && access != QLatin1String("owner") && people->ownerName();
     m_sharingRow->setVisible(shared);

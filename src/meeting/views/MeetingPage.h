@@ -33,6 +33,7 @@ struct MeetingPageDeps {
     std::function<QWidget*(MinutesEditor&)> editorView;
     std::function<QWidget*(QWidget& window, MeetingModel&)> oneDrive; // the editor window's OneDrive button
     bool hasTeam = false;
+    std::function<void()> invite; // opens the invite dialog; none: the people bar offers no Invite
     LayoutImages* layoutImages = nullptr; // the letterhead's pictures on the minutes sheet
 };
 

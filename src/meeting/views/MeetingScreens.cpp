@@ -206,6 +206,23 @@ BOARDLYN_SCREEN("meeting-editor", [] {
         Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
     });
 }, kPage)
+BOARDLYN_SCREEN("meeting-minutes-taking-lock", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.session->setText(kMeetingScreensMinutes);
+        built.people->taking = true;
+        built.people->setData(sharedPeople(QStringLiteral("owner"), false));
+    }, true);
+}, kPage)
+BOARDLYN_SCREEN("meeting-editor-lock-lost", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.session->setText(kMeetingScreensMinutes);
+        built.page->state().edit();
+        Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
+        built.people->lost = QStringLiteral("Tunde Bello is editing these minutes now. What you typed stays in the "
+                                            "editor: copy it before you go back.");
+        built.people->setData(sharedPeople(QStringLiteral("owner"), true));
+    });
+}, kPage)
 BOARDLYN_SCREEN("meeting-shared", [] {
     Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
                          QStringLiteral("summary")});

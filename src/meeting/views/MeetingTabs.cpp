@@ -5,7 +5,7 @@
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
 #include "meeting/views/MeetingButtons.h"
-#include "people/sharing/views/ActionAssignChip.h"
+#include "sharing/views/ActionAssignChip.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"

@@ -1,0 +1,455 @@
+#include "sharing/views/MeetingInviteDialog.h"
+
+#include "meeting/MeetingText.h"
+#include "platform/Detached.h"
+#include "sharing/MeetingPeopleStore.h"
+#include "sharing/SharingCalls.h"
+#include "sharing/views/ShareControls.h"
+#include "sharing/views/ShareFace.h"
+#include "ui/DSIcon.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/Palette.h"
+#include "ui/PlainPress.h"
+#include "ui/RoundedBlock.h"
+#include "ui/Segmented.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kInvitePickedRow(0xF7, 0xFA, 0xFF);
+const QColor kInviteTickRing(0xB9, 0xC3, 0xD0);
+
+// The round tick of a teammate row: filled cobalt with a check when picked, else an empty ring.
+class InvitePickTick : public QWidget {
+public:
+    InvitePickTick(bool picked, QWidget* parent) : QWidget(parent), m_picked(picked)
+    {
+        setFixedSize(qRound(pt(22)), qRound(pt(22)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect()).adjusted(pt(1), pt(1), -pt(1), -pt(1));
+        if (m_picked) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Palette::cobalt);
+            painter.drawEllipse(QRectF(rect()));
+            paintDSIcon(painter, DSIconName::check, QPointF(pt(4), pt(4)), pt(14), 3, Palette::white);
+        } else {
+            painter.setPen(QPen(kInviteTickRing, pt(2)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(disc);
+        }
+    }
+
+private:
+    bool m_picked;
+};
+
+QWidget* inviteRule(QWidget* parent)
+{
+    auto* line = new RoundedBlock(Palette::fill, std::nullopt, 0, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+void clearInviteRows(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QString inviteAccessLabel(const QString& access)
+{
+    return access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view");
+}
+} // namespace
+
+MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& api, QWidget* parent)
+    : DSDialog(QStringLiteral("Invite to this meeting"),
+               {.subtitle = QStringLiteral("Only people on your team can be invited. It stays private to everyone else."),
+                .width = 560,
+                .top = 28,
+                .onBack = {},
+                .titleLines = 1},
+               parent),
+      m_store(store), m_api(api)
+{
+    setObjectName(QStringLiteral("MeetingInviteDialog"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(qRound(pt(16)));
+
+    m_teamHost = new RoundedBlock({Palette::white, Palette::line, 14, RoundedBlock::Corners::continuous}, body);
+    m_teamBox = new QVBoxLayout(m_teamHost);
+    m_teamBox->setContentsMargins(0, 0, 0, 0);
+    m_teamBox->setSpacing(0);
+    column->addWidget(m_teamHost);
+    m_emptyTeam = kitWrapped({}, Fonts::figtree(14), Palette::inkSoft, 0, body);
+    auto* emptyBlock = new RoundedBlock({Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, body);
+    emptyBlock->setObjectName(QStringLiteral("EmptyTeam"));
+    auto* emptyRow = new QVBoxLayout(emptyBlock);
+    emptyRow->setContentsMargins(qRound(pt(14)), qRound(pt(12)), qRound(pt(14)), qRound(pt(12)));
+    m_emptyTeam->setParent(emptyBlock);
+    emptyRow->addWidget(m_emptyTeam);
+    column->addWidget(emptyBlock);
+
+    m_pickedBlock = new QWidget(body);
+    auto* picked = new QVBoxLayout(m_pickedBlock);
+    picked->setContentsMargins(0, 0, 0, 0);
+    picked->setSpacing(qRound(pt(16)));
+    auto* accessRow = new QHBoxLayout;
+    accessRow->addWidget(kitLine(QStringLiteral("Access"), Fonts::figtree(14, QFont::DemiBold), Palette::ink, m_pickedBlock));
+    accessRow->addStretch(1);
+    m_access = new Segmented({{QStringLiteral("edit"), QStringLiteral("Can edit")}, {QStringLiteral("view"), QStringLiteral("Can view")}},
+                             m_accessValue, shareSegmentsLook(), m_pickedBlock);
+    connect(m_access, &Segmented::picked, this, [this](const QVariant& value) {
+        m_accessValue = value.toString();
+        m_access->setSelection(m_accessValue);
+    });
+    accessRow->addWidget(m_access);
+    picked->addLayout(accessRow);
+    auto* noteColumn = new QVBoxLayout;
+    noteColumn->setSpacing(qRound(pt(8)));
+    noteColumn->addWidget(kitLine(QStringLiteral("Note (optional)"), Fonts::figtree(14, QFont::DemiBold), Palette::ink,
+                                  m_pickedBlock));
+    m_note = new ShareTextBox(QStringLiteral("e.g. Please check the resolutions before Friday."), m_pickedBlock);
+    noteColumn->addWidget(m_note);
+    picked->addLayout(noteColumn);
+    column->addWidget(m_pickedBlock);
+
+    m_errorLine = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, body);
+    column->addWidget(m_errorLine);
+    m_sentBlock = new RoundedBlock({Palette::tealSoft, std::nullopt, 10, RoundedBlock::Corners::continuous}, body);
+    auto* sentRow = new QVBoxLayout(m_sentBlock);
+    sentRow->setContentsMargins(qRound(pt(12)), qRound(pt(10)), qRound(pt(12)), qRound(pt(10)));
+    m_sentLine = kitWrapped({}, Fonts::figtree(14, QFont::DemiBold), Palette::teal, 0, m_sentBlock);
+    sentRow->addWidget(m_sentLine);
+    column->addWidget(m_sentBlock);
+
+    auto* peopleSection = new QVBoxLayout;
+    peopleSection->setSpacing(0);
+    m_heading = kitLine({}, Fonts::figtree(14, QFont::DemiBold), Palette::ink, body);
+    peopleSection->addWidget(m_heading);
+    m_peopleHost = new QWidget(body);
+    m_peopleBox = new QVBoxLayout(m_peopleHost);
+    m_peopleBox->setContentsMargins(0, 0, 0, 0);
+    m_peopleBox->setSpacing(0);
+    peopleSection->addWidget(m_peopleHost);
+    column->addLayout(peopleSection);
+
+    // Removing someone's access asks first, in place.
+    m_confirm = new RoundedBlock({Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, body);
+    m_confirm->setObjectName(QStringLiteral("RemoveConfirm"));
+    auto* confirmRow = new QHBoxLayout(m_confirm);
+    confirmRow->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(10)), qRound(pt(10)));
+    confirmRow->setSpacing(qRound(pt(10)));
+    m_confirmText = kitWrapped({}, Fonts::figtree(14), Palette::ink, 0, m_confirm);
+    confirmRow->addWidget(m_confirmText, 1);
+    auto* keep = new LineButton(QStringLiteral("Keep"), {.height = 36, .size = 14}, m_confirm);
+    connect(keep, &PlainPress::clicked, this, &MeetingInviteDialog::keepAccess);
+    confirmRow->addWidget(keep);
+    auto* remove = new LineButton(QStringLiteral("Remove"), {.navy = true, .height = 36, .size = 14}, m_confirm);
+    remove->setObjectName(QStringLiteral("ConfirmRemove"));
+    connect(remove, &PlainPress::clicked, this, &MeetingInviteDialog::confirmRemove);
+    confirmRow->addWidget(remove);
+    column->addWidget(m_confirm);
+
+    auto* explain = new RoundedBlock({Palette::canvas, std::nullopt, 12, RoundedBlock::Corners::continuous}, body);
+    auto* explainRow = new QVBoxLayout(explain);
+    explainRow->setContentsMargins(qRound(pt(14)), qRound(pt(12)), qRound(pt(14)), qRound(pt(12)));
+    explainRow->addWidget(kitWrapped(QStringLiteral("Can edit: change the minutes, speakers and action items. Can view: "
+                                                    "read and download. Only you can invite people or delete the meeting."),
+                                     Fonts::figtree(13), Palette::inkSoft, 4, explain));
+    column->addWidget(explain);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(qRound(pt(10)));
+    buttons->addStretch(1);
+    m_done = new LineButton(QStringLiteral("Done"), {}, body);
+    connect(m_done, &PlainPress::clicked, this, [this] {
+        if (DeskDialogs* dialogs = DeskDialogs::presenterOf(this))
+            dialogs->close();
+    });
+    buttons->addWidget(m_done);
+    m_send = new LineButton(QStringLiteral("Send invite"), {.navy = true}, body);
+    connect(m_send, &PlainPress::clicked, this, &MeetingInviteDialog::send);
+    buttons->addWidget(m_send);
+    column->addLayout(buttons);
+    setContent(body);
+
+    connect(&m_store, &MeetingPeople::changed, this, &MeetingInviteDialog::rebuild);
+    rebuild();
+}
+
+QString MeetingInviteDialog::invitedSentence(const QStringList& names)
+{
+    // "them both" is for two; three or more are "them all".
+    const QString them = names.size() == 1 ? QStringLiteral("them") : names.size() == 2 ? QStringLiteral("them both")
+                                                                                         : QStringLiteral("them all");
+    return QStringLiteral("Invited ") + names.join(QStringLiteral(" and ")) + QStringLiteral(". We emailed ") + them
+         + QStringLiteral(".");
+}
+
+void MeetingInviteDialog::toggle(const QString& userId)
+{
+    if (m_picked.contains(userId))
+        m_picked.removeAll(userId);
+    else
+        m_picked.append(userId);
+    rebuild();
+}
+
+void MeetingInviteDialog::send()
+{
+    const std::optional<QString>& id = m_store.meetingId();
+    if (!id || m_busy || m_picked.isEmpty())
+        return;
+    QStringList names;
+    if (m_store.data())
+        for (const Teammate& mate : m_store.data()->teammates.value_or(QList<Teammate>()))
+            if (m_picked.contains(mate.userId))
+                names.append(meeting::firstWord(mate.name));
+    perform(minutes::invitePeople(m_api, *id, m_picked, m_accessValue, m_note->text().trimmed()), names);
+}
+
+void MeetingInviteDialog::setAccess(const QString& shareId, const QString& access)
+{
+    if (!m_store.meetingId() || m_busy)
+        return;
+    if (access == QLatin1String("remove")) {
+        m_removing = shareId;
+        refreshControls();
+        return;
+    }
+    perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, access), {});
+}
+
+void MeetingInviteDialog::confirmRemove()
+{
+    const QString shareId = m_removing;
+    m_removing.clear();
+    if (shareId.isEmpty() || !m_store.meetingId() || m_busy) {
+        refreshControls();
+        return;
+    }
+    perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, QStringLiteral("remove")), {});
+}
+
+void MeetingInviteDialog::keepAccess()
+{
+    m_removing.clear();
+    refreshControls();
+}
+
+void MeetingInviteDialog::perform(QCoro::Task<MeetingPeopleData> call, QStringList invited)
+{
+    m_busy = true;
+    m_error.clear();
+    refreshControls();
+    detached(this, runPerform(std::move(call), std::move(invited)), "meeting sharing change");
+}
+
+QCoro::Task<void> MeetingInviteDialog::runPerform(QCoro::Task<MeetingPeopleData> call, QStringList invited)
+{
+    QPointer<MeetingInviteDialog> self(this);
+    QPointer<MeetingPeopleStore> store(&m_store);
+    std::optional<MeetingPeopleData> reply;
+    QString failure;
+    try {
+        reply = co_await std::move(call);
+    } catch (const UserError& error) {
+        failure = error.text();
+    }
+    // A closed dialog's reply still reaches the page's store.
+    if (reply && store)
+        store->apply(*reply);
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (!reply) {
+        m_error = failure;
+    } else if (!invited.isEmpty() || !m_picked.isEmpty()) {
+        if (!m_picked.isEmpty() && !invited.isEmpty()) {
+            m_picked.clear();
+            m_note->setText({});
+        }
+        if (!invited.isEmpty())
+            m_sent = invitedSentence(invited);
+    }
+    rebuild();
+}
+
+QStringList MeetingInviteDialog::teammateNames() const { return m_teamNames; }
+QStringList MeetingInviteDialog::peopleNames() const { return m_peopleNames; }
+QString MeetingInviteDialog::peopleHeading() const { return m_heading->text(); }
+QString MeetingInviteDialog::emptyTeamText() const
+{
+    return m_emptyTeam->parentWidget()->isHidden() ? QString() : m_emptyTeam->text();
+}
+QString MeetingInviteDialog::errorText() const { return m_errorLine->isHidden() ? QString() : m_errorLine->text(); }
+QString MeetingInviteDialog::sentText() const { return m_sentBlock->isHidden() ? QString() : m_sentLine->text(); }
+QString MeetingInviteDialog::removeQuestion() const { return m_confirm->isHidden() ? QString() : m_confirmText->text(); }
+PlainPress* MeetingInviteDialog::teammateRow(int index) const { return m_teamRows.value(index); }
+QToolButton* MeetingInviteDialog::accessMenu(int index) const { return m_menus.value(index); }
+
+void MeetingInviteDialog::refreshControls()
+{
+    const bool anyPicked = !m_picked.isEmpty();
+    m_pickedBlock->setVisible(anyPicked);
+    m_send->setVisible(anyPicked);
+    m_send->setEnabled(!m_busy);
+    m_send->setTitle(m_busy ? QStringLiteral("Sending\u2026") : QStringLiteral("Send invite"));
+    m_done->setTitle(anyPicked ? QStringLiteral("Cancel") : QStringLiteral("Done"));
+    m_errorLine->setText(m_error);
+    m_errorLine->setVisible(!m_error.isEmpty());
+    m_sentLine->setText(m_sent);
+    m_sentBlock->setVisible(!m_sent.isEmpty());
+    for (QToolButton* menu : std::as_const(m_menus))
+        menu->setEnabled(!m_busy);
+    QString removing;
+    if (!m_removing.isEmpty() && m_store.data())
+        for (const MeetingPerson& person : m_store.data()->people)
+            if (person.shareId == m_removing)
+                removing = person.name;
+    if (removing.isEmpty())
+        m_removing.clear();
+    m_confirmText->setText(QStringLiteral("Remove %1\u2019s access to this meeting?").arg(removing));
+    m_confirm->setVisible(!removing.isEmpty());
+}
+
+void MeetingInviteDialog::rebuild()
+{
+    const std::optional<MeetingPeopleData>& data = m_store.data();
+    content()->setVisible(data.has_value());
+    if (!data)
+        return;
+
+    clearInviteRows(m_teamBox);
+    m_teamRows.clear();
+    m_teamNames.clear();
+    const QList<Teammate> mates = data->teammates.value_or(QList<Teammate>());
+    for (qsizetype i = 0; i < mates.size(); ++i) {
+        const Teammate& mate = mates.at(i);
+        const bool isPicked = m_picked.contains(mate.userId);
+        auto* row = new PlainPress(m_teamHost);
+        row->setObjectName(QStringLiteral("TeammateRow"));
+        row->setAccessibleName(mate.name);
+        auto* outer = new QVBoxLayout(row);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        if (i > 0)
+            outer->addWidget(inviteRule(row));
+        auto* fillBlock = new RoundedBlock(isPicked ? kInvitePickedRow : Palette::white, std::nullopt, 0, row);
+        auto* line = new QHBoxLayout(fillBlock);
+        line->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(14)), qRound(pt(10)));
+        line->setSpacing(qRound(pt(12)));
+        line->addWidget(new ShareFace({mate.name, int(i) + 1, false, false, 28}, fillBlock));
+        line->addWidget(kitLine(mate.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink, fillBlock));
+        line->addStretch(1);
+        if (mate.teamAccess == QLatin1String("view"))
+            line->addWidget(kitLine(QStringLiteral("View-only on the team"), Fonts::figtree(12), Palette::muted, fillBlock));
+        line->addWidget(new InvitePickTick(isPicked, fillBlock));
+        outer->addWidget(fillBlock);
+        const QString userId = mate.userId;
+        connect(row, &PlainPress::clicked, this, [this, userId] { toggle(userId); });
+        m_teamBox->addWidget(row);
+        m_teamRows.append(row);
+        m_teamNames.append(mate.name);
+    }
+    m_teamHost->setVisible(!mates.isEmpty());
+    m_emptyTeam->setText(data->people.isEmpty() ? QStringLiteral("Invite people to your team in Profile \u2192 Team first.")
+                                                : QStringLiteral("Everyone on your team already has access."));
+    m_emptyTeam->parentWidget()->setVisible(mates.isEmpty());
+
+    m_heading->setText(data->people.isEmpty()
+                           ? QStringLiteral("People with access")
+                           : QStringLiteral("People with access \u00B7 %1").arg(data->people.size() + 1));
+    clearInviteRows(m_peopleBox);
+    m_menus.clear();
+    m_peopleNames.clear();
+    auto personRow = [this](const QString& name, int tone, bool owner, bool editing, const QString& detail,
+                            bool you, QWidget* trailing, bool ruled) {
+        auto* row = new QWidget(m_peopleHost);
+        auto* outer = new QVBoxLayout(row);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        if (ruled)
+            outer->addWidget(inviteRule(row));
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, qRound(pt(10)), 0, qRound(pt(10)));
+        line->setSpacing(qRound(pt(12)));
+        line->addWidget(new ShareFace({name, tone, owner, editing, 34}, row));
+        auto* names = new QVBoxLayout;
+        names->setSpacing(qRound(pt(1)));
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(0);
+        nameRow->addWidget(kitLine(name, Fonts::figtree(15, QFont::DemiBold), Palette::ink, row));
+        if (you)
+            nameRow->addWidget(kitLine(QStringLiteral(" (you)"), Fonts::figtree(15), Palette::muted, row));
+        nameRow->addStretch(1);
+        names->addLayout(nameRow);
+        names->addWidget(kitLine(detail, Fonts::figtree(12), Palette::muted, row));
+        line->addLayout(names, 1);
+        trailing->setParent(row);
+        line->addWidget(trailing);
+        outer->addLayout(line);
+        m_peopleBox->addWidget(row);
+        m_peopleNames.append(name);
+    };
+    auto* ownerChip = new RoundedBlock({Palette::cobaltSoft, std::nullopt, 100, RoundedBlock::Corners::continuous}, nullptr);
+    auto* ownerChipRow = new QHBoxLayout(ownerChip);
+    ownerChipRow->setContentsMargins(qRound(pt(10)), qRound(pt(4)), qRound(pt(10)), qRound(pt(4)));
+    ownerChipRow->addWidget(kitLine(QStringLiteral("Owner"), Fonts::figtree(12, QFont::DemiBold), Palette::cobalt, ownerChip));
+    personRow(data->owner.name, 0, true, false, QStringLiteral("Recorded this meeting"), data->owner.you, ownerChip, false);
+    for (qsizetype i = 0; i < data->people.size(); ++i) {
+        const MeetingPerson& person = data->people.at(i);
+        auto* menuButton = new QToolButton;
+        menuButton->setObjectName(QStringLiteral("AccessMenu"));
+        menuButton->setText(inviteAccessLabel(person.access));
+        menuButton->setFont(Fonts::figtree(14));
+        menuButton->setCursor(Qt::PointingHandCursor);
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        menuButton->setAccessibleName(QStringLiteral("Access for ") + person.name);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton{background:white;border:1px solid %1;border-radius:%2px;"
+                                                 "padding:0 %3px;min-height:%4px;color:%5;}"
+                                                 "QToolButton::menu-indicator{image:none;width:0;}")
+                                      .arg(Palette::lineStrong.name())
+                                      .arg(qRound(pt(10)))
+                                      .arg(qRound(pt(12)))
+                                      .arg(qRound(pt(34)))
+                                      .arg(Palette::ink.name()));
+        auto* menu = new QMenu(menuButton);
+        const QString shareId = person.shareId;
+        menu->addAction(QStringLiteral("Can edit"), this, [this, shareId] { setAccess(shareId, QStringLiteral("edit")); });
+        menu->addAction(QStringLiteral("Can view"), this, [this, shareId] { setAccess(shareId, QStringLiteral("view")); });
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Remove access"), this,
+                        [this, shareId] { setAccess(shareId, QStringLiteral("remove")); });
+        menuButton->setMenu(menu);
+        const bool editing = data->editor && data->editor->userId == person.userId;
+        personRow(person.name, int(i) + 1, false, editing,
+                  person.openedAt ? QStringLiteral("Has opened it") : QStringLiteral("Not opened yet"), person.you,
+                  menuButton, true);
+        m_menus.append(menuButton);
+    }
+    refreshControls();
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "sharing/SharingRecords.h"
+#include "ui/DSDialog.h"
+
+class KitText;
+class LineButton;
+class MeetingPeopleStore;
+class MinutesAPI;
+class PlainPress;
+class QToolButton;
+class QVBoxLayout;
+class Segmented;
+class ShareTextBox;
+
+// The owner shares a meeting with teammates: tick them (in order), choose edit or view, add a note and send; below,
+// everyone with access, whose access the owner changes or removes (removing asks first). Every call answers with the
+// meeting's whole sharing, which goes to the store; the dialog draws from the store, so a poll redraws it too.
+class MeetingInviteDialog : public DSDialog {
+    Q_OBJECT
+public:
+    MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& api, QWidget* parent = nullptr);
+
+    static QString invitedSentence(const QStringList& names);
+
+    const QStringList& picked() const { return m_picked; }
+    void toggle(const QString& userId);
+    void send();
+    // "edit", "view" or "remove" (asks first; confirmRemove() goes on).
+    void setAccess(const QString& shareId, const QString& access);
+    void confirmRemove();
+    void keepAccess();
+
+    QStringList teammateNames() const;
+    QStringList peopleNames() const;
+    QString peopleHeading() const;
+    QString emptyTeamText() const;
+    QString errorText() const;
+    QString sentText() const;
+    QString removeQuestion() const;
+    PlainPress* teammateRow(int index) const;
+    QToolButton* accessMenu(int index) const;
+    LineButton* sendButton() const { return m_send; }
+    LineButton* closeButtonOfFoot() const { return m_done; }
+    Segmented* accessChoice() const { return m_access; }
+    ShareTextBox* noteBox() const { return m_note; }
+    bool isBusy() const { return m_busy; }
+
+private:
+    void rebuild();
+    void refreshControls();
+    void perform(QCoro::Task<MeetingPeopleData> call, QStringList invited);
+    QCoro::Task<void> runPerform(QCoro::Task<MeetingPeopleData> call, QStringList invited);
+
+    MeetingPeopleStore& m_store;
+    MinutesAPI& m_api;
+    QStringList m_picked;
+    QString m_accessValue = QStringLiteral("edit");
+    bool m_busy = false;
+    QString m_error;
+    QString m_sent;
+    QString m_removing; // the share id waiting for its confirmation
+    QVBoxLayout* m_teamBox = nullptr;
+    QWidget* m_teamHost = nullptr;
+    QList<PlainPress*> m_teamRows;
+    QStringList m_teamNames;
+    KitText* m_emptyTeam = nullptr;
+    QWidget* m_pickedBlock = nullptr;
+    Segmented* m_access = nullptr;
+    ShareTextBox* m_note = nullptr;
+    KitText* m_errorLine = nullptr;
+    QWidget* m_sentBlock = nullptr;
+    KitText* m_sentLine = nullptr;
+    KitText* m_heading = nullptr;
+    QWidget* m_peopleHost = nullptr;
+    QVBoxLayout* m_peopleBox = nullptr;
+    QList<QToolButton*> m_menus;
+    QStringList m_peopleNames;
+    QWidget* m_confirm = nullptr;
+    KitText* m_confirmText = nullptr;
+    LineButton* m_done = nullptr;
+    LineButton* m_send = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include "sharing/views/ShareFace.h"
+
+#include <QList>
+#include <QWidget>
+
+class MeetingPeople;
+class PlainPress;
+
+// The faces of the people with access to a meeting, the owner first: at most four overlapping faces, then a "+N"
+// disc. Drawn only from the people store; nothing at all while it has no data, and nothing when nobody but the
+// owner has access. With `canInvite` a click on the faces asks for the invite dialog.
+class MeetingPeopleBar : public QWidget {
+    Q_OBJECT
+public:
+    MeetingPeopleBar(MeetingPeople& store, bool canInvite, QWidget* parent = nullptr);
+
+    void setCanInvite(bool canInvite);
+    // What the faces button shows: one look per face drawn, and the "+N" text (empty without one).
+    QList<ShareFace::Look> faces() const { return m_faces; }
+    QString moreText() const { return m_more; }
+    // "People with access: " and every name, owner first.
+    QString peopleLabel() const;
+    PlainPress* facesButton() const { return m_button; }
+    // Shown only with `canInvite`; says "Invite" while nobody but the owner has access.
+    PlainPress* inviteButton() const { return m_invite; }
+
+Q_SIGNALS:
+    void inviteRequested();
+
+private:
+    void refresh();
+
+    MeetingPeople& m_store;
+    bool m_canInvite = false;
+    PlainPress* m_button = nullptr;
+    PlainPress* m_invite = nullptr;
+    QWidget* m_inviteWord = nullptr;
+    QList<ShareFace::Look> m_faces;
+    QStringList m_names;
+    QString m_more;
+};

@@ -1,0 +1,149 @@
+#include "NetFixture.h"
+#include "routes/Routes.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "sharing/MeetingPeopleStore.h"
+#include "sharing/views/MeetingInviteDialog.h"
+#include "sharing/views/ShareControls.h"
+#include "ui/LineButton.h"
+#include "ui/PlainPress.h"
+#include "ui/Segmented.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using standin::Reply;
+using namespace std::chrono_literals;
+
+namespace {
+QJsonObject mateJson(const QString& user, const QString& name, const QString& access = QStringLiteral("edit"))
+{
+    return QJsonObject{{"user_id", user}, {"name", name}, {"email", user + "@x.test"}, {"team_access", access}};
+}
+
+QJsonObject meetingJson(const QJsonArray& people, const QJsonArray& mates)
+{
+    return QJsonObject{{"access", "owner"},
+                       {"owner", QJsonObject{{"user_id", "u-you"}, {"name", "Dana Demo"}, {"you", true}}},
+                       {"people", people},
+                       {"teammates", mates}};
+}
+
+struct InviteRig {
+    NetFixture f;
+    MeetingPeopleStore store{*f.minutes, {10s, 10s}};
+    std::unique_ptr<MeetingInviteDialog> dialog;
+    explicit InviteRig(const QJsonObject& sharing)
+    {
+        standin::installSharingRoutes(f.server);
+        standin::setMeetingSharing(f.server, QStringLiteral("m 1"), sharing);
+        store.open(QStringLiteral("m 1"));
+        QTRY_VERIFY(store.data().has_value());
+        dialog = std::make_unique<MeetingInviteDialog>(store, *f.minutes);
+        dialog->resize(700, 900);
+        dialog->show();
+    }
+    void chooseFromMenu(int person, const QString& entry)
+    {
+        for (QAction* action : dialog->accessMenu(person)->menu()->actions())
+            if (action->text() == entry)
+                action->trigger();
+    }
+};
+} // namespace
+
+class InviteDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sentence_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("one") << QStringList{"Ann"} << "Invited Ann. We emailed them.";
+        QTest::newRow("two") << QStringList{"Ann", "Bob"} << "Invited Ann and Bob. We emailed them both.";
+        QTest::newRow("three") << QStringList{"Ann", "Bob", "Cat"} << "Invited Ann and Bob and Cat. We emailed them all.";
+    }
+    void sentence()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, sentence);
+        QCOMPARE(MeetingInviteDialog::invitedSentence(names), sentence);
+    }
+
+    // Ticking shows the access choice, the note and Send; the ids go in tick order, the sentence in list order; the
+    // reply's people show at once, in the page's store too.
+    void invitingTwoInTickOrder()
+    {
+        InviteRig rig(meetingJson({}, QJsonArray{mateJson("u-ann", "Ann Lee"), mateJson("u-bob", "Bob Stone", "view")}));
+        MeetingInviteDialog& d = *rig.dialog;
+        QCOMPARE(d.teammateNames(), (QStringList{"Ann Lee", "Bob Stone"}));
+        QCOMPARE(d.peopleHeading(), QStringLiteral("People with access"));
+        QVERIFY(d.sendButton()->isHidden());
+        QCOMPARE(d.closeButtonOfFoot()->title(), QStringLiteral("Done"));
+        QTest::mouseClick(d.teammateRow(1), Qt::LeftButton);
+        QTest::mouseClick(d.teammateRow(0), Qt::LeftButton);
+        QCOMPARE(d.picked(), (QStringList{"u-bob", "u-ann"}));
+        QVERIFY(d.sendButton()->isVisible());
+        QVERIFY(d.noteBox()->isVisible());
+        QCOMPARE(d.closeButtonOfFoot()->title(), QStringLiteral("Cancel"));
+        QTest::mouseClick(d.accessChoice()->segment(1), Qt::LeftButton);
+        d.noteBox()->setText(QStringLiteral("  \n  "));
+
+        QTest::mouseClick(d.sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(d.sentText(), QStringLiteral("Invited Ann and Bob. We emailed them both."));
+        const QJsonObject body = rig.f.server.requests("POST", "/history/*/people").last().json().toObject();
+        QCOMPARE(body, (QJsonObject{{"userIds", QJsonArray{"u-bob", "u-ann"}}, {"access", "view"}, {"note", ""}}));
+        QCOMPARE(rig.f.server.requests("POST", "/history/*/people").last().target, QByteArray("/history/m%201/people"));
+        QVERIFY(d.picked().isEmpty());
+        QVERIFY(d.sendButton()->isHidden());
+        QCOMPARE(d.peopleNames(), (QStringList{"Dana Demo", "Bob Stone", "Ann Lee"}));
+        QCOMPARE(d.peopleHeading(), QStringLiteral("People with access \u00B7 3"));
+        QCOMPARE(rig.store.data()->people.size(), 2);
+        QVERIFY(rig.store.isShared());
+    }
+
+    // Changing access applies the reply; removing asks first and only then sends; a refusal shows its words and keeps
+    // the row.
+    void changingAndRemovingAccess()
+    {
+        const QJsonObject ann{{"share_id", "s/1"}, {"user_id", "u-ann"}, {"name", "Ann Lee"},
+                              {"email", "a@x.test"}, {"access", "edit"},  {"you", false}};
+        InviteRig rig(meetingJson(QJsonArray{ann}, {}));
+        MeetingInviteDialog& d = *rig.dialog;
+        QCOMPARE(d.emptyTeamText(), QStringLiteral("Everyone on your team already has access."));
+        QCOMPARE(d.accessMenu(0)->text(), QStringLiteral("Can edit"));
+        QCOMPARE(d.accessMenu(0)->accessibleName(), QStringLiteral("Access for Ann Lee"));
+
+        rig.chooseFromMenu(0, QStringLiteral("Can view"));
+        QTRY_COMPARE(d.accessMenu(0)->text(), QStringLiteral("Can view"));
+        QCOMPARE(rig.f.server.last().target, QByteArray("/history/m%201/people/s%2F1"));
+
+        rig.chooseFromMenu(0, QStringLiteral("Remove access"));
+        QCOMPARE(d.removeQuestion(), QStringLiteral("Remove Ann Lee\u2019s access to this meeting?"));
+        QCOMPARE(rig.f.server.count("PATCH", "/history/*/people/*"), 1);
+        d.keepAccess();
+        QVERIFY(d.removeQuestion().isEmpty());
+        QCOMPARE(rig.f.server.count("PATCH", "/history/*/people/*"), 1);
+
+        rig.f.server.script("PATCH", "/history/*/people/*", Reply::detail(403, QStringLiteral("Not yours to change.")));
+        rig.chooseFromMenu(0, QStringLiteral("Remove access"));
+        d.confirmRemove();
+        QTRY_COMPARE(d.errorText(), QStringLiteral("Not yours to change."));
+        QCOMPARE(d.peopleNames(), (QStringList{"Dana Demo", "Ann Lee"}));
+
+        rig.chooseFromMenu(0, QStringLiteral("Remove access"));
+        d.confirmRemove();
+        QTRY_COMPARE(d.peopleNames(), QStringList{"Dana Demo"});
+        QVERIFY(d.errorText().isEmpty());
+        QCOMPARE(d.peopleHeading(), QStringLiteral("People with access"));
+        QCOMPARE(d.emptyTeamText(), QStringLiteral("Invite people to your team in Profile \u2192 Team first."));
+        QCOMPARE(rig.f.server.requests("PATCH", "/history/*/people/*").last().json().toObject(),
+                 (QJsonObject{{"access", "remove"}}));
+    }
+};
+BOARDLYN_TEST(InviteDialogTest)
+#include "InviteDialogTest.moc"
