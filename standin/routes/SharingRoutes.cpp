@@ -36,6 +36,26 @@ Caller callerOf(StandIn& server, const Request& request)
     return {known.value(QStringLiteral("user_id")).toString(), known.value(QStringLiteral("name")).toString()};
 }
 
+QJsonObject stored(StandIn& server, const QString& id);
+
+// A test may store a meeting as the demo user sees it, marking that user "you" under another id: the demo caller is
+// that user there.
+Caller asSeenIn(StandIn& server, const QString& id, Caller caller)
+{
+    if (caller.id != kYou)
+        return caller;
+    const QJsonObject sharing = stored(server, id);
+    const QJsonObject owner = sharing.value(QStringLiteral("owner")).toObject();
+    if (owner.value(QStringLiteral("you")).toBool())
+        return {owner.value(QStringLiteral("user_id")).toString(), owner.value(QStringLiteral("name")).toString()};
+    for (const QJsonValue& value : sharing.value(QStringLiteral("people")).toArray()) {
+        const QJsonObject person = value.toObject();
+        if (person.value(QStringLiteral("you")).toBool())
+            return {person.value(QStringLiteral("user_id")).toString(), person.value(QStringLiteral("name")).toString()};
+    }
+    return caller;
+}
+
 QJsonObject ownMeeting()
 {
     return QJsonObject{{QStringLiteral("access"), QStringLiteral("owner")},
@@ -91,8 +111,9 @@ void setLock(StandIn& server, const QString& id, const QJsonObject& lock)
 }
 
 // The sharing reply as `caller` sees it, or none when the caller has no access.
-std::optional<QJsonObject> viewOf(StandIn& server, const QString& id, const Caller& caller)
+std::optional<QJsonObject> viewOf(StandIn& server, const QString& id, const Caller& asked)
 {
+    const Caller caller = asSeenIn(server, id, asked);
     QJsonObject view = stored(server, id);
     QJsonObject owner = view.value(QStringLiteral("owner")).toObject();
     const bool owns = owner.value(QStringLiteral("user_id")).toString() == caller.id;
@@ -149,9 +170,10 @@ QString thirdSegment(const Request& request)
     return segments.size() >= 4 ? QUrl::fromPercentEncoding(segments.at(3)) : QString();
 }
 
-Reply invite(StandIn& server, const Request& request, const Caller& caller)
+Reply invite(StandIn& server, const Request& request, const Caller& asked)
 {
     const QString id = secondSegment(request);
+    const Caller caller = asSeenIn(server, id, asked);
     QJsonObject sharing = stored(server, id);
     if (sharing.value(QStringLiteral("owner")).toObject().value(QStringLiteral("user_id")).toString() != caller.id)
         return Reply::detail(403, QStringLiteral("Only the meeting\u2019s owner can invite people."));
@@ -189,9 +211,10 @@ Reply invite(StandIn& server, const Request& request, const Caller& caller)
     return peopleReply(server, id, caller);
 }
 
-Reply changeAccess(StandIn& server, const Request& request, const Caller& caller)
+Reply changeAccess(StandIn& server, const Request& request, const Caller& asked)
 {
     const QString id = secondSegment(request);
+    const Caller caller = asSeenIn(server, id, asked);
     const QString share = thirdSegment(request);
     QJsonObject sharing = stored(server, id);
     if (sharing.value(QStringLiteral("owner")).toObject().value(QStringLiteral("user_id")).toString() != caller.id)
@@ -220,9 +243,10 @@ Reply changeAccess(StandIn& server, const Request& request, const Caller& caller
     return Reply::detail(404, QStringLiteral("That person no longer has access."));
 }
 
-Reply takeLock(StandIn& server, const Request& request, const Caller& caller)
+Reply takeLock(StandIn& server, const Request& request, const Caller& asked)
 {
     const QString id = secondSegment(request);
+    const Caller caller = asSeenIn(server, id, asked);
     const std::optional<QJsonObject> view = viewOf(server, id, caller);
     if (!view)
         return Reply::detail(404, QStringLiteral("Meeting not found."));
@@ -288,6 +312,11 @@ void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObj
                             {QStringLiteral("expires"), 0}});
     }
     store(server, meetingId, kept);
+    if (!editor.isEmpty() && editor.value(QStringLiteral("you")).toBool()) {
+        QJsonObject lock = member(server, kLocks).value(meetingId).toObject();
+        lock.insert(QStringLiteral("user_id"), asSeenIn(server, meetingId, {kYou, kYourName}).id);
+        setLock(server, meetingId, lock);
+    }
 }
 
 QJsonObject meetingSharing(StandIn& server, const QString& meetingId)
@@ -325,7 +354,7 @@ void installSharingRoutes(StandIn& server)
                  [s](const Request& request) { return takeLock(*s, request, callerOf(*s, request)); });
     server.route("DELETE", QStringLiteral("/history/*/lock"), [s](const Request& request) {
         const QString id = secondSegment(request);
-        if (liveLock(*s, id).value(QStringLiteral("user_id")).toString() == callerOf(*s, request).id)
+        if (liveLock(*s, id).value(QStringLiteral("user_id")).toString() == asSeenIn(*s, id, callerOf(*s, request)).id)
             setLock(*s, id, {});
         return Reply::empty(204);
     });

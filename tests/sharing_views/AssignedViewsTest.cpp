@@ -230,7 +230,7 @@ private Q_SLOTS:
             const QStringList texts = [&] {
                 QStringList out;
                 for (KitText* text : list.findChildren<KitText*>())
-                    if (text->isVisible())
+                    if (!text->isHidden()) // new rows are shown by a queued call
                         out.append(text->text());
                 return out;
             }();
