@@ -227,6 +227,30 @@ private Q_SLOTS:
         QVERIFY(!actions->checkBoxes().at(2)->isEnabled());
     }
 
+    // The count over the action items shows whole beside Share and Add, on two lines where the page is narrow.
+    void actionsCountShowsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1100 with the dock") << 492;
+        QTest::newRow("wide") << 1000;
+    }
+    void actionsCountShowsWhole()
+    {
+        QFETCH(int, width);
+        ViewRig rig({std::nullopt, MeetingRig::result(3), QStringLiteral("Board"), QStringLiteral("actions")});
+        rig.loaded();
+        rig.page->resize(width, 700);
+        QVERIFY(postedEventsHandled());
+        auto* actions = rig.page->findChild<ActionsTab*>();
+        KitText* count = actions->countLine();
+        QVERIFY(count->text().startsWith(QStringLiteral("Found in the transcript")));
+        // Not elided on one line, every wrapped line within its height, clear of the buttons.
+        QVERIFY2(count->hasHeightForWidth() ? count->height() >= count->heightForWidth(count->width())
+                                            : count->width() >= count->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(count->width()).arg(count->height())));
+        QVERIFY(count->geometry().right() < actions->shareButton()->geometry().left());
+    }
+
     void tabShareMenusOpenUnderTheirButton()
     {
         ViewRig rig({std::nullopt, MeetingRig::result(2), QStringLiteral("Board"), QStringLiteral("actions")});

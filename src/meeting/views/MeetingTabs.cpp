@@ -248,9 +248,9 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("ActionsTab"));
     const auto [body, column, header, row] = tabFrame(this, qRound(pt(10)));
-    m_count = kitLine({}, Fonts::figtree(14), Palette::muted, header);
-    row->addWidget(m_count);
-    row->addStretch(1);
+    // Wraps rather than being cut when the page is narrow (beside the Ask dock).
+    m_count = kitWrapped({}, Fonts::figtree(14), Palette::muted, 0, header);
+    row->addWidget(m_count, 1, Qt::AlignVCenter);
     auto* share = new DSButton(QStringLiteral("Share list"), DSIconName::share, {false, 15, 40, 12, 15}, header);
     shareMenu(
         share, m_context.clipboard, m_context.opener,
