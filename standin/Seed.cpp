@@ -28,6 +28,7 @@ void installServiceRoutes(StandIn& server)
     installOneDriveRoutes(server);
     installEditorRoutes(server);
     installTeamRoutes(server);
+    installProfileRoutes(server);
 }
 
 namespace {
@@ -73,6 +74,7 @@ void seedDemo(StandIn& server)
     seedDemoSharing(server);
     seedDemoCapture(server);
     seedDemoTeam(server);
+    seedDemoProfile(server);
 }
 
 } // namespace standin

@@ -236,6 +236,13 @@ void AppServices::sessionChanged(const AuthState& state)
     m_model->applyAuthState(state);
 }
 
+void AppServices::accountDeleted()
+{
+    // The OneDrive connection is the deleted user's own: its tokens go while that user is still the app's user.
+    m_oneDrive->disconnect();
+    m_model->signOut();
+}
+
 void AppServices::sendLaunchEvent()
 {
     UsageEvent::trackEvent(*m_network, m_apiBase, *m_preferences, QCoreApplication::applicationVersion());

@@ -159,6 +159,10 @@ public:
     // Sends the launch's usage event; the app calls it once its window is on screen.
     void sendLaunchEvent();
 
+    // The service deleted the signed-in user's account: signs out (which stops a running capture and transcription
+    // first), then drops what this device keeps of that user.
+    void accountDeleted();
+
 private:
     void sessionChanged(const AuthState& state);
 

@@ -101,6 +101,18 @@ void AuthService::setState(const AuthState& state)
     Q_EMIT stateChanged(m_state);
 }
 
+bool AuthService::renameUser(const QString& uid, const QString& name)
+{
+    if (!m_state.isSignedIn() || !m_state.user() || m_state.user()->uid != uid)
+        return false;
+    AuthUser user = *m_state.user();
+    user.displayName = name;
+    m_storage.setDisplayName(name);
+    setState(m_state.kind() == AuthState::Kind::Authenticated ? AuthState::authenticated(user)
+                                                              : AuthState::pendingVerification(user));
+    return true;
+}
+
 void AuthService::saveSession(const AuthResponse& reply, SaveKind kind)
 {
     QCoro::Task<bool> written;

@@ -45,6 +45,9 @@ public:
     void saveSession(const AuthResponse& reply, SaveKind kind);
 
     void signOut();
+    // The signed-in user's display name as the service now keeps it, stored and told at once. Only while `uid` is
+    // still signed in: a save that finishes after a sign-out or a change of user changes nothing.
+    bool renameUser(const QString& uid, const QString& name);
     // The program is ending: the session ends without signing out (what is stored stays for the next run), so no
     // renewal, resend or keyring notice of it acts any more.
     void endSessionAtExit() { beginNewSession(); }

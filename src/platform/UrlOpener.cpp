@@ -3,6 +3,7 @@
 #include "platform/LogCategories.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -27,6 +28,11 @@ bool UrlOpener::isOpenable(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("mailto"))
         return url.host().isEmpty() && onlyComposes(url);
+    // A telephone number and nothing else: the call handler gets no parameters to act on.
+    if (scheme == QLatin1String("tel")) {
+        static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{3,20}$"));
+        return url.host().isEmpty() && !url.hasQuery() && !url.hasFragment() && number.match(url.path()).hasMatch();
+    }
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QUrl>
 
-// Opens links in the default browser or mail program. Only absolute http and https addresses, and mailto links that
-// only fill in a message (recipients, subject, body), are opened; anything else (file:, javascript:, custom schemes,
+// Opens links in the default browser or mail program. Only absolute http and https addresses, mailto links that
+// only fill in a message (recipients, subject, body), and tel links holding only a number are opened; anything else (file:, javascript:, custom schemes,
 // a mailto that asks to attach a file) is refused and logged.
 class UrlOpener {
 public:

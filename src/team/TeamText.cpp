@@ -48,3 +48,65 @@ QString monogram(const QString& name)
 }
 
 } // namespace team
+
+#include "platform/DisplayDates.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace team {
+
+QString dateText(const std::optional<QString>& text, const QString& pattern)
+{
+    if (!text)
+        return {};
+    const std::optional<QDateTime> at = readServerDateTime(*text);
+    return at ? formatDisplayDate(*at, pattern) : QString();
+}
+
+QString dayText(const QString& text, const QDateTime& now)
+{
+    const std::optional<QDateTime> at = readServerDateTime(text);
+    if (!at)
+        return {};
+    const qint64 days = at->toLocalTime().date().daysTo(now.toLocalTime().date());
+    if (days == 1)
+        return QStringLiteral("Yesterday");
+    if (days >= 2)
+        return formatDisplayDate(*at, QStringLiteral("d MMM"));
+    return QStringLiteral("Today");
+}
+
+QString daysAgoText(const QString& text, const QDateTime& now)
+{
+    const std::optional<QDateTime> at = readServerDateTime(text);
+    if (!at)
+        return {};
+    const double days = std::round(double(at->msecsTo(now)) / 1000.0 / 86400.0);
+    if (days <= 0)
+        return QStringLiteral("today");
+    if (days == 1)
+        return QStringLiteral("yesterday");
+    return QString::number(qint64(days)) + QStringLiteral(" days ago");
+}
+
+QString durationText(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return QStringLiteral("0 min");
+    // Beyond what 64-bit whole numbers hold the figure is meaningless anyway: cap it.
+    constexpr double kCap = 1e15;
+    seconds = std::clamp(seconds, -kCap, kCap);
+    if (seconds >= 3600) {
+        const double tenths = std::round(seconds / 360.0);
+        if (std::fmod(tenths, 10.0) == 0)
+            return QString::number(qint64(tenths / 10)) + QStringLiteral(" h");
+        return QString::number(tenths / 10.0, 'g', QLocale::FloatingPointShortest) + QStringLiteral(" h");
+    }
+    return QString::number(qint64(std::round(seconds / 60.0))) + QStringLiteral(" min");
+}
+
+} // namespace team

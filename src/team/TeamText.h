@@ -14,3 +14,20 @@ QString initials(const QString& text);
 QString monogram(const QString& name);
 
 } // namespace team
+
+#include <QDateTime>
+#include <optional>
+
+// Times and durations on the team's faces, in the device's time zone, British English. `now` is the clock's.
+namespace team {
+
+// A service time as a date by a Unicode pattern ("d MMM"); the empty text when absent or unreadable.
+QString dateText(const std::optional<QString>& text, const QString& pattern);
+// "Today" (also for a time ahead), "Yesterday" or "d MMM" by calendar days; the empty text when unreadable.
+QString dayText(const QString& text, const QDateTime& now);
+// "today", "yesterday" or "<n> days ago" by whole 24-hour days rounded half away from zero; empty when unreadable.
+QString daysAgoText(const QString& text, const QDateTime& now);
+// "<h> h" with at most one decimal from an hour on, else "<m> min"; never fails (not finite: "0 min").
+QString durationText(double seconds);
+
+} // namespace team

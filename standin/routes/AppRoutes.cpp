@@ -18,7 +18,9 @@ void installAppRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/track"), [](const Request&) { return Reply::empty(204); });
 
     server.route("GET", QStringLiteral("/me"), [&server](const Request&) {
-        QJsonObject me{{QStringLiteral("uid"), QStringLiteral("demo-user")}};
+        QJsonObject me = profile(server);
+        me.remove(QStringLiteral("deleted"));
+        me.insert(QStringLiteral("uid"), QStringLiteral("demo-user"));
         me.insert(QStringLiteral("sa_addendum"), server.data().value(addendumKey, QJsonValue::Null));
         return Reply::json(me);
     });

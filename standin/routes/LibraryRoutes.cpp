@@ -211,10 +211,12 @@ void installLibraryRoutes(StandIn& server)
         return Reply::json(QJsonObject{{QStringLiteral("id"), meeting.value(QLatin1String("id"))}}, 201);
     });
 
-    server.route("PATCH", QStringLiteral("/me/auto-delete"), [](const Request& request) {
-        return request.json().toObject().value(QLatin1String("enabled")).isBool()
-            ? Reply::empty(204)
-            : Reply::detail(422, QStringLiteral("enabled must be a boolean"));
+    server.route("PATCH", QStringLiteral("/me/auto-delete"), [&server](const Request& request) {
+        const QJsonValue enabled = request.json().toObject().value(QLatin1String("enabled"));
+        if (!enabled.isBool())
+            return Reply::detail(422, QStringLiteral("enabled must be a boolean"));
+        setProfile(server, QJsonObject{{QStringLiteral("auto_delete_transcripts"), enabled}});
+        return Reply::empty(204);
     });
 
     server.route("POST", QStringLiteral("/export"), [](const Request& request) {

@@ -66,6 +66,14 @@ void scriptTranscriptionFraming(StandIn& server, const QByteArray& method, const
 QByteArray transcriptionUpload(StandIn& server, const QString& jobID);
 qint64 transcriptionUploadSize(StandIn& server, const QString& jobID);
 QStringList transcriptionJobs(StandIn& server);
+// The user's profile: PATCH /me/name (replies the stored name), DELETE /me (204; the account is marked deleted).
+// GET /me reports the kept fields ("email", "display_name", "auto_delete_transcripts").
+void installProfileRoutes(StandIn& server);
+void seedDemoProfile(StandIn& server);
+// The kept profile fields, and a merge of `fields` into them.
+QJsonObject profile(StandIn& server);
+void setProfile(StandIn& server, const QJsonObject& fields);
+bool accountDeleted(StandIn& server);
 // Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept.
 void installAppRoutes(StandIn& server);
 // Makes GET /me report a required addendum of this version until it is accepted.

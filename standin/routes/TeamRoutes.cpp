@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimeZone>
 
 namespace standin {
 namespace {
@@ -47,9 +48,28 @@ QString teamEntryId(const Request& request)
     return segments.size() >= 4 ? QUrl::fromPercentEncoding(segments.at(3)) : QString();
 }
 
-Reply signInFirst()
+// A route for signed-in callers only; others get the service's 401.
+void signedInRoute(StandIn& server, const QByteArray& method, const QString& pattern, Handler handler)
 {
-    return Reply::detail(401, QStringLiteral("Not authenticated"));
+    server.route(method, pattern, [handler = std::move(handler)](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        return handler(request);
+    });
+}
+
+// Removes the entry of `key` ("members" or "invites") named by the request's id; 404 with `missing` when none is.
+Reply removeEntry(StandIn& server, const Request& request, const QString& key, const QString& missing)
+{
+    QJsonObject state = teamState(server);
+    QJsonArray list = state.value(key).toArray();
+    const qsizetype at = indexOfId(list, teamEntryId(request));
+    if (at < 0)
+        return Reply::detail(404, missing);
+    list.removeAt(at);
+    state.insert(key, list);
+    storeTeam(server, state);
+    return Reply::empty(204);
 }
 
 QJsonObject emptyActivity()
@@ -103,19 +123,13 @@ void setTeamActivity(StandIn& server, const QString& period, const QJsonObject& 
 void installTeamRoutes(StandIn& server)
 {
     StandIn* s = &server;
-    server.route("GET", QStringLiteral("/billing/team"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "GET", QStringLiteral("/billing/team"), [s](const Request&) {
         return Reply::json(QJsonObject{{QStringLiteral("team"), teamStatus(*s)}});
     });
-    server.route("GET", QStringLiteral("/billing/team/members"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "GET", QStringLiteral("/billing/team/members"), [s](const Request&) {
         return Reply::json(teamPeople(*s));
     });
-    server.route("POST", QStringLiteral("/billing/team/invite"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "POST", QStringLiteral("/billing/team/invite"), [s](const Request& request) {
         const QJsonObject body = request.json().toObject();
         const QString email = body.value(QStringLiteral("email")).toString().trimmed();
         if (!email.contains(QLatin1Char('@')))
@@ -133,9 +147,7 @@ void installTeamRoutes(StandIn& server)
         storeTeam(*s, state);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
-    server.route("PATCH", QStringLiteral("/billing/team/members/*"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "PATCH", QStringLiteral("/billing/team/members/*"), [s](const Request& request) {
         QJsonObject state = teamState(*s);
         QJsonArray members = state.value(QStringLiteral("members")).toArray();
         const qsizetype at = indexOfId(members, teamEntryId(request));
@@ -148,42 +160,18 @@ void installTeamRoutes(StandIn& server)
         storeTeam(*s, state);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
-    server.route("DELETE", QStringLiteral("/billing/team/members/*"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
-        QJsonObject state = teamState(*s);
-        QJsonArray members = state.value(QStringLiteral("members")).toArray();
-        const qsizetype at = indexOfId(members, teamEntryId(request));
-        if (at < 0)
-            return Reply::detail(404, QStringLiteral("Member not found."));
-        members.removeAt(at);
-        state.insert(QStringLiteral("members"), members);
-        storeTeam(*s, state);
-        return Reply::empty(204);
+    signedInRoute(server, "DELETE", QStringLiteral("/billing/team/members/*"), [s](const Request& request) {
+        return removeEntry(*s, request, QStringLiteral("members"), QStringLiteral("Member not found."));
     });
-    server.route("POST", QStringLiteral("/billing/team/invites/*/resend"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "POST", QStringLiteral("/billing/team/invites/*/resend"), [s](const Request& request) {
         if (indexOfId(teamState(*s).value(QStringLiteral("invites")).toArray(), teamEntryId(request)) < 0)
             return Reply::detail(404, QStringLiteral("Invitation not found."));
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
-    server.route("DELETE", QStringLiteral("/billing/team/invites/*"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
-        QJsonObject state = teamState(*s);
-        QJsonArray invites = state.value(QStringLiteral("invites")).toArray();
-        const qsizetype at = indexOfId(invites, teamEntryId(request));
-        if (at < 0)
-            return Reply::detail(404, QStringLiteral("Invitation not found."));
-        invites.removeAt(at);
-        state.insert(QStringLiteral("invites"), invites);
-        storeTeam(*s, state);
-        return Reply::empty(204);
+    signedInRoute(server, "DELETE", QStringLiteral("/billing/team/invites/*"), [s](const Request& request) {
+        return removeEntry(*s, request, QStringLiteral("invites"), QStringLiteral("Invitation not found."));
     });
-    server.route("POST", QStringLiteral("/billing/team/leave"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "POST", QStringLiteral("/billing/team/leave"), [s](const Request&) {
         QJsonObject state = teamState(*s);
         if (!state.value(QStringLiteral("status")).isObject())
             return Reply::detail(404, QStringLiteral("You are not in a team."));
@@ -196,9 +184,7 @@ void installTeamRoutes(StandIn& server)
         storeTeam(*s, state);
         return Reply::empty(204);
     });
-    server.route("GET", QStringLiteral("/billing/team/activity"), [s](const Request& request) {
-        if (!signedIn(request))
-            return signInFirst();
+    signedInRoute(server, "GET", QStringLiteral("/billing/team/activity"), [s](const Request& request) {
         const QString period = request.query().queryItemValue(QStringLiteral("period"));
         if (period != QLatin1String("month") && period != QLatin1String("last") && period != QLatin1String("year"))
             return Reply::detail(422, QStringLiteral("Unknown period."));
@@ -207,8 +193,50 @@ void installTeamRoutes(StandIn& server)
     });
 }
 
+static QJsonObject demoTeamActivity(const QString& period, const QDateTime& now)
+{
+    const QDate today = now.date();
+    const QDate from = period == QLatin1String("year") ? QDate(today.year(), 1, 1)
+        : period == QLatin1String("last")             ? QDate(today.year(), today.month(), 1).addMonths(-1)
+                                                       : QDate(today.year(), today.month(), 1);
+    const int scale = period == QLatin1String("year") ? 11 : 1;
+    const auto counts = [](int meetings, int minutes, double seconds) {
+        return QJsonObject{{QStringLiteral("meetings"), meetings}, {QStringLiteral("minutes"), minutes},
+                           {QStringLiteral("seconds"), seconds}};
+    };
+    const auto person = [scale](const char* id, const char* name, bool you, int meetings, int minutes) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("you"), you}, {QStringLiteral("meetings"), meetings * scale},
+                           {QStringLiteral("minutes"), minutes * scale}, {QStringLiteral("seconds"), meetings * scale * 2400.0}};
+    };
+    const auto event = [&now](const char* kind, const QString& text, const QString& sub, int daysAgo) {
+        QJsonObject e{{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text},
+                      {QStringLiteral("at"), now.addDays(-daysAgo).toString(Qt::ISODate)}};
+        if (!sub.isEmpty())
+            e.insert(QStringLiteral("sub"), sub);
+        return e;
+    };
+    return QJsonObject{
+        {QStringLiteral("stats"),
+         QJsonObject{{QStringLiteral("from"), QDateTime(from, QTime(0, 0), QTimeZone::utc()).toString(Qt::ISODate)},
+                     {QStringLiteral("total"), counts(14 * scale, 11 * scale, 14 * scale * 2400.0)},
+                     {QStringLiteral("previous"), counts(11 * scale, 12 * scale, 11 * scale * 2100.0)},
+                     {QStringLiteral("people"),
+                      QJsonArray{person("m-dana", "Dana Demo", true, 6, 5), person("m-tunde", "Tunde Bello", false, 4, 4),
+                                 person("m-grace", "Grace Mensah", false, 3, 1), person("m-kofi", "Kofi Asante", false, 1, 1)}}}},
+        {QStringLiteral("events"),
+         QJsonArray{event("invite", QStringLiteral("Dana Demo invited amara@boardlyn.test"), QStringLiteral("Can view"), 0),
+                    event("join", QStringLiteral("Kofi Asante joined the team"), QString(), 1),
+                    event("access", QStringLiteral("Grace Mensah can now view only"), QStringLiteral("Changed by Dana Demo"), 6),
+                    event("leave", QStringLiteral("Ifeoma Obi left the team"), QString(), 12),
+                    event("team", QStringLiteral("The team was renamed Demo Secretarial Ltd"), QString(), 30)}}};
+}
+
 void seedDemoTeam(StandIn& server)
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& period : {QStringLiteral("month"), QStringLiteral("last"), QStringLiteral("year")})
+        setTeamActivity(server, period, demoTeamActivity(period, now));
     const auto member = [](const char* id, const char* name, const char* email, bool owner, const char* access,
                            bool you, int meetings, const char* joined) {
         return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},

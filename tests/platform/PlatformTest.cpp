@@ -33,6 +33,10 @@ private Q_SLOTS:
         QTest::newRow("mailto attachment") << "mailto:a@b.c?subject=x&attach=/home/me/.ssh/id_rsa" << false;
         QTest::newRow("mailto attachment, encoded key") << "mailto:?%61ttach=/etc/passwd" << false;
         QTest::newRow("mailto with a host") << "mailto://evil.example/x" << false;
+        QTest::newRow("tel") << "tel:+442079460321" << true;
+        QTest::newRow("tel with words") << "tel:+44;ext=1" << false;
+        QTest::newRow("tel with a query") << "tel:123456?call=now" << false;
+        QTest::newRow("tel with a host") << "tel://evil.example/1234" << false;
         QTest::newRow("no host") << "https:///path" << false;
         QTest::newRow("relative") << "/privacy" << false;
     }

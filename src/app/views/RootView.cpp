@@ -8,6 +8,7 @@
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
 #include "app/views/MeetingPageFactory.h"
+#include "app/views/ProfilePageFactory.h"
 #include "app/TitleFromFileName.h"
 #include "transcription/views/DeskTranscribing.h"
 #include "auth/AuthService.h"
@@ -77,6 +78,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
                 return new DeskCompaniesPage(*s, *presenter, companyPage);
             };
         }
+        pages.profile = [s, presenter] { return makeProfilePage(*s, *presenter); };
         pages.teamLabel = [s] { return new TeamLabel(s->team()); };
         pages.startup = [s] { return s->team().refresh(); };
         return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));

@@ -1,0 +1,45 @@
+#include "app/views/ProfilePageFactory.h"
+
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "auth/AuthService.h"
+#include "minutes/layout/views/LayoutPagesViews.h"
+#include "minutes/layout/views/LayoutViewKit.h"
+#include "profile/views/DeskProfile.h"
+
+QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)
+{
+    AppServices* s = &services;
+    AppModel* model = &services.model();
+    const LayoutViewContext layout{services.minutesLayout(), services.ownPractice(), &services.layoutImages(),
+                                   services.filePanels(), dialogs};
+    ProfileContext context{services.minutes(),
+                           services.auth(),
+                           services.team(),
+                           services.minutesLayout(),
+                           services.calendar(),
+                           services.history(),
+                           services.urlOpener(),
+                           services.clock(),
+                           dialogs,
+                           [model] { model->signOut(); },
+                           [s] { s->accountDeleted(); },
+                           [model] { model->setSection(Section::meetings); },
+                           [model] { return model->hasAcceptedAIDataSharing(); },
+                           [model](bool on) {
+                               if (on)
+                                   model->acceptAIDataSharing();
+                               else
+                                   model->revokeAIDataSharing();
+                           },
+                           [model](QObject* context, std::function<void()> follow) {
+                               QObject::connect(model, &AppModel::consentChanged, context, std::move(follow));
+                           },
+                           [layout](std::function<void()> onBack, std::function<void()> onLetterhead) -> QWidget* {
+                               return new TemplatesPage(layout, std::move(onBack), std::move(onLetterhead));
+                           },
+                           [layout](std::function<void()> onBack) -> QWidget* {
+                               return new LetterheadPage(layout, std::move(onBack));
+                           }};
+    return new DeskProfile(std::move(context));
+}

@@ -1,0 +1,5 @@
+#pragma once
+#include "auth/AccountCalls.h"
+
+// The signed-in user's profile as the service keeps it; every field may be missing.
+using ProfileMe = minutes::ProfileMe;

@@ -1,0 +1,254 @@
+#include "profile/views/ProfileKit.h"
+
+#include "platform/SvgPath.h"
+#include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kPKitRowPadX = 16;
+constexpr qreal kPKitRowGap = 14;
+constexpr qreal kPKitTile = 32;
+constexpr qreal kPKitTileRadius = 9;
+constexpr qreal kPKitTileGlyph = 17;
+constexpr qreal kPKitChevron = 16;
+constexpr qreal kPKitPanelWidth = 560;
+constexpr qreal kPKitPanelRadius = 14;
+constexpr qreal kPKitRedHeight = 48;
+constexpr qreal kPKitRedRadius = 12;
+
+void pkitStrokeGlyph(QPainter& painter, const QRectF& frame, const QStringList& paths, const QColor& color)
+{
+    const qreal unit = frame.width() / 24;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(frame.topLeft());
+    painter.scale(unit, unit);
+    QPen pen(color, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QString& data : paths)
+        painter.drawPath(parseSVGPath(data));
+    painter.restore();
+}
+} // namespace
+
+QStringList ProfileRow::paths(Icon icon)
+{
+    switch (icon) {
+    case Icon::Building: return {"M4 21h16M6 21V5a1 1 0 0 1 1-1h7a1 1 0 0 1 1 1v16M15 9h3a1 1 0 0 1 1 1v11"};
+    case Icon::File: return {"M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8z", "M14 3v5h5"};
+    case Icon::Calendar:
+        return {"M6 5h12a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V7a2 2 0 0 1 2-2z", "M4 10h16M9 3v4M15 3v4"};
+    case Icon::Team: return {"M5.5 8a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0", "M2.5 20a6.5 6.5 0 0 1 13 0M17 8v6M14 11h6"};
+    case Icon::Bell: return {"M6 16V11a6 6 0 0 1 12 0v5l2 2H4zM10 21h4"};
+    case Icon::Lock:
+        return {"M7 11h10a2 2 0 0 1 2 2v6a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2v-6a2 2 0 0 1 2-2z", "M8 11V7a4 4 0 0 1 8 0v4"};
+    case Icon::Gear:
+        return {"M9 12a3 3 0 1 0 6 0a3 3 0 1 0 -6 0",
+                "M12 2v3M12 19v3M2 12h3M19 12h3M4.9 4.9l2.1 2.1M17 17l2.1 2.1M4.9 19.1L7 17M17 7l2.1-2.1"};
+    case Icon::Help:
+        return {"M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0", "M9.5 9a2.5 2.5 0 0 1 5 0c0 1.7-2.5 2-2.5 4M12 17h.01"};
+    case Icon::Org: return {"M9 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0", "M5 20a7 7 0 0 1 14 0", "M3 11h3M18 11h3"};
+    }
+    return {};
+}
+
+ProfileRow::ProfileRow(Icon icon, QColor tone, const QString& label, QWidget* parent)
+    : PlainPress(parent), m_icon(icon), m_tone(tone), m_label(label)
+{
+    setAccessibleName(label);
+    setFixedHeight(int(pt(kHeight)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &PlainPress::hoveredChanged, this, [this] { update(); });
+}
+
+void ProfileRow::setSub(const std::optional<QString>& sub, bool teal)
+{
+    m_sub = sub;
+    m_subTeal = teal;
+    setAccessibleDescription(sub.value_or(QString()));
+    update();
+}
+
+void ProfileRow::setValue(const std::optional<QString>& value)
+{
+    m_value = value;
+    update();
+}
+
+QSize ProfileRow::sizeHint() const
+{
+    return QSize(int(pt(320)), int(pt(kHeight)));
+}
+
+void ProfileRow::paintContent(QPainter& painter)
+{
+    const QRectF frame = rect();
+    painter.fillRect(frame, isHovered() ? Palette::canvas : Palette::white);
+    painter.fillRect(QRectF(0, 0, width(), pt(1)), Palette::fill);
+    const QRectF tile(pt(kPKitRowPadX), (height() - pt(kPKitTile)) / 2, pt(kPKitTile), pt(kPKitTile));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(tile, pt(kPKitTileRadius)), m_tone);
+    painter.restore();
+    const qreal inset = (pt(kPKitTile) - pt(kPKitTileGlyph)) / 2;
+    pkitStrokeGlyph(painter, tile.adjusted(inset, inset, -inset, -inset), paths(m_icon), Palette::white);
+
+    const qreal chevronLeft = width() - pt(kPKitRowPadX) - pt(kPKitChevron);
+    paintDSIcon(painter, DSIconName::chevronRight, QPointF(chevronLeft, (height() - pt(kPKitChevron)) / 2), pt(kPKitChevron), 2,
+                Palette::muted);
+    qreal right = chevronLeft - pt(kPKitRowGap);
+    if (m_value) {
+        const QFont valueFont = Fonts::figtree(14, QFont::DemiBold);
+        const qreal w = QFontMetricsF(valueFont).horizontalAdvance(*m_value);
+        painter.setFont(valueFont);
+        painter.setPen(Palette::muted);
+        painter.drawText(QRectF(right - w, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, *m_value);
+        right -= w + pt(kPKitRowGap);
+    }
+    const qreal left = tile.right() + pt(kPKitRowGap);
+    const qreal textWidth = qMax<qreal>(0, right - pt(8) + pt(kPKitRowGap) - left);
+    const QFont labelFont = Fonts::figtree(16);
+    const QFont subFont = Fonts::figtree(13, QFont::DemiBold);
+    const qreal labelHeight = QFontMetricsF(labelFont).height();
+    const qreal subHeight = m_sub ? pt(1) + QFontMetricsF(subFont).height() : 0;
+    const qreal top = (height() - labelHeight - subHeight) / 2;
+    painter.setFont(labelFont);
+    painter.setPen(Palette::ink);
+    painter.drawText(QRectF(left, top, textWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(labelFont).elidedText(m_label, Qt::ElideRight, textWidth));
+    if (m_sub) {
+        painter.setFont(subFont);
+        painter.setPen(m_subTeal ? Palette::teal : Palette::muted);
+        painter.drawText(QRectF(left, top + labelHeight + pt(1), textWidth, subHeight - pt(1)),
+                         Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(subFont).elidedText(*m_sub, Qt::ElideRight, textWidth));
+    }
+    paintFocusRing(painter, frame.adjusted(2, 2, -2, -2), pt(8));
+}
+
+ProfileBackLink::ProfileBackLink(const QString& title, bool strong, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_strong(strong)
+{
+    setAccessibleName(QStringLiteral("Back to ") + title);
+    setFixedSize(sizeHint());
+}
+
+QSize ProfileBackLink::sizeHint() const
+{
+    const QFont font = m_strong ? Fonts::figtree(15, QFont::Medium) : Fonts::figtree(14, QFont::DemiBold);
+    return QSize(int(std::ceil(pt(18) + pt(4) + QFontMetricsF(font).horizontalAdvance(m_title))), int(pt(36)));
+}
+
+void ProfileBackLink::paintContent(QPainter& painter)
+{
+    // Drawn 4 to the left, so the chevron's stroke lines up with the page's edge.
+    const qreal shift = -pt(4);
+    const QColor colour = m_strong ? Palette::ink : Palette::muted;
+    paintDSIcon(painter, DSIconName::chevronLeft, QPointF(shift + 4, (height() - pt(18)) / 2), pt(18), 2, colour);
+    painter.setFont(m_strong ? Fonts::figtree(15, QFont::Medium) : Fonts::figtree(14, QFont::DemiBold));
+    painter.setPen(colour);
+    painter.drawText(QRectF(shift + 4 + pt(18) + pt(4), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    paintFocusRing(painter, rect(), pt(6));
+}
+
+ProfileSubPage::ProfileSubPage(const QString& title, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_back(new ProfileBackLink(QStringLiteral("Profile"), true, this)), m_title(title)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_back, 0, Qt::AlignLeft);
+    column->addSpacing(int(pt(8)));
+    QFont titleFont = Fonts::figtree(32, QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(-0.32));
+    column->addWidget(kitLine(title, titleFont, Palette::ink, this));
+    column->addSpacing(int(pt(24)));
+    content->setParent(this);
+    column->addWidget(content);
+    column->addStretch(1);
+    connect(m_back, &PlainPress::clicked, this, &ProfileSubPage::back);
+}
+
+ProfilePanel::ProfilePanel(const std::optional<QString>& heading, QWidget* parent) : QWidget(parent)
+{
+    m_column = new QVBoxLayout(this);
+    if (heading) {
+        m_column->setContentsMargins(int(pt(23)), int(pt(21)), int(pt(23)), int(pt(7)));
+        m_column->setSpacing(0);
+        QFont font = Fonts::figtree(12, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, pt(0.6));
+        m_column->addWidget(kitLine(heading->toUpper(), font, Palette::muted, this));
+        m_column->addSpacing(int(pt(2)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    } else {
+        m_column->setContentsMargins(int(pt(21)), int(pt(21)), int(pt(21)), int(pt(21)));
+        m_column->setSpacing(int(pt(14)));
+        setFixedWidth(int(pt(kPKitPanelWidth)));
+    }
+}
+
+void ProfilePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kPKitPanelRadius)});
+}
+
+RedButton::RedButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
+{
+    setAccessibleName(title);
+    setFixedHeight(int(pt(kPKitRedHeight)));
+}
+
+void RedButton::setTitle(const QString& title)
+{
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+QSize RedButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(16, QFont::DemiBold));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_title) + pt(32))), int(pt(kPKitRedHeight)));
+}
+
+void RedButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(rect(), pt(kPKitRedRadius)), Palette::danger);
+    painter.setOpacity(painter.opacity() * (isEnabled() ? 1.0 : 0.6));
+    painter.setFont(Fonts::figtree(16, QFont::DemiBold));
+    painter.setPen(Palette::white);
+    painter.drawText(rect(), Qt::AlignCenter, m_title);
+    paintFocusRing(painter, rect(), pt(kPKitRedRadius));
+}
+
+ProfileTextButton::ProfileTextButton(const QString& title, QColor color, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_color(color)
+{
+    setAccessibleName(title);
+    setFixedSize(sizeHint());
+}
+
+QSize ProfileTextButton::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_title))) + 2, int(std::ceil(metrics.height())) + 4);
+}
+
+void ProfileTextButton::paintContent(QPainter& painter)
+{
+    painter.setFont(Fonts::figtree(15, QFont::DemiBold));
+    painter.setPen(m_color);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    paintFocusRing(painter, rect(), pt(4));
+}

@@ -1,0 +1,117 @@
+#pragma once
+#include "ui/PlainPress.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+// The pieces the profile page and its sub-pages are made of.
+
+// A settings row: a coloured tile with a line picture, a title, an optional second line and value, and a chevron.
+class ProfileRow : public PlainPress {
+    Q_OBJECT
+public:
+    enum class Icon { Building, File, Calendar, Team, Bell, Lock, Gear, Help, Org };
+    static constexpr qreal kHeight = 56;
+    static QStringList paths(Icon icon);
+
+    ProfileRow(Icon icon, QColor tone, const QString& label, QWidget* parent = nullptr);
+    void setSub(const std::optional<QString>& sub, bool teal = false);
+    void setValue(const std::optional<QString>& value);
+    QString label() const { return m_label; }
+    std::optional<QString> sub() const { return m_sub; }
+    bool subTeal() const { return m_subTeal; }
+    std::optional<QString> value() const { return m_value; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    Icon m_icon;
+    QColor m_tone;
+    QString m_label;
+    std::optional<QString> m_sub;
+    bool m_subTeal = false;
+    std::optional<QString> m_value;
+};
+
+// "‹ Profile": the way back from a sub-page.
+class ProfileBackLink : public PlainPress {
+    Q_OBJECT
+public:
+    ProfileBackLink(const QString& title, bool strong, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_title;
+    bool m_strong;
+};
+
+// A sub-page's frame: the back link, the big title and the content under it.
+class ProfileSubPage : public QWidget {
+    Q_OBJECT
+public:
+    ProfileSubPage(const QString& title, QWidget* content, QWidget* parent = nullptr);
+    ProfileBackLink* backLink() const { return m_back; }
+    QString title() const { return m_title; }
+
+Q_SIGNALS:
+    void back();
+
+private:
+    ProfileBackLink* m_back;
+    QString m_title;
+};
+
+// A white card of a fixed width (the settings panels) or the full width with a small capitalised heading.
+class ProfilePanel : public QWidget {
+    Q_OBJECT
+public:
+    // `heading`: none for a fixed-width panel of 560.
+    explicit ProfilePanel(const std::optional<QString>& heading = std::nullopt, QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return m_column; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVBoxLayout* m_column;
+};
+
+// The red button of destructive confirmations; drawn at 60 % while disabled.
+class RedButton : public PlainPress {
+    Q_OBJECT
+public:
+    explicit RedButton(const QString& title, QWidget* parent = nullptr);
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_title;
+};
+
+// A text button in one colour ("Delete account", "Privacy policy").
+class ProfileTextButton : public PlainPress {
+    Q_OBJECT
+public:
+    ProfileTextButton(const QString& title, QColor color, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_title;
+    QColor m_color;
+};

@@ -1,0 +1,117 @@
+// The profile section in the shell, each of its sub-pages and its dialogs, against the demo stand-in.
+#include "FakeLiveCaptureService.h"
+#include "FakeTranscriptionSession.h"
+#include "MemoryPreferences.h"
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "app/views/RootView.h"
+#include "profile/views/DeskProfile.h"
+#include "profile/views/ProfileDialogs.h"
+#include "profile/views/ProfileKit.h"
+#include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
+#include "team/DeskTeam.h"
+#include "team/views/DeskTeamPage.h"
+#include "team/TeamPageModel.h"
+#include "ui/DSSwitch.h"
+#include "ui/DeskDialogs.h"
+
+#include <QLineEdit>
+
+namespace {
+
+struct ProfileWorld {
+    DeskDialogs dialogs;
+    std::unique_ptr<AppServices> services;
+
+    ProfileWorld()
+    {
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("profile"));
+        auto preferences = std::make_unique<MemoryPreferences>();
+        preferences->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
+        options.preferences = std::move(preferences);
+        options.capture = std::make_unique<FakeLiveCaptureService>();
+        options.transcription = std::make_unique<FakeTranscriptionSession>();
+        services = std::make_unique<AppServices>(std::move(options));
+        Screens::signInDemo(*services);
+        services->model().acceptAIDataSharing();
+    }
+};
+
+struct ProfileShown {
+    QWidget* view;
+    DeskProfile* page;
+    ProfileWorld* world;
+};
+
+ProfileShown profileShell()
+{
+    auto* world = new ProfileWorld; // lives as long as the screen tool
+    world->services->model().setSection(Section::profile);
+    QWidget* view = RootScreens::standard(*world->services, world->dialogs, true).main();
+    view->resize(1380, 860);
+    view->show();
+    DeskProfile* page = nullptr;
+    Screens::settle(
+        [view, &page] {
+            page = view->findChild<DeskProfile*>();
+            return page && page->model().calendar().has_value();
+        },
+        "the profile's load");
+    return {view, page, world};
+}
+
+QWidget* subPage(DeskProfileModel::Page which, const std::function<bool(DeskProfile*)>& ready = {})
+{
+    ProfileShown shown = profileShell();
+    shown.page->model().open(which);
+    Screens::settle([&] { return shown.page->subPage() && (!ready || ready(shown.page)); }, "the profile's sub-page");
+    return shown.view;
+}
+
+QWidget* withDialog(const std::function<void(ProfileShown)>& open)
+{
+    ProfileShown shown = profileShell();
+    open(shown);
+    Screens::idle();
+    return shown.view;
+}
+
+} // namespace
+
+BOARDLYN_SCREEN("profile-main", [] { return profileShell().view; }, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-team", [] {
+    return subPage(DeskProfileModel::Page::Team, [](DeskProfile* page) {
+        auto* team = page->findChild<DeskTeamPage*>();
+        return team && team->model().people().has_value();
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-templates", [] { return subPage(DeskProfileModel::Page::Templates); }, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-letterhead", [] { return subPage(DeskProfileModel::Page::Letterhead); }, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-app-settings", [] { return subPage(DeskProfileModel::Page::App); }, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-dialog-edit", [] {
+    return withDialog([](ProfileShown shown) { shown.page->editProfile(); });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-dialog-sign-out", [] {
+    return withDialog([](ProfileShown shown) {
+        static_cast<PlainPress*>(shown.page->signOutButton())->click();
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-dialog-help", [] {
+    return withDialog([](ProfileShown shown) { shown.page->row(QStringLiteral("Help and support"))->click(); });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-dialog-delete-account", [] {
+    return withDialog([](ProfileShown shown) {
+        shown.page->model().open(DeskProfileModel::Page::App);
+        Screens::idle();
+        shown.page->subPage()->findChild<PlainPress*>(QStringLiteral("deleteAccountButton"))->click();
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-dialog-ai-off", [] {
+    return withDialog([](ProfileShown shown) {
+        shown.page->model().open(DeskProfileModel::Page::App);
+        Screens::idle();
+        shown.page->subPage()->findChild<DSSwitch*>(QStringLiteral("aiSharingSwitch"))->click();
+    });
+}, QSize(1380, 860))

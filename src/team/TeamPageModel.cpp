@@ -1,0 +1,176 @@
+#include "team/TeamPageModel.h"
+
+#include "platform/Detached.h"
+#include "platform/LogCategories.h"
+#include "team/DeskTeam.h"
+#include "team/TeamCalls.h"
+
+#include <QPointer>
+
+namespace {
+// The user is out of the team once the service says so, whether or not the page is still there to see it.
+QCoro::Task<void> leaveAndForget(MinutesAPI& api, DeskTeam& team)
+{
+    QCoro::Task<void> sending = minutes::leaveTeam(api);
+    co_await sending;
+    team.clearStatus();
+}
+} // namespace
+
+TeamPageModel::TeamPageModel(MinutesAPI& api, DeskTeam& team, TeamStatus status, QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_team(team)
+    , m_status(std::move(status))
+    , m_action({[this] { Q_EMIT changed(); }, QString(), {}})
+    , m_leave({[this] { Q_EMIT changed(); }, QStringLiteral("Could not leave the team."), {}})
+{
+}
+
+void TeamPageModel::setStatus(const TeamStatus& status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT changed();
+}
+
+void TeamPageModel::setTab(Tab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    Q_EMIT changed();
+}
+
+void TeamPageModel::setEmail(const QString& email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    Q_EMIT changed();
+}
+
+void TeamPageModel::setAccess(const QString& access)
+{
+    if (access == m_access)
+        return;
+    m_access = access;
+    Q_EMIT changed();
+}
+
+QString TeamPageModel::trimmedEmail(const QString& text)
+{
+    const auto trims = [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && trims(text.at(start)))
+        ++start;
+    while (end > start && trims(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QCoro::Task<void> TeamPageModel::load()
+{
+    QPointer<TeamPageModel> self(this);
+    const Generation::Ticket ticket = m_loads.next();
+    std::optional<TeamPeople> people;
+    try {
+        QCoro::Task<std::optional<TeamPeople>> reading = minutes::teamPeople(m_api);
+        people = co_await reading;
+    } catch (const std::exception&) {
+        qCInfo(lcTeam) << "team members could not be read";
+        people = TeamPeople{};
+    }
+    if (!self || !m_loads.isCurrent(ticket))
+        co_return;
+    m_people = std::move(people);
+    Q_EMIT changed();
+}
+
+void TeamPageModel::run(QCoro::Task<void> call, std::function<void()> onSuccess)
+{
+    detached(this, running(std::move(call), std::move(onSuccess)), "team action");
+}
+
+QCoro::Task<void> TeamPageModel::running(QCoro::Task<void> call, std::function<void()> onSuccess)
+{
+    QPointer<TeamPageModel> self(this);
+    const bool done = co_await m_action.run(this, std::move(call), [&onSuccess] {
+        if (onSuccess)
+            onSuccess();
+    });
+    if (!done || !self)
+        co_return;
+    QCoro::Task<void> reloading = load();
+    co_await reloading;
+    if (!self)
+        co_return;
+    QCoro::Task<void> refreshing = m_team.refresh();
+    co_await refreshing;
+    if (self && m_team.status())
+        setStatus(*m_team.status());
+}
+
+void TeamPageModel::sendInvite()
+{
+    if (!emailUsable())
+        return;
+    const QString email = trimmedEmail(m_email);
+    m_action.clearError();
+    run(minutes::inviteTeamMember(m_api, email, m_access), [this] { setEmail(QString()); });
+}
+
+void TeamPageModel::changeAccess(const TeamMember& member)
+{
+    const QString next = member.access == QLatin1String("edit") ? QStringLiteral("view") : QStringLiteral("edit");
+    m_action.clearError();
+    run(minutes::setMemberAccess(m_api, member.id, next));
+}
+
+void TeamPageModel::removeMember(const TeamMember& member)
+{
+    m_action.clearError();
+    run(minutes::removeMember(m_api, member.id));
+}
+
+void TeamPageModel::resendInvite(const TeamInvite& invite)
+{
+    m_action.clearError();
+    run(minutes::resendInvite(m_api, invite.id));
+}
+
+void TeamPageModel::cancelInvite(const TeamInvite& invite)
+{
+    m_action.clearError();
+    run(minutes::withdrawInvite(m_api, invite.id));
+}
+
+void TeamPageModel::resetLeave()
+{
+    m_leave.supersede();
+    m_leave.clearError();
+    Q_EMIT changed();
+}
+
+void TeamPageModel::leave()
+{
+    if (m_leave.busy())
+        return;
+    detached(this, leaving(leaveAndForget(m_api, m_team)), "team leave");
+}
+
+QCoro::Task<void> TeamPageModel::leaving(QCoro::Task<void> call)
+{
+    QPointer<TeamPageModel> self(this);
+    const bool done = co_await m_leave.run(this, std::move(call), [this] { Q_EMIT leaveSent(); });
+    if (!done || !self)
+        co_return;
+    QCoro::Task<void> refreshing = m_team.refresh();
+    co_await refreshing;
+    if (self)
+        Q_EMIT left();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "team/TeamRecords.h"
+
+#include <QWidget>
+#include <optional>
+
+class Clock;
+class RowMenu;
+class TeamPageModel;
+
+// The table of the team's people: a header row, one row per member, then (for the owner) one per pending
+// invitation, and a loading row until the first load ends. Rows are painted, so hundreds of members stay cheap;
+// one menu button follows the row whose menu is asked for.
+class TeamPeopleCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kHeaderHeight = 36;
+    static constexpr qreal kRowHeight = 60;
+    static constexpr qreal kLoadingHeight = 46;
+
+    TeamPeopleCard(TeamPageModel& model, const Clock& clock, QWidget* parent = nullptr);
+
+    // What a member row shows.
+    static QString displayName(const TeamMember& member);
+    QString secondLine(const TeamMember& member) const;
+    static QString countText(qint64 meetings);
+    static QString accessText(const QString& access) { return access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view"); }
+    // The avatar's circle and initials colours of the member at `position`.
+    static std::pair<QColor, QColor> avatarTones(const TeamMember& member, int position);
+
+    int memberCount() const;
+    int inviteCount() const;
+    bool showsLoading() const;
+    // Geometry of row parts, for clicks and tests.
+    QRectF memberRow(int index) const;
+    QRectF inviteRow(int index) const;
+    QRectF menuRect(int memberIndex) const;
+    QRectF resendRect(int inviteIndex) const;
+    QRectF cancelRect(int inviteIndex) const;
+    bool hasMenu(int memberIndex) const;
+
+    // Opens the menu of a member (closing any other); the menu button itself.
+    void openMenu(int memberIndex);
+    RowMenu* menu() const { return m_menu; }
+    std::optional<QString> menuFor() const { return m_menuFor; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void removeAsked(const TeamMember& member);
+    void resendAsked(const TeamInvite& invite);
+    void cancelAsked(const TeamInvite& invite);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void sync();
+    void paintMember(QPainter& painter, int index);
+    void paintInvite(QPainter& painter, int index);
+    qreal cellLeft(int cell) const;
+    bool hitLink(const QPointF& at) const;
+
+    TeamPageModel& m_model;
+    const Clock& m_clock;
+    RowMenu* m_menu;
+    std::optional<QString> m_menuFor;
+};

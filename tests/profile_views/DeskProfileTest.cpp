@@ -1,0 +1,196 @@
+#include "RecordingUrlOpener.h"
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "app/AppModel.h"
+#include "app/views/DeskSidebar.h"
+#include "app/views/ProfilePageFactory.h"
+#include "profile/views/DeskProfile.h"
+#include "profile/views/ProfileDialogs.h"
+#include "profile/views/ProfileKit.h"
+#include "routes/Routes.h"
+#include "team/DeskTeam.h"
+#include "ui/DSSwitch.h"
+#include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+struct ProfileViewRig : ServicesRig {
+    DeskDialogs dialogs;
+    std::unique_ptr<DeskProfile> page;
+
+    explicit ProfileViewRig(const QJsonValue& team = QJsonValue::Null)
+    {
+        standin::installAppRoutes(server);
+        standin::installProfileRoutes(server);
+        standin::installTeamRoutes(server);
+        standin::installTemplatesRoutes(server);
+        standin::installCaptureRoutes(server);
+        standin::installLibraryRoutes(server);
+        standin::setTeam(server, team);
+        make();
+        signIn(QStringLiteral("u1"));
+    }
+    DeskProfile& open()
+    {
+        page.reset(static_cast<DeskProfile*>(makeProfilePage(*services, dialogs)));
+        page->resize(1100, 860);
+        page->show();
+        if (!QTest::qWaitFor([this] { return page->model().calendar().has_value(); }))
+            qWarning("the profile did not finish loading");
+        return *page;
+    }
+};
+} // namespace
+
+class DeskProfileTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Exactly one of "Team" and "Organization"; the team row names the team, and a member's says so.
+    void rows_data()
+    {
+        QTest::addColumn<QJsonValue>("team");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("teamSub");
+        const auto status = [](const char* role) {
+            return QJsonValue(QJsonObject{{"role", role}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
+        };
+        QTest::newRow("no team") << QJsonValue(QJsonValue::Null)
+                                 << QStringList{"Minutes templates", "Calendar and notetaker", "App settings",
+                                                "Help and support", "Organization"}
+                                 << QString();
+        QTest::newRow("owner") << status("owner")
+                               << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "App settings",
+                                              "Help and support"}
+                               << "Firm";
+        QTest::newRow("member") << status("member")
+                                << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "App settings",
+                                               "Help and support"}
+                                << "Firm \u00B7 Team member";
+    }
+    void rows()
+    {
+        QFETCH(QJsonValue, team);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, teamSub);
+        ProfileViewRig rig(team);
+        DeskProfile& page = rig.open();
+        QTRY_COMPARE(page.rowLabels(), labels);
+        if (!teamSub.isEmpty()) {
+            QCOMPARE(page.row("Team")->sub().value(), teamSub);
+            QTest::mouseClick(page.row("Team"), Qt::LeftButton);
+            QCOMPARE(page.model().page(), DeskProfileModel::Page::Team);
+            QVERIFY(page.subPage());
+        }
+    }
+
+    // A saved name shows at once in the page's header, the sidebar's user row and the greeting, and is kept for the
+    // session's user.
+    void nameChangeShowsAtOnce()
+    {
+        ProfileViewRig rig;
+        standin::setProfile(rig.server, QJsonObject{{"display_name", "Old Name"}});
+        DeskProfile& page = rig.open();
+        QTRY_COMPARE(page.shownName(), QStringLiteral("Old Name"));
+        SidebarMe me(rig.services->model());
+        page.editProfile();
+        auto* dialog = qobject_cast<EditProfileDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameField()->text(), QStringLiteral("Old Name"));
+        dialog->nameField()->setText(QStringLiteral("  Ada   Obi \t"));
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.server.requests("PATCH", "/me/name").last().json().toObject().value("displayName").toString(),
+                 QStringLiteral("Ada   Obi"));
+        QCOMPARE(page.shownName(), QStringLiteral("Ada   Obi"));
+        QCOMPARE(page.shownInitials(), QStringLiteral("AO"));
+        QCOMPARE(me.shownName(), QStringLiteral("Ada   Obi"));
+        QVERIFY(rig.services->model().greetingName().contains(QStringLiteral("Ada")));
+        QCOMPARE(rig.services->auth().state().user()->displayName, std::optional<QString>(QStringLiteral("Ada   Obi")));
+    }
+
+    // A save that ends after its user signed out and another signed in names nobody.
+    void lateSaveNamesNobody()
+    {
+        ProfileViewRig rig;
+        DeskProfile& page = rig.open();
+        page.editProfile();
+        auto* dialog = qobject_cast<EditProfileDialog*>(rig.dialogs.content());
+        rig.server.script("PATCH", "/me/name", Reply::json(QJsonObject{{"display_name", "Late Name"}}).after(200));
+        dialog->nameField()->setText(QStringLiteral("Late Name"));
+        dialog->save();
+        QTRY_COMPARE(rig.server.count("PATCH", "/me/name"), 1);
+        rig.services->auth().signOut();
+        rig.signIn(QStringLiteral("u2"));
+        QSignalSpy sent(&rig.server, &standin::StandIn::replySent);
+        QTRY_VERIFY(!sent.isEmpty());
+        QVERIFY(repliesHandled(rig.services->network(), rig.server.baseUrl()));
+        QCOMPARE(rig.services->auth().state().user()->uid, QStringLiteral("u2"));
+        QCOMPARE(rig.services->auth().state().user()->displayName, std::nullopt);
+        QVERIFY(!rig.prefs->value(QStringLiteral("user_display_name")).isValid()
+                || rig.prefs->value(QStringLiteral("user_display_name")).toString() != QStringLiteral("Late Name"));
+    }
+
+    // Account deletion: a refusal shows its words; a 204 closes the dialog and signs out.
+    void deleteAccount()
+    {
+        ProfileViewRig rig;
+        DeskProfile& page = rig.open();
+        page.model().open(DeskProfileModel::Page::App);
+        QTRY_VERIFY(page.subPage());
+        auto* remove = page.subPage()->findChild<PlainPress*>(QStringLiteral("deleteAccountButton"));
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        auto* dialog = qobject_cast<DeleteAccountDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        rig.server.script("DELETE", "/me", Reply::detail(500, "Try again soon."));
+        QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog->errorText(), QStringLiteral("Try again soon."));
+        QVERIFY(rig.services->auth().state().isSignedIn());
+        QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+        QCOMPARE(dialog->errorText(), QString());
+        QTRY_VERIFY(!rig.services->auth().state().isSignedIn());
+        QVERIFY(standin::accountDeleted(rig.server));
+    }
+
+    // Turning AI data sharing off asks first; only the confirmation revokes it.
+    void aiSharingOffAsksFirst()
+    {
+        ProfileViewRig rig;
+        rig.services->model().acceptAIDataSharing();
+        DeskProfile& page = rig.open();
+        page.model().open(DeskProfileModel::Page::App);
+        QTRY_VERIFY(page.subPage());
+        auto* toggle = page.subPage()->findChild<DSSwitch*>(QStringLiteral("aiSharingSwitch"));
+        QVERIFY(toggle->isOn());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(rig.dialogs.isOpen());
+        QVERIFY(rig.services->model().hasAcceptedAIDataSharing());
+        QVERIFY(toggle->isOn());
+        auto* off = rig.dialogs.content()->findChild<RedButton*>();
+        QTest::mouseClick(off, Qt::LeftButton);
+        QVERIFY(!rig.services->model().hasAcceptedAIDataSharing());
+        QTRY_VERIFY(!toggle->isOn());
+    }
+
+    void helpLinks()
+    {
+        QCOMPARE(HelpDialog::phoneLink().toString(), QStringLiteral("tel:+442079460321"));
+        QCOMPARE(HelpDialog::emailLink().toString(), QStringLiteral("mailto:support@boardlyn.com"));
+        ProfileViewRig rig;
+        RecordingUrlOpener& opener = *rig.opener;
+        HelpDialog dialog(opener);
+        dialog.show();
+        QTest::mouseClick(dialog.rows().at(0), Qt::LeftButton);
+        QCOMPARE(opener.opened.value(0), HelpDialog::emailLink());
+    }
+};
+BOARDLYN_TEST(DeskProfileTest)
+#include "DeskProfileTest.moc"

@@ -1,0 +1,265 @@
+#include "NetFixture.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "routes/Routes.h"
+#include "team/DeskTeam.h"
+#include "team/TeamPageModel.h"
+#include "team/views/DeskTeamPage.h"
+#include "team/views/TeamActivityTab.h"
+#include "team/views/TeamDialogs.h"
+#include "team/views/TeamKit.h"
+#include "team/views/TeamPeopleCard.h"
+#include "ui/DSDialog.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/DeskDialogs.h"
+#include "ui/RowMenu.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+QJsonObject viewStatusJson(const QString& role, bool active = true)
+{
+    return QJsonObject{{"role", role}, {"org_id", "org-1"}, {"name", "Bello & Co"}, {"active", active}};
+}
+
+struct PageRig {
+    NetFixture f;
+    DeskTeam team{*f.minutes};
+    DeskDialogs dialogs;
+    bool leftCalled = false;
+    std::unique_ptr<DeskTeamPage> page;
+
+    explicit PageRig(const QString& role, bool active = true)
+    {
+        standin::installTeamRoutes(f.server);
+        standin::seedDemoTeam(f.server);
+        standin::setTeam(f.server, viewStatusJson(role, active));
+        await(team.refresh());
+        page = std::make_unique<DeskTeamPage>(*f.minutes, team, f.clock, dialogs, *team.status(),
+                                              [this] { leftCalled = true; });
+        page->resize(1100, 900);
+        page->show();
+        QTRY_VERIFY(page->model().people());
+    }
+};
+} // namespace
+
+class DeskTeamPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // What an owner and a member see on each tab.
+    void faces_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<bool>("invite");
+        QTest::addColumn<int>("invites");
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<bool>("menuOnSecond");
+        QTest::newRow("owner") << "owner" << true << false << true << 1 << true << true;
+        QTest::newRow("inactive owner") << "owner" << false << false << false << 1 << true << true;
+        QTest::newRow("member") << "member" << true << true << false << 0 << false << false;
+    }
+    void faces()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, active);
+        QFETCH(bool, leave);
+        QFETCH(bool, invite);
+        QFETCH(int, invites);
+        QFETCH(bool, note);
+        QFETCH(bool, menuOnSecond);
+        PageRig rig(role, active);
+        DeskTeamPage& page = *rig.page;
+        QCOMPARE(page.leaveButton()->isVisibleTo(&page), leave);
+        QCOMPARE(page.inviteBox()->isVisibleTo(&page), invite);
+        QCOMPARE(page.peopleCard()->memberCount(), 4);
+        QCOMPARE(page.peopleCard()->inviteCount(), invites);
+        QCOMPARE(page.showsNote(), note);
+        QVERIFY(!page.peopleCard()->hasMenu(0)); // the owner's own row
+        QCOMPARE(page.peopleCard()->hasMenu(1), menuOnSecond);
+        QVERIFY(!page.activity());
+
+        QTest::mouseClick(page.tabButton(1), Qt::LeftButton);
+        QVERIFY(page.activity());
+        QVERIFY(!page.showsNote());
+        QVERIFY(!page.peopleCard()->isVisibleTo(&page));
+        QTest::mouseClick(page.tabButton(0), Qt::LeftButton);
+        QVERIFY(!page.activity());
+    }
+
+    // Row texts: display name, second line, tones by position (the owner's row keeps cobalt but counts).
+    void memberRows()
+    {
+        ZoneScope zone("UTC");
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        const QList<TeamMember>& members = rig.page->model().people()->members;
+        QCOMPARE(card->secondLine(members.at(1)), QStringLiteral("Joined 11 Apr"));
+        TeamMember nameless = members.at(1);
+        nameless.name.clear();
+        nameless.joinedAt.reset();
+        QCOMPARE(TeamPeopleCard::displayName(nameless), nameless.email);
+        QCOMPARE(card->secondLine(nameless), nameless.email);
+        nameless.joinedAt = QStringLiteral("whenever");
+        QCOMPARE(card->secondLine(nameless), QStringLiteral("Joined "));
+        QCOMPARE(TeamPeopleCard::countText(1), QStringLiteral("1 meeting"));
+        QCOMPARE(TeamPeopleCard::countText(0), QStringLiteral("0 meetings"));
+        QCOMPARE(TeamPeopleCard::avatarTones(members.at(0), 0).first, Palette::cobalt);
+        QCOMPARE(TeamPeopleCard::avatarTones(members.at(1), 1).first, Palette::orangeSoft);
+        QCOMPARE(TeamPeopleCard::avatarTones(members.at(1), 4).first, Palette::tealSoft);
+        QCOMPARE(TeamPeopleCard::accessText("admin"), QStringLiteral("Can view"));
+    }
+
+    // The member menu: the first entry flips the access; removing asks first, and cancelling the question sends
+    // nothing.
+    void memberMenu()
+    {
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        rig.f.server.clearRequests();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->menuRect(2).center().toPoint());
+        QCOMPARE(card->menuFor(), std::optional<QString>(QStringLiteral("m-grace")));
+        QVERIFY(card->menu()->isOpen());
+        QCOMPARE(card->menu()->accessibleName(), QStringLiteral("More for Grace Mensah"));
+        // Opening another member's menu closes the first.
+        card->openMenu(1);
+        QCOMPARE(card->menuFor(), std::optional<QString>(QStringLiteral("m-tunde")));
+        card->menu()->setOpen(false);
+        QCOMPARE(card->menuFor(), std::nullopt);
+
+        card->openMenu(1);
+        auto removeAsked = [&] {
+            const TeamMember member = rig.page->model().people()->members.at(1);
+            card->menu()->setOpen(false);
+            Q_EMIT card->removeAsked(member);
+        };
+        removeAsked();
+        auto* dialog = qobject_cast<RemoveMemberDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Remove Tunde Bello?"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QVERIFY(!rig.dialogs.isOpen());
+        QVERIFY(repliesHandled(rig.f.network, rig.f.server.baseUrl()));
+        QCOMPARE(rig.f.server.requests().size(), 0);
+
+        removeAsked();
+        dialog = qobject_cast<RemoveMemberDialog*>(rig.dialogs.content());
+        QTest::mouseClick(dialog->removeButton(), Qt::LeftButton);
+        QVERIFY(!rig.dialogs.isOpen());
+        QTRY_COMPARE(rig.page->peopleCard()->memberCount(), 3);
+        QCOMPARE(rig.f.server.requests().first().method, QByteArray("DELETE"));
+    }
+
+    // Cancelling an invitation asks first; only the confirmation sends the DELETE.
+    void cancellingAnInvitationAsksFirst()
+    {
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        rig.f.server.clearRequests();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cancelRect(0).center().toPoint());
+        auto* dialog = qobject_cast<CancelInviteDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Cancel the invitation to amara@boardlyn.test?"));
+        QVERIFY(repliesHandled(rig.f.network, rig.f.server.baseUrl()));
+        QCOMPARE(rig.f.server.requests().size(), 0);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(card->inviteCount(), 0);
+        QCOMPARE(rig.f.server.requests().first().target, QByteArray("/billing/team/invites/inv-demo"));
+
+        // Resend needs no question.
+        standin::seedDemoTeam(rig.f.server);
+        await(rig.page->model().load());
+        rig.f.server.clearRequests();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->resendRect(0).center().toPoint());
+        QTRY_COMPARE(rig.f.server.count("POST", "/billing/team/invites/inv-demo/resend"), 1);
+    }
+
+    // The invite form: the button waits for an "@"; Return sends; success empties the field.
+    void inviteForm()
+    {
+        PageRig rig("owner");
+        DeskTeamPage& page = *rig.page;
+        QVERIFY(!page.sendButton()->isEnabled());
+        QTest::keyClicks(page.emailField(), "new");
+        QVERIFY(!page.sendButton()->isEnabled());
+        QTest::keyClick(page.emailField(), Qt::Key_Return);
+        QVERIFY(repliesHandled(rig.f.network, rig.f.server.baseUrl()));
+        QCOMPARE(rig.f.server.count("POST", "/billing/team/invite"), 0);
+        QTest::keyClicks(page.emailField(), "@firm.test");
+        QVERIFY(page.sendButton()->isEnabled());
+        QTest::keyClick(page.emailField(), Qt::Key_Return);
+        QTRY_COMPARE(page.peopleCard()->inviteCount(), 2);
+        QCOMPARE(page.emailField()->text(), QString());
+
+        rig.f.server.script("POST", "/billing/team/invite", Reply::detail(409, "Already invited."));
+        QTest::keyClicks(page.emailField(), "x@firm.test");
+        QTest::mouseClick(page.sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(page.errorText(), QStringLiteral("Already invited."));
+        QCOMPARE(page.emailField()->text(), QStringLiteral("x@firm.test"));
+    }
+
+    // The leave dialog closes only itself: the user closed it and opened another while the leave ran; that other
+    // dialog stays when the service confirms, and the page is still told the user left.
+    void leaveClosesOnlyItsOwnDialog()
+    {
+        PageRig rig("member");
+        rig.page->openLeaveDialog();
+        auto* dialog = qobject_cast<LeaveTeamDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Leave Bello & Co?"));
+        standin::StandIn* server = &rig.f.server;
+        rig.f.server.script("POST", "/billing/team/leave", [server](const standin::Request&) {
+            standin::setTeam(*server, QJsonValue::Null);
+            return Reply::empty(204).after(200);
+        });
+        QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+        QCOMPARE(dialog->leaveButton()->title(), QStringLiteral("Leaving\u2026"));
+        QVERIFY(!dialog->leaveButton()->isEnabled());
+        QTest::mouseClick(dialog->stayButton(), Qt::LeftButton);
+        auto* other = new DSDialog(QStringLiteral("Help"));
+        rig.dialogs.open(other);
+        QTRY_VERIFY(rig.leftCalled);
+        QCOMPARE(rig.dialogs.content(), other);
+        QVERIFY(!rig.team.hasTeam());
+    }
+
+    void leaveInPlace()
+    {
+        PageRig rig("member");
+        rig.page->openLeaveDialog();
+        auto* dialog = qobject_cast<LeaveTeamDialog*>(rig.dialogs.content());
+        rig.f.server.script("POST", "/billing/team/leave", Reply::detail(500, "Try later."));
+        QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog->errorText(), QStringLiteral("Try later."));
+        QVERIFY(dialog->leaveButton()->isEnabled());
+        QCOMPARE(dialog->leaveButton()->title(), QStringLiteral("Leave team"));
+        QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.leftCalled);
+        QVERIFY(!rig.dialogs.isOpen());
+    }
+
+    // A disabled team button ignores clicks; one that is not full width hugs its words.
+    void teamButton()
+    {
+        TeamButton button(QStringLiteral("Stay"), TeamButton::Kind::Ghost, 40, false);
+        int clicks = 0;
+        connect(&button, &PlainPress::clicked, this, [&] { ++clicks; });
+        button.setEnabled(false);
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 0);
+        const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+        QCOMPARE(button.sizeHint().width(), int(std::ceil(metrics.horizontalAdvance("Stay") + 36)));
+    }
+};
+BOARDLYN_TEST(DeskTeamPageTest)
+#include "DeskTeamPageTest.moc"
