@@ -87,7 +87,9 @@ QJsonObject detailOf(StandIn& server, const QJsonObject& company)
          extras.value(QStringLiteral("obligations")).isObject()
              ? extras.value(QStringLiteral("obligations"))
              : QJsonObject{{QStringLiteral("applicable"), QJsonArray()}, {QStringLiteral("missing"), QJsonArray()}}},
-        {QStringLiteral("registers"), derivedRegisters(extras)},
+        {QStringLiteral("registers"), extras.value(QStringLiteral("registers")).isObject()
+                                          ? extras.value(QStringLiteral("registers")).toObject()
+                                          : derivedRegisters(extras)},
         {QStringLiteral("deadlines"), deadlines},
     };
     if (extras.value(QStringLiteral("za")).isObject())

@@ -108,7 +108,8 @@ void installCompanyPeopleRoutes(StandIn& server);
 QJsonArray readDocumentUploads(StandIn& server);
 // The registers the service derives from a company's people and charges, as the record carries them.
 QJsonObject derivedRegisters(const QJsonObject& extras);
-// Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings").
+// Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings",
+// "charges", and "registers" to stand in for the ones derived from the people).
 void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
 QJsonArray history(StandIn& server);
 // `count` demo meetings, newest first, about 1.8 days apart before `now`.
