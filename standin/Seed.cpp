@@ -29,6 +29,7 @@ void installServiceRoutes(StandIn& server)
     installEditorRoutes(server);
     installTeamRoutes(server);
     installProfileRoutes(server);
+    installAssistantRoutes(server);
 }
 
 namespace {
@@ -75,6 +76,7 @@ void seedDemo(StandIn& server)
     seedDemoCapture(server);
     seedDemoTeam(server);
     seedDemoProfile(server);
+    seedDemoAssistant(server);
 }
 
 } // namespace standin

@@ -1,7 +1,8 @@
 #include "app/AppServices.h"
 
 #include "app/AppModel.h"
-#include "app/DeskAskContext.h"
+#include "assistant/AssistantModel.h"
+#include "assistant/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
 #include "app/ProductionTranscriptionSession.h"
 #include "app/UsageEvent.h"
@@ -114,6 +115,12 @@ AppServices::AppServices(AppServicesOptions options)
     m_companies = std::make_unique<DeskCompanies>(*m_pelmar, *m_preferences, *m_events);
     m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);
     m_askContext = std::make_unique<DeskAskContext>();
+    m_assistant = std::make_unique<AssistantModel>(AssistantModel::Services{
+        *m_api, *m_openBook, *m_clock, [this] { return m_model && m_model->hasAcceptedAIDataSharing(); },
+        [this] {
+            if (m_model)
+                m_model->setShowConsent(true);
+        }});
     m_micPermission = orMake<MicPermission, DesktopMicPermission>(std::move(options.micPermission));
     m_sleepInhibitor = orMake<SleepInhibitor, LogindSleepInhibitor>(std::move(options.sleepInhibitor));
     if (options.capture) {
@@ -160,6 +167,7 @@ AppServices::AppServices(AppServicesOptions options)
         m_assigned->followUser(initial.user()->uid);
         m_sharedMeetings->followUser(initial.user()->uid);
         m_oneDrive->setAppUser(initial.user()->uid);
+        m_assistant->followUser(initial.user()->uid);
     }
     m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
                                                             *m_capture, *m_events, *m_clock, *m_transcription});
@@ -188,6 +196,7 @@ AppServices::~AppServices()
     m_capture.reset();
     m_sleepInhibitor.reset();
     m_micPermission.reset();
+    m_assistant.reset();
     m_askContext.reset();
     m_jurisdictions.reset();
     m_companies.reset();
@@ -233,6 +242,7 @@ void AppServices::sessionChanged(const AuthState& state)
     m_assigned->followUser(uid);
     m_sharedMeetings->followUser(uid);
     m_oneDrive->setAppUser(uid);
+    m_assistant->followUser(uid);
     m_model->applyAuthState(state);
 }
 

@@ -20,6 +20,7 @@ class SharedMeetingsStore;
 class MeetingsStore;
 class Clipboard;
 class Clock;
+class AssistantModel;
 class DeskAskContext;
 class DeskCompanies;
 class EditorEngine;
@@ -133,6 +134,8 @@ public:
     DeskCompanies& companies() { return *m_companies; }
     PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
     DeskAskContext& askContext() { return *m_askContext; }
+    // The Ask conversation, cleared when the user changes or signs out.
+    AssistantModel& assistant() { return *m_assistant; }
     LiveCaptureService& capture() { return *m_capture; }
     CalendarConnectService& calendar() { return *m_calendar; }
     MeetingsStore& meetings() { return *m_meetings; }
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<DeskCompanies> m_companies;
     std::unique_ptr<PelmarJurisdictions> m_jurisdictions;
     std::unique_ptr<DeskAskContext> m_askContext;
+    std::unique_ptr<AssistantModel> m_assistant;
     std::unique_ptr<MicPermission> m_micPermission;
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     std::unique_ptr<LiveCaptureService> m_capture;

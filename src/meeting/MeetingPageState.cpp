@@ -52,6 +52,7 @@ void MeetingPageState::syncAsk()
     if (m_left)
         return;
     MeetingAskState next;
+    next.onScreen = true;
     next.editing = m_model->editing() && m_model->tab() == MeetingTab::minutes;
     next.hidden = m_model->tab() == MeetingTab::minutes;
     next.id = m_model->storedId();

@@ -7,6 +7,7 @@
 
 // What the open meeting tells the Ask assistant and the shell.
 struct MeetingAskState {
+    bool onScreen = false;    // false: the page has gone
     bool editing = false;     // the minutes are open in the editor window
     bool hidden = false;      // the minutes tab shows: no Ask dock
     std::optional<QString> id;

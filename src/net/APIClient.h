@@ -1,4 +1,5 @@
 #pragma once
+#include "net/HttpExchange.h"
 #include "net/UserError.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ public:
     struct Request {
         QNetworkRequest request; // address (empty when it does not resolve) and "X-Time-Zone" set by request()
         QByteArray method;
-        std::optional<QByteArray> body;
+        HttpBody body; // bytes, or streamed from disk while it is sent
         std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 
         void setBody(QByteArray bytes, const QByteArray& contentType);

@@ -206,6 +206,19 @@ QByteArray wordTemplateDocx(const QStringList& header, const QStringList& footer
 // One "data: {…}" line of the assistant's stream, with its blank line.
 QByteArray wordAgentEvent(const QJsonObject& event);
 
+// The Ask assistant: POST /assistant/chat (multipart: "payload" and an optional "file"), GET and POST /chat-sessions.
+// Answers are scripted by the question's words (action items, deadlines, else a meeting summary), with steps, cards
+// and links; a set answer or delay replaces them.
+void installAssistantRoutes(StandIn& server);
+void setAssistantAnswer(StandIn& server, const QJsonValue& answer); // an object; anything else: the scripted ones
+void setAssistantDelay(StandIn& server, int ms);
+// The file part of the last question ({name, size}), or null when it had none.
+QJsonValue assistantFile(StandIn& server);
+QJsonArray assistantSessions(StandIn& server);
+void setAssistantSessions(StandIn& server, const QJsonArray& sessions);
+// Two saved conversations of the demo user.
+void seedDemoAssistant(StandIn& server);
+
 // With the demo's content on (the demo seed), a finished transcription tells the demo board meeting and an analysis
 // answers its summary and action items; off, both answer short canned texts made from the request.
 void setDemoContent(StandIn& server, bool on);

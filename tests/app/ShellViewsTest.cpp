@@ -8,7 +8,7 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/LoadingView.h"
 #include "app/views/ConsentPrompt.h"
-#include "app/DeskAskContext.h"
+#include "assistant/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/MainView.h"
 #include "app/views/RecordingMenu.h"

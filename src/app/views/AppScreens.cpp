@@ -8,7 +8,7 @@
 #include "app/AppModel.h"
 #include "app/AppServices.h"
 #include "app/views/ConsentPrompt.h"
-#include "app/DeskAskContext.h"
+#include "assistant/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"

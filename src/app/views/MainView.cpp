@@ -1,6 +1,6 @@
 #include "app/views/MainView.h"
 
-#include "app/DeskAskContext.h"
+#include "assistant/DeskAskContext.h"
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/JobIndicator.h"
@@ -50,8 +50,8 @@ QWidget* emptyPage(const QString& kind)
     return page;
 }
 
-// Until the assistant's own panel is there, the dock says so; in a narrow window it still offers the way to close
-// the dock again.
+// A window built without the assistant's panel (its pages left out) says so in the dock; in a narrow window it still
+// offers the way to close the dock again.
 QWidget* emptyAskPage(const std::function<void()>& onClose)
 {
     auto* page = new QWidget;

@@ -2,7 +2,8 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
-#include "app/DeskAskContext.h"
+#include "assistant/AssistantModel.h"
+#include "assistant/DeskAskContext.h"
 #include "app/TitleFromFileName.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
@@ -89,9 +90,19 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                 target->retry();
         });
     };
-    deps.ask = [ask](const MeetingAskState& state) {
+    AssistantModel* assistant = &services.assistant();
+    const QPointer<MeetingModel> shown(model);
+    deps.ask = [ask, assistant, shown](const MeetingAskState& state) {
         ask->setEditing(state.editing);
+        ask->setWordMeeting(state.editing ? shown.data() : nullptr);
         ask->setHidden(state.hidden);
+        if (!state.onScreen) {
+            ask->setMeeting(std::nullopt);
+            assistant->setTranscript(std::nullopt);
+            return;
+        }
+        ask->setMeeting(DeskAskContext::Meeting{state.id, state.title, state.day});
+        assistant->setTranscript(state.id);
     };
     deps.layoutImages = &services.layoutImages();
     deps.saveSheet = [s, presenter, app](MeetingModel& meeting) {

@@ -42,9 +42,9 @@ QWidget* pane(QVBoxLayout** layout)
 }
 
 // A check box with its label; the whole row toggles it.
-class CheckRow : public PlainPress {
+class CaptureCheckRow : public PlainPress {
 public:
-    CheckRow(DSCheck* check, const QString& label, QWidget* parent = nullptr) : PlainPress(parent)
+    CaptureCheckRow(DSCheck* check, const QString& label, QWidget* parent = nullptr) : PlainPress(parent)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +137,7 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     connect(m_submit, &PlainPress::clicked, this, &NewCaptureCard::submitLink);
     online->addWidget(m_submit);
     m_emailCheck = new DSCheck(true);
-    auto* emailRow = new CheckRow(m_emailCheck, QStringLiteral("Email me the summary and action items"));
+    auto* emailRow = new CaptureCheckRow(m_emailCheck, QStringLiteral("Email me the summary and action items"));
     emailRow->setObjectName(QStringLiteral("EmailSummary"));
     connect(emailRow, &PlainPress::clicked, this, [this] { setEmailSummary(!m_emailSummary); });
     online->addWidget(emailRow);
