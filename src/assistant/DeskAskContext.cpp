@@ -21,6 +21,11 @@ void DeskAskContext::setEditing(bool editing)
         Q_EMIT editingChanged(editing);
 }
 
+MeetingModel* DeskAskContext::wordMeeting() const
+{
+    return m_wordMeeting;
+}
+
 void DeskAskContext::setWordMeeting(MeetingModel* meeting)
 {
     if (m_wordMeeting == meeting)

@@ -25,7 +25,7 @@ public:
     const std::optional<Meeting>& meeting() const { return m_meeting; }
     bool docked() const { return m_docked; }
     bool editing() const { return m_editing; }
-    MeetingModel* wordMeeting() const { return m_wordMeeting; }
+    MeetingModel* wordMeeting() const;
     bool hidden() const { return m_hidden; }
 
     void setMeeting(const std::optional<Meeting>& meeting);

@@ -1,10 +1,11 @@
 #include "app/views/RootView.h"
 
 
+#include "app/views/AskDockFactory.h"
 #include "app/views/ConsentPrompt.h"
 #include "app/AppServices.h"
 #include "app/views/LoadingView.h"
-#include "app/DeskAskContext.h"
+#include "assistant/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
 #include "app/views/MainView.h"
 #include "app/views/MeetingPageFactory.h"
@@ -79,6 +80,9 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
             };
         }
         pages.profile = [s, presenter] { return makeProfilePage(*s, *presenter); };
+        pages.askDock = [s, presenter](std::function<void()> onClose) {
+            return makeAskDock(*s, *presenter, std::move(onClose));
+        };
         pages.teamLabel = [s] { return new TeamLabel(s->team()); };
         pages.startup = [s] { return s->team().refresh(); };
         return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));

@@ -1,0 +1,280 @@
+#include "assistant/views/ConversationView.h"
+
+#include "assistant/views/AskMessageView.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+#include "ui/PlainPress.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kConversationPadding = 20;
+constexpr qreal kConversationGap = 14;
+constexpr qreal kConversationPillRadius = 16;
+constexpr qreal kConversationPillPadX = 12;
+constexpr qreal kConversationPillPadY = 7;
+constexpr qreal kConversationChipHeight = 34;
+constexpr qreal kConversationChipPadX = 14;
+constexpr qreal kConversationChipGap = 8;
+constexpr qreal kConversationListTitleGap = 10;
+constexpr qreal kConversationSuggestionsAbove = 4;
+
+class AskConversationPill : public QLabel {
+public:
+    explicit AskConversationPill(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(Fonts::figtree(13, QFont::DemiBold));
+        setTextColor(this, Palette::cobalt);
+        setWordWrap(true);
+        setContentsMargins(int(pt(kConversationPillPadX)), int(pt(kConversationPillPadY)), int(pt(kConversationPillPadX)), int(pt(kConversationPillPadY)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const qreal radius = std::min(pt(kConversationPillRadius), height() / 2.0);
+        path.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(path, Palette::cobaltSoft);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+class AskConversationChip : public PlainPress {
+public:
+    AskConversationChip(const QString& text, QWidget* parent) : PlainPress(parent), m_text(text)
+    {
+        setAccessibleName(text);
+        const QFontMetricsF metrics(Fonts::figtree(13, QFont::Medium));
+        setFixedHeight(int(pt(kConversationChipHeight)));
+        setMinimumWidth(int(std::ceil(metrics.horizontalAdvance(text) + 2 * pt(kConversationChipPadX))) + 2);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(minimumWidth(), height()); }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        painter.fillPath(path, Palette::white);
+        painter.setPen(QPen(Palette::lineStrong, 1));
+        painter.drawPath(path);
+        painter.setFont(Fonts::figtree(13, QFont::Medium));
+        painter.setPen(Palette::ink);
+        painter.drawText(r, Qt::AlignCenter, m_text);
+        paintFocusRing(painter, r, r.height() / 2);
+    }
+
+private:
+    QString m_text;
+};
+} // namespace
+
+PlainPress* makeSuggestionChip(const QString& question, QWidget* parent)
+{
+    return new AskConversationChip(question, parent);
+}
+
+ConversationView::ConversationView(std::function<void(const std::optional<QString>&)> openLink, QWidget* parent)
+    : QScrollArea(parent), m_openLink(std::move(openLink))
+{
+    setObjectName(QStringLiteral("AskConversation"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setAutoFillBackground(true);
+    QPalette palette = body->palette();
+    palette.setColor(QPalette::Window, Palette::white);
+    body->setPalette(palette);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)));
+    column->setSpacing(int(pt(kConversationGap)));
+    m_pill = new AskConversationPill(body);
+    column->addWidget(m_pill, 0, Qt::AlignLeft);
+    m_list = new QVBoxLayout;
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(int(pt(kConversationGap)));
+    column->addLayout(m_list);
+    m_thinking = new AskSteps(QStringLiteral("Thinking\u2026"), body);
+    m_thinking->hide();
+    column->addWidget(m_thinking);
+    m_error = plainLabel(QString(), Fonts::figtree(13), Palette::danger, body);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    m_suggestions = new QWidget(body);
+    auto* suggestions = new QVBoxLayout(m_suggestions);
+    suggestions->setContentsMargins(0, int(pt(kConversationSuggestionsAbove)), 0, 0);
+    suggestions->setSpacing(int(pt(kConversationListTitleGap)));
+    suggestions->addWidget(plainLabel(QStringLiteral("Try asking"), Fonts::figtree(13, QFont::DemiBold), Palette::muted,
+                                      m_suggestions));
+    m_chips = new QVBoxLayout;
+    m_chips->setSpacing(int(pt(kConversationChipGap)));
+    suggestions->addLayout(m_chips);
+    column->addWidget(m_suggestions);
+    column->addStretch(1);
+    setWidget(body);
+
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_followEnd) {
+            const QScopedValueRollback<bool> ours(m_scrolling, true);
+            verticalScrollBar()->setValue(max);
+        }
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_scrolling)
+            return;
+        m_followEnd = value >= verticalScrollBar()->maximum();
+        if (value <= verticalScrollBar()->minimum() && m_first > 0)
+            buildEarlier();
+    });
+}
+
+void ConversationView::setScope(const QString& line)
+{
+    m_pill->setText(line);
+}
+
+QString ConversationView::scopeLine() const
+{
+    return m_pill->text();
+}
+
+void ConversationView::setMessages(const QList<ChatMessage>& messages)
+{
+    const bool extends = messages.size() >= m_messages.size()
+        && std::equal(m_messages.cbegin(), m_messages.cend(), messages.cbegin());
+    if (extends && messages.size() == m_messages.size())
+        return;
+    const int from = int(m_messages.size());
+    m_messages = messages;
+    m_suggestions->setVisible(m_messages.isEmpty());
+    if (extends && from > 0)
+        appendFrom(from);
+    else
+        rebuildAll();
+    followEnd();
+}
+
+void ConversationView::rebuildAll()
+{
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    // The newest message, and those before it up to a screenful or so of text.
+    int first = int(m_messages.size());
+    qsizetype chars = 0;
+    while (first > 0 && (first == m_messages.size() || chars < kBuildChars)) {
+        --first;
+        chars += m_messages.at(first).content.size();
+    }
+    m_first = first;
+    for (int i = first; i < m_messages.size(); ++i)
+        m_list->addWidget(new AskMessageView(m_messages.at(i), m_openLink, widget()));
+}
+
+void ConversationView::appendFrom(int index)
+{
+    for (int i = index; i < m_messages.size(); ++i)
+        m_list->addWidget(new AskMessageView(m_messages.at(i), m_openLink, widget()));
+}
+
+void ConversationView::buildEarlier()
+{
+    if (m_first <= 0)
+        return;
+    int first = m_first;
+    qsizetype chars = 0;
+    while (first > 0 && chars < kBuildChars) {
+        --first;
+        chars += m_messages.at(first).content.size();
+    }
+    const int before = widget()->sizeHint().height();
+    for (int i = m_first - 1; i >= first; --i)
+        m_list->insertWidget(0, new AskMessageView(m_messages.at(i), m_openLink, widget()));
+    m_first = first;
+    // The message the user was reading stays where it was.
+    widget()->adjustSize();
+    const int added = widget()->sizeHint().height() - before;
+    const QScopedValueRollback<bool> ours(m_scrolling, true);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + std::max(0, added));
+}
+
+void ConversationView::followEnd()
+{
+    m_followEnd = true;
+    const QScopedValueRollback<bool> ours(m_scrolling, true);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConversationView::setThinking(bool thinking)
+{
+    m_thinking->setVisible(thinking && !m_messages.isEmpty());
+    if (thinking)
+        followEnd();
+}
+
+void ConversationView::setError(const std::optional<QString>& text)
+{
+    m_error->setText(text.value_or(QString()));
+    // The error belongs to the conversation: with no messages it is not drawn.
+    m_error->setVisible(text.has_value() && !m_messages.isEmpty());
+}
+
+void ConversationView::setSuggestions(const QStringList& questions, const std::function<void(const QString&)>& send)
+{
+    while (QLayoutItem* item = m_chips->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& question : questions) {
+        PlainPress* chip = makeSuggestionChip(question, m_suggestions);
+        connect(chip, &PlainPress::clicked, chip, [send, question] { send(question); });
+        m_chips->addWidget(chip, 0, Qt::AlignLeft);
+    }
+}
+
+int ConversationView::builtCount() const
+{
+    return m_list->count();
+}
+
+bool ConversationView::showsThinking() const
+{
+    return !m_thinking->isHidden();
+}
+
+QString ConversationView::errorShown() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+QList<PlainPress*> ConversationView::chips() const
+{
+    QList<PlainPress*> out;
+    for (int i = 0; i < m_chips->count(); ++i)
+        out.append(static_cast<PlainPress*>(m_chips->itemAt(i)->widget()));
+    return out;
+}
+
+bool ConversationView::showsSuggestions() const
+{
+    return !m_suggestions->isHidden();
+}

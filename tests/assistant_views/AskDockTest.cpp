@@ -1,0 +1,209 @@
+#include "FakeFilePanels.h"
+#include "NetFixture.h"
+#include "RecordingUrlOpener.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include "assistant/AssistantModel.h"
+#include "assistant/views/AskComposer.h"
+#include "assistant/views/AskDock.h"
+#include "assistant/views/AskHistory.h"
+#include "assistant/views/AskMessageView.h"
+#include "assistant/views/ConversationView.h"
+#include "routes/Routes.h"
+#include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PmButton.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+// A dock over the stand-in, as the main window shows it.
+struct DockRig : NetFixture {
+    bool consent = true;
+    AssistantModel chat{AssistantModel::Services{*general, book, clock, [this] { return consent; }, [] {}}};
+    DeskAskContext context;
+    FakeFilePanels panels;
+    RecordingUrlOpener opener;
+    DeskDialogs dialogs;
+    QList<QPair<QString, std::optional<QString>>> meetingsOpened;
+    std::unique_ptr<AskDock> dock;
+
+    explicit DockRig(bool closable = false)
+    {
+        standin::installAssistantRoutes(server);
+        dock = std::make_unique<AskDock>(
+            AskDock::Deps{chat, context, panels, opener, dialogs, clock, QUrl("https://app.boardlyn.test"),
+                          [this](const QString& id, const std::optional<QString>& tab) {
+                              meetingsOpened.append({id, tab});
+                          }},
+            closable ? std::function<void()>([] {}) : std::function<void()>());
+        dock->resize(344, 760);
+        dock->show();
+    }
+};
+} // namespace
+
+class AskDockTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scopeAndSuggestionsFollowWhereTheUserIs()
+    {
+        DockRig r;
+        r.dock->setSection(AskSection::companies);
+        QCOMPARE(r.dock->scopeLine(), QStringLiteral("Your companies"));
+        QCOMPARE(r.dock->suggestionsTitle(), QStringLiteral("Try asking"));
+        QCOMPARE(r.dock->suggestionsShown().size(), 2);
+        r.dock->setSection(AskSection::history);
+        QCOMPARE(r.dock->scopeLine(), QStringLiteral("All meetings"));
+        QCOMPARE(r.dock->suggestionsShown(),
+                 (QStringList{"List my open action items", "Summarise my latest meeting",
+                              "How many board meetings this year?"}));
+        r.context.setMeeting(DeskAskContext::Meeting{"m1", "Board meeting", "3 Mar"});
+        QCOMPARE(r.dock->scopeLine(), QStringLiteral("About this meeting \u00b7 Board meeting, 3 Mar"));
+        QCOMPARE(r.dock->composer()->field()->placeholderText(), QStringLiteral("Ask about this meeting..."));
+        r.context.setMeeting(DeskAskContext::Meeting{std::nullopt, "Board meeting", ""});
+        QCOMPARE(r.dock->scopeLine(), QStringLiteral("About this meeting \u00b7 Board meeting"));
+        r.context.setMeeting(std::nullopt);
+        QCOMPARE(r.dock->composer()->field()->placeholderText(), QStringLiteral("Ask about your meetings..."));
+    }
+
+    // A question shows at once, "Thinking…" under it with no footer; the answer brings the footer back.
+    void aQuestionAndItsAnswer()
+    {
+        DockRig r;
+        standin::setAssistantDelay(r.server, 100);
+        QTest::keyClicks(r.dock->composer()->field(), QStringLiteral("List my open action items"));
+        QCOMPARE(r.chat.input(), QStringLiteral("List my open action items"));
+        QTest::keyClick(r.dock->composer()->field(), Qt::Key_Return);
+        QCOMPARE(r.dock->messagesShown(), 1);
+        QVERIFY(r.dock->showsThinking());
+        QCOMPARE(r.dock->suggestionsTitle(), QString());
+        QCOMPARE(r.dock->composer()->text(), QString());
+        QTRY_COMPARE(r.dock->messagesShown(), 2);
+        QVERIFY(!r.dock->showsThinking());
+        QCOMPARE(r.dock->suggestionsTitle(), QStringLiteral("You could also ask"));
+
+        auto* answer = r.dock->conversation()->findChildren<AskMessageView*>().constLast();
+        const QList<AskSteps*> steps = answer->findChildren<AskSteps*>();
+        QCOMPARE(steps.size(), 1);
+        QCOMPARE(steps.at(0)->text(), QStringLiteral("Search meetings \u00b7 Read action items"));
+        const QList<AskCardRow*> rows = answer->cardRows();
+        QCOMPARE(rows.size(), 2);
+        // The meeting link opens the meeting on its tab; the relative one the web app's page.
+        rows.at(0)->click();
+        QCOMPARE(r.meetingsOpened.size(), 1);
+        QCOMPARE(r.meetingsOpened.at(0).first, QStringLiteral("demo-001"));
+        QCOMPARE(r.meetingsOpened.at(0).second, std::optional<QString>(QStringLiteral("actions")));
+        rows.at(1)->click();
+        QCOMPARE(r.opener.opened, QList<QUrl>{QUrl("https://app.boardlyn.test/actions")});
+    }
+
+    // Links from an answer: file: and other schemes never open; another host is asked about first.
+    void cardLinksAreCheckedBeforeTheyOpen()
+    {
+        DockRig r;
+        r.dock->openLink(QStringLiteral("file:///etc/passwd"));
+        r.dock->openLink(QStringLiteral("javascript:alert(1)"));
+        QVERIFY(r.opener.opened.isEmpty());
+        QVERIFY(!r.dialogs.isOpen());
+
+        r.dock->openLink(QStringLiteral("https://elsewhere.test/phish"));
+        QVERIFY(r.opener.opened.isEmpty());
+        QVERIFY(r.dialogs.isOpen());
+        auto* question = qobject_cast<ConfirmDialog*>(r.dialogs.content());
+        QVERIFY(question);
+        question->cancelButton()->click();
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QVERIFY(postedEventsHandled());
+        QVERIFY(r.opener.opened.isEmpty());
+
+        r.dock->openLink(QStringLiteral("https://elsewhere.test/phish"));
+        question = qobject_cast<ConfirmDialog*>(r.dialogs.content());
+        QVERIFY(question);
+        question->confirmButton()->click();
+        QTRY_COMPARE(r.opener.opened, QList<QUrl>{QUrl("https://elsewhere.test/phish")});
+    }
+
+    void pastQuestionsOpenAndStartConversations()
+    {
+        DockRig r(true);
+        QVERIFY(r.dock->closeButton());
+        standin::setAssistantSessions(
+            r.server, QJsonArray{QJsonObject{{"id", "s1"}, {"title", ""}, {"createdAt", "not a date"},
+                                             {"messages", QJsonArray{QJsonObject{{"role", "user"}, {"content", "Old"}}}}}});
+        r.dock->historyButton()->click();
+        QVERIFY(r.dock->showsHistory());
+        QCOMPARE(r.dock->historyButton()->icon(), DSIconName::close);
+        QTRY_COMPARE(r.dock->history()->rows().size(), 1);
+        QCOMPARE(r.dock->history()->rows().at(0)->accessibleName(), QStringLiteral("New question"));
+        r.dock->history()->rows().at(0)->click();
+        QVERIFY(!r.dock->showsHistory());
+        QCOMPARE(r.dock->messagesShown(), 1);
+        QCOMPARE(r.chat.sessionId(), QStringLiteral("s1"));
+
+        r.dock->historyButton()->click();
+        r.dock->history()->newQuestionButton()->click();
+        QVERIFY(!r.dock->showsHistory());
+        QCOMPARE(r.dock->messagesShown(), 0);
+        QCOMPARE(r.dock->suggestionsTitle(), QStringLiteral("Try asking"));
+
+        standin::setAssistantSessions(r.server, QJsonArray{});
+        r.dock->historyButton()->click();
+        QTRY_VERIFY(r.dock->history()->showsEmptyText());
+    }
+
+    // Picking a file: an unreadable one keeps the earlier attachment and says so; about a meeting there is no
+    // paper clip at all.
+    void attachingAFile()
+    {
+        DockRig r;
+        QTemporaryDir dir;
+        QFile file(dir.filePath("agenda.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Agenda");
+        file.close();
+        r.panels.openPaths = {file.fileName()};
+        QVERIFY(r.dock->composer()->attachButton()->isVisibleTo(r.dock.get()));
+        r.dock->composer()->attachButton()->click();
+        QTRY_COMPARE(r.dock->composer()->attachmentShown(), QStringLiteral("agenda.txt"));
+        r.panels.openPaths = {dir.filePath("gone.txt")};
+        r.dock->composer()->attachButton()->click();
+        QTRY_VERIFY(r.chat.error().has_value());
+        QCOMPARE(r.dock->composer()->attachmentShown(), QStringLiteral("agenda.txt"));
+        r.dock->composer()->clearAttachmentButton()->click();
+        QCOMPARE(r.dock->composer()->attachmentShown(), QString());
+
+        r.chat.setTranscript(QStringLiteral("tr-1"));
+        QVERIFY(!r.dock->composer()->attachButton()->isVisibleTo(r.dock.get()));
+    }
+
+    // A long conversation builds its newest messages first and the earlier ones when scrolled to.
+    void longConversationsBuildFromTheEnd()
+    {
+        DockRig r;
+        QList<ChatMessage> messages;
+        for (int i = 0; i < 60; ++i) {
+            messages.append(ChatMessage{"user", QStringLiteral("Question %1").arg(i), "", {}, {}, {}});
+            messages.append(ChatMessage{"assistant", QString(2000, u'a'), "", {}, {}, {}});
+        }
+        r.chat.openSession(ChatSession{"long", "Long", messages, ""});
+        QVERIFY(r.dock->messagesShown() < 10);
+        QCOMPARE(r.dock->conversation()->firstBuilt() + r.dock->messagesShown(), 120);
+        const int before = r.dock->messagesShown();
+        r.dock->conversation()->buildEarlier();
+        QVERIFY(r.dock->messagesShown() > before);
+    }
+};
+
+BOARDLYN_TEST(AskDockTest)
+#include "AskDockTest.moc"
