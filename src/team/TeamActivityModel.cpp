@@ -18,9 +18,8 @@ QCoro::Task<void> TeamActivityModel::loading()
 {
     const Period period = m_period;
     QCoro::Task<std::optional<TeamActivityData>> call = minutes::teamActivity(m_api, period);
-    co_await m_load.run(this, std::move(call), [this](std::optional<TeamActivityData> reply) {
-        m_data = std::move(reply);
-    });
+    const auto keep = [this](std::optional<TeamActivityData> reply) { m_data = std::move(reply); };
+    co_await m_load.run(this, std::move(call), keep);
 }
 
 void TeamActivityModel::selectPeriod(Period period)

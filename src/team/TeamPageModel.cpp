@@ -99,10 +99,11 @@ void TeamPageModel::run(QCoro::Task<void> call, std::function<void()> onSuccess)
 QCoro::Task<void> TeamPageModel::running(QCoro::Task<void> call, std::function<void()> onSuccess)
 {
     QPointer<TeamPageModel> self(this);
-    const bool done = co_await m_action.run(this, std::move(call), [&onSuccess] {
+    const auto succeeded = [&onSuccess] {
         if (onSuccess)
             onSuccess();
-    });
+    };
+    const bool done = co_await m_action.run(this, std::move(call), succeeded);
     if (!done || !self)
         co_return;
     QCoro::Task<void> reloading = load();
@@ -166,7 +167,8 @@ void TeamPageModel::leave()
 QCoro::Task<void> TeamPageModel::leaving(QCoro::Task<void> call)
 {
     QPointer<TeamPageModel> self(this);
-    const bool done = co_await m_leave.run(this, std::move(call), [this] { Q_EMIT leaveSent(); });
+    const auto sent = [this] { Q_EMIT leaveSent(); };
+    const bool done = co_await m_leave.run(this, std::move(call), sent);
     if (!done || !self)
         co_return;
     QCoro::Task<void> refreshing = m_team.refresh();

@@ -174,7 +174,8 @@ QCoro::Task<void> DeleteAccountDialog::deleting()
         if (deleted)
             deleted();
     });
-    applied = co_await m_action.run(this, std::move(call), [] {});
+    const auto nothingMore = [] {};
+    applied = co_await m_action.run(this, std::move(call), nothingMore);
     Q_UNUSED(applied);
 }
 
@@ -288,7 +289,8 @@ void EditProfileDialog::save()
 QCoro::Task<void> EditProfileDialog::saving(QString name)
 {
     QCoro::Task<minutes::DisplayNameOut> call = pdlgSaveAndRename(m_api, m_auth, m_uid, name, m_onSaved);
-    const bool applied = co_await m_action.run(this, std::move(call), [](minutes::DisplayNameOut) {});
+    const auto nothingMore = [](minutes::DisplayNameOut) {};
+    const bool applied = co_await m_action.run(this, std::move(call), nothingMore);
     if (applied)
         pdlgCloseOwn(this, m_dialogs);
 }

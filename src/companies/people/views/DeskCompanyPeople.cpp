@@ -312,7 +312,8 @@ QCoro::Task<> personCertificateTask(QPointer<DeskCompanyPeople> tab, AppServices
     pelmar::CertificateOut out;
     try {
         const QString id = person.id;
-        out = co_await pelmar::personCertificate(services->pelmar(), id);
+        auto& client = services->pelmar();
+        out = co_await pelmar::personCertificate(client, id);
     } catch (const UserError& error) {
         if (tab)
             fail(error.text());
