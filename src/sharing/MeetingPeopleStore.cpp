@@ -154,6 +154,7 @@ QCoro::Task<void> MeetingPeopleStore::runRefresh()
     QPointer<MeetingPeopleStore> self(this);
     const Generation::Ticket ticket = m_meeting.current();
     const QString path = minutes::meetingPeoplePath(*m_id);
+    const quint64 read = ++m_readsStarted;
     std::optional<MeetingPeopleData> reply;
     ++m_reading;
     try {
@@ -164,8 +165,9 @@ QCoro::Task<void> MeetingPeopleStore::runRefresh()
     }
     if (self)
         --m_reading;
-    if (!self || !m_meeting.isCurrent(ticket) || !reply)
+    if (!self || !m_meeting.isCurrent(ticket) || !reply || read < m_readApplied)
         co_return;
+    m_readApplied = read;
     apply(*reply);
 }
 

@@ -79,6 +79,24 @@ private Q_SLOTS:
         shared.leave();
     }
 
+    // The read the page began on opening answers last, after the lock was taken: it must not put back the editor
+    // of before.
+    void aSlowReadFromBeforeTheLockIsDropped()
+    {
+        Timeline t;
+        MeetingPeopleStore store(*t.f.minutes, {10s, 10s});
+        t.f.server.script("GET", kPeople, Reply::json(sharedMeeting()).after(800));
+        QSignalSpy replies(&t.f.network, &QNetworkAccessManager::finished);
+        store.open(kMeeting);
+        QCoro::Task<bool> editing = store.beginEditing();
+        QVERIFY(await(std::move(editing)));
+        QTRY_VERIFY(store.data()->editor && store.data()->editor->you);
+        QTRY_COMPARE(replies.count(), 4); // the opening read, the read before the lock, the lock, the read after it
+        QVERIFY(store.data()->editor && store.data()->editor->you);
+        store.leave();
+        QTRY_COMPARE(t.count("DELETE", kLock), 1);
+    }
+
     // Edit before any reply: the people are read first, then the lock is taken; Edit says it is waiting meanwhile.
     void editingBeforeTheFirstReplyTakesTheLock()
     {
