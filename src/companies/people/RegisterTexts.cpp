@@ -25,9 +25,9 @@ std::optional<QString> nonEmpty(const QString& text)
 }
 } // namespace
 
-const QList<RegisterSpec>& registerSpecs()
+const QList<RegisterKind>& registerKinds()
 {
-    static const QList<RegisterSpec> specs{
+    static const QList<RegisterKind> kinds{
         {QStringLiteral("directors"), QStringLiteral("Register of directors"), QStringLiteral("Address")},
         {QStringLiteral("secretaries"), QStringLiteral("Register of secretaries"), QStringLiteral("Address")},
         {QStringLiteral("members"), QStringLiteral("Register of members"), QStringLiteral("Holding")},
@@ -35,7 +35,7 @@ const QList<RegisterSpec>& registerSpecs()
          QStringLiteral("Holding")},
         {QStringLiteral("pscs"), QStringLiteral("Register of beneficial owners"), QStringLiteral("Nature of control")},
     };
-    return specs;
+    return kinds;
 }
 
 bool isHoldingRegister(const QString& key)

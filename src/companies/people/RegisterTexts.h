@@ -11,12 +11,12 @@
 // four cells, and the register of charges' texts and states.
 namespace registers {
 
-struct RegisterSpec {
+struct RegisterKind {
     QString key;
     QString fallbackTitle;
     QString secondHeading;
 };
-const QList<RegisterSpec>& registerSpecs();
+const QList<RegisterKind>& registerKinds();
 bool isHoldingRegister(const QString& key);
 
 // The rule book's title and citation of a register, else the fallback title and no citation.

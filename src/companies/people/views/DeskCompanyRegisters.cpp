@@ -96,8 +96,8 @@ void DeskCompanyRegisters::rebuild()
     column->addWidget(new SectionHeadRow(
         QStringLiteral("Built from the people and charges on record \u2014 change a person and every register follows."),
         {asText}, content));
-    for (const registers::RegisterSpec& spec : registers::registerSpecs()) {
-        if (QWidget* card = registerCard(spec.key, spec.fallbackTitle, spec.secondHeading))
+    for (const registers::RegisterKind& kind : registers::registerKinds()) {
+        if (QWidget* card = registerCard(kind.key, kind.fallbackTitle, kind.secondHeading))
             column->addWidget(card);
     }
     column->addWidget(chargesCard());
