@@ -10,19 +10,18 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
+#include "platform/FileWorkQueue.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
 #include "platform/MimeTypes.h"
 #include "platform/Preferences.h"
 #include "platform/TextTrim.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 const QString AppModel::kAcceptedVersionKey = QStringLiteral("aiDataSharingAcceptedVersion");
@@ -82,10 +81,12 @@ RecordingCopies copyRecordings(const QStringList& paths, const QString& folder)
     return out;
 }
 
-void removeFiles(const QList<NativeAudioFile>& files)
+bool removeFiles(const QList<NativeAudioFile>& files)
 {
+    bool removed = true;
     for (const NativeAudioFile& file : files)
-        QFile::remove(file.url);
+        removed = QFile::remove(file.url) && removed;
+    return removed;
 }
 
 } // namespace
@@ -101,9 +102,8 @@ AppModel::AppModel(const Services& services, QObject* parent)
     , m_events(services.events)
     , m_clock(services.clock)
     , m_authState(services.auth.state())
+    , m_fileWork(services.fileWork)
 {
-    // One worker, so a clearing of the uploads folder and a later copy into it run in the order asked.
-    m_fileWork.setMaxThreadCount(1);
     m_transcription = &services.transcription;
 
     m_placeWatch.setSingleShot(true);
@@ -512,7 +512,7 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket g
     m_copying = true;
     Q_EMIT copyingChanged(true);
     const QString folder = m_paths.uploads();
-    QFuture<RecordingCopies> copying = QtConcurrent::run(&m_fileWork, copyRecordings, paths, folder);
+    QCoro::Task<RecordingCopies> copying = m_fileWork.run([paths, folder] { return copyRecordings(paths, folder); });
     const RecordingCopies outcome = co_await copying;
     if (!self)
         co_return;
@@ -525,7 +525,7 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket g
     if (!copies.isEmpty() && current)
         m_transcription->start(copies);
     else if (!copies.isEmpty())
-        m_fileWork.start([copies] { removeFiles(copies); });
+        m_fileWork.post("unsent recordings removal", [copies] { return removeFiles(copies); });
     if (m_session.isCurrent(generation) && (!outcome.notMedia.isEmpty() || !outcome.notCopied.isEmpty()))
         Q_EMIT recordingsLeftOut(outcome.notMedia, outcome.notCopied);
     Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
@@ -552,5 +552,6 @@ void AppModel::clearUploads()
     const TranscriptionSnapshot snapshot = m_transcription->snapshot();
     if (snapshot.hasPendingWorkflow || snapshot.state.isRunning() || m_copying)
         return;
-    m_fileWork.start([folder = m_paths.uploads()] { QDir(folder).removeRecursively(); });
+    const QString folder = m_paths.uploads();
+    m_fileWork.post("uploads folder clearing", [folder] { return QDir(folder).removeRecursively(); });
 }

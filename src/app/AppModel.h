@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 #include <optional>
 
@@ -18,6 +17,7 @@ class AppEvents;
 class AppPaths;
 class AuthService;
 class Clock;
+class FileWorkQueue;
 class LiveCaptureService;
 class MinutesAPI;
 class NativeHistoryService;
@@ -83,6 +83,7 @@ public:
         AppEvents& events;
         Clock& clock;
         ProductionTranscriptionSession& transcription;
+        FileWorkQueue& fileWork; // clearing the uploads folder and copying into it run in the order asked
     };
 
     static constexpr int kSettleMs = 30;   // quiet time before a change of place is recorded
@@ -240,8 +241,8 @@ private:
     QTimer m_placeWatch;
     bool m_copying = false;
     QList<NativeTranscriptionResult> m_unsaved;
-    // Copies, removals and the clearing of the uploads folder, off the main thread; waited for on destruction.
-    QThreadPool m_fileWork;
+    // Copies, removals and the clearing of the uploads folder: the app's ordered file-work queue.
+    FileWorkQueue& m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
     Generation m_session;
     std::optional<QString> m_sessionUser;

@@ -170,7 +170,8 @@ AppServices::AppServices(AppServicesOptions options)
         m_assistant->followUser(initial.user()->uid);
     }
     m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
-                                                            *m_capture, *m_events, *m_clock, *m_transcription});
+                                                            *m_capture, *m_events, *m_clock, *m_transcription,
+                                                            *m_fileWork});
     m_authFollow = QObject::connect(m_auth.get(), &AuthService::stateChanged, m_auth.get(),
                                     [this](const AuthState& state) { sessionChanged(state); });
 }

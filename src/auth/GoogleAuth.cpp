@@ -6,11 +6,11 @@
 #include "net/ServiceAddresses.h"
 #include "json/Json.h"
 #include "platform/LogCategories.h"
+#include "platform/OnWorker.h"
 #include "platform/SignalOrGone.h"
 #include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,7 +20,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrlQuery>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace {
@@ -230,8 +229,8 @@ void GoogleAuth::cancel()
 QCoro::Task<QString> GoogleAuth::signIn()
 {
     const QPointer<GoogleAuth> self(this);
-    QFuture<std::optional<GoogleClientSettings>> reading =
-        QtConcurrent::run([path = m_settingsPath] { return GoogleClientSettings::load(path); });
+    QCoro::Task<std::optional<GoogleClientSettings>> reading =
+        onWorker([path = m_settingsPath] { return GoogleClientSettings::load(path); });
     const std::optional<GoogleClientSettings> settings = co_await reading;
     if (!self)
         throw GoogleAuthError(GoogleAuthError::Kind::Cancelled);

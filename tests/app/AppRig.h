@@ -15,6 +15,7 @@
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/FileWorkQueue.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "routes/Routes.h"
@@ -40,6 +41,7 @@ struct AppRig {
     FakeClock clock;
     FakeLiveCaptureService capture;
     FakeTranscriptionSession transcription;
+    FileWorkQueue fileWork;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<MinutesAPI> minutes;
     std::unique_ptr<NativeHistoryService> history;
@@ -78,7 +80,7 @@ struct AppRig {
     AppModel& make()
     {
         model = std::make_unique<AppModel>(AppModel::Services{*auth, prefs, paths, *minutes, *history, capture, events,
-                                                              clock, transcription});
+                                                              clock, transcription, fileWork});
         model->setSettleInterval(0);
         QObject::connect(auth.get(), &AuthService::stateChanged, auth.get(), [this](const AuthState& state) {
             if (model)
