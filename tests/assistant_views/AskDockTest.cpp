@@ -10,6 +10,7 @@
 #include "assistant/views/AskHistory.h"
 #include "assistant/views/AskMessageView.h"
 #include "assistant/views/ConversationView.h"
+#include "assistant/views/MarkdownView.h"
 #include "routes/Routes.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 using standin::Reply;
@@ -202,6 +204,33 @@ private Q_SLOTS:
         const int before = r.dock->messagesShown();
         r.dock->conversation()->buildEarlier();
         QVERIFY(r.dock->messagesShown() > before);
+    }
+
+    // An answer is as tall as its text at the width it is given, however often the dock is resized: no last lines
+    // cut off, no gap under them.
+    void answersAreAsTallAsTheirTextAtEveryWidth()
+    {
+        DockRig r;
+        QString answer;
+        for (int i = 0; i < 40; ++i)
+            answer += QStringLiteral("## Item %1\nThe board **approved** the accounts with a long sentence that wraps "
+                                     "at a narrow width.\n- A bullet that also runs over one line\n").arg(i);
+        r.chat.openSession(ChatSession{"one", "One", {ChatMessage{"user", "Q", "", {}, {}, {}},
+                                                      ChatMessage{"assistant", answer, "", {}, {}, {}}}, ""});
+        auto fits = [&](MarkdownView* view) {
+            return view->isVisible() && qAbs(view->document()->textWidth() - view->viewport()->width()) < 1
+                && view->height() == int(std::ceil(view->document()->size().height()));
+        };
+        QTRY_VERIFY(r.dock->findChild<MarkdownView*>() != nullptr);
+        auto* view = r.dock->findChild<MarkdownView*>();
+        QTRY_VERIFY(fits(view));
+        const int narrow = view->height();
+        r.dock->resize(620, 760);
+        QTRY_VERIFY(view->width() > 500 && fits(view));
+        QVERIFY(view->height() < narrow);
+        r.dock->resize(344, 760);
+        QTRY_VERIFY(view->width() < 344 && fits(view));
+        QCOMPARE(view->height(), narrow);
     }
 };
 

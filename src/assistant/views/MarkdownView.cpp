@@ -108,10 +108,18 @@ MarkdownView::MarkdownView(const QString& source, const Style& style, QWidget* p
 
 int MarkdownView::heightForWidth(int width) const
 {
+    // Layouts ask at several widths while they settle (with and without a scroll bar); each new width costs a
+    // layout of the whole text, so each is laid out once.
+    if (const auto known = m_heights.constFind(width); known != m_heights.cend())
+        return *known;
     QTextDocument* doc = document();
     if (!qFuzzyCompare(doc->textWidth(), qreal(width)))
         doc->setTextWidth(width);
-    return int(std::ceil(doc->size().height()));
+    const int height = int(std::ceil(doc->size().height()));
+    if (m_heights.size() >= kKnownWidths)
+        m_heights.clear();
+    m_heights.insert(width, height);
+    return height;
 }
 
 QSize MarkdownView::sizeHint() const
@@ -123,6 +131,9 @@ QSize MarkdownView::sizeHint() const
 void MarkdownView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    // Before it is first shown the view has Qt's default size, which no layout will keep.
+    if (!isVisible())
+        return;
     const int height = heightForWidth(event->size().width());
     if (height != this->height())
         setFixedHeight(height);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QTextEdit>
 
 class QTextDocument;
@@ -28,4 +29,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static constexpr int kKnownWidths = 8;
+    mutable QHash<int, int> m_heights; // width → height of the text laid out at it
 };
