@@ -76,6 +76,30 @@ private Q_SLOTS:
         QCOMPARE(dock->scopeLine(), QStringLiteral("Your meetings"));
     }
 
+    // Closing the window on a meeting page: the page tells the dock it has gone while the window is being torn
+    // down, and the dock must not build into it.
+    void theWindowClosesOnAMeetingPage()
+    {
+        ServicesRig rig;
+        standin::installServiceRoutes(rig.server);
+        standin::setHistory(rig.server, standin::demoHistory(QDateTime::currentDateTimeUtc(), 3));
+        const QString id = standin::history(rig.server).at(0).toObject().value("id").toString();
+        AppServices& s = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> view(RootScreens::standard(s, dialogs, false).main());
+        view->resize(1380, 860);
+        view->show();
+        auto* dock = view->findChild<AskDock*>();
+        QVERIFY(dock);
+        s.model().setMeeting(TranscriptRef{id, std::nullopt, std::nullopt, std::nullopt});
+        QTRY_VERIFY(dock->scopeLine().startsWith(QStringLiteral("About this meeting")));
+        view.reset();
+        QVERIFY(!s.askContext().meeting().has_value());
+        QVERIFY(!s.assistant().transcriptId());
+        QCoreApplication::processEvents();
+    }
+
     // A card's meeting link opens the meeting in the app on the tab it names; a word the page does not know opens
     // its default tab.
     void cardLinksOpenMeetingsOnTheirTab_data()

@@ -211,7 +211,18 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
     updateAsk();
 }
 
-MainView::~MainView() = default;
+MainView::~MainView()
+{
+    // The pages go first, while the window is whole: a page that leaves tells the Ask dock, which rebuilds its
+    // suggestions, and widgets must not be built into a window Qt is already tearing down. Pages waiting for their
+    // deferred deletion go too.
+    QList<QPointer<QWidget>> pages;
+    for (QWidget* child : m_pageStack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_launcher && child != m_jobIndicator)
+            pages.append(child);
+    for (const QPointer<QWidget>& page : pages)
+        delete page.data();
+}
 
 void MainView::guardCompanies()
 {
