@@ -68,31 +68,34 @@ public:
     }
 };
 
-// Whether `expression` holds in the page, once the page has drawn two more frames: what it shows is then painted.
-bool shows(MinutesWord& word, const QString& expression)
+// Whether `expression` holds in the page, once the page has run `prepare` and drawn two more frames: what it shows
+// is then painted.
+bool shows(MinutesWord& word, const QString& expression, const QString& prepare)
 {
     // Shared with the task, which may outlive this wait when the page never answers.
     auto answer = std::make_shared<std::optional<bool>>();
-    auto asking = [](QPointer<MinutesWord> target, QString check,
+    auto asking = [](QPointer<MinutesWord> target, QString check, QString before,
                      std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
         try {
             QCoro::Task<QJsonValue> painted = target->page().call(
-                QStringLiteral("await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));\n"
-                               "return !!(%1);").arg(check), {});
+                QStringLiteral("%2\nawait new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));\n"
+                               "return !!(%1);").arg(check, before), {});
             const QJsonValue value = co_await painted;
             *into = value.toBool();
         } catch (const std::exception&) {
             *into = false;
         }
     };
-    QCoro::Task<void> task = asking(QPointer<MinutesWord>(&word), expression, answer);
+    QCoro::Task<void> task = asking(QPointer<MinutesWord>(&word), expression, prepare, answer);
     Screens::settle([answer] { return answer->has_value(); }, "the editor page's frame", std::chrono::seconds(10));
     return answer->value_or(false);
 }
 
-// `painted`: what the page must show before it is grabbed (a script expression).
+// `painted`: what the page must show before it is grabbed (a script expression); `prepare`: script that brings it
+// about, run again on each ask, so it must do nothing once done (a command the page missed is sent again).
 QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesWord&)>& then = {},
-                const QString& painted = QStringLiteral("document.body.innerText.includes('Opened ')"))
+                const QString& painted = QStringLiteral("document.body.innerText.includes('Opened ')"),
+                const QString& prepare = {})
 {
     World& w = editorWorld();
     auto* holder = new QWidget;
@@ -114,10 +117,14 @@ QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesW
                     "the minutes document", std::chrono::seconds(30));
     if (then)
         then(*word);
-    // Asked again until it holds: a panel the page opens may take a few frames.
+    // Asked again until it holds: a panel the page opens may take a few frames, and a loaded machine many more.
     QElapsedTimer waited;
     waited.start();
-    while (word->status() == MinutesEditor::Status::ready && !shows(*word, painted) && waited.elapsed() < 20000) {
+    while (word->status() == MinutesEditor::Status::ready && !shows(*word, painted, prepare)) {
+        if (waited.elapsed() > 120000) {
+            qWarning("screens: gave up waiting for the editor page to show %s", qPrintable(painted));
+            break;
+        }
     }
     // The "Opening…" cover fades out once the document is open.
     Screens::settle([view] { return !view->coverShown(); }, "the cover's fade");
@@ -129,8 +136,11 @@ BOARDLYN_SCREEN_WEBVIEW("editor-document", [] { return editor(nullptr); }, QSize
 BOARDLYN_SCREEN_WEBVIEW("editor-assistant", [] {
     return editor(nullptr, [](MinutesWord& word) {
         word.setMeeting(QStringLiteral("Board meeting, March"), QStringLiteral("[00:00:05] Amara Obi: Welcome."));
-        word.page().post(QStringLiteral("window.pelmarDocs.run('assistant')"), {});
-    }, QStringLiteral("!document.querySelector('aside.assistant').hidden"));
+    }, QStringLiteral("!document.querySelector('aside.assistant').hidden"
+                      " && document.querySelector('aside.assistant').getBoundingClientRect().width > 0"),
+       // Opened only while hidden: the command toggles.
+       QStringLiteral("const pane = document.querySelector('aside.assistant');\n"
+                      "if (pane && pane.hidden) window.pelmarDocs.run('assistant');"));
 }, QSize(1200, 800))
 BOARDLYN_SCREEN_WEBVIEW("editor-failed", [] {
     static FailingDownloads failing;
