@@ -6,6 +6,7 @@
 #include "book/DeskCompanies.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/CompaniesListModel.h"
+#include "companies/views/CompanyListRow.h"
 #include "routes/Routes.h"
 #include "ui/PmField.h"
 
@@ -60,8 +61,13 @@ private slots:
         ListEnv env;
         QJsonArray companies;
         for (int i = 0; i < 12; ++i)
-            companies.append(company(QStringLiteral("c%1").arg(i), QStringLiteral("Company %1 Holdings Ltd").arg(i),
-                                     i % 3 ? "clear" : "exposed"));
+        {
+            QJsonObject entry = company(QStringLiteral("c%1").arg(i), QStringLiteral("Company %1 Holdings Ltd").arg(i),
+                                        i % 3 ? "clear" : "exposed");
+            if (i == 1)
+                entry.insert("rc_number", "1234567");
+            companies.append(entry);
+        }
         standin::setBookCompanies(env.server, QString(), companies);
         std::unique_ptr<DeskCompaniesList> list(env.make());
         list->resize(492, 800);
@@ -77,6 +83,21 @@ private slots:
         QVERIFY(inside(list->searchField()));
         QVERIFY(inside(list->filterTab("clear")));
         QVERIFY(list->scrollArea()->widget()->width() <= viewport->width());
+
+        // A row's registry number gives way before its name is cut; a wide page shows both.
+        auto* rows = qobject_cast<CompanyListRow*>(list->listView()->itemDelegate());
+        QVERIFY(rows);
+        int numbered = -1;
+        for (int r = 0; r < list->rows().rowCount(); ++r)
+            if (const PelmarCompany* c = list->rows().company(r); c && c->id == QLatin1String("c1"))
+                numbered = r;
+        QVERIFY(numbered >= 0);
+        const CompanyListRow::NameLine narrow = rows->nameLine(numbered, list->listView()->viewport()->width());
+        QCOMPARE(narrow.name, QStringLiteral("Company 1 Holdings Ltd"));
+        QVERIFY(narrow.number.isEmpty());
+        const CompanyListRow::NameLine wide = rows->nameLine(numbered, 1000);
+        QCOMPARE(wide.name, QStringLiteral("Company 1 Holdings Ltd"));
+        QCOMPARE(wide.number, QStringLiteral("RC 1234567"));
     }
 
     void tabsCountsAndRowPress()

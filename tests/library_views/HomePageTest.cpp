@@ -106,7 +106,8 @@ private Q_SLOTS:
     }
 
     // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the capture cards stack rather than
-    // cut their words, and the Recent table drops the length, then the date, before the meeting's name is squeezed.
+    // cut their words, and the Recent table narrows the status, then drops the length, then the date, before the
+    // meeting's name is squeezed.
     void narrowPageGivesWay_data()
     {
         QTest::addColumn<int>("width");
@@ -136,6 +137,10 @@ private Q_SLOTS:
         QCOMPARE(columns.date.width() > 0, date);
         QCOMPARE(columns.length.width() > 0, length);
         QVERIFY(columns.meeting.width() >= pt(DeskRecentGrid::kMinMeeting) - 1);
+        // The status gives up its spare room before the meeting's name is squeezed.
+        QVERIFY2(columns.meeting.width() >= pt(DeskRecentGrid::kRoomyMeeting) - 1
+                     || columns.status.width() <= pt(DeskRecentGrid::kMinStatus) + 1,
+                 qPrintable(QStringLiteral("meeting %1, status %2").arg(columns.meeting.width()).arg(columns.status.width())));
         // The upload card's title shows all its words, over two lines if need be.
         auto* upload = page.uploadCard()->findChild<KitText*>(QStringLiteral("UploadTitle"));
         QVERIFY(upload);

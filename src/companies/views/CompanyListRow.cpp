@@ -260,6 +260,25 @@ void CompanyListRow::paint(QPainter* painter, const QStyleOptionViewItem& option
     p.restore();
 }
 
+CompanyListRow::NameLine CompanyListRow::nameLine(int row, qreal rowWidth) const
+{
+    const PelmarCompany* company = m_rows.company(row);
+    if (!company)
+        return {};
+    const qreal textWidth = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second;
+    const QFontMetricsF nameMetrics(Fonts::figtree(15, QFont::DemiBold));
+    NameLine line;
+    if (company->rcNumber && !company->rcNumber->isEmpty()) {
+        const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(company->country);
+        line.number = (j ? j->number.shortName : QStringLiteral("RC")) + QLatin1Char(' ') + *company->rcNumber;
+        const qreal numberWidth = QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(line.number) + 1;
+        if (nameMetrics.horizontalAdvance(company->name) + pt(8) + numberWidth > textWidth)
+            line.number.clear();
+    }
+    line.name = nameMetrics.elidedText(company->name, Qt::ElideRight, textWidth);
+    return line;
+}
+
 void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& option, int row) const
 {
     const PelmarCompany* company = m_rows.company(row);
@@ -296,7 +315,6 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const QFont nameFont = Fonts::figtree(15, QFont::DemiBold);
     const QFont numberFont = Fonts::figtree(13);
     const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF numberMetrics(numberFont);
     const qreal nameHeight = nameMetrics.height();
     const QFont regular = Fonts::figtree(14);
     const QFontMetricsF metrics(regular);
@@ -309,14 +327,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const qreal secondHeight = metrics.height() + (wraps ? extraLineHeight() : 0);
     const qreal top = inner.center().y() - (nameHeight + pt(3) + secondHeight) / 2;
 
-    QString number;
-    if (company->rcNumber && !company->rcNumber->isEmpty()) {
-        const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(company->country);
-        number = (j ? j->number.shortName : QStringLiteral("RC")) + QLatin1Char(' ') + *company->rcNumber;
-    }
-    const qreal numberWidth = number.isEmpty() ? 0 : numberMetrics.horizontalAdvance(number) + 1;
-    const qreal nameRoom = std::max<qreal>(textWidth - (number.isEmpty() ? 0 : numberWidth + pt(8)), 0);
-    const QString name = nameMetrics.elidedText(company->name, Qt::ElideRight, nameRoom);
+    const auto [name, number] = nameLine(row, option.rect.width());
     p.setFont(nameFont);
     p.setPen(Palette::ink);
     const qreal baseline = top + nameMetrics.ascent();

@@ -30,6 +30,14 @@ public:
     // The attention line's text (without cost and count), its cost run and count run, as drawn.
     static QString secondLineText(const class PelmarCompany& company, const QList<class PelmarAttentionItem>& items);
 
+    // The first line of a company's row `rowWidth` wide: its name, and its registry number after it only while both
+    // fit (the number gives way first, so the name is read in full wherever it can be).
+    struct NameLine {
+        QString name;
+        QString number;
+    };
+    NameLine nameLine(int row, qreal rowWidth) const;
+
     // The height a row gains when its attention text wraps onto a second line.
     static qreal extraLineHeight();
     // Whether the row's attention text takes two lines in a row `rowWidth` wide.

@@ -57,14 +57,14 @@ qreal rowHeight()
 DeskRecentGrid::Columns DeskRecentGrid::columns(const QRectF& row)
 {
     const QRectF inner = row.adjusted(pt(kSide), 0, -pt(kSide), 0);
-    // In a narrow page the length, then the date, give their room to the meeting's name.
-    const qreal fixed = pt(kStatus) + pt(kDate) + pt(kLength) + 3 * pt(kSpacing);
-    const bool length = inner.width() - fixed >= pt(kMinMeeting);
-    const bool date = inner.width() - (fixed - pt(kLength) - pt(kSpacing)) >= pt(kMinMeeting);
-    // Then the status narrows, down to what its chip or progress needs.
-    qreal status = pt(kStatus);
-    if (!date)
-        status = std::clamp(inner.width() - pt(kSpacing) - pt(kMinMeeting), pt(kMinStatus), pt(kStatus));
+    // A column stays while the meeting keeps kRoomyMeeting beside the status at its least; the length goes first.
+    const qreal least = pt(kMinStatus) + pt(kSpacing);
+    const bool length = inner.width() - least - pt(kDate) - pt(kLength) - 2 * pt(kSpacing) >= pt(kRoomyMeeting);
+    const bool date = inner.width() - least - pt(kDate) - pt(kSpacing) >= pt(kRoomyMeeting);
+    const qreal others = (date ? pt(kDate) + pt(kSpacing) : 0) + (length ? pt(kLength) + pt(kSpacing) : 0);
+    // The status takes what the meeting leaves over kRoomyMeeting, between its least and its full width.
+    const qreal status =
+        std::clamp(inner.width() - others - pt(kSpacing) - pt(kRoomyMeeting), pt(kMinStatus), pt(kStatus));
     Columns c;
     c.status = QRectF(inner.right() - status, inner.top(), status, inner.height());
     c.length = length ? QRectF(c.status.left() - pt(kSpacing) - pt(kLength), inner.top(), pt(kLength), inner.height())

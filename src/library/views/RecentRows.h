@@ -11,8 +11,9 @@ class AppModel;
 class Clock;
 
 // The four columns of the home page's Recent table, shared by its heading and rows: the meeting (the remaining
-// width), the date (90), the length (80) and the status (200, trailing), 16 apart. A narrow table drops the length,
-// then the date, then narrows the status before the meeting's name gets less than kMinMeeting.
+// width), the date (90), the length (80) and the status (200, trailing), 16 apart. The meeting's name is what a row
+// is read by: a narrow table first narrows the status (mostly empty room around its chip), then drops the length,
+// then the date, so the name keeps kRoomyMeeting where it can and never less than kMinMeeting.
 struct DeskRecentGrid {
     static constexpr qreal kSide = 20;     // row inset left and right
     static constexpr qreal kSpacing = 16;
@@ -20,8 +21,8 @@ struct DeskRecentGrid {
     static constexpr qreal kLength = 80;
     static constexpr qreal kStatus = 200;
     static constexpr qreal kHeadingHeight = 35;
-    static constexpr qreal kMinMeeting = 150; // the meeting's least width before the length, the date, then room
-                                              // of the status go
+    static constexpr qreal kMinMeeting = 150;   // the meeting's least width
+    static constexpr qreal kRoomyMeeting = 260; // the meeting's width before the other columns give way
     static constexpr qreal kMinStatus = 140;  // the status's least width: its chip, or its stage and a short bar
 
     struct Columns {
