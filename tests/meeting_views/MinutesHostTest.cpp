@@ -4,14 +4,18 @@
 #include "routes/Routes.h"
 
 #include "app/AppModel.h"
+#include "app/AppServices.h"
 #include "app/views/MeetingPageFactory.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MeetingPage.h"
+#include "meeting/views/MeetingTabs.h"
 #include "meeting/views/MinutesTab.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/generation/views/GetMinutesKit.h"
+#include "sharing/views/MeetingPeopleBar.h"
+#include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 
@@ -137,6 +141,53 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isHidden());
         page->saveButton()->click();
         QVERIFY(dialogs.isOpen());
+    }
+
+    // The team is read after the page opened (a slow first read, or the user joins one): the owner's people bar,
+    // its Invite and assigning appear without leaving the page, and go when the user leaves the team.
+    void ownMeetingFollowsTheTeam()
+    {
+        ServicesRig rig;
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installTranscriptionRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::installTeamRoutes(rig.server);
+        standin::setTeam(rig.server, QJsonObject{{"role", "owner"}, {"org_id", "o-1"}, {"name", "Obi & Co"},
+                                                 {"active", true}});
+        standin::setHistory(rig.server, oneMeeting("m-3", "Audit"));
+        const QJsonObject mate{{"user_id", "u-7"}, {"name", "Ann Lee"}, {"email", "a@x"}, {"team_access", "edit"}};
+        standin::setMeetingSharing(
+            rig.server, "m-3",
+            QJsonObject{{"access", "owner"}, {"owner", QJsonObject{{"user_id", "u1"}, {"name", "Ada Lee"}, {"you", true}}},
+                        {"people", QJsonArray{}}, {"teammates", QJsonArray{mate}}});
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        DeskDialogs dialogs;
+        QVERIFY(!services.team().hasTeam());
+        std::unique_ptr<QWidget> widget(makeMeetingPage(
+            services, dialogs, TranscriptRef{QStringLiteral("m-3"), std::nullopt, std::nullopt, std::nullopt}));
+        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        QVERIFY(page);
+        widget->resize(1100, 800);
+        widget->show();
+        QTRY_VERIFY(page->model().result().has_value());
+        QTRY_VERIFY(page->state().people() && page->state().people()->data().has_value());
+        QVERIFY(!page->peopleBar());
+        QVERIFY(!page->actionsTab()->canAssign());
+
+        await(services.team().refresh());
+        QVERIFY(services.team().hasTeam());
+        QTRY_VERIFY(page->peopleBar());
+        QVERIFY(page->peopleBar()->inviteButton()->isVisible());
+        QVERIFY(page->actionsTab()->canAssign());
+        QTest::mouseClick(page->peopleBar()->inviteButton(), Qt::LeftButton);
+        QTRY_VERIFY(dialogs.isOpen());
+        dialogs.close();
+
+        services.team().clearStatus();
+        QTRY_VERIFY(!page->peopleBar());
+        QVERIFY(!page->actionsTab()->canAssign());
     }
 };
 

@@ -171,5 +171,8 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         if (sharing)
             presenter->open(new MeetingInviteDialog(*sharing, *minutesApi));
     };
-    return new MeetingPage(state, std::move(deps));
+    auto* page = new MeetingPage(state, std::move(deps));
+    DeskTeam* team = &services.team();
+    QObject::connect(team, &DeskTeam::changed, page, [page, team] { page->setHasTeam(team->hasTeam()); });
+    return page;
 }

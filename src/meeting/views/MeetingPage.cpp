@@ -340,6 +340,15 @@ MeetingPeopleBar* MeetingPage::peopleBar() const
     return m_peopleBar && !m_peopleBar->isHidden() ? m_peopleBar : nullptr;
 }
 
+void MeetingPage::setHasTeam(bool hasTeam)
+{
+    if (hasTeam == m_deps.hasTeam)
+        return;
+    m_deps.hasTeam = hasTeam;
+    m_actionsTab->setHasTeam(hasTeam);
+    refresh();
+}
+
 QString MeetingPage::sharingLine() const { return m_sharingRow->isHidden() ? QString() : m_sharing->text(); }
 
 void MeetingPage::applyAsk()
@@ -379,7 +388,8 @@ void MeetingPage::refresh()
         m_sharingRow->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
         m_exportAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
         m_savedAlert->layout()->setContentsMargins(inset, qRound(pt(12)), inset, 0);
-        for (QWidget* tab : {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), m_actionsTab}) {
+        for (QWidget* tab :
+             {m_summaryTab, static_cast<QWidget*>(m_transcriptTab), static_cast<QWidget*>(m_actionsTab)}) {
             // A scrolling tab pads what it scrolls, so its scroll bar stays at the window's edge.
             auto* area = qobject_cast<QScrollArea*>(tab);
             (area && area->widget() ? area->widget() : tab)->setContentsMargins(inset, 0, inset, 0);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class ActionsTab;
 class HeadButton;
 class KitText;
 class LayoutImages;
@@ -32,7 +33,7 @@ struct MeetingPageDeps {
     std::function<void(MeetingModel&, bool templateStep)> layoutDialog;
     std::function<QWidget*(MinutesEditor&)> editorView;
     std::function<QWidget*(QWidget& window, MeetingModel&)> oneDrive; // the editor window's OneDrive button
-    bool hasTeam = false;
+    bool hasTeam = false;                                         // when the page opens; then setHasTeam()
     std::function<void()> invite; // opens the invite dialog; none: the people bar offers no Invite
     LayoutImages* layoutImages = nullptr; // the letterhead's pictures on the minutes sheet
 };
@@ -57,6 +58,7 @@ public:
     QWidget* currentTab() const;
     MinutesTab* minutesTab() const { return m_minutesTab; }
     TranscriptTab* transcriptTab() const { return m_transcriptTab; }
+    ActionsTab* actionsTab() const { return m_actionsTab; }
     MinutesWordWindow* editorWindow() const { return m_editor; }
     QString exportFailure() const;
     // "board.docx in /home/ann/Documents" while the saved-export line shows; empty otherwise.
@@ -65,6 +67,8 @@ public:
     QString sharingLine() const;
     // The faces of the people with access; none when the page shows no bar.
     MeetingPeopleBar* peopleBar() const;
+    // The user joined or left a team while the page is open: the people bar, Invite and assigning follow.
+    void setHasTeam(bool hasTeam);
     // In a narrow page the title sits above the detail and the buttons rather than be cut.
     bool titleAbove() const;
     KitText* titleText() const { return m_title; }
@@ -109,7 +113,7 @@ private:
     QWidget* m_summaryTab = nullptr;
     TranscriptTab* m_transcriptTab = nullptr;
     MinutesTab* m_minutesTab = nullptr;
-    QWidget* m_actionsTab = nullptr;
+    ActionsTab* m_actionsTab = nullptr;
     MinutesWordWindow* m_editor = nullptr;
     int m_side = 0;
 };

@@ -332,6 +332,12 @@ bool ActionsTab::canAssign() const
         && !people->assignees().isEmpty();
 }
 
+void ActionsTab::setHasTeam(bool hasTeam)
+{
+    m_context.hasTeam = hasTeam;
+    refresh();
+}
+
 void ActionsTab::refresh()
 {
     const QList<NativeActionItem> items =

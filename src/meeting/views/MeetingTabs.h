@@ -72,6 +72,7 @@ public:
     QWidget* shareButton() const { return m_share; }
     // Whether the rows offer assigning: a team, write access, a stored meeting and someone to choose.
     bool canAssign() const;
+    void setHasTeam(bool hasTeam);
 
 private:
     void refresh();
