@@ -6,7 +6,12 @@
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/views/MeetingInviteDialog.h"
 #include "sharing/views/ShareControls.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/PmButton.h"
 #include "ui/PlainPress.h"
 #include "ui/Segmented.h"
 
@@ -14,6 +19,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 using standin::Reply;
@@ -36,17 +42,24 @@ QJsonObject meetingJson(const QJsonArray& people, const QJsonArray& mates)
 struct InviteRig {
     NetFixture f;
     MeetingPeopleStore store{*f.minutes, {10s, 10s}};
-    std::unique_ptr<MeetingInviteDialog> dialog;
+    DeskDialogs dialogs;
+    QWidget window;
+    QPointer<MeetingInviteDialog> dialog;
     explicit InviteRig(const QJsonObject& sharing)
     {
         standin::installSharingRoutes(f.server);
         standin::setMeetingSharing(f.server, QStringLiteral("m 1"), sharing);
         store.open(QStringLiteral("m 1"));
         QTRY_VERIFY(store.data().has_value());
-        dialog = std::make_unique<MeetingInviteDialog>(store, *f.minutes);
-        dialog->resize(700, 900);
-        dialog->show();
+        window.resize(900, 1000);
+        new DeskDialogLayer(&window, dialogs);
+        window.show();
+        dialog = new MeetingInviteDialog(store, *f.minutes);
+        dialogs.open(dialog);
+        QTRY_VERIFY(dialog->isVisible());
     }
+    // The question shown over the invite dialog, if any.
+    ConfirmDialog* question() const { return qobject_cast<ConfirmDialog*>(dialogs.content()); }
     void chooseFromMenu(int person, const QString& entry)
     {
         for (QAction* action : dialog->accessMenu(person)->menu()->actions())
@@ -122,21 +135,28 @@ private Q_SLOTS:
         QTRY_COMPARE(d.accessMenu(0)->text(), QStringLiteral("Can view"));
         QCOMPARE(rig.f.server.last().target, QByteArray("/history/m%201/people/s%2F1"));
 
+        // Asked over the invite dialog, which comes back with the answer; Cancel sends nothing.
         rig.chooseFromMenu(0, QStringLiteral("Remove access"));
-        QCOMPARE(d.removeQuestion(), QStringLiteral("Remove Ann Lee\u2019s access to this meeting?"));
-        QCOMPARE(rig.f.server.count("PATCH", "/history/*/people/*"), 1);
-        d.keepAccess();
-        QVERIFY(d.removeQuestion().isEmpty());
+        QTRY_VERIFY(rig.question());
+        QCOMPARE(rig.question()->titleLabel()->text(), QStringLiteral("Remove Ann Lee\u2019s access to this meeting?"));
+        QVERIFY(!d.isVisible());
+        QTest::mouseClick(rig.question()->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.dialogs.content(), static_cast<QWidget*>(rig.dialog.data()));
+        QTRY_VERIFY(d.isVisible());
+        QCOMPARE(d.peopleNames(), (QStringList{"Dana Demo", "Ann Lee"}));
         QCOMPARE(rig.f.server.count("PATCH", "/history/*/people/*"), 1);
 
         rig.f.server.script("PATCH", "/history/*/people/*", Reply::detail(403, QStringLiteral("Not yours to change.")));
         rig.chooseFromMenu(0, QStringLiteral("Remove access"));
-        d.confirmRemove();
+        QTRY_VERIFY(rig.question());
+        QTest::mouseClick(rig.question()->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(d.errorText(), QStringLiteral("Not yours to change."));
+        QCOMPARE(rig.dialogs.content(), static_cast<QWidget*>(rig.dialog.data()));
         QCOMPARE(d.peopleNames(), (QStringList{"Dana Demo", "Ann Lee"}));
 
         rig.chooseFromMenu(0, QStringLiteral("Remove access"));
-        d.confirmRemove();
+        QTRY_VERIFY(rig.question());
+        QTest::mouseClick(rig.question()->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(d.peopleNames(), QStringList{"Dana Demo"});
         QVERIFY(d.errorText().isEmpty());
         QCOMPARE(d.peopleHeading(), QStringLiteral("People with access"));

@@ -6,6 +6,7 @@
 #include "sharing/SharingCalls.h"
 #include "sharing/views/ShareControls.h"
 #include "sharing/views/ShareFace.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -155,23 +156,6 @@ MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& 
     peopleSection->addWidget(m_peopleHost);
     column->addLayout(peopleSection);
 
-    // Removing someone's access asks first, in place.
-    m_confirm = new RoundedBlock({Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, body);
-    m_confirm->setObjectName(QStringLiteral("RemoveConfirm"));
-    auto* confirmRow = new QHBoxLayout(m_confirm);
-    confirmRow->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(10)), qRound(pt(10)));
-    confirmRow->setSpacing(qRound(pt(10)));
-    m_confirmText = kitWrapped({}, Fonts::figtree(14), Palette::ink, 0, m_confirm);
-    confirmRow->addWidget(m_confirmText, 1);
-    auto* keep = new LineButton(QStringLiteral("Keep"), {.height = 36, .size = 14}, m_confirm);
-    connect(keep, &PlainPress::clicked, this, &MeetingInviteDialog::keepAccess);
-    confirmRow->addWidget(keep);
-    auto* remove = new LineButton(QStringLiteral("Remove"), {.navy = true, .height = 36, .size = 14}, m_confirm);
-    remove->setObjectName(QStringLiteral("ConfirmRemove"));
-    connect(remove, &PlainPress::clicked, this, &MeetingInviteDialog::confirmRemove);
-    confirmRow->addWidget(remove);
-    column->addWidget(m_confirm);
-
     auto* explain = new RoundedBlock({Palette::canvas, std::nullopt, 12, RoundedBlock::Corners::continuous}, body);
     auto* explainRow = new QVBoxLayout(explain);
     explainRow->setContentsMargins(qRound(pt(14)), qRound(pt(12)), qRound(pt(14)), qRound(pt(12)));
@@ -235,28 +219,30 @@ void MeetingInviteDialog::setAccess(const QString& shareId, const QString& acces
     if (!m_store.meetingId() || m_busy)
         return;
     if (access == QLatin1String("remove")) {
-        m_removing = shareId;
-        refreshControls();
+        detached(this, askThenRemove(shareId), "meeting access removal");
         return;
     }
     perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, access), {});
 }
 
-void MeetingInviteDialog::confirmRemove()
+QCoro::Task<void> MeetingInviteDialog::askThenRemove(QString shareId)
 {
-    const QString shareId = m_removing;
-    m_removing.clear();
-    if (shareId.isEmpty() || !m_store.meetingId() || m_busy) {
-        refreshControls();
-        return;
-    }
+    QString name;
+    if (m_store.data())
+        for (const MeetingPerson& person : m_store.data()->people)
+            if (person.shareId == shareId)
+                name = person.name;
+    DeskDialogs* dialogs = DeskDialogs::presenterOf(this);
+    if (name.isEmpty() || !dialogs)
+        co_return;
+    QPointer<MeetingInviteDialog> self(this);
+    QCoro::Task<bool> asking = confirmDialog(
+        *dialogs, QStringLiteral("Remove %1\u2019s access to this meeting?").arg(name), QStringLiteral("Remove access"));
+    const bool chosen = co_await std::move(asking);
+    // The dialog may have closed while the question was open.
+    if (!chosen || !self || !m_store.meetingId() || m_busy)
+        co_return;
     perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, QStringLiteral("remove")), {});
-}
-
-void MeetingInviteDialog::keepAccess()
-{
-    m_removing.clear();
-    refreshControls();
 }
 
 void MeetingInviteDialog::perform(QCoro::Task<MeetingPeopleData> call, QStringList invited)
@@ -306,7 +292,6 @@ QString MeetingInviteDialog::emptyTeamText() const
 }
 QString MeetingInviteDialog::errorText() const { return m_errorLine->isHidden() ? QString() : m_errorLine->text(); }
 QString MeetingInviteDialog::sentText() const { return m_sentBlock->isHidden() ? QString() : m_sentLine->text(); }
-QString MeetingInviteDialog::removeQuestion() const { return m_confirm->isHidden() ? QString() : m_confirmText->text(); }
 PlainPress* MeetingInviteDialog::teammateRow(int index) const { return m_teamRows.value(index); }
 QToolButton* MeetingInviteDialog::accessMenu(int index) const { return m_menus.value(index); }
 
@@ -324,15 +309,6 @@ void MeetingInviteDialog::refreshControls()
     m_sentBlock->setVisible(!m_sent.isEmpty());
     for (QToolButton* menu : std::as_const(m_menus))
         menu->setEnabled(!m_busy);
-    QString removing;
-    if (!m_removing.isEmpty() && m_store.data())
-        for (const MeetingPerson& person : m_store.data()->people)
-            if (person.shareId == m_removing)
-                removing = person.name;
-    if (removing.isEmpty())
-        m_removing.clear();
-    m_confirmText->setText(QStringLiteral("Remove %1\u2019s access to this meeting?").arg(removing));
-    m_confirm->setVisible(!removing.isEmpty());
 }
 
 void MeetingInviteDialog::rebuild()

@@ -25,10 +25,8 @@ public:
     const QStringList& picked() const { return m_picked; }
     void toggle(const QString& userId);
     void send();
-    // "edit", "view" or "remove" (asks first; confirmRemove() goes on).
+    // "edit", "view" or "remove" (asks first, over this dialog).
     void setAccess(const QString& shareId, const QString& access);
-    void confirmRemove();
-    void keepAccess();
 
     QStringList teammateNames() const;
     QStringList peopleNames() const;
@@ -36,7 +34,6 @@ public:
     QString emptyTeamText() const;
     QString errorText() const;
     QString sentText() const;
-    QString removeQuestion() const;
     PlainPress* teammateRow(int index) const;
     QToolButton* accessMenu(int index) const;
     LineButton* sendButton() const { return m_send; }
@@ -50,6 +47,7 @@ private:
     void refreshControls();
     void perform(QCoro::Task<MeetingPeopleData> call, QStringList invited);
     QCoro::Task<void> runPerform(QCoro::Task<MeetingPeopleData> call, QStringList invited);
+    QCoro::Task<void> askThenRemove(QString shareId);
 
     MeetingPeopleStore& m_store;
     MinutesAPI& m_api;
@@ -58,7 +56,6 @@ private:
     bool m_busy = false;
     QString m_error;
     QString m_sent;
-    QString m_removing; // the share id waiting for its confirmation
     QVBoxLayout* m_teamBox = nullptr;
     QWidget* m_teamHost = nullptr;
     QList<PlainPress*> m_teamRows;
@@ -75,8 +72,6 @@ private:
     QVBoxLayout* m_peopleBox = nullptr;
     QList<QToolButton*> m_menus;
     QStringList m_peopleNames;
-    QWidget* m_confirm = nullptr;
-    KitText* m_confirmText = nullptr;
     LineButton* m_done = nullptr;
     LineButton* m_send = nullptr;
 };
