@@ -66,8 +66,21 @@ public:
         // Wide enough for the heavier of the two weights, so selecting never changes the size.
         const qreal text = std::max(QFontMetricsF(segmentFont(m_look, true)).horizontalAdvance(m_title),
                                     QFontMetricsF(segmentFont(m_look, false)).horizontalAdvance(m_title));
-        return QSize(int(std::ceil(text + 2 * pt(m_look.segmentPadding))), int(pt(m_look.segmentHeight)));
+        const qreal badge = m_badge > 0 ? pt(kBadgeGap) + badgeSize().width() : 0;
+        return QSize(int(std::ceil(text + badge + 2 * pt(m_look.segmentPadding))), int(pt(m_look.segmentHeight)));
     }
+    void setBadge(int count)
+    {
+        if (count == m_badge)
+            return;
+        m_badge = count;
+        setAccessibleName(count > 0 ? QStringLiteral("%1, %2").arg(m_title).arg(count) : m_title);
+        if (!m_look.stretch)
+            setFixedSize(sizeHint());
+        updateGeometry();
+        update();
+    }
+    int badge() const { return m_badge; }
 
 protected:
     void paintContent(QPainter& painter) override
@@ -83,15 +96,42 @@ protected:
         painter.setFont(segmentFont(m_look, on));
         painter.setPen(on ? m_look.selectedText.resolve(this) : m_look.text.resolve(this));
         const qreal pad = pt(m_look.segmentPadding);
-        painter.drawText(frame.adjusted(m_look.stretch ? pad : 0, 0, m_look.stretch ? -pad : 0, 0), Qt::AlignCenter,
-                         m_title);
+        const QRectF inner = frame.adjusted(m_look.stretch ? pad : 0, 0, m_look.stretch ? -pad : 0, 0);
+        if (m_badge <= 0) {
+            painter.drawText(inner, Qt::AlignCenter, m_title);
+        } else {
+            // The name and its count, centred together.
+            const QSizeF chip = badgeSize();
+            const qreal text = QFontMetricsF(painter.font()).horizontalAdvance(m_title);
+            const qreal left = inner.center().x() - (text + pt(kBadgeGap) + chip.width()) / 2;
+            painter.drawText(QRectF(left, frame.top(), text + 1, frame.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                             m_title);
+            const QRectF capsule(QPointF(left + text + pt(kBadgeGap), frame.center().y() - chip.height() / 2), chip);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Palette::cobalt);
+            painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+            painter.setFont(badgeFont());
+            painter.setPen(Palette::white);
+            painter.drawText(capsule, Qt::AlignCenter, QString::number(m_badge));
+        }
         paintFocusRing(painter, frame, radius);
     }
 
 private:
+    static constexpr qreal kBadgeGap = 8;
+    static QFont badgeFont() { return Fonts::figtree(12, QFont::DemiBold); }
+    // A capsule padded 6 either side of the number, at least 20 by 20.
+    QSizeF badgeSize() const
+    {
+        const QFontMetricsF metrics(badgeFont());
+        const qreal w = metrics.horizontalAdvance(QString::number(m_badge)) + 2 * pt(6);
+        return {std::max(w, pt(20)), std::max(metrics.height(), pt(20))};
+    }
+
     QString m_title;
     SegmentedLook m_look;
     std::function<bool()> m_selected;
+    int m_badge = 0;
 };
 } // namespace
 
@@ -128,6 +168,18 @@ void Segmented::setSelection(const QVariant& value)
     m_selection = value;
     for (PlainPress* segment : m_segments)
         segment->update();
+}
+
+void Segmented::setBadge(int index, int count)
+{
+    if (auto* segment = static_cast<Segment*>(m_segments.value(index)))
+        segment->setBadge(count);
+}
+
+int Segmented::badge(int index) const
+{
+    auto* segment = static_cast<Segment*>(m_segments.value(index));
+    return segment ? segment->badge() : 0;
 }
 
 PlainPress* Segmented::segment(int index) const

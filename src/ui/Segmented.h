@@ -52,6 +52,9 @@ public:
     const QList<Option>& options() const { return m_options; }
     const SegmentedLook& look() const { return m_look; }
     PlainPress* segment(int index) const;
+    // A count on a segment, after its name on a cobalt capsule; none at 0 or less.
+    void setBadge(int index, int count);
+    int badge(int index) const;
 
 signals:
     void picked(const QVariant& value);

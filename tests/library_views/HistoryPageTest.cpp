@@ -11,6 +11,7 @@
 #include "team/DeskTeam.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/Palette.h"
 #include "ui/Segmented.h"
 
 #include <QFile>
@@ -186,6 +187,19 @@ private Q_SLOTS:
         SharedMeetingsList* list = page.sharedList();
         QTRY_COMPARE(list->rowTitles(), (QStringList{"Orchid board", "Kestrel AGM"}));
         QVERIFY(list->isVisible());
+        // The tab counts the meetings shared, on a cobalt capsule after its name; the other tab has none.
+        const auto showsCapsule = [](QWidget* tab) {
+            const QImage shot = tab->grab().toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == Palette::cobalt)
+                        return true;
+            return false;
+        };
+        QTRY_COMPARE(page.viewSwitch()->segment(1)->accessibleName(), QStringLiteral("Shared with me, 2"));
+        QVERIFY(showsCapsule(page.viewSwitch()->segment(1)));
+        QVERIFY(!showsCapsule(page.viewSwitch()->segment(0)));
+        QCOMPARE(page.viewSwitch()->segment(0)->accessibleName(), QStringLiteral("My meetings"));
 
         QTest::keyClicks(page.searchField(), QStringLiteral("  D GRA "));
         QTRY_COMPARE(list->rowTitles(), QStringList{"Orchid board"});
@@ -196,7 +210,7 @@ private Q_SLOTS:
         QTest::keyClick(page.searchField(), Qt::Key_Backspace);
         QTRY_COMPARE(list->rowTitles().size(), 2);
 
-        QTest::mouseClick(list->minutesChip(1), Qt::LeftButton);
+        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->chipRect(1).center());
         QTRY_VERIFY(rig.model->meeting().has_value());
         QCOMPARE(rig.model->meeting()->id, std::optional<QString>("sh-2"));
         QCOMPARE(rig.model->meeting()->title, std::optional<QString>("Kestrel AGM"));

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QListView>
 #include <QPlainTextEdit>
 
 using standin::Reply;
@@ -227,21 +228,24 @@ private Q_SLOTS:
         QCOMPARE(list.rowTitles(), titles);
         QCOMPARE(list.emptyText(), titles.isEmpty() ? QStringLiteral("No shared meetings match.") : QString());
         if (titles.size() == 2) {
-            const QStringList texts = [&] {
-                QStringList out;
-                for (KitText* text : list.findChildren<KitText*>())
-                    if (!text->isHidden()) // new rows are shown by a queued call
-                        out.append(text->text());
+            // What each painted row shows.
+            const auto shown = [&](int row) {
+                const QModelIndex at = list.view()->model()->index(row, 0);
+                QStringList out{at.data().toString()};
+                for (int role : {SharedMeetingsList::SharerRole, SharedMeetingsList::DayRole,
+                                 SharedMeetingsList::DurationRole, SharedMeetingsList::ChipRole})
+                    out.append(at.data(role).toString());
                 return out;
-            }();
-            QVERIFY(texts.contains("Shared by Grace \u00B7 Can edit"));
-            QVERIFY(texts.contains("Shared by Kofi \u00B7 Can view"));
-            QVERIFY(texts.contains("Yesterday"));
-            QVERIFY(texts.contains("\u2014"));
-            QVERIFY(texts.contains("No minutes yet"));
-            QTest::mouseClick(list.dayLabel(0), Qt::LeftButton);
-            QTest::mouseClick(list.titleButton(0), Qt::LeftButton);
-            QTest::mouseClick(list.minutesChip(1), Qt::LeftButton);
+            };
+            QCOMPARE(shown(0), (QStringList{"Orchid board", "Shared by Grace \u00B7 Can edit", "Yesterday", "\u2014",
+                                            "Minutes ready"}));
+            QCOMPARE(shown(1), (QStringList{"Kestrel AGM", "Shared by Kofi \u00B7 Can view", "2 Jan", "\u2014",
+                                            "No minutes yet"}));
+            QWidget* rows = list.view()->viewport();
+            QVERIFY(!list.dayRect(0).isEmpty());
+            QTest::mouseClick(rows, Qt::LeftButton, {}, list.dayRect(0).center());
+            QTest::mouseClick(rows, Qt::LeftButton, {}, list.titleRect(0).topLeft() + QPoint(4, 4));
+            QTest::mouseClick(rows, Qt::LeftButton, {}, list.chipRect(1).center());
             QCOMPARE(opened, (QStringList{"sh-1", "sh-2"}));
         }
     }

@@ -32,7 +32,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -273,13 +272,8 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
                                           opener->setMeeting(TranscriptRef{id, std::nullopt, title, std::nullopt});
                                       });
     m_shared->setContentsMargins(int(pt(kDeskHistorySide)), 0, int(pt(kDeskHistorySide)), int(pt(kDeskHistorySide)));
-    auto* sharedScroll = new QScrollArea(m_body);
-    sharedScroll->setObjectName(QStringLiteral("SharedMeetingsScroll"));
-    sharedScroll->setFrameShape(QFrame::NoFrame);
-    sharedScroll->setWidgetResizable(true);
-    sharedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sharedScroll->setWidget(m_shared);
-    m_body->addWidget(sharedScroll);
+    // Its rows scroll inside the list, which keeps its note in view.
+    m_body->addWidget(m_shared);
     connect(&services.team(), &DeskTeam::changed, this, &DeskHistory::refresh);
     connect(&services.sharedMeetings(), &SharedMeetingsStore::changed, this, &DeskHistory::refresh);
 
@@ -403,6 +397,7 @@ void DeskHistory::refresh()
     // The switch is there for a user with a team, or with meetings shared while they had one.
     const bool switchShown = m_services.team().hasTeam() || !m_services.sharedMeetings().rows().isEmpty();
     m_views->setVisible(switchShown);
+    m_views->setBadge(1, int(m_services.sharedMeetings().rows().size()));
     const bool sharedView = m_sharedView && switchShown;
     m_subtitle->setText(sharedView ? QStringLiteral("Meetings your teammates invited you to")
                                    : QStringLiteral("All your meetings"));

@@ -4,59 +4,166 @@
 #include "library/HistoryLabels.h"
 #include "library/views/LibraryWidgets.h"
 #include "meeting/MeetingText.h"
+#include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "sharing/SharedMeetingsStore.h"
 #include "team/TeamText.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "ui/PlainPress.h"
 #include "ui/RoundedBlock.h"
 
-#include <QHBoxLayout>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
-// The sharer's initials on a small cobalt disc.
-class SharerBadge : public QWidget {
-public:
-    SharerBadge(const QString& name, QWidget* parent) : QWidget(parent), m_initials(team::initials(name))
-    {
-        setFixedSize(qRound(pt(18)), qRound(pt(18)));
-    }
+constexpr qreal kSharedPadLeft = 20;
+constexpr qreal kSharedPadRight = 12;
+constexpr qreal kSharedPadY = 12;
+constexpr qreal kSharedGap = 14;
+constexpr qreal kSharedDay = 64;
+constexpr qreal kSharedDuration = 72;
+constexpr qreal kSharedChipSlot = 128;
+constexpr qreal kSharedTrail = 32;
+constexpr qreal kSharedMinTitle = 160; // the title's least width before the duration, then the day, go
+constexpr qreal kSharedBadge = 18;
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobalt);
-        painter.drawEllipse(rect());
-        painter.setFont(Fonts::figtree(9, QFont::Bold));
-        painter.setPen(Palette::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_initials);
-    }
+QFont sharedTitleFont() { return Fonts::figtree(16, QFont::Medium); }
+QFont sharedLineFont() { return Fonts::figtree(13); }
+QFont sharedCellFont() { return Fonts::figtree(14); }
+QFont sharedChipFont() { return Fonts::figtree(12, QFont::DemiBold); }
 
-private:
-    QString m_initials;
-};
-
-QWidget* fixedSlot(QWidget* content, qreal width, Qt::Alignment align, QWidget* parent)
+int sharedRowHeight()
 {
-    auto* slot = new QWidget(parent);
-    slot->setFixedWidth(qRound(pt(width)));
-    auto* row = new QHBoxLayout(slot);
-    row->setContentsMargins(0, 0, 0, 0);
-    content->setParent(slot);
-    row->addWidget(content, 0, align);
-    return slot;
+    const qreal line = std::max(QFontMetricsF(sharedLineFont()).height(), pt(kSharedBadge));
+    const qreal content = QFontMetricsF(sharedTitleFont()).height() + pt(3) + line;
+    return int(std::ceil(std::max(pt(64), content + 2 * pt(kSharedPadY))));
 }
 } // namespace
 
+// The narrowed rows; the texts a row shows are worked out when it is painted, so a long list costs only its rows in
+// view.
+class SharedMeetingsModel : public QAbstractListModel {
+public:
+    SharedMeetingsModel(const Clock& clock, QObject* parent) : QAbstractListModel(parent), m_clock(clock) {}
+
+    void setRows(QList<SharedMeeting> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    const SharedMeeting* at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const SharedMeeting* meeting = at(index.row());
+        if (!meeting)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: return meeting->title;
+        case Qt::AccessibleTextRole: return meeting->title + QStringLiteral(", shared by ") + meeting->sharedBy;
+        case SharedMeetingsList::SharerRole:
+            return QStringLiteral("Shared by ") + meeting::firstWord(meeting->sharedBy) + QStringLiteral(" \u00B7 ")
+                + (meeting->access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view"));
+        case SharedMeetingsList::InitialsRole: return team::initials(meeting->sharedBy);
+        case SharedMeetingsList::DayRole:
+            return book::dayLabel(meeting->meetingDate.value_or(history::formatServerDay(meeting->createdAt, m_clock)),
+                                  m_clock);
+        case SharedMeetingsList::DurationRole: {
+            const QString duration = book::durationText(meeting->duration.value_or(QString()));
+            return duration.isEmpty() ? QStringLiteral("\u2014") : duration;
+        }
+        case SharedMeetingsList::ChipRole:
+            return meeting->hasMinutes ? QStringLiteral("Minutes ready") : QStringLiteral("No minutes yet");
+        case SharedMeetingsList::HasMinutesRole: return meeting->hasMinutes;
+        default: return {};
+        }
+    }
+
+private:
+    const Clock& m_clock;
+    QList<SharedMeeting> m_rows;
+};
+
+namespace {
+class SharedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), sharedRowHeight());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QPainter& p = *painter;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF row(option.rect);
+        if (index.row() > 0)
+            p.fillRect(QRectF(row.left(), row.top(), row.width(), 1), Palette::fill);
+        const QString chipText = index.data(SharedMeetingsList::ChipRole).toString();
+        const SharedMeetingsList::Cells c = SharedMeetingsList::cells(row, chipText);
+
+        const QFontMetricsF titleMetrics(sharedTitleFont());
+        const QFontMetricsF lineMetrics(sharedLineFont());
+        const qreal lineHeight = std::max(lineMetrics.height(), pt(kSharedBadge));
+        const qreal top = c.title.center().y() - (titleMetrics.height() + pt(3) + lineHeight) / 2;
+        p.setFont(sharedTitleFont());
+        p.setPen(Palette::ink);
+        const QRectF titleLine(c.title.left(), top, c.title.width(), titleMetrics.height());
+        p.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter,
+                   titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, titleLine.width()));
+
+        const qreal lineTop = titleLine.bottom() + pt(3);
+        const QRectF badge(c.title.left(), lineTop + (lineHeight - pt(kSharedBadge)) / 2, pt(kSharedBadge),
+                           pt(kSharedBadge));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::cobalt);
+        p.drawEllipse(badge);
+        p.setFont(Fonts::figtree(9, QFont::Bold));
+        p.setPen(Palette::white);
+        p.drawText(badge, Qt::AlignCenter, index.data(SharedMeetingsList::InitialsRole).toString());
+        const QRectF sharer(badge.right() + pt(6), lineTop, std::max<qreal>(c.title.right() - badge.right() - pt(6), 0),
+                            lineHeight);
+        p.setFont(sharedLineFont());
+        p.setPen(Palette::muted);
+        p.drawText(sharer, Qt::AlignLeft | Qt::AlignVCenter,
+                   lineMetrics.elidedText(index.data(SharedMeetingsList::SharerRole).toString(), Qt::ElideRight,
+                                          sharer.width()));
+
+        const QFontMetricsF cellMetrics(sharedCellFont());
+        p.setFont(sharedCellFont());
+        p.setPen(Palette::inkSoft);
+        for (const auto& [rect, role] : {std::pair{c.day, int(SharedMeetingsList::DayRole)},
+                                         std::pair{c.duration, int(SharedMeetingsList::DurationRole)}})
+            if (rect.width() > 0)
+                p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                           cellMetrics.elidedText(index.data(role).toString(), Qt::ElideRight, rect.width()));
+
+        const bool ready = index.data(SharedMeetingsList::HasMinutesRole).toBool();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ready ? Palette::tealSoft : Palette::fillSoft);
+        p.drawRoundedRect(c.chip, c.chip.height() / 2, c.chip.height() / 2);
+        p.setFont(sharedChipFont());
+        p.setPen(ready ? Palette::teal : Palette::inkSoft);
+        p.drawText(c.chip, Qt::AlignCenter, chipText);
+        p.restore();
+    }
+};
+} // namespace
+
 SharedMeetingsList::SharedMeetingsList(SharedMeetingsStore& store, const Clock& clock, Open open, QWidget* parent)
-    : QWidget(parent), m_store(store), m_clock(clock), m_open(std::move(open))
+    : QWidget(parent), m_store(store), m_open(std::move(open))
 {
     setObjectName(QStringLiteral("SharedMeetingsList"));
     auto* column = new QVBoxLayout(this);
@@ -71,11 +178,29 @@ SharedMeetingsList::SharedMeetingsList(SharedMeetingsStore& store, const Clock& 
     m_empty->setAlignment(Qt::AlignHCenter);
     m_empty->setContentsMargins(0, qRound(pt(40)), 0, qRound(pt(40)));
     column->addWidget(m_empty);
+
+    // The box draws the rounded border; the rows paint on its white through a clear view.
     m_box = new RoundedBlock({Palette::white, Palette::line, 14, RoundedBlock::Corners::continuous}, this);
-    m_rows = new QVBoxLayout(m_box);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    column->addWidget(m_box);
+    m_box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto* boxLayout = new QVBoxLayout(m_box);
+    boxLayout->setContentsMargins(1, 1, 1, 1);
+    m_model = new SharedMeetingsModel(clock, this);
+    m_view = new QListView(m_box);
+    m_view->setObjectName(QStringLiteral("SharedMeetingsView"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setUniformItemSizes(true);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setMouseTracking(true);
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->setItemDelegate(new SharedRowDelegate(m_view));
+    m_view->setModel(m_model);
+    m_view->viewport()->installEventFilter(this);
+    boxLayout->addWidget(m_view);
+    column->addWidget(m_box, 1);
+
     auto* note = new RoundedBlock({Palette::canvas, std::nullopt, 14, RoundedBlock::Corners::continuous}, this);
     auto* noteRow = new QVBoxLayout(note);
     noteRow->setContentsMargins(qRound(pt(16)), qRound(pt(14)), qRound(pt(16)), qRound(pt(14)));
@@ -83,7 +208,8 @@ SharedMeetingsList::SharedMeetingsList(SharedMeetingsStore& store, const Clock& 
                                                  "someone invited you to."),
                                   Fonts::figtree(14), Palette::inkSoft, 0, note));
     column->addWidget(note);
-    column->addStretch(1);
+    // A short list keeps its own height; the room left stays below the note.
+    column->addStretch(0);
     connect(&m_store, &SharedMeetingsStore::changed, this, &SharedMeetingsList::rebuild);
     rebuild();
 }
@@ -100,6 +226,29 @@ QList<SharedMeeting> SharedMeetingsList::narrowed(const QList<SharedMeeting>& ro
     return out;
 }
 
+SharedMeetingsList::Cells SharedMeetingsList::cells(const QRectF& row, const QString& chipText)
+{
+    Cells c;
+    const qreal left = row.left() + pt(kSharedPadLeft);
+    qreal x = row.right() + 1 - pt(kSharedPadRight) - pt(kSharedTrail) - pt(kSharedGap);
+    const QFontMetricsF chipMetrics(sharedChipFont());
+    const QSizeF chip(chipMetrics.horizontalAdvance(chipText) + 2 * pt(10), chipMetrics.height() + 2 * pt(4));
+    c.chip = QRectF(QPointF(x - chip.width(), row.center().y() - chip.height() / 2), chip);
+    x -= pt(kSharedChipSlot) + pt(kSharedGap);
+    const bool duration = x - pt(kSharedDuration) - pt(kSharedDay) - 2 * pt(kSharedGap) - left >= pt(kSharedMinTitle);
+    const bool day = x - pt(kSharedDay) - pt(kSharedGap) - left >= pt(kSharedMinTitle);
+    if (duration) {
+        c.duration = QRectF(x - pt(kSharedDuration), row.top(), pt(kSharedDuration), row.height());
+        x -= pt(kSharedDuration) + pt(kSharedGap);
+    }
+    if (day) {
+        c.day = QRectF(x - pt(kSharedDay), row.top(), pt(kSharedDay), row.height());
+        x -= pt(kSharedDay) + pt(kSharedGap);
+    }
+    c.title = QRectF(left, row.top(), std::max<qreal>(x - left, 0), row.height());
+    return c;
+}
+
 void SharedMeetingsList::setQuery(const QString& query)
 {
     if (query == m_query)
@@ -112,11 +261,28 @@ bool SharedMeetingsList::showsSpinner() const { return !m_spinner->isHidden(); }
 
 QString SharedMeetingsList::emptyText() const { return m_empty->isHidden() ? QString() : m_empty->text(); }
 
-PlainPress* SharedMeetingsList::titleButton(int index) const { return index < m_shown.size() ? m_shown.at(index).title : nullptr; }
+QStringList SharedMeetingsList::rowTitles() const
+{
+    QStringList titles;
+    if (m_box->isHidden())
+        return titles;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        titles.append(m_model->at(row)->title);
+    return titles;
+}
 
-PlainPress* SharedMeetingsList::minutesChip(int index) const { return index < m_shown.size() ? m_shown.at(index).chip : nullptr; }
+QRect SharedMeetingsList::cellRect(int index, QRectF Cells::*part) const
+{
+    const QModelIndex at = m_model->index(index);
+    const QRect row = m_view->visualRect(at);
+    if (!at.isValid() || !row.isValid())
+        return {};
+    return (cells(QRectF(row), at.data(ChipRole).toString()).*part).toAlignedRect();
+}
 
-QWidget* SharedMeetingsList::dayLabel(int index) const { return index < m_shown.size() ? m_shown.at(index).day : nullptr; }
+QRect SharedMeetingsList::titleRect(int index) const { return cellRect(index, &Cells::title); }
+QRect SharedMeetingsList::dayRect(int index) const { return cellRect(index, &Cells::day); }
+QRect SharedMeetingsList::chipRect(int index) const { return cellRect(index, &Cells::chip); }
 
 void SharedMeetingsList::showEvent(QShowEvent* event)
 {
@@ -124,9 +290,35 @@ void SharedMeetingsList::showEvent(QShowEvent* event)
     detached(this, m_store.load(), "shared meetings load");
 }
 
+bool SharedMeetingsList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    const QModelIndex at = m_view->indexAt(pos);
+    const SharedMeeting* meeting = m_model->at(at.row());
+    const Cells c = meeting ? cells(QRectF(m_view->visualRect(at)), at.data(ChipRole).toString()) : Cells{};
+    const bool onChip = meeting && c.chip.contains(pos);
+    if (event->type() == QEvent::MouseMove) {
+        // Only the chip shows the pointing hand; the title block opens the meeting without it.
+        m_view->viewport()->setCursor(onChip ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return false;
+    }
+    if (mouse->button() == Qt::LeftButton && meeting && (onChip || c.title.contains(pos)) && m_open) {
+        const QString id = meeting->id;
+        const QString title = meeting->title;
+        m_open(id, title);
+        return true;
+    }
+    return false;
+}
+
 void SharedMeetingsList::rebuild()
 {
-    const QList<SharedMeeting> rows = narrowed(m_store.rows(), m_query);
+    QList<SharedMeeting> rows = narrowed(m_store.rows(), m_query);
     m_spinner->setVisible(!m_store.loaded());
     const bool none = m_store.loaded() && rows.isEmpty();
     m_empty->setText(m_query.isEmpty() ? QStringLiteral("Nothing shared with you yet. When a teammate invites you to a "
@@ -134,90 +326,7 @@ void SharedMeetingsList::rebuild()
                                        : QStringLiteral("No shared meetings match."));
     m_empty->setVisible(none);
     m_box->setVisible(m_store.loaded() && !rows.isEmpty());
-
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_shown.clear();
-    m_titles.clear();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const SharedMeeting& meeting = rows.at(i);
-        auto* row = new QWidget(m_box);
-        row->setObjectName(QStringLiteral("SharedRow"));
-        auto* outer = new QVBoxLayout(row);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->setSpacing(0);
-        if (i > 0) {
-            auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, row);
-            rule->setFixedHeight(1);
-            outer->addWidget(rule);
-        }
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(qRound(pt(20)), qRound(pt(12)), qRound(pt(12)), qRound(pt(12)));
-        line->setSpacing(qRound(pt(14)));
-
-        auto* title = new PlainPress(row);
-        title->setObjectName(QStringLiteral("SharedTitle"));
-        title->setAccessibleName(meeting.title);
-        title->setCursor(Qt::ArrowCursor);
-        auto* titleColumn = new QVBoxLayout(title);
-        titleColumn->setContentsMargins(0, 0, 0, 0);
-        titleColumn->setSpacing(qRound(pt(3)));
-        titleColumn->addWidget(kitLine(meeting.title, Fonts::figtree(16, QFont::Medium), Palette::ink, title));
-        auto* sharer = new QHBoxLayout;
-        sharer->setSpacing(qRound(pt(6)));
-        sharer->addWidget(new SharerBadge(meeting.sharedBy, title));
-        sharer->addWidget(kitLine(QStringLiteral("Shared by ") + meeting::firstWord(meeting.sharedBy)
-                                      + QStringLiteral(" \u00B7 ")
-                                      + (meeting.access == QLatin1String("edit") ? QStringLiteral("Can edit")
-                                                                                  : QStringLiteral("Can view")),
-                                  Fonts::figtree(13), Palette::muted, title),
-                          1);
-        titleColumn->addLayout(sharer);
-        line->addWidget(title, 1);
-
-        const QString day = book::dayLabel(
-            meeting.meetingDate.value_or(history::formatServerDay(meeting.createdAt, m_clock)), m_clock);
-        QWidget* daySlot = fixedSlot(kitLine(day, Fonts::figtree(14), Palette::inkSoft), 64, Qt::AlignLeft, row);
-        line->addWidget(daySlot);
-        const QString duration = book::durationText(meeting.duration.value_or(QString()));
-        line->addWidget(fixedSlot(kitLine(duration.isEmpty() ? QStringLiteral("\u2014") : duration,
-                                          Fonts::figtree(14), Palette::inkSoft),
-                                  72, Qt::AlignLeft, row));
-
-        auto* chip = new PlainPress;
-        chip->setObjectName(QStringLiteral("SharedMinutesChip"));
-        auto* chipFill = new RoundedBlock({meeting.hasMinutes ? Palette::tealSoft : Palette::fillSoft, std::nullopt, 100,
-                                           RoundedBlock::Corners::continuous},
-                                          chip);
-        auto* chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(0, 0, 0, 0);
-        chipRow->addWidget(chipFill);
-        auto* chipText = new QHBoxLayout(chipFill);
-        chipText->setContentsMargins(qRound(pt(10)), qRound(pt(4)), qRound(pt(10)), qRound(pt(4)));
-        chipText->addWidget(kitLine(meeting.hasMinutes ? QStringLiteral("Minutes ready") : QStringLiteral("No minutes yet"),
-                                    Fonts::figtree(12, QFont::DemiBold),
-                                    meeting.hasMinutes ? Palette::teal : Palette::inkSoft, chipFill));
-        chip->setAccessibleName(meeting.title + QStringLiteral(": ")
-                                + (meeting.hasMinutes ? QStringLiteral("Minutes ready") : QStringLiteral("No minutes yet")));
-        line->addWidget(fixedSlot(chip, 128, Qt::AlignRight, row));
-        line->addSpacing(qRound(pt(32)));
-
-        const QString id = meeting.id;
-        const QString name = meeting.title;
-        for (PlainPress* opener : {title, chip})
-            connect(opener, &PlainPress::clicked, this, [this, id, name] {
-                if (m_open)
-                    m_open(id, name);
-            });
-        row->setMinimumHeight(qRound(pt(64)));
-        outer->addLayout(line);
-        m_rows->addWidget(row);
-        m_shown.append({title, chip, daySlot});
-        m_titles.append(meeting.title);
-    }
+    // As tall as its rows, up to the room the page has; more rows scroll inside.
+    m_box->setMaximumHeight(int(std::min<qsizetype>(rows.size() * sharedRowHeight() + 2, QWIDGETSIZE_MAX)));
+    m_model->setRows(std::move(rows));
 }
