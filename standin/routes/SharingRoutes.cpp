@@ -399,11 +399,11 @@ void seedDemoSharing(StandIn& server)
     const auto action = [](const char* id, const char* text, const char* due, bool done, const char* meeting,
                            const char* date, const char* from) {
         QJsonObject out{{QStringLiteral("id"), QString::fromLatin1(id)},
-                        {QStringLiteral("text"), QString::fromLatin1(text)},
+                        {QStringLiteral("text"), QString::fromUtf8(text)},
                         {QStringLiteral("done"), done},
-                        {QStringLiteral("meeting"), QString::fromLatin1(meeting)},
+                        {QStringLiteral("meeting"), QString::fromUtf8(meeting)},
                         {QStringLiteral("meeting_date"), QString::fromLatin1(date)},
-                        {QStringLiteral("from"), QString::fromLatin1(from)}};
+                        {QStringLiteral("from"), QString::fromUtf8(from)}};
         if (*due)
             out.insert(QStringLiteral("due"), QString::fromLatin1(due));
         return out;

@@ -392,6 +392,19 @@ private Q_SLOTS:
         }
         QVERIFY(meeting.value(QStringLiteral("minutes")).toString().contains(QStringLiteral("It was resolved")));
     }
+
+    // The demo's assigned actions name their meetings as written, dashes and apostrophes included.
+    void demoAssignedActionsNameTheirMeetings()
+    {
+        seedDemo(*server);
+        const Answer answer = call("GET", QStringLiteral("/actions/assigned"));
+        QCOMPARE(answer.status, 200);
+        QStringList meetings;
+        for (const QJsonValue& item : answer.json().value(QStringLiteral("items")).toArray())
+            meetings.append(item.toObject().value(QStringLiteral("meeting")).toString());
+        QVERIFY2(meetings.contains(QStringLiteral("Orchid Logistics \u2013 Board meeting")), qPrintable(meetings.join(" | ")));
+        QVERIFY(meetings.contains(QStringLiteral("Kestrel Holdings \u2013 Directors\u2019 meeting")));
+    }
 };
 
 BOARDLYN_TEST(DemoServiceTest)
