@@ -179,6 +179,8 @@ private Q_SLOTS:
         standin::setTeam(rig.rig.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
         await(rig.services().team().refresh());
         QTRY_VERIFY(page.viewSwitch()->isVisible());
+        // Counted before the tab is chosen.
+        QTRY_COMPARE(page.viewSwitch()->segment(1)->accessibleName(), QStringLiteral("Shared with me, 2"));
         QTest::mouseClick(page.viewSwitch()->segment(1), Qt::LeftButton);
         QVERIFY(page.sharedView());
         QCOMPARE(page.subtitle(), QStringLiteral("Meetings your teammates invited you to"));

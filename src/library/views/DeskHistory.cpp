@@ -274,7 +274,10 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     m_shared->setContentsMargins(int(pt(kDeskHistorySide)), 0, int(pt(kDeskHistorySide)), int(pt(kDeskHistorySide)));
     // Its rows scroll inside the list, which keeps its note in view.
     m_body->addWidget(m_shared);
-    connect(&services.team(), &DeskTeam::changed, this, &DeskHistory::refresh);
+    connect(&services.team(), &DeskTeam::changed, this, [this] {
+        refresh();
+        loadSharedCount();
+    });
     connect(&services.sharedMeetings(), &SharedMeetingsStore::changed, this, &DeskHistory::refresh);
 
     m_notice = new BusyNotice(this);
@@ -300,9 +303,17 @@ DeskHistory::~DeskHistory()
     m_entries = nullptr;
 }
 
+void DeskHistory::loadSharedCount()
+{
+    // The "Shared with me" tab counts the meetings before it is chosen; without a team the store asks nothing.
+    if (isVisible() && m_services.team().hasTeam() && !m_sharedView)
+        detached(this, m_services.sharedMeetings().load(), "shared meetings count");
+}
+
 void DeskHistory::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    loadSharedCount();
     if (m_started)
         return;
     m_started = true;

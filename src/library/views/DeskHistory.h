@@ -73,6 +73,7 @@ protected:
 
 private:
     void refresh();
+    void loadSharedCount();
     void refreshChips();
     void updateJob();
     void handlePress(const QModelIndex& index, const QPoint& pos);
