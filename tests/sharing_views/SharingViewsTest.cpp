@@ -2,6 +2,7 @@
 #include "MemoryClipboard.h"
 #include "RecordingUrlOpener.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
 
 #include "meeting/MeetingPageState.h"
 #include "meeting/views/MeetingButtons.h"
@@ -108,6 +109,21 @@ private Q_SLOTS:
         // Only the owner left: no faces.
         shared.people->setData(peopleData(QStringLiteral("edit"), {}));
         QVERIFY(bar->facesButton()->isHidden());
+    }
+
+    // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: with the people bar and its Invite
+    // the page still fits (the detail line gives way) rather than widen the window.
+    void narrowPageWithPeopleFits()
+    {
+        SharingRig rig(true);
+        rig.people->setData(peopleData(QStringLiteral("owner"), {QStringLiteral("Tunde Bello")}));
+        rig.page->resize(492, 760);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(rig.page->peopleBar());
+        QVERIFY2(rig.page->minimumSizeHint().width() <= 492,
+                 qPrintable(QString::number(rig.page->minimumSizeHint().width())));
+        QWidget* share = rig.page->shareButton();
+        QVERIFY(share->mapTo(rig.page.get(), QPoint(share->width(), 0)).x() <= 492);
     }
 
     void assignChipWords_data()

@@ -163,7 +163,8 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     m_titleRow = titleRow;
     titleRow->setSpacing(qRound(pt(16)));
     m_detail = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
-    m_detail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Elided rather than widen a page beside the Ask dock, where the buttons need the row.
+    m_detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
     titleRow->addStretch(1);
     if (auto* people = m_state->people()) {
