@@ -13,6 +13,7 @@
 #include "team/DeskTeam.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/LineButton.h"
 
 #include <QJsonObject>
@@ -53,6 +54,39 @@ struct ProfileViewRig : ServicesRig {
 class DeskProfileTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: Account goes under Workspace rather
+    // than cut every row's title; a wide page keeps them side by side.
+    void narrowPageStacksTheSections_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("1100 with the dock") << 492 << true;
+        QTest::newRow("1380 with the dock") << 772 << false;
+    }
+    void narrowPageStacksTheSections()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        ProfileViewRig rig;
+        DeskProfile& page = rig.open();
+        page.resize(width, 860);
+        QVERIFY(postedEventsHandled());
+        ProfileRow* templates = nullptr;
+        ProfileRow* settings = nullptr;
+        for (ProfileRow* row : page.findChildren<ProfileRow*>()) {
+            if (!row->isVisible())
+                continue;
+            QVERIFY2(QFontMetricsF(Fonts::figtree(16)).horizontalAdvance(row->label()) <= row->textRoom(),
+                     qPrintable(row->label()));
+            if (row->label() == QLatin1String("Minutes templates"))
+                templates = row;
+            if (row->label() == QLatin1String("App settings"))
+                settings = row;
+        }
+        QVERIFY(templates && settings);
+        QCOMPARE(settings->mapTo(&page, QPoint()).y() > templates->mapTo(&page, QPoint()).y(), stacked);
+    }
+
     // Exactly one of "Team" and "Organization"; the team row names the team, and a member's says so.
     void rows_data()
     {

@@ -116,6 +116,35 @@ protected:
     }
 };
 
+// The Workspace and Account sections side by side; one above the other where side by side would cut their rows'
+// titles (beside the Ask dock).
+class ProfSections : public QWidget {
+public:
+    static constexpr qreal kSectionLeast = 300;
+
+    ProfSections(QWidget* first, QWidget* second, QWidget* parent) : QWidget(parent)
+    {
+        m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_row->setContentsMargins(0, 0, 0, 0);
+        m_row->setSpacing(int(pt(24)));
+        m_row->addWidget(first, 1, Qt::AlignTop);
+        m_row->addWidget(second, 1, Qt::AlignTop);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const bool stack = width() < 2 * pt(kSectionLeast) + m_row->spacing();
+        const QBoxLayout::Direction direction = stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_row->direction() != direction)
+            m_row->setDirection(direction);
+    }
+
+private:
+    QBoxLayout* m_row = nullptr;
+};
+
 // A settings line: title and explanation on the left, a switch on the right.
 QWidget* profSwitchRow(const QString& title, const QString& line, DSSwitch* toggle, QWidget* parent)
 {
@@ -251,11 +280,8 @@ QWidget* DeskProfile::buildMain()
         makeRow(Icon::Org, Palette::ink, QStringLiteral("Organization"), [this] {
             m_context.opener.open(ServiceAddresses::appendingPathComponent(webAppURL(), u"organization"));
         })};
-    auto* sections = new QHBoxLayout;
-    sections->setSpacing(int(pt(24)));
-    sections->addWidget(buildSection(QStringLiteral("Workspace"), workspace), 1, Qt::AlignTop);
-    sections->addWidget(buildSection(QStringLiteral("Account"), account), 1, Qt::AlignTop);
-    column->addLayout(sections);
+    column->addWidget(new ProfSections(buildSection(QStringLiteral("Workspace"), workspace),
+                                       buildSection(QStringLiteral("Account"), account), main));
     return main;
 }
 

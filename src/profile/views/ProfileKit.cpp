@@ -89,6 +89,15 @@ QSize ProfileRow::sizeHint() const
     return QSize(int(pt(320)), int(pt(kHeight)));
 }
 
+qreal ProfileRow::textRoom() const
+{
+    const qreal left = pt(kPKitRowPadX) + pt(kPKitTile) + pt(kPKitRowGap);
+    qreal right = width() - pt(kPKitRowPadX) - pt(kPKitChevron) - pt(kPKitRowGap);
+    if (m_value)
+        right -= QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(*m_value) + pt(kPKitRowGap);
+    return qMax<qreal>(0, right - pt(8) + pt(kPKitRowGap) - left);
+}
+
 void ProfileRow::paintContent(QPainter& painter)
 {
     const QRectF frame = rect();
@@ -115,7 +124,7 @@ void ProfileRow::paintContent(QPainter& painter)
         right -= w + pt(kPKitRowGap);
     }
     const qreal left = tile.right() + pt(kPKitRowGap);
-    const qreal textWidth = qMax<qreal>(0, right - pt(8) + pt(kPKitRowGap) - left);
+    const qreal textWidth = textRoom();
     const QFont labelFont = Fonts::figtree(16);
     const QFont subFont = Fonts::figtree(13, QFont::DemiBold);
     const qreal labelHeight = QFontMetricsF(labelFont).height();

@@ -26,6 +26,8 @@ public:
     bool subTeal() const { return m_subTeal; }
     std::optional<QString> value() const { return m_value; }
     QSize sizeHint() const override;
+    // The width the label and its line below get, between the tile and the value or chevron.
+    qreal textRoom() const;
 
 protected:
     void paintContent(QPainter& painter) override;
