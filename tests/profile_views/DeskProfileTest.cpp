@@ -14,6 +14,7 @@
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "ui/LineButton.h"
 
 #include <QJsonObject>
@@ -85,6 +86,16 @@ private Q_SLOTS:
         }
         QVERIFY(templates && settings);
         QCOMPARE(settings->mapTo(&page, QPoint()).y() > templates->mapTo(&page, QPoint()).y(), stacked);
+        // Each card of rows shows its border all round, over its rows' white.
+        for (QWidget* card : page.findChildren<QWidget*>(QStringLiteral("ProfRowsCard"))) {
+            if (!card->isVisible())
+                continue;
+            const QImage shot = card->grab().toImage();
+            for (const QPoint at : {QPoint(shot.width() / 2, shot.height() - 1), QPoint(0, shot.height() / 2),
+                                    QPoint(shot.width() - 1, shot.height() / 2), QPoint(shot.width() / 2, 0)})
+                QVERIFY2(shot.pixelColor(at).lightness() < Palette::white.lightness(),
+                         qPrintable(QStringLiteral("%1,%2 of %3x%4").arg(at.x()).arg(at.y()).arg(shot.width()).arg(shot.height())));
+        }
     }
 
     // Exactly one of "Team" and "Organization"; the team row names the team, and a member's says so.

@@ -20,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -98,22 +99,44 @@ private:
 // The rows card: rows stacked, clipped to the rounded outline drawn over them.
 class ProfRowsCard : public QWidget {
 public:
-    explicit ProfRowsCard(QWidget* parent) : QWidget(parent)
+    explicit ProfRowsCard(QWidget* parent) : QWidget(parent), m_frame(new Frame(this))
     {
+        setObjectName(QStringLiteral("ProfRowsCard"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(1, 1, 1, 1);
         column->setSpacing(0);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void resizeEvent(QResizeEvent* event) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Palette::line, pt(1)));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(14)));
+        QWidget::resizeEvent(event);
+        // The border is drawn over the rows: their white would hide its rounded corners and edges.
+        m_frame->setGeometry(rect());
+        m_frame->raise();
     }
+
+private:
+    class Frame : public QWidget {
+    public:
+        explicit Frame(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath card = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(14));
+            // Outside the rounded corners the page's white shows, not the rows' square corners.
+            QPainterPath outside;
+            outside.addRect(QRectF(rect()));
+            painter.fillPath(outside.subtracted(card), Palette::white);
+            painter.setPen(QPen(Palette::line, pt(1)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(card);
+        }
+    };
+    Frame* m_frame;
 };
 
 // The Workspace and Account sections side by side; one above the other where side by side would cut their rows'
