@@ -117,6 +117,8 @@ function(boardlyn_test_register)
     foreach(folder IN LISTS folders)
       get_property(labels GLOBAL PROPERTY boardlyn_test_labels_${folder})
       get_property(env GLOBAL PROPERTY boardlyn_test_env_${folder})
+      # Test executables are not beside the program's modules.
+      list(PREPEND env "BOARDLYN_MODULE_DIR=${CMAKE_BINARY_DIR}/src")
       get_property(timeout GLOBAL PROPERTY boardlyn_test_timeout_${folder})
       get_property(variants GLOBAL PROPERTY boardlyn_test_variants_${folder})
       string(APPEND script "set(labels_${folder} [==[${labels}]==])\nset(env_${folder} [==[${env}]==])\n"

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
+#include "platform/ProgramModules.h"
 #include "platform/SingleInstance.h"
 #include "platform/views/WidgetFilePanels.h"
 
@@ -14,6 +15,27 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <unistd.h>
+
+namespace {
+// For packagers and the install check: which of the program's modules this copy finds, and where.
+int checkModules()
+{
+    const QStringList folders = ProgramModules::folders();
+    bool all = true;
+    for (const auto& [name, entry] : {std::pair{"boardlyn-editor", "boardlynMakeEditorEngine"},
+                                      std::pair{"boardlyn-audio", "boardlynMakeAudioInput"}}) {
+        const ProgramModules::Found found = ProgramModules::resolve(folders, QString::fromLatin1(name), entry);
+        if (found.entry) {
+            std::printf("%s: %s\n", name, qPrintable(found.path));
+        } else {
+            std::printf("%s: not found\n", name);
+            std::fprintf(stderr, "%s\n", qPrintable(found.errors));
+            all = false;
+        }
+    }
+    return all ? 0 : 1;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -30,6 +52,9 @@ int main(int argc, char* argv[])
 
     if (engineFlags)
         qCInfo(lcApp) << "running as root: the web editor starts with its sandbox off, which cannot run as root";
+
+    if (QApplication::arguments().contains(QStringLiteral("--check-modules")))
+        return checkModules();
 
     AppServicesOptions options;
     const QString error = ServiceAddresses::readApiBase(QApplication::arguments(),

@@ -2,10 +2,9 @@
 
 #include "net/UserError.h"
 #include "platform/LogCategories.h"
+#include "platform/ProgramModules.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QOpenGLContext>
 
 // Qt's setter of the context every later OpenGL context shares with; exported, though not in its public headers.
@@ -57,7 +56,7 @@ ModuleEditorEngine::~ModuleEditorEngine() = default;
 
 QStringList ModuleEditorEngine::defaultFolders()
 {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(BOARDLYN_EDITOR_MODULE_DIR)};
+    return ProgramModules::folders();
 }
 
 EditorEngine* ModuleEditorEngine::engine() const
@@ -66,19 +65,15 @@ EditorEngine* ModuleEditorEngine::engine() const
         return m_engine.get();
     m_tried = true;
     shareOpenGLContexts();
-    QString errors;
-    for (const QString& folder : m_folders) {
-        QLibrary module(QDir(folder).filePath(QStringLiteral("boardlyn-editor")));
-        if (auto make = reinterpret_cast<MakeEngine>(module.resolve("boardlynMakeEditorEngine"))) {
-            // The module stays loaded for the rest of the run.
-            m_engine.reset(make(const_cast<PendingDocuments*>(&m_pending)));
-            if (m_engine)
-                m_engine->setLinkOpener(m_links);
-            return m_engine.get();
-        }
-        errors += module.errorString() + u'\n';
+    const ProgramModules::Found found =
+        ProgramModules::resolve(m_folders, QStringLiteral("boardlyn-editor"), "boardlynMakeEditorEngine");
+    if (auto make = reinterpret_cast<MakeEngine>(found.entry)) {
+        m_engine.reset(make(const_cast<PendingDocuments*>(&m_pending)));
+        if (m_engine)
+            m_engine->setLinkOpener(m_links);
+        return m_engine.get();
     }
-    qCWarning(lcMinutes).noquote() << "editor module not loaded:" << errors.trimmed();
+    qCWarning(lcMinutes).noquote() << "editor module not loaded:" << found.errors;
     return nullptr;
 }
 

@@ -14,7 +14,7 @@ public:
     explicit ModuleEditorEngine(QStringList folders = defaultFolders());
     ~ModuleEditorEngine() override;
 
-    // Beside the program, then the build's own output folder.
+    // Where the program's modules are looked for.
     static QStringList defaultFolders();
 
     bool hasEditorPage() const override;

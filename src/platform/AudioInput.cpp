@@ -1,10 +1,8 @@
 #include "platform/AudioInput.h"
 
 #include "platform/LogCategories.h"
+#include "platform/ProgramModules.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 
 int AudioInput::bytesPerSample(SampleType type)
 {
@@ -32,17 +30,11 @@ public:
 
 MakeInput loadModule()
 {
-    // Beside the program when installed or run from the build; the build folder's copy for the tests.
-    const QStringList folders{QCoreApplication::applicationDirPath(), QStringLiteral(BOARDLYN_AUDIO_MODULE_DIR)};
-    QString errors;
-    for (const QString& folder : folders) {
-        QLibrary module(QDir(folder).filePath(QStringLiteral("boardlyn-audio")));
-        if (auto make = reinterpret_cast<MakeInput>(module.resolve("boardlynMakeAudioInput")))
-            return make; // the module stays loaded for the rest of the run
-        errors += module.errorString() + u'\n';
-    }
-    qCWarning(lcCapture).noquote() << "microphone module not loaded:" << errors.trimmed();
-    return nullptr;
+    const ProgramModules::Found found =
+        ProgramModules::resolve(ProgramModules::folders(), QStringLiteral("boardlyn-audio"), "boardlynMakeAudioInput");
+    if (!found.entry)
+        qCWarning(lcCapture).noquote() << "microphone module not loaded:" << found.errors;
+    return reinterpret_cast<MakeInput>(found.entry);
 }
 } // namespace
 
