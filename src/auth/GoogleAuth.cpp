@@ -127,22 +127,27 @@ private:
     QUrl m_url;
 };
 
-GoogleAuthError::GoogleAuthError(Kind kind, QString detail)
-    : m_kind(kind), m_detail(std::move(detail)), m_what((text() + QLatin1Char(' ') + m_detail).trimmed().toUtf8())
+namespace {
+QString googleAuthText(GoogleAuthError::Kind kind)
 {
-}
-
-QString GoogleAuthError::text() const
-{
-    switch (m_kind) {
-    case Kind::NotConfigured:
+    switch (kind) {
+    case GoogleAuthError::Kind::NotConfigured:
         return QStringLiteral("Google sign-in is not available. Please use email sign-in instead.");
-    case Kind::Cancelled:
+    case GoogleAuthError::Kind::Cancelled:
         return QStringLiteral("Sign-in was cancelled. Please try again.");
-    case Kind::Failed:
+    case GoogleAuthError::Kind::Failed:
         break;
     }
     return QStringLiteral("Could not sign in with Google. Please try again or use email sign-in.");
+}
+} // namespace
+
+GoogleAuthError::GoogleAuthError(Kind kind, QString detail)
+    : UserError(googleAuthText(kind))
+    , m_kind(kind)
+    , m_detail(std::move(detail))
+    , m_what((text() + QLatin1Char(' ') + m_detail).trimmed().toUtf8())
+{
 }
 
 std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& path)

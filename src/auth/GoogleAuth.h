@@ -1,22 +1,23 @@
 #pragma once
+#include "net/UserError.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <exception>
 #include <optional>
 
 class QNetworkAccessManager;
 class UrlOpener;
 
-// Why a Google sign-in ended without a token. text() is what the user is shown; detail() is for the log.
-class GoogleAuthError : public std::exception {
+// Why a Google sign-in ended without a token. text() is what the user is shown; detail() is for the log, and what()
+// holds both.
+class GoogleAuthError : public UserError {
 public:
     enum class Kind { NotConfigured, Cancelled, Failed };
     explicit GoogleAuthError(Kind kind, QString detail = {});
     Kind kind() const { return m_kind; }
-    QString text() const;
     const QString& detail() const { return m_detail; }
     const char* what() const noexcept override { return m_what.constData(); }
 

@@ -98,6 +98,8 @@ private Q_SLOTS:
         const auto error = awaitError<GoogleAuthError>(google.signIn());
         QCOMPARE(error.kind(), GoogleAuthError::Kind::NotConfigured);
         QCOMPARE(error.text(), QStringLiteral("Google sign-in is not available. Please use email sign-in instead."));
+        // A caller that shows any user-facing failure shows this one's words too.
+        QCOMPARE(awaitError<UserError>(google.signIn()).text(), error.text());
         QVERIFY(opener.opened.isEmpty());
     }
 
