@@ -18,6 +18,37 @@
 #include <QJsonArray>
 #include <QTest>
 
+namespace {
+// The signed-in shell at full width, with the dock beside the page and `meetings` meetings in the history.
+struct WideShellRig {
+    ServicesRig rig;
+    AppServices* s = nullptr;
+    DeskDialogs dialogs;
+    std::unique_ptr<QWidget> view;
+    AskDock* dock = nullptr;
+
+    explicit WideShellRig(int meetings = 0)
+    {
+        standin::installServiceRoutes(rig.server);
+        if (meetings > 0)
+            standin::setHistory(rig.server, standin::demoHistory(QDateTime::currentDateTimeUtc(), meetings));
+        s = &rig.make();
+        rig.signIn(QStringLiteral("ann"));
+    }
+    void show()
+    {
+        view.reset(RootScreens::standard(*s, dialogs, false).main());
+        view->resize(1380, 860);
+        view->show();
+        dock = view->findChild<AskDock*>();
+    }
+    QString firstMeeting(const char* key)
+    {
+        return standin::history(rig.server).at(0).toObject().value(QLatin1String(key)).toString();
+    }
+};
+} // namespace
+
 class AskShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -50,18 +81,12 @@ private Q_SLOTS:
     // On a meeting page the dock answers about that meeting; leaving it starts a fresh conversation.
     void aMeetingPageTellsTheDock()
     {
-        ServicesRig rig;
-        standin::installServiceRoutes(rig.server);
-        standin::setHistory(rig.server, standin::demoHistory(QDateTime::currentDateTimeUtc(), 3));
-        const QString id = standin::history(rig.server).at(0).toObject().value("id").toString();
-        const QString title = standin::history(rig.server).at(0).toObject().value("title").toString();
-        AppServices& s = rig.make();
-        rig.signIn(QStringLiteral("ann"));
-        DeskDialogs dialogs;
-        std::unique_ptr<QWidget> view(RootScreens::standard(s, dialogs, false).main());
-        view->resize(1380, 860);
-        view->show();
-        auto* dock = view->findChild<AskDock*>();
+        WideShellRig r(3);
+        const QString id = r.firstMeeting("id");
+        const QString title = r.firstMeeting("title");
+        AppServices& s = *r.s;
+        r.show();
+        AskDock* dock = r.dock;
         QVERIFY(dock);
         QVERIFY(!dock->closeButton()); // docked: nothing to close
         s.model().setMeeting(TranscriptRef{id, std::nullopt, std::nullopt, std::nullopt});
@@ -80,21 +105,15 @@ private Q_SLOTS:
     // down, and the dock must not build into it.
     void theWindowClosesOnAMeetingPage()
     {
-        ServicesRig rig;
-        standin::installServiceRoutes(rig.server);
-        standin::setHistory(rig.server, standin::demoHistory(QDateTime::currentDateTimeUtc(), 3));
-        const QString id = standin::history(rig.server).at(0).toObject().value("id").toString();
-        AppServices& s = rig.make();
-        rig.signIn(QStringLiteral("ann"));
-        DeskDialogs dialogs;
-        std::unique_ptr<QWidget> view(RootScreens::standard(s, dialogs, false).main());
-        view->resize(1380, 860);
-        view->show();
-        auto* dock = view->findChild<AskDock*>();
+        WideShellRig r(3);
+        const QString id = r.firstMeeting("id");
+        AppServices& s = *r.s;
+        r.show();
+        AskDock* dock = r.dock;
         QVERIFY(dock);
         s.model().setMeeting(TranscriptRef{id, std::nullopt, std::nullopt, std::nullopt});
         QTRY_VERIFY(dock->scopeLine().startsWith(QStringLiteral("About this meeting")));
-        view.reset();
+        r.view.reset();
         QVERIFY(!s.askContext().meeting().has_value());
         QVERIFY(!s.assistant().transcriptId());
         QCoreApplication::processEvents();
@@ -114,24 +133,19 @@ private Q_SLOTS:
     void cardLinksOpenMeetingsOnTheirTab()
     {
         QFETCH(QString, tab);
-        ServicesRig rig;
-        standin::installServiceRoutes(rig.server);
-        AppServices& s = rig.make();
-        rig.signIn(QStringLiteral("ann"));
+        WideShellRig r;
+        AppServices& s = *r.s;
         s.model().setJobOpen(true);
-        DeskDialogs dialogs;
-        std::unique_ptr<QWidget> view(RootScreens::standard(s, dialogs, false).main());
-        view->resize(1380, 860);
-        view->show();
-        auto* dock = view->findChild<AskDock*>();
+        r.show();
+        AskDock* dock = r.dock;
         QVERIFY(dock);
         dock->openLink(QStringLiteral("/transcript?id=m%201&tab=") + QUrl::toPercentEncoding(tab));
         QVERIFY(!s.model().jobOpen());
         QCOMPARE(s.model().meeting()->id, std::optional<QString>(QStringLiteral("m 1")));
-        auto* page = view->findChild<MeetingPage*>();
+        auto* page = r.view->findChild<MeetingPage*>();
         QVERIFY(page);
         QTEST(int(page->model().tab()), "shown");
-        QVERIFY(rig.opener->opened.isEmpty());
+        QVERIFY(r.rig.opener->opened.isEmpty());
     }
 };
 
