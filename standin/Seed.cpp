@@ -30,6 +30,7 @@ void installServiceRoutes(StandIn& server)
     installTeamRoutes(server);
     installProfileRoutes(server);
     installAssistantRoutes(server);
+    installBoardPackRoutes(server);
 }
 
 namespace {
@@ -77,6 +78,7 @@ void seedDemo(StandIn& server)
     seedDemoTeam(server);
     seedDemoProfile(server);
     seedDemoAssistant(server);
+    setBoardPack(server, demoBoardPack());
 }
 
 } // namespace standin

@@ -219,6 +219,17 @@ void setAssistantSessions(StandIn& server, const QJsonArray& sessions);
 // Two saved conversations of the demo user.
 void seedDemoAssistant(StandIn& server);
 
+// Board packs as the editor changes them (detail, publishing, details, the board book, items, order, papers,
+// comments); every change answers the whole pack. Stateful over setBoardPack().
+void installBoardPackRoutes(StandIn& server);
+// Stores a pack in the service's snake-case keys, by its "id".
+void setBoardPack(StandIn& server, const QJsonObject& pack);
+QJsonObject boardPack(StandIn& server, const QString& packId);
+// The files uploaded as new papers, in order: their names and bytes.
+QList<QPair<QString, QByteArray>> boardPaperUploads(StandIn& server);
+// A draft pack "bp-demo" of three items and four papers, linked to meeting "mt-1".
+QJsonObject demoBoardPack();
+
 // With the demo's content on (the demo seed), a finished transcription tells the demo board meeting and an analysis
 // answers its summary and action items; off, both answer short canned texts made from the request.
 void setDemoContent(StandIn& server, bool on);

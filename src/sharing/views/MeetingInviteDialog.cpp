@@ -1,6 +1,7 @@
 #include "sharing/views/MeetingInviteDialog.h"
 
 #include "meeting/MeetingText.h"
+#include "net/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/SharingCalls.h"

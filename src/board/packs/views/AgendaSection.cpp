@@ -1,0 +1,373 @@
+#include "board/packs/views/AgendaSection.h"
+
+#include "board/packs/BoardPackEditor.h"
+#include "board/packs/BoardPackTexts.h"
+#include "board/packs/views/PackSheets.h"
+#include "platform/Detached.h"
+#include "platform/FilePanels.h"
+#include "platform/UrlOpener.h"
+#include "ui/Card.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/RoundedBlock.h"
+#include "ui/RowMenu.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kAgendaRowGap = 14;       // between item rows, around their rules
+constexpr qreal kAgendaPaperGap = 6;      // between paper rows
+constexpr qreal kAgendaNumberSide = 24;   // the item number's circle
+const QStringList kAgendaPaperFilters{QStringLiteral("Papers (*.pdf *.docx *.doc *.xlsx *.xls *.pptx *.png *.jpg *.jpeg *.txt)")};
+
+// The item's number in a soft circle.
+class AgendaNumberDisc : public QWidget {
+public:
+    AgendaNumberDisc(int number, QWidget* parent) : QWidget(parent), m_text(QString::number(number))
+    {
+        setFixedSize(int(kAgendaNumberSide), int(kAgendaNumberSide));
+        setAccessibleName(m_text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(Palette::ink);
+        painter.setFont(Fonts::figtree(pt(12), QFont::Bold));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+QWidget* agendaRule(QWidget* parent)
+{
+    auto* line = new RoundedBlock(Palette::line, std::nullopt, 0, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+TextChip* agendaPurposeChip(const std::optional<QString>& purpose, QWidget* parent)
+{
+    const std::optional<QString> label = boardpack::purposeLabel(purpose);
+    if (!label)
+        return nullptr;
+    if (purpose == QLatin1String("decision"))
+        return new TextChip(*label, BoardPackLook::decisionText, BoardPackLook::decisionFill, parent);
+    if (purpose == QLatin1String("discussion"))
+        return new TextChip(*label, BoardPackLook::discussionText, BoardPackLook::discussionFill, parent);
+    return new TextChip(*label, Palette::muted, Palette::fillSoft, parent);
+}
+
+// "Add paper" under an item: the upload icon and the words in cobalt.
+class AgendaAddPaperButton : public PlainPress {
+public:
+    explicit AgendaAddPaperButton(QWidget* parent) : PlainPress(parent)
+    {
+        setAccessibleName(QStringLiteral("Add paper"));
+        pointingHandOnHover(this);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(int(14 + 5 + QFontMetricsF(labelFont()).horizontalAdvance(QStringLiteral("Add paper")) + 2), 22);
+    }
+
+protected:
+    QFont labelFont() const { return Fonts::figtree(pt(12.5), QFont::DemiBold); }
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.5);
+        QPen pen(Palette::cobalt, 2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPath(dsIconShape(DSIconName::upload, QRectF(0, (height() - 14) / 2.0, 14, 14)));
+        painter.setFont(labelFont());
+        painter.drawText(QRectF(19, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Add paper"));
+    }
+};
+} // namespace
+
+AgendaSection::AgendaSection(BoardPackEditor& editor, PackTools tools, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_tools(tools)
+{
+    m_host = new QVBoxLayout(this);
+    m_host->setContentsMargins(0, 0, 0, 0);
+    connect(&m_editor, &BoardPackEditor::changed, this, &AgendaSection::rebuild);
+    rebuild();
+}
+
+void AgendaSection::rebuild()
+{
+    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
+    m_error = nullptr;
+    if (!m_editor.pack())
+        return;
+    const BoardPackDetail& pack = *m_editor.pack();
+    const bool library = m_editor.library();
+
+    QList<QWidget*> actions;
+    if (!library) {
+        auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Item"), m_content);
+        add->setObjectName(QStringLiteral("addItem"));
+        connect(add, &PlainPress::clicked, this, [this] { openItemSheet(std::nullopt); });
+        actions << add;
+    }
+    auto* head = new QWidget(m_content);
+    auto* headRow = new QHBoxLayout(head);
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->addWidget(kitLine(library ? QStringLiteral("Documents") : QStringLiteral("Agenda and papers"),
+                               Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, head),
+                       1);
+    for (QWidget* action : actions)
+        headRow->addWidget(action);
+    column->addWidget(head);
+    column->addSpacing(12);
+
+    const QString hint = library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
+                                                  "directors should always have to hand.")
+                                 : QStringLiteral("Add the agenda items, then upload the papers under each one.");
+    if (pack.items.isEmpty() && (!library || pack.documents.isEmpty()))
+        column->addWidget(kitWrapped(hint, Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+
+    for (int i = 0; i < pack.items.size(); ++i) {
+        if (i > 0) {
+            column->addSpacing(kAgendaRowGap);
+            column->addWidget(agendaRule(m_content));
+            column->addSpacing(kAgendaRowGap);
+        }
+        column->addWidget(itemRow(pack, i));
+    }
+
+    const QList<BoardDoc> loose = boardpack::papersWithoutItem(pack);
+    if (!loose.isEmpty()) {
+        auto* group = new QWidget(m_content);
+        auto* rows = new QVBoxLayout(group);
+        rows->setContentsMargins(pack.items.isEmpty() ? 0 : int(BoardPackLook::kIndent), 0, 0, 0);
+        rows->setSpacing(int(kAgendaPaperGap));
+        if (!pack.items.isEmpty()) {
+            column->addSpacing(kAgendaRowGap);
+            auto* heading = kitLine(QStringLiteral("Other papers"), Fonts::figtree(pt(13.5), QFont::DemiBold),
+                                    Palette::ink, group);
+            heading->setObjectName(QStringLiteral("otherPapers"));
+            rows->addWidget(heading);
+            rows->addSpacing(8 - int(kAgendaPaperGap));
+        }
+        for (const BoardDoc& paper : loose)
+            rows->addWidget(paperRow(pack, paper));
+        column->addWidget(group);
+    }
+
+    column->addSpacing(16);
+    column->addWidget(agendaRule(m_content));
+    column->addSpacing(14);
+    column->addWidget(addPapersRow());
+
+    m_error = kitWrapped(QString(), Fonts::figtree(pt(13)), Palette::danger, 0, m_content);
+    m_error->setObjectName(QStringLiteral("editorError"));
+    showMessageLine(m_error, m_editor.error());
+    column->addSpacing(8);
+    column->addWidget(m_error);
+    m_host->addWidget(m_content);
+}
+
+QWidget* AgendaSection::itemRow(const BoardPackDetail& pack, int index)
+{
+    const BoardItem item = pack.items.at(index);
+    auto* row = new QWidget(m_content);
+    row->setObjectName(QStringLiteral("item:") + item.id);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(10);
+    head->addWidget(new AgendaNumberDisc(index + 1, row), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* title = new TextPress(item.title, Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, row);
+    title->setObjectName(QStringLiteral("itemTitle"));
+    connect(title, &PlainPress::clicked, this, [this, item] { openItemSheet(item); });
+    titles->addWidget(title);
+    const bool hasPresenter = item.presenter && !item.presenter->isEmpty();
+    if (hasPresenter || item.purpose) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        if (TextChip* chip = agendaPurposeChip(item.purpose, row))
+            line->addWidget(chip);
+        if (hasPresenter)
+            line->addWidget(kitLine(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(pt(13)),
+                                    Palette::muted, row));
+        line->addStretch(1);
+        titles->addLayout(line);
+    }
+    head->addLayout(titles, 1);
+    auto* up = new ArrowButton(true, row);
+    auto* down = new ArrowButton(false, row);
+    up->setEnabled(index > 0);
+    down->setEnabled(index < pack.items.size() - 1);
+    connect(up, &PlainPress::clicked, this, [this, id = item.id] { detached(this, m_editor.moveItem(id, -1), "move item"); });
+    connect(down, &PlainPress::clicked, this, [this, id = item.id] { detached(this, m_editor.moveItem(id, 1), "move item"); });
+    head->addWidget(up, 0, Qt::AlignVCenter);
+    head->addWidget(down, 0, Qt::AlignVCenter);
+    column->addLayout(head);
+
+    auto* papers = new QVBoxLayout;
+    papers->setContentsMargins(int(BoardPackLook::kIndent), 0, 0, 0);
+    papers->setSpacing(int(kAgendaPaperGap));
+    for (const BoardDoc& paper : boardpack::papersOfItem(pack, item.id))
+        papers->addWidget(paperRow(pack, paper));
+    auto* add = new AgendaAddPaperButton(row);
+    add->setObjectName(QStringLiteral("addPaper"));
+    add->setEnabled(!m_editor.busy());
+    connect(add, &PlainPress::clicked, this, [this, id = item.id] { pickAndUpload(id); });
+    papers->addWidget(add, 0, Qt::AlignLeft);
+    column->addLayout(papers);
+    return row;
+}
+
+QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& paper)
+{
+    auto* row = new RoundedBlock(Palette::white, Palette::line, 10, m_content);
+    row->setObjectName(QStringLiteral("paper:") + paper.id);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(10, 8, 6, 8);
+    line->setSpacing(10);
+    line->addWidget(new KindTile(paper.mime, row), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* name = new TextPress(paper.name, Fonts::figtree(pt(13.5), QFont::DemiBold), Palette::ink, row);
+    name->setObjectName(QStringLiteral("paperName"));
+    connect(name, &PlainPress::clicked, this, [this, paper] { openPaper(paper); });
+    texts->addWidget(name);
+    auto* details = kitLine(boardpack::paperDetailsLine(pack, paper), Fonts::figtree(pt(13)), Palette::muted, row);
+    details->setObjectName(QStringLiteral("paperDetails"));
+    texts->addWidget(details);
+    line->addLayout(texts, 1);
+
+    QList<RowMenu::Item> entries;
+    for (const boardpack::MoveTarget& target : boardpack::moveTargets(pack, paper))
+        entries.append({target.label, false, [this, id = paper.id, item = target.itemId] {
+                            detached(this, m_editor.movePaper(id, item), "move paper");
+                        }});
+    entries.append({QStringLiteral("Rename"), false, [this, paper] { renamePaper(paper); }});
+    entries.append({QStringLiteral("Replace with a new version"), false, [this, paper] { replacePaper(paper); }});
+    entries.append({QStringLiteral("Remove"), true, [this, paper] { askToRemovePaper(paper); }});
+    auto* menu = new RowMenu(entries, row);
+    menu->setObjectName(QStringLiteral("paperMenu"));
+    line->addWidget(menu, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* AgendaSection::addPapersRow()
+{
+    auto* row = new QWidget(m_content);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* upload = new PmSmallButton(QStringLiteral("Upload papers"), false, false, row);
+    upload->setObjectName(QStringLiteral("uploadPapers"));
+    upload->setEnabled(!m_editor.busy());
+    connect(upload, &PlainPress::clicked, this, [this] { pickAndUpload(std::nullopt); });
+    line->addWidget(upload);
+    if (!m_editor.library()) {
+        if (const std::optional<PelmarMeeting> meeting = m_editor.linkedMeeting()) {
+            if (meeting->notice) {
+                auto* notice = new PmSmallButton(QStringLiteral("Add the notice"), false, false, row);
+                notice->setObjectName(QStringLiteral("addNotice"));
+                connect(notice, &PlainPress::clicked, this,
+                        [this] { detached(this, m_editor.addFromMeeting(QStringLiteral("notice")), "add notice"); });
+                line->addWidget(notice);
+            }
+            if (meeting->minutes) {
+                auto* minutes = new PmSmallButton(QStringLiteral("Add the minutes"), false, false, row);
+                minutes->setObjectName(QStringLiteral("addMinutes"));
+                connect(minutes, &PlainPress::clicked, this,
+                        [this] { detached(this, m_editor.addFromMeeting(QStringLiteral("minutes")), "add minutes"); });
+                line->addWidget(minutes);
+            }
+        }
+    }
+    if (m_editor.busy()) {
+        auto* working = kitLine(QStringLiteral("Working\u2026"), Fonts::figtree(pt(13)), Palette::muted, row);
+        working->setObjectName(QStringLiteral("working"));
+        line->addWidget(working);
+    }
+    line->addStretch(1);
+    return row;
+}
+
+void AgendaSection::openItemSheet(const std::optional<BoardItem>& item)
+{
+    m_tools.dialogs.open(new ItemSheet(m_editor, m_tools, item));
+}
+
+void AgendaSection::renamePaper(const BoardDoc& paper)
+{
+    m_tools.dialogs.open(new RenamePaperSheet(m_editor, paper));
+}
+
+void AgendaSection::askToRemovePaper(const BoardDoc& paper)
+{
+    const QPointer<AgendaSection> self(this);
+    auto asking = [](QPointer<AgendaSection> self, Confirmer& confirmer, QString id, QString name) -> QCoro::Task<void> {
+        QCoro::Task<bool> question = confirmer.confirm(QStringLiteral("Remove ") + name + QStringLiteral("?"),
+                                                       QStringLiteral("Remove"));
+        const bool yes = co_await question;
+        if (!yes || !self)
+            co_return;
+        QCoro::Task<bool> removing = self->m_editor.removePaper(id);
+        co_await removing;
+    };
+    detached(this, asking(self, m_tools.confirmer, paper.id, paper.name), "remove paper");
+}
+
+void AgendaSection::replacePaper(const BoardDoc& paper)
+{
+    auto replacing = [](QPointer<AgendaSection> self, FilePanels& panels, QString id) -> QCoro::Task<void> {
+        QCoro::Task<QStringList> choosing = panels.chooseOpenPaths(QString(), kAgendaPaperFilters, false);
+        const QStringList paths = co_await choosing;
+        if (!self || paths.isEmpty())
+            co_return;
+        QCoro::Task<bool> sending = self->m_editor.replacePaper(id, paths.first());
+        co_await sending;
+    };
+    detached(this, replacing(QPointer<AgendaSection>(this), m_tools.panels, paper.id), "replace paper");
+}
+
+void AgendaSection::pickAndUpload(const std::optional<QString>& itemId)
+{
+    auto uploading = [](QPointer<AgendaSection> self, FilePanels& panels,
+                        std::optional<QString> itemId) -> QCoro::Task<void> {
+        QCoro::Task<QStringList> choosing = panels.chooseOpenPaths(QString(), kAgendaPaperFilters, true);
+        const QStringList paths = co_await choosing;
+        if (!self || paths.isEmpty())
+            co_return;
+        QCoro::Task<void> sending = self->m_editor.uploadPapers(paths, itemId);
+        co_await sending;
+    };
+    detached(this, uploading(QPointer<AgendaSection>(this), m_tools.panels, itemId), "upload papers");
+}
+
+void AgendaSection::openPaper(const BoardDoc& paper)
+{
+    if (!paper.url)
+        return;
+    const QUrl url(*paper.url, QUrl::StrictMode);
+    if (isWebLink(url))
+        m_tools.urls.open(url);
+}

@@ -1,0 +1,344 @@
+#include "board/packs/views/BoardPackEditorView.h"
+
+#include "board/packs/BoardPackTexts.h"
+#include "board/packs/views/AgendaSection.h"
+#include "board/packs/views/CommentsCard.h"
+#include "board/packs/views/PackCards.h"
+#include "board/packs/views/ResolutionsCard.h"
+#include "platform/Clock.h"
+#include "board/packs/views/PackSheets.h"
+#include "platform/Detached.h"
+#include "platform/UrlOpener.h"
+#include "ui/Card.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/RoundedBlock.h"
+#include "ui/RowMenu.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kPackPagePadding = 28;
+constexpr qreal kPackCardPadding = 18;
+constexpr qreal kPackColumnsGap = 16;
+constexpr qreal kPackPlaceholderHeight = 80;
+
+QFont packTitleFont()
+{
+    QFont font = Fonts::figtree(pt(21), QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.42);
+    return font;
+}
+
+// The back link: a chevron and "Board" in muted.
+class PackBackLink : public PlainPress {
+public:
+    explicit PackBackLink(QWidget* parent) : PlainPress(parent)
+    {
+        setAccessibleName(QStringLiteral("Board"));
+        pointingHandOnHover(this);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize(int(4 + 16 + 4 + QFontMetricsF(labelFont()).horizontalAdvance(QStringLiteral("Board")) + 8), 26);
+    }
+
+protected:
+    QFont labelFont() const { return Fonts::figtree(pt(13), QFont::Medium); }
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Palette::muted, 2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPath(dsIconShape(DSIconName::chevronLeft, QRectF(4, (height() - 16) / 2.0, 16, 16)));
+        painter.setFont(labelFont());
+        painter.drawText(QRectF(24, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Board"));
+    }
+};
+
+// Text on a rounded block of its own colour, as wide as the column.
+RoundedBlock* packNoticeBlock(QColor fill, QWidget* parent, QVBoxLayout** inside)
+{
+    auto* block = new RoundedBlock({fill, std::nullopt, 10, RoundedBlock::Corners::continuous}, parent);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(13, 11, 13, 11);
+    column->setSpacing(2);
+    *inside = column;
+    return block;
+}
+} // namespace
+
+BoardPackEditorView::BoardPackEditorView(PelmarAPI& api, PackTools tools, BoardPackEditor::Opened opened,
+                                         QWidget* parent)
+    : QWidget(parent), m_editor(std::make_unique<BoardPackEditor>(api, std::move(opened))), m_tools(tools)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
+    page->setObjectName(QStringLiteral("boardPackPage"));
+    m_column = new QVBoxLayout(page);
+    m_column->setContentsMargins(int(kPackPagePadding), int(kPackPagePadding) - 4, int(kPackPagePadding), int(kPackPagePadding));
+    m_column->setSpacing(int(BoardPackLook::kColumnGap));
+
+    auto* back = new PackBackLink(page);
+    back->setObjectName(QStringLiteral("backLink"));
+    connect(back, &PlainPress::clicked, this, &BoardPackEditorView::back);
+    m_column->addWidget(back, 0, Qt::AlignLeft);
+    m_column->addSpacing(-BoardPackLook::kColumnGap + 4);
+
+    m_topHost = new QVBoxLayout;
+    m_topHost->setContentsMargins(0, 0, 0, 0);
+    m_column->addLayout(m_topHost);
+    m_column->addStretch(1);
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+
+    connect(m_editor.get(), &BoardPackEditor::changed, this, &BoardPackEditorView::rebuild);
+    rebuild();
+}
+
+BoardPackEditorView::~BoardPackEditorView() = default;
+
+void BoardPackEditorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_loaded, true))
+        return;
+    detached(this, m_editor->load(), "board pack load");
+}
+
+void BoardPackEditorView::rebuild()
+{
+    QVBoxLayout* top = renewCardContent(m_topHost, m_top, BoardPackLook::kColumnGap);
+    m_publish = nullptr;
+    m_papersReady = nullptr;
+    m_menu = nullptr;
+    m_dateLine = nullptr;
+    m_warning = nullptr;
+    m_placeholder = nullptr;
+    m_strip = nullptr;
+    m_status.clear();
+    const std::optional<BoardPackDetail>& pack = m_editor->pack();
+    if (!pack) {
+        auto* block = new RoundedBlock({Palette::fillSoft, std::nullopt, 14, RoundedBlock::Corners::continuous}, m_top);
+        block->setFixedHeight(int(kPackPlaceholderHeight));
+        auto* inside = new QVBoxLayout(block);
+        m_placeholder = kitWrapped(m_editor->error(), Fonts::figtree(pt(13)), Palette::danger, 0, block);
+        m_placeholder->setAlignment(Qt::AlignHCenter);
+        m_placeholder->setVisible(!m_editor->error().isEmpty());
+        inside->addWidget(m_placeholder, 0, Qt::AlignVCenter);
+        top->addWidget(block);
+        m_topHost->addWidget(m_top);
+        return;
+    }
+    const bool library = m_editor->library();
+    top->addWidget(library ? libraryHeader(m_top) : packHeader(*pack, m_top));
+
+    const std::optional<DeskPortal>& portal = m_editor->portal();
+    if (!library && boardpack::isPublished(*pack) && (!portal || !portal->enabled)) {
+        QVBoxLayout* inside = nullptr;
+        auto* block = packNoticeBlock(BoardPackLook::warningFill, m_top, &inside);
+        m_warning = kitWrapped(QStringLiteral("Directors can't see it yet \u2014 ")
+                                   + (portal ? QStringLiteral("turn the board portal on")
+                                             : QStringLiteral("create the board portal"))
+                                   + QStringLiteral(" on the Board tab."),
+                               Fonts::figtree(pt(13)), BoardPackLook::discussionText, 0, block);
+        m_warning->setObjectName(QStringLiteral("portalWarning"));
+        inside->addWidget(m_warning);
+        top->addWidget(block);
+    }
+    if (!library) {
+        m_strip = new PackStatusStrip(*pack, portal ? std::optional<bool>(portal->enabled) : std::nullopt, m_top);
+        top->addWidget(m_strip);
+    }
+    if (pack->note && !pack->note->isEmpty()) {
+        QVBoxLayout* inside = nullptr;
+        auto* block = packNoticeBlock(Palette::cobaltSoft, m_top, &inside);
+        QFont label = Fonts::figtree(pt(11.5), QFont::DemiBold);
+        label.setLetterSpacing(QFont::AbsoluteSpacing, 0.575);
+        QColor labelColor = Palette::ink;
+        labelColor.setAlphaF(0.7);
+        inside->addWidget(kitLine(QStringLiteral("NOTE TO THE BOARD"), label, labelColor, block));
+        auto* note = kitWrapped(*pack->note, Fonts::figtree(pt(13)), Palette::ink, 3, block);
+        note->setObjectName(QStringLiteral("packNote"));
+        inside->addWidget(note);
+        top->addWidget(block);
+    }
+    m_topHost->addWidget(m_top);
+    if (!m_columns)
+        buildColumns();
+    QVBoxLayout* receipts = renewCardContent(m_receiptsHost, m_receiptsContent, 0);
+    m_receipts = nullptr;
+    if (boardpack::isPublished(*pack)) {
+        auto* card = new Card(CardLook::company(), kPackCardPadding, m_receiptsContent);
+        m_receipts = new ReadReceiptsCard(*pack, card);
+        card->addContent(m_receipts);
+        receipts->addWidget(card);
+    }
+    m_receiptsHost->addWidget(m_receiptsContent);
+}
+
+void BoardPackEditorView::buildColumns()
+{
+    m_columns = new QWidget(m_top->parentWidget());
+    auto* row = new QHBoxLayout(m_columns);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(kPackColumnsGap));
+    auto* main = new QVBoxLayout;
+    main->setSpacing(16);
+    auto* agendaCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+    m_agenda = new AgendaSection(*m_editor, m_tools, agendaCard);
+    agendaCard->addContent(m_agenda);
+    main->addWidget(agendaCard);
+    if (!m_editor->library()) {
+        auto* resolutionsCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+        m_resolutions = new ResolutionsCard(*m_editor, m_tools, resolutionsCard);
+        resolutionsCard->addContent(m_resolutions);
+        main->addWidget(resolutionsCard);
+    }
+    main->addStretch(1);
+    row->addLayout(main, 1);
+
+    auto* side = new QVBoxLayout;
+    side->setSpacing(16);
+    auto* commentsCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+    const Clock* clock = &m_tools.clock;
+    m_comments = new CommentsCard(*m_editor, [clock] { return clock->now(); }, commentsCard);
+    commentsCard->addContent(m_comments);
+    side->addWidget(commentsCard);
+    m_receiptsHost = new QVBoxLayout;
+    m_receiptsHost->setContentsMargins(0, 0, 0, 0);
+    side->addLayout(m_receiptsHost);
+    side->addStretch(1);
+    auto* sideColumn = new QWidget(m_columns);
+    sideColumn->setFixedWidth(int(BoardPackLook::kSideWidth));
+    sideColumn->setLayout(side);
+    row->addWidget(sideColumn, 0, Qt::AlignTop);
+    // The index after the top's host and before the stretch.
+    m_column->insertWidget(m_column->count() - 1, m_columns);
+}
+
+QWidget* BoardPackEditorView::libraryHeader(QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(kitLine(QStringLiteral("Reference library"), packTitleFont(), Palette::ink, header));
+    column->addWidget(kitWrapped(QStringLiteral("Standing documents the board can open any time \u2014 MEMART, "
+                                                "policies, board charter, prior minutes."),
+                                 Fonts::figtree(pt(13)), Palette::muted, 3, header));
+    return header;
+}
+
+QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("packHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* title = kitWrapped(pack.title, packTitleFont(), Palette::ink, 0, header);
+    title->setObjectName(QStringLiteral("packTitle"));
+    titles->addWidget(title);
+    m_dateLine = kitWrapped(boardpack::dateVenueLine(pack), Fonts::figtree(pt(13)), Palette::muted, 3, header);
+    titles->addWidget(m_dateLine);
+    row->addLayout(titles, 1);
+
+    const bool published = boardpack::isPublished(pack);
+    m_status = published ? QStringLiteral("Published") : QStringLiteral("Draft");
+    row->addWidget(published ? new TextChip(m_status, BoardPackLook::publishedText, BoardPackLook::publishedFill, header)
+                             : new TextChip(m_status, Palette::muted, Palette::fillSoft, header),
+                   0, Qt::AlignVCenter);
+    const std::optional<DeskPortal>& portal = m_editor->portal();
+    if (published && portal) {
+        const bool copied = m_editor->copied();
+        m_papersReady = new PmButton(copied ? QStringLiteral("Copied") : QStringLiteral("\u201CPapers ready\u201D message"),
+                                     copied ? DSIconName::check : DSIconName::copy, false, false, false, header);
+        m_papersReady->setObjectName(QStringLiteral("papersReady"));
+        connect(m_papersReady, &PlainPress::clicked, this, [this] { m_editor->copyPapersReady(m_tools.clipboard); });
+        row->addWidget(m_papersReady, 0, Qt::AlignVCenter);
+    }
+    if (published) {
+        m_publish = new PmButton(QStringLiteral("Withdraw"), std::nullopt, false, false, false, header);
+        connect(m_publish, &PlainPress::clicked, this, [this] { detached(this, m_editor->setPublished(false), "withdraw"); });
+    } else {
+        m_publish = new PmButton(QStringLiteral("Publish to the board"), std::nullopt, true, false, false, header);
+        m_publish->setEnabled(!pack.documents.isEmpty());
+        if (pack.documents.isEmpty())
+            m_publish->setToolTip(QStringLiteral("Add a paper first"));
+        connect(m_publish, &PlainPress::clicked, this, [this] { detached(this, m_editor->setPublished(true), "publish"); });
+    }
+    m_publish->setObjectName(QStringLiteral("publish"));
+    row->addWidget(m_publish, 0, Qt::AlignVCenter);
+
+    QList<RowMenu::Item> entries{{QStringLiteral("Edit details"), false, [this] { openDetails(); }}};
+    if (boardpack::hasPdfPaper(pack))
+        entries.append({QStringLiteral("Download board book (PDF)"), false, [this] { downloadBoardBook(); }});
+    if (portal)
+        entries.append({QStringLiteral("View the portal"), false, [this] { openPortal(); }});
+    entries.append({QStringLiteral("Delete pack"), true, [this] { askToDelete(); }});
+    m_menu = new RowMenu(entries, header);
+    m_menu->setObjectName(QStringLiteral("packMenu"));
+    row->addWidget(m_menu, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QString BoardPackEditorView::dateLine() const { return m_dateLine ? m_dateLine->text() : QString(); }
+QString BoardPackEditorView::warningText() const { return m_warning ? m_warning->text() : QString(); }
+QString BoardPackEditorView::placeholderText() const
+{
+    return m_placeholder && !m_placeholder->isHidden() ? m_placeholder->text() : QString();
+}
+QString BoardPackEditorView::statusText() const { return m_status; }
+
+void BoardPackEditorView::openDetails()
+{
+    if (m_editor->pack())
+        m_tools.dialogs.open(new PackDetailsSheet(*m_editor, *m_editor->pack()));
+}
+
+void BoardPackEditorView::downloadBoardBook()
+{
+    detached(this, m_editor->downloadBoardBook(m_tools.panels), "board book");
+}
+
+void BoardPackEditorView::openPortal()
+{
+    if (!m_editor->portal())
+        return;
+    const QUrl url(m_editor->portal()->link, QUrl::StrictMode);
+    if (isWebLink(url))
+        m_tools.urls.open(url);
+}
+
+void BoardPackEditorView::askToDelete()
+{
+    auto deleting = [](QPointer<BoardPackEditorView> self, Confirmer& confirmer) -> QCoro::Task<void> {
+        QCoro::Task<bool> question = confirmer.confirm(QStringLiteral("Delete this board pack, its papers and comments?"),
+                                                       QStringLiteral("Delete pack"));
+        const bool yes = co_await question;
+        if (!yes || !self)
+            co_return;
+        QCoro::Task<bool> call = self->m_editor->deletePack();
+        const bool deleted = co_await call;
+        if (deleted && self)
+            emit self->back();
+    };
+    detached(this, deleting(QPointer<BoardPackEditorView>(this), m_tools.confirmer), "delete pack");
+}

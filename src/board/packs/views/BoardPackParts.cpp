@@ -1,0 +1,160 @@
+#include "board/packs/views/BoardPackParts.h"
+
+#include "board/packs/BoardPackTexts.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr qreal kPackHeadPadding = 11;  // head button: left and right
+constexpr qreal kPackHeadHeight = 32;
+constexpr qreal kPackHeadGap = 5;       // icon to title
+constexpr qreal kPackHeadIcon = 14;
+constexpr qreal kPackChipPadX = 9;
+constexpr qreal kPackChipPadY = 3;
+constexpr qreal kPackChipRadius = 10;
+constexpr qreal kPackTileRadius = 8;
+
+QFont packHeadFont() { return Fonts::figtree(pt(12.5), QFont::Medium); }
+QFont packChipFont() { return Fonts::figtree(pt(12), QFont::DemiBold); }
+QFont packTileFont()
+{
+    QFont font = Fonts::figtree(pt(10), QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return font;
+}
+} // namespace
+
+CardHeadButton::CardHeadButton(DSIconName icon, const QString& title, QWidget* parent)
+    : PlainPress(parent), m_icon(icon), m_title(title)
+{
+    setAccessibleName(title);
+    pointingHandOnHover(this);
+}
+
+QSize CardHeadButton::sizeHint() const
+{
+    const qreal text = QFontMetricsF(packHeadFont()).horizontalAdvance(m_title);
+    return QSize(int(std::ceil(2 * kPackHeadPadding + kPackHeadIcon + kPackHeadGap + text)), int(kPackHeadHeight));
+}
+
+void CardHeadButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF icon(kPackHeadPadding, (height() - kPackHeadIcon) / 2, kPackHeadIcon, kPackHeadIcon);
+    QPen pen(Palette::muted, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(dsIconShape(m_icon, icon));
+    painter.setFont(packHeadFont());
+    painter.drawText(QRectF(icon.right() + kPackHeadGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}
+
+TextChip::TextChip(const QString& text, QColor textColor, QColor fill, QWidget* parent)
+    : QWidget(parent), m_text(text), m_textColor(textColor), m_fill(fill)
+{
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TextChip::sizeHint() const
+{
+    const QFontMetricsF metrics(packChipFont());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * kPackChipPadX)),
+                 int(std::ceil(metrics.height() + 2 * kPackChipPadY)));
+}
+
+void TextChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), kPackChipRadius, kPackChipRadius);
+    painter.setPen(m_textColor);
+    painter.setFont(packChipFont());
+    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+}
+
+KindTile::KindTile(const QString& mime, QWidget* parent) : QWidget(parent)
+{
+    const boardpack::KindTag kind = boardpack::fileKindTag(mime);
+    m_tag = kind.tag;
+    m_fill = QColor::fromRgb(kind.rgb);
+    setAccessibleName(m_tag);
+    setFixedSize(sizeHint());
+}
+
+void KindTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), kPackTileRadius, kPackTileRadius);
+    painter.setPen(Palette::white);
+    painter.setFont(packTileFont());
+    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_tag);
+}
+
+bool isWebLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+#include "ui/KitText.h"
+#include "ui/SystemSymbol.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+
+namespace {
+constexpr qreal kPackArrowPoints = 12;
+constexpr qreal kPackArrowDisabledOpacity = 0.3;
+} // namespace
+
+ArrowButton::ArrowButton(bool up, QWidget* parent) : PlainPress(parent), m_up(up)
+{
+    setAccessibleName(up ? QStringLiteral("Move up") : QStringLiteral("Move down"));
+    setFixedSize(sizeHint());
+    pointingHandOnHover(this);
+}
+
+void ArrowButton::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(kPackArrowDisabledOpacity);
+    SystemSymbol::paint(painter, m_up ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), QRectF(rect()),
+                        kPackArrowPoints, QFont::DemiBold, Palette::muted);
+}
+
+void ArrowButton::changeEvent(QEvent* event)
+{
+    PlainPress::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}
+
+TextPress::TextPress(const QString& text, const QFont& font, const QColor& color, QWidget* parent) : PlainPress(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_text = kitWrapped(text, font, color, 0, this);
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(m_text);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    pointingHandOnHover(this);
+}
+
+QString TextPress::text() const { return m_text->text(); }
+int TextPress::heightForWidth(int width) const { return m_text->heightForWidth(width); }
+QSize TextPress::sizeHint() const { return m_text->sizeHint(); }
+QSize TextPress::minimumSizeHint() const { return m_text->minimumSizeHint(); }

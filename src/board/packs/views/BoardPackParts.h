@@ -1,0 +1,123 @@
+#pragma once
+#include "ui/DSIcon.h"
+#include "ui/PlainPress.h"
+
+#include <QColor>
+#include <QUrl>
+#include <QWidget>
+
+// Small pieces of the board pack editor's screens.
+namespace BoardPackLook {
+inline constexpr QColor decisionText{0xB9, 0x1C, 0x1C};   // "For decision" chip
+inline constexpr QColor decisionFill{0xFE, 0xE2, 0xE2};
+inline constexpr QColor discussionText{0x92, 0x40, 0x0E}; // "For discussion" chip, the portal warning's text
+inline constexpr QColor discussionFill{0xFE, 0xF3, 0xC7};
+inline constexpr QColor warningFill{0xFF, 0xFB, 0xEB};    // the portal warning
+inline constexpr QColor publishedText{0x15, 0x80, 0x3D};  // the "Published" chip
+inline constexpr QColor publishedFill{0xDC, 0xFC, 0xE7};
+inline constexpr qreal kColumnGap = 14;   // between the page's blocks
+inline constexpr qreal kIndent = 34;      // papers under an item line up with its title
+inline constexpr qreal kSideWidth = 380;  // the side column
+} // namespace BoardPackLook
+
+// The content of the small plain button at the head of a card: an icon and a title in `muted`.
+class CardHeadButton : public PlainPress {
+    Q_OBJECT
+public:
+    CardHeadButton(DSIconName icon, const QString& title, QWidget* parent = nullptr);
+    QString title() const { return m_title; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    DSIconName m_icon;
+    QString m_title;
+};
+
+// A word on a rounded chip in its own colours. Takes its natural size.
+class TextChip : public QWidget {
+    Q_OBJECT
+public:
+    TextChip(const QString& text, QColor textColor, QColor fill, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_textColor;
+    QColor m_fill;
+};
+
+// The kind tile of a paper: its tag in white on the kind's colour.
+class KindTile : public QWidget {
+    Q_OBJECT
+public:
+    explicit KindTile(const QString& mime, QWidget* parent = nullptr);
+    QString tag() const { return m_tag; }
+    QSize sizeHint() const override { return {32, 38}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_tag;
+    QColor m_fill;
+};
+
+// A link from the service that may be opened: http or https with a host, nothing else.
+bool isWebLink(const QUrl& url);
+
+class Clipboard;
+class Clock;
+class Confirmer;
+class DeskDialogs;
+class FilePanels;
+class UrlOpener;
+
+// What the editor's screens use of the window: its dialogs, the question asked before a destructive action, the
+// file panels, the clipboard, the browser and the clock.
+struct PackTools {
+    DeskDialogs& dialogs;
+    Confirmer& confirmer;
+    FilePanels& panels;
+    Clipboard& clipboard;
+    UrlOpener& urls;
+    const Clock& clock;
+};
+
+// A chevron in a 30-point square that moves an agenda item; faded when it cannot.
+class ArrowButton : public PlainPress {
+    Q_OBJECT
+public:
+    ArrowButton(bool up, QWidget* parent = nullptr);
+    bool isUp() const { return m_up; }
+    QSize sizeHint() const override { return {30, 30}; }
+
+protected:
+    void paintContent(QPainter& painter) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool m_up;
+};
+
+// A press that holds a wrapping text: titles and names that open something.
+class TextPress : public PlainPress {
+    Q_OBJECT
+public:
+    TextPress(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    QString text() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    class KitText* m_text;
+};

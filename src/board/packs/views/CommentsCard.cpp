@@ -1,0 +1,287 @@
+#include "board/packs/views/CommentsCard.h"
+
+#include "board/packs/BoardPackEditor.h"
+#include "board/packs/BoardPackTexts.h"
+#include "board/packs/views/BoardPackParts.h"
+#include "platform/Detached.h"
+#include "ui/Card.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+#include "ui/PmButton.h"
+#include "ui/RoundedBlock.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kCommentTime{0x8C, 0x9A, 0xAD};   // times and group labels
+constexpr QColor kResolvedGreen{0x15, 0x80, 0x3D}; // the "Resolved" mark
+constexpr qreal kResolvedOpacity = 0.7;
+constexpr qreal kReplyIndent = 14;
+
+// A dashed hairline along the top of a reply.
+class DashedRule : public QWidget {
+public:
+    explicit DashedRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QPen pen(Palette::line, 1);
+        pen.setDashPattern({3, 3});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+    }
+};
+
+QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& now, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("comment:") + comment.id);
+    auto* column = new QVBoxLayout(row);
+    const bool reply = position > 0;
+    column->setContentsMargins(reply ? int(kReplyIndent) : 0, 6 + (reply ? 4 : 0), 0, 6);
+    column->setSpacing(4);
+    if (reply)
+        column->addWidget(new DashedRule(row));
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    const bool secretary = comment.authorKind == QLatin1String("secretary");
+    head->addWidget(plainLabel(comment.author, Fonts::figtree(pt(13.5), QFont::DemiBold),
+                               secretary ? Palette::cobalt : Palette::ink, row));
+    if (secretary)
+        head->addWidget(new TextChip(QStringLiteral("Secretary"), Palette::muted, Palette::fillSoft, row));
+    if (!reply && comment.visibility == QLatin1String("secretary"))
+        head->addWidget(new TextChip(QStringLiteral("Secretary only"), BoardPackLook::discussionText,
+                                     BoardPackLook::discussionFill, row));
+    if (comment.page)
+        head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), Palette::muted,
+                                     Palette::fillSoft, row));
+    head->addStretch(1);
+    head->addWidget(kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(pt(11.5)),
+                            kCommentTime, row));
+    column->addLayout(head);
+    QLabel* body = plainLabel(comment.body, Fonts::figtree(pt(14.5)), Palette::ink, row);
+    body->setObjectName(QStringLiteral("commentBody"));
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(body);
+    return row;
+}
+
+TextPress* linkPress(const QString& text, QWidget* parent)
+{
+    return new TextPress(text, Fonts::figtree(pt(12.5), QFont::DemiBold), Palette::cobalt, parent);
+}
+} // namespace
+
+Composer::Composer(const QString& placeholder, bool compact, Post onPost, QWidget* parent)
+    : QWidget(parent), m_onPost(std::move(onPost)), m_compact(compact)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* field = new RoundedBlock({Palette::white, Palette::line, 12, RoundedBlock::Corners::continuous}, this);
+    field->setMinimumHeight(compact ? 56 : 76);
+    auto* inside = new QVBoxLayout(field);
+    inside->setContentsMargins(7, 8, 7, 8);
+    m_editor = new QPlainTextEdit(field);
+    m_editor->setObjectName(QStringLiteral("composerText"));
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setFont(Fonts::figtree(pt(compact ? 14 : 15)));
+    m_editor->viewport()->setAutoFillBackground(false);
+    m_editor->setTabChangesFocus(true);
+    m_editor->setAccessibleName(placeholder);
+    inside->addWidget(m_editor);
+    m_placeholder = kitLine(placeholder, Fonts::figtree(pt(compact ? 14 : 15)), kCommentTime, field);
+    m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_placeholder->move(12, 10);
+    m_placeholder->resize(m_placeholder->sizeHint());
+    column->addWidget(field);
+    m_post = new PmButton(compact ? QStringLiteral("Reply") : QStringLiteral("Post"), std::nullopt, true, false, false, this);
+    m_post->setObjectName(QStringLiteral("composerPost"));
+    column->addWidget(m_post, 0, Qt::AlignRight);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &Composer::refresh);
+    connect(m_post, &PlainPress::clicked, this, &Composer::post);
+    refresh();
+}
+
+void Composer::refresh()
+{
+    m_placeholder->setVisible(m_editor->toPlainText().isEmpty());
+    m_post->setEnabled(!m_busy && !m_editor->toPlainText().trimmed().isEmpty());
+    m_post->setTitle(m_busy ? QStringLiteral("Posting\u2026") : m_compact ? QStringLiteral("Reply") : QStringLiteral("Post"));
+}
+
+void Composer::post()
+{
+    const QString text = m_editor->toPlainText().trimmed();
+    if (m_busy || text.isEmpty())
+        return;
+    detached(this, posting(text), "post comment");
+}
+
+QCoro::Task<void> Composer::posting(QString text)
+{
+    const QPointer<Composer> self(this);
+    m_busy = true;
+    refresh();
+    QCoro::Task<bool> call = m_onPost(text);
+    const bool ok = co_await call;
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (ok)
+        m_editor->clear();
+    refresh();
+    if (ok)
+        emit posted();
+}
+
+CommentThread::CommentThread(BoardComment root, QList<BoardComment> replies, Composer::Post onReply,
+                             std::function<void(bool)> onResolve, const QDateTime& now, QWidget* parent)
+    : QWidget(parent), m_root(std::move(root)), m_onReply(std::move(onReply))
+{
+    setObjectName(QStringLiteral("thread:") + m_root.id);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new RoundedBlock({Palette::white, Palette::line, 12, RoundedBlock::Corners::continuous}, this);
+    outer->addWidget(card);
+    m_column = new QVBoxLayout(card);
+    m_column->setContentsMargins(12, 10, 12, 10);
+    m_column->setSpacing(0);
+    m_column->addWidget(commentRow(m_root, 0, now, card));
+    for (int i = 0; i < replies.size(); ++i)
+        m_column->addWidget(commentRow(replies.at(i), i + 1, now, card));
+
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 4, 0, 0);
+    actions->setSpacing(14);
+    auto* replyButton = linkPress(QStringLiteral("Reply"), card);
+    replyButton->setObjectName(QStringLiteral("threadReply"));
+    connect(replyButton, &PlainPress::clicked, this, [this] { setReplying(!replying()); });
+    auto* resolve = linkPress(m_root.resolved ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), card);
+    resolve->setObjectName(QStringLiteral("threadResolve"));
+    connect(resolve, &PlainPress::clicked, this, [onResolve, resolved = m_root.resolved] { onResolve(!resolved); });
+    m_replyButton = replyButton;
+    m_resolveButton = resolve;
+    actions->addWidget(replyButton);
+    actions->addWidget(resolve);
+    if (m_root.resolved) {
+        auto* mark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(pt(12), QFont::DemiBold), kResolvedGreen, card);
+        mark->setObjectName(QStringLiteral("resolvedMark"));
+        actions->addWidget(mark);
+    }
+    actions->addStretch(1);
+    m_column->addLayout(actions);
+    if (m_root.resolved) {
+        auto* dim = new QGraphicsOpacityEffect(card);
+        dim->setOpacity(kResolvedOpacity);
+        card->setGraphicsEffect(dim);
+    }
+}
+
+void CommentThread::setReplying(bool replying)
+{
+    if (replying == this->replying())
+        return;
+    auto* press = static_cast<TextPress*>(m_replyButton);
+    if (!replying) {
+        m_reply->deleteLater();
+        m_reply = nullptr;
+        press->setAccessibleName(QStringLiteral("Reply"));
+        press->findChild<KitText*>()->setText(QStringLiteral("Reply"));
+        return;
+    }
+    m_reply = new Composer(QStringLiteral("Write a reply\u2026"), true, m_onReply, this);
+    m_reply->setContentsMargins(0, 4, 0, 0);
+    // A reply that went through closes the box; a failed one leaves it open with its text.
+    connect(m_reply, &Composer::posted, this, [this] { setReplying(false); });
+    m_column->addWidget(m_reply);
+    press->setAccessibleName(QStringLiteral("Cancel"));
+    press->findChild<KitText*>()->setText(QStringLiteral("Cancel"));
+}
+
+CommentsCard::CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> now, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_now(std::move(now))
+{
+    m_host = new QVBoxLayout(this);
+    m_host->setContentsMargins(0, 0, 0, 0);
+    connect(&m_editor, &BoardPackEditor::changed, this, &CommentsCard::rebuild);
+    rebuild();
+}
+
+QList<CommentThread*> CommentsCard::threads() const
+{
+    return m_content ? m_content->findChildren<CommentThread*>() : QList<CommentThread*>{};
+}
+
+void CommentsCard::rebuild()
+{
+    const std::optional<BoardPackDetail>& pack = m_editor.pack();
+    if (!pack)
+        return;
+    // Only what the card shows: the editor's busy flag and errors leave open boxes as they are.
+    if (m_shown && m_shown->comments == pack->comments && m_shown->documents == pack->documents
+        && m_shown->status == pack->status && m_shown->id == pack->id)
+        return;
+    m_shown = pack;
+    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
+    m_note = nullptr;
+    m_groups.clear();
+    const QDateTime now = m_now();
+
+    const qsizetype questions = boardpack::unansweredQuestions(*pack).size();
+    m_badge = questions > 0 ? QString::number(questions) + QStringLiteral(" to answer") : QString();
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_content));
+    if (!m_badge.isEmpty())
+        head->addWidget(new TextChip(m_badge, BoardPackLook::discussionText, BoardPackLook::discussionFill, m_content));
+    head->addStretch(1);
+    column->addLayout(head);
+    column->addSpacing(12);
+
+    m_empty.clear();
+    if (pack->comments.isEmpty()) {
+        m_empty = QStringLiteral("Directors' questions and comments appear here")
+                  + (m_editor.library() ? QStringLiteral(".") : QStringLiteral(" once the pack is published."));
+        column->addWidget(kitWrapped(m_empty, Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+    }
+    QFont labelFont = Fonts::figtree(pt(12), QFont::DemiBold);
+    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
+    for (const boardpack::CommentGroup& group : boardpack::commentGroups(*pack)) {
+        m_groups << group.label;
+        column->addSpacing(8);
+        column->addWidget(kitLine(group.label.toUpper(), labelFont, kCommentTime, m_content));
+        column->addSpacing(6);
+        for (qsizetype i = 0; i < group.roots.size(); ++i) {
+            const BoardComment root = group.roots.at(i);
+            const std::optional<QString> documentId = group.documentId;
+            auto onReply = [this, root, documentId](QString text) {
+                return m_editor.addComment(pelmar::CommentBody{text, documentId, root.id});
+            };
+            auto onResolve = [this, id = root.id](bool resolved) {
+                detached(this, m_editor.resolveComment(id, resolved), "resolve comment");
+            };
+            column->addWidget(new CommentThread(root, group.replies.at(i), onReply, onResolve, now, m_content));
+            column->addSpacing(8);
+        }
+    }
+    if (!m_editor.library() && boardpack::isPublished(*pack)) {
+        column->addSpacing(8);
+        m_note = new Composer(QStringLiteral("Post a note to the whole board\u2026"), true,
+                              [this](QString text) { return m_editor.addComment(pelmar::CommentBody{text, {}, {}}); },
+                              m_content);
+        m_note->setObjectName(QStringLiteral("noteBox"));
+        column->addWidget(m_note);
+    }
+    m_host->addWidget(m_content);
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include "book/records/BoardPackRecords.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+
+class BoardPackEditor;
+class PmButton;
+class QPlainTextEdit;
+class QVBoxLayout;
+class KitText;
+
+// A text box with a post button. The trimmed text goes to `onPost`; the box empties only when the post succeeded,
+// so a failed one keeps what was typed. Compact boxes are smaller and their button reads "Reply".
+class Composer : public QWidget {
+    Q_OBJECT
+public:
+    using Post = std::function<QCoro::Task<bool>(QString)>;
+    Composer(const QString& placeholder, bool compact, Post onPost, QWidget* parent = nullptr);
+
+    QPlainTextEdit* editor() const { return m_editor; }
+    PmButton* postButton() const { return m_post; }
+    bool busy() const { return m_busy; }
+    void post();
+
+Q_SIGNALS:
+    // A post succeeded.
+    void posted();
+
+private:
+    QCoro::Task<void> posting(QString text);
+    void refresh();
+
+    Post m_onPost;
+    bool m_compact;
+    QPlainTextEdit* m_editor;
+    KitText* m_placeholder;
+    PmButton* m_post;
+    bool m_busy = false;
+};
+
+// One thread: its first comment and the replies, then "Reply" (opening a reply box) and "Mark resolved" or
+// "Reopen". Dimmed while resolved.
+class CommentThread : public QWidget {
+    Q_OBJECT
+public:
+    CommentThread(BoardComment root, QList<BoardComment> replies, Composer::Post onReply,
+                  std::function<void(bool)> onResolve, const QDateTime& now, QWidget* parent = nullptr);
+
+    const BoardComment& root() const { return m_root; }
+    Composer* replyBox() const { return m_reply; }
+    void setReplying(bool replying);
+    bool replying() const { return m_reply != nullptr; }
+    QWidget* replyButton() const { return m_replyButton; }
+    QWidget* resolveButton() const { return m_resolveButton; }
+
+private:
+    BoardComment m_root;
+    Composer::Post m_onReply;
+    QVBoxLayout* m_column;
+    Composer* m_reply = nullptr;
+    QWidget* m_replyButton = nullptr;
+    QWidget* m_resolveButton = nullptr;
+};
+
+// The pack's comments grouped by paper, each thread with its replies, the count of questions to answer and, for a
+// published pack, a note to the whole board. Drawn again only when what it shows changed, so a box being typed in
+// survives the editor's other changes and failures.
+class CommentsCard : public QWidget {
+    Q_OBJECT
+public:
+    CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> now, QWidget* parent = nullptr);
+
+    QList<CommentThread*> threads() const;
+    Composer* noteBox() const { return m_note; }
+    QString badgeText() const { return m_badge; }
+    QString emptyText() const { return m_empty; }
+    QStringList groupLabels() const { return m_groups; }
+
+private:
+    void rebuild();
+
+    BoardPackEditor& m_editor;
+    std::function<QDateTime()> m_now;
+    QVBoxLayout* m_host;
+    QWidget* m_content = nullptr;
+    std::optional<BoardPackDetail> m_shown;
+    Composer* m_note = nullptr;
+    QString m_badge;
+    QString m_empty;
+    QStringList m_groups;
+};

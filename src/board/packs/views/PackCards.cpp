@@ -1,0 +1,191 @@
+#include "board/packs/views/PackCards.h"
+
+#include "board/packs/BoardPackTexts.h"
+#include "board/packs/views/BoardPackParts.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+#include "ui/RoundedBlock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kAvatarFill{0xE8, 0xEE, 0xF6};   // reader avatars
+constexpr QColor kTileLabel{0x8C, 0x9A, 0xAD};    // tile labels
+constexpr QColor kFlaggedBorder{0xF1, 0xE3, 0xB5}; // a tile that asks for attention
+constexpr QColor kDoneFill{0xDC, 0xFC, 0xE7};     // a done step's circle
+constexpr QColor kDoneMark{0x15, 0x80, 0x3D};
+
+// A reader's initials in a soft circle.
+class ReaderAvatar : public QWidget {
+public:
+    ReaderAvatar(const QString& name, QWidget* parent) : QWidget(parent), m_text(name.left(2).toUpper())
+    {
+        setFixedSize(30, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kAvatarFill);
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(Palette::cobalt);
+        painter.setFont(Fonts::figtree(pt(11), QFont::Bold));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+// A step's circle: its number, or a tick once done.
+class StepMark : public QWidget {
+public:
+    StepMark(int number, bool done, QWidget* parent) : QWidget(parent), m_number(number), m_done(done)
+    {
+        setFixedSize(24, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_done ? kDoneFill : Palette::fillSoft);
+        painter.drawEllipse(QRectF(rect()));
+        if (m_done) {
+            QPen pen(kDoneMark, 2.4);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            painter.drawPath(dsIconShape(DSIconName::check, QRectF(5.5, 5.5, 13, 13)));
+            return;
+        }
+        painter.setPen(Palette::ink);
+        painter.setFont(Fonts::figtree(pt(12), QFont::Bold));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+    bool m_done;
+};
+
+// A rounded white block with a border, dashed when the step is still to do.
+class StepBlock : public QWidget {
+public:
+    StepBlock(bool dashed, QColor fill, QColor border, QWidget* parent)
+        : QWidget(parent), m_dashed(dashed), m_fill(fill), m_border(border)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(m_border, 1);
+        if (m_dashed)
+            pen.setDashPattern({4, 3});
+        painter.setPen(pen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
+    }
+
+private:
+    bool m_dashed;
+    QColor m_fill;
+    QColor m_border;
+};
+} // namespace
+
+ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("readReceipts"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const QList<BoardReader> readers = pack.readers.value_or(QList<BoardReader>{});
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(QStringLiteral("Read by"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, this));
+    head->addWidget(new TextChip(QString::number(readers.size()), Palette::muted, Palette::fillSoft, this));
+    head->addStretch(1);
+    column->addLayout(head);
+    m_lines << QStringLiteral("Read by ") + QString::number(readers.size());
+    column->addSpacing(2);
+    if (readers.isEmpty()) {
+        m_lines << QStringLiteral("Nobody has opened the pack yet.");
+        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(pt(13)), Palette::muted, 0, this));
+    }
+    for (const BoardReader& reader : readers) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new ReaderAvatar(reader.name, this));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(plainLabel(reader.name, Fonts::figtree(pt(13.5)), Palette::ink, this));
+        const QString line = boardpack::readerLine(pack, reader);
+        texts->addWidget(kitLine(line, Fonts::figtree(pt(13)), Palette::muted, this));
+        row->addLayout(texts, 1);
+        column->addLayout(row);
+        m_lines << reader.name + QStringLiteral(": ") + line;
+    }
+    const QList<QString> missing = boardpack::notOpenedYet(pack);
+    if (!missing.isEmpty()) {
+        QLabel* line = plainLabel(QString(), Fonts::figtree(pt(13)), Palette::muted, this);
+        line->setTextFormat(Qt::RichText);
+        line->setText(QStringLiteral("<b>Not opened yet: </b>") + QStringList(missing).join(QStringLiteral(", ")).toHtmlEscaped());
+        line->setWordWrap(true);
+        column->addWidget(line);
+        m_lines << QStringLiteral("Not opened yet: ") + QStringList(missing).join(QStringLiteral(", "));
+    }
+}
+
+PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool> portalEnabled, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("statusStrip"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    if (!boardpack::isPublished(pack)) {
+        const QList<boardpack::Step> steps = boardpack::checklistSteps(pack, portalEnabled);
+        for (int i = 0; i < steps.size(); ++i) {
+            const boardpack::Step& step = steps.at(i);
+            auto* block = new StepBlock(!step.done, Palette::white, Palette::line, this);
+            auto* line = new QHBoxLayout(block);
+            line->setContentsMargins(14, 12, 14, 12);
+            line->setSpacing(10);
+            line->addWidget(new StepMark(i + 1, step.done, block), 0, Qt::AlignTop);
+            line->addWidget(kitWrapped(step.text, Fonts::figtree(pt(13.5), step.done ? QFont::Medium : QFont::DemiBold),
+                                       step.done ? Palette::muted : Palette::ink, 0, block),
+                            1);
+            row->addWidget(block, 1, Qt::AlignTop);
+            m_texts << (step.done ? QStringLiteral("done: ") : QStringLiteral("to do: ")) + step.text;
+        }
+        return;
+    }
+    QFont value = Fonts::figtreeTabular(pt(21), QFont::Bold);
+    value.setLetterSpacing(QFont::AbsoluteSpacing, -0.21);
+    for (const boardpack::Tile& tile : boardpack::statusTiles(pack)) {
+        auto* block = new StepBlock(false, tile.flagged ? BoardPackLook::warningFill : Palette::white,
+                                    tile.flagged ? kFlaggedBorder : Palette::line, this);
+        auto* column = new QVBoxLayout(block);
+        column->setContentsMargins(14, 12, 14, 12);
+        column->setSpacing(2);
+        column->addWidget(kitLine(tile.label, Fonts::figtree(pt(12), QFont::DemiBold), kTileLabel, block));
+        column->addWidget(kitLine(tile.value, value, Palette::ink, block));
+        column->addWidget(kitLine(tile.caption, Fonts::figtree(pt(12)), Palette::muted, block));
+        row->addWidget(block, 1);
+        m_texts << tile.label + QLatin1Char(' ') + tile.value + QLatin1Char(' ') + tile.caption
+                       + (tile.flagged ? QStringLiteral(" (flagged)") : QString());
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "book/records/BoardPackRecords.h"
+
+#include <QWidget>
+#include <optional>
+
+class BoardPackEditor;
+class QVBoxLayout;
+
+// Who opened a published pack, how much of it and when, and which board members have not opened it yet.
+class ReadReceiptsCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent = nullptr);
+    QStringList lines() const { return m_lines; } // what the card says, top to bottom
+
+private:
+    QStringList m_lines;
+};
+
+// Before publishing, the four steps to a published pack; after, the tiles of reading, attendance, votes, questions
+// and open actions.
+class PackStatusStrip : public QWidget {
+    Q_OBJECT
+public:
+    PackStatusStrip(const BoardPackDetail& pack, std::optional<bool> portalEnabled, QWidget* parent = nullptr);
+    QStringList texts() const { return m_texts; } // each step's or tile's words, in order
+
+private:
+    QStringList m_texts;
+};

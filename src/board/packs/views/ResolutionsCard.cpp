@@ -1,0 +1,418 @@
+#include "board/packs/views/ResolutionsCard.h"
+
+#include "board/packs/BoardPackEditor.h"
+#include "board/packs/BoardPackTexts.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "net/LatestAction.h"
+#include "platform/Detached.h"
+#include "platform/TextTrim.h"
+#include "ui/Card.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+#include "ui/PmTextArea.h"
+#include "ui/RoundedBlock.h"
+#include "ui/RowMenu.h"
+#include "ui/Segmented.h"
+#include "ui/SystemSymbol.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kOpenFill{0xF7, 0xFA, 0xFE};     // an open resolution's row
+constexpr QColor kOpenBorder{0xC7, 0xD7, 0xEC};
+constexpr QColor kKindLabel{0x8C, 0x9A, 0xAD};    // kind labels and "Not set"
+constexpr qreal kCheckPoints = 15;
+constexpr qreal kCheckGap = 7;
+
+std::optional<QString> resolutionNonEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
+CheckLine::CheckLine(const QString& text, bool on, QWidget* parent) : PlainPress(parent), m_text(text), m_on(on)
+{
+    setAccessibleName(text);
+    pointingHandOnHover(this);
+}
+
+void CheckLine::setOn(bool on)
+{
+    m_on = on;
+    update();
+}
+
+QSize CheckLine::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(pt(13)));
+    return QSize(int(std::ceil(kCheckPoints * 1.2 + kCheckGap + metrics.horizontalAdvance(m_text))) + 2, 24);
+}
+
+void CheckLine::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = kCheckPoints * 1.2;
+    SystemSymbol::paint(painter, m_on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                        QRectF(0, (height() - side) / 2, side, side), kCheckPoints, QFont::Normal,
+                        m_on ? Palette::ink : Palette::muted);
+    painter.setPen(Palette::muted);
+    painter.setFont(Fonts::figtree(pt(13)));
+    painter.drawText(QRectF(side + kCheckGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, std::optional<BoardResolution> resolution, QWidget* parent)
+    : DSFormDialog(resolution ? QStringLiteral("Edit resolution") : QStringLiteral("Add a resolution"),
+                   QStringLiteral("Save"), {.width = 560}, parent),
+      m_editor(editor), m_resolution(std::move(resolution))
+{
+    setObjectName(QStringLiteral("ResolutionSheet"));
+    m_kindKey = m_resolution ? m_resolution->kind : QStringLiteral("ordinary");
+    m_kind = new Segmented({{QStringLiteral("ordinary"), QStringLiteral("Ordinary")},
+                            {QStringLiteral("special"), QStringLiteral("Special")},
+                            {QStringLiteral("written"), QStringLiteral("Written")}},
+                           m_kindKey, SegmentedLook::company());
+    auto* kindField = new PmField(QStringLiteral("Type"), m_kind);
+    connect(m_kind, &Segmented::picked, this, [this, kindField](const QVariant& value) {
+        m_kindKey = value.toString();
+        m_kind->setSelection(value);
+        kindField->setHint(m_kindKey == QLatin1String("special")   ? std::optional<QString>(QStringLiteral("Passes with three-quarters of the votes cast."))
+                           : m_kindKey == QLatin1String("written") ? std::nullopt
+                                                                   : std::optional<QString>(QStringLiteral("Passes with more votes for than against.")));
+    });
+    kindField->setHint(m_kindKey == QLatin1String("special")   ? std::optional<QString>(QStringLiteral("Passes with three-quarters of the votes cast."))
+                       : m_kindKey == QLatin1String("written") ? std::nullopt
+                                                               : std::optional<QString>(QStringLiteral("Passes with more votes for than against.")));
+    m_title = new PmInput(QStringLiteral("Approve the 2027 budget"));
+    m_title->setObjectName(QStringLiteral("resolutionTitle"));
+    m_text = new PmTextArea(88);
+    m_text->setObjectName(QStringLiteral("resolutionText"));
+    if (m_resolution) {
+        m_title->setText(m_resolution->title);
+        m_text->setText(m_resolution->text);
+    }
+    m_item = new QComboBox;
+    m_item->setObjectName(QStringLiteral("resolutionItem"));
+    m_item->addItem(QStringLiteral("None"), QString());
+    const QList<BoardItem> items = editor.pack() ? editor.pack()->items : QList<BoardItem>{};
+    for (int i = 0; i < items.size(); ++i)
+        m_item->addItem(QString::number(i + 1) + QStringLiteral(". ") + items.at(i).title, items.at(i).id);
+    if (m_resolution && m_resolution->itemId)
+        m_item->setCurrentIndex(std::max(0, m_item->findData(*m_resolution->itemId)));
+
+    m_closes = m_resolution ? boardpack::closingDay(m_resolution->closesAt) : QString();
+    auto* closesBox = new QWidget;
+    auto* closesRow = new QHBoxLayout(closesBox);
+    closesRow->setContentsMargins(0, 0, 0, 0);
+    const QDate shown = QDate::fromString(m_closes, QStringLiteral("yyyy-MM-dd"));
+    m_closesPicker = new QDateEdit(shown.isValid() ? shown : QDate::currentDate(), closesBox);
+    m_closesPicker->setObjectName(QStringLiteral("resolutionCloses"));
+    m_closesPicker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    m_closesPicker->setCalendarPopup(true);
+    connect(m_closesPicker, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+        m_closes = day.toString(QStringLiteral("yyyy-MM-dd"));
+        refresh();
+    });
+    closesRow->addWidget(m_closesPicker);
+    m_notSet = kitLine(QStringLiteral("Not set"), Fonts::figtree(pt(13)), kKindLabel, closesBox);
+    closesRow->addWidget(m_notSet);
+    closesRow->addStretch(1);
+
+    auto* pair = new QWidget;
+    auto* pairRow = new QHBoxLayout(pair);
+    pairRow->setContentsMargins(0, 0, 0, 0);
+    pairRow->setSpacing(12);
+    pairRow->addWidget(new PmField(QStringLiteral("Agenda item"), m_item), 1, Qt::AlignTop);
+    pairRow->addWidget(new PmField(QStringLiteral("Voting closes"), closesBox, QStringLiteral("Optional")), 1, Qt::AlignTop);
+
+    m_show = new CheckLine(QStringLiteral("Directors see the running tally after they vote"),
+                           m_resolution ? m_resolution->showResults : true);
+    connect(m_show, &PlainPress::clicked, this, [this] { m_show->setOn(!m_show->isOn()); });
+
+    formLayout()->addWidget(kindField);
+    formLayout()->addWidget(new PmField(QStringLiteral("Short title"), m_title));
+    formLayout()->addWidget(new PmField(QStringLiteral("Resolution"), m_text, QStringLiteral("Shown as \u201CRESOLVED that \u2026\u201D")));
+    formLayout()->addWidget(pair);
+    formLayout()->addWidget(m_show, 0, Qt::AlignLeft);
+    connect(m_title, &PmInput::textEdited, this, &ResolutionSheet::refresh);
+    connect(m_text, &PmTextArea::textEdited, this, &ResolutionSheet::refresh);
+    refresh();
+}
+
+void ResolutionSheet::refresh()
+{
+    m_notSet->setVisible(m_closes.isEmpty());
+    setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty() && !m_text->text().trimmed().isEmpty());
+}
+
+pelmar::ResolutionBody ResolutionSheet::body() const
+{
+    pelmar::ResolutionBody body;
+    body.title = trimSpacesAndTabs(m_title->text());
+    body.text = m_text->text().trimmed();
+    body.kind = m_kindKey;
+    body.itemId = resolutionNonEmpty(m_item->currentData().toString());
+    body.closesAt = boardpack::closingInstant(m_closes);
+    body.showResults = m_show->isOn();
+    return body;
+}
+
+QCoro::Task<std::optional<QString>> ResolutionSheet::apply()
+{
+    const QPointer<ResolutionSheet> self(this);
+    QCoro::Task<bool> call = m_editor.saveResolution(body(), m_resolution ? std::optional(m_resolution->id) : std::nullopt);
+    const bool ok = co_await call;
+    if (ok || !self)
+        co_return std::nullopt;
+    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't save the resolution. Try again.") : m_editor.error();
+}
+
+ResolutionsCard::ResolutionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_tools(tools)
+{
+    setObjectName(QStringLiteral("resolutionsCard"));
+    m_host = new QVBoxLayout(this);
+    m_host->setContentsMargins(0, 0, 0, 0);
+    connect(&m_editor, &BoardPackEditor::changed, this, &ResolutionsCard::rebuild);
+    rebuild();
+}
+
+ResolutionsCard::~ResolutionsCard() = default;
+
+QWidget* ResolutionsCard::row(const QString& resolutionId) const
+{
+    return m_content ? m_content->findChild<QWidget*>(QStringLiteral("resolution:") + resolutionId) : nullptr;
+}
+
+bool ResolutionsCard::remindersOn(const BoardResolution& resolution) const
+{
+    const auto local = m_reminderOff.constFind(resolution.id);
+    if (local != m_reminderOff.cend())
+        return !*local;
+    return resolution.reminders.value_or(true);
+}
+
+void ResolutionsCard::rebuild()
+{
+    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
+    const std::optional<BoardPackDetail>& pack = m_editor.pack();
+    if (!pack)
+        return;
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(QStringLiteral("Resolutions"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_content), 1);
+    auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Resolution"), m_content);
+    add->setObjectName(QStringLiteral("addResolution"));
+    connect(add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
+    head->addWidget(add);
+    column->addLayout(head);
+    column->addSpacing(12);
+    const QList<BoardResolution> resolutions = pack->resolutions.value_or(QList<BoardResolution>{});
+    if (resolutions.isEmpty())
+        column->addWidget(kitWrapped(QStringLiteral("Add the resolutions the board will vote on. Directors vote in the "
+                                                    "portal; written resolutions are signed there."),
+                                     Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+    for (const BoardResolution& resolution : resolutions) {
+        column->addWidget(resolutionRow(*pack, resolution));
+        column->addSpacing(10);
+    }
+    if (!m_error.isEmpty()) {
+        column->addSpacing(8);
+        auto* error = kitWrapped(m_error, Fonts::figtree(pt(13)), Palette::danger, 0, m_content);
+        error->setObjectName(QStringLiteral("resolutionsError"));
+        column->addWidget(error);
+    }
+    m_host->addWidget(m_content);
+}
+
+QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const BoardResolution& resolution)
+{
+    const bool open = resolution.status == QLatin1String("open");
+    const bool draft = resolution.status == QLatin1String("draft");
+    auto* row = new RoundedBlock({open ? kOpenFill : Palette::white, open ? kOpenBorder : Palette::line, 12,
+                                  RoundedBlock::Corners::continuous},
+                                 m_content);
+    row->setObjectName(QStringLiteral("resolution:") + resolution.id);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(0);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    QFont kindFont = Fonts::figtree(pt(11.5), QFont::Bold);
+    kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.69);
+    head->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, kKindLabel, row));
+    const QString chip = boardpack::resolutionChip(resolution);
+    auto* chipWidget = open ? new TextChip(chip, BoardPackLook::publishedText, BoardPackLook::publishedFill, row)
+                            : new TextChip(chip, Palette::muted, Palette::fillSoft, row);
+    chipWidget->setObjectName(QStringLiteral("resolutionChip"));
+    head->addWidget(chipWidget);
+    head->addStretch(1);
+    const QString id = resolution.id;
+    QList<RowMenu::Item> entries;
+    if (draft) {
+        entries.append({QStringLiteral("Edit"), false, [this, resolution] { openSheet(resolution); }});
+    } else if (!open) {
+        const bool passed = resolution.outcome == QLatin1String("passed");
+        entries.append({passed ? QStringLiteral("Mark not passed") : QStringLiteral("Mark passed"), false,
+                        [this, id, passed] {
+                            runAction(m_editor.setOutcome(id, passed ? QStringLiteral("failed") : QStringLiteral("passed")));
+                        }});
+        entries.append({QStringLiteral("Reopen voting"), false, [this, id] { runAction(m_editor.openVoting(id)); }});
+    }
+    entries.append({QStringLiteral("Delete"), true, [this, id] { detached(this, askToDelete(id), "delete resolution"); }});
+    auto* menu = new RowMenu(entries, row);
+    menu->setObjectName(QStringLiteral("resolutionMenu"));
+    head->addWidget(menu);
+    column->addLayout(head);
+
+    column->addSpacing(6);
+    column->addWidget(kitWrapped(resolution.title, Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, 0, row));
+    column->addSpacing(2);
+    column->addWidget(kitWrapped(boardpack::resolutionText(resolution.text), Fonts::figtree(pt(13)), Palette::muted, 3, row));
+    const QString tally = boardpack::tallyLine(resolution, pack.board.value_or(QList<QString>{}).size());
+    if (!tally.isEmpty()) {
+        column->addSpacing(8);
+        auto* line = kitWrapped(tally, Fonts::figtree(pt(13)), Palette::muted, 0, row);
+        line->setObjectName(QStringLiteral("tallyLine"));
+        column->addWidget(line);
+    }
+    const QString votes = boardpack::votesLine(resolution);
+    if (!votes.isEmpty()) {
+        column->addSpacing(4);
+        column->addWidget(kitWrapped(votes, Fonts::figtree(pt(13)), Palette::muted, 3, row));
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const QString record = resolution.kind == QLatin1String("written") ? QStringLiteral("Signed record")
+                                                                       : QStringLiteral("Voting record");
+    if (draft) {
+        auto* openVoting = new PmSmallButton(QStringLiteral("Open voting"), true, false, row);
+        openVoting->setObjectName(QStringLiteral("openVoting"));
+        const bool published = boardpack::isPublished(pack);
+        openVoting->setEnabled(published);
+        if (!published)
+            openVoting->setToolTip(QStringLiteral("Publish the pack first"));
+        connect(openVoting, &PlainPress::clicked, this, [this, id] { runAction(m_editor.openVoting(id)); });
+        buttons->addWidget(openVoting);
+    } else {
+        if (open) {
+            auto* close = new PmSmallButton(QStringLiteral("Close voting"), false, false, row);
+            close->setObjectName(QStringLiteral("closeVoting"));
+            connect(close, &PlainPress::clicked, this, [this, id] { runAction(m_editor.closeVoting(id)); });
+            buttons->addWidget(close);
+        }
+        auto* recordButton = new PmSmallButton(record, false, true, row);
+        recordButton->setObjectName(QStringLiteral("record"));
+        connect(recordButton, &PlainPress::clicked, this, [this, id] { detached(this, showRecord(id), "resolution record"); });
+        buttons->addWidget(recordButton);
+    }
+    buttons->addStretch(1);
+    column->addSpacing(10);
+    column->addLayout(buttons);
+    if (open) {
+        auto* reminders = new CheckLine(QStringLiteral("Email reminders to directors who haven't ")
+                                            + (resolution.kind == QLatin1String("written") ? QStringLiteral("signed")
+                                                                                          : QStringLiteral("voted"))
+                                            + QStringLiteral(" (every 3 days)"),
+                                        remindersOn(resolution), row);
+        reminders->setObjectName(QStringLiteral("reminders"));
+        connect(reminders, &PlainPress::clicked, this, [this, id] { toggleReminders(id); });
+        column->addSpacing(10);
+        column->addWidget(reminders, 0, Qt::AlignLeft);
+    }
+    return row;
+}
+
+void ResolutionsCard::openSheet(const std::optional<BoardResolution>& resolution)
+{
+    m_tools.dialogs.open(new ResolutionSheet(m_editor, resolution));
+}
+
+void ResolutionsCard::runAction(QCoro::Task<bool> task)
+{
+    m_error.clear();
+    detached(this, running(std::move(task)), "resolution action");
+}
+
+QCoro::Task<void> ResolutionsCard::running(QCoro::Task<bool> task)
+{
+    const QPointer<ResolutionsCard> self(this);
+    const bool ok = co_await task;
+    if (!self)
+        co_return;
+    // The card's own line shows what failed here.
+    m_error = ok ? QString() : m_editor.error();
+    rebuild();
+}
+
+QCoro::Task<void> ResolutionsCard::askToDelete(QString id)
+{
+    const QPointer<ResolutionsCard> self(this);
+    QCoro::Task<bool> question =
+        m_tools.confirmer.confirm(QStringLiteral("Delete this resolution and its votes?"), QStringLiteral("Delete"));
+    const bool yes = co_await question;
+    if (yes && self)
+        runAction(m_editor.deleteResolution(id));
+}
+
+QCoro::Task<void> ResolutionsCard::showRecord(QString id)
+{
+    const QPointer<ResolutionsCard> self(this);
+    try {
+        QCoro::Task<pelmar::SignedRecordOut> reading = pelmar::signedRecord(m_editor.api(), id);
+        const pelmar::SignedRecordOut record = co_await reading;
+        if (!self)
+            co_return;
+        m_tools.dialogs.open(new CompanyDocSheet({record.title, record.text, record.companyId, std::nullopt},
+                                                 m_editor.api(), m_tools.panels, m_tools.clipboard));
+    } catch (const std::exception& error) {
+        if (!self)
+            co_return;
+        m_error = actionFailureText(error, QStringLiteral("Couldn't open the record. Try again."));
+        rebuild();
+    }
+}
+
+void ResolutionsCard::toggleReminders(const QString& resolutionId)
+{
+    if (!m_editor.pack())
+        return;
+    for (const BoardResolution& resolution : m_editor.pack()->resolutions.value_or(QList<BoardResolution>{})) {
+        if (resolution.id != resolutionId)
+            continue;
+        const bool shown = remindersOn(resolution);
+        // Turned at once; put back if the service refuses.
+        m_reminderOff[resolutionId] = shown;
+        rebuild();
+        detached(this, sendReminders(resolutionId, !shown), "reminders");
+        return;
+    }
+}
+
+QCoro::Task<void> ResolutionsCard::sendReminders(QString id, bool on)
+{
+    const QPointer<ResolutionsCard> self(this);
+    std::shared_ptr<LatestAction>& slot = m_reminderCalls[id];
+    if (!slot)
+        slot = std::make_shared<LatestAction>(LatestAction::Options{{}, {}, [](const QString&) {}});
+    const std::shared_ptr<LatestAction> action = slot;
+    const int turn = ++m_reminderTurns[id];
+    QCoro::Task<PelmarJSON> call = pelmar::setReminders(m_editor.api(), id, on);
+    const bool ok = co_await action->run(this, std::move(call), [](PelmarJSON) {});
+    // A later click on the same switch decides now.
+    if (!self || ok || m_reminderTurns.value(id) != turn)
+        co_return;
+    m_reminderOff[id] = on; // back to what it showed before the click
+    rebuild();
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include "board/packs/views/BoardPackParts.h"
+#include "book/BoardPackCalls.h"
+#include "ui/DSFormDialog.h"
+
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+class BoardPackEditor;
+class KitText;
+class LatestAction;
+class PmInput;
+class PmTextArea;
+class QComboBox;
+class QDateEdit;
+class QVBoxLayout;
+class Segmented;
+
+// A line that flips a choice: a check box and its words.
+class CheckLine : public PlainPress {
+    Q_OBJECT
+public:
+    CheckLine(const QString& text, bool on, QWidget* parent = nullptr);
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_text;
+    bool m_on;
+};
+
+// Writes a resolution or edits a draft. The closing day shown is the stored instant's day on this device; a failed
+// save keeps the sheet as typed with the failure's words.
+class ResolutionSheet : public DSFormDialog {
+    Q_OBJECT
+public:
+    ResolutionSheet(BoardPackEditor& editor, std::optional<BoardResolution> resolution, QWidget* parent = nullptr);
+
+    PmInput* titleInput() const { return m_title; }
+    PmTextArea* textArea() const { return m_text; }
+    QDateEdit* closesPicker() const { return m_closesPicker; }
+    QString closes() const { return m_closes; }
+    pelmar::ResolutionBody body() const;
+
+protected:
+    QCoro::Task<std::optional<QString>> apply() override;
+
+private:
+    void refresh();
+
+    BoardPackEditor& m_editor;
+    std::optional<BoardResolution> m_resolution;
+    PmInput* m_title;
+    PmTextArea* m_text;
+    Segmented* m_kind;
+    QString m_kindKey;
+    QComboBox* m_item;
+    QDateEdit* m_closesPicker;
+    KitText* m_notSet;
+    QString m_closes;
+    CheckLine* m_show;
+};
+
+// The pack's resolutions: each with its kind, state, text, tally and votes, the buttons of its state, its menu and,
+// while voting is open, the reminders switch (turned at once and back if the service refuses).
+class ResolutionsCard : public QWidget {
+    Q_OBJECT
+public:
+    ResolutionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent = nullptr);
+    ~ResolutionsCard() override;
+
+    void openSheet(const std::optional<BoardResolution>& resolution);
+    void toggleReminders(const QString& resolutionId);
+    bool remindersOn(const BoardResolution& resolution) const;
+    QString errorText() const { return m_error; }
+    QWidget* row(const QString& resolutionId) const;
+
+private:
+    void rebuild();
+    QWidget* resolutionRow(const BoardPackDetail& pack, const BoardResolution& resolution);
+    void runAction(QCoro::Task<bool> task);
+    QCoro::Task<void> running(QCoro::Task<bool> task);
+    QCoro::Task<void> askToDelete(QString id);
+    QCoro::Task<void> showRecord(QString id);
+    QCoro::Task<void> sendReminders(QString id, bool on);
+
+    BoardPackEditor& m_editor;
+    PackTools m_tools;
+    QVBoxLayout* m_host;
+    QWidget* m_content = nullptr;
+    QString m_error;
+    QHash<QString, bool> m_reminderOff;
+    QHash<QString, std::shared_ptr<LatestAction>> m_reminderCalls;
+    QHash<QString, int> m_reminderTurns;
+};

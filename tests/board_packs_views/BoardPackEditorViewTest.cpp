@@ -1,0 +1,262 @@
+#include "PackViewRig.h"
+#include "FakeFilePanels.h"
+#include "MemoryClipboard.h"
+#include "RecordingUrlOpener.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "board/packs/views/AgendaSection.h"
+#include "board/packs/views/BoardPackEditorView.h"
+#include "board/packs/views/PackSheets.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
+#include "ui/LineButton.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+#include "ui/RowMenu.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+using standin::Reply;
+
+using namespace packviews;
+
+class BoardPackEditorViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void header_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("portal");
+        QTest::addColumn<bool>("papers");
+        QTest::addColumn<QString>("publish");
+        QTest::addColumn<bool>("publishEnabled");
+        QTest::addColumn<bool>("papersReady");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("menu");
+        const QStringList all{"Edit details", "Download board book (PDF)", "View the portal", "Delete pack"};
+        QTest::newRow("draft without papers") << "draft" << int(PortalState::On) << false << "Publish to the board" << false
+                                              << false << "" << QStringList{"Edit details", "View the portal", "Delete pack"};
+        QTest::newRow("draft") << "draft" << int(PortalState::None) << true << "Publish to the board" << true << false << ""
+                               << QStringList{"Edit details", "Download board book (PDF)", "Delete pack"};
+        QTest::newRow("published, no portal")
+            << "published" << int(PortalState::None) << true << "Withdraw" << true << false
+            << "Directors can't see it yet \u2014 create the board portal on the Board tab."
+            << QStringList{"Edit details", "Download board book (PDF)", "Delete pack"};
+        QTest::newRow("published, portal off")
+            << "published" << int(PortalState::Off) << true << "Withdraw" << true << true
+            << "Directors can't see it yet \u2014 turn the board portal on on the Board tab." << all;
+        QTest::newRow("published, portal on") << "published" << int(PortalState::On) << true << "Withdraw" << true << true
+                                              << "" << all;
+    }
+    void header()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, portal);
+        QFETCH(bool, papers);
+        QFETCH(QString, publish);
+        QFETCH(bool, publishEnabled);
+        QFETCH(bool, papersReady);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, menu);
+        ViewRig rig([&](QJsonObject& pack) {
+            pack.insert("status", status);
+            if (!papers)
+                pack.insert("documents", QJsonArray());
+        }, PortalState(portal));
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->publishButton());
+        QCOMPARE(rig.view->statusText(), status == "published" ? QStringLiteral("Published") : QStringLiteral("Draft"));
+        QCOMPARE(rig.view->publishButton()->title(), publish);
+        QCOMPARE(rig.view->publishButton()->isEnabled(), publishEnabled);
+        QCOMPARE(rig.view->publishButton()->toolTip(), publishEnabled ? QString() : QStringLiteral("Add a paper first"));
+        QCOMPARE(rig.view->papersReadyButton() != nullptr, papersReady);
+        QCOMPARE(rig.view->warningText(), warning);
+        QCOMPARE(menuLabels(rig.view->packMenu()), menu);
+        QCOMPARE(rig.view->dateLine(), QStringLiteral("Fri, 20 November 2026 at 09:30 \u00B7 Head office, Lagos"));
+    }
+
+    void publishingFollowsTheReply()
+    {
+        ViewRig rig({}, PortalState::On);
+        QVERIFY(rig.loaded());
+        rig.view->publishButton()->click();
+        QTRY_COMPARE(rig.view->statusText(), QStringLiteral("Published"));
+        QVERIFY(rig.view->papersReadyButton());
+        rig.view->papersReadyButton()->click();
+        QTRY_COMPARE(rig.view->papersReadyButton()->title(), QStringLiteral("Copied"));
+        QVERIFY(rig.clipboard.text().startsWith("The board papers for Q3 board meeting are ready."));
+        rig.view->publishButton()->click();
+        QTRY_COMPARE(rig.view->statusText(), QStringLiteral("Draft"));
+    }
+
+    void aFailedLoadShowsItsWordsAndOnlyTheBackLink()
+    {
+        ViewRig rig;
+        // The page's load is sent once the event loop runs, after this script is in place.
+        rig.server.script("GET", "/pelmar/board-packs/*", Reply::detail(404, "This board pack no longer exists."));
+        QTRY_COMPARE(rig.view->placeholderText(), QStringLiteral("This board pack no longer exists."));
+        QVERIFY(!rig.view->publishButton());
+        QVERIFY(!rig.view->agenda());
+        QVERIFY(rig.view->findChild<PlainPress*>("backLink")->isVisible());
+    }
+
+    void theLibraryHasNoPackControls()
+    {
+        ViewRig rig([](QJsonObject& pack) { pack.insert("items", QJsonArray()); }, PortalState::None, true);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->agenda());
+        QVERIFY(!rig.view->publishButton());
+        QVERIFY(!rig.view->packMenu());
+        QVERIFY(!rig.view->agenda()->findChild<QWidget*>("addItem"));
+        QVERIFY(!rig.view->agenda()->findChild<QWidget*>("otherPapers"));
+        QCOMPARE(rig.view->agenda()->findChildren<QWidget*>(QRegularExpression("^paper:")).size(), 4);
+    }
+
+    // A failed save once closed the sheet and lost what was typed.
+    void aFailedItemSaveKeepsTheSheetAsTyped()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        rig.view->agenda()->findChildren<TextPress*>("itemTitle").at(1)->click();
+        auto* sheet = qobject_cast<ItemSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Management accounts to 30 September"));
+        QVERIFY(sheet->removeButton());
+        sheet->titleInput()->setText(QStringLiteral("  Accounts to 30 September\t"));
+        rig.server.script("PATCH", "/pelmar/board-items/*", Reply::detail(409, "Another secretary changed this item."));
+        sheet->applyButton()->click();
+        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Another secretary changed this item."));
+        QCOMPARE(rig.dialogs.content(), sheet);
+        QCOMPARE(sheet->titleInput()->text(), QStringLiteral("  Accounts to 30 September\t"));
+        QCOMPARE(rig.server.last().json().toObject(),
+                 (QJsonObject{{"title", "Accounts to 30 September"}, {"presenter", "Finance director"}, {"purpose", "discussion"}}));
+
+        sheet->applyButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QTRY_COMPARE(titlesOf(rig.view.get()).value(1), QStringLiteral("Accounts to 30 September"));
+    }
+
+    void removingAnItemAsksNamingIt()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        rig.view->agenda()->openItemSheet(rig.view->editor().pack()->items.at(0));
+        auto* sheet = qobject_cast<ItemSheet*>(rig.dialogs.content());
+        sheet->removeButton()->click();
+        QTRY_COMPARE(rig.confirmer.asked,
+                     QStringList{"Remove the agenda item \u201CMinutes of the last meeting\u201D? / Remove"});
+        QCOMPARE(rig.server.count("DELETE", "/pelmar/board-items/*"), 0);
+        QCOMPARE(rig.dialogs.content(), sheet);
+        rig.confirmer.answer = true;
+        sheet->removeButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.server.last().target, QByteArray("/pelmar/board-items/it-a"));
+        QTRY_COMPARE(titlesOf(rig.view.get()).size(), 2);
+        // Its paper now belongs to no item.
+        QVERIFY(rig.view->agenda()->findChild<QWidget*>("otherPapers"));
+    }
+
+    void removingAPaperAsksFirst()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        auto* row = rig.view->agenda()->findChild<QWidget*>("paper:doc-a");
+        chooseEntry(row->findChild<RowMenu*>("paperMenu"), "Remove");
+        QTRY_COMPARE(rig.confirmer.asked, QStringList{"Remove Draft minutes 14 August.pdf? / Remove"});
+        QCOMPARE(rig.server.count("DELETE", "/pelmar/board-documents/*"), 0);
+        rig.confirmer.answer = true;
+        row = rig.view->agenda()->findChild<QWidget*>("paper:doc-a");
+        chooseEntry(row->findChild<RowMenu*>("paperMenu"), "Remove");
+        QTRY_VERIFY(!rig.view->agenda()->findChild<QWidget*>("paper:doc-a"));
+    }
+
+    void paperMenusOfferTheOtherItems()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        auto* row = rig.view->agenda()->findChild<QWidget*>("paper:doc-d");
+        QCOMPARE(menuLabels(row->findChild<RowMenu*>("paperMenu")),
+                 (QStringList{"Move to 1. Minutes of the last meeting", "Move to 2. Management accounts to 30 Sep",
+                              "Move to 3. Report of the audit committee", "Rename", "Replace with a new version", "Remove"}));
+        chooseEntry(row->findChild<RowMenu*>("paperMenu"), "Move to 3. Report of the audit committee");
+        QTRY_VERIFY(!rig.view->agenda()->findChild<QWidget*>("otherPapers"));
+        QCOMPARE(rig.server.last().json().toObject(), (QJsonObject{{"item_id", "it-c"}}));
+    }
+
+    void arrowsAtTheEndsAreOff()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        const QList<ArrowButton*> arrows = rig.view->agenda()->findChildren<ArrowButton*>();
+        QCOMPARE(arrows.size(), 6);
+        QList<bool> enabled;
+        for (ArrowButton* arrow : arrows)
+            enabled << arrow->isEnabled();
+        QCOMPARE(enabled, (QList<bool>{false, true, true, true, true, false}));
+        arrows.at(2)->click(); // the second item up
+        QTRY_COMPARE(titlesOf(rig.view.get()).value(0), QStringLiteral("Management accounts to 30 September"));
+    }
+
+    void linksOpenOnlyOnTheWeb_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://files.boardlyn.test/doc-a" << true;
+        QTest::newRow("http") << "http://files.boardlyn.test/doc-a" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("smb") << "smb://server/share/paper.pdf" << false;
+        QTest::newRow("mailto") << "mailto:someone@example.com" << false;
+        QTest::newRow("no host") << "https:///paper.pdf" << false;
+    }
+    void linksOpenOnlyOnTheWeb()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opens);
+        ViewRig rig([&](QJsonObject& pack) {
+            QJsonArray docs = pack.value("documents").toArray();
+            QJsonObject first = docs.at(0).toObject();
+            first.insert("url", url);
+            docs.replace(0, first);
+            pack.insert("documents", docs);
+        });
+        QVERIFY(rig.loaded());
+        rig.view->agenda()->findChild<QWidget*>("paper:doc-a")->findChild<TextPress*>("paperName")->click();
+        QCOMPARE(rig.urls.opened.size(), opens ? 1 : 0);
+
+        ViewRig portalRig({}, PortalState::On);
+        QVERIFY(portalRig.loaded());
+        BoardPackEditor::Opened opened{"bp-demo", {}, DeskPortal{url, "KX", true, {}, std::nullopt}, false};
+        BoardPackEditorView page(*portalRig.api, PackTools{portalRig.dialogs, portalRig.confirmer, portalRig.panels,
+                                                           portalRig.clipboard, portalRig.urls, portalRig.clock}, opened);
+        page.show();
+        QTRY_VERIFY(page.packMenu());
+        portalRig.urls.opened.clear();
+        chooseEntry(page.packMenu(), "View the portal");
+        QCOMPARE(portalRig.urls.opened.size(), opens ? 1 : 0);
+    }
+
+    void deletingThePackAsksThenGoesBack()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        int backs = 0;
+        QObject::connect(rig.view.get(), &BoardPackEditorView::back, rig.view.get(), [&] { ++backs; });
+        chooseEntry(rig.view->packMenu(), "Delete pack");
+        QTRY_COMPARE(rig.confirmer.asked.size(), 1);
+        QCOMPARE(rig.server.count("DELETE", "/pelmar/board-packs/*"), 0);
+        rig.confirmer.answer = true;
+        rig.server.script("DELETE", "/pelmar/board-packs/*", Reply::detail(403, "Only the owner can delete it."));
+        chooseEntry(rig.view->packMenu(), "Delete pack");
+        QTRY_COMPARE(rig.view->agenda()->errorLine()->text(), QStringLiteral("Only the owner can delete it."));
+        QCOMPARE(backs, 0);
+        chooseEntry(rig.view->packMenu(), "Delete pack");
+        QTRY_COMPARE(backs, 1);
+    }
+};
+
+BOARDLYN_TEST(BoardPackEditorViewTest)
+#include "BoardPackEditorViewTest.moc"

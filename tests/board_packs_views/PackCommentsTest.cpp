@@ -1,0 +1,163 @@
+#include "PackViewRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "board/packs/views/CommentsCard.h"
+#include "board/packs/views/PackCards.h"
+#include "ui/PmButton.h"
+
+#include <QPlainTextEdit>
+
+using standin::Reply;
+using namespace packviews;
+
+namespace {
+QJsonObject packComment(const char* id, const char* kind, const char* body, const char* doc = nullptr,
+                        const char* parent = nullptr, bool resolved = false)
+{
+    QJsonObject c{{"id", id}, {"author", QString::fromLatin1(kind) == "secretary" ? "Company secretary" : "Ada Obi"},
+                  {"author_kind", kind}, {"body", body}, {"resolved", resolved}, {"created_at", "2026-11-18T08:00:00Z"}};
+    if (doc)
+        c.insert("document_id", doc);
+    if (parent)
+        c.insert("parent_id", parent);
+    return c;
+}
+
+void withComments(QJsonObject& pack)
+{
+    pack.insert("status", "published");
+    pack.insert("comments", QJsonArray{packComment("q1", "member", "Why did cash fall?", "doc-b"),
+                                       packComment("q2", "member", "Is the audit late?", nullptr, nullptr, true),
+                                       packComment("r1", "member", "Same question.", "doc-b", "q1")});
+}
+
+void typeInto(Composer* box, const QString& text)
+{
+    box->editor()->setPlainText(text);
+}
+} // namespace
+
+class PackCommentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void threadsAreGroupedByPaper()
+    {
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        CommentsCard* card = rig.view->comments();
+        QCOMPARE(card->groupLabels(), (QStringList{"Management accounts Q3.xlsx", "General"}));
+        QCOMPARE(card->badgeText(), QStringLiteral("1 to answer"));
+        QCOMPARE(card->threads().size(), 2);
+        QCOMPARE(card->threads().at(1)->resolveButton()->accessibleName(), QStringLiteral("Reopen"));
+        QVERIFY(card->noteBox());
+    }
+
+    void emptyCardsSayWhereCommentsComeFrom_data()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<bool>("noteBox");
+        QTest::newRow("draft") << false << "draft" << "Directors' questions and comments appear here once the pack is published." << false;
+        QTest::newRow("published") << false << "published" << "Directors' questions and comments appear here once the pack is published." << true;
+        QTest::newRow("library") << true << "published" << "Directors' questions and comments appear here." << false;
+    }
+    void emptyCardsSayWhereCommentsComeFrom()
+    {
+        QFETCH(bool, library);
+        QFETCH(QString, status);
+        QFETCH(QString, empty);
+        QFETCH(bool, noteBox);
+        ViewRig rig([&](QJsonObject& pack) { pack.insert("status", status); }, PortalState::None, library);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        QCOMPARE(rig.view->comments()->emptyText(), empty);
+        QCOMPARE(rig.view->comments()->badgeText(), QString());
+        QCOMPARE(rig.view->comments()->noteBox() != nullptr, noteBox);
+    }
+
+    void noteReplyAndResolveBodies()
+    {
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        typeInto(rig.view->comments()->noteBox(), QStringLiteral("  The pack is final.\n"));
+        rig.view->comments()->noteBox()->post();
+        QTRY_COMPARE(rig.server.count("POST", "/pelmar/board-packs/*/comments"), 1);
+        QCOMPARE(rig.server.last().json().toObject(), (QJsonObject{{"body", "The pack is final."}}));
+        QTRY_COMPARE(rig.view->comments()->threads().size(), 3);
+        QVERIFY(rig.view->comments()->noteBox()->editor()->toPlainText().isEmpty());
+
+        CommentThread* first = rig.view->comments()->threads().at(0);
+        first->setReplying(true);
+        typeInto(first->replyBox(), QStringLiteral("Timing of receipts."));
+        first->replyBox()->post();
+        QTRY_COMPARE(rig.server.count("POST", "/pelmar/board-packs/*/comments"), 2);
+        QCOMPARE(rig.server.last().json().toObject(),
+                 (QJsonObject{{"body", "Timing of receipts."}, {"document_id", "doc-b"}, {"parent_id", "q1"}}));
+        // Answered by the secretary: no longer waiting.
+        QTRY_COMPARE(rig.view->comments()->badgeText(), QString());
+
+        static_cast<PlainPress*>(rig.view->comments()->threads().at(0)->resolveButton())->click();
+        QTRY_COMPARE(rig.server.last().target, QByteArray("/pelmar/board-comments/q1/resolve?resolved=true"));
+        QTRY_COMPARE(rig.view->comments()->threads().at(0)->resolveButton()->accessibleName(), QStringLiteral("Reopen"));
+    }
+
+    // A failed post once emptied the box and closed the reply, losing what was typed.
+    void aFailedPostKeepsWhatWasTyped()
+    {
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        CommentThread* thread = rig.view->comments()->threads().at(0);
+        thread->setReplying(true);
+        typeInto(thread->replyBox(), QStringLiteral("A long answer the secretary typed."));
+        rig.server.script("POST", "/pelmar/board-packs/*/comments", Reply::detail(503, "Comments are paused."));
+        thread->replyBox()->post();
+        QTRY_COMPARE(rig.view->agenda()->errorLine()->text(), QStringLiteral("Comments are paused."));
+        QTRY_VERIFY(!thread->replyBox()->busy());
+        QCOMPARE(rig.view->comments()->threads().at(0), thread);
+        QVERIFY(thread->replying());
+        QCOMPARE(thread->replyBox()->editor()->toPlainText(), QStringLiteral("A long answer the secretary typed."));
+        QVERIFY(thread->replyBox()->postButton()->isEnabled());
+    }
+
+    void blankTextsCannotBePosted()
+    {
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        Composer* box = rig.view->comments()->noteBox();
+        typeInto(box, QStringLiteral("  \n "));
+        QVERIFY(!box->postButton()->isEnabled());
+        box->post();
+        typeInto(box, QStringLiteral("Ready"));
+        QVERIFY(box->postButton()->isEnabled());
+        QCOMPARE(box->postButton()->title(), QStringLiteral("Reply"));
+        QCOMPARE(rig.server.count("POST", "/pelmar/board-packs/*/comments"), 0);
+    }
+
+    void stripAndReceipts()
+    {
+        ViewRig draft([](QJsonObject& pack) { pack.insert("documents", QJsonArray()); });
+        QVERIFY(draft.loaded());
+        QTRY_VERIFY(draft.view->statusStrip());
+        QCOMPARE(draft.view->statusStrip()->texts(),
+                 (QStringList{"done: Agenda \u2014 3 items", "to do: Upload the papers",
+                              "to do: Set up the board portal (Board tab)", "to do: Publish to the board"}));
+        QVERIFY(!draft.view->readReceipts());
+
+        ViewRig published(withComments, PortalState::On);
+        QVERIFY(published.loaded());
+        QTRY_VERIFY(published.view->readReceipts());
+        QCOMPARE(published.view->statusStrip()->texts(),
+                 (QStringList{"Read 1 of 3 opened the papers", "Attending 0 of 3 3 not replied", "Votes 0 open \u00B7 0 passed",
+                              "Questions 1 need a reply (flagged)", "Actions 0 open"}));
+        QCOMPARE(published.view->readReceipts()->lines(),
+                 (QStringList{"Read by 1", "Ada Obi: 2 of 4 papers \u00B7 18 Nov", "Not opened yet: Tunde Bello, Grace Mensah"}));
+    }
+};
+
+BOARDLYN_TEST(PackCommentsTest)
+#include "PackCommentsTest.moc"

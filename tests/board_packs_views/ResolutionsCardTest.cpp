@@ -1,0 +1,141 @@
+#include "PackViewRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "board/packs/views/ResolutionsCard.h"
+#include "ui/LineButton.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+
+#include <QDateEdit>
+
+using standin::Reply;
+using namespace packviews;
+
+namespace {
+QJsonObject packResolution(const char* id, const char* status, const QJsonObject& extra = {})
+{
+    QJsonObject r{{"id", id}, {"title", "Approve the budget"}, {"text", "the budget be approved"}, {"kind", "ordinary"},
+                  {"status", status}, {"show_results", true}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        r.insert(it.key(), it.value());
+    return r;
+}
+
+std::function<void(QJsonObject&)> withResolutions(const QString& status, const QJsonArray& resolutions)
+{
+    return [status, resolutions](QJsonObject& pack) {
+        pack.insert("status", status);
+        pack.insert("resolutions", resolutions);
+    };
+}
+
+ResolutionsCard* cardOf(ViewRig& rig)
+{
+    return QTest::qWaitFor([&] { return rig.view->resolutions() != nullptr; }) ? rig.view->resolutions() : nullptr;
+}
+} // namespace
+
+class ResolutionsCardTest : public QObject {
+    Q_OBJECT
+private slots:
+    // A refused switch once stayed as clicked; it goes back to what the service keeps.
+    void aRefusedRemindersSwitchGoesBack()
+    {
+        ViewRig rig(withResolutions("published", QJsonArray{packResolution("rs-1", "open")}));
+        QVERIFY(rig.loaded());
+        ResolutionsCard* card = cardOf(rig);
+        QVERIFY(card);
+        auto reminders = [&] { return card->row("rs-1")->findChild<CheckLine*>("reminders"); };
+        QTRY_VERIFY(card->row("rs-1"));
+        QVERIFY(reminders()->isOn());
+        rig.server.script("POST", "/pelmar/board-resolutions/*/reminders", Reply::detail(503, "Try later."));
+        reminders()->click();
+        QVERIFY(!reminders()->isOn()); // at once
+        QTRY_COMPARE(rig.server.count("POST", "/pelmar/board-resolutions/*/reminders"), 1);
+        QCOMPARE(rig.server.last().target, QByteArray("/pelmar/board-resolutions/rs-1/reminders?on=false"));
+        QTRY_VERIFY(reminders()->isOn());
+        QCOMPARE(card->errorText(), QString());
+        reminders()->click();
+        QTRY_COMPARE(rig.server.count("POST", "/pelmar/board-resolutions/*/reminders"), 2);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(!reminders()->isOn());
+    }
+
+    void rowsFollowTheirState_data()
+    {
+        QTest::addColumn<QString>("packStatus");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("openEnabled");
+        QTest::newRow("draft, pack unpublished") << "draft" << "draft" << "Draft" << QStringList{"Open voting"} << false;
+        QTest::newRow("draft, pack published") << "published" << "draft" << "Draft" << QStringList{"Open voting"} << true;
+        QTest::newRow("open") << "published" << "open" << "Voting open" << QStringList{"Close voting", "Voting record"} << true;
+        QTest::newRow("closed") << "published" << "closed" << "Not passed" << QStringList{"Voting record"} << true;
+    }
+    void rowsFollowTheirState()
+    {
+        QFETCH(QString, packStatus);
+        QFETCH(QString, status);
+        QFETCH(QString, chip);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, openEnabled);
+        ViewRig rig(withResolutions(packStatus, QJsonArray{packResolution("rs-1", status.toLatin1().constData())}));
+        QVERIFY(rig.loaded());
+        ResolutionsCard* card = cardOf(rig);
+        QTRY_VERIFY(card->row("rs-1"));
+        QWidget* row = card->row("rs-1");
+        QCOMPARE(row->findChild<TextChip*>("resolutionChip")->text(), chip);
+        QStringList titles;
+        for (PmButton* button : row->findChildren<PmButton*>())
+            titles << button->title();
+        QCOMPARE(titles, buttons);
+        if (auto* open = row->findChild<PmButton*>("openVoting")) {
+            QCOMPARE(open->isEnabled(), openEnabled);
+            QCOMPARE(open->toolTip(), openEnabled ? QString() : QStringLiteral("Publish the pack first"));
+        }
+    }
+
+    void theSheetShowsTheStoredDayAndKeepsItOnFailure()
+    {
+        ZoneScope zone("Etc/GMT+5");
+        ViewRig rig(withResolutions("published", QJsonArray{packResolution("rs-1", "draft", {{"closes_at", "2027-07-01T04:59:00Z"}})}));
+        QVERIFY(rig.loaded());
+        ResolutionsCard* card = cardOf(rig);
+        QTRY_VERIFY(card->row("rs-1"));
+        chooseEntry(card->row("rs-1")->findChild<RowMenu*>("resolutionMenu"), "Edit");
+        auto* sheet = qobject_cast<ResolutionSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->closes(), QStringLiteral("2027-06-30"));
+        QCOMPARE(sheet->closesPicker()->date(), QDate(2027, 6, 30));
+        rig.server.script("PATCH", "/pelmar/board-resolutions/*", Reply::detail(409, "Voting has opened meanwhile."));
+        sheet->titleInput()->setText(QStringLiteral("Approve the 2027 budget"));
+        sheet->applyButton()->click();
+        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Voting has opened meanwhile."));
+        QCOMPARE(rig.dialogs.content(), sheet);
+        QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Approve the 2027 budget"));
+        // Saved unchanged, the closing time is the one stored.
+        QCOMPARE(rig.server.last().json().toObject().value("closes_at").toString(), QStringLiteral("2027-07-01T04:59:00Z"));
+        sheet->applyButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+    }
+
+    void deletingAsksFirst()
+    {
+        ViewRig rig(withResolutions("published", QJsonArray{packResolution("rs-1", "closed", {{"outcome", "passed"}})}));
+        QVERIFY(rig.loaded());
+        ResolutionsCard* card = cardOf(rig);
+        QTRY_VERIFY(card->row("rs-1"));
+        QCOMPARE(menuLabels(card->row("rs-1")->findChild<RowMenu*>("resolutionMenu")),
+                 (QStringList{"Mark not passed", "Reopen voting", "Delete"}));
+        chooseEntry(card->row("rs-1")->findChild<RowMenu*>("resolutionMenu"), "Delete");
+        QTRY_COMPARE(rig.confirmer.asked, QStringList{"Delete this resolution and its votes? / Delete"});
+        QCOMPARE(rig.server.count("DELETE", "/pelmar/board-resolutions/*"), 0);
+        rig.confirmer.answer = true;
+        chooseEntry(card->row("rs-1")->findChild<RowMenu*>("resolutionMenu"), "Delete");
+        QTRY_VERIFY(!card->row("rs-1"));
+    }
+};
+
+BOARDLYN_TEST(ResolutionsCardTest)
+#include "ResolutionsCardTest.moc"
