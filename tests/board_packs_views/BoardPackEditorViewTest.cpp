@@ -180,7 +180,7 @@ private slots:
         QVERIFY(rig.loaded());
         auto* row = rig.view->agenda()->findChild<QWidget*>("paper:doc-d");
         QCOMPARE(menuLabels(row->findChild<RowMenu*>("paperMenu")),
-                 (QStringList{"Move to 1. Minutes of the last meeting", "Move to 2. Management accounts to 30 Sep",
+                 (QStringList{"Move to 1. Minutes of the last meeting", "Move to 2. Management accounts to 30 Sept",
                               "Move to 3. Report of the audit committee", "Rename", "Replace with a new version", "Remove"}));
         chooseEntry(row->findChild<RowMenu*>("paperMenu"), "Move to 3. Report of the audit committee");
         QTRY_VERIFY(!rig.view->agenda()->findChild<QWidget*>("otherPapers"));

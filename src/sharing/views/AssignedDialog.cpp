@@ -2,7 +2,6 @@
 
 #include "book/DisplayHelpers.h"
 #include "meeting/MeetingText.h"
-#include "net/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
 #include "sharing/views/AssignedToYou.h"

@@ -1,7 +1,6 @@
 #include "sharing/views/MeetingInviteDialog.h"
 
 #include "meeting/MeetingText.h"
-#include "net/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/SharingCalls.h"
