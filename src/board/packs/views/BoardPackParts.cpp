@@ -131,8 +131,18 @@ void ArrowButton::paintContent(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(kPackArrowDisabledOpacity);
-    SystemSymbol::paint(painter, m_up ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), QRectF(rect()),
-                        kPackArrowPoints, QFont::DemiBold, Palette::muted);
+    QPen pen(Palette::muted, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal side = kPackArrowPoints * 1.2;
+    if (m_up) {
+        // The down chevron turned over.
+        painter.translate(0, height());
+        painter.scale(1, -1);
+    }
+    painter.drawPath(dsIconShape(DSIconName::chevronDown, QRectF((width() - side) / 2, (height() - side) / 2, side, side)));
 }
 
 void ArrowButton::changeEvent(QEvent* event)

@@ -1,6 +1,15 @@
 // The board pack editor as a draft, published (with and without the portal), the reference library, a failed load,
 // and its sheets, against an in-process stand-in holding the demo pack.
-#include "BookRig.h"
+#include "FakeClock.h"
+#include "FakeSessionRefresher.h"
+#include "MemoryPreferences.h"
+#include "MemorySecretStore.h"
+#include "StandIn.h"
+#include "book/OpenBook.h"
+#include "net/PelmarAPI.h"
+#include "net/TokenStorage.h"
+#include "platform/AppEvents.h"
+#include "routes/Routes.h"
 #include "FakeFilePanels.h"
 #include "MemoryClipboard.h"
 #include "RecordingUrlOpener.h"
@@ -20,13 +29,24 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
-struct BoardPackWorld : BookRig {
+struct BoardPackWorld {
+    standin::StandIn server;
+    QNetworkAccessManager network;
+    MemorySecretStore secrets;
+    MemoryPreferences prefs;
+    TokenStorage tokens{secrets, prefs};
+    FakeClock clock;
+    AppEvents events;
+    OpenBook book{prefs, events};
+    FakeSessionRefresher refresher;
+    std::unique_ptr<PelmarAPI> api;
     DeskDialogs dialogs;
     DialogConfirmer confirmer{dialogs};
     FakeFilePanels panels;
@@ -34,7 +54,14 @@ struct BoardPackWorld : BookRig {
     RecordingUrlOpener urls;
     SystemClock wallClock;
 
-    BoardPackWorld() { standin::installBoardPackRoutes(server); }
+    BoardPackWorld()
+    {
+        standin::installBoardPackRoutes(server);
+        server.start();
+        refresher.result = false;
+        tokens.setTokens(QStringLiteral("tok-screens"), QStringLiteral("refresh-screens"));
+        api = std::make_unique<PelmarAPI>(network, server.baseUrl(), tokens, clock, book, refresher);
+    }
     PackTools tools() { return {dialogs, confirmer, panels, clipboard, urls, wallClock}; }
 };
 

@@ -79,7 +79,12 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
 
 TextPress* linkPress(const QString& text, QWidget* parent)
 {
-    return new TextPress(text, Fonts::figtree(pt(12.5), QFont::DemiBold), Palette::cobalt, parent);
+    const QFont font = Fonts::figtree(pt(12.5), QFont::DemiBold);
+    auto* press = new TextPress(text, font, Palette::cobalt, parent);
+    // One line, wide enough for either of its words ("Reply" turns into "Cancel").
+    const QFontMetrics metrics(font);
+    press->setFixedWidth(std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(QStringLiteral("Cancel"))) + 2);
+    return press;
 }
 } // namespace
 

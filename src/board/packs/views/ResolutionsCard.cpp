@@ -18,7 +18,6 @@
 #include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
 #include "ui/Segmented.h"
-#include "ui/SystemSymbol.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,19 +55,32 @@ void CheckLine::setOn(bool on)
 QSize CheckLine::sizeHint() const
 {
     const QFontMetricsF metrics(Fonts::figtree(pt(13)));
-    return QSize(int(std::ceil(kCheckPoints * 1.2 + kCheckGap + metrics.horizontalAdvance(m_text))) + 2, 24);
+    return QSize(int(std::ceil(kCheckPoints + 2 + kCheckGap + metrics.horizontalAdvance(m_text))) + 2, 24);
 }
 
 void CheckLine::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = kCheckPoints * 1.2;
-    SystemSymbol::paint(painter, m_on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
-                        QRectF(0, (height() - side) / 2, side, side), kCheckPoints, QFont::Normal,
-                        m_on ? Palette::ink : Palette::muted);
+    const qreal side = kCheckPoints;
+    const QRectF box(1, (height() - side) / 2, side, side);
+    if (m_on) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::ink);
+        painter.drawRoundedRect(box, 3.5, 3.5);
+        QPen tick(Palette::white, 2);
+        tick.setCapStyle(Qt::RoundCap);
+        tick.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(tick);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(dsIconShape(DSIconName::check, box.adjusted(2, 2, -2, -2)));
+    } else {
+        painter.setPen(QPen(Palette::muted, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3.5, 3.5);
+    }
     painter.setPen(Palette::muted);
     painter.setFont(Fonts::figtree(pt(13)));
-    painter.drawText(QRectF(side + kCheckGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    painter.drawText(QRectF(side + 2 + kCheckGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
 ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, std::optional<BoardResolution> resolution, QWidget* parent)
