@@ -77,9 +77,9 @@ QCoro::Task<bool> BoardPackEditor::change(Change make)
         co_return false;
     m_running = true;
     QCoro::Task<BoardPackResponse> request = std::move(*call);
-    const bool applied = co_await m_action.run(this, std::move(request), [this](BoardPackResponse reply) {
-        m_pack = std::move(reply.pack);
-    });
+    const auto apply = [this](BoardPackResponse reply) { m_pack = std::move(reply.pack); };
+    QCoro::Task<bool> running = m_action.run(this, std::move(request), apply);
+    const bool applied = co_await running;
     if (!self)
         co_return false;
     m_running = false;

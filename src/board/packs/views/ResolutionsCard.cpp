@@ -421,7 +421,9 @@ QCoro::Task<void> ResolutionsCard::sendReminders(QString id, bool on)
     const std::shared_ptr<LatestAction> action = slot;
     const int turn = ++m_reminderTurns[id];
     QCoro::Task<PelmarJSON> call = pelmar::setReminders(m_editor.api(), id, on);
-    const bool ok = co_await action->run(this, std::move(call), [](PelmarJSON) {});
+    const auto ignore = [](PelmarJSON) {};
+    QCoro::Task<bool> running = action->run(this, std::move(call), ignore);
+    const bool ok = co_await running;
     // A later click on the same switch decides now.
     if (!self || ok || m_reminderTurns.value(id) != turn)
         co_return;
