@@ -122,8 +122,8 @@ int main(int argc, char* argv[])
     FakeSessionRefresher refresher;
     QTemporaryDir root;
     FakeFilePanels panels;
-    MinutesDownload download(network, server.baseUrl(), tokens);
-    WordAgent agent(network, server.baseUrl(), tokens);
+    MinutesDownload download(network, server.baseUrl(), tokens, refresher);
+    WordAgent agent(network, server.baseUrl(), tokens, refresher);
     NativeHistoryService history(network, server.baseUrl(), tokens, refresher, events);
     WebEditorEngine engine;
     if (!engine.hasEditorPage()) {

@@ -50,6 +50,7 @@
 #include "transcription/FileTranscriptionSession.h"
 #include "transcription/FileTranscriptionWorkflowStore.h"
 #include "transcription/TranscriptionJobAPI.h"
+#include "net/HttpExchange.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -74,7 +75,7 @@ AppServices::AppServices(AppServicesOptions options)
     if (!options.filePanels)
         throw std::invalid_argument("AppServices needs the file panels of the UI library");
 
-    m_network = std::make_unique<QNetworkAccessManager>();
+    m_network = makeNetworkAccess();
     m_fileWork = std::make_unique<FileWorkQueue>();
     m_secrets = orMake<SecretStore, KeychainSecretStore>(std::move(options.secrets));
     m_preferences = orMake<Preferences, SettingsPreferences>(std::move(options.preferences));
@@ -98,8 +99,8 @@ AppServices::AppServices(AppServicesOptions options)
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_auth, *m_events);
     m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens, *m_auth);
-    m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens);
-    m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens);
+    m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens, *m_auth);
+    m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_editorEngine = std::move(options.editorEngine);
     if (m_editorEngine)
         m_editorEngine->setLinkOpener(m_urlOpener.get());
@@ -132,7 +133,7 @@ AppServices::AppServices(AppServicesOptions options)
             *m_api, *m_auth, *m_tokens, m_apiBase, *m_events, *m_clock, *m_micPermission, *m_sleepInhibitor,
             std::move(microphone)}, options.captureTimings);
     }
-    m_calendar = std::make_unique<CalendarConnectService>(*m_network, m_apiBase, [this] { return m_tokens->token(); });
+    m_calendar = std::make_unique<CalendarConnectService>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_meetings = std::make_unique<MeetingsStore>(*m_api, *m_calendar);
     m_transcriptionJobs = std::make_unique<TranscriptionJobClient>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_meetingAnalyzer = std::make_unique<TranscriptAnalyzer>(*m_transcriptionJobs);

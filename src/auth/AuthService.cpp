@@ -90,7 +90,7 @@ AuthService::~AuthService() = default;
 
 QString AuthService::unreachableText()
 {
-    return QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+    return kServiceUnreachablePlain;
 }
 
 void AuthService::setState(const AuthState& state)

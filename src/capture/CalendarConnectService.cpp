@@ -2,6 +2,7 @@
 
 #include "net/ApiPath.h"
 #include "net/HttpExchange.h"
+#include "net/TokenStorage.h"
 #include "platform/LogCategories.h"
 
 #include <QNetworkAccessManager>
@@ -51,13 +52,12 @@ CalendarConnectError CalendarConnectError::badResponse()
 
 CalendarConnectError CalendarConnectError::transport(bool timedOut)
 {
-    return {Kind::Transport, timedOut ? QStringLiteral("The request timed out.")
-                                      : QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.")};
+    return {Kind::Transport, timedOut ? kRequestTimedOut : kServiceUnreachablePlain};
 }
 
-CalendarConnectService::CalendarConnectService(QNetworkAccessManager& network, QUrl baseUrl, TokenProvider tokens,
-                                               QObject* parent)
-    : QObject(parent), m_network(network), m_base(std::move(baseUrl)), m_tokens(std::move(tokens))
+CalendarConnectService::CalendarConnectService(QNetworkAccessManager& network, QUrl baseUrl, TokenStorage& tokens,
+                                               SessionRefresher& refresher, QObject* parent)
+    : QObject(parent), m_network(network), m_base(std::move(baseUrl)), m_tokens(tokens), m_refresher(refresher)
 {
 }
 
@@ -107,16 +107,19 @@ QCoro::Task<void> CalendarConnectService::disconnect(QString provider)
 
 QCoro::Task<QByteArray> CalendarConnectService::perform(QByteArray method, QUrl url)
 {
-    const std::optional<QString> token = m_tokens ? m_tokens() : std::nullopt;
+    const std::optional<QString> token = m_tokens.token();
     if (!token || token->trimmed().isEmpty())
         throw CalendarConnectError::unauthenticated();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     request.setRawHeader("Accept", "application/json");
-    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(),
-                                                     kCalendarConnectServiceTimeout, lcCapture(), m_open.follower());
-    const HttpOutcome outcome = co_await exchange;
+    QCoro::Task<SessionOutcome> exchange =
+        sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request, method, HttpBody(),
+                        kCalendarConnectServiceTimeout, lcCapture(), /*mayRenew=*/false);
+    const SessionOutcome session = co_await exchange;
+    if (session.end == SessionOutcome::End::SignedOut)
+        throw CalendarConnectError::unauthenticated();
+    const HttpOutcome& outcome = session.http;
     if (!outcome.reached)
         throw CalendarConnectError::transport(outcome.timedOut);
     if (outcome.ok())

@@ -10,6 +10,8 @@
 #include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
+class SessionRefresher;
+class TokenStorage;
 
 struct CalendarConnection {
     QString provider;
@@ -70,8 +72,8 @@ private:
 class CalendarConnectService : public QObject {
     Q_OBJECT
 public:
-    using TokenProvider = std::function<std::optional<QString>()>;
-    CalendarConnectService(QNetworkAccessManager& network, QUrl baseUrl, TokenProvider tokens, QObject* parent = nullptr);
+    CalendarConnectService(QNetworkAccessManager& network, QUrl baseUrl, TokenStorage& tokens,
+                           SessionRefresher& refresher, QObject* parent = nullptr);
 
     QCoro::Task<CalendarStatus> status();
     QCoro::Task<CalendarUpcoming> upcoming();
@@ -87,6 +89,7 @@ private:
 
     QNetworkAccessManager& m_network;
     QUrl m_base;
-    TokenProvider m_tokens;
+    TokenStorage& m_tokens;
+    SessionRefresher& m_refresher;
     OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };

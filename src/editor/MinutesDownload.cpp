@@ -15,9 +15,6 @@ const QString MinutesDownload::pdfFailedText =
 const QString MinutesDownload::wordFailedText =
     QStringLiteral("Couldn\u2019t open the minutes in Word. Check your connection and try again.");
 
-namespace {
-} // namespace
-
 QUrl editorServiceUrl(const QUrl& base, const QString& path)
 {
     QUrl root = base;
@@ -26,8 +23,9 @@ QUrl editorServiceUrl(const QUrl& base, const QString& path)
     return resolveServicePath(root, path);
 }
 
-MinutesDownload::MinutesDownload(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens)
-    : m_network(network), m_base(std::move(apiBase)), m_tokens(tokens)
+MinutesDownload::MinutesDownload(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens,
+                                 SessionRefresher& refresher)
+    : m_network(network), m_base(std::move(apiBase)), m_tokens(tokens), m_refresher(refresher)
 {
 }
 
@@ -60,22 +58,23 @@ QCoro::Task<QByteArray> MinutesDownload::download(QString minutes, QString title
                                                   std::optional<QString> transcriptId, QString format,
                                                   DownloadLayout layout)
 {
-    const std::optional<QString> token = m_tokens.token();
-    if (!token)
+    if (!m_tokens.token())
         throw MinutesWordError(signInText);
     const QString failed = format == QLatin1String("pdf") ? pdfFailedText : wordFailedText;
     const QUrl url = editorServiceUrl(m_base, QStringLiteral("minutes/download"));
     if (!url.isValid())
         throw MinutesWordError(failed);
     QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray sent = body(minutes, title, transcriptId, format, layout);
     const QByteArray method("POST");
-    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(sent),
-                                                     HttpLimits(std::chrono::seconds(60)), lcMinutes(),
-                                                     m_open.follower());
-    const HttpOutcome outcome = co_await exchange;
+    QCoro::Task<SessionOutcome> exchange =
+        sessionExchange({m_network, m_tokens, m_refresher, &m_open}, &m_open, request, method, HttpBody(sent),
+                        HttpLimits(std::chrono::seconds(60)), lcMinutes(), /*mayRenew=*/false);
+    const SessionOutcome session = co_await exchange;
+    if (session.end == SessionOutcome::End::SignedOut)
+        throw MinutesWordError(signInText);
+    const HttpOutcome& outcome = session.http;
     if (!outcome.reached)
         throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
     if (!outcome.ok() || !acceptable(outcome.body, format))

@@ -5,6 +5,7 @@
 #include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
+class SessionRefresher;
 class TokenStorage;
 
 // Asks the service to render minutes (Markdown) as a Word or PDF document in the meeting's template and letterhead:
@@ -12,7 +13,7 @@ class TokenStorage;
 // asked format ("%PDF" for "pdf", the "PK" of a Word package for anything else) is accepted.
 class MinutesDownload final : public MinutesDownloader {
 public:
-    MinutesDownload(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens);
+    MinutesDownload(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher);
 
     static const QString signInText;
     static const QString pdfFailedText;
@@ -30,6 +31,7 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenStorage& m_tokens;
+    SessionRefresher& m_refresher;
     OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };
 

@@ -3,14 +3,12 @@
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWordError.h"
 #include "net/HttpExchange.h"
-#include "net/ReplyEnd.h"
+#include "net/EventStream.h"
 #include "net/TokenStorage.h"
 #include "platform/LogCategories.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <memory>
 
 const QString WordAgent::fallbackText = QStringLiteral("The assistant couldn\u2019t answer. Try again.");
@@ -18,18 +16,10 @@ const QString WordAgent::signInText = QStringLiteral("Sign in again.");
 
 namespace {
 constexpr std::chrono::seconds kWordAgentTimeout{180};
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 } // namespace
 
-WordAgent::WordAgent(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens)
-    : m_network(network), m_base(std::move(apiBase)), m_tokens(tokens)
+WordAgent::WordAgent(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher)
+    : m_network(network), m_base(std::move(apiBase)), m_tokens(tokens), m_refresher(refresher)
 {
 }
 
@@ -63,8 +53,7 @@ QCoro::Task<QJsonObject> WordAgent::run(QJsonValue body, DeltaSink deltas)
     if (!body.isObject())
         throw MinutesWordError(fallbackText);
     QJsonObject object = body.toObject();
-    const std::optional<QString> token = m_tokens.token();
-    if (!token)
+    if (!m_tokens.token())
         throw MinutesWordError(signInText);
     const QJsonValue stream = object.take(QLatin1String("stream"));
     const bool streaming = stream.isString();
@@ -73,7 +62,6 @@ QCoro::Task<QJsonObject> WordAgent::run(QJsonValue body, DeltaSink deltas)
     if (!url.isValid())
         throw MinutesWordError(fallbackText);
     QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray sent = QJsonDocument(object).toJson(QJsonDocument::Compact);
     if (!streaming) {
@@ -88,93 +76,99 @@ QCoro::Task<QJsonObject> WordAgent::run(QJsonValue body, DeltaSink deltas)
 QCoro::Task<QJsonObject> WordAgent::plain(QNetworkRequest request, QByteArray body)
 {
     const QByteArray method("POST");
-    QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, HttpBody(body),
-                                                     HttpLimits(kWordAgentTimeout), lcMinutes(), m_open.follower());
-    const HttpOutcome outcome = co_await exchange;
+    QCoro::Task<SessionOutcome> exchange =
+        sessionExchange({m_network, m_tokens, m_refresher, &m_open}, &m_open, request, method, HttpBody(body),
+                        HttpLimits(kWordAgentTimeout), lcMinutes(), /*mayRenew=*/false);
+    const SessionOutcome session = co_await exchange;
+    if (session.end == SessionOutcome::End::SignedOut)
+        throw MinutesWordError(signInText);
+    const HttpOutcome& outcome = session.http;
     if (!outcome.reached)
-        throw MinutesWordError(outcome.timedOut ? QStringLiteral("The request timed out.")
-                                                : QStringLiteral("Couldn\u2019t reach Boardlyn. Check your "
-                                                                 "connection and try again."));
+        throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
     const QJsonDocument document = QJsonDocument::fromJson(outcome.body);
     if (outcome.ok() && document.isObject())
         co_return document.object();
     throw MinutesWordError(outcome.ok() ? fallbackText : failureText(outcome.body));
 }
 
+namespace {
+
+// The assistant's stream, line by line over the event-stream framing: deltas go on at once; "done" or "error" ends it.
+class AgentLines final : public EventStreamFraming::Receiver {
+public:
+    AgentLines(QString streamId, WordAgent::DeltaSink deltas)
+        : m_streamId(std::move(streamId)), m_deltas(std::move(deltas))
+    {
+    }
+
+    void line(QByteArrayView line) override
+    {
+        if (ended())
+            return;
+        const WordAgent::Event event = WordAgent::readLine(line.toByteArray());
+        switch (event.kind) {
+        case WordAgent::Event::Kind::skip: break;
+        case WordAgent::Event::Kind::delta:
+            if (m_deltas)
+                m_deltas(m_streamId, event.text);
+            break;
+        case WordAgent::Event::Kind::done: done = event.done; break;
+        case WordAgent::Event::Kind::error: error = event.text; break;
+        }
+    }
+    void event(QByteArrayView, const QByteArray&) override {}
+    void overflow() override { error = WordAgent::fallbackText; }
+
+    bool ended() const { return done || error; }
+
+    std::optional<QJsonObject> done;
+    std::optional<QString> error;
+
+private:
+    QString m_streamId;
+    WordAgent::DeltaSink m_deltas;
+};
+
+} // namespace
+
 QCoro::Task<QJsonObject> WordAgent::streamed(QNetworkRequest request, QByteArray body, QString streamId,
                                              DeltaSink deltas)
 {
-    // The lines are handled as they arrive; the task itself only waits for the reply to end, which it does by
-    // itself or because a "done", an "error" or a full error body stopped it.
-    struct State {
-        QByteArray lines;
-        QByteArray errorBody;
-        std::optional<int> status;
-        std::optional<QJsonObject> done;
-        std::optional<QString> error;
-        bool stopped = false;
+    // Shared with the sink, which the exchange may still hold when this frame ends.
+    struct Reading {
+        EventStreamFraming framing;
+        std::optional<AgentLines> lines;
     };
-    request.setTransferTimeout(int(std::chrono::milliseconds(kWordAgentTimeout).count()));
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network.post(request, body));
-    auto state = std::make_shared<State>();
-    QNetworkReply* raw = reply.get();
-    const auto handle = [state, raw, deltas, streamId](bool atEnd) {
-        if (state->stopped)
-            return;
-        const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (code.isValid())
-            state->status = code.toInt();
-        if (!state->status)
-            return;
-        if (*state->status < 200 || *state->status > 299) {
-            state->errorBody += raw->read(WordAgent::errorBodyLimit - state->errorBody.size());
-            if (state->errorBody.size() >= WordAgent::errorBodyLimit) {
-                state->stopped = true;
-                raw->abort();
-            }
-            return;
-        }
-        state->lines += raw->readAll();
-        if (atEnd && !state->lines.isEmpty() && !state->lines.endsWith('\n'))
-            state->lines += '\n';
-        qsizetype end;
-        while (!state->stopped && (end = state->lines.indexOf('\n')) >= 0) {
-            QByteArray line = state->lines.left(end);
-            state->lines.remove(0, end + 1);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            const Event event = WordAgent::readLine(line);
-            switch (event.kind) {
-            case Event::Kind::skip: break;
-            case Event::Kind::delta:
-                if (deltas)
-                    deltas(streamId, event.text);
-                break;
-            case Event::Kind::done: state->done = event.done; state->stopped = true; break;
-            case Event::Kind::error: state->error = event.text; state->stopped = true; break;
-            }
-        }
-        if (state->stopped)
-            raw->abort();
+    const auto reading = std::make_shared<Reading>();
+    reading->lines.emplace(streamId, std::move(deltas));
+    HttpStream stream;
+    stream.type = QByteArrayLiteral("text/event-stream");
+    stream.refusedBodyLimit = errorBodyLimit;
+    stream.sink = [reading](QByteArrayView bytes) {
+        reading->framing.feed(bytes, *reading->lines);
+        return !reading->lines->ended();
     };
-    QObject context;
-    QObject::connect(raw, &QNetworkReply::readyRead, &context, [handle] { handle(false); });
-    const QPointer<QNetworkReply> alive(raw);
-    ReplyEnd ended(raw);
-    co_await ended;
-    if (!alive) {
-        reply.release(); // deleted with its network access manager
-        throw MinutesWordError(failureText({}));
-    }
-    QObject::disconnect(raw, nullptr, &context, nullptr);
-    handle(true);
-    if (state->done)
-        co_return *state->done;
-    if (state->error)
-        throw MinutesWordError(*state->error);
-    if (state->status && (*state->status < 200 || *state->status > 299))
-        throw MinutesWordError(failureText(state->errorBody));
-    if (raw->error() != QNetworkReply::NoError)
-        throw MinutesWordError(raw->errorString());
+    const QByteArray method("POST");
+    QCoro::Task<SessionStreamOutcome> exchange =
+        sessionStreamExchange({m_network, m_tokens, m_refresher, &m_open}, &m_open, request, method, HttpBody(body),
+                              HttpLimits(kWordAgentTimeout), std::move(stream), lcMinutes(), /*mayRenew=*/false);
+    const SessionStreamOutcome session = co_await exchange;
+    if (session.end == SessionOutcome::End::SignedOut)
+        throw MinutesWordError(signInText);
+    const HttpStreamOutcome& outcome = session.http;
+    AgentLines& lines = *reading->lines;
+    if (outcome.accepted && !lines.ended())
+        reading->framing.finish(lines); // a last line without its line feed
+    if (lines.done)
+        co_return *lines.done;
+    if (lines.error)
+        throw MinutesWordError(*lines.error);
+    if (outcome.timedOut)
+        throw MinutesWordError(kRequestTimedOut);
+    if (outcome.reached && !outcome.accepted)
+        throw MinutesWordError(outcome.status >= 200 && outcome.status <= 299 ? fallbackText
+                                                                               : failureText(outcome.body));
+    if (outcome.error != QNetworkReply::NoError)
+        throw MinutesWordError(outcome.errorText);
     throw MinutesWordError(fallbackText);
 }

@@ -9,11 +9,13 @@
 #include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
+class SessionRefresher;
 class TokenStorage;
 
 // The editing assistant's requests: the page's object goes to "ai/word-agent" (whole JSON reply) or, when it carries a
-// text "stream" id, to "ai/word-agent/stream", whose "data: {…}" lines bring deltas (passed on at once), then "done"
-// (the reply) or "error". 180 s, no renewal, no retry. Failures are MinutesWordError with the text the page shows.
+// text "stream" id, to "ai/word-agent/stream", an event stream whose "data: {…}" lines bring deltas (passed on at once),
+// then "done" (the reply) or "error". 180 s without a byte, no renewal, no retry. Failures are MinutesWordError with
+// the text the page shows.
 class WordAgent {
 public:
     using DeltaSink = std::function<void(const QString& streamId, const QString& text)>;
@@ -22,7 +24,7 @@ public:
     static const QString signInText;
     static constexpr int errorBodyLimit = 4097; // bytes of a failed stream's body read for its "detail"
 
-    WordAgent(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens);
+    WordAgent(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher);
 
     QCoro::Task<QJsonObject> run(QJsonValue body, DeltaSink deltas);
 
@@ -45,5 +47,6 @@ private:
     QNetworkAccessManager& m_network;
     QUrl m_base;
     TokenStorage& m_tokens;
+    SessionRefresher& m_refresher;
     OpenReplies m_open; // last: it goes first, while the rest of the client is still there
 };

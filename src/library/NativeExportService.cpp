@@ -4,7 +4,7 @@
 
 NativeExportService::NativeExportService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens,
                                          SessionRefresher& refresher)
-    : m_request{network, tokens, refresher, std::move(apiBase), QStringLiteral("NativeExport"), &m_open}
+    : m_request{network, tokens, refresher, std::move(apiBase), &throwNative<NativeExportError>, &m_open}
 {
 }
 

@@ -37,7 +37,7 @@ QJsonValue parsed(const QByteArray& body, const QString& invalid)
 
 NativeHistoryService::NativeHistoryService(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens,
                                            SessionRefresher& refresher, AppEvents& events)
-    : m_request{network, tokens, refresher, std::move(apiBase), QStringLiteral("NativeHistory"), &m_open}
+    : m_request{network, tokens, refresher, std::move(apiBase), &throwNative<NativeHistoryError>, &m_open}
     , m_events(events)
 {
 }

@@ -12,13 +12,12 @@
 namespace {
 constexpr std::chrono::seconds kNativeRequestTimeout{60};
 
-// The error of the service the setup belongs to.
-[[noreturn]] void fail(const QString& domain, int code, const QString& text)
+[[noreturn]] void failWith(const NativeRequest& setup, int code, const QString& text)
 {
-    if (domain == QLatin1String("NativeExport"))
-        throw NativeExportError(code, text);
-    throw NativeHistoryError(code, text);
+    setup.fail(code, text);
+    Q_UNREACHABLE();
 }
+
 } // namespace
 
 QString NativeRequest::messageFromBody(const QByteArray& body, const QString& fallback)
@@ -55,18 +54,18 @@ QCoro::Task<QByteArray> nativeSend(NativeRequest setup, QByteArray method, QStri
     const SessionOutcome outcome = co_await exchange;
     switch (outcome.end) {
     case SessionOutcome::End::SignedOut:
-        fail(setup.domain, 401, QStringLiteral("Not authenticated"));
+        failWith(setup, 401, QStringLiteral("Not authenticated"));
     case SessionOutcome::End::BadAddress:
-        fail(setup.domain, 0, fallback);
+        failWith(setup, 0, fallback);
     case SessionOutcome::End::Exchanged:
         break;
     }
     const HttpOutcome& http = outcome.http;
     if (!http.reached)
-        fail(setup.domain, 0, http.timedOut ? kRequestTimedOut : kServiceUnreachable);
+        failWith(setup, 0, http.timedOut ? kRequestTimedOut : kServiceUnreachable);
     if (!http.ok()) {
         const QString text = fixedText ? fallback : NativeRequest::messageFromBody(http.body, fallback);
-        fail(setup.domain, http.status, text);
+        failWith(setup, http.status, text);
     }
     co_return http.body;
 }

@@ -41,6 +41,13 @@ public:
         : NativeServiceError(QStringLiteral("NativeExport"), code, std::move(text)) {}
 };
 
+// Throws E: a NativeRequest's `fail`.
+template<class E>
+[[noreturn]] void throwNative(int code, const QString& text)
+{
+    throw E(code, text);
+}
+
 // The round trip the history and export services share, over the clients' one session exchange: the bearer token
 // from the token store (none, or the session ended meanwhile: 401 "Not authenticated", nothing more sent), a 60-second
 // time-out, and a 401 renews the session once and resends. A failed reply's message is its body as text, capped and
@@ -50,7 +57,8 @@ struct NativeRequest {
     TokenStorage& tokens;
     SessionRefresher& refresher;
     QUrl base;
-    QString domain;
+    // Throws the service's own error (NativeHistoryError, NativeExportError).
+    void (*fail)(int code, const QString& text);
     OpenReplies* open; // the service's open replies: they end when the service goes
 
     // The longest error text shown, in characters; longer bodies are cut and end with "…".

@@ -24,7 +24,7 @@ public:
     static APIClientError signedOut() { return {Kind::SignedOut, 0, QStringLiteral("Please sign in again.")}; }
     static APIClientError offline()
     {
-        return {Kind::Offline, 0, QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.")};
+        return {Kind::Offline, 0, kServiceUnreachablePlain};
     }
     Kind kind() const { return m_kind; }
     int status() const { return m_status; } // Server only; 0 when no HTTP reply came

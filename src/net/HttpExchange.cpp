@@ -54,7 +54,13 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_bytes.size(); }
     bool reset() override { return seek(0); }
-    bool seek(qint64) override { return false; }
+    bool seek(qint64) override
+    {
+        m_resendRefused = true;
+        return false;
+    }
+    // The connection closed before any answer and Qt asked to send the body again.
+    bool resendRefused() const { return m_resendRefused; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -70,9 +76,29 @@ protected:
 
 private:
     QByteArray m_bytes;
+    bool m_resendRefused = false;
 };
 
 } // namespace
+
+QByteArray HttpOutcome::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+std::unique_ptr<QNetworkAccessManager> makeNetworkAccess()
+{
+    return std::make_unique<QNetworkAccessManager>();
+}
+
+void setBearer(QNetworkRequest& request, const QString& token)
+{
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+}
 
 QString loggableUrl(const QUrl& url)
 {
@@ -87,15 +113,51 @@ HttpBody HttpBody::streamed(Opener open)
     return body;
 }
 
-QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
-                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category,
-                                      std::function<void(QNetworkReply*)> started)
+namespace {
+
+// The time-outs of one transfer: the inactivity limit, which every byte moved either way starts again, and the
+// whole-transfer limit where a call names one. Either aborts the reply.
+class TransferClock {
+public:
+    TransferClock(QNetworkReply* raw, const HttpLimits& limits)
+    {
+        const auto giveUp = [this, raw] {
+            m_timedOut = true;
+            raw->abort();
+        };
+        m_idle.setSingleShot(true);
+        QObject::connect(&m_idle, &QTimer::timeout, raw, giveUp);
+        m_idle.start(limits.idle);
+        const auto moved = [this](qint64, qint64) { m_idle.start(); };
+        QObject::connect(raw, &QNetworkReply::uploadProgress, &m_idle, moved);
+        QObject::connect(raw, &QNetworkReply::downloadProgress, &m_idle, moved);
+        m_whole.setSingleShot(true);
+        if (limits.total) {
+            QObject::connect(&m_whole, &QTimer::timeout, raw, giveUp);
+            m_whole.start(*limits.total);
+        }
+    }
+    void stop()
+    {
+        m_idle.stop();
+        m_whole.stop();
+    }
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    QTimer m_idle;
+    QTimer m_whole;
+    bool m_timedOut = false;
+};
+
+// Prepares the request as every form of the exchange sends it and sends it; the reply owns a body device it reads.
+QNetworkReply* sendRequest(QNetworkAccessManager& network, QNetworkRequest& request, const QByteArray& method,
+                           const HttpBody& body, const QLoggingCategory& category,
+                           QPointer<SendOnceBody>* sentOnce = nullptr)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
     // Our own timers decide; the platform's transfer time-out would cut a slow upload short.
     request.setTransferTimeout(0);
-    const QUrl origin = request.url();
 
     // Read from while the request goes out; the reply owns it, so it outlives the reply's own use of it.
     std::unique_ptr<QIODevice> device;
@@ -103,8 +165,11 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
         device = body.open();
         request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
     } else if (method == "POST" || method == "PATCH") {
-        device = std::make_unique<SendOnceBody>(body.bytes());
-        request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
+        auto once = std::make_unique<SendOnceBody>(body.bytes());
+        if (sentOnce)
+            *sentOnce = once.get();
+        request.setHeader(QNetworkRequest::ContentLengthHeader, once->size());
+        device = std::move(once);
     }
 
     QNetworkReply* raw = nullptr;
@@ -128,12 +193,11 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     } else {
         raw = network.sendCustomRequest(request, method);
     }
-    QPointer<QNetworkReply> reply(raw);
     if (device)
         device.release()->setParent(raw);
-    if (started)
-        started(raw);
 
+    const QUrl origin = request.url();
+    // A category is a static object: it outlives the reply.
     QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin, &category](const QUrl& target) {
         if (sameOrigin(origin, target)) {
             Q_EMIT raw->redirectAllowed();
@@ -142,31 +206,38 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
             raw->abort();
         }
     });
+    return raw;
+}
 
-    bool timedOut = false;
-    const auto giveUp = [raw, &timedOut] {
-        timedOut = true;
-        raw->abort();
-    };
-    QTimer idle;
-    idle.setSingleShot(true);
-    QObject::connect(&idle, &QTimer::timeout, raw, giveUp);
-    idle.start(limits.idle);
-    // Every byte that moves, either way, starts the inactivity limit again.
-    const auto moved = [&idle](qint64, qint64) { idle.start(); };
-    QObject::connect(raw, &QNetworkReply::uploadProgress, &idle, moved);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, &idle, moved);
-    QTimer whole;
-    whole.setSingleShot(true);
-    if (limits.total) {
-        QObject::connect(&whole, &QTimer::timeout, raw, giveUp);
-        whole.start(*limits.total);
+} // namespace
+
+QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,
+                                      HttpBody body, HttpLimits limits, const QLoggingCategory& category,
+                                      std::function<void(QNetworkReply*)> started)
+{
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    const QUrl origin = request.url();
+    QNetworkReply* raw = sendRequest(network, request, method, body, category);
+    QPointer<QNetworkReply> reply(raw);
+    if (started)
+        started(raw);
+
+    TransferClock clock(raw, limits);
+    bool tooLarge = false;
+    if (limits.maxBody) {
+        const qint64 cap = *limits.maxBody;
+        const auto counted = [raw, cap, &tooLarge](qint64 received, qint64 total) {
+            if (received > cap || total > cap) {
+                tooLarge = true;
+                raw->abort();
+            }
+        };
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, counted);
     }
-
     ReplyEnd ended(raw);
     co_await ended;
-    idle.stop();
-    whole.stop();
+    clock.stop();
+    const bool timedOut = clock.timedOut();
 
     HttpOutcome outcome;
     outcome.timedOut = timedOut;
@@ -176,15 +247,123 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    if (!timedOut && status.isValid() && isStatusError(error)) {
+    if (tooLarge) {
+        qCWarning(category).noquote() << method << loggableUrl(origin) << "refused: the reply is larger than"
+                                      << *limits.maxBody << "bytes";
+    } else if (!timedOut && status.isValid() && isStatusError(error)) {
         outcome.reached = true;
         outcome.status = status.toInt();
         outcome.body = reply->readAll();
+        outcome.headers = reply->rawHeaderPairs();
         qCInfo(category).noquote() << method << loggableUrl(origin) << outcome.status << outcome.body.size() << "bytes";
     } else {
         qCWarning(category).noquote() << method << loggableUrl(origin)
                                       << (timedOut ? QStringLiteral("timed out") : QStringLiteral("failed: %1").arg(int(error)));
     }
+    reply->deleteLater();
+    co_return outcome;
+}
+
+QCoro::Task<HttpStreamOutcome> httpStreamExchange(QNetworkAccessManager& network, QNetworkRequest request,
+                                                  QByteArray method, HttpBody body, HttpLimits limits,
+                                                  HttpStream stream, const QLoggingCategory& category,
+                                                  std::function<void(QNetworkReply*)> started)
+{
+    // Bytes as the service sends them, as they come, never from a cache.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    const QUrl origin = request.url();
+    QPointer<SendOnceBody> sentOnce;
+    QNetworkReply* raw = sendRequest(network, request, method, body, category, &sentOnce);
+    QPointer<QNetworkReply> reply(raw);
+    if (started)
+        started(raw);
+    if (stream.started)
+        stream.started(raw);
+    TransferClock clock(raw, limits);
+
+    // Held by the reply's connections, so it lives as long as a handler can run, whatever the sink does meanwhile.
+    struct Reading {
+        HttpStream stream;
+        std::optional<int> status;
+        bool accepted = false;
+        bool stopped = false; // nothing more is read
+        QByteArray refusedBody;
+    };
+    const auto reading = std::make_shared<Reading>();
+    reading->stream = std::move(stream);
+    // Never from inside the reply's own signal, where the abort would end the reply under its handler.
+    const auto halt = [raw, reading] {
+        reading->stopped = true;
+        QMetaObject::invokeMethod(raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
+    };
+    // The status and type, once they are known; before them nothing is read.
+    const auto check = [raw, reading, halt] {
+        if (reading->status || reading->stopped)
+            return;
+        const QVariant code = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid() || (code.toInt() >= 300 && code.toInt() <= 399))
+            return; // no response yet, or a redirect being followed
+        reading->status = code.toInt();
+        const bool statusOk = *reading->status >= 200 && *reading->status <= 299;
+        const QByteArray type = raw->rawHeader("Content-Type").split(';').constFirst().trimmed().toLower();
+        reading->accepted = statusOk && type == reading->stream.type.toLower();
+        if (!reading->accepted && (statusOk || reading->stream.refusedBodyLimit <= 0))
+            halt();
+    };
+    const auto read = [raw, reading, check, halt] {
+        check();
+        if (!reading->status || reading->stopped || !raw->isOpen())
+            return;
+        if (!reading->accepted) {
+            // A refused reply: only what its error text needs.
+            const qsizetype limit = reading->stream.refusedBodyLimit;
+            reading->refusedBody += raw->read(limit - reading->refusedBody.size());
+            if (reading->refusedBody.size() >= limit)
+                halt();
+            return;
+        }
+        const QByteArray bytes = raw->readAll();
+        if (!bytes.isEmpty() && !reading->stream.sink(bytes))
+            halt();
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, check);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, read);
+
+    ReplyEnd ended(raw);
+    co_await ended;
+    clock.stop();
+
+    HttpStreamOutcome outcome;
+    outcome.timedOut = clock.timedOut();
+    if (!reply) {
+        qCWarning(category) << method << loggableUrl(origin) << "lost";
+        co_return outcome;
+    }
+    QObject::disconnect(raw, nullptr, raw, nullptr);
+    read(); // what arrived with the end
+    outcome.stopped = reading->stopped;
+    if (reading->status) {
+        outcome.reached = true;
+        outcome.status = *reading->status;
+        outcome.accepted = reading->accepted;
+        outcome.body = reading->refusedBody;
+    } else if (const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); code.isValid()) {
+        outcome.reached = true; // a redirect that was not followed
+        outcome.status = code.toInt();
+    }
+    if (!outcome.stopped && !outcome.timedOut && (!outcome.reached || outcome.accepted)) {
+        outcome.error = reply->error();
+        // Lost before an answer: what ended it was the closed connection, not the refused resend.
+        if (!outcome.reached && sentOnce && sentOnce->resendRefused())
+            outcome.error = QNetworkReply::RemoteHostClosedError;
+        if (outcome.error != QNetworkReply::NoError)
+            outcome.errorText = reply->errorString();
+    }
+    qCInfo(category).noquote() << method << loggableUrl(origin) << "stream" << outcome.status
+                               << (outcome.timedOut ? QStringLiteral("timed out")
+                                                    : QStringLiteral("ended: %1").arg(int(outcome.error)));
     reply->deleteLater();
     co_return outcome;
 }
@@ -198,10 +377,16 @@ QUrl resolveServicePath(const QUrl& base, const QString& path)
     return url.isValid() && !url.isRelative() ? url : QUrl();
 }
 
-QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
-                                            QByteArray method, HttpBody body, HttpLimits limits,
-                                            const QLoggingCategory& category, bool mayRenew)
+namespace {
+
+// The bearer pipeline around one form of the exchange: `once` sends the request once and reports how it went.
+template<class Outcome, class Once>
+QCoro::Task<std::pair<SessionOutcome::End, Outcome>> renewingExchange(SessionAccess access, const QObject* owner,
+                                                                      QNetworkRequest request,
+                                                                      const QLoggingCategory& category, bool mayRenew,
+                                                                      Once once)
 {
+    using Result = std::pair<SessionOutcome::End, Outcome>;
     // The collaborators belong to the world the owner was made in: once it is gone, nothing more is sent.
     const QPointer<const QObject> alive(owner);
     // The session this request belongs to: a renewal or resend is for it alone.
@@ -210,35 +395,66 @@ QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject*
     for (;;) {
         const std::optional<QString> token = access.tokens.token();
         if (!token)
-            co_return SessionOutcome{SessionOutcome::End::SignedOut, {}};
+            co_return Result{SessionOutcome::End::SignedOut, {}};
         if (!request.url().isValid() || request.url().isRelative())
-            co_return SessionOutcome{SessionOutcome::End::BadAddress, {}};
-        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+            co_return Result{SessionOutcome::End::BadAddress, {}};
+        setBearer(request, *token);
 
-        std::function<void(QNetworkReply*)> started = access.open ? access.open->follower() : nullptr;
-        QCoro::Task<HttpOutcome> exchange =
-            httpExchange(access.network, request, method, body, limits, category, std::move(started));
-        const HttpOutcome http = co_await exchange;
+        QCoro::Task<Outcome> exchange = once(request);
+        const Outcome http = co_await exchange;
         if (!alive)
-            co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};
-        const SessionOutcome outcome{SessionOutcome::End::Exchanged, http};
+            co_return Result{SessionOutcome::End::Exchanged, {}};
+        const Result outcome{SessionOutcome::End::Exchanged, http};
         if (!http.reached || http.status != 401 || renewed || !mayRenew)
             co_return outcome;
         if (!access.refresher.isCurrentSession(session)) {
             qCInfo(category) << "a 401 of an ended session: not renewed, not resent";
-            co_return SessionOutcome{SessionOutcome::End::SignedOut, {}};
+            co_return Result{SessionOutcome::End::SignedOut, {}};
         }
 
         QCoro::Task<bool> renewal = renewRejectedSession(access.refresher, access.tokens, token);
         const bool resend = co_await renewal;
         if (!alive)
-            co_return SessionOutcome{SessionOutcome::End::Exchanged, {}};
+            co_return Result{SessionOutcome::End::Exchanged, {}};
         if (!access.refresher.isCurrentSession(session)) {
             qCInfo(category) << "the session ended during its renewal: not resent";
-            co_return SessionOutcome{SessionOutcome::End::SignedOut, {}};
+            co_return Result{SessionOutcome::End::SignedOut, {}};
         }
         if (!resend)
             co_return outcome;
         renewed = true;
     }
+}
+
+} // namespace
+
+QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
+                                            QByteArray method, HttpBody body, HttpLimits limits,
+                                            const QLoggingCategory& category, bool mayRenew)
+{
+    std::function<void(QNetworkReply*)> started = access.open ? access.open->follower() : nullptr;
+    QNetworkAccessManager& network = access.network;
+    const auto once = [&network, method, body, limits, &category, started](QNetworkRequest sent) {
+        return httpExchange(network, std::move(sent), method, body, limits, category, started);
+    };
+    QCoro::Task<std::pair<SessionOutcome::End, HttpOutcome>> exchange =
+        renewingExchange<HttpOutcome>(access, owner, std::move(request), category, mayRenew, once);
+    const std::pair<SessionOutcome::End, HttpOutcome> result = co_await exchange;
+    co_return SessionOutcome{result.first, result.second};
+}
+
+QCoro::Task<SessionStreamOutcome> sessionStreamExchange(SessionAccess access, const QObject* owner,
+                                                        QNetworkRequest request, QByteArray method, HttpBody body,
+                                                        HttpLimits limits, HttpStream stream,
+                                                        const QLoggingCategory& category, bool mayRenew)
+{
+    std::function<void(QNetworkReply*)> started = access.open ? access.open->follower() : nullptr;
+    QNetworkAccessManager& network = access.network;
+    const auto once = [&network, method, body, limits, stream, &category, started](QNetworkRequest sent) {
+        return httpStreamExchange(network, std::move(sent), method, body, limits, stream, category, started);
+    };
+    QCoro::Task<std::pair<SessionOutcome::End, HttpStreamOutcome>> exchange =
+        renewingExchange<HttpStreamOutcome>(access, owner, std::move(request), category, mayRenew, once);
+    const std::pair<SessionOutcome::End, HttpStreamOutcome> result = co_await exchange;
+    co_return SessionStreamOutcome{result.first, result.second};
 }

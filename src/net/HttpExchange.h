@@ -1,7 +1,10 @@
 #pragma once
+#include "net/UserError.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QIODevice>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <chrono>
 #include <functional>
@@ -23,14 +26,12 @@ struct HttpOutcome {
     bool timedOut = false;
     int status = 0;
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // of a reply that was reached
 
     bool ok() const { return reached && status >= 200 && status <= 299; }
+    // A header's value, its name in any case; empty when absent.
+    QByteArray header(QByteArrayView name) const;
 };
-
-// What the clients say when no reply arrived.
-inline const QString kServiceUnreachable =
-    QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
-inline const QString kRequestTimedOut = QStringLiteral("The request timed out.");
 
 // What a request sends: nothing, bytes in memory, or a body read from a device while it is sent (a file stays on
 // disk). A streamed body is opened afresh for every send, so a resend after a renewal starts from its beginning.
@@ -57,18 +58,26 @@ private:
 
 // How long a request may take. `idle` is an inactivity limit: it starts again whenever bytes go out or come in, so
 // a slow transfer that keeps moving is never cut off. `total`, where a call names one, bounds the whole transfer.
+// `maxBody`, where a call names one, bounds the reply's body: a larger one (announced or arriving) ends the
+// exchange as not reached.
 struct HttpLimits {
     template<class Rep, class Period>
     HttpLimits(std::chrono::duration<Rep, Period> idle,
-               std::optional<std::chrono::milliseconds> total = std::nullopt)
-        : idle(std::chrono::duration_cast<std::chrono::milliseconds>(idle)), total(total)
+               std::optional<std::chrono::milliseconds> total = std::nullopt,
+               std::optional<qint64> maxBody = std::nullopt)
+        : idle(std::chrono::duration_cast<std::chrono::milliseconds>(idle)), total(total), maxBody(maxBody)
     {
     }
     std::chrono::milliseconds idle;
     std::optional<std::chrono::milliseconds> total;
+    std::optional<qint64> maxBody;
 };
 
 class QNetworkReply;
+
+// The network access of one thread (the application's, the upload thread's): every request on it goes through the
+// exchange below.
+std::unique_ptr<QNetworkAccessManager> makeNetworkAccess();
 
 // Throws what a streamed body's opener throws (before anything is sent); otherwise never throws. `started`, when
 // given, sees the reply as soon as it exists (to follow its upload progress or abort it); it must not delete it.
@@ -76,11 +85,40 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
                                       HttpBody body, HttpLimits limits, const QLoggingCategory& category,
                                       std::function<void(QNetworkReply*)> started = {});
 
+// The streaming form: the body of an accepted reply goes to a sink block by block as it arrives, never gathered.
+struct HttpStream {
+    QByteArray type;                // the content type an accepted reply has, read without parameters, in any case
+    qsizetype refusedBodyLimit = 0; // bytes kept of a refused reply's body, for its error text
+    // A block of an accepted reply's body; false ends the transfer there (the stream said all it will).
+    std::function<bool(QByteArrayView)> sink;
+    // Sees each reply as it is sent (a renewal sends again); it must not delete it.
+    std::function<void(QNetworkReply*)> started;
+};
+
+// How a stream ended. `reached`: a status arrived. `body`: a refused reply's body, cut at the limit.
+struct HttpStreamOutcome : HttpOutcome {
+    bool accepted = false; // a 2xx status of the stream's type: its body went to the sink
+    bool stopped = false;  // the sink, or the refusal, ended the transfer
+    QNetworkReply::NetworkError error = QNetworkReply::NoError; // how the transfer broke, where it did
+    QString errorText;                                          // the platform's words for that
+};
+
+// The status and content type are checked before the first byte is read; a refused reply never reaches the sink.
+// The limits are the exchange's own, the inactivity limit restarted by every byte moved.
+QCoro::Task<HttpStreamOutcome> httpStreamExchange(QNetworkAccessManager& network, QNetworkRequest request,
+                                                  QByteArray method, HttpBody body, HttpLimits limits,
+                                                  HttpStream stream, const QLoggingCategory& category,
+                                                  std::function<void(QNetworkReply*)> started = {});
+
 // The address as logs may show it: scheme, host, port and path; no query, no user info, no fragment.
 QString loggableUrl(const QUrl& url);
 
 // `path` resolved against an API base; an empty (invalid) address when the result is not absolute.
 QUrl resolveServicePath(const QUrl& base, const QString& path);
+
+// Puts `token` on the request as "Authorization: Bearer". sessionExchange does it for the session's token; a client
+// of another service with its own token (the drive's) does it here too, so a bearer is set in one place.
+void setBearer(QNetworkRequest& request, const QString& token);
 
 // What the round trip every service client makes needs besides the request.
 struct SessionAccess {
@@ -109,3 +147,15 @@ struct SessionOutcome {
 QCoro::Task<SessionOutcome> sessionExchange(SessionAccess access, const QObject* owner, QNetworkRequest request,
                                             QByteArray method, HttpBody body, HttpLimits limits,
                                             const QLoggingCategory& category, bool mayRenew = true);
+
+struct SessionStreamOutcome {
+    SessionOutcome::End end = SessionOutcome::End::SignedOut;
+    HttpStreamOutcome http;
+};
+
+// sessionExchange in its streaming form. A 401 is refused before any byte reaches the sink, so the one renewal and
+// resend always come before anything was delivered.
+QCoro::Task<SessionStreamOutcome> sessionStreamExchange(SessionAccess access, const QObject* owner,
+                                                        QNetworkRequest request, QByteArray method, HttpBody body,
+                                                        HttpLimits limits, HttpStream stream,
+                                                        const QLoggingCategory& category, bool mayRenew = true);

@@ -12,7 +12,7 @@
 #include <QNetworkAccessManager>
 
 namespace {
-const QString kPelmarAPIUnreachable = QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+const QString& kPelmarAPIUnreachable = kServiceUnreachablePlain;
 const QString kUnreadable = QStringLiteral("Something went wrong reading the reply. Try again.");
 } // namespace
 

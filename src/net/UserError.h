@@ -17,6 +17,13 @@ private:
     QByteArray m_what;
 };
 
+// What the clients say when no reply arrived. The sign-in, general and company clients write the apostrophe plain.
+inline const QString kServiceUnreachable =
+    QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
+inline const QString kServiceUnreachablePlain =
+    QStringLiteral("Couldn't reach Boardlyn. Check your connection and try again.");
+inline const QString kRequestTimedOut = QStringLiteral("The request timed out.");
+
 // A reply that does not have the shape its record needs, or a body that cannot be written as JSON (a non-finite
 // number). Used where a client passes the coder's failure on rather than a text of its own.
 class DataFormatError : public UserError {

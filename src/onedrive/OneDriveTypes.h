@@ -85,7 +85,7 @@ public:
 class OneDriveUnreachable : public UserError {
 public:
     explicit OneDriveUnreachable(bool timedOut)
-        : UserError(timedOut ? QStringLiteral("The request timed out.")
+        : UserError(timedOut ? kRequestTimedOut
                              : QStringLiteral("The Internet connection appears to be offline."))
     {
     }

@@ -220,7 +220,7 @@ QCoro::Task<OneDrive::GraphReply> OneDrive::graphRequest(QByteArray method, QStr
         if (!self)
             throw SignInNeeded();
         QNetworkRequest request(joined(m_config.graph, path));
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        setBearer(request, token);
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         auto sending = send(request, method, body);
         GraphReply reply = co_await sending;

@@ -1,6 +1,8 @@
 #include "transcription/BackgroundUploadCoordinator.h"
 
+#include "net/HttpExchange.h"
 #include "platform/AppEvents.h"
+#include "platform/Detached.h"
 #include "platform/LogCategories.h"
 
 #include <QCoro/QCoroSignal>
@@ -10,6 +12,7 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -143,36 +146,46 @@ private:
         const PartPlan& plan = m_plans.at(index);
         qCInfo(lcTranscriptionUpload, "part %lld start job=%s bytes=%lld", plan.partNumber, qUtf8Printable(m_jobID),
                plan.length);
-        auto slice = std::make_unique<FileSlice>(m_path, plan.offset, plan.length);
-        if (!slice->openSlice()) {
-            readFailed(plan);
-            return;
-        }
+        ++m_inFlight;
+        detached(this, sendPart(index), "upload part");
+    }
+
+    QCoro::Task<void> sendPart(int index)
+    {
+        const QPointer<PartUploadRun> self(this);
+        const PartPlan plan = m_plans.at(index);
         QNetworkRequest request(plan.url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-        request.setHeader(QNetworkRequest::ContentLengthHeader, plan.length);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setTransferTimeout(int(m_limits.partIdle.count()));
-        QNetworkReply* reply = m_network.put(request, slice.get());
-        slice.release()->setParent(reply);
-        ++m_inFlight;
-        m_transfers.insert(index, reply);
+        const QString path = m_path;
+        const HttpBody body = HttpBody::streamed([path, plan]() -> std::unique_ptr<QIODevice> {
+            auto slice = std::make_unique<FileSlice>(path, plan.offset, plan.length);
+            if (!slice->openSlice())
+                throw UploadError(QString());
+            return slice;
+        });
+        const auto started = [self, index](QNetworkReply* reply) {
+            if (!self)
+                return;
+            self->m_transfers.insert(index, reply);
+            connect(reply, &QNetworkReply::uploadProgress, self.data(),
+                    [run = self.data(), index](qint64 sent, qint64) { run->report(index, sent); });
+        };
         QElapsedTimer clock;
         clock.start();
-        connect(reply, &QNetworkReply::uploadProgress, this,
-                [this, index](qint64 sent, qint64) { report(index, sent); });
-        connect(reply, &QNetworkReply::finished, this, [this, index, reply, clock] {
-            reply->deleteLater();
-            PartAnswer answer;
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.isValid())
-                answer.status = status.toInt();
-            answer.etag = reply->rawHeader("ETag");
-            answer.bodyBytes = reply->bytesAvailable();
-            answer.transport = QString::number(int(reply->error()));
-            partEnded(index, answer, clock.elapsed());
-        });
+        const QByteArray method("PUT");
+        HttpOutcome outcome;
+        try {
+            QCoro::Task<HttpOutcome> exchange = httpExchange(m_network, request, method, body,
+                                                             HttpLimits(m_limits.partIdle), lcTranscriptionUpload(),
+                                                             started);
+            outcome = co_await exchange;
+        } catch (const UploadError&) {
+            if (self)
+                readFailed(index, plan);
+            co_return;
+        }
+        if (self)
+            partEnded(index, outcome, clock.elapsed());
     }
 
     // Each report wakes the coordinator's thread: a megabyte is fine enough for the progress page.
@@ -187,20 +200,17 @@ private:
         m_progress(index, sent);
     }
 
-    void readFailed(const PartPlan& plan)
+    void readFailed(int index, const PartPlan& plan)
     {
+        --m_inFlight;
+        m_transfers.remove(index);
+        if (m_over)
+            return;
         qCWarning(lcTranscriptionUpload, "part %lld read failed job=%s", plan.partNumber, qUtf8Printable(m_jobID));
         fail(RunEnd::Kind::Failed, QStringLiteral("The audio file could not be read. Please select it again."));
     }
 
-    struct PartAnswer {
-        std::optional<int> status; // empty: no HTTP answer
-        QByteArray etag;
-        qint64 bodyBytes = 0;
-        QString transport;
-    };
-
-    void partEnded(int index, const PartAnswer& answer, qint64 ms)
+    void partEnded(int index, const HttpOutcome& answer, qint64 ms)
     {
         m_transfers.remove(index);
         --m_inFlight;
@@ -211,22 +221,22 @@ private:
             fail(RunEnd::Kind::Cancelled, {});
             return;
         }
-        if (!answer.status) {
-            qCWarning(lcTranscriptionUpload, "part %lld no HTTP response job=%s error=%s", plan.partNumber,
-                      qUtf8Printable(m_jobID), qUtf8Printable(answer.transport));
+        if (!answer.reached) {
+            qCWarning(lcTranscriptionUpload, "part %lld no HTTP response job=%s%s", plan.partNumber,
+                      qUtf8Printable(m_jobID), answer.timedOut ? " (timed out)" : "");
             fail(RunEnd::Kind::Failed, QStringLiteral("The audio upload failed. Please try again."));
             return;
         }
-        const int code = *answer.status;
+        const int code = answer.status;
         if (code < 200 || code > 299) {
             // The body of a refused part may echo the address's signature: only its size is logged.
             qCWarning(lcTranscriptionUpload, "part %lld HTTP %d job=%s body=%lld bytes", plan.partNumber, code,
-                      qUtf8Printable(m_jobID), answer.bodyBytes);
+                      qUtf8Printable(m_jobID), qint64(answer.body.size()));
             fail(RunEnd::Kind::Failed,
                  QStringLiteral("The audio upload failed (HTTP %1). Please try again.").arg(code));
             return;
         }
-        const QString etag = QString::fromUtf8(answer.etag).trimmed();
+        const QString etag = QString::fromUtf8(answer.header("ETag")).trimmed();
         if (etag.isEmpty()) {
             qCWarning(lcTranscriptionUpload, "part %lld missing ETag job=%s", plan.partNumber, qUtf8Printable(m_jobID));
             fail(RunEnd::Kind::Failed, QStringLiteral("The audio upload finished without an ETag. Please try again."));
@@ -244,12 +254,11 @@ private:
         m_over = true;
         const auto transfers = m_transfers;
         m_transfers.clear();
-        for (QNetworkReply* reply : transfers) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
+        // Each aborted part's task ends at once and finds the run over.
+        for (const QPointer<QNetworkReply>& reply : transfers) {
+            if (reply)
+                reply->abort();
         }
-        m_inFlight = 0;
         m_ended(RunEnd{kind, message, {}});
     }
 
@@ -264,7 +273,7 @@ private:
     Ended m_ended;
     QList<std::optional<TranscriptionUploadedPart>> m_results;
     QList<qint64> m_reported; // the progress last reported, by part
-    QMap<int, QNetworkReply*> m_transfers;
+    QMap<int, QPointer<QNetworkReply>> m_transfers;
     qsizetype m_next = 0;
     int m_inFlight = 0;
     bool m_over = false;
@@ -288,7 +297,7 @@ void BackgroundUploadCoordinator::startThread()
     m_threadHome = new QObject;
     m_threadHome->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_threadHome, &QObject::deleteLater);
-    m_network = new QNetworkAccessManager;
+    m_network = makeNetworkAccess().release();
     m_network->moveToThread(m_thread);
     m_network->setParent(m_threadHome); // both on the upload thread, which has not started yet
     m_thread->start();

@@ -34,8 +34,7 @@ public:
     static TranscriptionAPIError transport(bool timedOut)
     {
         return {Kind::Transport, 0,
-                timedOut ? QStringLiteral("The request timed out.")
-                         : QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.")};
+                timedOut ? kRequestTimedOut : kServiceUnreachable};
     }
     Kind kind() const { return m_kind; }
     int status() const { return m_status; } // Http only

@@ -9,7 +9,7 @@ using standin::Reply;
 
 namespace {
 struct StoreRig : CaptureRig {
-    CalendarConnectService calendar{network, server.baseUrl(), [this] { return tokens.token(); }};
+    CalendarConnectService calendar{network, server.baseUrl(), tokens, refresher};
     MeetingsStore store{*general, calendar};
 };
 

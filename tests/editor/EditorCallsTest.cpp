@@ -15,8 +15,8 @@ Q_DECLARE_METATYPE(DownloadLayout)
 
 namespace {
 struct Calls : NetFixture {
-    MinutesDownload download{network, server.baseUrl(), tokens};
-    WordAgent agent{network, server.baseUrl(), tokens};
+    MinutesDownload download{network, server.baseUrl(), tokens, refresher};
+    WordAgent agent{network, server.baseUrl(), tokens, refresher};
     QStringList deltas;
 
     Calls() { standin::installEditorRoutes(server); }
@@ -208,6 +208,41 @@ private Q_SLOTS:
         Calls calls;
         calls.server.script("POST", QStringLiteral("/ai/word-agent/stream"), standin::Reply::text(body, 422));
         QCOMPARE(calls.askError(QJsonObject{{"stream", "s"}}), error);
+    }
+
+    // The stream is read only when it is one: a 2xx of another type, a redirect to another host, or a line that
+    // never ends yields the fallback, and the assistant's answer is taken from none of them.
+    void streamRefusals_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("not an event stream") << "type";
+        QTest::newRow("redirect to another host") << "redirect";
+        QTest::newRow("a line past the cap") << "endless";
+    }
+    void streamRefusals()
+    {
+        QFETCH(QString, shape);
+        Calls calls;
+        standin::StandIn elsewhere;
+        QVERIFY(elsewhere.start());
+        standin::installEditorRoutes(elsewhere);
+        const QByteArray done = standin::wordAgentEvent(QJsonObject{{"done", QJsonObject{{"r", 1}}}});
+        standin::Reply reply;
+        if (shape == QLatin1String("type")) {
+            reply = standin::minutesStreamReply({{done, 0}}, "text/plain");
+        } else if (shape == QLatin1String("redirect")) {
+            reply = standin::Reply::text({}, 307).withHeader(
+                "Location", elsewhere.baseUrl().resolved(QUrl(QStringLiteral("ai/word-agent/stream"))).toEncoded());
+        } else {
+            QList<standin::Reply::Chunk> chunks;
+            for (int i = 0; i < 9; ++i)
+                chunks.append({QByteArray(1024 * 1024, 'x'), 0});
+            chunks.append({"\n" + done, 0});
+            reply = standin::minutesStreamReply(chunks);
+        }
+        calls.server.script("POST", QStringLiteral("/ai/word-agent/stream"), reply);
+        QCOMPARE(calls.askError(QJsonObject{{"stream", "s"}}), WordAgent::fallbackText);
+        QCOMPARE(elsewhere.count("POST", QStringLiteral("/ai/word-agent/stream")), 0);
     }
 };
 

@@ -107,8 +107,8 @@ struct Rig : NetFixture {
     QTemporaryDir root;
     FakeFilePanels panels;
     FakeEngine engine;
-    MinutesDownload download{network, server.baseUrl(), tokens};
-    WordAgent agent{network, server.baseUrl(), tokens};
+    MinutesDownload download{network, server.baseUrl(), tokens, refresher};
+    WordAgent agent{network, server.baseUrl(), tokens, refresher};
     NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
     RecordingDrive drive;
     std::unique_ptr<MinutesWord> word;

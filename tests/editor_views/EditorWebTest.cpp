@@ -30,8 +30,8 @@ struct Rig : NetFixture {
     QTemporaryDir root;
     FakeFilePanels panels;
     WebEditorEngine engine;
-    MinutesDownload download{network, server.baseUrl(), tokens};
-    WordAgent agent{network, server.baseUrl(), tokens};
+    MinutesDownload download{network, server.baseUrl(), tokens, refresher};
+    WordAgent agent{network, server.baseUrl(), tokens, refresher};
     NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
     std::unique_ptr<MinutesWord> word;
 

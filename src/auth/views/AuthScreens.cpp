@@ -21,6 +21,7 @@
 #include "screens/ScreenRegistry.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
+#include "net/HttpExchange.h"
 
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -31,7 +32,8 @@ struct Offline {
     MemorySecretStore secrets;
     MemoryPreferences prefs;
     TokenStorage storage{secrets, prefs};
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager> networkAccess = makeNetworkAccess();
+    QNetworkAccessManager& network = *networkAccess;
     AuthService auth{storage, &network, QUrl(QStringLiteral("http://127.0.0.1:1"))};
     RecordingUrlOpener opener;
     GoogleAuth google{QString(), opener, &network};

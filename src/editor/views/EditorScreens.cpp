@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
+#include "net/HttpExchange.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,7 +37,8 @@ const QString kMinutes = QStringLiteral(
 
 // What the editor screens run on: the stand-in scripts/screens started, and a signed-in session of their own.
 struct World {
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager> networkAccess = makeNetworkAccess();
+    QNetworkAccessManager& network = *networkAccess;
     MemorySecretStore secrets;
     MemoryPreferences preferences;
     TokenStorage tokens{secrets, preferences};
@@ -44,8 +46,8 @@ struct World {
     FakeSessionRefresher refresher; // the screens' token never expires
     QTemporaryDir root;
     FakeFilePanels panels;
-    MinutesDownload download{network, Screens::apiBase(), tokens};
-    WordAgent agent{network, Screens::apiBase(), tokens};
+    MinutesDownload download{network, Screens::apiBase(), tokens, refresher};
+    WordAgent agent{network, Screens::apiBase(), tokens, refresher};
     NativeHistoryService history{network, Screens::apiBase(), tokens, refresher, events};
     WebEditorEngine engine;
 

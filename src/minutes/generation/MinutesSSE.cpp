@@ -40,100 +40,43 @@ std::optional<PlainMember> plainMember(QByteArrayView data)
 
 } // namespace
 
+namespace {
+
+class MinutesEvents final : public EventStreamFraming::Receiver {
+public:
+    explicit MinutesEvents(QList<MinutesSSEEvent>& out) : m_out(out) {}
+
+    void line(QByteArrayView line) override
+    {
+        if (line.isEmpty() || line.front() != ':')
+            return;
+        const QString text = trimBlanks(QString::fromUtf8(line.sliced(1)));
+        if (text == QLatin1String("connected"))
+            m_out.append(MinutesSSEEvent::connected());
+        else if (text == QLatin1String("heartbeat"))
+            m_out.append(MinutesSSEEvent::heartbeat());
+        else
+            m_out.append(MinutesSSEEvent::comment(text));
+    }
+    void event(QByteArrayView name, const QByteArray& data) override
+    {
+        if (std::optional<MinutesSSEEvent> made = MinutesSSEParser::makeEvent(name, data))
+            m_out.append(std::move(*made));
+    }
+    void overflow() override { m_out.append(MinutesSSEEvent::error(MinutesSSEParser::overflowText)); }
+
+private:
+    QList<MinutesSSEEvent>& m_out;
+};
+
+} // namespace
+
 QList<MinutesSSEEvent> MinutesSSEParser::feed(QByteArrayView bytes)
 {
     QList<MinutesSSEEvent> out;
-    if (m_failed)
-        return out;
-    // Only the new bytes are searched: what is held back holds no line feed.
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        const qsizetype feedAt = bytes.indexOf('\n', from);
-        if (feedAt < 0)
-            break;
-        const QByteArrayView piece = bytes.sliced(from, feedAt - from);
-        if (m_leftover.isEmpty()) {
-            takeLine(piece, out);
-        } else {
-            m_leftover.append(piece);
-            const QByteArray line = std::exchange(m_leftover, QByteArray());
-            takeLine(line, out);
-        }
-        if (m_failed)
-            return out;
-        from = feedAt + 1;
-    }
-    if (from < bytes.size())
-        m_leftover.append(bytes.sliced(from));
-    if (overLimit())
-        fail(out);
+    MinutesEvents events(out);
+    m_framing.feed(bytes, events);
     return out;
-}
-
-void MinutesSSEParser::takeLine(QByteArrayView line, QList<MinutesSSEEvent>& out)
-{
-    if (line.endsWith('\r'))
-        line.chop(1);
-    if (std::optional<MinutesSSEEvent> event = line.isValidUtf8() ? handleLine(line)
-                                                                   : handleLine(QString::fromUtf8(line).toUtf8()))
-        out.append(std::move(*event));
-    if (overLimit())
-        fail(out);
-}
-
-void MinutesSSEParser::fail(QList<MinutesSSEEvent>& out)
-{
-    m_failed = true;
-    m_leftover.clear();
-    m_dataLines.clear();
-    m_dataBytes = 0;
-    m_currentEvent.clear();
-    out.append(MinutesSSEEvent::error(overflowText));
-}
-
-std::optional<MinutesSSEEvent> MinutesSSEParser::handleLine(QByteArrayView line)
-{
-    if (line.isEmpty()) {
-        std::optional<MinutesSSEEvent> event;
-        if (!m_dataLines.isEmpty()) {
-            QByteArray data;
-            if (m_dataLines.size() == 1) {
-                data = m_dataLines.constFirst();
-            } else {
-                data.reserve(m_dataBytes + m_dataLines.size());
-                for (qsizetype i = 0; i < m_dataLines.size(); ++i) {
-                    if (i > 0)
-                        data.append('\n');
-                    data.append(m_dataLines.at(i));
-                }
-            }
-            event = makeEvent(m_currentEvent, data);
-            m_dataLines.clear();
-            m_dataBytes = 0;
-        }
-        m_currentEvent.clear();
-        return event;
-    }
-    if (line.front() == ':') {
-        const QString text = trimBlanks(QString::fromUtf8(line.sliced(1)));
-        if (text == QLatin1String("connected"))
-            return MinutesSSEEvent::connected();
-        if (text == QLatin1String("heartbeat"))
-            return MinutesSSEEvent::heartbeat();
-        return MinutesSSEEvent::comment(text);
-    }
-    const qsizetype colon = line.indexOf(':');
-    const QByteArrayView name = colon < 0 ? line : line.first(colon);
-    QByteArrayView value = colon < 0 ? QByteArrayView() : line.sliced(colon + 1);
-    if (value.startsWith(' '))
-        value = value.sliced(1);
-    if (name == "event") {
-        m_currentEvent = value.toByteArray();
-    } else if (name == "data") {
-        m_dataLines.append(value.toByteArray());
-        m_dataBytes += value.size();
-    }
-    return std::nullopt;
 }
 
 std::optional<MinutesSSEEvent> MinutesSSEParser::makeEvent(QByteArrayView name, const QByteArray& data)

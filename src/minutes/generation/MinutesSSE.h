@@ -1,4 +1,6 @@
 #pragma once
+#include "net/EventStream.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -24,39 +26,25 @@ struct MinutesSSEEvent {
     bool operator==(const MinutesSSEEvent&) const = default;
 };
 
-// Reads the server-sent events of one minutes stream from blocks of bytes split anywhere. Lines end at a line feed
-// (one carriage return before it is dropped); whole lines only are decoded, so a character split between blocks is
-// read whole, and ill-formed UTF-8 becomes U+FFFD. A block of fields becomes an event at its blank line.
-//
-// The bytes held back (an unfinished line plus the data of an unfinished block) are capped: a stream that passes
-// the cap yields one error event with overflowText and nothing after it, instead of growing without bound.
+// Decodes the events of one minutes stream from blocks of bytes split anywhere, over the event-stream framing:
+// comment lines become connected, heartbeat or comment events, blocks named progress, chunk, done or error their
+// events. Past the framing's cap the stream yields one error event with overflowText and nothing after it.
 class MinutesSSEParser {
 public:
-    static constexpr qsizetype kDefaultLimit = 8 * 1024 * 1024;
+    static constexpr qsizetype kDefaultLimit = EventStreamFraming::kDefaultLimit;
     static const QString overflowText;
     static const QString defaultErrorText; // an "error" event without a usable message
 
-    explicit MinutesSSEParser(qsizetype limit = kDefaultLimit) : m_limit(limit) {}
+    explicit MinutesSSEParser(qsizetype limit = kDefaultLimit) : m_framing(limit) {}
 
     // The events the complete lines now received produce, in order.
     QList<MinutesSSEEvent> feed(QByteArrayView bytes);
-    // One line without its terminator (a final carriage return already dropped).
-    std::optional<MinutesSSEEvent> handleLine(QByteArrayView line);
     // The event of a dispatched block from its name and joined data.
     static std::optional<MinutesSSEEvent> makeEvent(QByteArrayView name, const QByteArray& data);
 
-    bool failed() const { return m_failed; }
-    qsizetype heldBytes() const { return m_leftover.size() + m_dataBytes; }
+    bool failed() const { return m_framing.failed(); }
+    qsizetype heldBytes() const { return m_framing.heldBytes(); }
 
 private:
-    void takeLine(QByteArrayView line, QList<MinutesSSEEvent>& out);
-    bool overLimit() const { return heldBytes() > m_limit; }
-    void fail(QList<MinutesSSEEvent>& out);
-
-    qsizetype m_limit;
-    QByteArray m_leftover;
-    QByteArray m_currentEvent;
-    QList<QByteArray> m_dataLines;
-    qsizetype m_dataBytes = 0;
-    bool m_failed = false;
+    EventStreamFraming m_framing;
 };

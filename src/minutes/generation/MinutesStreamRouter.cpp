@@ -1,22 +1,16 @@
 #include "minutes/generation/MinutesStreamRouter.h"
 
-#include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
-#include "net/SessionRefresher.h"
-#include "net/TokenStorage.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
 const QString MinutesStreamRouter::refusedTypeText = QStringLiteral("The server did not return a minutes stream.");
-const QString MinutesStreamRouter::timedOutText = QStringLiteral("The request timed out.");
+const QString& MinutesStreamRouter::timedOutText = kRequestTimedOut;
 const QString MinutesStreamRouter::connectionLostText = QStringLiteral("The network connection was lost.");
 const QString MinutesStreamRouter::cannotConnectText = QStringLiteral("Could not connect to the server.");
-const QString MinutesStreamRouter::unreachableText =
-    QStringLiteral("Couldn\u2019t reach Boardlyn. Check your connection and try again.");
+const QString& MinutesStreamRouter::unreachableText = kServiceUnreachable;
 
 QString MinutesStreamRouter::refusedStatusText(int status)
 {
@@ -27,19 +21,8 @@ struct MinutesStreamRouter::Task {
     QPointer<QObject> owner;
     Delivery delivery;
     MinutesSSEParser parser;
-    std::optional<int> status;
-    QNetworkRequest request;
-    QByteArray body;
-    QPointer<QNetworkReply> reply;
-    // Deleted later: a task may end inside one of its own timers' signals.
-    std::unique_ptr<QTimer, void (*)(QTimer*)> idle{new QTimer, [](QTimer* t) { t->stop(); t->deleteLater(); }};
-    std::unique_ptr<QTimer, void (*)(QTimer*)> whole{new QTimer, [](QTimer* t) { t->stop(); t->deleteLater(); }};
-    Generation::Ticket session = 0;
-    std::optional<QString> sentToken;
-    bool checked = false;   // the response passed its checks
-    bool delivered = false; // an event went to the owner: never sent again
-    bool renewed = false;
-    bool timedOut = false;
+    QPointer<QNetworkReply> reply; // the transfer now open
+    int sends = 0;
 
     explicit Task(qsizetype parserLimit) : parser(parserLimit) {}
 };
@@ -57,8 +40,12 @@ MinutesStreamRouter::MinutesStreamRouter(QNetworkAccessManager& network, QUrl ap
 
 MinutesStreamRouter::~MinutesStreamRouter()
 {
-    for (auto& [id, task] : m_tasks)
-        stopTransfer(*task);
+    // Forgotten first: a transfer ended here resumes its task, which then finds nothing to deliver to.
+    const auto tasks = std::exchange(m_tasks, {});
+    for (const auto& [id, task] : tasks) {
+        if (task->reply)
+            task->reply->abort();
+    }
 }
 
 QUrl MinutesStreamRouter::streamUrl() const
@@ -79,166 +66,97 @@ MinutesStreamRouter::TaskId MinutesStreamRouter::start(QNetworkRequest request, 
     auto task = std::make_unique<Task>(m_limits.parserLimit);
     task->owner = owner;
     task->delivery = std::move(delivery);
-    // Bytes as the service sends them, never from a cache; our own timers decide on time-outs.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(0);
-    task->request = std::move(request);
-    task->body = std::move(body);
-    task->session = m_refresher.sessionGeneration();
-    task->idle->setSingleShot(true);
-    task->whole->setSingleShot(true);
-    const auto giveUp = [this, id] {
-        if (Task* t = find(id)) {
-            t->timedOut = true;
-            if (t->reply)
-                t->reply->abort(); // finished() reports the time-out
-        }
-    };
-    connect(task->idle.get(), &QTimer::timeout, this, giveUp);
-    connect(task->whole.get(), &QTimer::timeout, this, giveUp);
-    Task& made = *task;
     m_tasks.emplace(id, std::move(task));
-    made.whole->start(m_limits.total);
-    send(id, made);
+    detached(this, run(id, std::move(request), std::move(body)), "minutes stream");
     return id;
 }
 
-void MinutesStreamRouter::send(TaskId id, Task& task)
+QCoro::Task<void> MinutesStreamRouter::run(TaskId id, QNetworkRequest request, QByteArray body)
 {
-    const QByteArray authorization = task.request.rawHeader("Authorization");
-    task.sentToken = authorization.startsWith("Bearer ") ? std::optional<QString>(QString::fromUtf8(authorization.mid(7)))
-                                                         : std::nullopt;
-    task.checked = false;
-    task.status.reset();
-    QNetworkReply* reply = m_network.post(task.request, task.body);
-    task.reply = reply;
-    qCInfo(lcMinutes).noquote() << "POST" << loggableUrl(task.request.url()) << "task" << id;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, id] { checkResponse(id); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, id] { onData(id); });
-    connect(reply, &QNetworkReply::finished, this, [this, id] { onFinished(id); });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, id](qint64, qint64) {
-        if (Task* t = find(id))
-            t->idle->start();
-    });
-    task.idle->start(m_limits.idle);
+    const QPointer<MinutesStreamRouter> self(this);
+    HttpStream stream;
+    stream.type = QByteArrayLiteral("text/event-stream");
+    stream.sink = [self, id](QByteArrayView bytes) { return self && self->deliver(id, bytes); };
+    stream.started = [self, id](QNetworkReply* reply) {
+        if (self)
+            self->sent(id, reply);
+    };
+    const QByteArray method("POST");
+    qCInfo(lcMinutes).noquote() << "POST" << loggableUrl(request.url()) << "task" << id;
+    QCoro::Task<SessionStreamOutcome> exchange =
+        sessionStreamExchange({m_network, m_tokens, m_refresher, nullptr}, this, std::move(request), method,
+                              HttpBody(std::move(body)), HttpLimits(m_limits.idle, m_limits.total), std::move(stream),
+                              lcMinutes());
+    const SessionStreamOutcome outcome = co_await exchange;
+    if (self)
+        finish(id, outcome);
 }
 
-bool MinutesStreamRouter::checkResponse(TaskId id)
+void MinutesStreamRouter::sent(TaskId id, QNetworkReply* reply)
 {
     Task* task = find(id);
-    if (!task || !task->reply)
+    if (!task) {
+        reply->abort();
+        return;
+    }
+    task->reply = reply;
+    if (++task->sends > 1)
+        Q_EMIT resent(id);
+}
+
+bool MinutesStreamRouter::deliver(TaskId id, QByteArrayView bytes)
+{
+    Task* task = find(id);
+    if (!task || !task->owner)
         return false;
-    if (task->checked)
-        return true;
-    const QVariant statusValue = task->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusValue.isValid())
-        return false; // no response yet
-    const int status = statusValue.toInt();
-    task->status = status;
-    const bool statusOk = status >= 200 && status <= 299;
-    // The type without its parameters, in any case.
-    const QByteArray type = task->reply->rawHeader("Content-Type").split(';').constFirst().trimmed().toLower();
-    const bool typeOk = type == "text/event-stream";
-    if (statusOk && typeOk) {
-        task->checked = true;
-        return true;
-    }
-    if (status == 401 && !task->renewed && !task->delivered) {
-        task->renewed = true;
-        stopTransfer(*task);
-        detached(this, renewAndResend(id), "minutes stream renewal");
-        return false;
-    }
-    refuse(id, statusOk ? refusedTypeText : refusedStatusText(status));
-    return false;
-}
-
-void MinutesStreamRouter::refuse(TaskId id, const QString& message)
-{
-    Task* task = find(id);
-    if (!task)
-        return;
-    qCInfo(lcMinutes) << "task" << id << "refused, status" << task->status.value_or(0);
-    stopTransfer(*task);
-    const std::unique_ptr<Task> taken = std::move(m_tasks.at(id));
-    m_tasks.erase(id);
-    if (taken->owner && taken->delivery.event)
-        taken->delivery.event(MinutesSSEEvent::error(message), id);
-    if (taken->owner && taken->delivery.completed)
-        taken->delivery.completed(MinutesStreamEnd{std::nullopt, taken->status}, id);
-}
-
-QCoro::Task<void> MinutesStreamRouter::renewAndResend(TaskId id)
-{
-    std::optional<QString> sentToken;
-    if (Task* task = find(id))
-        sentToken = task->sentToken;
-    else
-        co_return;
-    QCoro::Task<bool> renewal = renewRejectedSession(m_refresher, m_tokens, sentToken);
-    const bool resend = co_await renewal;
-    Task* task = find(id);
-    if (!task)
-        co_return; // stopped meanwhile
-    const std::optional<QString> token = m_tokens.token();
-    if (!resend || !token || !m_refresher.isCurrentSession(task->session)) {
-        task->status = 401;
-        refuse(id, refusedStatusText(401));
-        co_return;
-    }
-    task->request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-    send(id, *task);
-    Q_EMIT resent(id);
-}
-
-void MinutesStreamRouter::onData(TaskId id)
-{
-    Task* task = find(id);
-    if (!task || !task->reply)
-        return;
-    if (!task->checked && !checkResponse(id))
-        return;
-    task->idle->start();
-    if (!task->reply->isOpen())
-        return; // aborted: nothing more to read
-    const QByteArray bytes = task->reply->readAll();
     const QList<MinutesSSEEvent> events = task->parser.feed(bytes);
     for (const MinutesSSEEvent& event : events) {
         // The owner may stop the task, or go, while it handles an event.
         task = find(id);
         if (!task || !task->owner)
-            return;
-        task->delivered = true;
+            return false;
         if (task->delivery.event)
             task->delivery.event(event, id);
     }
+    return find(id) != nullptr;
 }
 
-void MinutesStreamRouter::onFinished(TaskId id)
+void MinutesStreamRouter::refuse(TaskId id, const QString& message, std::optional<int> status)
 {
-    Task* task = find(id);
-    if (!task || !task->reply)
+    qCInfo(lcMinutes) << "task" << id << "refused, status" << status.value_or(0);
+    const auto it = m_tasks.find(id);
+    const std::unique_ptr<Task> taken = std::move(it->second);
+    m_tasks.erase(it);
+    if (taken->owner && taken->delivery.event)
+        taken->delivery.event(MinutesSSEEvent::error(message), id);
+    if (taken->owner && taken->delivery.completed)
+        taken->delivery.completed(MinutesStreamEnd{std::nullopt, status}, id);
+}
+
+void MinutesStreamRouter::finish(TaskId id, const SessionStreamOutcome& outcome)
+{
+    if (!find(id))
+        return; // unregistered meanwhile
+    const HttpStreamOutcome& http = outcome.http;
+    if (outcome.end == SessionOutcome::End::SignedOut) {
+        // The session ended, or its renewal failed to give a token: the 401 stands.
+        refuse(id, refusedStatusText(401), 401);
         return;
-    QNetworkReply* reply = task->reply;
-    if (!task->checked)
-        checkResponse(id); // a response whose body ended before readyRead
-    task = find(id);
-    if (!task || task->reply != reply)
-        return; // refused or being renewed
-    onData(id);
-    task = find(id);
-    if (!task)
+    }
+    if (http.reached && !http.accepted && !http.timedOut) {
+        const bool statusOk = http.status >= 200 && http.status <= 299;
+        refuse(id, statusOk ? refusedTypeText : refusedStatusText(http.status), http.status);
         return;
-    const QNetworkReply::NetworkError error = reply->error();
+    }
     MinutesStreamEnd end;
-    end.status = task->status;
-    if (task->timedOut) {
+    if (http.reached)
+        end.status = http.status;
+    if (outcome.end == SessionOutcome::End::BadAddress) {
+        end.transportError = unreachableText;
+    } else if (http.timedOut) {
         end.transportError = timedOutText;
-    } else if (error != QNetworkReply::NoError) { // the status was a 2xx one: any error broke the transfer
-        switch (error) {
+    } else if (!http.reached || http.error != QNetworkReply::NoError) {
+        switch (http.error) {
         case QNetworkReply::RemoteHostClosedError:
         case QNetworkReply::TemporaryNetworkFailureError:
         case QNetworkReply::NetworkSessionFailedError:
@@ -258,33 +176,20 @@ void MinutesStreamRouter::onFinished(TaskId id)
     }
     qCInfo(lcMinutes) << "task" << id << "ended, status" << end.status.value_or(0)
                       << (end.transportError ? "with a transport error" : "");
-    stopTransfer(*task);
-    const std::unique_ptr<Task> taken = std::move(m_tasks.at(id));
-    m_tasks.erase(id);
+    const auto it = m_tasks.find(id);
+    const std::unique_ptr<Task> taken = std::move(it->second);
+    m_tasks.erase(it);
     if (taken->owner && taken->delivery.completed)
         taken->delivery.completed(end, id);
 }
 
-void MinutesStreamRouter::stopTransfer(Task& task)
-{
-    task.idle->stop();
-    if (QNetworkReply* reply = task.reply) {
-        task.reply = nullptr;
-        reply->disconnect(this);
-        // Not from inside the reply's own signal, where aborting would report its error twice.
-        QMetaObject::invokeMethod(reply, [reply] {
-            reply->abort();
-            reply->deleteLater();
-        }, Qt::QueuedConnection);
-    }
-}
-
 void MinutesStreamRouter::unregister(TaskId id)
 {
-    Task* task = find(id);
-    if (!task)
+    const auto it = m_tasks.find(id);
+    if (it == m_tasks.end())
         return;
-    stopTransfer(*task);
-    task->whole->stop();
-    m_tasks.erase(id);
+    // Not from inside the reply's own signal (an owner stops its task while it handles an event).
+    if (QNetworkReply* reply = it->second->reply)
+        QMetaObject::invokeMethod(reply, [reply] { reply->abort(); }, Qt::QueuedConnection);
+    m_tasks.erase(it);
 }

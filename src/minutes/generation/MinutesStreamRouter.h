@@ -1,6 +1,6 @@
 #pragma once
 #include "minutes/generation/MinutesSSE.h"
-#include "platform/Generation.h"
+#include "net/HttpExchange.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -16,7 +16,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
 class SessionRefresher;
 class TokenStorage;
 
@@ -32,14 +31,14 @@ struct MinutesStreamLimits {
     qsizetype parserLimit = MinutesSSEParser::kDefaultLimit;
 };
 
-// Carries every minutes stream of the application: sends each streamed request, checks its response before any of
-// the body is read (a 2xx status and the type "text/event-stream", any case, else the owner gets one error event
-// and the transfer is refused), runs the bytes of each task through a parser of its own, and hands the events, and
-// last the end of the task, to the owner that started it, in the order the bytes came. A task the owner has
+// Carries every minutes stream of the application over the streaming form of the session exchange: a 2xx status
+// and the type "text/event-stream" (any case) are checked before any of the body is read, else the owner gets one
+// error event and the transfer is refused; the bytes of each task run through a decoder of its own, and the events,
+// and last the end of the task, go to the owner that started it, in the order the bytes came. A task the owner has
 // unregistered, or whose owner is gone, delivers nothing more.
 //
 // An expired session (401 before any event) is renewed once and the same request sent again; a stream that has
-// delivered anything is never sent again. Bodies are small, so parsing runs on the thread the replies arrive on.
+// delivered anything is never sent again. Bodies are small, so decoding runs on the thread the replies arrive on.
 class MinutesStreamRouter : public QObject {
     Q_OBJECT
 public:
@@ -54,10 +53,10 @@ public:
 
     static const QString refusedTypeText; // a 2xx response that is not an event stream
     static QString refusedStatusText(int status);
-    static const QString timedOutText;
+    static const QString& timedOutText;
     static const QString connectionLostText;
     static const QString cannotConnectText;
-    static const QString unreachableText;
+    static const QString& unreachableText;
 
     MinutesStreamRouter(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher,
                         Limits limits = {}, QObject* parent = nullptr);
@@ -67,8 +66,8 @@ public:
     QUrl streamUrl() const;
     TokenStorage& tokens() const { return m_tokens; }
 
-    // Sends a POST of `body` with `request` (its headers already set, "Authorization" included) and registers the
-    // task for `owner`; nothing is delivered once `owner` is destroyed.
+    // Sends a POST of `body` with `request` (its headers set, but for the session's token, which the exchange adds)
+    // and registers the task for `owner`; nothing is delivered once `owner` is destroyed.
     TaskId start(QNetworkRequest request, QByteArray body, QObject* owner, Delivery delivery);
     // Forgets the task and cancels its transfer; nothing of it is delivered afterwards.
     void unregister(TaskId task);
@@ -81,13 +80,11 @@ Q_SIGNALS:
 private:
     struct Task;
 
-    void send(TaskId id, Task& task);
-    bool checkResponse(TaskId id);
-    void onData(TaskId id);
-    void onFinished(TaskId id);
-    void refuse(TaskId id, const QString& message);
-    void stopTransfer(Task& task);
-    QCoro::Task<void> renewAndResend(TaskId id);
+    QCoro::Task<void> run(TaskId id, QNetworkRequest request, QByteArray body);
+    void sent(TaskId id, QNetworkReply* reply);
+    bool deliver(TaskId id, QByteArrayView bytes);
+    void finish(TaskId id, const SessionStreamOutcome& outcome);
+    void refuse(TaskId id, const QString& message, std::optional<int> status);
     Task* find(TaskId id) const;
 
     QNetworkAccessManager& m_network;

@@ -111,16 +111,14 @@ void NativeMinutesSession::generate(const MinutesRequest& request)
     log(MinutesProcessEventKind::started, QStringLiteral("Starting minutes generation"));
     log(MinutesProcessEventKind::requestSent, QStringLiteral("Request sent to server"));
 
-    const std::optional<QString> token = m_tokens ? m_tokens() : std::nullopt;
-    if (!token) {
+    // The exchange adds the token; without one nothing is sent.
+    if (!m_tokens || !m_tokens()) {
         fail(notAuthenticatedText, notAuthenticatedText);
         return;
     }
     QNetworkRequest http(m_router.streamUrl());
-    http.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     http.setRawHeader("Content-Type", "application/json");
     http.setRawHeader("Accept", "text/event-stream");
-    http.setRawHeader("Accept-Encoding", "identity");
     const QByteArray body = QJsonDocument(request.body()).toJson(QJsonDocument::Compact);
 
     m_lastContentAt = now();

@@ -1,5 +1,6 @@
 #include "minutes/layout/LayoutImages.h"
-#include "net/ReplyEnd.h"
+
+#include "net/HttpExchange.h"
 
 #include "platform/LogCategories.h"
 #include "platform/OnWorker.h"
@@ -7,15 +8,12 @@
 #include <QBuffer>
 #include <QHostAddress>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <memory>
 
 namespace {
 constexpr int cacheLimit = 32;
-constexpr int fetchTimeoutMs = 20000;
+constexpr std::chrono::seconds kFetchIdle{20};
 
 QImage decodeBounded(const QByteArray& bytes)
 {
@@ -89,29 +87,18 @@ QCoro::Task<QImage> LayoutImages::fetch(QUrl url)
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setTransferTimeout(fetchTimeoutMs);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(m_network.get(request),
-                                                                  [](QNetworkReply* r) { r->deleteLater(); });
-    QNetworkReply* raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            raw->abort();
-    });
-    const QPointer<QNetworkReply> alive(raw);
-    ReplyEnd ended(raw);
-    co_await ended; // the transfer time-out ends a stalled fetch
-    if (!alive) {
-        reply.release(); // deleted with its network access manager
+    const QByteArray method("GET");
+    QCoro::Task<HttpOutcome> exchange =
+        httpExchange(m_network, request, method, HttpBody(), HttpLimits(kFetchIdle, std::nullopt, maxBytes),
+                     lcMinutes(), m_open.follower());
+    const HttpOutcome outcome = co_await exchange;
+    if (!self)
+        co_return QImage();
+    if (!outcome.ok()) {
+        qCInfo(lcMinutes) << "letterhead picture not fetched, status" << outcome.status;
         co_return QImage();
     }
-    if (raw->error() != QNetworkReply::NoError) {
-        qCInfo(lcMinutes) << "letterhead picture not fetched:" << int(raw->error());
-        co_return QImage();
-    }
-    const QByteArray bytes = raw->readAll();
-    if (bytes.size() > maxBytes)
-        co_return QImage();
+    const QByteArray bytes = outcome.body;
     QCoro::Task<QImage> decoding = onWorker([bytes] { return decodeBounded(bytes); });
     const QImage image = co_await decoding;
     if (self && !image.isNull()) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <optional>
+#include "net/OpenReplies.h"
 
 class QNetworkAccessManager;
 
@@ -34,4 +35,5 @@ public:
 private:
     QNetworkAccessManager& m_network;
     QHash<QUrl, QImage> m_cache;
+    OpenReplies m_open; // last: it goes first, while the rest is still there
 };

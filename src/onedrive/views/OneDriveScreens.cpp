@@ -14,6 +14,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "net/HttpExchange.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,8 @@ enum class Start { fresh, connected, refused, unconfigured };
 
 struct DriveWorld {
     standin::StandIn server;
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager> networkAccess = makeNetworkAccess();
+    QNetworkAccessManager& network = *networkAccess;
     MemorySecretStore secrets;
     RecordingUrlOpener opener;
     FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 30), QTimeZone::utc())};

@@ -21,6 +21,7 @@
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
+#include "net/HttpExchange.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -31,7 +32,8 @@ namespace {
 
 struct TeamWorld {
     standin::StandIn server;
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager> networkAccess = makeNetworkAccess();
+    QNetworkAccessManager& network = *networkAccess;
     MemorySecretStore secrets;
     MemoryPreferences prefs;
     TokenStorage tokens{secrets, prefs};
