@@ -155,7 +155,10 @@ QNetworkReply* sendRequest(QNetworkAccessManager& network, QNetworkRequest& requ
                            const HttpBody& body, const QLoggingCategory& category,
                            QPointer<SendOnceBody>* sentOnce = nullptr)
 {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Same-origin redirects only, unless the caller follows none at all (a pre-signed address is used as given).
+    const QVariant policy = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    if (!policy.isValid() || policy.toInt() != QNetworkRequest::ManualRedirectPolicy)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     // Our own timers decide; the platform's transfer time-out would cut a slow upload short.
     request.setTransferTimeout(0);
 

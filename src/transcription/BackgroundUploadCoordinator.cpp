@@ -156,6 +156,7 @@ private:
         const PartPlan plan = m_plans.at(index);
         QNetworkRequest request(plan.url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         const QString path = m_path;
         const HttpBody body = HttpBody::streamed([path, plan]() -> std::unique_ptr<QIODevice> {
             auto slice = std::make_unique<FileSlice>(path, plan.offset, plan.length);
