@@ -74,6 +74,11 @@ void seedDemoProfile(StandIn& server);
 QJsonObject profile(StandIn& server);
 void setProfile(StandIn& server, const QJsonObject& fields);
 bool accountDeleted(StandIn& server);
+// The deadline alerts GET /pelmar/alerts/settings reports ({"email", "push", "weekly"}, or null) and PATCH changes;
+// the number of deadlines POST /pelmar/alerts/test reports (3 unless set).
+QJsonValue alertSettings(StandIn& server);
+void setAlertSettings(StandIn& server, const QJsonValue& settings);
+void setAlertSummaryItems(StandIn& server, int items);
 // Application shell: POST /track, GET /me (with "sa_addendum"), POST /me/sa-addendum/accept.
 void installAppRoutes(StandIn& server);
 // Makes GET /me report a required addendum of this version until it is accepted.

@@ -81,7 +81,7 @@ private Q_SLOTS:
                      qPrintable(row->label()));
             if (row->label() == QLatin1String("Minutes templates"))
                 templates = row;
-            if (row->label() == QLatin1String("App settings"))
+            if (row->label() == QLatin1String("Notifications")) // Account's first row, beside Workspace's first
                 settings = row;
         }
         QVERIFY(templates && settings);
@@ -108,16 +108,17 @@ private Q_SLOTS:
             return QJsonValue(QJsonObject{{"role", role}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
         };
         QTest::newRow("no team") << QJsonValue(QJsonValue::Null)
-                                 << QStringList{"Minutes templates", "Calendar and notetaker", "App settings",
-                                                "Help and support", "Organization"}
+                                 << QStringList{"Minutes templates", "Calendar and notetaker", "Notifications",
+                                                "Password and security", "App settings", "Help and support",
+                                                "Organization"}
                                  << QString();
         QTest::newRow("owner") << status("owner")
-                               << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "App settings",
-                                              "Help and support"}
+                               << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "Notifications",
+                                              "Password and security", "App settings", "Help and support"}
                                << "Firm";
         QTest::newRow("member") << status("member")
-                                << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "App settings",
-                                               "Help and support"}
+                                << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "Notifications",
+                                               "Password and security", "App settings", "Help and support"}
                                 << "Firm \u00B7 Team member";
     }
     void rows()

@@ -14,6 +14,7 @@ QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)
     const LayoutViewContext layout{services.minutesLayout(), services.ownPractice(), &services.layoutImages(),
                                    services.filePanels(), dialogs};
     ProfileContext context{services.minutes(),
+                           services.pelmar(),
                            services.auth(),
                            services.team(),
                            services.minutesLayout(),

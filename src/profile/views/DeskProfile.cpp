@@ -6,8 +6,10 @@
 #include "platform/Detached.h"
 #include "platform/UrlOpener.h"
 #include "profile/SerialSwitch.h"
+#include "profile/views/AlertsCard.h"
 #include "profile/views/ProfileDialogs.h"
 #include "profile/views/ProfileKit.h"
+#include "profile/views/SecurityPanel.h"
 #include "team/DeskTeam.h"
 #include "team/views/DeskTeamPage.h"
 #include "ui/CardBackground.h"
@@ -27,7 +29,6 @@
 namespace {
 constexpr qreal kProfMaxWidth = 960;
 constexpr qreal kProfAvatar = 72;
-constexpr QColor kProfToggleOn{0x34, 0xC7, 0x59}; // the settings switches when on
 
 class ProfProfileAvatar : public QWidget {
 public:
@@ -169,23 +170,6 @@ private:
 };
 
 // A settings line: title and explanation on the left, a switch on the right.
-QWidget* profSwitchRow(const QString& title, const QString& line, DSSwitch* toggle, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(int(pt(12)));
-    auto* words = new QVBoxLayout;
-    words->setSpacing(int(pt(2)));
-    words->addWidget(kitLine(title, Fonts::figtree(15, QFont::Bold), Palette::ink, row));
-    words->addWidget(kitWrapped(line, Fonts::figtree(13), Palette::muted, 0, row));
-    layout->addLayout(words, 1);
-    toggle->setParent(row);
-    toggle->setTint(kProfToggleOn);
-    toggle->setAccessibleName(title);
-    layout->addWidget(toggle, 0, Qt::AlignTop);
-    return row;
-}
 } // namespace
 
 DeskProfile::DeskProfile(ProfileContext context, QWidget* parent)
@@ -297,6 +281,9 @@ QWidget* DeskProfile::buildMain()
                 m_context.openMeetings();
         })};
     QList<ProfileRow*> account{
+        makeRow(Icon::Bell, Palette::muted, QStringLiteral("Notifications"), [this] { m_model->open(Page::Notifications); }),
+        makeRow(Icon::Lock, Palette::muted, QStringLiteral("Password and security"),
+                [this] { m_model->open(Page::Security); }),
         makeRow(Icon::Gear, Palette::muted, QStringLiteral("App settings"), [this] { m_model->open(Page::App); }),
         makeRow(Icon::Help, Palette::cobalt, QStringLiteral("Help and support"),
                 [this] { m_context.dialogs.open(new HelpDialog(m_context.opener)); }),
@@ -449,10 +436,21 @@ void DeskProfile::showPage()
         sub = page;
         break;
     }
-    case Page::Notifications:
-    case Page::Security:
-        m_model->open(Page::Main);
-        return;
+    case Page::Notifications: {
+        auto* page = new ProfileSubPage(QStringLiteral("Notifications"), new AlertsCard(m_context.pelmar));
+        connect(page, &ProfileSubPage::back, this, back);
+        pointingHandOnHover(page->backLink());
+        sub = page;
+        break;
+    }
+    case Page::Security: {
+        auto* page = new ProfileSubPage(QStringLiteral("Password and security"),
+                                        new SecurityPanel(m_context.auth, m_model->email()));
+        connect(page, &ProfileSubPage::back, this, back);
+        pointingHandOnHover(page->backLink());
+        sub = page;
+        break;
+    }
     }
     if (!sub) {
         m_model->open(Page::Main);
@@ -480,7 +478,7 @@ QWidget* DeskProfile::buildAppSettings()
     m_autoDelete = autoDelete;
     auto* deleteSwitch = new DSSwitch(autoDelete->on());
     deleteSwitch->setObjectName(QStringLiteral("autoDeleteSwitch"));
-    panel->column()->addWidget(profSwitchRow(QStringLiteral("Delete transcripts after 30 days"),
+    panel->column()->addWidget(profileSwitchRow(QStringLiteral("Delete transcripts after 30 days"),
                                          QStringLiteral("Meetings older than 30 days are removed automatically."),
                                          deleteSwitch, panel));
     connect(deleteSwitch, &DSSwitch::toggled, autoDelete, &SerialSwitch::flip);
@@ -493,7 +491,7 @@ QWidget* DeskProfile::buildAppSettings()
 
     auto* aiSwitch = new DSSwitch(m_context.aiSharingAccepted && m_context.aiSharingAccepted());
     aiSwitch->setObjectName(QStringLiteral("aiSharingSwitch"));
-    panel->column()->addWidget(profSwitchRow(
+    panel->column()->addWidget(profileSwitchRow(
         QStringLiteral("AI data sharing"),
         QStringLiteral("Send recordings and transcripts to our AI providers for transcription, minutes and Ask. Turning "
                        "this off stops those features."),

@@ -14,6 +14,7 @@ class KitText;
 class MinutesAPI;
 class MinutesLayoutStore;
 class NativeHistoryService;
+class PelmarAPI;
 class ProfileRow;
 class QScrollArea;
 class QVBoxLayout;
@@ -23,6 +24,7 @@ class UrlOpener;
 // What the profile needs of the application around it: the services it calls and the shell's own actions.
 struct ProfileContext {
     MinutesAPI& api;
+    PelmarAPI& pelmar; // the user's own alert settings
     AuthService& auth;
     DeskTeam& team;
     MinutesLayoutStore& layouts;

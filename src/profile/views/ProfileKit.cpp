@@ -3,10 +3,12 @@
 #include "platform/SvgPath.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
+#include "ui/DSSwitch.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,6 +23,7 @@ constexpr qreal kPKitPanelWidth = 560;
 constexpr qreal kPKitPanelRadius = 14;
 constexpr qreal kPKitRedHeight = 48;
 constexpr qreal kPKitRedRadius = 12;
+constexpr QColor kProfToggleOn{0x34, 0xC7, 0x59}; // the settings switches when on
 
 void pkitStrokeGlyph(QPainter& painter, const QRectF& frame, const QStringList& paths, const QColor& color)
 {
@@ -242,22 +245,57 @@ void RedButton::paintContent(QPainter& painter)
 }
 
 ProfileTextButton::ProfileTextButton(const QString& title, QColor color, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_color(color)
+    : ProfileTextButton(title, color, Fonts::figtree(15, QFont::DemiBold), parent)
+{
+}
+
+ProfileTextButton::ProfileTextButton(const QString& title, QColor color, const QFont& font, QWidget* parent)
+    : PlainPress(parent), m_title(title), m_color(color), m_font(font)
 {
     setAccessibleName(title);
     setFixedSize(sizeHint());
 }
 
+void ProfileTextButton::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize ProfileTextButton::sizeHint() const
 {
-    const QFontMetricsF metrics(Fonts::figtree(15, QFont::DemiBold));
+    const QFontMetricsF metrics(m_font);
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_title))) + 2, int(std::ceil(metrics.height())) + 4);
 }
 
 void ProfileTextButton::paintContent(QPainter& painter)
 {
-    painter.setFont(Fonts::figtree(15, QFont::DemiBold));
+    painter.setFont(m_font);
     painter.setPen(m_color);
+    if (!isEnabled())
+        painter.setOpacity(0.6);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     paintFocusRing(painter, rect(), pt(4));
+}
+
+QWidget* profileSwitchRow(const QString& title, const QString& line, DSSwitch* toggle, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(pt(12)));
+    auto* words = new QVBoxLayout;
+    words->setSpacing(int(pt(2)));
+    words->addWidget(kitLine(title, Fonts::figtree(15, QFont::Bold), Palette::ink, row));
+    words->addWidget(kitWrapped(line, Fonts::figtree(13), Palette::muted, 0, row));
+    layout->addLayout(words, 1);
+    toggle->setParent(row);
+    toggle->setTint(kProfToggleOn);
+    toggle->setAccessibleName(title);
+    layout->addWidget(toggle, 0, Qt::AlignTop);
+    return row;
 }

@@ -2,6 +2,7 @@
 #include "ui/PlainPress.h"
 
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -103,11 +104,14 @@ private:
     QString m_title;
 };
 
-// A text button in one colour ("Delete account", "Privacy policy").
+// A text button in one colour ("Delete account", "Privacy policy"); Figtree 15 semibold unless given a font.
 class ProfileTextButton : public PlainPress {
     Q_OBJECT
 public:
     ProfileTextButton(const QString& title, QColor color, QWidget* parent = nullptr);
+    ProfileTextButton(const QString& title, QColor color, const QFont& font, QWidget* parent = nullptr);
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
     QSize sizeHint() const override;
 
 protected:
@@ -116,4 +120,9 @@ protected:
 private:
     QString m_title;
     QColor m_color;
+    QFont m_font;
 };
+
+class DSSwitch;
+// A settings row: the title, its line under it, and the switch on the right.
+QWidget* profileSwitchRow(const QString& title, const QString& line, DSSwitch* toggle, QWidget* parent);

@@ -5,9 +5,12 @@
 #include "app/AppModel.h"
 #include "app/AppServices.h"
 #include "app/views/RootView.h"
+#include "profile/PasswordChange.h"
+#include "profile/views/AlertsCard.h"
 #include "profile/views/DeskProfile.h"
 #include "profile/views/ProfileDialogs.h"
 #include "profile/views/ProfileKit.h"
+#include "profile/views/SecurityPanel.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
@@ -16,6 +19,7 @@
 #include "team/TeamPageModel.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
 
 #include <QLineEdit>
 
@@ -89,6 +93,21 @@ BOARDLYN_SCREEN("profile-team", [] {
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("profile-templates", [] { return subPage(DeskProfileModel::Page::Templates); }, QSize(1380, 860))
 BOARDLYN_SCREEN("profile-letterhead", [] { return subPage(DeskProfileModel::Page::Letterhead); }, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-notifications", [] {
+    return subPage(DeskProfileModel::Page::Notifications, [](DeskProfile* page) {
+        auto* card = page->findChild<AlertsCard*>();
+        return card && card->showsCard();
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-security", [] { return subPage(DeskProfileModel::Page::Security); }, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-security-code", [] {
+    return subPage(DeskProfileModel::Page::Security, [](DeskProfile* page) {
+        auto* panel = page->findChild<SecurityPanel*>();
+        if (panel && panel->change().stage() == PasswordChange::Stage::Start && !panel->change().busy())
+            panel->sendButton()->click();
+        return panel && panel->change().stage() == PasswordChange::Stage::Code;
+    });
+}, QSize(1380, 860))
 BOARDLYN_SCREEN("profile-app-settings", [] { return subPage(DeskProfileModel::Page::App); }, QSize(1380, 860))
 BOARDLYN_SCREEN("profile-dialog-edit", [] {
     return withDialog([](ProfileShown shown) { shown.page->editProfile(); });
