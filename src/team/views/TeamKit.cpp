@@ -6,6 +6,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 
 namespace {
@@ -17,26 +18,26 @@ constexpr qreal kKitSparkFrame = 18;
 constexpr qreal kKitSparkBar = 6;
 constexpr qreal kKitSparkGap = 3;
 constexpr qreal kKitSparkRadius = 2;
-constexpr QColor kKitPaleBar{0xC7, 0xD8, 0xFB};     // spark bars, cover bars
+constexpr QColor kKitPaleBar{0xC7, 0xD8, 0xFB};     // the spark's quiet bars
 constexpr qreal kKitButtonPadX = 18;
 constexpr qreal kKitButtonRadius = 12;
 constexpr qreal kKitButtonPt = 15;
 constexpr qreal kKitButtonDisabledOpacity = 0.6;
 constexpr QColor kKitDangerBorder{0xF3, 0xC4, 0xC4}; // the outlined danger button's edge
 
-struct KitCoverBar {
-    qreal x, y, w;
+// The cover's rings on the design canvas of 692 by 128: wide soft circles, drawn so they read as a pattern and
+// never as rows of content still loading.
+struct KitCoverRing {
+    qreal cx, cy, r;
     QColor color;
 };
-constexpr QColor kKitCoverMid{0xDC, 0xE7, 0xFD};
 constexpr QColor kKitCoverDeep{0xB4, 0xCB, 0xF9};
-const KitCoverBar kKitCoverBars[] = {
-    {20, 18, 120, kKitPaleBar},   {170, 18, 60, kKitCoverMid},  {420, 18, 160, kKitPaleBar}, {610, 18, 70, kKitCoverMid},
-    {60, 46, 200, kKitCoverMid},  {300, 46, 90, kKitCoverDeep}, {500, 46, 180, kKitCoverMid}, {0, 74, 90, kKitCoverDeep},
-    {240, 74, 260, kKitPaleBar},  {560, 74, 120, kKitCoverDeep}, {120, 102, 150, kKitPaleBar}, {380, 102, 100, kKitCoverMid},
-    {520, 102, 160, kKitPaleBar},
+const KitCoverRing kKitCoverRings[] = {
+    {560, 10, 120, QColor(0xFF, 0xFF, 0xFF, 110)},
+    {660, 120, 90, QColor(0xC7, 0xD8, 0xFB, 200)},
+    {430, 150, 70, QColor(0xFF, 0xFF, 0xFF, 80)},
+    {40, -40, 80, QColor(0xFF, 0xFF, 0xFF, 70)},
 };
-constexpr qreal kKitCoverBarHeight = 14;
 
 struct KitChipColours {
     QColor text;
@@ -75,16 +76,19 @@ void paintGlyph(QPainter& painter, const QRectF& frame, const QStringList& paths
 
 void paintCover(QPainter& painter, const QRectF& frame)
 {
-    painter.fillRect(frame, Palette::cobaltSoft);
+    QLinearGradient wash(frame.topLeft(), frame.bottomRight());
+    wash.setColorAt(0, Palette::cobaltSoft);
+    wash.setColorAt(1, kKitCoverDeep);
+    painter.fillRect(frame, wash);
     const team::CoverFit fit = team::coverFit(frame.width(), frame.height());
     painter.save();
+    painter.setClipRect(frame, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (const KitCoverBar& bar : kKitCoverBars) {
-        const QRectF r(frame.left() + fit.dx + bar.x * fit.scale, frame.top() + fit.dy + bar.y * fit.scale,
-                       bar.w * fit.scale, kKitCoverBarHeight * fit.scale);
-        painter.setBrush(bar.color);
-        painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    for (const KitCoverRing& ring : kKitCoverRings) {
+        const QPointF centre(frame.left() + fit.dx + ring.cx * fit.scale, frame.top() + fit.dy + ring.cy * fit.scale);
+        painter.setBrush(ring.color);
+        painter.drawEllipse(centre, ring.r * fit.scale, ring.r * fit.scale);
     }
     painter.restore();
 }
