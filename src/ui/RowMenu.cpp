@@ -161,7 +161,14 @@ RowMenu::RowMenu(QList<Item> items, QWidget* parent)
 
 void RowMenu::setItems(QList<Item> items)
 {
+    m_source = nullptr;
     m_items = std::move(items);
+}
+
+void RowMenu::setItemSource(std::function<QList<Item>()> source)
+{
+    m_source = std::move(source);
+    m_items.clear();
 }
 
 void RowMenu::setStyle(const Style& style)
@@ -182,6 +189,8 @@ void RowMenu::setOpen(bool open)
         return;
     m_open = open;
     if (open) {
+        if (m_source)
+            m_items = m_source();
         auto* popup = new MenuPopup(this);
         auto* column = new QVBoxLayout(popup);
         const int pad = int(pt(kRowMenuPadding));

@@ -34,6 +34,9 @@ public:
     explicit RowMenu(QList<Item> items = {}, QWidget* parent = nullptr);
 
     void setItems(QList<Item> items);
+    // Entries made each time the menu opens, from the state of that moment: for rows whose entries are many (one
+    // per other row, say), so that a long list does not hold them all.
+    void setItemSource(std::function<QList<Item>()> source);
     void setStyle(const Style& style);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
@@ -52,6 +55,7 @@ private:
     void choose(int index);
 
     QList<Item> m_items;
+    std::function<QList<Item>()> m_source;
     Style m_style;
     bool m_open = false;
     QPointer<QWidget> m_popup;

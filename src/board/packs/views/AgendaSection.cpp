@@ -259,15 +259,20 @@ QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& pa
     texts->addWidget(details);
     line->addLayout(texts, 1);
 
-    QList<RowMenu::Item> entries;
-    for (const boardpack::MoveTarget& target : boardpack::moveTargets(pack, paper))
-        entries.append({target.label, false, [this, id = paper.id, item = target.itemId] {
-                            detached(this, m_editor.movePaper(id, item), "move paper");
-                        }});
-    entries.append({QStringLiteral("Rename"), false, [this, paper] { renamePaper(paper); }});
-    entries.append({QStringLiteral("Replace with a new version"), false, [this, paper] { replacePaper(paper); }});
-    entries.append({QStringLiteral("Remove"), true, [this, paper] { askToRemovePaper(paper); }});
-    auto* menu = new RowMenu(entries, row);
+    // Its move entries are one per other item: made when the menu opens, from the pack as it is then.
+    auto* menu = new RowMenu({}, row);
+    menu->setItemSource([this, paper] {
+        QList<RowMenu::Item> entries;
+        if (const std::optional<BoardPackDetail>& now = m_editor.pack())
+            for (const boardpack::MoveTarget& target : boardpack::moveTargets(*now, paper))
+                entries.append({target.label, false, [this, id = paper.id, item = target.itemId] {
+                                    detached(this, m_editor.movePaper(id, item), "move paper");
+                                }});
+        entries.append({QStringLiteral("Rename"), false, [this, paper] { renamePaper(paper); }});
+        entries.append({QStringLiteral("Replace with a new version"), false, [this, paper] { replacePaper(paper); }});
+        entries.append({QStringLiteral("Remove"), true, [this, paper] { askToRemovePaper(paper); }});
+        return entries;
+    });
     menu->setObjectName(QStringLiteral("paperMenu"));
     line->addWidget(menu, 0, Qt::AlignVCenter);
     return row;
