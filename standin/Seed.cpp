@@ -16,6 +16,7 @@ void installServiceRoutes(StandIn& server)
     installBookRoutes(server);
     installCompanyPageRoutes(server);
     installCompanyPeopleRoutes(server);
+    installCompanyMeetingsRoutes(server);
     installCompaniesRoutes(server);
     installAuthRoutes(server);
     installAppRoutes(server);

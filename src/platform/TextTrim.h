@@ -3,6 +3,8 @@
 
 // Trims only spaces and tabs at both ends: line breaks and other blanks a person typed stay.
 QString trimSpacesAndTabs(const QString& text);
+// Trims spaces, tabs and line breaks at both ends: the blank lines around a multi-line text.
+QString trimSpacesTabsAndLines(const QString& text);
 
 // A blank inside a line: the tab and the Unicode space separators (line breaks are not blanks).
 bool isBlankInLine(QChar c);

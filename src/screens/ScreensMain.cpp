@@ -5,6 +5,7 @@
 #include "screens/ScreenSettle.h"
 #include "ui/AppStyle.h"
 #include "ui/Fonts.h"
+#include "ui/Motion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // The program's own style, so the stock controls look as they do in the program.
     QApplication::setStyle(new AppStyle);
+    // A still shows where motion ends: a dialog fading in over its page would be caught transparent.
+    Motion::setAnimationsEnabled(false);
     // Web views render only on an X server: that pass (scripts/screens runs it under Xvfb) draws just them.
     const bool webViewPass = QGuiApplication::platformName() == QLatin1String("xcb");
     // Screens that talk to the service go to the stand-in scripts/screens started (BOARDLYN_API_URL).

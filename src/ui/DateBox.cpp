@@ -36,8 +36,10 @@ public:
 
 } // namespace
 
-DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent)
-    : QWidget(parent), m_clock(clock ? clock : &Clock::system()), m_value(value)
+DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent) : DateBox(value, clock, parent, false) {}
+
+DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent, bool anyDay)
+    : QWidget(parent), m_clock(clock ? clock : &Clock::system()), m_anyDay(anyDay), m_value(value)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(pt(kHeight)));
@@ -114,7 +116,7 @@ void DateBox::sync()
 {
     m_syncing = true;
     const QDate limit = today();
-    m_picker->setMaximumDate(limit);
+    m_picker->setMaximumDate(m_anyDay ? QDate(9999, 12, 31) : limit);
     const QDate day = parseDay(m_value);
     m_picker->setDate(day.isValid() ? day : limit);
     m_picker->calendarWidget()->setSelectedDate(m_picker->date());
@@ -124,7 +126,7 @@ void DateBox::sync()
 
 void DateBox::userPicked(const QDate& day)
 {
-    if (!day.isValid() || day > today())
+    if (!day.isValid() || (!m_anyDay && day > today()))
         return;
     const QString text = formatDay(day);
     if (text == m_value)
@@ -138,13 +140,13 @@ void DateBox::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The limit follows the calendar: a box shown again after midnight allows the new day.
-    if (m_picker->maximumDate() != today())
+    if (!m_anyDay && m_picker->maximumDate() != today())
         sync();
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_picker && event->type() == QEvent::FocusIn && m_picker->maximumDate() != today())
+    if (watched == m_picker && event->type() == QEvent::FocusIn && !m_anyDay && m_picker->maximumDate() != today())
         sync();
     return QWidget::eventFilter(watched, event);
 }

@@ -34,6 +34,7 @@ signals:
     void picked(const QString& value);
 
 protected:
+    DateBox(const QString& value, const Clock* clock, QWidget* parent, bool anyDay);
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,8 +44,20 @@ private:
     void userPicked(const QDate& day);
 
     const Clock* m_clock;
+    bool m_anyDay = false;
     QString m_value;
     QDateEdit* m_picker;
     KitText* m_notSet;
     bool m_syncing = false;
+};
+
+// The same box for a day still to come, such as a meeting or an effective date: any day can be picked, past days
+// too; with no value it shows today.
+class FutureDateBox : public DateBox {
+    Q_OBJECT
+public:
+    explicit FutureDateBox(const QString& value = {}, const Clock* clock = nullptr, QWidget* parent = nullptr)
+        : DateBox(value, clock, parent, true)
+    {
+    }
 };

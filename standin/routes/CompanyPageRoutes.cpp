@@ -4,6 +4,7 @@
 
 #include "StandIn.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,10 +200,18 @@ void installCompanyPageRoutes(StandIn& server)
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         if (!companyOf(server, request))
             return companyNotFound();
-        const QString kind = request.json().toObject().value(QStringLiteral("kind")).toString();
+        const QJsonObject body = request.json().toObject();
+        const QString kind = body.value(QStringLiteral("kind")).toString();
+        QString pack = QStringLiteral("FILING PACK \u2014 ") + kind.toUpper();
+        for (const char* key : {"person", "change", "effective", "detail"}) {
+            if (body.contains(QString::fromLatin1(key)))
+                pack += QStringLiteral("\n%1: %2").arg(QString::fromLatin1(key), body.value(QString::fromLatin1(key)).toString());
+        }
         const QJsonObject filing{{QStringLiteral("id"), QStringLiteral("fl-%1").arg(server.requests().size())},
                                  {QStringLiteral("kind"), kind},
-                                 {QStringLiteral("status"), QStringLiteral("draft")}};
+                                 {QStringLiteral("status"), QStringLiteral("draft")},
+                                 {QStringLiteral("pack"), pack},
+                                 {QStringLiteral("created_at"), QDate::currentDate().toString(Qt::ISODate)}};
         appendExtra(server, idOf(request), QStringLiteral("filings"), filing);
         return Reply::json(QJsonObject{{QStringLiteral("filing"), filing}}, 201);
     });
@@ -326,9 +335,41 @@ void seedDemoCompanyPages(StandIn& server)
     books.insert(QString(), own);
     server.data().insert(kBooksKey, books);
 
+    const auto meeting = [](const char* id, const char* kind, const char* date, QJsonObject more) {
+        more.insert(QStringLiteral("id"), QString::fromUtf8(id));
+        more.insert(QStringLiteral("kind"), QString::fromUtf8(kind));
+        more.insert(QStringLiteral("meeting_date"), QString::fromUtf8(date));
+        if (!more.contains(QStringLiteral("resolutions")))
+            more.insert(QStringLiteral("resolutions"), QJsonArray());
+        return more;
+    };
+    const QJsonArray meetings{
+        meeting("mt-1", "board", "2025-11-20",
+                {{QStringLiteral("meeting_time"), QStringLiteral("10:00")},
+                 {QStringLiteral("venue"), QStringLiteral("12 Marina Road, Lagos")},
+                 {QStringLiteral("business"), QStringLiteral("Bank mandate; appointment of a second signatory.")},
+                 {QStringLiteral("notice"), QStringLiteral("NOTICE OF BOARD MEETING\n\nA meeting of the directors will be held on 20 November 2025 at 10:00.")},
+                 {QStringLiteral("notice_sent_at"), QStringLiteral("2025-11-10")},
+                 {QStringLiteral("notice_channel"), QStringLiteral("email")},
+                 {QStringLiteral("minutes"), QStringLiteral("MINUTES\n\nRESOLVED that the bank mandate be amended.\nRESOLVED that Tunde Bello be a second signatory.")},
+                 {QStringLiteral("minutes_approved_at"), QStringLiteral("2025-12-01")},
+                 {QStringLiteral("approved_by"), QStringLiteral("Amaka Eze")},
+                 {QStringLiteral("resolutions"), QJsonArray{QStringLiteral("That the bank mandate be amended."),
+                                                            QStringLiteral("That Tunde Bello be a second signatory.")}}}),
+        meeting("mt-2", "board", "2026-01-08",
+                {{QStringLiteral("meeting_time"), QStringLiteral("14:00")},
+                 {QStringLiteral("notice"), QStringLiteral("NOTICE OF BOARD MEETING")},
+                 {QStringLiteral("minutes"), QStringLiteral("MINUTES\n\nRESOLVED that the 2025 accounts be approved.")}}),
+        meeting("mt-3", "agm", "2026-02-12",
+                {{QStringLiteral("venue"), QStringLiteral("Eko Hotel, Lagos")},
+                 {QStringLiteral("business"), QStringLiteral("To receive the financial statements; to re-elect directors; to appoint auditors and fix their remuneration.")},
+                 {QStringLiteral("notice"), QStringLiteral("NOTICE OF ANNUAL GENERAL MEETING")},
+                 {QStringLiteral("notice_send_by"), QStringLiteral("2026-01-18")}}),
+    };
     for (const char* id : {"co-001", "co-006"}) {
         setExtras(server, QString::fromUtf8(id),
                   QJsonObject{{QStringLiteral("people"), people},
+                              {QStringLiteral("meetings"), meetings},
                               {QStringLiteral("events"), events},
                               {QStringLiteral("charges"),
                                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("ch-1")},
@@ -345,7 +386,16 @@ void seedDemoCompanyPages(StandIn& server)
                               {QStringLiteral("filings"),
                                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-1")},
                                                       {QStringLiteral("kind"), QStringLiteral("annual_return")},
-                                                      {QStringLiteral("status"), QStringLiteral("draft")}}}},
+                                                      {QStringLiteral("status"), QStringLiteral("draft")},
+                                                      {QStringLiteral("due_date"), QStringLiteral("2026-02-08")},
+                                                      {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2025\n\nNorthwind Trading Ltd\nMade up to 31 December 2025.")}},
+                                          QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-0")},
+                                                      {QStringLiteral("kind"), QStringLiteral("annual_return")},
+                                                      {QStringLiteral("status"), QStringLiteral("filed")},
+                                                      {QStringLiteral("filed_on"), QStringLiteral("2025-07-14")},
+                                                      {QStringLiteral("filed_by"), QStringLiteral("Ngozi Okafor")},
+                                                      {QStringLiteral("cac_reference"), QStringLiteral("AR-2024-88312")},
+                                                      {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2024")}}}},
                               {QStringLiteral("deadlines"),
                                QJsonArray{deadline("annual_return", "2025 annual return", "2026-02-08", "due",
                                                    "CAMA 2020 s.417"),

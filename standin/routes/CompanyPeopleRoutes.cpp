@@ -339,6 +339,54 @@ void installCompanyPeopleRoutes(StandIn& server)
         const QJsonValue stored = server.data().value(QStringLiteral("pelmar.document"));
         return Reply::json(stored.isObject() ? stored.toObject() : defaultReport());
     });
+    // Information requests: the list, a new one (e-mailed when an address came), and an acceptance of the answers.
+    server.route("GET", QStringLiteral("/pelmar/companies/*/info-requests"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const QString companyId = segmentAfter(request, 2);
+        return Reply::json(QJsonObject{
+            {QStringLiteral("requests"), allExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray()}});
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/info-requests"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const QString companyId = segmentAfter(request, 2);
+        const QJsonObject body = request.json().toObject();
+        if (body.value(QStringLiteral("person_name")).toString().trimmed().isEmpty())
+            return Reply::detail(422, QStringLiteral("A name is required"));
+        const QString id = newId(server, "ir-");
+        const QJsonObject created{{QStringLiteral("id"), id},
+                                  {QStringLiteral("kind"), body.value(QStringLiteral("kind"))},
+                                  {QStringLiteral("person_name"), body.value(QStringLiteral("person_name"))},
+                                  {QStringLiteral("status"), QStringLiteral("sent")},
+                                  {QStringLiteral("link"), QStringLiteral("https://forms.boardlyn.test/d/") + id + QStringLiteral("?t=x1&v=2")},
+                                  {QStringLiteral("created_at"), QStringLiteral("2026-01-15T09:00:00Z")}};
+        QJsonArray list = allExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray();
+        list.append(created);
+        setPart(server, companyId, QStringLiteral("info_requests"), list);
+        return Reply::json(QJsonObject{{QStringLiteral("emailed"), body.contains(QStringLiteral("email"))}}, 201);
+    });
+    server.route("POST", QStringLiteral("/pelmar/info-requests/*/accept"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return notSignedIn();
+        const QString requestId = segmentAfter(request, 2);
+        QJsonObject all = allExtras(server);
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            QJsonArray list = it.value().toObject().value(QStringLiteral("info_requests")).toArray();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                QJsonObject item = list.at(i).toObject();
+                if (item.value(QStringLiteral("id")).toString() != requestId)
+                    continue;
+                if (item.value(QStringLiteral("status")).toString() != QLatin1String("answered"))
+                    return Reply::detail(409, QStringLiteral("There are no answers to accept yet"));
+                item.insert(QStringLiteral("status"), QStringLiteral("accepted"));
+                list.replace(i, item);
+                setPart(server, it.key(), QStringLiteral("info_requests"), list);
+                return Reply::json(QJsonObject{{QStringLiteral("done"), QStringLiteral("Added to the record.")}});
+            }
+        }
+        return Reply::detail(404, QStringLiteral("Request not found"));
+    });
     server.route("GET", QStringLiteral("/pelmar/people/*/certificate"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();

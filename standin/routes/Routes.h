@@ -109,6 +109,10 @@ void seedDemoCompanyPages(StandIn& server);
 // Stateful over the extras. POST /pelmar/companies/<id>/read-document answers setDocumentReading's reading (or a
 // status report of its own) and keeps what each upload carried.
 void installCompanyPeopleRoutes(StandIn& server);
+// A company's meetings and filings: POST /pelmar/companies/<id>/meetings, POST /pelmar/meetings/<id>/notice-sent,
+// /minutes, /approval-preview (the minutes' lines that begin "RESOLVED", no effects) and /approve, GET
+// /pelmar/meetings/<id>/extract?n=, POST /pelmar/filings/<id>/filed. Stateful over the extras.
+void installCompanyMeetingsRoutes(StandIn& server);
 // The files read so far, in order: {file_name, type, bytes (base64)}.
 QJsonArray readDocumentUploads(StandIn& server);
 // The registers the service derives from a company's people and charges, as the record carries them.

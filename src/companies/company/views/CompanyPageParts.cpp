@@ -3,6 +3,7 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SystemSymbol.h"
@@ -207,6 +208,16 @@ TintedBox::TintedBox(QWidget* content, const QColor& fill, qreal radius, const Q
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(padding);
     layout->addWidget(content, 1);
+}
+
+TintedBox* warningNote(const QString& text, QWidget* parent)
+{
+    auto* line = kitWrapped(text, Fonts::figtree(13), QColor(0x92, 0x40, 0x0E), 0);
+    line->setObjectName(QStringLiteral("warningText"));
+    auto* note = new TintedBox(line, QColor(0xFF, 0xFB, 0xEB), 10, QMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11))),
+                               parent);
+    note->setObjectName(QStringLiteral("warningNote"));
+    return note;
 }
 
 void TintedBox::paintEvent(QPaintEvent*)

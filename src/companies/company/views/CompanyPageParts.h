@@ -87,6 +87,9 @@ private:
     qreal m_radius;
 };
 
+// The amber note of a sheet: a caution that does not block (short notice, a preview that could not be read).
+TintedBox* warningNote(const QString& text, QWidget* parent = nullptr);
+
 
 
 // The company forms' menu picker: the chosen option's label and a chevron in a hairline border, 42 high. Each

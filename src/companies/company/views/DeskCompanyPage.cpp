@@ -7,6 +7,7 @@
 #include "companies/company/views/CompanyDocSheet.h"
 #include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/CompanyPageParts.h"
+#include "companies/meetings/views/DeskCompanyMeetings.h"
 #include "companies/people/views/DeskCompanyPeople.h"
 #include "companies/people/views/DeskCompanyRegisters.h"
 #include "companies/views/StandingPill.h"
@@ -138,7 +139,7 @@ DeskCompanyPage::DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QS
         rebuildTop();
         if (m_shownTab != m_model->tab())
             rebuildTab();
-        else if ((m_people || m_registers) && m_model->detail())
+        else if ((m_people || m_registers || m_meetings || m_filings) && m_model->detail())
             updateTabInPlace(); // the rule books may have changed
     });
     connect(m_model, &CompanyPageModel::detailChanged, this, [this] {
@@ -333,6 +334,15 @@ bool DeskCompanyPage::updateTabInPlace()
         m_registers->setDetail(*m_model->detail(), m_model->jurisdiction());
         return true;
     }
+    if (m_filings) {
+        m_filings->setDetail(*m_model->detail(), m_model->jurisdiction());
+        return true;
+    }
+    if (m_meetings) {
+        m_meetings->setIntent(m_model->intent());
+        m_meetings->setDetail(*m_model->detail(), m_model->jurisdiction());
+        return true;
+    }
     return false;
 }
 
@@ -355,6 +365,17 @@ QWidget* DeskCompanyPage::buildTabView()
     m_overview = nullptr;
     m_people = nullptr;
     m_registers = nullptr;
+    m_meetings = nullptr;
+    m_filings = nullptr;
+    if (tab == QLatin1String("filings")) {
+        m_filings = new DeskCompanyFilings(tabContext(), *m_model->detail(), m_model->jurisdiction());
+        return m_filings;
+    }
+    if (tab == QLatin1String("meetings")) {
+        m_meetings = new DeskCompanyMeetings(tabContext(), *m_model->detail(), m_model->jurisdiction(),
+                                             m_model->intent());
+        return m_meetings;
+    }
     if (tab == QLatin1String("people")) {
         m_people = new DeskCompanyPeople(tabContext(), *m_model->detail(), m_model->jurisdiction());
         return m_people;

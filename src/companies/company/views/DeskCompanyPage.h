@@ -2,6 +2,8 @@
 #include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/CompanyPageParts.h"
 #include "companies/company/views/CompanyTabContext.h"
+#include "companies/filings/views/DeskCompanyFilings.h"
+#include "companies/meetings/views/DeskCompanyMeetings.h"
 #include "companies/people/views/DeskCompanyPeople.h"
 #include "companies/people/views/DeskCompanyRegisters.h"
 #include "ui/RowMenu.h"
@@ -35,6 +37,8 @@ public:
     CompanyOverview* overview() const { return m_overview; }
     DeskCompanyPeople* people() const { return m_people; }
     DeskCompanyRegisters* registers() const { return m_registers; }
+    DeskCompanyMeetings* meetings() const { return m_meetings; }
+    DeskCompanyFilings* filings() const { return m_filings; }
     QWidget* tabView() const { return m_tabView; }
     QString errorText() const;
     QString noticeText() const;
@@ -70,5 +74,7 @@ private:
     QPointer<CompanyOverview> m_overview;
     QPointer<DeskCompanyPeople> m_people;
     QPointer<DeskCompanyRegisters> m_registers;
+    QPointer<DeskCompanyMeetings> m_meetings;
+    QPointer<DeskCompanyFilings> m_filings;
     QList<QPointer<CompanyTabButton>> m_tabs;
 };

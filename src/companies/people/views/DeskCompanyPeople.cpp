@@ -5,6 +5,7 @@
 #include "companies/company/views/CompanyDocSheet.h"
 #include "companies/company/views/RecordTabParts.h"
 #include "companies/people/PeopleTexts.h"
+#include "companies/people/views/InfoRequestsCard.h"
 #include "companies/people/views/PersonRow.h"
 #include "companies/people/views/PersonSheets.h"
 #include "companies/people/views/ReadReportSheet.h"
@@ -55,6 +56,9 @@ DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarComp
     m_errorLine->hide();
     m_column->addWidget(m_errorLine);
     rebuild();
+    // Kept across reloads: its list, note and copied link belong to the tab, not to the record.
+    m_requests = new InfoRequestsCard(m_context, m_rules ? std::optional<QString>(m_rules->code) : std::nullopt, this);
+    m_column->insertWidget(m_column->indexOf(m_errorLine), m_requests);
 }
 
 void DeskCompanyPeople::setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules)
@@ -64,6 +68,7 @@ void DeskCompanyPeople::setDetail(const PelmarCompanyDetail& detail, std::option
     m_people = detail.people;
     m_rules = std::move(rules);
     rebuild();
+    m_requests->setJurisdictionCode(m_rules ? std::optional<QString>(m_rules->code) : std::nullopt);
 }
 
 void DeskCompanyPeople::rebuild()

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+class InfoRequestsCard;
 class KitText;
 class PersonRow;
 class QVBoxLayout;
@@ -41,6 +42,7 @@ public:
     // The menu of a current person's row, as it would open.
     QList<RowMenu::Item> menuItems(const PelmarPerson& person, const QString& key);
     DisclosureHeader* formerHeader() const { return m_formerHeader; }
+    InfoRequestsCard* requestsCard() const { return m_requests; }
 
 private:
     void rebuild();
@@ -59,4 +61,5 @@ private:
     KitText* m_errorLine;
     QPointer<DisclosureHeader> m_formerHeader;
     QWidget* m_formerRows = nullptr;
+    InfoRequestsCard* m_requests = nullptr;
 };

@@ -1,0 +1,384 @@
+#include "companies/meetings/views/MeetingCard.h"
+
+#include "app/AppServices.h"
+#include "book/MeetingCalls.h"
+#include "companies/company/CompanyDayTexts.h"
+#include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "companies/meetings/MeetingTexts.h"
+#include "companies/meetings/views/MeetingSheets.h"
+#include "net/UserError.h"
+#include "platform/Detached.h"
+#include "ui/CardBackground.h"
+#include "ui/DeskDialogs.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/SystemSymbol.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr qreal kMcPadding = 18;
+constexpr qreal kMcSpacing = 14;
+const QColor kDoneText{0x15, 0x80, 0x3D};
+const QColor kDoneFill{0xDC, 0xFC, 0xE7};
+const QColor kStepOverdueText{0xB9, 0x1C, 0x1C};
+const QColor kStepOverdueFill{0xFE, 0xE2, 0xE2};
+const QColor kHeadingGrey{0x8C, 0x9A, 0xAD};
+const QColor kResolutionsFill{0xF8, 0xFA, 0xFC};
+
+// The calendar badge: the month above the day, on a white tile.
+class DateBadge : public QWidget {
+public:
+    DateBadge(const QString& date, QWidget* parent) : QWidget(parent), m_parts(company::dayMonthParts(date))
+    {
+        setFixedSize(int(pt(48)), int(pt(52)));
+        setObjectName(QStringLiteral("dateBadge"));
+        setAccessibleName(m_parts.second + QLatin1Char(' ') + m_parts.first);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dsCardBackground(painter, rect(), {Qt::white, Palette::line, pt(11)});
+        if (m_parts.first.isEmpty())
+            return;
+        QFont month = Fonts::figtree(10.5, QFont::DemiBold);
+        month.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
+        QFont day = Fonts::figtree(19, QFont::Bold);
+        const QFontMetricsF monthMetrics(month);
+        const QFontMetricsF dayMetrics(day);
+        const qreal total = monthMetrics.height() + dayMetrics.height();
+        const qreal top = (height() - total) / 2;
+        painter.setFont(month);
+        painter.setPen(Palette::muted);
+        painter.drawText(QRectF(0, top, width(), monthMetrics.height()), Qt::AlignCenter, m_parts.second.toUpper());
+        painter.setFont(day);
+        painter.setPen(Palette::ink);
+        painter.drawText(QRectF(0, top + monthMetrics.height(), width(), dayMetrics.height()), Qt::AlignCenter,
+                         m_parts.first);
+    }
+
+private:
+    QPair<QString, QString> m_parts; // day, month
+};
+
+// A step's mark: a symbol on a 28-point circle.
+class StepMark : public QWidget {
+public:
+    StepMark(QString symbol, QColor color, QColor fill, QWidget* parent)
+        : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_fill(fill)
+    {
+        setFixedSize(int(pt(28)), int(pt(28)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawEllipse(rect());
+        SystemSymbol::paint(painter, m_symbol, rect(), 12, QFont::DemiBold, m_color);
+    }
+
+private:
+    QString m_symbol;
+    QColor m_color;
+    QColor m_fill;
+};
+
+// The bordered box around the two steps.
+class StepsFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dsCardBackground(painter, rect(), {Qt::transparent, Palette::line, pt(12)});
+    }
+};
+
+QWidget* stepRow(const QString& key, const QString& title, const meetings::Step& step, const QString& symbol,
+                 const QList<QWidget*>& buttons)
+{
+    auto* row = new QWidget;
+    row->setObjectName(key + QStringLiteral("Step"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(int(pt(12)), int(pt(11)), int(pt(12)), int(pt(11)));
+    layout->setSpacing(int(pt(12)));
+    const bool done = step.look == meetings::Step::Look::Done;
+    const bool overdue = step.look == meetings::Step::Look::Overdue;
+    layout->addWidget(new StepMark(done ? QStringLiteral("checkmark") : symbol,
+                                   done ? kDoneText : overdue ? kStepOverdueText : Palette::muted,
+                                   done ? kDoneFill : overdue ? kStepOverdueFill : Palette::fillSoft, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(int(pt(1)));
+    texts->addWidget(kitLine(title, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, row));
+    KitText* state = kitWrapped(step.text, Fonts::figtree(12.5), overdue ? kStepOverdueText : Palette::muted, 0, row);
+    state->setObjectName(key + QStringLiteral("State"));
+    texts->addWidget(state);
+    layout->addLayout(texts, 1);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(int(pt(6)));
+    for (QWidget* button : buttons)
+        actions->addWidget(button);
+    layout->addLayout(actions, 0);
+    return row;
+}
+
+QWidget* meetingStepRule()
+{
+    auto* rule = new QWidget;
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette colors = rule->palette();
+    colors.setColor(QPalette::Window, Palette::line);
+    rule->setPalette(colors);
+    return rule;
+}
+} // namespace
+
+MeetingTextLink::MeetingTextLink(const QString& text, QWidget* parent) : PlainPress(parent), m_text(text)
+{
+    setAccessibleRole(QAccessible::Link);
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize MeetingTextLink::sizeHint() const
+{
+    const QFontMetricsF metrics(Fonts::figtree(12, QFont::Medium));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())));
+}
+
+void MeetingTextLink::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(Fonts::figtree(12, QFont::Medium));
+    painter.setPen(Palette::cobalt);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+MeetingCard::MeetingCard(CompanyTabContext context, PelmarMeeting meeting, QWidget* parent)
+    : Card(CardLook::company(), kMcPadding, parent), m_context(std::move(context)), m_meeting(std::move(meeting))
+{
+    setObjectName(QStringLiteral("meeting-") + m_meeting.id);
+    body()->setSpacing(int(pt(kMcSpacing)));
+    addContent(topRow());
+    addContent(stepsBox());
+    if (!m_meeting.resolutions.isEmpty())
+        addContent(resolutionsBox());
+}
+
+QWidget* MeetingCard::topRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(pt(14)));
+    layout->addWidget(new DateBadge(m_meeting.meetingDate, row), 0, Qt::AlignTop);
+    auto* head = new QVBoxLayout;
+    head->setSpacing(0);
+    auto* kind = kitLine(meetings::kindLabel(m_meeting.kind), Fonts::figtree(15.5, QFont::DemiBold), Palette::ink, row);
+    kind->setObjectName(QStringLiteral("meetingKind"));
+    head->addWidget(kind);
+    head->addSpacing(int(pt(3)));
+    auto* line = kitWrapped(meetings::meetingLine(m_meeting), Fonts::figtree(13), Palette::muted, 0, row);
+    line->setObjectName(QStringLiteral("meetingLine"));
+    head->addWidget(line);
+    if (m_meeting.business && !m_meeting.business->isEmpty()) {
+        head->addSpacing(int(pt(6)));
+        auto* business = kitWrapped(*m_meeting.business, Fonts::figtree(13), Palette::ink, 0, row);
+        business->setObjectName(QStringLiteral("meetingBusiness"));
+        head->addWidget(business);
+    }
+    layout->addLayout(head, 1);
+    layout->setAlignment(head, Qt::AlignTop);
+    return row;
+}
+
+QWidget* MeetingCard::stepsBox()
+{
+    const Clock& clock = m_context.services.clock();
+    auto* box = new StepsFrame;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    const QPointer<MeetingCard> self(this);
+
+    QList<QWidget*> noticeButtons;
+    if (m_meeting.notice) {
+        auto* view = new PmSmallButton(QStringLiteral("View notice"));
+        connect(view, &PlainPress::clicked, this, &MeetingCard::openNotice);
+        noticeButtons.append(view);
+    }
+    column->addWidget(stepRow(QStringLiteral("notice"), QStringLiteral("Notice"), meetings::noticeStep(m_meeting, clock),
+                              QStringLiteral("envelope"), noticeButtons));
+    column->addWidget(meetingStepRule());
+
+    QList<QWidget*> minutesButtons;
+    if (m_meeting.minutesApprovedAt) {
+        auto* read = new PmSmallButton(QStringLiteral("Read"));
+        connect(read, &PlainPress::clicked, this, &MeetingCard::readMinutes);
+        minutesButtons.append(read);
+    } else if (m_meeting.minutes) {
+        auto* edit = new PmSmallButton(QStringLiteral("Edit"), false, true);
+        connect(edit, &PlainPress::clicked, this, &MeetingCard::editMinutes);
+        auto* approve = new PmSmallButton(QStringLiteral("Approve"), true);
+        connect(approve, &PlainPress::clicked, this, &MeetingCard::approveMinutes);
+        minutesButtons << edit << approve;
+    } else {
+        auto* add = new PmSmallButton(QStringLiteral("Add minutes"));
+        connect(add, &PlainPress::clicked, this, &MeetingCard::editMinutes);
+        minutesButtons.append(add);
+    }
+    column->addWidget(stepRow(QStringLiteral("minutes"), QStringLiteral("Minutes"),
+                              meetings::minutesStep(m_meeting, clock), QStringLiteral("doc.text"), minutesButtons));
+    return box;
+}
+
+QWidget* MeetingCard::resolutionsBox()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(6)));
+    QFont heading = Fonts::figtree(11.5, QFont::DemiBold);
+    heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.575);
+    column->addWidget(kitLine(QStringLiteral("RESOLUTIONS"), heading, kHeadingGrey, content));
+    auto* list = new QVBoxLayout;
+    list->setContentsMargins(int(pt(4)), 0, 0, 0);
+    list->setSpacing(int(pt(4)));
+    for (qsizetype i = 0; i < m_meeting.resolutions.size(); ++i) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(int(pt(8)));
+        row->addWidget(kitLine(QStringLiteral("\u2022"), Fonts::figtree(13), Palette::ink, content), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(int(pt(2)));
+        auto* text = kitWrapped(m_meeting.resolutions.at(i), Fonts::figtree(13), Palette::ink, 0, content);
+        text->setObjectName(QStringLiteral("resolutionText"));
+        texts->addWidget(text);
+        if (m_meeting.minutesApprovedAt) {
+            auto* link = new MeetingTextLink(QStringLiteral("Certified extract"), content);
+            link->setObjectName(QStringLiteral("extractLink"));
+            connect(link, &PlainPress::clicked, this, [this, i] { showExtract(i); });
+            texts->addWidget(link, 0, Qt::AlignLeft);
+        }
+        row->addLayout(texts, 1);
+        list->addLayout(row);
+    }
+    column->addLayout(list);
+    auto* box = new TintedBox(content, kResolutionsFill, 11, QMargins(int(pt(14)), int(pt(12)), int(pt(14)), int(pt(12))));
+    box->setObjectName(QStringLiteral("resolutionsBox"));
+    return box;
+}
+
+QString MeetingCard::noticeText() const
+{
+    auto* text = findChild<KitText*>(QStringLiteral("noticeState"));
+    return text ? text->text() : QString();
+}
+
+QString MeetingCard::minutesText() const
+{
+    auto* text = findChild<KitText*>(QStringLiteral("minutesState"));
+    return text ? text->text() : QString();
+}
+
+PmSmallButton* MeetingCard::button(const QString& title) const
+{
+    for (PmSmallButton* button : findChildren<PmSmallButton*>()) {
+        if (button->title() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+QList<MeetingTextLink*> MeetingCard::extractLinks() const
+{
+    return findChildren<MeetingTextLink*>(QStringLiteral("extractLink"));
+}
+
+void MeetingCard::openNotice()
+{
+    QWidget* extra = nullptr;
+    if (!m_meeting.noticeSentAt) {
+        auto* mark = new PmButton(QStringLiteral("Mark as sent"), DSIconName::check);
+        mark->setObjectName(QStringLiteral("markNoticeSent"));
+        // The card may be redrawn while the notice is open: the sheet it opens needs only what is copied here.
+        CompanyTabContext context = m_context;
+        PelmarMeeting meeting = m_meeting;
+        connect(mark, &PlainPress::clicked, mark, [context, meeting] {
+            context.dialogs.open(new NoticeSentSheet(context.services.pelmar(), meeting, context.onChanged));
+        });
+        extra = mark;
+    }
+    CompanyDocSheet::Document document{QStringLiteral("Notice \u2014 ") + meetings::kindLabel(m_meeting.kind),
+                                       m_meeting.notice.value_or(QString()), m_context.companyId, std::nullopt};
+    m_context.dialogs.open(new CompanyDocSheet(std::move(document), m_context.services.pelmar(),
+                                               m_context.services.filePanels(), m_context.services.clipboard(), extra));
+}
+
+void MeetingCard::markNoticeSent()
+{
+    m_context.dialogs.open(new NoticeSentSheet(m_context.services.pelmar(), m_meeting, m_context.onChanged));
+}
+
+void MeetingCard::readMinutes()
+{
+    CompanyDocSheet::Document document{QStringLiteral("Minutes \u2014 ") + company::dayMonthYearText(m_meeting.meetingDate),
+                                       m_meeting.minutes.value_or(QString()), m_context.companyId, std::nullopt};
+    m_context.dialogs.open(new CompanyDocSheet(std::move(document), m_context.services.pelmar(),
+                                               m_context.services.filePanels(), m_context.services.clipboard()));
+}
+
+void MeetingCard::editMinutes()
+{
+    m_context.dialogs.open(new MinutesTextSheet(m_context.services.pelmar(), m_meeting, m_context.onChanged));
+}
+
+void MeetingCard::approveMinutes()
+{
+    m_context.dialogs.open(new ApproveMinutesSheet(m_context.services.pelmar(), m_meeting, m_context.onChanged));
+}
+
+void MeetingCard::showExtract(qsizetype n)
+{
+    // Tied to the dialogs, not to the card: a reload may redraw the card while the extract is on its way. The
+    // extract opens only if the dialog shown when it was asked for is still the one shown.
+    auto task = [](CompanyTabContext context, QString meetingId, QString date, qint64 index,
+                   DeskDialogs::Token before) -> QCoro::Task<> {
+        QPointer<DeskDialogs> dialogs(&context.dialogs);
+        std::optional<pelmar::ExtractOut> out;
+        PelmarAPI& api = context.services.pelmar();
+        try {
+            out = co_await pelmar::meetingExtract(api, meetingId, index);
+        } catch (const UserError&) {
+            co_return; // nothing is shown
+        }
+        if (!out || !dialogs || dialogs->currentToken() != before)
+            co_return;
+        CompanyDocSheet::Document document{QStringLiteral("Extract of resolution \u2014 ") + date, out->extract,
+                                           context.companyId, std::nullopt};
+        dialogs->open(new CompanyDocSheet(std::move(document), context.services.pelmar(), context.services.filePanels(),
+                                          context.services.clipboard()));
+    };
+    detached(&m_context.dialogs,
+             task(m_context, m_meeting.id, company::dayMonthYearText(m_meeting.meetingDate), qint64(n),
+                  m_context.dialogs.currentToken()),
+             "certified extract");
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "book/records/MeetingRecords.h"
+#include "companies/company/views/CompanyTabContext.h"
+#include "ui/Card.h"
+#include "ui/PlainPress.h"
+
+class PmSmallButton;
+
+// A link in a card's text: medium cobalt words, pressed like every plain control.
+class MeetingTextLink : public PlainPress {
+    Q_OBJECT
+public:
+    explicit MeetingTextLink(const QString& text, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_text;
+};
+
+// One meeting of the meetings tab: its date, kind, time, venue and business, its notice and minutes steps with the
+// actions that move them on, and its resolutions with their certified extracts once the minutes are approved. It
+// holds no state: every action opens a sheet in the window's dialogs, and a change comes back as a new record.
+class MeetingCard : public Card {
+    Q_OBJECT
+public:
+    MeetingCard(CompanyTabContext context, PelmarMeeting meeting, QWidget* parent = nullptr);
+
+    const PelmarMeeting& meeting() const { return m_meeting; }
+    QString noticeText() const;
+    QString minutesText() const;
+    // The buttons of a step's row, by title, as shown.
+    PmSmallButton* button(const QString& title) const;
+    QList<MeetingTextLink*> extractLinks() const;
+
+    void openNotice();
+    void markNoticeSent();
+    void readMinutes();
+    void editMinutes();
+    void approveMinutes();
+    void showExtract(qsizetype n);
+
+private:
+    QWidget* topRow();
+    QWidget* stepsBox();
+    QWidget* resolutionsBox();
+
+    CompanyTabContext m_context;
+    PelmarMeeting m_meeting;
+};

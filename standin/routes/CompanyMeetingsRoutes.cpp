@@ -1,0 +1,213 @@
+// The meetings and filings of a company's record: planning with a drafted notice, the notice sent, minutes, the
+// approval preview and approval, certified extracts, and a filing marked filed. Stateful over the company extras.
+#include "routes/Routes.h"
+
+#include "StandIn.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace standin {
+
+namespace {
+
+QJsonObject meetingExtras(StandIn& server)
+{
+    return server.data().value(kCompanyExtrasKey).toObject();
+}
+
+QString meetingSegmentAt(const Request& request, int index)
+{
+    const QList<QByteArray> segments = request.pathSegments();
+    return segments.size() > index ? QUrl::fromPercentEncoding(segments.at(index)) : QString();
+}
+
+struct ItemAt {
+    QString companyId;
+    qsizetype index = -1;
+    QJsonObject item;
+};
+
+// The item of `part` ("meetings", "filings") with `id`, in whichever company holds it.
+std::optional<ItemAt> findItem(StandIn& server, const QString& part, const QString& id)
+{
+    const QJsonObject all = meetingExtras(server);
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QJsonArray list = it.value().toObject().value(part).toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+                return ItemAt{it.key(), i, list.at(i).toObject()};
+        }
+    }
+    return std::nullopt;
+}
+
+void storeItem(StandIn& server, const QString& part, const ItemAt& at)
+{
+    QJsonObject all = meetingExtras(server);
+    QJsonObject extras = all.value(at.companyId).toObject();
+    QJsonArray list = extras.value(part).toArray();
+    if (at.index < 0)
+        list.append(at.item);
+    else
+        list.replace(at.index, at.item);
+    extras.insert(part, list);
+    all.insert(at.companyId, extras);
+    server.data().insert(kCompanyExtrasKey, all);
+}
+
+QString nextMeetingId(StandIn& server)
+{
+    const int n = server.data().value(QStringLiteral("pelmar.nextMeetingId")).toInt() + 1;
+    server.data().insert(QStringLiteral("pelmar.nextMeetingId"), n);
+    return QStringLiteral("mt-new-") + QString::number(n);
+}
+
+QString standinToday()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+// The resolutions the service would find: the lines of the minutes that begin "RESOLVED".
+QJsonArray resolutionsIn(const QString& minutes)
+{
+    QJsonArray out;
+    for (const QString& line : minutes.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QStringLiteral("RESOLVED"), Qt::CaseInsensitive))
+            out.append(text);
+    }
+    return out;
+}
+
+Reply meetingsRefused()
+{
+    return Reply::detail(401, QStringLiteral("Not authenticated"));
+}
+
+Reply meetingNotFound()
+{
+    return Reply::detail(404, QStringLiteral("Meeting not found"));
+}
+
+// Runs `edit` on the meeting of the request's path (pelmar/meetings/<id>/...), stores it, answers {"meeting": …}.
+template<class Edit>
+Reply editMeeting(StandIn& server, const Request& request, Edit edit)
+{
+    if (!signedIn(request))
+        return meetingsRefused();
+    auto at = findItem(server, QStringLiteral("meetings"), meetingSegmentAt(request, 2));
+    if (!at)
+        return meetingNotFound();
+    if (auto failure = edit(at->item, request.json().toObject()))
+        return *failure;
+    storeItem(server, QStringLiteral("meetings"), *at);
+    return Reply::json(QJsonObject{{QStringLiteral("meeting"), at->item}});
+}
+
+} // namespace
+
+void installCompanyMeetingsRoutes(StandIn& server)
+{
+    server.route("POST", QStringLiteral("/pelmar/companies/*/meetings"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return meetingsRefused();
+        const QJsonObject body = request.json().toObject();
+        const QString kind = body.value(QStringLiteral("kind")).toString();
+        const QDate date = QDate::fromString(body.value(QStringLiteral("meeting_date")).toString(), Qt::ISODate);
+        if (kind.isEmpty() || !date.isValid())
+            return Reply::detail(422, QStringLiteral("A kind and a meeting date are required"));
+        QJsonObject meeting{{QStringLiteral("id"), nextMeetingId(server)},
+                            {QStringLiteral("kind"), kind},
+                            {QStringLiteral("meeting_date"), date.toString(Qt::ISODate)},
+                            {QStringLiteral("resolutions"), QJsonArray()}};
+        for (const char* key : {"meeting_time", "venue", "business"}) {
+            if (body.contains(QString::fromLatin1(key)))
+                meeting.insert(QString::fromLatin1(key), body.value(QString::fromLatin1(key)));
+        }
+        const bool general = kind == QLatin1String("agm") || kind == QLatin1String("egm");
+        if (general)
+            meeting.insert(QStringLiteral("notice_send_by"), date.addDays(-21).toString(Qt::ISODate));
+        meeting.insert(QStringLiteral("notice"),
+                       QStringLiteral("NOTICE OF MEETING\n\nNotice is given that a meeting will be held on %1.\n\n%2")
+                           .arg(date.toString(Qt::ISODate), body.value(QStringLiteral("business")).toString()));
+        storeItem(server, QStringLiteral("meetings"), ItemAt{meetingSegmentAt(request, 2), -1, meeting});
+        return Reply::json(QJsonObject{{QStringLiteral("meeting"), meeting}}, 201);
+    });
+    server.route("POST", QStringLiteral("/pelmar/meetings/*/notice-sent"), [&server](const Request& request) {
+        return editMeeting(server, request, [](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
+            meeting.insert(QStringLiteral("notice_sent_at"), standinToday());
+            meeting.insert(QStringLiteral("notice_channel"), body.value(QStringLiteral("channel")));
+            return std::nullopt;
+        });
+    });
+    server.route("POST", QStringLiteral("/pelmar/meetings/*/minutes"), [&server](const Request& request) {
+        return editMeeting(server, request, [](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
+            if (!body.value(QStringLiteral("minutes")).isString())
+                return Reply::detail(422, QStringLiteral("Minutes are required"));
+            meeting.insert(QStringLiteral("minutes"), body.value(QStringLiteral("minutes")));
+            return std::nullopt;
+        });
+    });
+    server.route("POST", QStringLiteral("/pelmar/meetings/*/approval-preview"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return meetingsRefused();
+        const auto at = findItem(server, QStringLiteral("meetings"), meetingSegmentAt(request, 2));
+        if (!at)
+            return meetingNotFound();
+        return Reply::json(QJsonObject{
+            {QStringLiteral("resolutions"), resolutionsIn(at->item.value(QStringLiteral("minutes")).toString())},
+            {QStringLiteral("effects"), QJsonArray()}});
+    });
+    server.route("POST", QStringLiteral("/pelmar/meetings/*/approve"), [&server](const Request& request) {
+        return editMeeting(server, request, [](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
+            if (body.value(QStringLiteral("approved_by")).toString().trimmed().isEmpty())
+                return Reply::detail(422, QStringLiteral("Say who approved the minutes"));
+            meeting.insert(QStringLiteral("minutes_approved_at"), standinToday());
+            meeting.insert(QStringLiteral("approved_by"), body.value(QStringLiteral("approved_by")));
+            meeting.insert(QStringLiteral("resolutions"),
+                           body.contains(QStringLiteral("resolutions"))
+                               ? body.value(QStringLiteral("resolutions")).toArray()
+                               : resolutionsIn(meeting.value(QStringLiteral("minutes")).toString()));
+            return std::nullopt;
+        });
+    });
+    server.route("GET", QStringLiteral("/pelmar/meetings/*/extract"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return meetingsRefused();
+        const auto at = findItem(server, QStringLiteral("meetings"), meetingSegmentAt(request, 2));
+        if (!at)
+            return meetingNotFound();
+        const QJsonArray resolutions = at->item.value(QStringLiteral("resolutions")).toArray();
+        bool ok = false;
+        const int n = request.query().queryItemValue(QStringLiteral("n")).toInt(&ok);
+        if (!ok || n < 0 || n >= resolutions.size())
+            return Reply::detail(404, QStringLiteral("No such resolution"));
+        return Reply::json(QJsonObject{
+            {QStringLiteral("extract"),
+             QStringLiteral("CERTIFIED EXTRACT\n\nAt a meeting held on %1 it was resolved:\n\n%2\n\nCertified a true "
+                            "extract.")
+                 .arg(at->item.value(QStringLiteral("meeting_date")).toString(), resolutions.at(n).toString())}});
+    });
+    server.route("POST", QStringLiteral("/pelmar/filings/*/filed"), [&server](const Request& request) {
+        if (!signedIn(request))
+            return meetingsRefused();
+        auto at = findItem(server, QStringLiteral("filings"), meetingSegmentAt(request, 2));
+        if (!at)
+            return Reply::detail(404, QStringLiteral("Filing not found"));
+        const QJsonObject body = request.json().toObject();
+        if (body.value(QStringLiteral("filed_by")).toString().trimmed().isEmpty())
+            return Reply::detail(422, QStringLiteral("Say who filed it"));
+        at->item.insert(QStringLiteral("status"), QStringLiteral("filed"));
+        at->item.insert(QStringLiteral("filed_by"), body.value(QStringLiteral("filed_by")));
+        at->item.insert(QStringLiteral("filed_on"), body.value(QStringLiteral("filed_on")));
+        if (body.contains(QStringLiteral("cac_reference")))
+            at->item.insert(QStringLiteral("cac_reference"), body.value(QStringLiteral("cac_reference")));
+        storeItem(server, QStringLiteral("filings"), *at);
+        return Reply::json(QJsonObject{{QStringLiteral("filing"), at->item}});
+    });
+}
+
+} // namespace standin
