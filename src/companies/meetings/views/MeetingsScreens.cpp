@@ -99,4 +99,4 @@ BOARDLYN_SCREEN("company-meetings-approve", [] {
     sheet->show(); // reads the preview
     Screens::settle([sheet] { return !sheet->reading(); }, "the approval preview");
     return sheet;
-})
+}, QSize(560, 560))
