@@ -32,6 +32,7 @@ void installServiceRoutes(StandIn& server)
     installProfileRoutes(server);
     installAssistantRoutes(server);
     installBoardPackRoutes(server);
+    installBoardRoutes(server);
 }
 
 namespace {
@@ -80,6 +81,7 @@ void seedDemo(StandIn& server)
     seedDemoProfile(server);
     seedDemoAssistant(server);
     setBoardPack(server, demoBoardPack());
+    seedDemoBoard(server);
 }
 
 } // namespace standin

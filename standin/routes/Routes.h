@@ -239,6 +239,16 @@ QList<QPair<QString, QByteArray>> boardPaperUploads(StandIn& server);
 // A draft pack "bp-demo" of three items and four papers, linked to meeting "mt-1".
 QJsonObject demoBoardPack();
 
+// A company's Board tab: the director portal (read, create, turn on or off, new member and guest codes, e-mail
+// invites), the board pack list and the reference library. Stateful per company.
+void installBoardRoutes(StandIn& server);
+// One company's board in the service's snake-case keys: "portal" (absent: none), "members" (the portal's members
+// once it is made), "emails" (person id -> address, for the invites), "packs", "board" (names), "library" (a pack).
+void setBoard(StandIn& server, const QString& companyId, const QJsonObject& board);
+QJsonObject board(StandIn& server, const QString& companyId);
+// The demo's board for the demo company co-006: a portal with three directors, packs and a library.
+void seedDemoBoard(StandIn& server);
+
 // With the demo's content on (the demo seed), a finished transcription tells the demo board meeting and an analysis
 // answers its summary and action items; off, both answer short canned texts made from the request.
 void setDemoContent(StandIn& server, bool on);

@@ -1,5 +1,7 @@
 #include "companies/company/views/DeskCompanyPage.h"
 
+#include "board/views/CompanyBoard.h"
+
 #include "app/AppServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/company/CompanyOverviewModel.h"
@@ -343,6 +345,10 @@ bool DeskCompanyPage::updateTabInPlace()
         m_meetings->setDetail(*m_model->detail(), m_model->jurisdiction());
         return true;
     }
+    if (m_board) {
+        m_board->setDetail(*m_model->detail());
+        return true;
+    }
     return false;
 }
 
@@ -365,6 +371,7 @@ QWidget* DeskCompanyPage::buildTabView()
     m_overview = nullptr;
     m_people = nullptr;
     m_registers = nullptr;
+    m_board = nullptr;
     m_meetings = nullptr;
     m_filings = nullptr;
     if (tab == QLatin1String("filings")) {
@@ -401,6 +408,15 @@ QWidget* DeskCompanyPage::buildTabView()
                                                  model->goTab(to);
                                          });
         return m_overview;
+    }
+    if (tab == QLatin1String("board")) {
+        QPointer<CompanyPageModel> model(m_model);
+        m_board = new CompanyBoard(m_services, m_dialogs, *m_model->detail(), m_model->companyId(), m_model->intent(),
+                                   [model]() -> QCoro::Task<> {
+                                       if (model)
+                                           co_await model->load();
+                                   });
+        return m_board;
     }
     for (const auto& [id, label] : CompanyPageModel::tabs()) {
         if (id == tab)

@@ -1,4 +1,5 @@
 #pragma once
+#include "board/views/CompanyBoard.h"
 #include "companies/company/views/CompanyOverview.h"
 #include "companies/company/views/CompanyPageParts.h"
 #include "companies/company/views/CompanyTabContext.h"
@@ -13,6 +14,7 @@
 #include <optional>
 
 class AppServices;
+
 class CompanyOverviewModel;
 class CompanyPageModel;
 class DeskDialogs;
@@ -39,6 +41,7 @@ public:
     DeskCompanyRegisters* registers() const { return m_registers; }
     DeskCompanyMeetings* meetings() const { return m_meetings; }
     DeskCompanyFilings* filings() const { return m_filings; }
+    CompanyBoard* board() const { return m_board; }
     QWidget* tabView() const { return m_tabView; }
     QString errorText() const;
     QString noticeText() const;
@@ -76,5 +79,6 @@ private:
     QPointer<DeskCompanyRegisters> m_registers;
     QPointer<DeskCompanyMeetings> m_meetings;
     QPointer<DeskCompanyFilings> m_filings;
+    QPointer<CompanyBoard> m_board; // the board tab takes a reloaded record in place
     QList<QPointer<CompanyTabButton>> m_tabs;
 };

@@ -1,0 +1,221 @@
+#include "board/views/BoardPackListRow.h"
+
+#include "board/BoardDates.h"
+#include "board/BoardListTexts.h"
+#include "board/views/BoardViewKit.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/SystemSymbol.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kPackRowSide = 16;     // row inset left and right
+constexpr qreal kPackRowTop = 14;      // row inset above and below
+constexpr qreal kPackRowSpacing = 14;  // tile, lines, chip and chevron
+constexpr qreal kPackLineGap = 3;      // between the three lines
+constexpr qreal kTileWidth = 46;
+constexpr qreal kTileHeight = 50;
+constexpr qreal kTileRadius = 11;
+constexpr qreal kLibraryInset = 18;
+constexpr qreal kLibraryTile = 42;
+constexpr qreal kLibraryTileRadius = 12;
+constexpr qreal kHeadSide = 16;    // list card heading inset
+constexpr qreal kHeadTop = 12;
+constexpr qreal kHeadBottom = 4;
+
+// The date tile: day over month, or a calendar icon when the meeting has no readable date.
+class DateTile : public QWidget {
+public:
+    DateTile(const std::optional<QDateTime>& at, bool next, QWidget* parent) : QWidget(parent), m_at(at), m_next(next)
+    {
+        setFixedSize(int(pt(kTileWidth)), int(pt(kTileHeight)));
+        setAccessibleName(at ? formatDateGB(QStringLiteral("d MMM"), *at) : QStringLiteral("No date"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(m_next ? Palette::ink : Palette::line);
+        painter.setBrush(m_next ? Palette::ink : Palette::white);
+        painter.drawRoundedRect(box, pt(kTileRadius), pt(kTileRadius));
+        if (!m_at) {
+            const qreal size = pt(16);
+            paintDSIcon(painter, DSIconName::calendar, QPointF((width() - size) / 2, (height() - size) / 2), size, 2,
+                        m_next ? Palette::white : Palette::muted);
+            return;
+        }
+        const QFont dayFont = Fonts::figtree(18, QFont::Bold);
+        const QFont monthFont = Fonts::figtree(11, QFont::DemiBold);
+        const qreal dayHeight = QFontMetricsF(dayFont).height();
+        const qreal monthHeight = QFontMetricsF(monthFont).height();
+        const qreal top = (height() - dayHeight - monthHeight) / 2;
+        painter.setFont(dayFont);
+        painter.setPen(m_next ? Palette::white : Palette::ink);
+        painter.drawText(QRectF(0, top, width(), dayHeight), Qt::AlignCenter, formatDateGB(QStringLiteral("d"), *m_at));
+        QColor month = m_next ? Palette::white : Palette::muted;
+        if (m_next)
+            month.setAlphaF(0.75);
+        painter.setFont(monthFont);
+        painter.setPen(month);
+        painter.drawText(QRectF(0, top + dayHeight, width(), monthHeight), Qt::AlignCenter,
+                         formatDateGB(QStringLiteral("MMM"), *m_at).toUpper());
+    }
+
+private:
+    std::optional<QDateTime> m_at;
+    bool m_next;
+};
+
+// The library's tile: a document symbol on the pale tile colour.
+class LibraryTile : public QWidget {
+public:
+    explicit LibraryTile(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(kLibraryTile)), int(pt(kLibraryTile))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BoardLook::tile);
+        painter.drawRoundedRect(QRectF(rect()), pt(kLibraryTileRadius), pt(kLibraryTileRadius));
+        SystemSymbol::paint(painter, QStringLiteral("doc.text"), QRectF(rect()), 16, QFont::Medium, Palette::ink);
+    }
+};
+
+// The "Next" tag after a marked row's title.
+QWidget* nextTag(QWidget* parent)
+{
+    auto* tag = new QLabel(QStringLiteral(" Next "), parent);
+    tag->setObjectName(QStringLiteral("NextTag"));
+    tag->setTextFormat(Qt::PlainText);
+    tag->setFont(Fonts::figtree(11, QFont::DemiBold));
+    tag->setAutoFillBackground(true);
+    QPalette colors = tag->palette();
+    colors.setColor(QPalette::Window, BoardLook::tile);
+    colors.setColor(QPalette::WindowText, Palette::ink);
+    tag->setPalette(colors);
+    return tag;
+}
+
+DSIcon* chevron(QWidget* parent)
+{
+    auto* icon = new DSIcon(DSIconName::chevronRight, 16, 2, parent);
+    icon->setColor(BoardLook::heading);
+    return icon;
+}
+} // namespace
+
+BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, QWidget* parent)
+    : PlainPress(parent), m_id(pack.id)
+{
+    setObjectName(QStringLiteral("BoardPackRow"));
+    setAccessibleName(pack.title);
+    pointingHandOnHover(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(int(pt(kPackRowSide)), int(pt(kPackRowTop)), int(pt(kPackRowSide)), int(pt(kPackRowTop)));
+    row->setSpacing(int(pt(kPackRowSpacing)));
+    row->addWidget(new DateTile(parseServerDate(pack.meetingAt), next, this), 0, Qt::AlignVCenter);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(int(pt(kPackLineGap)));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(int(pt(8)));
+    KitText* title = kitLine(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
+    title->setObjectName(QStringLiteral("PackTitle"));
+    titleRow->addWidget(title, next ? 0 : 1);
+    if (next) {
+        titleRow->addWidget(nextTag(this), 0, Qt::AlignVCenter);
+        titleRow->addStretch(1);
+    }
+    lines->addLayout(titleRow);
+    KitText* date = kitLine(packDateLine(pack), Fonts::figtree(13), Palette::muted, this);
+    date->setObjectName(QStringLiteral("PackDate"));
+    lines->addWidget(date);
+    KitText* status = kitLine(packStatusLine(pack, boardSize), Fonts::figtree(12.5), Palette::muted, this);
+    status->setObjectName(QStringLiteral("PackStatus"));
+    lines->addWidget(status);
+    row->addLayout(lines, 1);
+
+    const bool published = pack.status == QLatin1String("published");
+    row->addWidget(new StatusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, this),
+                   0, Qt::AlignVCenter);
+    row->addWidget(chevron(this), 0, Qt::AlignVCenter);
+}
+
+BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
+    : PlainPress(parent)
+{
+    setObjectName(QStringLiteral("BoardLibraryRow"));
+    setAccessibleName(QStringLiteral("Reference library"));
+    pointingHandOnHover(this);
+    auto* row = new QHBoxLayout(this);
+    const int inset = int(pt(kLibraryInset));
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(int(pt(kPackRowSpacing)));
+    auto* tile = new LibraryTile(this);
+    row->addWidget(tile, 0, Qt::AlignVCenter);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(int(pt(kPackLineGap)));
+    lines->addWidget(kitLine(QStringLiteral("Reference library"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this));
+    KitText* line = kitWrapped(libraryLine(documents), Fonts::figtree(13), Palette::muted, 0, this);
+    line->setObjectName(QStringLiteral("LibraryLine"));
+    lines->addWidget(line);
+    row->addLayout(lines, 1);
+    row->addWidget(chevron(this), 0, Qt::AlignVCenter);
+}
+
+void BoardLibraryRow::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Palette::line);
+        painter.setBrush(Palette::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
+                                pt(BoardLook::kCardRadius));
+    }
+    PlainPress::paintEvent(event);
+}
+
+BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    KitText* head = kitLine(title.toUpper(), Fonts::figtree(12, QFont::DemiBold), BoardLook::heading, this);
+    head->setContentsMargins(int(pt(kHeadSide)), int(pt(kHeadTop)), int(pt(kHeadSide)), int(pt(kHeadBottom)));
+    column->addWidget(head);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            auto* rule = new QWidget(this);
+            rule->setFixedHeight(1);
+            rule->setAutoFillBackground(true);
+            QPalette colors = rule->palette();
+            colors.setColor(QPalette::Window, Palette::line);
+            rule->setPalette(colors);
+            column->addWidget(rule);
+        }
+        column->addWidget(rows.at(i));
+    }
+}
+
+void BoardListCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Palette::line);
+    painter.setBrush(Palette::white);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
+                            pt(BoardLook::kCardRadius));
+}

@@ -1,0 +1,89 @@
+// The Board tab's screens for scripts/screens, against the stand-in's demo book.
+#include "FakeClock.h"
+#include "StandIn.h"
+#include "app/AppServices.h"
+#include "board/CompanyBoardModel.h"
+#include "board/views/CompanyBoard.h"
+#include "board/views/GuestCodeSheet.h"
+#include "board/views/PortalCard.h"
+#include "ui/Segmented.h"
+#include "ui/PmField.h"
+#include "ui/PmButton.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "routes/Routes.h"
+#include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+
+#include <memory>
+
+namespace {
+
+struct BoardWorld {
+    DeskDialogs dialogs;
+    std::unique_ptr<AppServices> services;
+
+    BoardWorld()
+    {
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("board"));
+        options.clock = std::make_unique<FakeClock>(QDateTime::currentDateTimeUtc());
+        services = std::make_unique<AppServices>(std::move(options));
+        Screens::signInDemo(*services);
+    }
+};
+
+BoardWorld& boardWorld()
+{
+    return *new BoardWorld; // lives as long as the screen tool
+}
+
+// The company page on its Board tab, once the tab's loads have ended.
+QWidget* boardPage(const QString& companyId)
+{
+    BoardWorld& w = boardWorld();
+    auto* page = new DeskCompanyPage(*w.services, w.dialogs, companyId, QStringLiteral("board"));
+    new DeskDialogLayer(page, w.dialogs);
+    Screens::settle([page] { return page->board() && page->board()->model().packs() && !page->board()->model().isLoading(); },
+                    "the board tab");
+    return page;
+}
+
+// The board tab with what `then` opened on it.
+template<class Then>
+QWidget* boardWith(Then then)
+{
+    auto* page = static_cast<DeskCompanyPage*>(boardPage(QStringLiteral("co-006")));
+    then(page->board());
+    return page;
+}
+
+} // namespace
+
+BOARDLYN_SCREEN("board-portal-guest", [] {
+    return boardWith([](CompanyBoard* board) { board->portalCard()->setGuestOpen(true); });
+}, QSize(1380, 1100))
+BOARDLYN_SCREEN("board-guest-code", [] {
+    return boardWith([](CompanyBoard* board) { board->portalCard()->changeGuestCode(); });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-guest-code-own", [] {
+    return boardWith([](CompanyBoard* board) {
+        board->portalCard()->changeGuestCode();
+        auto* sheet = board->window()->findChild<GuestCodeSheet*>();
+        if (!sheet)
+            return;
+        sheet->setCustom(true);
+        QTest::keyClicks(sheet->codeInput()->lineEdit(), QStringLiteral("BOARD 26"));
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-new-pack", [] {
+    return boardWith([](CompanyBoard* board) { board->startNewPack(); });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-tab", [] { return boardPage(QStringLiteral("co-006")); }, QSize(1380, 860))
+BOARDLYN_SCREEN("board-tab-empty", [] { return boardPage(QStringLiteral("co-001")); }, QSize(1380, 860))
+BOARDLYN_SCREEN("board-tab-narrow", [] { return boardPage(QStringLiteral("co-006")); }, QSize(820, 1100))

@@ -1,0 +1,66 @@
+#pragma once
+#include <QLayout>
+#include <QList>
+#include <QWidget>
+
+class KitText;
+
+namespace BoardLook {
+inline constexpr QColor onText{0x15, 0x80, 0x3D};   // the "on" chip's text
+inline constexpr QColor onFill{0xDC, 0xFC, 0xE7};   // the "on" chip's fill
+inline constexpr QColor heading{0x8C, 0x9A, 0xAD};  // section headings and row chevrons
+inline constexpr QColor tile{0xE8, 0xEE, 0xF6};     // icon tiles and the "Next" tag
+inline constexpr qreal kCardRadius = 14;            // list cards
+} // namespace BoardLook
+
+// A status word on a rounded chip: green while on, muted on a soft fill otherwise. Takes its natural size.
+class StatusChip : public QWidget {
+    Q_OBJECT
+public:
+    StatusChip(const QString& text, bool on, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    bool isOn() const { return m_on; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    bool m_on;
+};
+
+// The empty state of a side card: a title, a wrapping sentence and its actions flowing onto as many rows as needed.
+class SideEmpty : public QWidget {
+    Q_OBJECT
+public:
+    SideEmpty(const QString& title, const QString& text, const QList<QWidget*>& actions, QWidget* parent = nullptr);
+};
+
+// Two columns, main first and side second: side by side while the width holds the side column, the gap and the
+// least main width; otherwise the side column goes under the main one, `gap` below it, as wide. Asks for no space
+// and places nothing unless it holds exactly two items. Sizes are points.
+class SideColumns : public QLayout {
+    Q_OBJECT
+public:
+    SideColumns(qreal side, qreal gap, qreal minMain, QWidget* parent = nullptr);
+    ~SideColumns() override;
+
+    static bool sideBySide(qreal width, qreal side, qreal gap, qreal minMain) { return width >= side + gap + minMain; }
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    static int heightOf(QLayoutItem* item, int width);
+    qreal m_side, m_gap, m_minMain;
+    QList<QLayoutItem*> m_items;
+};

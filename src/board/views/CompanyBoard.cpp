@@ -1,0 +1,213 @@
+#include "board/views/CompanyBoard.h"
+
+#include "app/AppServices.h"
+#include "board/BoardListTexts.h"
+#include "board/CompanyBoardModel.h"
+#include "board/views/BoardPackListRow.h"
+#include "board/views/BoardViewKit.h"
+#include "board/views/NewPackSheet.h"
+#include "board/views/PortalCard.h"
+#include "ui/DeskDialogs.h"
+#include "platform/Detached.h"
+#include "ui/DSIcon.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmCard.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kBoardSide = 360;      // side column
+constexpr qreal kBoardGap = 16;        // between the columns and between the parts of each
+constexpr qreal kBoardMinMain = 240;   // least width of the pack list beside the side column
+constexpr qreal kListPlaceholder = 80;
+
+// The pack list's stand-in while the first load runs.
+class ListPlaceholder : public QWidget {
+public:
+    explicit ListPlaceholder(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("BoardListPlaceholder"));
+        setFixedHeight(int(pt(kListPlaceholder)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        painter.drawRoundedRect(QRectF(rect()), pt(BoardLook::kCardRadius), pt(BoardLook::kCardRadius));
+    }
+};
+} // namespace
+
+CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
+                           std::optional<QString> startPack, std::function<QCoro::Task<>()> onChanged,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_detail(std::move(detail))
+    , m_onChanged(std::move(onChanged))
+    , m_model(new CompanyBoardModel(services.pelmar(), std::move(companyId), std::move(startPack), this))
+{
+    setObjectName(QStringLiteral("CompanyBoard"));
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+    QPointer<CompanyBoardModel> model(m_model);
+    // One card for the tab's life: a rebuild of the columns moves it, so a request it runs keeps its card.
+    m_portalCard = new PortalCard({m_services.pelmar(), m_services.clipboard(), m_services.urlOpener(), m_dialogs},
+                                  m_model->companyId(), m_model->portalState(), m_model->portal(),
+                                  [model](const DeskPortal& portal) {
+                                      if (model)
+                                          model->portalChanged(portal);
+                                  },
+                                  this);
+    m_portalCard->hide();
+    // A portal from a sheet the card opened (the guest code) reaches the card through the model.
+    connect(m_model, &CompanyBoardModel::portalUpdated, this,
+            [this] { m_portalCard->setPortal(m_model->portalState(), m_model->portal()); });
+    connect(m_model, &CompanyBoardModel::changed, this, &CompanyBoard::rebuild);
+    rebuild();
+    detached(this, m_model->appear(), "load the board tab");
+}
+
+void CompanyBoard::setDetail(const PelmarCompanyDetail& detail) { m_detail = detail; }
+
+void CompanyBoard::openPack(const QString& packId)
+{
+    m_model->openPackId(packId);
+    emit packOpened(m_model->companyId(), packId);
+}
+
+void CompanyBoard::startNewPack()
+{
+    const QPointer<CompanyBoard> self(this);
+    m_dialogs.open(new NewPackSheet(m_services.pelmar(), m_services.clock(), m_detail, m_model->companyId(),
+                                    [self](const QString& packId) {
+                                        if (self) // the tab may have gone while the pack was made
+                                            self->openPack(packId);
+                                    }));
+}
+
+void CompanyBoard::rebuild()
+{
+    m_portalCard->hide();
+    m_portalCard->setParent(this);
+    m_portalCard->setPortal(m_model->portalState(), m_model->portal());
+    if (m_shown) {
+        m_shown->hide();
+        m_shown->deleteLater();
+    }
+    const bool editor = m_model->openPack() || m_model->openLibraryId();
+    QWidget* shown = editor ? buildEditorNotice() : buildMain();
+    m_outer->addWidget(shown);
+    shown->show(); // at once: the next frame shows what was just loaded
+    m_shown = shown;
+}
+
+QWidget* CompanyBoard::buildEditorNotice()
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("BoardEditorNotice"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(kBoardGap)));
+    auto* back = new PmButton(QStringLiteral("Board meetings"), DSIconName::chevronLeft, false, true, false, box);
+    back->setObjectName(QStringLiteral("BoardEditorBack"));
+    connect(back, &PlainPress::clicked, this, [this] { detached(this, m_model->closeEditor(), "reload the board tab"); });
+    column->addWidget(back, 0, Qt::AlignLeft);
+    const QString what = m_model->openPack() ? QStringLiteral("The board pack editor")
+                                             : QStringLiteral("The reference library");
+    column->addWidget(new PmEmpty(QStringLiteral("doc.text"), what + QStringLiteral(" is not available yet"),
+                                  QStringLiteral("Opening and editing board packs comes in a later version of "
+                                                 "Boardlyn."),
+                                  {}, box));
+    column->addStretch(1);
+    return box;
+}
+
+QWidget* CompanyBoard::buildMain()
+{
+    auto* page = new QWidget(this);
+    auto* columns = new SideColumns(kBoardSide, kBoardGap, kBoardMinMain, page);
+
+    auto* main = new QWidget(page);
+    main->setObjectName(QStringLiteral("BoardMain"));
+    auto* list = new QVBoxLayout(main);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(int(pt(kBoardGap)));
+    auto* head = new QHBoxLayout;
+    KitText* title = kitLine(QStringLiteral("Board meetings"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, main);
+    head->addWidget(title, 1);
+    auto* newPack = new PmButton(QStringLiteral("New board pack"), DSIconName::plus, true, false, false, main);
+    newPack->setObjectName(QStringLiteral("BoardNewPack"));
+    connect(newPack, &PlainPress::clicked, this, &CompanyBoard::startNewPack);
+    head->addWidget(newPack);
+    list->addLayout(head);
+
+    const std::optional<QList<BoardPackRow>>& packs = m_model->packs();
+    if (!packs) {
+        list->addWidget(new ListPlaceholder(main));
+    } else if (packs->isEmpty()) {
+        auto* empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
+                                  QStringLiteral("Put a meeting's agenda and papers in one place and publish it. "
+                                                 "Directors read, comment, say if they'll attend and vote through "
+                                                 "the portal \u2014 no sign-up."),
+                                  {}, main);
+        empty->setObjectName(QStringLiteral("BoardEmpty"));
+        list->addWidget(empty);
+    }
+    if (packs) {
+        const BoardPackSplit split = splitBoardPacks(*packs, m_services.clock().now());
+        const qsizetype boardSize = m_model->board().size();
+        const auto section = [&](const QString& name, const QList<BoardPackRow>& rows, bool upcoming) {
+            QList<QWidget*> widgets;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const bool next = upcoming && i == 0 && isMarkedNext(rows.at(i));
+                auto* row = new BoardPackListRow(rows.at(i), boardSize, next);
+                const QString id = rows.at(i).id;
+                connect(row, &PlainPress::clicked, this, [this, id] { openPack(id); });
+                widgets.append(row);
+            }
+            auto* card = new BoardListCard(name, widgets, main);
+            card->setObjectName(upcoming ? QStringLiteral("BoardUpcoming") : QStringLiteral("BoardPast"));
+            list->addWidget(card);
+        };
+        if (!split.upcoming.isEmpty())
+            section(QStringLiteral("Upcoming"), split.upcoming, true);
+        if (!split.past.isEmpty())
+            section(QStringLiteral("Past"), split.past, false);
+    }
+    if (const auto& library = m_model->library()) {
+        auto* row = new BoardLibraryRow(library->documents, main);
+        connect(row, &PlainPress::clicked, this, [this] { m_model->openLibrary(); });
+        list->addWidget(row);
+    }
+    if (!m_model->error().isEmpty()) {
+        KitText* error = kitWrapped(m_model->error(), Fonts::figtree(13), Palette::danger, 0, main);
+        error->setObjectName(QStringLiteral("BoardError"));
+        list->addWidget(error);
+    }
+    list->addStretch(1);
+
+    auto* side = new QWidget(page);
+    side->setObjectName(QStringLiteral("BoardSide"));
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(int(pt(kBoardGap)));
+    sideColumn->addWidget(m_portalCard);
+    m_portalCard->show();
+    sideColumn->addStretch(1);
+
+    columns->addWidget(main);
+    columns->addWidget(side);
+    return page;
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include "board/views/PortalCard.h"
+#include "book/records/MeetingRecords.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppServices;
+class CompanyBoardModel;
+class DeskDialogs;
+class KitText;
+
+class QVBoxLayout;
+
+// A company's Board tab: its board meetings split into upcoming and past, the reference library, and beside them
+// the director portal card. Built by the company page when its Board tab is chosen, it loads everything at once.
+// The pack editor is not built yet: opening a pack or the library says so here, with a way back to the list.
+class CompanyBoard : public QWidget {
+    Q_OBJECT
+public:
+    // `onChanged` reloads the company's record on the page (awaited after a change that touches it).
+    CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
+                 std::optional<QString> startPack = std::nullopt, std::function<QCoro::Task<>()> onChanged = {},
+                 QWidget* parent = nullptr);
+
+    CompanyBoardModel& model() const { return *m_model; }
+    PortalCard* portalCard() const { return m_portalCard; }
+    // The page reloaded the company's record: the tab keeps what it shows and where it is.
+    void setDetail(const PelmarCompanyDetail& detail);
+    const PelmarCompanyDetail& detail() const { return m_detail; }
+    // Opens a pack in the editor, which takes the tab until its back; packOpened tells the editor's host.
+    void openPack(const QString& packId);
+    // Shows the new board pack sheet; a created pack opens at once.
+    void startNewPack();
+
+signals:
+    void packOpened(const QString& companyId, const QString& packId);
+
+private:
+    void rebuild();
+    QWidget* buildMain();
+    QWidget* buildEditorNotice();
+
+    AppServices& m_services;
+    DeskDialogs& m_dialogs;
+    PelmarCompanyDetail m_detail;
+    std::function<QCoro::Task<>()> m_onChanged;
+    CompanyBoardModel* m_model;
+    QVBoxLayout* m_outer = nullptr;
+    QPointer<QWidget> m_shown;
+    QPointer<PortalCard> m_portalCard;
+};

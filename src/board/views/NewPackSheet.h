@@ -1,0 +1,58 @@
+#pragma once
+#include "book/records/MeetingRecords.h"
+#include "companies/company/views/CompanySheet.h"
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+
+class Clock;
+class CompanyMenu;
+class PelmarAPI;
+class PmField;
+class PmInput;
+class PmTextArea;
+class QDateTimeEdit;
+
+// Starts a board pack for one company, filled from one of its planned meetings when the user links it. The new
+// pack's id goes to `onCreated`; the pack is filled in its editor.
+class NewPackSheet : public CompanySheet {
+    Q_OBJECT
+public:
+    NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompanyDetail& detail, QString companyId,
+                 std::function<void(const QString&)> onCreated, QWidget* parent = nullptr);
+
+    CompanyMenu* meetingMenu() const { return m_meetingMenu; }
+    PmInput* titleInput() const { return m_title; }
+    PmInput* venueInput() const { return m_venue; }
+    QDateTimeEdit* whenPicker() const { return m_whenPicker; }
+    PmField* agendaField() const { return m_agendaField; }
+    PmTextArea* agendaInput() const { return m_agenda; }
+    PmTextArea* noteInput() const { return m_note; }
+    const std::optional<QDateTime>& when() const { return m_when; }
+    // Links the pack to a planned meeting (empty: none), filling title, date and venue from it.
+    void chooseMeeting(const QString& id);
+    void create();
+
+protected:
+    bool ready() const override;
+
+private:
+    void showWhen();
+
+    PelmarAPI& m_api;
+    const Clock& m_clock;
+    QString m_companyId;
+    std::function<void(const QString&)> m_onCreated;
+    QList<PelmarMeeting> m_planned;
+    QString m_meetingId;
+    std::optional<QDateTime> m_when;
+    bool m_settingWhen = false;
+    CompanyMenu* m_meetingMenu = nullptr;
+    PmInput* m_title;
+    PmInput* m_venue;
+    QDateTimeEdit* m_whenPicker;
+    PmField* m_agendaField;
+    PmTextArea* m_agenda;
+    PmTextArea* m_note;
+};

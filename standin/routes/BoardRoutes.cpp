@@ -1,0 +1,244 @@
+// A company's Board tab: the director portal (GET, POST to create, PATCH to turn on or off, a member's new code, a
+// new guest code, e-mail invites), the board packs (GET list, POST to start one) and the reference library. Stateful per company over
+// setBoard(); a company never set has no portal, no packs and an empty library. Signed-in callers only.
+#include "Routes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace standin {
+namespace {
+const QString kBoardKey = QStringLiteral("pelmar.board");
+
+// The company id: the path's third segment, decoded ("pelmar", "companies", id, ...).
+QString boardCompanyOf(const Request& request)
+{
+    const QList<QByteArray> segments = request.pathSegments();
+    return segments.size() > 2 ? QUrl::fromPercentEncoding(segments.at(2)) : QString();
+}
+
+QJsonObject boardOf(StandIn& server, const QString& companyId)
+{
+    return server.data().value(kBoardKey).toObject().value(companyId).toObject();
+}
+
+void storeBoard(StandIn& server, const QString& companyId, const QJsonObject& board)
+{
+    QJsonObject all = server.data().value(kBoardKey).toObject();
+    all.insert(companyId, board);
+    server.data().insert(kBoardKey, all);
+}
+
+QJsonObject portalReply(const QJsonObject& board)
+{
+    QJsonObject reply;
+    if (board.value(QStringLiteral("portal")).isObject())
+        reply.insert(QStringLiteral("portal"), board.value(QStringLiteral("portal")));
+    return reply;
+}
+
+QString nextCode(QJsonObject& board)
+{
+    const int next = board.value(QStringLiteral("nextCode")).toInt(1);
+    board.insert(QStringLiteral("nextCode"), next + 1);
+    return QStringLiteral("KX%1Q%2").arg(next * 7919 % 9000 + 1000).arg(next);
+}
+
+// Runs `edit` on the company's board and answers its portal; 404 when it has none and `needsPortal`.
+template<class Edit>
+Reply editPortal(StandIn& server, const Request& request, bool needsPortal, Edit edit)
+{
+    if (!signedIn(request))
+        return Reply::detail(401, QStringLiteral("Not signed in"));
+    const QString id = boardCompanyOf(request);
+    QJsonObject board = boardOf(server, id);
+    if (needsPortal && !board.value(QStringLiteral("portal")).isObject())
+        return Reply::detail(404, QStringLiteral("This company has no board portal yet."));
+    QJsonObject portal = board.value(QStringLiteral("portal")).toObject();
+    if (std::optional<Reply> refused = edit(board, portal))
+        return *refused;
+    board.insert(QStringLiteral("portal"), portal);
+    storeBoard(server, id, board);
+    return Reply::json(portalReply(board));
+}
+} // namespace
+
+void setBoard(StandIn& server, const QString& companyId, const QJsonObject& board)
+{
+    storeBoard(server, companyId, board);
+}
+
+QJsonObject board(StandIn& server, const QString& companyId) { return boardOf(server, companyId); }
+
+void installBoardRoutes(StandIn& server)
+{
+    StandIn* s = &server;
+    server.route("GET", QStringLiteral("/pelmar/companies/*/board-portal"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not signed in"));
+        return Reply::json(portalReply(boardOf(*s, boardCompanyOf(request))));
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal"), [s](const Request& request) {
+        return editPortal(*s, request, false, [&](QJsonObject& board, QJsonObject& portal) -> std::optional<Reply> {
+            if (!portal.isEmpty())
+                return std::nullopt;
+            const QString code = nextCode(board);
+            portal = QJsonObject{
+                {"link", QStringLiteral("https://portal.boardlyn.com/b/") + boardCompanyOf(request)},
+                {"code", code},
+                {"enabled", true},
+                {"invite", QStringLiteral("You're invited to the board portal. Open https://portal.boardlyn.com and "
+                                          "use the guest code ") + code + u'.'},
+                {"members", board.value(QStringLiteral("members")).toArray()}};
+            return std::nullopt;
+        });
+    });
+    server.route("PATCH", QStringLiteral("/pelmar/companies/*/board-portal"), [s](const Request& request) {
+        return editPortal(*s, request, true, [&](QJsonObject&, QJsonObject& portal) -> std::optional<Reply> {
+            const QJsonValue enabled = request.json().toObject().value(QStringLiteral("enabled"));
+            if (!enabled.isBool())
+                return Reply::detail(422, QStringLiteral("enabled must be true or false"));
+            portal.insert(QStringLiteral("enabled"), enabled);
+            return std::nullopt;
+        });
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal/code"), [s](const Request& request) {
+        return editPortal(*s, request, true, [&](QJsonObject& board, QJsonObject& portal) -> std::optional<Reply> {
+            const QJsonValue typed = request.json().toObject().value(QStringLiteral("code"));
+            const QString code = typed.isString() ? typed.toString().trimmed() : nextCode(board);
+            if (code.size() < 6)
+                return Reply::detail(422, QStringLiteral("The guest code must have at least 6 letters or digits."));
+            portal.insert(QStringLiteral("code"), code);
+            portal.insert(QStringLiteral("invite"),
+                          QStringLiteral("You're invited to the board portal. Use the guest code ") + code + u'.');
+            return std::nullopt;
+        });
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal/members/*/code"), [s](const Request& request) {
+        const QString personId = QUrl::fromPercentEncoding(request.pathSegments().value(5));
+        return editPortal(*s, request, true, [&](QJsonObject& board, QJsonObject& portal) -> std::optional<Reply> {
+            QJsonArray members = portal.value(QStringLiteral("members")).toArray();
+            for (qsizetype i = 0; i < members.size(); ++i) {
+                QJsonObject member = members.at(i).toObject();
+                if (member.value(QStringLiteral("person_id")).toString() != personId)
+                    continue;
+                const QString code = nextCode(board);
+                member.insert(QStringLiteral("code"), code);
+                member.insert(QStringLiteral("invite"), QStringLiteral("Hello ")
+                                                            + member.value(QStringLiteral("name")).toString()
+                                                            + QStringLiteral(", your board portal code is ") + code + u'.');
+                members.replace(i, member);
+                portal.insert(QStringLiteral("members"), members);
+                return std::nullopt;
+            }
+            return Reply::detail(404, QStringLiteral("No such director on the portal."));
+        });
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal/email-invites"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not signed in"));
+        const QJsonObject board = boardOf(*s, boardCompanyOf(request));
+        QJsonArray sent, missing;
+        const QJsonObject emails = board.value(QStringLiteral("emails")).toObject();
+        const QJsonArray members = board.value(QStringLiteral("portal")).toObject().value(QStringLiteral("members")).toArray();
+        for (const QJsonValue& value : members) {
+            const QJsonObject member = value.toObject();
+            const QString name = member.value(QStringLiteral("name")).toString();
+            (emails.contains(member.value(QStringLiteral("person_id")).toString()) ? sent : missing).append(name);
+        }
+        return Reply::json(QJsonObject{{"sent", sent}, {"missing", missing}});
+    });
+    server.route("GET", QStringLiteral("/pelmar/companies/*/board-packs"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not signed in"));
+        const QJsonObject board = boardOf(*s, boardCompanyOf(request));
+        QJsonObject reply{{"packs", board.value(QStringLiteral("packs")).toArray()}};
+        if (board.value(QStringLiteral("board")).isArray())
+            reply.insert(QStringLiteral("board"), board.value(QStringLiteral("board")));
+        return Reply::json(reply);
+    });
+    server.route("POST", QStringLiteral("/pelmar/companies/*/board-packs"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not signed in"));
+        const QJsonObject body = request.json().toObject();
+        const QString title = body.value(QStringLiteral("title")).toString().trimmed();
+        if (title.isEmpty())
+            return Reply::detail(422, QStringLiteral("A board pack needs a title."));
+        const QString id = boardCompanyOf(request);
+        QJsonObject board = boardOf(*s, id);
+        const int next = board.value(QStringLiteral("nextPack")).toInt(1);
+        board.insert(QStringLiteral("nextPack"), next + 1);
+        QJsonObject row{{"id", QStringLiteral("bp-new-%1").arg(next)}, {"title", title}, {"status", "draft"},
+                        {"documents", 0}};
+        for (const char* key : {"meeting_at", "venue"}) {
+            if (body.value(QLatin1String(key)).isString())
+                row.insert(QLatin1String(key), body.value(QLatin1String(key)));
+        }
+        QJsonArray packs = board.value(QStringLiteral("packs")).toArray();
+        packs.prepend(row);
+        board.insert(QStringLiteral("packs"), packs);
+        storeBoard(*s, id, board);
+        QJsonObject pack{{"id", row.value("id")}, {"title", title}, {"status", "draft"}, {"items", QJsonArray()},
+                         {"documents", QJsonArray()}, {"comments", QJsonArray()}};
+        return Reply::json(QJsonObject{{"pack", pack}});
+    });
+    server.route("GET", QStringLiteral("/pelmar/companies/*/board-library"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not signed in"));
+        const QString id = boardCompanyOf(request);
+        QJsonObject library = boardOf(*s, id).value(QStringLiteral("library")).toObject();
+        if (library.isEmpty())
+            library = QJsonObject{{"id", QStringLiteral("lib-") + id}, {"title", "Reference library"},
+                                  {"status", "draft"}, {"items", QJsonArray()}, {"documents", QJsonArray()},
+                                  {"comments", QJsonArray()}};
+        return Reply::json(QJsonObject{{"pack", library}});
+    });
+}
+
+} // namespace standin
+
+namespace standin {
+
+void seedDemoBoard(StandIn& server)
+{
+    const auto member = [](const QString& id, const QString& name, const QString& role, const QString& code) {
+        return QJsonObject{{"person_id", id}, {"name", name}, {"role", role}, {"code", code},
+                           {"invite", QStringLiteral("Hello ") + name + QStringLiteral(", the board papers are on "
+                                      "https://portal.boardlyn.com/b/co-006 \u2014 sign in with your name and the code ")
+                                      + code + u'.'}};
+    };
+    const QJsonArray members{member("p-1", "Adaeze Okafor", "Chair", "ADA-4821"),
+                             member("p-2", "Tunde Bakare", "Director", "TUN-7730"),
+                             member("p-3", "Ngozi Eze", "Company secretary", "NGO-1954")};
+    const QDate today = QDate::currentDate();
+    const auto at = [](const QDate& day, const char* time) { return day.toString(Qt::ISODate) + u'T' + time + u'Z'; };
+    const QJsonArray packs{
+        QJsonObject{{"id", "bp-3"}, {"title", "Q1 board meeting"}, {"meeting_at", at(today.addDays(9), "09:30:00")},
+                    {"venue", "Head office, Lagos"}, {"status", "published"}, {"documents", 6}, {"readers", 2},
+                    {"attending", 3}, {"open_votes", 1}, {"open_comments", 2}},
+        QJsonObject{{"id", "bp-4"}, {"title", "Strategy away day"}, {"status", "draft"}, {"documents", 1}},
+        QJsonObject{{"id", "bp-2"}, {"title", "Audit committee"}, {"meeting_at", at(today.addDays(30), "14:00:00")},
+                    {"status", "draft"}, {"documents", 0}},
+        QJsonObject{{"id", "bp-1"}, {"title", "Q4 board meeting"}, {"meeting_at", at(today.addDays(-70), "10:00:00")},
+                    {"venue", "Online"}, {"status", "published"}, {"documents", 8}, {"readers", 3}, {"attending", 3}}};
+    QJsonArray libraryDocs;
+    for (const char* name : {"MEMART.pdf", "Board charter.pdf", "Conflicts of interest policy.docx"})
+        libraryDocs.append(QJsonObject{{"id", QString::fromLatin1(name).left(4)}, {"name", name},
+                                       {"mime", "application/pdf"}, {"size", 120000}});
+    setBoard(server, QStringLiteral("co-006"),
+             QJsonObject{{"portal", QJsonObject{{"link", "https://portal.boardlyn.com/b/co-006"}, {"code", "GUEST-5521"},
+                                                {"enabled", true},
+                                                {"invite", "You're invited to read the board papers at "
+                                                           "https://portal.boardlyn.com/b/co-006 with the guest code "
+                                                           "GUEST-5521."},
+                                                {"members", members}}},
+                         {"members", members},
+                         {"emails", QJsonObject{{"p-1", "adaeze@example.com"}, {"p-3", "ngozi@example.com"}}},
+                         {"packs", packs},
+                         {"board", QJsonArray{"Adaeze Okafor", "Tunde Bakare", "Ngozi Eze"}},
+                         {"library", QJsonObject{{"id", "lib-co-006"}, {"title", "Reference library"},
+                                                 {"status", "draft"}, {"items", QJsonArray()},
+                                                 {"documents", libraryDocs}, {"comments", QJsonArray()}}}});
+}
+
+} // namespace standin

@@ -1,0 +1,296 @@
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "board/CompanyBoardModel.h"
+#include "board/views/BoardPackListRow.h"
+#include "board/views/BoardViewKit.h"
+#include "board/views/CompanyBoard.h"
+#include "board/views/PortalCard.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/CompanySheet.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "platform/Clipboard.h"
+#include "routes/Routes.h"
+#include "Seed.h"
+#include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
+#include "ui/PmButton.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+
+// Texts of the KitTexts named `name` under `root`, in layout order.
+QStringList textsOf(const QWidget* root, const QString& name)
+{
+    QStringList out;
+    for (const KitText* text : root->findChildren<KitText*>(name))
+        if (text->isVisibleTo(root->window()))
+            out.append(text->text());
+    return out;
+}
+
+QJsonObject packJson(const QString& id, const QString& title, const QJsonValue& at, const QString& status)
+{
+    QJsonObject pack{{"id", id}, {"title", title}, {"status", status}, {"documents", 2}};
+    if (!at.isNull())
+        pack.insert("meeting_at", at);
+    return pack;
+}
+
+// The app's services against the stand-in, signed in, with a company whose board has a portal, three packs and a
+// library; the clock stands at 10 March 2026, noon UTC.
+struct BoardRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+
+    BoardRig()
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        rig.clock->set(QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc()));
+        standin::setBookCompanies(rig.server, QString(),
+                                  QJsonArray{QJsonObject{{"id", "co-1"}, {"name", "Northwind Trading Ltd"},
+                                                         {"standing", QJsonObject{{"status", "clear"},
+                                                                                  {"reasons", QJsonArray()},
+                                                                                  {"missing_facts", QJsonArray()}}},
+                                                         {"facts", QJsonObject()}}});
+        const QJsonArray members{QJsonObject{{"person_id", "p-1"}, {"name", "Ada Obi"}, {"role", "Chair"},
+                                             {"code", "ADA-1"}, {"invite", "Hello Ada, code ADA-1"}}};
+        standin::setBoard(rig.server, "co-1",
+                          QJsonObject{{"portal", QJsonObject{{"link", "https://portal.test/b/co-1"}, {"code", "GUEST1"},
+                                                             {"enabled", true}, {"invite", "Join us"},
+                                                             {"members", members}}},
+                                      {"packs", QJsonArray{packJson("bp-past", "Q4 meeting", "2025-12-01T10:00:00Z", "published"),
+                                                           packJson("bp-undated", "Away day", QJsonValue(), "draft"),
+                                                           packJson("bp-next", "Q1 meeting", "2026-03-20T09:30:00Z", "published")}},
+                                      {"board", QJsonArray{"Ada Obi", "Ben Eze"}}});
+    }
+
+    std::unique_ptr<CompanyBoard> open(const QString& companyId = QStringLiteral("co-1"))
+    {
+        auto board = std::make_unique<CompanyBoard>(*rig.services, dialogs, PelmarCompanyDetail{}, companyId);
+        board->resize(1100, 900);
+        board->show();
+        return board;
+    }
+    static bool loaded(const CompanyBoard& board)
+    {
+        return board.model().packs().has_value() && !board.model().isLoading();
+    }
+};
+
+} // namespace
+
+class CompanyBoardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sideColumnsThreshold_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("615.5") << 615.5 << false;
+        QTest::newRow("616") << 616.0 << true;
+        QTest::newRow("800") << 800.0 << true;
+    }
+    void sideColumnsThreshold()
+    {
+        QFETCH(qreal, width);
+        QFETCH(bool, sideBySide);
+        QCOMPARE(SideColumns::sideBySide(width, 360, 16, 240), sideBySide);
+    }
+
+    void sideColumnsPlacesBothChildren()
+    {
+        QWidget host;
+        auto* columns = new SideColumns(360, 16, 240, &host);
+        auto* main = new QWidget(&host);
+        main->setFixedHeight(100);
+        auto* side = new QWidget(&host);
+        side->setFixedHeight(60);
+        columns->addWidget(main);
+        columns->addWidget(side);
+        columns->setGeometry(QRect(0, 0, 616, 400));
+        QCOMPARE(main->geometry(), QRect(0, 0, 240, 100));
+        QCOMPARE(side->geometry(), QRect(256, 0, 360, 60));
+        QCOMPARE(columns->heightForWidth(616), 100);
+        columns->setGeometry(QRect(0, 0, 615, 400));
+        QCOMPARE(main->geometry(), QRect(0, 0, 615, 100));
+        QCOMPARE(side->geometry(), QRect(0, 116, 615, 60));
+        QCOMPARE(columns->heightForWidth(615), 176);
+        // A third child: no space asked, nothing placed.
+        auto* third = new QWidget(&host);
+        columns->addWidget(third);
+        QCOMPARE(columns->sizeHint(), QSize(0, 0));
+        const QRect before = main->geometry();
+        columns->setGeometry(QRect(0, 0, 900, 400));
+        QCOMPARE(main->geometry(), before);
+    }
+
+    // What the secretary sees: upcoming packs by date with the next one marked, then the past, the library row and
+    // the portal card beside them.
+    void showsPacksLibraryAndPortal()
+    {
+        BoardRig rig;
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QWidget* upcoming = board->findChild<QWidget*>("BoardUpcoming");
+        QWidget* past = board->findChild<QWidget*>("BoardPast");
+        QVERIFY(upcoming && past);
+        QCOMPARE(textsOf(upcoming, "PackTitle"), QStringList({"Q1 meeting", "Away day"}));
+        QCOMPARE(textsOf(upcoming, "PackDate"),
+                 QStringList({"Fri, 20 March 2026 at 09:30", "No date yet"}));
+        QCOMPARE(textsOf(upcoming, "PackStatus"),
+                 QStringList({"Read by 0 of 2 \u00B7 0 of 2 attending", "2 papers \u00B7 not yet sent to the board"}));
+        QCOMPARE(upcoming->findChildren<QLabel*>("NextTag").size(), 1);
+        QCOMPARE(textsOf(past, "PackTitle"), QStringList({"Q4 meeting"}));
+        QCOMPARE(textsOf(board.get(), "LibraryLine"),
+                 QStringList({"Add the MEMART, policies and board charter so directors always have them"}));
+        QVERIFY(board->portalCard());
+        QCOMPARE(textsOf(board->portalCard(), "PortalLink"), QStringList({"portal.test/b/co-1"}));
+        QVERIFY(!board->findChild<KitText*>("BoardError"));
+
+        // A row opens its pack: until the editor lands the tab says so, and goes back to a reloaded list.
+        auto rows = upcoming->findChildren<BoardPackListRow*>();
+        QTest::mouseClick(rows.first(), Qt::LeftButton);
+        QTRY_VERIFY(board->findChild<QWidget*>("BoardEditorNotice"));
+        QCOMPARE(board->model().openPack(), std::optional<QString>("bp-next"));
+        const int loads = rig.rig.server.count("GET", "/pelmar/companies/co-1/board-packs");
+        QTest::mouseClick(board->findChild<PmButton*>("BoardEditorBack"), Qt::LeftButton);
+        QTRY_VERIFY(board->findChild<QWidget*>("BoardUpcoming"));
+        QTRY_COMPARE(rig.rig.server.count("GET", "/pelmar/companies/co-1/board-packs"), loads + 1);
+    }
+
+    // A failed load shows its words under the list; the next load clears them as it starts.
+    void failedLoadThenSuccess()
+    {
+        BoardRig rig;
+        rig.rig.server.script("GET", "/pelmar/companies/co-1/board-library", Reply::detail(500, "The library is down."));
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QTRY_VERIFY(board->findChild<KitText*>("BoardError"));
+        QCOMPARE(textsOf(board.get(), "BoardError"), QStringList({"The library is down."}));
+        QVERIFY(board->findChild<QWidget*>("BoardEmpty")); // the first load failed: an empty list
+        QVERIFY(board->findChild<QWidget*>("PortalPlaceholder"));
+        board->model().openPackId("bp-next");
+        QTest::mouseClick(board->findChild<PmButton*>("BoardEditorBack"), Qt::LeftButton);
+        QTRY_VERIFY(board->findChild<QWidget*>("BoardUpcoming"));
+        QTRY_VERIFY(!board->findChild<KitText*>("BoardError"));
+    }
+
+    void portalCardStates()
+    {
+        BoardRig rig;
+        standin::setBoard(rig.rig.server, "co-2", QJsonObject{});
+        rig.rig.server.script("GET", "/pelmar/companies/co-2/board-portal",
+                              Reply::json(QJsonObject{{"portal", QJsonValue::Null}}).after(150));
+        auto board = rig.open(QStringLiteral("co-2"));
+        QVERIFY(board->findChild<QWidget*>("PortalPlaceholder")); // not loaded yet
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        PmButton* create = board->findChild<PmButton*>("PortalCreate");
+        QVERIFY(create);
+        const QPointer<PortalCard> card(board->portalCard());
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTRY_VERIFY(board->findChild<PmButton*>("PortalToggle"));
+        // The card that sent the request is the one that shows its reply.
+        QVERIFY(card);
+        QCOMPARE(board->portalCard(), card.data());
+        QVERIFY(card->isVisible());
+        QCOMPARE(rig.rig.server.count("POST", "/pelmar/companies/co-2/board-portal"), 1);
+        QCOMPARE(board->model().portalState(), CompanyBoardModel::PortalState::Loaded);
+        QCOMPARE(textsOf(board->portalCard(), "PortalLink"), QStringList({"portal.boardlyn.com/b/co-2"}));
+        // The toggle sends the opposite of what shows.
+        QTest::mouseClick(board->findChild<PmButton*>("PortalToggle"), Qt::LeftButton);
+        QTRY_COMPARE(rig.rig.server.count("PATCH", "/pelmar/companies/co-2/board-portal"), 1);
+        QCOMPARE(rig.rig.server.requests("PATCH", "/pelmar/companies/co-2/board-portal").first().json().toObject(),
+                 QJsonObject({{"enabled", false}}));
+        QTRY_COMPARE(board->findChild<StatusChip*>("PortalChip")->text(), QStringLiteral("Off"));
+    }
+
+    // A new guest code from the card's sheet shows on the tab's card.
+    void guestCodeReachesTheTabsCard()
+    {
+        BoardRig rig;
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        PortalCard* card = board->portalCard();
+        card->setGuestOpen(true);
+        card->changeGuestCode();
+        auto* sheet = qobject_cast<CompanySheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        const QString code = standin::board(rig.rig.server, "co-1").value("portal").toObject().value("code").toString();
+        QVERIFY(code != QLatin1String("GUEST1"));
+        QTRY_COMPARE(textsOf(card, "PortalGuestCode"), QStringList({code}));
+        QCOMPARE(board->model().portal()->code, code);
+        QCOMPARE(board->portalCard(), card);
+    }
+
+    // The portal's address comes from the service: only a web address with a host is opened.
+    void portalLinkOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://portal.test/b/1" << true;
+        QTest::newRow("http") << "http://portal.test/b/1" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("smb") << "smb://server/share" << false;
+        QTest::newRow("custom") << "boardlyn-x://run" << false;
+        QTest::newRow("no host") << "https:///path" << false;
+        QTest::newRow("mailto") << "mailto:a@b.test" << false;
+    }
+    void portalLinkOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        BoardRig rig;
+        DeskPortal portal;
+        portal.link = link;
+        portal.enabled = true;
+        PortalCard card({rig.rig.services->pelmar(), rig.rig.services->clipboard(), rig.rig.services->urlOpener(),
+                         rig.dialogs},
+                        "co-1", CompanyBoardModel::PortalState::Loaded, portal, {});
+        card.show();
+        QTest::mouseClick(card.findChild<PmButton*>("PortalOpen"), Qt::LeftButton);
+        QCOMPARE(rig.rig.opener->opened.size(), opens ? 1 : 0);
+        // Copying always gives the link as sent, and says so on the button.
+        QTest::mouseClick(card.findChild<PmButton*>("PortalCopyLink"), Qt::LeftButton);
+        QCOMPARE(rig.rig.services->clipboard().text(), link);
+        QTRY_COMPARE(card.findChild<PmButton*>("PortalCopyLink")->title(), QStringLiteral("Copied"));
+    }
+
+    void shownLink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("https") << "https://portal.test/b" << "portal.test/b";
+        QTest::newRow("both, everywhere") << "https://a.test/?next=http://b.test" << "a.test/?next=b.test";
+    }
+    void shownLink()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        QCOMPARE(PortalCard::shownLink(link), shown);
+    }
+
+    // The company page hosts the tab; a start tab naming a pack opens it at once.
+    void companyPageHostsTheTab()
+    {
+        BoardRig rig;
+        DeskCompanyPage page(*rig.rig.services, rig.dialogs, "co-1", QStringLiteral("board/bp-next"));
+        page.resize(1280, 900);
+        page.show();
+        QTRY_VERIFY(page.board());
+        QCOMPARE(page.board()->model().openPack(), std::optional<QString>("bp-next"));
+        QVERIFY(page.board()->findChild<QWidget*>("BoardEditorNotice"));
+    }
+};
+
+BOARDLYN_TEST(CompanyBoardTest)
+#include "CompanyBoardTest.moc"

@@ -1,0 +1,226 @@
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+#include "board/CompanyBoardModel.h"
+#include "board/views/CompanyBoard.h"
+#include "board/views/NewPackSheet.h"
+#include "companies/views/CompanyMenu.h"
+#include "routes/Routes.h"
+#include "Seed.h"
+#include "ui/DeskDialogs.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+#include "ui/PmTextArea.h"
+
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using standin::Reply;
+
+namespace {
+
+PelmarMeeting sheetMeeting(const QString& id, const QString& kind, const QString& date,
+                           std::optional<QString> venue = std::nullopt, std::optional<QString> business = std::nullopt)
+{
+    PelmarMeeting meeting;
+    meeting.id = id;
+    meeting.kind = kind;
+    meeting.meetingDate = date;
+    meeting.venue = std::move(venue);
+    meeting.business = std::move(business);
+    return meeting;
+}
+
+void typeInto(PmInput* input, const QString& text)
+{
+    input->lineEdit()->clear();
+    QTest::keyClicks(input->lineEdit(), text);
+}
+
+void typeInto(PmTextArea* area, const QString& text)
+{
+    area->setText(text); // several lines: read when the pack is created
+}
+
+// The board tab of co-1 against the stand-in, with the company's meetings as given; the clock at 10 March 2026.
+struct PackRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+    std::unique_ptr<CompanyBoard> board;
+
+    explicit PackRig(QList<PelmarMeeting> meetings)
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        rig.clock->set(QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc()));
+        standin::setBoard(rig.server, "co-1", QJsonObject{});
+        PelmarCompanyDetail detail;
+        detail.meetings = std::move(meetings);
+        board = std::make_unique<CompanyBoard>(*rig.services, dialogs, detail, "co-1");
+        board->resize(1100, 800);
+        board->show();
+    }
+
+    NewPackSheet* openSheet()
+    {
+        if (!QTest::qWaitFor([this] { return board->model().packs().has_value() && !board->model().isLoading(); }))
+            return nullptr;
+        QTest::mouseClick(board->findChild<PmButton*>("BoardNewPack"), Qt::LeftButton);
+        auto* sheet = qobject_cast<NewPackSheet*>(dialogs.content());
+        if (sheet) {
+            sheet->resize(560, 760);
+            sheet->show();
+        }
+        return sheet;
+    }
+
+    QJsonObject lastBody() const
+    {
+        return rig.server.requests("POST", "/pelmar/companies/co-1/board-packs").last().json().toObject();
+    }
+};
+
+} // namespace
+
+class NewPackSheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Without planned meetings: no meeting picker, empty fields, and a pack made from the title alone opens at once.
+    void withoutPlannedMeetings()
+    {
+        PackRig r({sheetMeeting("w-1", "written", "2026-04-01")});
+        NewPackSheet* sheet = r.openSheet();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->meetingMenu());
+        QCOMPARE(sheet->titleInput()->text(), QString());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        typeInto(sheet->titleInput(), "   ");
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        typeInto(sheet->titleInput(), "  Spring meeting  ");
+        QVERIFY(sheet->primaryButton()->isEnabled());
+        typeInto(sheet->venueInput(), "   ");
+        typeInto(sheet->agendaInput(), "1. Welcome\n\n2) Minutes of the last meeting\n  3.Reports\n2026 budget");
+        typeInto(sheet->noteInput(), "  \n ");
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.lastBody(), QJsonObject({{"title", "Spring meeting"},
+                                            {"venue", "   "},
+                                            {"agenda", QJsonArray{"Welcome", "Minutes of the last meeting", "Reports",
+                                                                  "2026 budget"}}}));
+        // The new pack opens in the tab.
+        QTRY_VERIFY(r.board->findChild<QWidget*>("BoardEditorNotice"));
+        QCOMPARE(r.board->model().openPack(), std::optional<QString>("bp-new-1"));
+    }
+
+    // The newest planned meeting is linked at once; choosing another refills title, date and venue; unlinking keeps
+    // them but sends no link.
+    void linkedMeetings()
+    {
+        PackRig r({sheetMeeting("m-old", "board", "2026-03-01", QString("Boardroom")),
+                   sheetMeeting("m-agm", "agm", "2026-11-20", std::nullopt, QString("Accounts; auditors"))});
+        NewPackSheet* sheet = r.openSheet();
+        QVERIFY(sheet && sheet->meetingMenu());
+        QCOMPARE(sheet->meetingMenu()->itemData(0).toString(), QStringLiteral("m-agm"));
+        QCOMPARE(sheet->meetingMenu()->count(), 3);
+        QCOMPARE(sheet->meetingMenu()->itemText(2), QStringLiteral("Not linked to a planned meeting"));
+        QCOMPARE(sheet->titleInput()->text(), QString::fromUtf8("Annual General Meeting \u2014 20 Nov 2026"));
+        QVERIFY(!sheet->agendaField()->isVisibleTo(sheet)); // the AGM brings its own business
+        QCOMPARE(sheet->whenPicker()->dateTime(), QDateTime(QDate(2026, 11, 20), QTime(10, 0)));
+
+        sheet->meetingMenu()->choose("m-old");
+        QCOMPARE(sheet->titleInput()->text(), QString::fromUtf8("Board Meeting \u2014 1 Mar 2026"));
+        QCOMPARE(sheet->venueInput()->text(), QStringLiteral("Boardroom"));
+        QVERIFY(sheet->agendaField()->isVisibleTo(sheet));
+        sheet->meetingMenu()->choose("m-agm");
+        QCOMPARE(sheet->venueInput()->text(), QString()); // a meeting without a venue empties it
+        sheet->meetingMenu()->choose("");
+        QCOMPARE(sheet->titleInput()->text(), QString::fromUtf8("Annual General Meeting \u2014 20 Nov 2026"));
+        QVERIFY(sheet->agendaField()->isVisibleTo(sheet));
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const QJsonObject body = r.lastBody();
+        QCOMPARE(body.value("meeting_at").toString(), QStringLiteral("2026-11-20T10:00:00Z"));
+        QVERIFY(!body.contains("pelmar_meeting_id"));
+        QVERIFY(!body.contains("venue"));
+        QVERIFY(!body.contains("note"));
+    }
+
+    // A linked pack says which meeting it is for; a date the user picks is sent as picked.
+    void linkedPackSendsItsMeeting()
+    {
+        PackRig r({sheetMeeting("m-1", "board", "2026-05-04", QString("Online"))});
+        NewPackSheet* sheet = r.openSheet();
+        QVERIFY(sheet);
+        sheet->whenPicker()->setDateTime(QDateTime(QDate(2026, 5, 5), QTime(14, 30)));
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const QJsonObject body = r.lastBody();
+        QCOMPARE(body.value("pelmar_meeting_id").toString(), QStringLiteral("m-1"));
+        QCOMPARE(body.value("meeting_at").toString(), QStringLiteral("2026-05-05T14:30:00Z"));
+        QCOMPARE(body.value("venue").toString(), QStringLiteral("Online"));
+    }
+
+    // A refusal keeps the sheet and what was typed; a second press sends again.
+    void refusalKeepsTheSheet()
+    {
+        PackRig r({});
+        r.rig.server.script("POST", "/pelmar/companies/co-1/board-packs", Reply::detail(500, "Packs are down."));
+        NewPackSheet* sheet = r.openSheet();
+        QVERIFY(sheet);
+        typeInto(sheet->titleInput(), "Q2");
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Packs are down."));
+        QCOMPARE(r.dialogs.content(), sheet);
+        QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Q2"));
+        QVERIFY(!r.board->model().openPack());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/board-packs"), 2);
+    }
+
+    // A create that ends after the user opened another dialog leaves that dialog; a tab gone by then is not touched.
+    void aLateCreate_data()
+    {
+        QTest::addColumn<bool>("tabGone");
+        QTest::newRow("tab still there") << false;
+        QTest::newRow("tab gone") << true;
+    }
+    void aLateCreate()
+    {
+        QFETCH(bool, tabGone);
+        PackRig r({});
+        r.rig.server.script("POST", "/pelmar/companies/co-1/board-packs",
+                            Reply::json(QJsonObject{{"pack", QJsonObject{{"id", "bp-late"}, {"title", "Late"},
+                                                                         {"status", "draft"}, {"items", QJsonArray()},
+                                                                         {"documents", QJsonArray()},
+                                                                         {"comments", QJsonArray()}}}})
+                                .after(150));
+        NewPackSheet* sheet = r.openSheet();
+        QVERIFY(sheet);
+        typeInto(sheet->titleInput(), "Late");
+        QSignalSpy finished(&r.rig.services->network(), &QNetworkAccessManager::finished);
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QCOMPARE(sheet->primaryButton()->title(), QString::fromUtf8("Creating\u2026"));
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        auto* other = new QWidget;
+        r.dialogs.open(other);
+        if (tabGone)
+            r.board.reset();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/board-packs"), 1);
+        if (!tabGone)
+            QTRY_COMPARE(r.board->model().openPack(), std::optional<QString>("bp-late"));
+        QCOMPARE(r.dialogs.content(), other);
+    }
+};
+
+BOARDLYN_TEST(NewPackSheetTest)
+#include "NewPackSheetTest.moc"
