@@ -11,7 +11,6 @@
 #include "ui/PmButton.h"
 
 #include <QLineEdit>
-#include <QTest>
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/DeskCompanyPage.h"
 #include "routes/Routes.h"
@@ -78,7 +77,7 @@ BOARDLYN_SCREEN("board-guest-code-own", [] {
         if (!sheet)
             return;
         sheet->setCustom(true);
-        QTest::keyClicks(sheet->codeInput()->lineEdit(), QStringLiteral("BOARD 26"));
+        sheet->codeInput()->lineEdit()->insert(QStringLiteral("BOARD 26")); // as typed: an edit
     });
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("board-new-pack", [] {

@@ -170,7 +170,6 @@ void PortalCard::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(kPortalSpacing)));
     m_column->addWidget(m_body);
-    m_body->show();
 
     auto* head = new QHBoxLayout;
     head->setSpacing(int(pt(10)));
@@ -260,6 +259,7 @@ void PortalCard::rebuild()
         error->setObjectName(QStringLiteral("PortalError"));
         column->addWidget(error);
     }
+    m_body->show(); // with everything in it, at once rather than a frame later
 }
 
 void PortalCard::buildGuestSection(QVBoxLayout* column)
