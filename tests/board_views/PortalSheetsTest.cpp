@@ -95,7 +95,7 @@ struct PortalRig {
 void typeCode(GuestCodeSheet* sheet, const QString& text)
 {
     sheet->codeInput()->lineEdit()->clear();
-    QTest::keyClicks(sheet->codeInput()->lineEdit(), text);
+    sheet->codeInput()->lineEdit()->insert(text); // an edit, as typing is; combining marks included
 }
 
 } // namespace
