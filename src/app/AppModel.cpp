@@ -15,6 +15,7 @@
 #include "platform/LogCategories.h"
 #include "platform/MimeTypes.h"
 #include "platform/Preferences.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QDir>
@@ -146,41 +147,36 @@ void AppModel::sectionChanged(Section previous)
 
 void AppModel::setMeeting(const std::optional<TranscriptRef>& meeting)
 {
-    if (m_meeting == meeting)
+    if (!setIfChanged(m_meeting, meeting))
         return;
-    m_meeting = meeting;
     Q_EMIT routeChanged();
 }
 
 void AppModel::setJobOpen(bool open)
 {
-    if (m_jobOpen == open)
+    if (!setIfChanged(m_jobOpen, open))
         return;
-    m_jobOpen = open;
     Q_EMIT routeChanged();
 }
 
 void AppModel::setChatOpen(bool open)
 {
-    if (m_chatOpen == open)
+    if (!setIfChanged(m_chatOpen, open))
         return;
-    m_chatOpen = open;
     Q_EMIT chatOpenChanged(open);
 }
 
 void AppModel::setShowConsent(bool show)
 {
-    if (m_showConsent == show)
+    if (!setIfChanged(m_showConsent, show))
         return;
-    m_showConsent = show;
     Q_EMIT consentChanged();
 }
 
 void AppModel::setPendingCompany(const std::optional<QString>& id)
 {
-    if (m_pendingCompany == id)
+    if (!setIfChanged(m_pendingCompany, id))
         return;
-    m_pendingCompany = id;
     Q_EMIT pendingCompanyChanged();
 }
 

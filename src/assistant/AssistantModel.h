@@ -1,6 +1,6 @@
 #pragma once
 #include "assistant/AssistantRecords.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 #include "platform/Generation.h"
 
 #include <QObject>

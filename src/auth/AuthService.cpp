@@ -6,6 +6,7 @@
 #include "net/ServiceAddresses.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -95,9 +96,8 @@ QString AuthService::unreachableText()
 
 void AuthService::setState(const AuthState& state)
 {
-    if (state == m_state)
+    if (!setIfChanged(m_state, state))
         return;
-    m_state = state;
     Q_EMIT stateChanged(m_state);
 }
 

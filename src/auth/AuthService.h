@@ -1,7 +1,7 @@
 #pragma once
 #include "auth/AuthTypes.h"
 #include "net/SessionRefresher.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>

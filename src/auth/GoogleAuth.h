@@ -1,5 +1,5 @@
 #pragma once
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

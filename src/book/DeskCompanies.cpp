@@ -6,6 +6,7 @@
 #include "platform/LogCategories.h"
 #include "platform/OnWorker.h"
 #include "platform/Preferences.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -142,9 +143,8 @@ void DeskCompanies::setCompanies(QList<PelmarCompany> companies)
 
 void DeskCompanies::setAttention(QList<PelmarAttentionItem> items)
 {
-    if (items == m_attention)
+    if (!setIfChanged(m_attention, std::move(items)))
         return;
-    m_attention = std::move(items);
     Q_EMIT attentionChanged();
 }
 
@@ -161,8 +161,7 @@ void DeskCompanies::setActiveId(const std::optional<QString>& id)
 
 void DeskCompanies::setLoaded(bool loaded)
 {
-    if (loaded == m_loaded)
+    if (!setIfChanged(m_loaded, loaded))
         return;
-    m_loaded = loaded;
     Q_EMIT loadedChanged();
 }

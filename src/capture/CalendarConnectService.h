@@ -1,6 +1,6 @@
 #pragma once
 #include "json/Json.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 #include "capture/LiveAudio.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/AudioInput.h"
 
 #include <QCoro/QCoroTask>

@@ -3,6 +3,7 @@
 #include "net/APIClient.h"
 #include "net/ApiPath.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,9 +59,8 @@ MeetingsStore::MeetingsStore(APIClient& api, CalendarConnectService& calendar, Q
 
 void MeetingsStore::setError(std::optional<QString> error)
 {
-    if (m_error == error)
+    if (!setIfChanged(m_error, std::move(error)))
         return;
-    m_error = std::move(error);
     Q_EMIT changed();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/MicPermission.h"
+#include "platform/SetIfChanged.h"
 #include "platform/SleepInhibitor.h"
 
 #include <QJsonDocument>
@@ -56,25 +57,22 @@ RoomCaptureService::~RoomCaptureService()
 
 void RoomCaptureService::setPhase(const Phase& phase)
 {
-    if (m_phase == phase)
+    if (!setIfChanged(m_phase, phase))
         return;
-    m_phase = phase;
     Q_EMIT changed();
 }
 
 void RoomCaptureService::setTitle(const QString& title)
 {
-    if (m_title == title)
+    if (!setIfChanged(m_title, title))
         return;
-    m_title = title;
     Q_EMIT changed();
 }
 
 void RoomCaptureService::setSegments(const QList<LiveCaptureSegment>& segments)
 {
-    if (m_segments == segments)
+    if (!setIfChanged(m_segments, segments))
         return;
-    m_segments = segments;
     Q_EMIT changed();
 }
 

@@ -5,12 +5,13 @@
 #include "book/RegistryCalls.h"
 #include "net/ApiPath.h"
 #include "net/PelmarAPI.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QPointer>
@@ -163,9 +164,8 @@ void FindStepModel::setMode(const QString& mode)
 
 void FindStepModel::setTerm(const QString& term)
 {
-    if (term == m_term)
+    if (!setIfChanged(m_term, term))
         return;
-    m_term = term;
     Q_EMIT changed();
 }
 
@@ -226,26 +226,26 @@ DetailsStepModel::DetailsStepModel(PelmarAPI& api, const Clock& clock, PelmarJur
 
 void DetailsStepModel::setName(const QString& value)
 {
-    m_name = value;
-    Q_EMIT changed();
+    if (setIfChanged(m_name, value))
+        Q_EMIT changed();
 }
 
 void DetailsStepModel::setRcManual(const QString& value)
 {
-    m_rcManual = value;
-    Q_EMIT changed();
+    if (setIfChanged(m_rcManual, value))
+        Q_EMIT changed();
 }
 
 void DetailsStepModel::setRegistered(const QString& value)
 {
-    m_registered = value;
-    Q_EMIT changed();
+    if (setIfChanged(m_registered, value))
+        Q_EMIT changed();
 }
 
 void DetailsStepModel::setType(const QString& value)
 {
-    m_type = value;
-    Q_EMIT changed();
+    if (setIfChanged(m_type, value))
+        Q_EMIT changed();
 }
 
 void DetailsStepModel::setAnswer(const QString& key, const QString& value)
@@ -256,8 +256,8 @@ void DetailsStepModel::setAnswer(const QString& key, const QString& value)
 
 void DetailsStepModel::setNoAgm(bool value)
 {
-    m_noAgm = value;
-    Q_EMIT changed();
+    if (setIfChanged(m_noAgm, value))
+        Q_EMIT changed();
 }
 
 bool DetailsStepModel::numberIsValid() const

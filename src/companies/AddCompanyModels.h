@@ -2,7 +2,7 @@
 #include "platform/TextTrim.h"
 #include "book/JurisdictionRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

@@ -6,6 +6,7 @@
 #include "companies/CompanyText.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QCollator>
@@ -41,9 +42,8 @@ CompaniesListModel::CompaniesListModel(DeskCompanies& store, OpenBook& book, Pel
 
 void CompaniesListModel::setFilter(const QString& key)
 {
-    if (key == m_filter)
+    if (!setIfChanged(m_filter, key))
         return;
-    m_filter = key;
     Q_EMIT changed();
 }
 

@@ -4,9 +4,10 @@
 #include "book/RegistryCalls.h"
 #include "companies/AddCompanyModels.h"
 #include "net/PelmarAPI.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QFileInfo>
@@ -41,14 +42,14 @@ ImportModel::ImportModel(PelmarAPI& api, AppEvents& events, QObject* parent)
 
 void ImportModel::setCountry(const QString& code)
 {
-    m_country = code;
-    Q_EMIT changed();
+    if (setIfChanged(m_country, code))
+        Q_EMIT changed();
 }
 
 void ImportModel::setVerify(bool verify)
 {
-    m_verify = verify;
-    Q_EMIT changed();
+    if (setIfChanged(m_verify, verify))
+        Q_EMIT changed();
 }
 
 QList<PelmarImportRow> ImportModel::importableRows() const
@@ -174,20 +175,20 @@ bool IncorporationModel::canPrepare() const
 
 void IncorporationModel::setName(const QString& name)
 {
-    m_name = name;
-    Q_EMIT changed();
+    if (setIfChanged(m_name, name))
+        Q_EMIT changed();
 }
 
 void IncorporationModel::setCapital(const QString& capital)
 {
-    m_capital = capital;
-    Q_EMIT changed();
+    if (setIfChanged(m_capital, capital))
+        Q_EMIT changed();
 }
 
 void IncorporationModel::setType(const QString& type)
 {
-    m_type = type;
-    Q_EMIT changed();
+    if (setIfChanged(m_type, type))
+        Q_EMIT changed();
 }
 
 void IncorporationModel::selectCountry(const QString& code)

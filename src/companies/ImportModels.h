@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -6,6 +6,7 @@
 #include "library/NativeHistoryService.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
@@ -86,9 +87,8 @@ void MinutesWord::setSaved(Saved saved, const QString& text)
 
 void MinutesWord::setInHistory(bool inHistory)
 {
-    if (m_inHistory == inHistory)
+    if (!setIfChanged(m_inHistory, inHistory))
         return;
-    m_inHistory = inHistory;
     Q_EMIT changed();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 // The error the editor's own checks raise (download, save, editing agent); its text is shown as it is.
 class MinutesWordError : public UserError {

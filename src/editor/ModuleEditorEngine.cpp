@@ -1,6 +1,6 @@
 #include "editor/ModuleEditorEngine.h"
 
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/LogCategories.h"
 #include "platform/ProgramModules.h"
 

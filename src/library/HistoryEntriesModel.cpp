@@ -1,6 +1,7 @@
 #include "library/HistoryEntriesModel.h"
 
 #include "library/HistoryList.h"
+#include "platform/SetIfChanged.h"
 
 HistoryEntriesModel::HistoryEntriesModel(HistoryList& list, const Clock& clock, QObject* parent)
     : QAbstractListModel(parent), m_list(list), m_clock(clock)
@@ -11,9 +12,8 @@ HistoryEntriesModel::HistoryEntriesModel(HistoryList& list, const Clock& clock, 
 
 void HistoryEntriesModel::setJobShown(bool shown)
 {
-    if (shown == m_jobShown)
+    if (!setIfChanged(m_jobShown, shown))
         return;
-    m_jobShown = shown;
     rebuild();
 }
 

@@ -3,6 +3,7 @@
 #include "library/HistoryCalls.h"
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 HistoryList::HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent)
@@ -37,18 +38,16 @@ void HistoryList::start()
 
 void HistoryList::setKind(const std::optional<QString>& kind)
 {
-    if (kind == m_kind)
+    if (!setIfChanged(m_kind, kind))
         return;
-    m_kind = kind;
     Q_EMIT changed();
     reload();
 }
 
 void HistoryList::setSearchText(const QString& text)
 {
-    if (text == m_searchText)
+    if (!setIfChanged(m_searchText, text))
         return;
-    m_searchText = text;
     m_debounce.start();
     Q_EMIT changed();
 }
@@ -69,9 +68,8 @@ void HistoryList::showAll()
 void HistoryList::applyQuery()
 {
     const QString query = trimSpacesAndTabs(m_searchText);
-    if (query == m_query)
+    if (!setIfChanged(m_query, query))
         return;
-    m_query = query;
     Q_EMIT changed();
     reload();
 }
@@ -83,9 +81,8 @@ void HistoryList::reload()
 
 void HistoryList::setError(const QString& text)
 {
-    if (text == m_error)
+    if (!setIfChanged(m_error, text))
         return;
-    m_error = text;
     Q_EMIT changed();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/LogCategories.h"
 #include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
+#include "platform/SetIfChanged.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -112,9 +113,8 @@ QHash<QString, QColor> speakerColors(const QStringList& names)
 template<class T>
 bool MeetingModel::assign(T& field, const T& value)
 {
-    if (field == value)
+    if (!setIfChanged(field, value))
         return false;
-    field = value;
     Q_EMIT changed();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "book/DisplayHelpers.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 
 #include <QCoro/QCoroSignal>
 #include <chrono>
@@ -41,9 +42,8 @@ QString MeetingPageState::access() const
 void MeetingPageState::followMinutes()
 {
     const bool empty = m_model->minutes().text().isEmpty();
-    if (empty == m_minutesEmpty)
+    if (!setIfChanged(m_minutesEmpty, empty))
         return;
-    m_minutesEmpty = empty;
     syncAsk();
 }
 
@@ -58,9 +58,8 @@ void MeetingPageState::syncAsk()
     next.id = m_model->storedId();
     next.title = m_model->title();
     next.day = m_model->createdAt() ? book::shortDateLabel(*m_model->createdAt()) : QString();
-    if (next == m_ask)
+    if (!setIfChanged(m_ask, next))
         return;
-    m_ask = next;
     Q_EMIT askChanged();
 }
 

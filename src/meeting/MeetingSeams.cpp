@@ -1,5 +1,7 @@
 #include "meeting/MeetingSeams.h"
 
+#include "platform/SetIfChanged.h"
+
 QString DownloadLayout::key() const
 {
     const QString none = QStringLiteral("-");
@@ -8,17 +10,15 @@ QString DownloadLayout::key() const
 
 void HeldMinutes::setText(const QString& text)
 {
-    if (m_text == text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     Q_EMIT changed();
 }
 
 void HeldMinutes::generate(Request)
 {
     const QString unavailable = QStringLiteral("Writing minutes isn\u2019t available in this version of Boardlyn.");
-    if (m_error == unavailable)
+    if (!setIfChanged(m_error, unavailable))
         return;
-    m_error = unavailable;
     Q_EMIT changed();
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "net/HttpExchange.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "net/DocumentRender.h"
 
 #include "net/PelmarAPI.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/FilePanels.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"

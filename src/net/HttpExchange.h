@@ -1,5 +1,5 @@
 #pragma once
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
 #include "net/SessionRefresher.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,6 +1,6 @@
 #include "net/Multipart.h"
 
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/MimeTypes.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 #include "net/HttpExchange.h"
 #include "net/Multipart.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "json/Json.h"
 
 #include <QByteArray>

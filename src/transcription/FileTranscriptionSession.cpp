@@ -1,10 +1,11 @@
 #include "transcription/FileTranscriptionSession.h"
 
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
+#include "platform/SetIfChanged.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -149,9 +150,8 @@ std::optional<QString> FileTranscriptionSession::owner() const
 
 void FileTranscriptionSession::publish(const TranscriptionSnapshot& snapshot)
 {
-    if (m_snapshot == snapshot)
+    if (!setIfChanged(m_snapshot, snapshot))
         return;
-    m_snapshot = snapshot;
     Q_EMIT snapshotChanged(m_snapshot);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "transcription/TranscriptionCheckpoint.h"
 
 #include <QCoro/QCoroTask>

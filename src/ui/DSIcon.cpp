@@ -1,5 +1,6 @@
 #include "ui/DSIcon.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "platform/SvgPath.h"
 
@@ -164,17 +165,15 @@ DSIcon::DSIcon(DSIconName name, qreal size, qreal stroke, QWidget* parent)
 
 void DSIcon::setName(DSIconName name)
 {
-    if (m_name == name)
+    if (!setIfChanged(m_name, name))
         return;
-    m_name = name;
     update();
 }
 
 void DSIcon::setIconSize(qreal size)
 {
-    if (m_size == size)
+    if (!setIfChanged(m_size, size))
         return;
-    m_size = size;
     setFixedSize(sizeHint());
     updateGeometry();
     update();
@@ -182,9 +181,8 @@ void DSIcon::setIconSize(qreal size)
 
 void DSIcon::setStroke(qreal stroke)
 {
-    if (m_stroke == stroke)
+    if (!setIfChanged(m_stroke, stroke))
         return;
-    m_stroke = stroke;
     update();
 }
 

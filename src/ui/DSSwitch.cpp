@@ -1,5 +1,6 @@
 #include "ui/DSSwitch.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -43,9 +44,8 @@ QSize DSSwitch::sizeHint() const
 
 void DSSwitch::setOn(bool on)
 {
-    if (on == m_on)
+    if (!setIfChanged(m_on, on))
         return;
-    m_on = on;
     moveKnob(false);
 }
 
@@ -108,9 +108,8 @@ DSCheck::DSCheck(bool on, QWidget* parent)
 
 void DSCheck::setOn(bool on)
 {
-    if (on == m_on)
+    if (!setIfChanged(m_on, on))
         return;
-    m_on = on;
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/DateBox.h"
 
 #include "platform/Clock.h"
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "platform/DisplayDates.h"
 #include "ui/Fonts.h"
@@ -101,9 +102,8 @@ QDate DateBox::today() const
 
 void DateBox::setValue(const QString& value)
 {
-    if (value == m_value)
+    if (!setIfChanged(m_value, value))
         return;
-    m_value = value;
     sync();
 }
 
@@ -129,9 +129,8 @@ void DateBox::userPicked(const QDate& day)
     if (!day.isValid() || (!m_anyDay && day > today()))
         return;
     const QString text = formatDay(day);
-    if (text == m_value)
+    if (!setIfChanged(m_value, text))
         return;
-    m_value = text;
     m_notSet->setVisible(false);
     emit picked(text);
 }

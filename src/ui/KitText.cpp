@@ -1,5 +1,7 @@
 #include "ui/KitText.h"
 
+#include "platform/SetIfChanged.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -26,9 +28,8 @@ void KitText::applySizePolicy()
 
 void KitText::setText(const QString& text)
 {
-    if (text == m_text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     setAccessibleName(text);
     relayout();
 }

@@ -1,5 +1,6 @@
 #include "ui/PlainPress.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/Palette.h"
 
 #include <QAccessibleWidget>
@@ -201,9 +202,8 @@ void PlainPress::childEvent(QChildEvent* event)
 
 void PlainPress::setPressed(bool pressed)
 {
-    if (m_pressed == pressed)
+    if (!setIfChanged(m_pressed, pressed))
         return;
-    m_pressed = pressed;
     applyChildOpacity();
     update();
     emit pressedChanged(pressed);
@@ -211,9 +211,8 @@ void PlainPress::setPressed(bool pressed)
 
 void PlainPress::setHovered(bool hovered)
 {
-    if (m_hovered == hovered)
+    if (!setIfChanged(m_hovered, hovered))
         return;
-    m_hovered = hovered;
     update();
     emit hoveredChanged(hovered);
 }

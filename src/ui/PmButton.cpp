@@ -1,5 +1,6 @@
 #include "ui/PmButton.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -49,9 +50,8 @@ void PmButton::setTitle(const QString& title)
 
 void PmButton::setIcon(std::optional<DSIconName> icon)
 {
-    if (m_icon == icon)
+    if (!setIfChanged(m_icon, icon))
         return;
-    m_icon = icon;
     updateGeometry();
     update();
 }

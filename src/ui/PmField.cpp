@@ -1,5 +1,6 @@
 #include "ui/PmField.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -102,9 +103,8 @@ void PmInput::setText(const QString& text)
 
 void PmInput::setInvalid(bool invalid)
 {
-    if (invalid == m_invalid)
+    if (!setIfChanged(m_invalid, invalid))
         return;
-    m_invalid = invalid;
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/RowMenu.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -185,9 +186,8 @@ QSize RowMenu::sizeHint() const
 
 void RowMenu::setOpen(bool open)
 {
-    if (open == m_open)
+    if (!setIfChanged(m_open, open))
         return;
-    m_open = open;
     if (open) {
         if (m_source)
             m_items = m_source();

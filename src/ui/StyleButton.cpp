@@ -1,5 +1,6 @@
 #include "ui/StyleButton.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
@@ -60,9 +61,8 @@ void StyleButton::setSymbol(const QString& systemName)
 
 void StyleButton::setBusy(bool busy)
 {
-    if (m_busy == busy)
+    if (!setIfChanged(m_busy, busy))
         return;
-    m_busy = busy;
     if (busy && Motion::animationsEnabled()) {
         if (!m_spinTimer) {
             m_spinTimer = new QTimer(this);

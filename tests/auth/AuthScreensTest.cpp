@@ -13,7 +13,7 @@
 #include "auth/views/SaAddendum.h"
 #include "auth/views/SignInForm.h"
 #include "net/ServiceAddresses.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
 #include "ui/KitText.h"

@@ -5,7 +5,7 @@
 #include "FakeFilePanels.h"
 #include "editor/DocsBridge.h"
 #include "editor/ModuleEditorEngine.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

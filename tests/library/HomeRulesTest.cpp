@@ -6,7 +6,7 @@
 #include "library/HomeRules.h"
 #include "library/NativeHistoryService.h"
 #include "library/SaveMeeting.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "routes/Routes.h"
 
 #include <QJsonArray>

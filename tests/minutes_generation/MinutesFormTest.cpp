@@ -157,6 +157,30 @@ private Q_SLOTS:
         QVERIFY(form.attendance() && form.actions());
     }
 
+    // The form and the meeting redraw their views on changed(): the same value set again tells no one.
+    void sameValueIsSilent()
+    {
+        FormRig rig;
+        GetMinutesForm form(rig.minutes, rig.clock);
+        QSignalSpy formChanged(&form, &GetMinutesForm::changed);
+        const LayoutPick pick{QStringLiteral("builtin:classic"), QStringLiteral("none")};
+        form.setPick(pick);
+        QCOMPARE(form.pick(), pick);
+        QCOMPARE(formChanged.count(), 1);
+        form.setPick(pick);
+        QCOMPARE(formChanged.count(), 1);
+
+        QSignalSpy meetingChanged(&rig.minutes, &MeetingMinutes::changed);
+        const MeetingMinutes::Meeting same = rig.minutes.meeting();
+        rig.minutes.setMeeting(same);
+        QCOMPARE(meetingChanged.count(), 0);
+        MeetingMinutes::Meeting renamed = same;
+        renamed.title = QStringLiteral("Board, December");
+        rig.minutes.setMeeting(renamed);
+        QCOMPARE(rig.minutes.meeting().title, renamed.title);
+        QCOMPARE(meetingChanged.count(), 1);
+    }
+
     // The brief: trimmed, no repeats, the field always emptied; suggestions leave and come back.
     void brief()
     {

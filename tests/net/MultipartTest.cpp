@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "net/Multipart.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the OneDrive suites: document bytes, a raw browser request on the loopback listener, a sign-in run.
 #include "DriveRig.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,5 +1,6 @@
 #include "app/views/DeskSidebar.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -34,9 +35,8 @@ SidebarItem::SidebarItem(const QString& title, DSIconName icon, QWidget* parent)
 
 void SidebarItem::setActive(bool active)
 {
-    if (m_active == active)
+    if (!setIfChanged(m_active, active))
         return;
-    m_active = active;
     update();
 }
 
@@ -169,9 +169,8 @@ SidebarItem* DeskSidebar::row(const QString& title) const
 
 void DeskSidebar::setFullScreen(bool fullScreen)
 {
-    if (m_fullScreen == fullScreen)
+    if (!setIfChanged(m_fullScreen, fullScreen))
         return;
-    m_fullScreen = fullScreen;
     QMargins margins = m_column->contentsMargins();
     margins.setTop(fullScreen ? kFullScreenTopInset : kTopInset);
     m_column->setContentsMargins(margins);

@@ -8,6 +8,7 @@
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/MimeTypes.h"
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSBrandMark.h"
 #include "ui/DeskDialogLayer.h"
@@ -297,9 +298,8 @@ void MainView::updateContent()
 
 void MainView::setAskOpen(bool open)
 {
-    if (m_askOpen == open)
+    if (!setIfChanged(m_askOpen, open))
         return;
-    m_askOpen = open;
     updateAsk();
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -97,9 +98,8 @@ void RecordingMenu::rebuild()
 
 void RecordingMenu::setOverDBus(bool overDBus)
 {
-    if (m_overDBus == overDBus)
+    if (!setIfChanged(m_overDBus, overDBus))
         return;
-    m_overDBus = overDBus;
     rebuild();
 }
 

@@ -2,7 +2,8 @@
 
 #include "auth/views/AuthSplit.h"
 #include "net/ServiceAddresses.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
+#include "platform/SetIfChanged.h"
 #include "platform/UrlOpener.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
@@ -77,9 +78,8 @@ SaAddendumBox::SaAddendumBox(const QUrl& pdf, const QUrl& page, UrlOpener& opene
 
 void SaAddendumBox::setAgreed(bool agreed)
 {
-    if (agreed == m_agreed)
+    if (!setIfChanged(m_agreed, agreed))
         return;
-    m_agreed = agreed;
     m_checkLook->setOn(agreed);
     Q_EMIT agreedChanged(agreed);
 }
@@ -99,7 +99,9 @@ QUrl SaAddendumGateView::checkedLink(const QString& text, const QUrl& fallback)
 
 SaAddendumGateView::SaAddendumGateView(const SaAddendumLinks& status, Accept accept, std::function<void()> signOut,
                                        UrlOpener& opener, QWidget* parent)
-    : QWidget(parent), m_accept(std::move(accept))
+    : QWidget(parent)
+    , m_accept(std::move(accept))
+    , m_submit({[this] { showSubmit(); }, UserError::somethingWentWrong(), {}})
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -137,7 +139,7 @@ SaAddendumGateView::SaAddendumGateView(const SaAddendumLinks& status, Accept acc
 
 void SaAddendumGateView::submit()
 {
-    if (m_saving)
+    if (m_submit.busy())
         return;
     if (!m_box->isAgreed()) {
         m_error->setMessage(QStringLiteral("Tick the box to continue."));
@@ -148,25 +150,17 @@ void SaAddendumGateView::submit()
 
 QCoro::Task<> SaAddendumGateView::runSubmit()
 {
-    m_saving = true;
-    m_continue->setBusy(true);
-    m_error->setMessage(std::nullopt);
-    const QPointer<SaAddendumGateView> self(this);
-    std::optional<QString> failure;
-    try {
-        // A copy: the gate (and its member) may be gone before the acceptance finishes.
-        const Accept accept = m_accept;
-        if (accept)
-            co_await accept();
-    } catch (const UserError& error) {
-        failure = error.text();
-    } catch (const std::exception&) {
-        failure = UserError::somethingWentWrong();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    m_continue->setBusy(false);
-    if (failure)
-        m_error->setMessage(failure->isEmpty() ? UserError::somethingWentWrong() : *failure);
+    // A copy: the gate (and its member) may be gone before the acceptance finishes.
+    const Accept accept = m_accept;
+    QCoro::Task<void> accepting = accept ? accept() : []() -> QCoro::Task<void> { co_return; }();
+    QCoro::Task<bool> running = m_submit.run(this, std::move(accepting), [] {});
+    co_await running;
+}
+
+void SaAddendumGateView::showSubmit()
+{
+    m_continue->setBusy(m_submit.busy());
+    // A success leaves the line alone: it was cleared when the submit began.
+    if (m_submit.busy() || !m_submit.error().isEmpty())
+        m_error->setMessage(m_submit.error().isEmpty() ? std::nullopt : std::optional(m_submit.error()));
 }

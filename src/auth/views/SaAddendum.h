@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/views/AuthWidgets.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -62,16 +63,17 @@ public:
     ErrorLine* errorLine() const { return m_error; }
     PrimaryButton* continueButton() const { return m_continue; }
     FormFooter* footer() const { return m_footer; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_submit.busy(); }
     void submit();
 
 private:
     QCoro::Task<> runSubmit();
+    void showSubmit();
 
     Accept m_accept;
+    LatestAction m_submit;
     SaAddendumBox* m_box;
     ErrorLine* m_error;
     PrimaryButton* m_continue;
     FormFooter* m_footer;
-    bool m_saving = false;
 };

@@ -3,7 +3,7 @@
 #include "book/BoardPackCalls.h"
 #include "book/records/BoardPackRecords.h"
 #include "book/records/MeetingRecords.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "capture/LiveCaptureService.h"
 #include "capture/MeetingsStore.h"
 #include "capture/views/CaptureViewKit.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
@@ -64,7 +64,13 @@ QString NewCaptureCard::modeLabel(Mode mode)
 }
 
 NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
-    : Card(CardLook::page(), kPadding, parent), m_parts(parts)
+    : Card(CardLook::page(), kPadding, parent)
+    , m_parts(parts)
+    , m_send({[this] {
+                  m_submit->setBusy(m_send.busy());
+                  syncButtons();
+              },
+              UserError::somethingWentWrong(), [this](const QString& text) { setError(text); }})
 {
     setObjectName(QStringLiteral("NewCaptureCard"));
     body()->setSpacing(int(pt(12)));
@@ -239,13 +245,6 @@ void NewCaptureCard::setTitleText(const QString& title)
             field->setText(title);
 }
 
-void NewCaptureCard::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_submit->setBusy(busy);
-    syncButtons();
-}
-
 void NewCaptureCard::setError(std::optional<QString> error)
 {
     m_error = std::move(error);
@@ -260,7 +259,7 @@ void NewCaptureCard::setDone(std::optional<QString> done)
 
 void NewCaptureCard::syncButtons()
 {
-    m_submit->setEnabled(!m_busy && !trimSpacesAndTabs(m_link->text()).isEmpty());
+    m_submit->setEnabled(!m_send.busy() && !trimSpacesAndTabs(m_link->text()).isEmpty());
     m_record->setEnabled(!m_parts.capture.isActive());
 }
 
@@ -298,33 +297,22 @@ void NewCaptureCard::submitLink()
         m_parts.model.setShowConsent(true);
         return;
     }
-    setBusy(true);
     detached(this, sendLink(link), "send the notetaker from the new capture card");
 }
 
 QCoro::Task<void> NewCaptureCard::sendLink(QString link)
 {
-    QPointer<NewCaptureCard> self(this);
     const QString title = trimSpacesAndTabs(m_title);
     const std::optional<QDateTime> at = m_later ? std::optional<QDateTime>(starts()) : std::nullopt;
     const bool email = m_emailSummary;
-    try {
-        QCoro::Task<void> sending = m_parts.store.submit(link, title, at, email);
-        co_await std::move(sending);
-    } catch (const UserError& error) {
-        if (!self)
-            co_return;
-        setError(error.text());
-        setBusy(false);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    // The text follows the choice shown now, not the one at the time of sending.
-    setDone(m_later ? kScheduled : kOnItsWay);
-    m_link->setText(QString());
-    setTitleText(QString());
-    setBusy(false);
+    QCoro::Task<void> sending = m_parts.store.submit(link, title, at, email);
+    QCoro::Task<bool> running = m_send.run(this, std::move(sending), [this] {
+        // The text follows the choice shown now, not the one at the time of sending.
+        setDone(m_later ? kScheduled : kOnItsWay);
+        m_link->setText(QString());
+        setTitleText(QString());
+    });
+    co_await running;
 }
 
 void NewCaptureCard::startInPerson()

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/Card.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -39,7 +40,7 @@ public:
     void setMode(Mode mode);
     bool isLater() const { return m_later; }
     void setLater(bool later);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_send.busy(); }
     std::optional<QString> error() const { return m_error; }
     std::optional<QString> done() const { return m_done; }
     QDateTime starts() const;
@@ -69,7 +70,6 @@ protected:
 private:
     QCoro::Task<void> sendLink(QString link);
     void setTitleText(const QString& title);
-    void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void setDone(std::optional<QString> done);
     void syncButtons();
@@ -77,11 +77,11 @@ private:
     void syncOutcome();
 
     Parts m_parts;
+    LatestAction m_send;
     Mode m_mode = Mode::Online;
     bool m_later = false;
     QString m_title;
     bool m_emailSummary = true;
-    bool m_busy = false;
     bool m_titleUntilRecording = false;
     std::optional<QString> m_error;
     std::optional<QString> m_done;

@@ -1,6 +1,7 @@
 #include "companies/views/StandingPill.h"
 
 #include "companies/CompanyText.h"
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 
 #include <QFontMetricsF>
@@ -28,9 +29,8 @@ StandingPill::StandingPill(const QString& status, bool large, QWidget* parent)
 
 void StandingPill::setStatus(const QString& status)
 {
-    if (status == m_status)
+    if (!setIfChanged(m_status, status))
         return;
-    m_status = status;
     updateGeometry();
     update();
 }

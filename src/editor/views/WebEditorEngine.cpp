@@ -2,7 +2,7 @@
 
 #include "editor/DocsBridge.h"
 #include "editor/views/EditorScripts.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/UrlOpener.h"
 #include "platform/Detached.h"
 #include "platform/SignalOrGone.h"

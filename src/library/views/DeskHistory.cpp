@@ -1,4 +1,5 @@
 #include "library/views/DeskHistory.h"
+#include "platform/SetIfChanged.h"
 #include "ui/Segmented.h"
 
 #include "app/AppModel.h"
@@ -64,9 +65,8 @@ public:
     const std::optional<QString>& kind() const { return m_kind; }
     void setChosen(bool chosen)
     {
-        if (chosen == m_chosen)
+        if (!setIfChanged(m_chosen, chosen))
             return;
-        m_chosen = chosen;
         update();
     }
 
@@ -338,9 +338,8 @@ PlainPress* DeskHistory::kindChip(const QString& label) const
 
 void DeskHistory::setSharedView(bool shared)
 {
-    if (shared == m_sharedView)
+    if (!setIfChanged(m_sharedView, shared))
         return;
-    m_sharedView = shared;
     m_views->setSelection(shared);
     closeMenu();
     refresh();

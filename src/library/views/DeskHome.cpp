@@ -7,6 +7,7 @@
 #include "library/HomeRules.h"
 #include "library/views/LibraryWidgets.h"
 #include "library/views/RecentRows.h"
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -475,9 +476,8 @@ void DeskHome::rebuild()
                               .arg(jobVisible)
                               .arg(int(recent))
                               .arg(model.greetingName(), ids.join(QLatin1Char('\n')));
-    if (shape == m_shape)
+    if (!setIfChanged(m_shape, shape))
         return;
-    m_shape = shape;
     m_firstRun = firstRun;
     m_recentState = recent;
     for (const QPointer<QWidget>& widget : std::as_const(m_dynamic)) {

@@ -1,7 +1,6 @@
 #include "library/views/HistoryMenu.h"
 
 #include "library/HistoryList.h"
-#include "net/UserError.h"
 #include "platform/Detached.h"
 #include "ui/CardBackground.h"
 #include "ui/DeskDialogs.h"
@@ -165,6 +164,7 @@ DeleteMeetingDialog::DeleteMeetingDialog(HistoryRow row, HistoryList& list, QWid
                parent)
     , m_row(std::move(row))
     , m_list(&list)
+    , m_deletion({[this] { showAction(); }, kFailure, {}})
 {
     setObjectName(QStringLiteral("DeleteMeetingDialog"));
     auto* body = new QWidget;
@@ -192,46 +192,31 @@ QString DeleteMeetingDialog::errorText() const
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
-void DeleteMeetingDialog::setBusy(bool busy)
+void DeleteMeetingDialog::showAction()
 {
-    m_busy = busy;
+    const bool busy = m_deletion.busy();
     m_cancel->setEnabled(!busy);
     m_delete->setEnabled(!busy);
     static_cast<DangerButton*>(m_delete)->setTitle(busy ? QStringLiteral("Deleting\u2026") : QStringLiteral("Delete"));
+    // Whatever the service said, the user sees the one sentence.
+    m_error->setText(kFailure);
+    m_error->setVisible(!m_deletion.error().isEmpty());
 }
 
 void DeleteMeetingDialog::confirm()
 {
-    if (m_busy || !m_list)
+    if (m_deletion.busy() || !m_list)
         return;
     detached(this, run(), "meeting deletion");
 }
 
 QCoro::Task<void> DeleteMeetingDialog::run()
 {
-    QPointer<DeleteMeetingDialog> self(this);
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     QPointer<DeskDialogs> presenter = DeskDialogs::presenterOf(this, &token);
-    setBusy(true);
-    m_error->hide();
-    bool failed = false;
-    try {
-        QCoro::Task<void> removing = m_list->remove(m_row);
-        co_await removing;
-    } catch (const UserError&) {
-        failed = true;
-    }
-    if (!failed) {
-        // Only this dialog: one the user opened meanwhile stays.
-        if (presenter)
-            presenter->closeIf(token);
-        if (self)
-            setBusy(false);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_error->setText(kFailure);
-    m_error->show();
-    setBusy(false);
+    QCoro::Task<void> removing = m_list->remove(m_row);
+    QCoro::Task<bool> running = m_deletion.run(this, std::move(removing), [] {});
+    // Only this dialog: one the user opened meanwhile stays.
+    if (co_await running && presenter)
+        presenter->closeIf(token);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "library/HistoryRow.h"
+#include "platform/LatestAction.h"
 #include "ui/DSDialog.h"
 #include "ui/PlainPress.h"
 
@@ -62,7 +63,7 @@ public:
 
     DeleteMeetingDialog(HistoryRow row, HistoryList& list, QWidget* parent = nullptr);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_deletion.busy(); }
     QString errorText() const;
     LineButton* cancelButton() const { return m_cancel; }
     PlainPress* deleteButton() const { return m_delete; }
@@ -70,12 +71,12 @@ public:
 
 private:
     QCoro::Task<void> run();
-    void setBusy(bool busy);
+    void showAction();
 
     HistoryRow m_row;
     QPointer<HistoryList> m_list;
+    LatestAction m_deletion;
     KitText* m_error = nullptr;
     LineButton* m_cancel = nullptr;
     PlainPress* m_delete = nullptr;
-    bool m_busy = false;
 };

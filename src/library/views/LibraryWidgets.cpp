@@ -1,5 +1,6 @@
 #include "library/views/LibraryWidgets.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
 
@@ -58,9 +59,8 @@ LibraryLink::LibraryLink(const QString& text, const QFont& font, QColor color, Q
 
 void LibraryLink::setText(const QString& text)
 {
-    if (text == m_text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     setAccessibleName(text);
     setFixedSize(sizeHint());
     update();

@@ -1,7 +1,7 @@
 #include "library/views/SaveMeetingSheet.h"
 
 #include "library/SaveMeeting.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"

@@ -1,5 +1,6 @@
 #include "meeting/views/MeetingButtons.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -28,9 +29,8 @@ TitledPress::TitledPress(const QString& title, QWidget* parent) : PlainPress(par
 
 void TitledPress::setTitle(const QString& title)
 {
-    if (title == m_title)
+    if (!setIfChanged(m_title, title))
         return;
-    m_title = title;
     setAccessibleName(title);
     updateGeometry();
     update();

@@ -4,6 +4,7 @@
 #include "meeting/views/MeetingButtons.h"
 #include "meeting/views/MinutesTab.h"
 #include "meeting/views/TranscriptTab.h"
+#include "platform/SetIfChanged.h"
 #include "sharing/views/MeetingPeopleBar.h"
 #include "platform/Clipboard.h"
 #include "ui/Fonts.h"
@@ -50,9 +51,8 @@ public:
     }
     void setChosen(bool chosen)
     {
-        if (chosen == m_chosen)
+        if (!setIfChanged(m_chosen, chosen))
             return;
-        m_chosen = chosen;
         update();
     }
     bool chosen() const { return m_chosen; }

@@ -7,6 +7,7 @@
 #include "meeting/views/MinutesPaperView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutPreviews.h"
+#include "platform/SetIfChanged.h"
 #include "sharing/views/MeetingEditingBanner.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
@@ -65,9 +66,8 @@ public:
     using QWidget::QWidget;
     void setText(const QString& text)
     {
-        if (text == m_text)
+        if (!setIfChanged(m_text, text))
             return;
-        m_text = text;
         updateGeometry();
         update();
     }
@@ -400,9 +400,8 @@ void MinutesTab::prefetch()
     const DownloadLayout layout = m_model.downloadLayout();
     const QString identity =
         m_model.storedId().value_or(QString()) + u'|' + m_model.minutes().text() + u'|' + layout.key();
-    if (identity == m_prefetched)
+    if (!setIfChanged(m_prefetched, identity))
         return;
-    m_prefetched = identity;
     editor->prefetch({m_model.minutes().text(), m_model.title(), m_model.documentKey(), m_model.storedId(), layout});
 }
 
@@ -518,9 +517,8 @@ void MinutesWordWindow::openDocument()
     const DownloadLayout layout = m_model.downloadLayout();
     const QString identity =
         m_model.storedId().value_or(QString()) + u'|' + m_model.minutes().text() + u'|' + layout.key();
-    if (identity == m_opened)
+    if (!setIfChanged(m_opened, identity))
         return;
-    m_opened = identity;
     MinutesDocument document{m_model.minutes().text(), m_model.title(), m_model.documentKey(), m_model.storedId(),
                              layout};
     QCoro::Task<void> opening = editor->open(std::move(document));

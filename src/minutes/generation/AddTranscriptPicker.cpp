@@ -4,6 +4,7 @@
 #include "library/NativeHistoryService.h"
 #include "minutes/generation/MeetingMinutes.h"
 #include "minutes/generation/SourceTexts.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QPointer>
@@ -64,9 +65,8 @@ QCoro::Task<void> AddTranscriptPicker::load()
 
 void AddTranscriptPicker::setQuery(const QString& query)
 {
-    if (m_query == query)
+    if (!setIfChanged(m_query, query))
         return;
-    m_query = query;
     Q_EMIT changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "minutes/generation/SourceTexts.h"
 #include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QDate>
@@ -41,17 +42,15 @@ GetMinutesForm::Shown GetMinutesForm::shown() const
 
 void GetMinutesForm::setAdding(bool adding)
 {
-    if (m_adding == adding)
+    if (!setIfChanged(m_adding, adding))
         return;
-    m_adding = adding;
     Q_EMIT changed();
 }
 
 void GetMinutesForm::setStep(std::optional<LayoutStep> step)
 {
-    if (m_step == step)
+    if (!setIfChanged(m_step, step))
         return;
-    m_step = step;
     Q_EMIT changed();
 }
 
@@ -72,23 +71,21 @@ std::optional<LayoutStep> GetMinutesForm::backStep(LayoutStep step)
 
 void GetMinutesForm::setFormat(const QString& format)
 {
-    if (m_format == format)
+    if (!setIfChanged(m_format, format))
         return;
-    m_format = format;
     Q_EMIT changed();
 }
 
 void GetMinutesForm::setPick(const LayoutPick& pick)
 {
-    m_pick = pick;
-    Q_EMIT changed();
+    if (setIfChanged(m_pick, pick))
+        Q_EMIT changed();
 }
 
 void GetMinutesForm::setDraft(const QString& draft)
 {
-    if (m_draft == draft)
+    if (!setIfChanged(m_draft, draft))
         return;
-    m_draft = draft;
     Q_EMIT changed();
 }
 
@@ -124,24 +121,21 @@ QStringList GetMinutesForm::suggestions() const
 
 void GetMinutesForm::setAttendance(bool on)
 {
-    if (m_attendance != on) {
-        m_attendance = on;
+    if (setIfChanged(m_attendance, on)) {
         Q_EMIT changed();
     }
 }
 
 void GetMinutesForm::setActions(bool on)
 {
-    if (m_actions != on) {
-        m_actions = on;
+    if (setIfChanged(m_actions, on)) {
         Q_EMIT changed();
     }
 }
 
 void GetMinutesForm::setAppendix(bool on)
 {
-    if (m_appendix != on) {
-        m_appendix = on;
+    if (setIfChanged(m_appendix, on)) {
         Q_EMIT changed();
     }
 }

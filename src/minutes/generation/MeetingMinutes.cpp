@@ -3,6 +3,7 @@
 #include "minutes/layout/LayoutCalls.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 #include <QSet>
@@ -29,8 +30,8 @@ MeetingMinutes::MeetingMinutes(MinutesStreamRouter& router, NativeMinutesSession
 
 void MeetingMinutes::setMeeting(Meeting meeting)
 {
-    m_meeting = std::move(meeting);
-    Q_EMIT changed();
+    if (setIfChanged(m_meeting, std::move(meeting)))
+        Q_EMIT changed();
 }
 
 void MeetingMinutes::addSources(const QList<NativeTranscriptHistoryItem>& items)
@@ -138,9 +139,8 @@ MinutesRequest MeetingMinutes::buildRequest(const Meeting& meeting, const QList<
 
 void MeetingMinutes::restoreLayoutPick(const LayoutPick& pick)
 {
-    if (m_layoutPick == pick)
+    if (!setIfChanged(m_layoutPick, pick))
         return;
-    m_layoutPick = pick;
     Q_EMIT changed();
 }
 

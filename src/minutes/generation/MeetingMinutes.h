@@ -47,6 +47,7 @@ public:
         std::optional<QString> createdAt;
         std::optional<NativeTranscriptionResult> result;
         std::optional<QString> storedId; // the saved transcript's id (the reference's, else the id it was saved as)
+        bool operator==(const Meeting&) const = default;
     };
 
     static const QString attendanceOn;

@@ -3,6 +3,7 @@
 #include "net/ServiceAddresses.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -276,17 +277,15 @@ void NativeMinutesSession::scheduleFlush()
 
 void NativeMinutesSession::setText(const QString& text)
 {
-    if (m_text == text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     Q_EMIT textChanged();
 }
 
 void NativeMinutesSession::setLoading(bool loading)
 {
-    if (m_isLoading == loading)
+    if (!setIfChanged(m_isLoading, loading))
         return;
-    m_isLoading = loading;
     Q_EMIT loadingChanged(loading);
 }
 

@@ -1,26 +1,17 @@
 #include "minutes/layout/LayoutFiles.h"
 
 #include "minutes/layout/LayoutCalls.h"
-#include "net/UserError.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 const QString LayoutFiles::wordFileText =
     QStringLiteral("Use a Word file (.docx). In Word: File \u203a Save As \u203a Word Document.");
 const QString LayoutFiles::unreadableText = QStringLiteral("We couldn\u2019t read that file.");
 
-namespace {
-QString failureText(const std::exception& error)
+LayoutFiles::LayoutFiles(MinutesAPI& api, QObject* parent)
+    : QObject(parent), m_api(api), m_inspection({[this] { Q_EMIT changed(); }, unreadableText, {}})
 {
-    const auto* user = dynamic_cast<const UserError*>(&error);
-    if (user && !user->text().isEmpty())
-        return user->text();
-    return LayoutFiles::unreadableText;
 }
-} // namespace
-
-LayoutFiles::LayoutFiles(MinutesAPI& api, QObject* parent) : QObject(parent), m_api(api) {}
 
 void LayoutFiles::clear()
 {
@@ -28,47 +19,24 @@ void LayoutFiles::clear()
     m_templateLook.reset();
     m_letterheadFile.reset();
     m_letterheadView.reset();
-    m_error.clear();
+    m_inspection.clearError();
     Q_EMIT changed();
 }
 
 void LayoutFiles::setError(const QString& text)
 {
-    if (m_error == text)
+    if (m_inspection.error() == text)
         return;
-    m_error = text;
-    Q_EMIT changed();
-}
-
-void LayoutFiles::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
+    m_inspection.setError(text);
     Q_EMIT changed();
 }
 
 template <typename Reply>
 QCoro::Task<void> LayoutFiles::inspect(std::function<QCoro::Task<Reply>()> start, std::function<void(Reply&&)> keep)
 {
-    QPointer<LayoutFiles> self(this);
-    const Generation::Ticket ticket = m_inspections.next();
-    m_error.clear();
-    setBusy(true);
-    Q_EMIT changed();
-    try {
-        QCoro::Task<Reply> inspecting = start();
-        Reply reply = co_await inspecting;
-        if (!self || !m_inspections.isCurrent(ticket))
-            co_return;
-        keep(std::move(reply));
-    } catch (const std::exception& error) {
-        if (!self || !m_inspections.isCurrent(ticket))
-            co_return;
-        m_error = failureText(error);
-    }
-    m_busy = false;
-    Q_EMIT changed();
+    QCoro::Task<Reply> inspecting = start();
+    QCoro::Task<bool> running = m_inspection.run(this, std::move(inspecting), std::move(keep));
+    co_await running;
 }
 
 QCoro::Task<void> LayoutFiles::inspectTemplate(QString filePath)

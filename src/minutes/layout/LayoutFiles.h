@@ -1,6 +1,6 @@
 #pragma once
 #include "minutes/layout/LayoutRecords.h"
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -24,8 +24,8 @@ public:
     const std::optional<MinutesLook>& templateLook() const { return m_templateLook; }
     const std::optional<QString>& letterheadFile() const { return m_letterheadFile; }
     const std::optional<LetterheadPreview>& letterheadView() const { return m_letterheadView; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const { return m_inspection.busy(); }
+    const QString& error() const { return m_inspection.error(); }
 
     bool hasTemplate() const { return m_templateFile && m_templateLook; }
     bool hasLetterhead() const { return m_letterheadFile && m_letterheadView; }
@@ -41,7 +41,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void setBusy(bool busy);
     // Runs one inspection as the latest: `keep` takes its reply unless a newer pick came meanwhile.
     template <typename Reply>
     QCoro::Task<void> inspect(std::function<QCoro::Task<Reply>()> start, std::function<void(Reply&&)> keep);
@@ -51,7 +50,5 @@ private:
     std::optional<MinutesLook> m_templateLook;
     std::optional<QString> m_letterheadFile;
     std::optional<LetterheadPreview> m_letterheadView;
-    bool m_busy = false;
-    QString m_error;
-    Generation m_inspections;
+    LatestAction m_inspection;
 };

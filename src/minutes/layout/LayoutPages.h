@@ -1,7 +1,7 @@
 #pragma once
 #include "book/records/RegistryRecords.h"
 #include "minutes/layout/LayoutRecords.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 #include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>

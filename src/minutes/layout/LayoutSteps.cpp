@@ -3,6 +3,7 @@
 #include "minutes/layout/LayoutCalls.h"
 #include "minutes/layout/LayoutFiles.h"
 #include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/SetIfChanged.h"
 
 
 const QString LayoutSteps::templateSaveFailedText = QStringLiteral("Couldn\u2019t save the template.");
@@ -46,9 +47,8 @@ LayoutSteps::LayoutSteps(MinutesLayoutStore& store, LayoutStep start, LayoutPick
 
 void LayoutSteps::setStep(LayoutStep step)
 {
-    if (m_step == step)
+    if (!setIfChanged(m_step, step))
         return;
-    m_step = step;
     fillChoices();
     Q_EMIT changed();
 }
@@ -120,9 +120,8 @@ QString LayoutSteps::selectedTemplate() const
 
 void LayoutSteps::selectTemplate(const QString& ref)
 {
-    if (m_template == ref)
+    if (!setIfChanged(m_template, ref))
         return;
-    m_template = ref;
     Q_EMIT changed();
 }
 
@@ -159,25 +158,22 @@ QString LayoutSteps::selectedLetterhead() const
 
 void LayoutSteps::selectLetterhead(const QString& id)
 {
-    if (m_letterhead == id)
+    if (!setIfChanged(m_letterhead, id))
         return;
-    m_letterhead = id;
     Q_EMIT changed();
 }
 
 void LayoutSteps::setForAll(bool on)
 {
-    if (m_forAll == on)
+    if (!setIfChanged(m_forAll, on))
         return;
-    m_forAll = on;
     Q_EMIT changed();
 }
 
 void LayoutSteps::setFooter(bool on)
 {
-    if (m_footer == on)
+    if (!setIfChanged(m_footer, on))
         return;
-    m_footer = on;
     Q_EMIT changed();
 }
 

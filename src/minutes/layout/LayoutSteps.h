@@ -2,7 +2,7 @@
 #include "minutes/layout/LayoutRecords.h"
 #include "minutes/layout/LayoutResolution.h"
 
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include "minutes/layout/LayoutCalls.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -46,8 +47,7 @@ void MinutesLayoutStore::followUser(const std::optional<QString>& uid)
 
 void MinutesLayoutStore::assign(std::optional<MinutesLayoutData> layout)
 {
-    if (m_layout == layout)
+    if (!setIfChanged(m_layout, std::move(layout)))
         return;
-    m_layout = std::move(layout);
     Q_EMIT layoutChanged();
 }

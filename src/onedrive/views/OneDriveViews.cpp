@@ -4,6 +4,7 @@
 #include "onedrive/OneDriveTexts.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -160,17 +161,15 @@ void clearLayout(QLayout* layout)
 
 void OneDriveHostBinding::setOpen(bool open)
 {
-    if (open == m_open)
+    if (!setIfChanged(m_open, open))
         return;
-    m_open = open;
     Q_EMIT changed();
 }
 
 void OneDriveHostBinding::setConnectError(const std::optional<QString>& error)
 {
-    if (error == m_connectError)
+    if (!setIfChanged(m_connectError, error))
         return;
-    m_connectError = error;
     Q_EMIT changed();
 }
 

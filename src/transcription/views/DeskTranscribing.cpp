@@ -1,6 +1,7 @@
 #include "transcription/views/DeskTranscribing.h"
 
 #include "platform/Clock.h"
+#include "platform/SetIfChanged.h"
 #include "transcription/TranscriptionProgress.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -25,9 +26,8 @@ public:
     explicit TranscribingBar(QWidget* parent) : QWidget(parent) { setFixedHeight(int(pt(10))); }
     void setPercent(int percent)
     {
-        if (percent == m_percent)
+        if (!setIfChanged(m_percent, percent))
             return;
-        m_percent = percent;
         update();
     }
 

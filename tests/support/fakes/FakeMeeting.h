@@ -1,6 +1,6 @@
 #pragma once
 #include "meeting/MeetingSeams.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QCoro/QCoroSignal>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "board/packs/BoardPackEditor.h"
 #include "board/packs/BoardPackTexts.h"
 #include "companies/company/views/CompanyDocSheet.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
 #include "ui/Card.h"

@@ -1,6 +1,6 @@
 #include "companies/company/views/CompanySheet.h"
 
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"

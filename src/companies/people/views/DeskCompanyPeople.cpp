@@ -9,7 +9,7 @@
 #include "companies/people/views/PersonRow.h"
 #include "companies/people/views/PersonSheets.h"
 #include "companies/people/views/ReadReportSheet.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"

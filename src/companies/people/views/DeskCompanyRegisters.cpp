@@ -8,7 +8,7 @@
 #include "companies/company/views/RegisterTable.h"
 #include "companies/people/RegisterTexts.h"
 #include "companies/people/views/ChargeSheets.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"

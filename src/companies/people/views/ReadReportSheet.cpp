@@ -7,7 +7,7 @@
 #include "companies/people/PeopleTexts.h"
 #include "companies/people/views/ReportParts.h"
 #include "net/Multipart.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "ui/Fonts.h"

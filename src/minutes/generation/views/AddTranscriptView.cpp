@@ -3,6 +3,7 @@
 #include "minutes/generation/AddTranscriptPicker.h"
 #include "minutes/generation/views/GetMinutesKit.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "ui/DSDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DSSwitch.h"
@@ -166,9 +167,8 @@ void AddTranscriptView::rebuildRows()
     const QList<NativeTranscriptHistoryItem> shown = m_picker->shown();
     for (const NativeTranscriptHistoryItem& item : shown)
         key += item.id + (m_picker->isPicked(item.id) ? u'+' : u'-') + u'\n';
-    if (key == m_shownKey)
+    if (!setIfChanged(m_shownKey, key))
         return;
-    m_shownKey = key;
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     for (PlainPress* row : std::as_const(m_rows)) {
         row->hide();

@@ -1,5 +1,6 @@
 #include "minutes/generation/views/GetMinutesKit.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -27,9 +28,8 @@ PillButton::PillButton(const QString& title, PillStyle style, QWidget* parent)
 
 void PillButton::setTitle(const QString& title)
 {
-    if (m_title == title)
+    if (!setIfChanged(m_title, title))
         return;
-    m_title = title;
     setAccessibleName(title);
     updateGeometry();
     update();
@@ -89,9 +89,8 @@ FormatChip::FormatChip(const QString& title, const QString& line, QWidget* paren
 
 void FormatChip::setSelected(bool selected)
 {
-    if (m_selected == selected)
+    if (!setIfChanged(m_selected, selected))
         return;
-    m_selected = selected;
     update();
 }
 

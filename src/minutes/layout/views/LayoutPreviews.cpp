@@ -2,6 +2,7 @@
 
 #include "minutes/layout/LayoutImages.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -66,9 +67,8 @@ PictureSlot::PictureSlot(LayoutImages* images, QObject* parent) : QObject(parent
 
 void PictureSlot::setSource(const std::optional<QString>& source)
 {
-    if (source == m_source)
+    if (!setIfChanged(m_source, source))
         return;
-    m_source = source;
     m_image = QImage();
     const quint64 request = ++m_request;
     if (!source || source->isEmpty())

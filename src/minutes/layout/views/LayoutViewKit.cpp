@@ -4,6 +4,7 @@
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
+#include "platform/SetIfChanged.h"
 #include "ui/DSDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DSSwitch.h"
@@ -79,9 +80,8 @@ OptionRow::OptionRow(QWidget* content, qreal minHeight, QWidget* parent) : Plain
 
 void OptionRow::setOn(bool on)
 {
-    if (m_on == on)
+    if (!setIfChanged(m_on, on))
         return;
-    m_on = on;
     update();
 }
 

@@ -12,10 +12,11 @@
 // The words a failed call shows: the text of its UserError, else `fallback` (also when that text is empty).
 QString actionFailureText(const std::exception& error, const QString& fallback);
 
-// One kind of action of a model, the latest request winning. run() marks the action busy, clears its error and tells
-// the model; it awaits the call and drops what comes back when the model is gone or a newer run began since. Else it
-// hands the reply to `apply`, or puts the failure's words where the model shows them, then clears busy and tells the
-// model once, so views never see the reply without the busy flag cleared or the other way round.
+// One kind of action of a model, the latest request winning: every action that shows busy and an error runs through
+// one of these. run() marks the action busy, clears its error and tells the model; it awaits the call and drops what
+// comes back when the model is gone or a newer run began since. Else it hands the reply to `apply`, or puts the
+// failure's words where the model shows them, then clears busy and tells the model once, so views never see the reply
+// without the busy flag cleared or the other way round.
 class LatestAction {
 public:
     struct Options {

@@ -1,6 +1,6 @@
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 QString actionFailureText(const std::exception& error, const QString& fallback)
 {

@@ -1,8 +1,8 @@
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include "TestRegistry.h"
 #include "TestSupport.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 
 #include <QCoro/QCoroSignal>
