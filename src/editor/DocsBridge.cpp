@@ -1,6 +1,7 @@
 #include "editor/DocsBridge.h"
 
 #include "editor/PendingDocuments.h"
+#include "json/JsonLenient.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -26,6 +27,55 @@
 
 namespace {
 const QString kWordFilter = QStringLiteral("Word document (*.docx)");
+
+// A call from the page: an id, a name and its arguments (none when they are not a list).
+struct BridgeCall {
+    double id = 0;
+    QString name;
+    QJsonArray args;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 2> jsonRequired{"id", "name"};
+    BOARDLYN_JSON_FIELDS(BridgeCall, id, name, args)
+};
+
+struct ChatRef {
+    QString chatId;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 1> jsonRequired{"chatId"};
+    BOARDLYN_JSON_FIELDS(ChatRef, chatId)
+};
+
+// One line of a conversation as the page sends it; the scope is kept only when it is an object.
+struct ChatLine {
+    QString chatId;
+    QString role;
+    QString text;
+    std::optional<QJsonObject> scope;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 3> jsonRequired{"chatId", "role", "text"};
+    BOARDLYN_JSON_FIELDS(ChatLine, chatId, role, text, scope)
+};
+
+// One line as the chat file keeps it.
+struct ChatEntry {
+    QString ts;
+    QString role;
+    QString text;
+    std::optional<QJsonObject> scope;
+    qint64 seq = 0;
+    BOARDLYN_JSON_FIELDS(ChatEntry, ts, role, text, scope, seq)
+};
+
+// What the page sent, or nothing when it lacks what the record needs.
+template<class T>
+std::optional<T> bridgeRecord(const QJsonValue& value)
+{
+    try {
+        return json::decode<T>(value);
+    } catch (const json::DecodeError&) {
+        return std::nullopt;
+    }
+}
 
 std::optional<QByteArray> documentBytes(const QJsonValue& argument)
 {
@@ -80,13 +130,12 @@ QJsonArray readChat(const QString& file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
-    if (!document.isArray())
+    QList<QJsonObject> all;
+    try {
+        all = json::decodeBytes<QList<QJsonObject>>(in.readAll());
+    } catch (const json::DecodeError&) {
         return {};
-    const QJsonArray all = document.array();
-    for (const QJsonValue& entry : all)
-        if (!entry.isObject())
-            return {};
+    }
     QJsonArray newest;
     for (qsizetype i = std::max<qsizetype>(0, all.size() - DocsBridge::chatLimit); i < all.size(); ++i)
         newest.append(all.at(i));
@@ -140,19 +189,14 @@ void DocsBridge::emitOpenDocx(const QJsonObject& record)
 
 void DocsBridge::postMessage(const QJsonValue& body)
 {
-    if (!body.isObject())
+    const std::optional<BridgeCall> call = bridgeRecord<BridgeCall>(body);
+    if (!call)
         return;
-    const QJsonObject message = body.toObject();
-    const QJsonValue id = message.value(QLatin1String("id"));
-    const QJsonValue name = message.value(QLatin1String("name"));
     // The page's numbers arrive as doubles: an id must still be a whole number.
-    if (!id.isDouble() || !name.isString())
-        return;
-    const double number = id.toDouble();
+    const double number = call->id;
     if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 2147483647.0)
         return;
-    const QJsonArray args = message.value(QLatin1String("args")).toArray();
-    detached(this, answer(int(number), name.toString(), args), "editor bridge call");
+    detached(this, answer(int(number), call->name, call->args), "editor bridge call");
 }
 
 QCoro::Task<void> DocsBridge::answer(int id, QString name, QJsonArray args)
@@ -354,10 +398,10 @@ QCoro::Task<QJsonObject> DocsBridge::openFile(QString path)
 
 QCoro::Task<QJsonArray> DocsBridge::loadChat(QJsonValue argument)
 {
-    const QJsonValue id = argument.toObject().value(QLatin1String("chatId"));
-    if (!argument.isObject() || !id.isString() || m_context.chatFolder.isEmpty())
+    const std::optional<ChatRef> chat = bridgeRecord<ChatRef>(argument);
+    if (!chat || m_context.chatFolder.isEmpty())
         co_return QJsonArray();
-    const std::optional<QString> name = chatFileName(id.toString());
+    const std::optional<QString> name = chatFileName(chat->chatId);
     if (!name)
         co_return QJsonArray();
     QCoro::Task<QJsonArray> reading = m_chatWork.run([folder = m_context.chatFolder, name = *name] {
@@ -369,29 +413,20 @@ QCoro::Task<QJsonArray> DocsBridge::loadChat(QJsonValue argument)
 
 QCoro::Task<void> DocsBridge::appendChat(QJsonValue argument)
 {
-    const QJsonObject object = argument.toObject();
-    const QJsonValue id = object.value(QLatin1String("chatId"));
-    if (!id.isString() || m_context.chatFolder.isEmpty())
+    const std::optional<ChatLine> line = bridgeRecord<ChatLine>(argument);
+    if (!line || m_context.chatFolder.isEmpty())
         co_return;
-    const std::optional<QString> name = chatFileName(id.toString());
-    if (!name)
+    const std::optional<QString> name = chatFileName(line->chatId);
+    if (!name || line->text.isEmpty())
         co_return;
-    const QJsonValue role = object.value(QLatin1String("role"));
-    const QJsonValue text = object.value(QLatin1String("text"));
-    if (!role.isString() || !text.isString() || text.toString().isEmpty())
-        co_return;
-    QJsonObject entry{{QStringLiteral("ts"), m_context.clock.now().toUTC().toString(Qt::ISODate)},
-                      {QStringLiteral("role"), role},
-                      {QStringLiteral("text"), text}};
-    if (object.value(QLatin1String("scope")).isObject())
-        entry.insert(QStringLiteral("scope"), object.value(QLatin1String("scope")));
+    ChatEntry entry{m_context.clock.now().toUTC().toString(Qt::ISODate), line->role, line->text, line->scope};
     const auto append = [folder = m_context.chatFolder, name = *name, entry]() mutable {
         AppPaths::ensureFolder(folder);
         const QString file = chatPath(folder, name);
         QJsonArray entries = readChat(file);
-        entry.insert(QStringLiteral("seq"), entries.size() + 1);
-        entries.append(entry);
-        return saveWholeFile(file, QJsonDocument(entries).toJson(QJsonDocument::Compact));
+        entry.seq = entries.size() + 1;
+        entries.append(json::encode(entry));
+        return saveWholeFile(file, json::serialize(entries));
     };
     QCoro::Task<QString> writing = m_chatWork.run(append);
     const QString failure = co_await writing;

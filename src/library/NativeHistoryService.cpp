@@ -1,6 +1,7 @@
 #include "library/NativeHistoryService.h"
 
 #include "json/Json.h"
+#include "json/JsonLenient.h"
 #include "net/ApiPath.h"
 #include "platform/AppEvents.h"
 #include "platform/LogCategories.h"
@@ -9,6 +10,15 @@
 #include <QJsonArray>
 
 namespace {
+// A page of the history list: meetings without their id, title or file name are left out.
+struct HistoryPageReply {
+    json::LenientList<NativeTranscriptHistoryItem> items;
+    std::optional<json::LenientBool> hasMore;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 1> jsonRequired{"items"};
+    BOARDLYN_JSON_FIELDS(HistoryPageReply, items, hasMore)
+};
+
 const QString kInvalidList = QStringLiteral("Invalid history response");
 const QString kInvalidItem = QStringLiteral("Invalid transcript response");
 
@@ -138,31 +148,22 @@ QCoro::Task<void> NativeHistoryService::save(QByteArray method, QString path, QJ
 NativeHistoryService::Page NativeHistoryService::parseList(const QByteArray& body)
 {
     const QJsonValue reply = parsed(body, kInvalidList);
-    const QJsonValue items = reply.toObject().value(QLatin1StringView("items"));
-    if (!reply.isObject() || !items.isArray())
+    try {
+        const HistoryPageReply page = json::decode<HistoryPageReply>(reply);
+        return Page{page.items, page.hasMore && page.hasMore->on};
+    } catch (const json::DecodeError& error) {
+        qCWarning(lcNet).noquote() << "history list of the wrong shape at" << error.path();
         throw NativeHistoryError(0, kInvalidList);
-    const QJsonArray entries = items.toArray();
-    Page page;
-    for (const QJsonValue& entry : entries) {
-        if (!entry.isObject())
-            throw NativeHistoryError(0, kInvalidList);
     }
-    page.items.reserve(entries.size());
-    for (const QJsonValue& entry : entries) {
-        if (std::optional<NativeTranscriptHistoryItem> item = NativeTranscriptHistoryItem::parse(entry.toObject()))
-            page.items.append(std::move(*item));
-    }
-    const QJsonValue more = reply.toObject().value(QLatin1StringView("hasMore"));
-    page.hasMore = more.isBool() ? more.toBool() : (more.isDouble() && more.toDouble() == 1);
-    return page;
 }
 
 NativeTranscriptHistoryItem NativeHistoryService::parseItem(const QByteArray& body)
 {
     const QJsonValue reply = parsed(body, kInvalidItem);
-    std::optional<NativeTranscriptHistoryItem> item =
-        reply.isObject() ? NativeTranscriptHistoryItem::parse(reply.toObject()) : std::nullopt;
-    if (!item)
+    try {
+        return json::decode<NativeTranscriptHistoryItem>(reply);
+    } catch (const json::DecodeError& error) {
+        qCWarning(lcNet).noquote() << "history item of the wrong shape at" << error.path();
         throw NativeHistoryError(0, kInvalidItem);
-    return std::move(*item);
+    }
 }

@@ -1,5 +1,6 @@
 #include "library/TranscriptRecord.h"
 
+#include "json/JsonLenient.h"
 #include "platform/Clock.h"
 #include "platform/DisplayDates.h"
 
@@ -9,56 +10,143 @@
 
 namespace {
 
-std::optional<QString> string(const QJsonObject& object, QLatin1StringView key)
+std::optional<QString> nonEmpty(std::optional<QString> text)
 {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-std::optional<QString> nonEmptyString(const QJsonObject& object, QLatin1StringView key)
-{
-    std::optional<QString> text = string(object, key);
     return text && !text->isEmpty() ? text : std::nullopt;
 }
 
-// A JSON boolean, or the numbers 0 and 1; anything else counts as missing.
-std::optional<bool> flag(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble() && (value.toDouble() == 0 || value.toDouble() == 1))
-        return value.toDouble() == 1;
-    return std::nullopt;
-}
+// A non-empty text, or the integer part of a number in decimal digits (a boolean counts as 0 or 1). A number outside
+// the 64-bit range has no integer part we could write, and reads as absent like anything else.
+struct ServiceTimestamp {
+    QString text;
+};
 
-// An array of objects only; one element of another kind makes the whole list missing.
-std::optional<QJsonArray> objects(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue& entry : array) {
-        if (!entry.isObject())
-            return std::nullopt;
+} // namespace
+
+namespace json {
+template<>
+struct Codec<ServiceTimestamp> {
+    static ServiceTimestamp decode(const QJsonValue& value, const DecodeOptions&)
+    {
+        if (value.isString() && !value.toString().isEmpty())
+            return {value.toString()};
+        if (value.isBool())
+            return {QString::number(value.toBool() ? 1 : 0)};
+        if (!value.isDouble())
+            detail::throwWrongType("text or number", value);
+        const double whole = std::trunc(value.toDouble());
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!std::isfinite(whole) || whole >= limit || whole < -limit)
+            throw DecodeError(QStringLiteral("number out of range"));
+        return {QString::number(qint64(whole))};
     }
-    return array;
+    static QJsonValue encode(const ServiceTimestamp& timestamp, const EncodeOptions&) { return timestamp.text; }
+};
+} // namespace json
+
+namespace {
+
+// The service form of a segment: its text required, the other texts "" when missing or not texts.
+struct ServiceSegment {
+    QString speaker;
+    QString timestamp;
+    QString text;
+    QString part;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 1> jsonRequired{"text"};
+    BOARDLYN_JSON_FIELDS(ServiceSegment, speaker, timestamp, text, part)
+};
+
+struct ServiceNote {
+    std::optional<QString> by;
+    std::optional<QString> text;
+    std::optional<QString> at;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(ServiceNote, by, text, at)
+};
+
+// The service form of an action item. Its text is checked where it is read (an item without one reads as none), so
+// that the assignment fields can also be read from an object without it.
+struct ServiceActionItem {
+    std::optional<QString> text;
+    std::optional<QString> quote;
+    std::optional<ServiceTimestamp> timestamp;
+    std::optional<QString> owner;
+    std::optional<QString> due;
+    std::optional<json::LenientBool> done;
+    std::optional<QString> id;
+    std::optional<QString> assigneeId;
+    std::optional<QString> doneBy;
+    std::optional<ServiceNote> update;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(ServiceActionItem, text, quote, timestamp, owner, due, done, id, assigneeId, doneBy, update)
+};
+
+struct ServiceHistoryItem {
+    QString id;
+    QString title;
+    QString fileName;
+    QString createdAt;
+    json::LenientList<ServiceSegment> segments;
+    json::LenientList<ServiceActionItem> actionItems;
+    std::optional<QString> summary;
+    std::optional<QString> minutes;
+    std::optional<QString> duration;
+    std::optional<QString> companyName;
+    std::optional<QString> notes;
+    std::optional<QString> actionNotesStatus;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 3> jsonRequired{"id", "title", "fileName"};
+    BOARDLYN_JSON_FIELDS(ServiceHistoryItem, id, title, fileName, createdAt, segments, actionItems, summary, minutes,
+                         duration, companyName, notes, actionNotesStatus)
+};
+
+NativeTranscriptSegment fromService(const ServiceSegment& service)
+{
+    NativeTranscriptSegment segment;
+    segment.speaker = service.speaker;
+    segment.timestamp = service.timestamp;
+    segment.text = service.text;
+    segment.part = service.part;
+    return segment;
 }
 
-// The integer part of a number in decimal digits; a boolean counts as 0 or 1. A value outside the 64-bit range has
-// no integer part we could write.
-std::optional<QString> integerText(const QJsonValue& value)
+void takeAssignment(NativeActionItem& item, const ServiceActionItem& service)
 {
-    if (value.isBool())
-        return QString::number(value.toBool() ? 1 : 0);
-    if (!value.isDouble())
+    item.owner = nonEmpty(service.owner);
+    item.due = nonEmpty(service.due);
+    item.done = service.done ? std::optional(service.done->on) : std::nullopt;
+    item.itemId = service.id;
+    item.assigneeId = service.assigneeId;
+    item.doneBy = service.doneBy;
+    if (service.update) {
+        item.updateBy = service.update->by;
+        item.updateText = service.update->text;
+        item.updateAt = service.update->at;
+    }
+}
+
+std::optional<NativeActionItem> fromService(const ServiceActionItem& service)
+{
+    if (!service.text)
         return std::nullopt;
-    const double whole = std::trunc(value.toDouble());
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (!std::isfinite(whole) || whole >= limit || whole < -limit)
+    NativeActionItem item;
+    item.text = *service.text;
+    item.quote = nonEmpty(service.quote);
+    if (service.timestamp)
+        item.timestamp = service.timestamp->text;
+    takeAssignment(item, service);
+    return item;
+}
+
+template<class Service>
+std::optional<Service> readService(const QJsonObject& object)
+{
+    try {
+        return json::decode<Service>(object);
+    } catch (const json::DecodeError&) {
         return std::nullopt;
-    return QString::number(qint64(whole));
+    }
 }
 
 // The keyed form of a segment: its four texts, all required.
@@ -82,23 +170,13 @@ struct AudioFileKeys {
 
 std::optional<NativeTranscriptSegment> NativeTranscriptSegment::parse(const QJsonObject& object)
 {
-    const std::optional<QString> text = string(object, QLatin1StringView("text"));
-    if (!text)
-        return std::nullopt;
-    NativeTranscriptSegment segment;
-    segment.text = *text;
-    segment.speaker = string(object, QLatin1StringView("speaker")).value_or(QString());
-    segment.timestamp = string(object, QLatin1StringView("timestamp")).value_or(QString());
-    segment.part = string(object, QLatin1StringView("part")).value_or(QString());
-    return segment;
+    const std::optional<ServiceSegment> service = readService<ServiceSegment>(object);
+    return service ? std::optional(fromService(*service)) : std::nullopt;
 }
 
 QJsonObject NativeTranscriptSegment::serviceObject() const
 {
-    return QJsonObject{{QStringLiteral("speaker"), speaker},
-                       {QStringLiteral("timestamp"), timestamp},
-                       {QStringLiteral("text"), text},
-                       {QStringLiteral("part"), part}};
+    return json::encode(ServiceSegment{speaker, timestamp, text, part}).toObject();
 }
 
 size_t qHash(const NativeTranscriptSegment& segment, size_t seed) noexcept
@@ -113,61 +191,37 @@ size_t qHash(const NativeTranscriptSegment& segment, size_t seed) noexcept
 
 std::optional<NativeActionItem> NativeActionItem::parse(const QJsonObject& object)
 {
-    const std::optional<QString> text = string(object, QLatin1StringView("text"));
-    if (!text)
-        return std::nullopt;
-    NativeActionItem item;
-    item.text = *text;
-    item.quote = nonEmptyString(object, QLatin1StringView("quote"));
-    item.timestamp = nonEmptyString(object, QLatin1StringView("timestamp"));
-    if (!item.timestamp)
-        item.timestamp = integerText(object.value(QLatin1StringView("timestamp")));
-    return item.merged(object);
+    const std::optional<ServiceActionItem> service = readService<ServiceActionItem>(object);
+    return service ? fromService(*service) : std::nullopt;
 }
 
 NativeActionItem NativeActionItem::merged(const QJsonObject& object) const
 {
     NativeActionItem item = *this;
-    item.owner = nonEmptyString(object, QLatin1StringView("owner"));
-    item.due = nonEmptyString(object, QLatin1StringView("due"));
-    item.done = flag(object, QLatin1StringView("done"));
-    item.itemId = string(object, QLatin1StringView("id"));
-    item.assigneeId = string(object, QLatin1StringView("assigneeId"));
-    item.doneBy = string(object, QLatin1StringView("doneBy"));
-    const QJsonValue update = object.value(QLatin1StringView("update"));
-    if (update.isObject()) {
-        const QJsonObject note = update.toObject();
-        item.updateBy = string(note, QLatin1StringView("by"));
-        item.updateText = string(note, QLatin1StringView("text"));
-        item.updateAt = string(note, QLatin1StringView("at"));
-    }
+    takeAssignment(item, readService<ServiceActionItem>(object).value_or(ServiceActionItem{}));
     return item;
 }
 
 QJsonObject NativeActionItem::serviceObject() const
 {
-    QJsonObject object{{QStringLiteral("text"), text},
-                       {QStringLiteral("quote"), quote.value_or(QString())},
-                       {QStringLiteral("timestamp"), timestamp.value_or(QString())}};
+    // Quote and timestamp are always sent; the assignee only with an owner; done only when it is.
+    ServiceActionItem service;
+    service.text = text;
+    service.quote = quote.value_or(QString());
+    service.timestamp = ServiceTimestamp{timestamp.value_or(QString())};
     const bool hasOwner = owner && !owner->isEmpty();
     if (hasOwner)
-        object.insert(QStringLiteral("owner"), *owner);
-    if (due && !due->isEmpty())
-        object.insert(QStringLiteral("due"), *due);
+        service.owner = owner;
+    service.due = nonEmpty(due);
     if (done == true)
-        object.insert(QStringLiteral("done"), true);
-    if (itemId)
-        object.insert(QStringLiteral("id"), *itemId);
-    if (assigneeId && hasOwner)
-        object.insert(QStringLiteral("assigneeId"), *assigneeId);
-    if (doneBy)
-        object.insert(QStringLiteral("doneBy"), *doneBy);
-    if (updateText) {
-        object.insert(QStringLiteral("update"), QJsonObject{{QStringLiteral("by"), updateBy.value_or(QString())},
-                                                            {QStringLiteral("text"), *updateText},
-                                                            {QStringLiteral("at"), updateAt.value_or(QString())}});
-    }
-    return object;
+        service.done = json::LenientBool{true};
+    service.id = itemId;
+    if (hasOwner)
+        service.assigneeId = assigneeId;
+    service.doneBy = doneBy;
+    if (updateText)
+        service.update = ServiceNote{updateBy.value_or(QString()), updateText, updateAt.value_or(QString())};
+    return json::encode(service).toObject();
 }
 
 std::optional<QDateTime> NativeActionItem::dueDate(const QTimeZone& zone) const
@@ -197,31 +251,11 @@ NativeActionItem::DueState NativeActionItem::dueState(const Clock& clock) const
 
 std::optional<NativeTranscriptHistoryItem> NativeTranscriptHistoryItem::parse(const QJsonObject& object)
 {
-    const std::optional<QString> id = string(object, QLatin1StringView("id"));
-    const std::optional<QString> title = string(object, QLatin1StringView("title"));
-    const std::optional<QString> fileName = string(object, QLatin1StringView("fileName"));
-    if (!id || !title || !fileName)
+    try {
+        return json::decode<NativeTranscriptHistoryItem>(object);
+    } catch (const json::DecodeError&) {
         return std::nullopt;
-    NativeTranscriptHistoryItem item;
-    item.id = *id;
-    item.title = *title;
-    item.fileName = *fileName;
-    item.createdAt = string(object, QLatin1StringView("createdAt")).value_or(QString());
-    for (const QJsonValue& entry : objects(object, QLatin1StringView("segments")).value_or(QJsonArray())) {
-        if (std::optional<NativeTranscriptSegment> segment = NativeTranscriptSegment::parse(entry.toObject()))
-            item.segments.append(std::move(*segment));
     }
-    for (const QJsonValue& entry : objects(object, QLatin1StringView("actionItems")).value_or(QJsonArray())) {
-        if (std::optional<NativeActionItem> action = NativeActionItem::parse(entry.toObject()))
-            item.actionItems.append(std::move(*action));
-    }
-    item.summary = string(object, QLatin1StringView("summary"));
-    item.minutes = string(object, QLatin1StringView("minutes"));
-    item.duration = string(object, QLatin1StringView("duration"));
-    item.companyName = string(object, QLatin1StringView("companyName"));
-    item.notes = string(object, QLatin1StringView("notes"));
-    item.actionNotesStatus = string(object, QLatin1StringView("actionNotesStatus"));
-    return item;
 }
 
 NativeTranscriptionResult NativeTranscriptHistoryItem::asResult() const
@@ -276,6 +310,30 @@ NativeTranscriptSegment Codec<NativeTranscriptSegment>::decode(const QJsonValue&
 QJsonValue Codec<NativeTranscriptSegment>::encode(const NativeTranscriptSegment& segment, const EncodeOptions& options)
 {
     return Codec<SegmentKeys>::encode({segment.speaker, segment.timestamp, segment.text, segment.part}, options);
+}
+
+NativeTranscriptHistoryItem Codec<NativeTranscriptHistoryItem>::decode(const QJsonValue& value,
+                                                                      const DecodeOptions& options)
+{
+    const ServiceHistoryItem service = Codec<ServiceHistoryItem>::decode(value, options);
+    NativeTranscriptHistoryItem item;
+    item.id = service.id;
+    item.title = service.title;
+    item.fileName = service.fileName;
+    item.createdAt = service.createdAt;
+    for (const ServiceSegment& segment : service.segments)
+        item.segments.append(fromService(segment));
+    for (const ServiceActionItem& entry : service.actionItems) {
+        if (std::optional<NativeActionItem> action = fromService(entry))
+            item.actionItems.append(std::move(*action));
+    }
+    item.summary = service.summary;
+    item.minutes = service.minutes;
+    item.duration = service.duration;
+    item.companyName = service.companyName;
+    item.notes = service.notes;
+    item.actionNotesStatus = service.actionNotesStatus;
+    return item;
 }
 
 NativeAudioFile Codec<NativeAudioFile>::decode(const QJsonValue& value, const DecodeOptions& options)

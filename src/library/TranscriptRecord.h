@@ -148,8 +148,12 @@ struct NativeTranscriptionState {
     bool operator==(const NativeTranscriptionState&) const = default;
 };
 
-// Keyed form of the records without a field list of their own.
+// Keyed form of the records without a field list of their own; the history item's one form is the service's.
 namespace json {
+template<>
+struct Codec<NativeTranscriptHistoryItem> {
+    static NativeTranscriptHistoryItem decode(const QJsonValue& value, const DecodeOptions& options);
+};
 template<>
 struct Codec<NativeTranscriptSegment> {
     static NativeTranscriptSegment decode(const QJsonValue& value, const DecodeOptions& options);

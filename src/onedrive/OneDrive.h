@@ -17,6 +17,10 @@
 #include <optional>
 #include <utility>
 
+namespace onedrive_detail {
+struct TokenReply;
+}
+
 class Clock;
 class FileWorkQueue;
 class LoopbackSignIn;
@@ -103,8 +107,8 @@ public:
     static Account accountFromIDToken(const std::optional<QString>& idToken);
 
     // The pieces of the flow, public for tests.
-    QCoro::Task<QJsonObject> tokenRequest(QList<std::pair<QString, QString>> fields);
-    void storeTokens(const QJsonObject& reply);
+    QCoro::Task<onedrive_detail::TokenReply> tokenRequest(QList<std::pair<QString, QString>> fields);
+    void storeTokens(const onedrive_detail::TokenReply& reply);
     QCoro::Task<QString> accessToken(bool force);
     // The port of the waiting sign-in's listener, 0 when none.
     quint16 signInPort() const;

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the OneDrive client's source files (state, sign-in and tokens, upload).
+#include "json/JsonLenient.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -32,6 +34,28 @@ inline QString textOf(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : QString();
+}
+
+// What the identity platform's token endpoint answers. A field of another type reads as absent.
+struct TokenReply {
+    std::optional<QString> accessToken;
+    std::optional<QString> refreshToken;
+    std::optional<QString> idToken;
+    std::optional<QJsonValue> expiresIn; // seconds, as a number or as a text
+    std::optional<QString> error;
+    std::optional<QString> errorDescription;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(TokenReply, accessToken, refreshToken, idToken, expiresIn, error, errorDescription)
+};
+
+// A body that is not a JSON object reads as a reply with nothing in it.
+inline TokenReply tokenReplyOf(const QByteArray& body)
+{
+    try {
+        return json::decodeBytes<TokenReply>(body, json::snakeCaseReplies);
+    } catch (const json::DecodeError&) {
+        return {};
+    }
 }
 
 inline QUrl joined(const QUrl& base, const QString& path)

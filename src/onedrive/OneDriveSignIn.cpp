@@ -101,7 +101,7 @@ QCoro::Task<void> OneDrive::signIn(std::optional<Document> pending)
         co_return;
     }
 
-    QJsonObject reply;
+    TokenReply reply;
     try {
         QList<std::pair<QString, QString>> fields{{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
                                                   {QStringLiteral("code"), *code},
@@ -121,14 +121,13 @@ QCoro::Task<void> OneDrive::signIn(std::optional<Document> pending)
         finishSignIn();
         co_return;
     }
-    if (!reply.value(QLatin1String("refresh_token")).isString()) {
+    if (!reply.refreshToken) {
         finishSignIn();
         throw Failure(QStringLiteral("Microsoft didn\u2019t let Boardlyn stay signed in. Try again."));
     }
     m_restoreTurn.invalidate();
     storeTokens(reply);
-    const QJsonValue idToken = reply.value(QLatin1String("id_token"));
-    m_account = accountFromIDToken(idToken.isString() ? std::optional<QString>(idToken.toString()) : std::nullopt);
+    m_account = accountFromIDToken(reply.idToken);
     m_needsSignIn = false;
     m_connectionUser = m_appUser ? m_appUser : m_connectionUser;
     keep();
@@ -139,7 +138,7 @@ QCoro::Task<void> OneDrive::signIn(std::optional<Document> pending)
 
 // ---- Tokens ----
 
-QCoro::Task<QJsonObject> OneDrive::tokenRequest(QList<std::pair<QString, QString>> fields)
+QCoro::Task<TokenReply> OneDrive::tokenRequest(QList<std::pair<QString, QString>> fields)
 {
     fields.append({QStringLiteral("client_id"), m_config.clientId});
     fields.append({QStringLiteral("scope"), kScope});
@@ -157,20 +156,18 @@ QCoro::Task<QJsonObject> OneDrive::tokenRequest(QList<std::pair<QString, QString
     const HttpOutcome outcome = co_await exchange;
     if (!outcome.reached)
         throw OneDriveUnreachable(outcome.timedOut);
-    const QJsonObject object = objectOf(outcome.body);
-    if (outcome.ok() && object.value(QLatin1String("access_token")).isString())
-        co_return object;
-    const QJsonValue description = object.value(QLatin1String("error_description"));
-    const QString message = description.isString()
-                                ? firstLine(description.toString())
-                                : QStringLiteral("Microsoft said no (%1).").arg(outcome.status);
-    throw Failure(message, textOf(object, QStringLiteral("error")), outcome.status);
+    TokenReply reply = tokenReplyOf(outcome.body);
+    if (outcome.ok() && reply.accessToken)
+        co_return reply;
+    const QString message = reply.errorDescription ? firstLine(*reply.errorDescription)
+                                                   : QStringLiteral("Microsoft said no (%1).").arg(outcome.status);
+    throw Failure(message, reply.error.value_or(QString()), outcome.status);
 }
 
-void OneDrive::storeTokens(const QJsonObject& reply)
+void OneDrive::storeTokens(const TokenReply& reply)
 {
     double lifetime = 3600;
-    const QJsonValue expires = reply.value(QLatin1String("expires_in"));
+    const QJsonValue expires = reply.expiresIn.value_or(QJsonValue());
     if (expires.isDouble()) {
         lifetime = expires.toDouble();
     } else if (expires.isString()) {
@@ -179,11 +176,9 @@ void OneDrive::storeTokens(const QJsonObject& reply)
         if (ok)
             lifetime = parsed;
     }
-    m_access = std::pair{reply.value(QLatin1String("access_token")).toString(),
-                         m_parts.clock.now().addMSecs(qint64(lifetime * 1000.0))};
-    const QJsonValue refresh = reply.value(QLatin1String("refresh_token"));
-    if (refresh.isString()) {
-        m_refreshToken = refresh.toString();
+    m_access = std::pair{reply.accessToken.value_or(QString()), m_parts.clock.now().addMSecs(qint64(lifetime * 1000.0))};
+    if (reply.refreshToken) {
+        m_refreshToken = reply.refreshToken;
         const QString service = kSecretService;
         const QString account = kSecretAccount;
         detached(this, m_parts.secrets.write(service, account, *m_refreshToken), "OneDrive token write");
@@ -200,7 +195,7 @@ QCoro::Task<QString> OneDrive::accessToken(bool force)
     }
     const QPointer<OneDrive> self(this);
     const Generation::Ticket epoch = m_epoch.current();
-    QJsonObject reply;
+    TokenReply reply;
     try {
         QList<std::pair<QString, QString>> fields{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                                   {QStringLiteral("refresh_token"), *m_refreshToken}};

@@ -1,12 +1,12 @@
 #include "transcription/TranscriptionUploadRecords.h"
 
+#include "json/Json.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kRunning = QStringLiteral("running");
@@ -16,6 +16,18 @@ const QString kForgotten = QStringLiteral("forgotten");
 const QDateTime kEpoch2001(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
 
 QString freshGeneration() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+// One record as kept in the preferences; every field but the message is required, or none of the set is read.
+struct StoredUpload {
+    double taskID = -1;
+    QString generation;
+    QString filename;
+    QString outcome;
+    std::optional<QString> message;
+    double progress = 0;
+    double updated = 0; // seconds since 2001-01-01 UTC
+    BOARDLYN_JSON_FIELDS(StoredUpload, taskID, generation, filename, outcome, message, progress, updated)
+};
 } // namespace
 
 TranscriptionUploadRecords::TranscriptionUploadRecords(Preferences& preferences, Clock& clock)
@@ -148,54 +160,33 @@ QDateTime TranscriptionUploadRecords::fromReferenceSeconds(double seconds)
 
 QByteArray TranscriptionUploadRecords::encode(const QHash<QString, Record>& records)
 {
-    QJsonObject all;
+    QHash<QString, StoredUpload> all;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
-        QJsonObject record{{QStringLiteral("taskID"), it->taskID},
-                           {QStringLiteral("generation"), it->generation},
-                           {QStringLiteral("filename"), it->filename},
-                           {QStringLiteral("outcome"), it->outcome},
-                           {QStringLiteral("progress"), it->progress},
-                           {QStringLiteral("updated"), referenceSeconds(it->updated)}};
-        if (it->message)
-            record.insert(QStringLiteral("message"), *it->message);
-        all.insert(it.key(), record);
+        // A progress that is not a number would make the whole set unwritable.
+        const double progress = std::isfinite(it->progress) ? it->progress : 0;
+        all.insert(it.key(), StoredUpload{double(it->taskID), it->generation, it->filename, it->outcome, it->message,
+                                          progress, referenceSeconds(it->updated)});
     }
-    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+    return json::encodeBytes(all);
 }
 
 std::optional<QHash<QString, TranscriptionUploadRecords::Record>> TranscriptionUploadRecords::decode(
     const QByteArray& bytes)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject())
+    QHash<QString, StoredUpload> all;
+    try {
+        all = json::decodeBytes<QHash<QString, StoredUpload>>(bytes);
+    } catch (const json::DecodeError&) {
         return std::nullopt;
+    }
     QHash<QString, Record> records;
-    const QJsonObject all = document.object();
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (!it->isObject())
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const StoredUpload& stored = it.value();
+        if (QUuid(stored.generation).isNull())
             return std::nullopt;
-        const QJsonObject o = it->toObject();
-        const QJsonValue taskID = o.value(QStringLiteral("taskID"));
-        const QJsonValue generation = o.value(QStringLiteral("generation"));
-        const QJsonValue filename = o.value(QStringLiteral("filename"));
-        const QJsonValue outcome = o.value(QStringLiteral("outcome"));
-        const QJsonValue message = o.value(QStringLiteral("message"));
-        const QJsonValue progress = o.value(QStringLiteral("progress"));
-        const QJsonValue updated = o.value(QStringLiteral("updated"));
-        if (!taskID.isDouble() || !generation.isString() || QUuid(generation.toString()).isNull()
-            || !filename.isString() || !outcome.isString() || !progress.isDouble() || !updated.isDouble()
-            || !(message.isUndefined() || message.isNull() || message.isString()))
-            return std::nullopt;
-        Record record;
-        record.taskID = qint64(taskID.toDouble());
-        record.generation = generation.toString().toUpper();
-        record.filename = filename.toString();
-        record.outcome = outcome.toString();
-        if (message.isString())
-            record.message = message.toString();
-        record.progress = progress.toDouble();
-        record.updated = fromReferenceSeconds(updated.toDouble());
-        records.insert(it.key(), record);
+        records.insert(it.key(), Record{qint64(stored.taskID), stored.generation.toUpper(), stored.filename,
+                                        stored.outcome, stored.message, stored.progress,
+                                        fromReferenceSeconds(stored.updated)});
     }
     return records;
 }

@@ -153,6 +153,70 @@ private Q_SLOTS:
         QCOMPARE(rig.value(QStringLiteral("loadChat"), {QJsonValue("not an object")}), QJsonValue(QJsonArray()));
     }
 
+    // What the page sends is read leniently: a line without its texts is not kept, a scope that is not an object is
+    // left out, and a chat file that is not a list of objects reads as no chat.
+    void chatLinesReadLeniently_data()
+    {
+        QTest::addColumn<QJsonObject>("line");
+        QTest::addColumn<QJsonValue>("kept"); // the stored line without its time and number; null when none
+        const QJsonObject base{{"chatId", "c"}, {"role", "user"}, {"text", "Hi"}};
+        auto with = [&](const char* key, const QJsonValue& value) {
+            QJsonObject line = base;
+            if (value.isUndefined())
+                line.remove(QLatin1String(key));
+            else
+                line.insert(QLatin1String(key), value);
+            return line;
+        };
+        const QJsonValue none(QJsonValue::Null);
+        QTest::newRow("plain") << base << QJsonValue(QJsonObject{{"role", "user"}, {"text", "Hi"}});
+        QTest::newRow("scope not an object") << with("scope", "all")
+                                             << QJsonValue(QJsonObject{{"role", "user"}, {"text", "Hi"}});
+        QTest::newRow("scope null") << with("scope", none) << QJsonValue(QJsonObject{{"role", "user"}, {"text", "Hi"}});
+        QTest::newRow("role missing") << with("role", QJsonValue(QJsonValue::Undefined)) << none;
+        QTest::newRow("role a number") << with("role", 1) << none;
+        QTest::newRow("text null") << with("text", none) << none;
+        QTest::newRow("chat id a number") << with("chatId", 3) << none;
+    }
+    void chatLinesReadLeniently()
+    {
+        QFETCH(QJsonObject, line);
+        QFETCH(QJsonValue, kept);
+        BridgeRig rig;
+        rig.value(QStringLiteral("appendChat"), {line});
+        const QJsonArray chat = rig.value(QStringLiteral("loadChat"), {QJsonObject{{"chatId", "c"}}}).toArray();
+        if (kept.isNull()) {
+            QVERIFY(chat.isEmpty());
+            return;
+        }
+        QCOMPARE(chat.size(), 1);
+        QJsonObject stored = chat.at(0).toObject();
+        QCOMPARE(stored.take("seq"), QJsonValue(1));
+        QCOMPARE(stored.take("ts"), QJsonValue("2026-03-01T09:30:15Z"));
+        QCOMPARE(stored, kept.toObject());
+    }
+
+    void chatFileNotAListOfObjects_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("an object") << QByteArray(R"({"seq":1})");
+        QTest::newRow("a text among the lines") << QByteArray(R"([{"seq":1},"x"])");
+        QTest::newRow("a null among the lines") << QByteArray(R"([{"seq":1},null])");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << QByteArray(R"([{"seq":1})");
+    }
+    void chatFileNotAListOfObjects()
+    {
+        QFETCH(QByteArray, file);
+        BridgeRig rig;
+        QDir().mkpath(rig.root.filePath(QStringLiteral("Minutes")));
+        QFile out(rig.chatFile(QStringLiteral("odd")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        QCOMPARE(rig.value(QStringLiteral("loadChat"), {QJsonObject{{"chatId", "odd"}}}), QJsonValue(QJsonArray()));
+    }
+
     void chatKeepsTheNewest200()
     {
         BridgeRig rig;

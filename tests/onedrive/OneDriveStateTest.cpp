@@ -210,6 +210,13 @@ private Q_SLOTS:
         QTest::newRow("expires_in missing") << QByteArray(R"({"access_token":"a"})") << qint64(3600) << false;
         QTest::newRow("expires_in unreadable") << QByteArray(R"({"access_token":"a","expires_in":"soon"})") << qint64(3600) << false;
         QTest::newRow("new refresh token") << QByteArray(R"({"access_token":"a","expires_in":120,"refresh_token":"rt-2"})") << qint64(120) << true;
+        QTest::newRow("expires_in null, refresh token a number")
+            << QByteArray(R"({"access_token":"a","expires_in":null,"refresh_token":7})") << qint64(3600) << false;
+        QTest::newRow("expires_in padded text, refresh token null")
+            << QByteArray(R"({"access_token":"a","expires_in":" 90 ","refresh_token":null,"id_token":5})") << qint64(90)
+            << false;
+        QTest::newRow("expires_in an object") << QByteArray(R"({"access_token":"a","expires_in":{"s":1}})") << qint64(3600)
+                                              << false;
     }
     void tokenReplies()
     {
@@ -249,6 +256,12 @@ private Q_SLOTS:
         QTest::newRow("500 without JSON") << 500 << QByteArray("<html>down</html>") << false << "Microsoft said no (500).";
         QTest::newRow("success without access token") << 200 << QByteArray(R"({"token_type":"Bearer"})") << false
                                                       << "Microsoft said no (200).";
+        QTest::newRow("access token not a text") << 200 << QByteArray(R"({"access_token":12})") << false
+                                                 << "Microsoft said no (200).";
+        QTest::newRow("description not a text, code of a sign-in")
+            << 400 << QByteArray(R"({"error":"invalid_grant","error_description":["x"]})") << true << again;
+        QTest::newRow("code not a text") << 401 << QByteArray(R"({"error":1,"error_description":"Nope."})") << false
+                                         << "Nope.";
     }
     void refusals()
     {

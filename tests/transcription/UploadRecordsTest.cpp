@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 using UploadState = TranscriptionUploadState;
 Q_DECLARE_METATYPE(TranscriptionUploadState)
@@ -63,6 +64,28 @@ private Q_SLOTS:
                                       << UploadState::failed("The upload was interrupted.");
         QTest::newRow("missing member") << head + "\"outcome\":\"failed\",\"updated\":3}}" << UploadState::missing();
         QTest::newRow("not JSON") << QByteArray("garbage") << UploadState::missing();
+        QTest::newRow("null message") << head + "\"outcome\":\"failed\",\"message\":null,\"progress\":0,\"updated\":3}}"
+                                      << UploadState::failed("The audio upload failed. Please try again.");
+        QTest::newRow("message not a text") << head + "\"outcome\":\"failed\",\"message\":7,\"progress\":0,\"updated\":3}}"
+                                            << UploadState::missing();
+        QTest::newRow("null progress") << head + "\"outcome\":\"succeeded\",\"progress\":null,\"updated\":3}}"
+                                       << UploadState::missing();
+        QTest::newRow("progress as text") << head + "\"outcome\":\"succeeded\",\"progress\":\"1\",\"updated\":3}}"
+                                          << UploadState::missing();
+        QTest::newRow("task id as text")
+            << QByteArray("{\"j\":{\"taskID\":\"1\",\"generation\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\","
+                          "\"filename\":\"a\",\"outcome\":\"succeeded\",\"progress\":1,\"updated\":3}}")
+            << UploadState::missing();
+        QTest::newRow("generation not an id")
+            << QByteArray("{\"j\":{\"taskID\":1,\"generation\":\"g1\",\"filename\":\"a\",\"outcome\":\"succeeded\","
+                          "\"progress\":1,\"updated\":3}}")
+            << UploadState::missing();
+        // One unreadable record and the whole set is unread, not half of it.
+        QTest::newRow("another record unreadable")
+            << head + "\"outcome\":\"succeeded\",\"progress\":1,\"updated\":3},\"k\":{\"taskID\":1}}"
+            << UploadState::missing();
+        QTest::newRow("a record not an object") << head + "\"outcome\":\"succeeded\",\"progress\":1,\"updated\":3},\"k\":1}"
+                                                << UploadState::missing();
     }
     void storedValuesAndTheirStates()
     {
@@ -83,6 +106,20 @@ private Q_SLOTS:
         const QString g = records.begin("j", "a");
         records.updateProgress("j", g, 1.3, false);
         QCOMPARE(records.state("j"), UploadState::running(1.0));
+    }
+
+    // A progress that is not a number (an upload of no bytes) must not make the kept records unreadable.
+    void progressThatIsNotANumberKeepsTheRecords()
+    {
+        MemoryPreferences prefs;
+        FakeClock clock;
+        TranscriptionUploadRecords records(prefs, clock);
+        records.markSucceeded(QStringLiteral("done"), records.begin(QStringLiteral("done"), QStringLiteral("d")));
+        const QString g = records.begin(QStringLiteral("j"), QStringLiteral("a"));
+        records.updateProgress(QStringLiteral("j"), g, std::nan(""), true);
+        TranscriptionUploadRecords reread(prefs, clock);
+        QCOMPARE(reread.state(QStringLiteral("done")), UploadState::succeeded());
+        QCOMPARE(reread.state(QStringLiteral("j")), UploadState::failed("The upload was interrupted."));
     }
 
     // 300 finished uploads leave the 256 newest; a running record is never dropped.
