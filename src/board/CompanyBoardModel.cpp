@@ -2,7 +2,7 @@
 
 #include "book/BoardPackCalls.h"
 #include "board/portal/PortalCalls.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "book/BookCalls.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QObject>
 #include <array>

@@ -1,5 +1,5 @@
 #pragma once
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "board/CompanyBoardModel.h"
-#include "net/LatestAction.h"
+#include "platform/LatestAction.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "book/DisplayHelpers.h"
 #include "meeting/MeetingText.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
 #include "sharing/views/AssignedToYou.h"

@@ -1,7 +1,7 @@
 #include "sharing/views/AssignedToYou.h"
 
 #include "meeting/MeetingText.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
 #include "sharing/SharingText.h"

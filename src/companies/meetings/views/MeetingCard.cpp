@@ -7,7 +7,7 @@
 #include "companies/company/views/CompanyPageParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "companies/meetings/views/MeetingSheets.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "ui/CardBackground.h"
 #include "ui/DeskDialogs.h"

@@ -5,7 +5,7 @@
 #include "companies/company/views/CompanyPageParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "library/views/LibraryWidgets.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
 #include "ui/Fonts.h"

@@ -5,7 +5,7 @@
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/company/views/CompanyPageParts.h"
 #include "companies/people/InfoRequestsModel.h"
-#include "net/UserError.h"
+#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
 #include "ui/DSIcon.h"
