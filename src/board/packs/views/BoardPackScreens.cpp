@@ -25,6 +25,7 @@
 #include "ui/RowMenu.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
+#include "net/HttpExchange.h"
 #include "ui/Palette.h"
 
 #include <QJsonArray>
@@ -38,7 +39,7 @@ namespace {
 
 struct BoardPackWorld {
     standin::StandIn server;
-    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkAccessManager> network = makeNetworkAccess();
     MemorySecretStore secrets;
     MemoryPreferences prefs;
     TokenStorage tokens{secrets, prefs};
@@ -60,7 +61,7 @@ struct BoardPackWorld {
         server.start();
         refresher.result = false;
         tokens.setTokens(QStringLiteral("tok-screens"), QStringLiteral("refresh-screens"));
-        api = std::make_unique<PelmarAPI>(network, server.baseUrl(), tokens, clock, book, refresher);
+        api = std::make_unique<PelmarAPI>(*network, server.baseUrl(), tokens, clock, book, refresher);
     }
     PackTools tools() { return {dialogs, confirmer, panels, clipboard, urls, wallClock}; }
 };
