@@ -11,6 +11,7 @@
 #include "team/DeskTeam.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Segmented.h"
 
@@ -143,8 +144,15 @@ private Q_SLOTS:
         const HistoryRowDelegate::Cells cells = HistoryRowDelegate::cells(narrow);
         QVERIFY2(cells.title.width() >= 149, qPrintable(QStringLiteral("%1 of %2").arg(cells.title.width()).arg(narrow.width())));
         QVERIFY(cells.minutes.right() <= narrow.right());
+        // Then the badge goes under the title, and a meeting's usual name is read whole.
+        QVERIFY(cells.stacked);
+        QVERIFY(cells.minutes.top() >= narrow.center().y() && cells.minutes.right() <= cells.more.left());
+        const QString title = page.entries().index(1, 0).data(HistoryEntriesModel::TitleRole).toString();
+        QVERIFY(title.size() > 24);
+        const qreal needed = QFontMetricsF(Fonts::figtree(16, QFont::Medium)).horizontalAdvance(title);
+        QVERIFY2(needed <= cells.title.width(), qPrintable(QStringLiteral("%1 needs %2 of %3").arg(title).arg(needed).arg(cells.title.width())));
         const HistoryRowDelegate::Cells wide = HistoryRowDelegate::cells(QRectF(0, 0, 900, 64));
-        QVERIFY(wide.day.width() > 0 && wide.duration.width() > 0);
+        QVERIFY(wide.day.width() > 0 && wide.duration.width() > 0 && !wide.stacked);
     }
 
     void emptyAndFailedStates()

@@ -21,6 +21,7 @@ constexpr qreal kDayWidth = 64;
 constexpr qreal kDurationWidth = 72;
 constexpr qreal kMinutesWidth = 128;
 constexpr qreal kMinTitle = 150;  // the title's least width before the duration, then the day, go
+constexpr qreal kStackBelow = 260; // a title narrower than this beside the badge takes the row's width instead
 constexpr qreal kTitleGap = 3;      // title to type line
 constexpr qreal kBarHeight = 6;     // job progress bar
 
@@ -102,6 +103,13 @@ HistoryRowDelegate::Cells HistoryRowDelegate::cells(const QRectF& card)
     c.day = day ? QRectF(right - pt(kDayWidth), top, pt(kDayWidth), h) : QRectF(right, top, 0, h);
     right = day ? c.day.left() - spacing : right;
     c.title = QRectF(left, top, std::max<qreal>(right - left, 0), h);
+    if (!day && c.title.width() < pt(kStackBelow)) {
+        // Title over the type line and the badge, both reaching the more button.
+        c.stacked = true;
+        const qreal end = c.more.left() - spacing;
+        c.title = QRectF(left, top, std::max<qreal>(end - left, 0), h);
+        c.minutes = QRectF(end - pt(kMinutesWidth), top + h / 2, pt(kMinutesWidth), h / 2);
+    }
     return c;
 }
 
@@ -173,9 +181,15 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
 {
     const Cells c = cells(card);
     const qreal mid = card.center().y();
-    // Title and type.
+    const bool ready = index.data(HistoryEntriesModel::HasMinutesRole).toBool();
+    const QString badge = ready ? QStringLiteral("Minutes ready") : QStringLiteral("Get minutes");
+    // Title and type; a stacked row's type line stops short of the badge beside it.
     const qreal block = m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height();
     const qreal top = mid - block / 2;
+    const qreal badgeMid = c.stacked ? top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height() / 2 : mid;
+    const qreal typeWidth = c.stacked ? c.minutes.right() - m_badgeMetrics.horizontalAdvance(badge) - pt(24)
+            - pt(kHistoryRowDelegateSpacing) - c.title.left()
+                                      : c.title.width();
     p.setFont(m_title);
     p.setPen(Palette::ink);
     p.drawText(QPointF(c.title.left(), top + m_titleMetrics.ascent()),
@@ -185,7 +199,7 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
     p.setPen(Palette::muted);
     p.drawText(QPointF(c.title.left(), top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.ascent()),
                m_subMetrics.elidedText(index.data(HistoryEntriesModel::TypeLabelRole).toString(), Qt::ElideRight,
-                                       c.title.width()));
+                                       std::max<qreal>(typeWidth, 0)));
     // Day and duration.
     p.setFont(m_cell);
     p.setPen(Palette::inkSoft);
@@ -199,11 +213,11 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
         p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter,
                    m_cellMetrics.elidedText(duration, Qt::ElideRight, c.duration.width()));
     // Minutes badge.
-    if (index.data(HistoryEntriesModel::HasMinutesRole).toBool())
-        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Minutes ready"), c.minutes.right(), mid, 10, 4,
+    if (ready)
+        paintBadge(p, m_badge, m_badgeMetrics, badge, c.minutes.right(), badgeMid, 10, c.stacked ? 2 : 4,
                    Palette::tealSoft, Palette::teal, -1);
     else
-        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Get minutes"), c.minutes.right(), mid, 12, 6,
+        paintBadge(p, m_badge, m_badgeMetrics, badge, c.minutes.right(), badgeMid, 12, c.stacked ? 3 : 6,
                    Palette::cobalt, Palette::white, 16);
     // More: three upright dots, on a soft face while this row's menu is open.
     if (!m_menuRow.isEmpty() && index.data(HistoryEntriesModel::IdRole).toString() == m_menuRow) {
@@ -228,6 +242,11 @@ void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
                                                        : titleFromFileName(snapshot.filenames.first());
     const qreal block = m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height();
     const qreal top = mid - block / 2;
+    // A stacked row shows its progress on the status line, after the status.
+    const qreal barMid = c.stacked ? top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height() / 2 : mid;
+    const qreal statusWidth =
+            c.stacked ? std::max<qreal>(c.minutes.left() - pt(kHistoryRowDelegateSpacing) - c.title.left(), 0)
+                      : c.title.width();
     p.setFont(m_title);
     p.setPen(Palette::ink);
     p.drawText(QPointF(c.title.left(), top + m_titleMetrics.ascent()),
@@ -235,7 +254,7 @@ void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
     p.setFont(m_sub);
     p.setPen(Palette::muted);
     p.drawText(QPointF(c.title.left(), top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.ascent()),
-               m_subMetrics.elidedText(history::jobStatusLine(state), Qt::ElideRight, c.title.width()));
+               m_subMetrics.elidedText(history::jobStatusLine(state), Qt::ElideRight, statusWidth));
     p.setFont(m_cell);
     p.setPen(Palette::inkSoft);
     if (c.day.width() > 0)
@@ -243,7 +262,7 @@ void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
     if (c.duration.width() > 0)
         p.drawText(c.duration, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u2014"));
     if (state.kind == NativeTranscriptionState::Kind::Failed) {
-        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Failed"), c.minutes.right(), mid, 10, 4,
+        paintBadge(p, m_badge, m_badgeMetrics, QStringLiteral("Failed"), c.minutes.right(), barMid, 10, c.stacked ? 2 : 4,
                    Palette::orangeSoft, Palette::orange, -1);
         return;
     }
@@ -252,9 +271,10 @@ void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
     const qreal labelWidth = m_badgeMetrics.horizontalAdvance(label);
     p.setFont(m_badge);
     p.setPen(Palette::cobalt);
-    p.drawText(QRectF(c.minutes.right() - labelWidth - 1, c.minutes.top(), labelWidth + 1, c.minutes.height()),
+    p.drawText(QRectF(c.minutes.right() - labelWidth - 1, barMid - m_badgeMetrics.height(), labelWidth + 1,
+                      2 * m_badgeMetrics.height()),
                Qt::AlignRight | Qt::AlignVCenter, label);
-    const QRectF track(c.minutes.left(), mid - pt(kBarHeight) / 2,
+    const QRectF track(c.minutes.left(), barMid - pt(kBarHeight) / 2,
                        std::max<qreal>(c.minutes.width() - labelWidth - pt(8), 0), pt(kBarHeight));
     p.setPen(Qt::NoPen);
     p.setBrush(Palette::cobaltSoft);

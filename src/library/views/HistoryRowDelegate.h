@@ -47,9 +47,11 @@ public:
     const QString& menuRow() const { return m_menuRow; }
 
     // A row's cells inside its card; in a narrow card the duration, then the day, are empty before the title
-    // gets too little room.
+    // gets too little room, and then the minutes badge moves under the title (stacked) so the title keeps the
+    // row's whole width. A stacked row's minutes cell is the lower half of the row.
     struct Cells {
         QRectF title, day, duration, minutes, more;
+        bool stacked = false;
     };
     static Cells cells(const QRectF& card);
 
