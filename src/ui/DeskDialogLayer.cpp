@@ -115,9 +115,14 @@ void DeskDialogLayer::placeDialog()
         const int least = std::max(m_dialog->minimumSizeHint().height(), m_dialog->minimumHeight());
         size.setHeight(std::max(room, least));
     }
+    const QRect before = m_dialog->geometry();
     m_dialog->resize(size);
     // Centred; what still does not fit overflows evenly.
     m_dialog->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+    // A shadow drawn outside the dialog (by its card, which may sit inside a holder) is not repainted by the dialog's
+    // own move: clear the backdrop behind its old and new place.
+    if (m_dialog->geometry() != before)
+        update();
 }
 
 void DeskDialogLayer::fadeTo(qreal target)

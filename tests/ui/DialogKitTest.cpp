@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -297,6 +298,37 @@ private Q_SLOTS:
         QApplication::sendEvent(scroll->viewport(), &wheel);
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
         QCOMPARE(button->visibleRegion().boundingRect().size(), button->size());
+    }
+
+    // A dialog that gets shorter (a shorter step, a form after an error) leaves none of its taller shadow on the
+    // backdrop: read from what the window really shows, not from a fresh render.
+    void shrinkingDialogLeavesNoShadowBehind()
+    {
+        DeskDialogs dialogs;
+        QWidget window;
+        window.resize(900, 760);
+        window.setAutoFillBackground(true);
+        new DeskDialogLayer(&window, dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* card = new DSDialog(QStringLiteral("Add company"));
+        auto* body = new QWidget;
+        body->setFixedHeight(460);
+        card->setContent(body);
+        dialogs.open(card);
+        QTRY_VERIFY(card->height() > 460);
+        const QRect tall(card->mapTo(&window, QPoint(0, 0)), card->size());
+        const QPoint underTall(tall.center().x(), tall.bottom() + int(pt(DSDialog::kShadowDrop)));
+        const auto shown = [&window](QPoint at) {
+            return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+        };
+        // The shadow shows under the tall card, darker than the bare backdrop in a corner.
+        QTRY_VERIFY(shown(underTall).lightness() < shown(QPoint(4, 4)).lightness());
+
+        body->setFixedHeight(60);
+        QTRY_VERIFY(card->height() < tall.height() - 300);
+        QVERIFY(!QRect(card->mapTo(&window, QPoint(0, 0)), card->size()).adjusted(0, 0, 0, int(pt(64))).contains(underTall));
+        QTRY_COMPARE(shown(underTall), shown(QPoint(4, 4)));
     }
 
     void fieldBoxCentresOneLineAndTopsTaller_data()
