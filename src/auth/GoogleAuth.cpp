@@ -62,7 +62,7 @@ class LoopbackRedirect : public QObject {
     Q_OBJECT
 public:
     explicit LoopbackRedirect(QObject* parent)
-        : QObject(parent), m_listener([this](const QByteArray& line) { return answer(line); }, this)
+        : QObject(parent), m_listener([this](const LoopbackListener::Request& request) { return answer(request); }, this)
     {
         connect(&m_listener, &LoopbackListener::timedOut, this, [this] { finish({}, true); });
     }
@@ -83,19 +83,16 @@ Q_SIGNALS:
     void done();
 
 private:
-    LoopbackListener::Answer answer(const QByteArray& requestLine)
+    LoopbackListener::Answer answer(const LoopbackListener::Request& request)
     {
-        const QList<QByteArray> parts = loopback::requestParts(requestLine);
-        QUrl target;
-        if (parts.size() == 3 && parts.at(0) == "GET")
-            target = QUrl::fromEncoded(parts.at(1));
+        const QUrl target = request.method == "GET" ? request.target : QUrl();
         if (m_done || target.path() != kRedirectPath)
-            return {QByteArrayLiteral("404 Not Found"), page(QByteArrayLiteral("Not found."))};
+            return {QHttpServerResponder::StatusCode::NotFound, page(QByteArrayLiteral("Not found."))};
         const bool succeeded = QUrlQuery(target).hasQueryItem(QStringLiteral("code"));
         // Told after the answer is written: the waiting sign-in may drop this listener.
         QMetaObject::invokeMethod(this, [this, target] { finish(target, false); }, Qt::QueuedConnection);
         m_done = true;
-        return {QByteArrayLiteral("200 OK"),
+        return {QHttpServerResponder::StatusCode::Ok,
                 page(succeeded ? QByteArrayLiteral("You are signed in. You can close this tab and return to Boardlyn.")
                                : QByteArrayLiteral("Sign-in did not complete. You can close this tab and return to Boardlyn."))};
     }

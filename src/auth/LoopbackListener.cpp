@@ -1,14 +1,32 @@
 #include "auth/LoopbackListener.h"
 
+#include <QAbstractSocket>
 #include <QCryptographicHash>
 #include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerRouterRule>
+#include <QMetaEnum>
+#include <QPointer>
 #include <QRandomGenerator>
-#include <QTcpSocket>
-#include <QUrl>
 
 namespace {
-constexpr qsizetype kMaxRequestHead = 16 * 1024;
+
+// Every request reaches the one handler, which answers unknown paths itself.
+class AnyRequest : public QHttpServerRouterRule {
+public:
+    using QHttpServerRouterRule::QHttpServerRouterRule;
+
+protected:
+    bool matches(const QHttpServerRequest&, QRegularExpressionMatch*) const override { return true; }
+};
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    const char* key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+    return key ? QByteArray(key).toUpper() : QByteArrayLiteral("UNKNOWN");
 }
+
+} // namespace
 
 namespace loopback {
 
@@ -41,18 +59,14 @@ QByteArray formEncode(const QList<std::pair<QString, QString>>& fields)
     return out;
 }
 
-QList<QByteArray> requestParts(const QByteArray& requestLine)
-{
-    QList<QByteArray> parts = requestLine.split(' ');
-    parts.removeAll(QByteArray());
-    return parts;
-}
-
 } // namespace loopback
 
-LoopbackListener::LoopbackListener(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler))
+LoopbackListener::LoopbackListener(Handler handler, QObject* parent)
+    : QObject(parent), m_handler(std::move(handler)), m_server(std::make_unique<QHttpServer>())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackListener::onConnection);
+    m_server->route<AnyRequest>(QString(), [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        answer(request, std::move(responder));
+    });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LoopbackListener::timedOut);
 }
@@ -60,12 +74,28 @@ LoopbackListener::LoopbackListener(Handler handler, QObject* parent) : QObject(p
 bool LoopbackListener::listen()
 {
     // The loopback interface only: nothing on the network can reach the redirect.
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server ? m_server->listen(QHostAddress::LocalHost, 0) : 0;
+    if (m_port == 0)
+        m_error = tr("Couldn\u2019t open a port on this computer for the sign-in.");
+    return m_port != 0;
 }
 
 void LoopbackListener::close()
 {
-    m_server.close();
+    if (!m_server)
+        return;
+    // Connections belong to the server's listening sockets: they move here so that answers being written still go
+    // out, and each one goes with its connection.
+    for (QAbstractSocket* connection : m_server->findChildren<QAbstractSocket*>()) {
+        connection->setParent(this);
+        connect(connection, &QAbstractSocket::disconnected, connection, &QObject::deleteLater);
+    }
+    // A handler's close() comes inside the server's own reading: the server goes once that is done.
+    if (m_answering)
+        m_server.release()->deleteLater();
+    else
+        m_server.reset();
+    m_port = 0;
 }
 
 void LoopbackListener::startTimer(std::chrono::milliseconds limit)
@@ -73,42 +103,27 @@ void LoopbackListener::startTimer(std::chrono::milliseconds limit)
     m_timer.start(limit);
 }
 
-QByteArray LoopbackListener::response(const Answer& answer)
+void LoopbackListener::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder)
 {
-    return "HTTP/1.1 " + answer.status +
-           "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: " +
-           QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-}
-
-void LoopbackListener::onConnection()
-{
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_heads.remove(socket); });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    // The server keeps connections open by itself; these answers say they close them.
+    QPointer<QAbstractSocket> connection;
+    const void* answering = responder.socket();
+    for (QAbstractSocket* candidate : m_server->findChildren<QAbstractSocket*>()) {
+        if (static_cast<const void*>(candidate) == answering)
+            connection = candidate;
     }
-}
-
-void LoopbackListener::onReadyRead(QTcpSocket* socket)
-{
-    if (!m_heads.contains(socket) && socket->property("answered").toBool()) {
-        socket->readAll();
-        return;
-    }
-    QByteArray& head = m_heads[socket];
-    head += socket->readAll();
-    if (head.size() > kMaxRequestHead) {
-        m_heads.remove(socket);
-        socket->abort();
-        return;
-    }
-    if (!head.contains("\r\n\r\n"))
-        return;
-    const qsizetype lineEnd = head.indexOf("\r\n");
-    const QByteArray requestLine = head.left(lineEnd);
-    m_heads.remove(socket);
-    socket->setProperty("answered", true);
-    const Answer answer = m_handler(requestLine);
-    socket->write(response(answer));
-    socket->disconnectFromHost();
+    QUrl target;
+    target.setPath(request.url().path(QUrl::FullyEncoded), QUrl::StrictMode);
+    target.setQuery(request.url().query(QUrl::FullyEncoded), QUrl::StrictMode);
+    m_answering = true;
+    const Answer answer = m_handler({methodName(request.method()), target});
+    m_answering = false;
+    responder.writeStatusLine(answer.status);
+    responder.writeHeader("Content-Type", "text/html; charset=utf-8");
+    responder.writeHeader("Cache-Control", "no-store");
+    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    responder.writeHeader("Connection", "close");
+    responder.writeBody(answer.body);
+    if (connection)
+        connection->disconnectFromHost();
 }

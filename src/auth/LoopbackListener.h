@@ -1,16 +1,15 @@
 #pragma once
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
+#include <QHttpServer>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
-
-class QTcpSocket;
 
 // What a browser sign-in with a loopback redirect and PKCE (RFC 8252, RFC 7636) needs whatever the provider.
 namespace loopback {
@@ -24,47 +23,46 @@ QString challengeFor(const QString& verifier);
 // Form/query encoding of name=value pairs, with everything but unreserved characters percent-encoded
 // (a space is %20, "+" is %2B).
 QByteArray formEncode(const QList<std::pair<QString, QString>>& fields);
-// The pieces of an HTTP request line split at spaces, empty pieces dropped.
-QList<QByteArray> requestParts(const QByteArray& requestLine);
 
 } // namespace loopback
 
-// An HTTP listener for one sign-in, on 127.0.0.1 only, on a port the system picks. The request line of each
-// request (its head capped at 16 KiB) goes to the handler; the handler's answer goes back as a small HTML page with
-// "Connection: close". An optional timer reports a browser that never came back. Main thread only.
+// An HTTP listener for one sign-in, on 127.0.0.1 only, on a port the system picks. The method and target of each
+// request go to the handler; the handler's answer goes back as a small HTML page with "Connection: close". An
+// optional timer reports a browser that never came back. Main thread only.
 class LoopbackListener : public QObject {
     Q_OBJECT
 public:
-    struct Answer {
-        QByteArray status; // "200 OK", "400 Bad Request", "404 Not Found"
-        QByteArray body;   // UTF-8
+    struct Request {
+        QByteArray method; // "GET", "POST", …
+        QUrl target;       // path and query, relative
     };
-    using Handler = std::function<Answer(const QByteArray& requestLine)>;
+    struct Answer {
+        QHttpServerResponder::StatusCode status;
+        QByteArray body; // UTF-8
+    };
+    using Handler = std::function<Answer(const Request& request)>;
 
     explicit LoopbackListener(Handler handler, QObject* parent = nullptr);
 
     bool listen();
-    quint16 port() const { return m_server.serverPort(); }
-    QString errorString() const { return m_server.errorString(); }
-    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_port; }
+    QString errorString() const { return m_error; }
+    bool isListening() const { return m_port != 0; }
     // Stops taking connections; answers already being written still go out.
     void close();
     void startTimer(std::chrono::milliseconds limit);
     void stopTimer() { m_timer.stop(); }
 
-    // The whole answer as it goes on the wire.
-    static QByteArray response(const Answer& answer);
-
 Q_SIGNALS:
     void timedOut();
 
 private:
-    void onConnection();
-    void onReadyRead(QTcpSocket* socket);
+    void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
 
     Handler m_handler;
-    // Before the server: the server's sockets are deleted with it, and each one's end removes its entry here.
-    QHash<QTcpSocket*, QByteArray> m_heads;
-    QTcpServer m_server;
+    std::unique_ptr<QHttpServer> m_server; // none once closed
+    quint16 m_port = 0;
+    bool m_answering = false;
+    QString m_error;
     QTimer m_timer;
 };

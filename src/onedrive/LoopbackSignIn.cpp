@@ -10,7 +10,7 @@
 
 LoopbackSignIn::LoopbackSignIn(QString state, QObject* parent)
     : QObject(parent), m_state(std::move(state)),
-      m_listener([this](const QByteArray& line) { return handle(line); }, this)
+      m_listener([this](const LoopbackListener::Request& request) { return handle(request); }, this)
 {
     connect(&m_listener, &LoopbackListener::timedOut, this, [this] {
         finish({std::nullopt, OneDriveFailure(QStringLiteral("The Microsoft sign-in took too long. Try again."))});
@@ -50,15 +50,12 @@ void LoopbackSignIn::finish(Outcome outcome)
     QMetaObject::invokeMethod(this, &LoopbackSignIn::finished, Qt::QueuedConnection);
 }
 
-LoopbackListener::Answer LoopbackSignIn::handle(const QByteArray& requestLine)
+LoopbackListener::Answer LoopbackSignIn::handle(const LoopbackListener::Request& request)
 {
-    const LoopbackListener::Answer notFound{QByteArrayLiteral("404 Not Found"), {}};
-    const QList<QByteArray> parts = loopback::requestParts(QString::fromUtf8(requestLine).toUtf8());
-    if (parts.size() < 2 || parts.at(0) != "GET")
-        return notFound;
-    const QUrl url = QUrl::fromEncoded("http://127.0.0.1" + parts.at(1), QUrl::StrictMode);
-    if (!url.isValid() || url.host() != QLatin1String("127.0.0.1") || url.port() != -1 ||
-        !(url.path().isEmpty() || url.path() == QLatin1String("/")))
+    using Status = QHttpServerResponder::StatusCode;
+    const LoopbackListener::Answer notFound{Status::NotFound, {}};
+    const QUrl& url = request.target;
+    if (request.method != "GET" || !url.isValid() || !(url.path().isEmpty() || url.path() == QLatin1String("/")))
         return notFound;
 
     QHash<QString, QString> query;
@@ -71,7 +68,7 @@ LoopbackListener::Answer LoopbackSignIn::handle(const QByteArray& requestLine)
     if (!query.contains(code) && !query.contains(error))
         return notFound;
     if (!query.contains(QStringLiteral("state")) || query.value(QStringLiteral("state")) != m_state)
-        return {QByteArrayLiteral("400 Bad Request"), page(false, QStringLiteral("This sign-in link is out of date."))};
+        return {Status::BadRequest, page(false, QStringLiteral("This sign-in link is out of date."))};
     if (query.contains(error)) {
         QString message;
         if (query.value(error) == QLatin1String("access_denied"))
@@ -81,10 +78,10 @@ LoopbackListener::Answer LoopbackSignIn::handle(const QByteArray& requestLine)
         else
             message = QStringLiteral("Microsoft didn\u2019t sign you in.");
         finish({std::nullopt, OneDriveFailure(message)});
-        return {QByteArrayLiteral("400 Bad Request"), page(false, message)};
+        return {Status::BadRequest, page(false, message)};
     }
     finish({query.value(code), std::nullopt});
-    return {QByteArrayLiteral("200 OK"), page(true, std::nullopt)};
+    return {Status::Ok, page(true, std::nullopt)};
 }
 
 QByteArray LoopbackSignIn::page(bool success, const std::optional<QString>& message)

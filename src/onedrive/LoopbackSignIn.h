@@ -31,7 +31,7 @@ public:
     // Stops listening.
     void cancel() { m_listener.close(); }
 
-    LoopbackListener::Answer handle(const QByteArray& requestLine);
+    LoopbackListener::Answer handle(const LoopbackListener::Request& request);
     static QByteArray page(bool success, const std::optional<QString>& message);
 
 Q_SIGNALS:
