@@ -37,6 +37,17 @@ public:
 
 } // namespace
 
+void dressFieldPicker(QDateTimeEdit* picker, const QString& name)
+{
+    picker->setFrame(false);
+    picker->setFont(Fonts::figtree(13));
+    picker->setAccessibleName(name);
+    picker->setStyleSheet(QStringLiteral("QDateTimeEdit { background: transparent; border: none; }"));
+    QPalette colours = picker->palette();
+    colours.setColor(QPalette::Text, Palette::ink);
+    picker->setPalette(colours);
+}
+
 DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent) : DateBox(value, clock, parent, false) {}
 
 DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent, bool anyDay)
@@ -51,14 +62,8 @@ DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent, bool
     m_picker->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_picker->setCalendarPopup(true);
-    m_picker->setFrame(false);
-    m_picker->setFont(Fonts::figtree(13));
-    m_picker->setAccessibleName(tr("Date"));
     m_picker->setMinimumDate(QDate(1, 1, 1));
-    m_picker->setStyleSheet(QStringLiteral("QDateEdit { background: transparent; border: none; }"));
-    QPalette colours = m_picker->palette();
-    colours.setColor(QPalette::Text, Palette::ink);
-    m_picker->setPalette(colours);
+    dressFieldPicker(m_picker, tr("Date"));
     row->addWidget(m_picker, 0, Qt::AlignVCenter);
 
     m_notSet = kitLine(tr("Not set"), Fonts::figtree(13), Palette::placeholder, this);

@@ -5,6 +5,10 @@
 class Clock;
 class KitText;
 class QDateEdit;
+class QDateTimeEdit;
+
+// Dresses a date or time editor as the text of a field box: no frame, the kit's font and ink, named `name`.
+void dressFieldPicker(QDateTimeEdit* picker, const QString& name);
 
 // The date input of the company forms. The caller owns a day as "yyyy-MM-dd" text (or the empty text); the box shows
 // it (today when it is empty or not a day), never lets a day after today be picked, and writes only when the user

@@ -206,6 +206,17 @@ KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color,
     return label;
 }
 
+QWidget* kitRule(QWidget* parent, const QColor& color)
+{
+    auto* rule = new QWidget(parent);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette colors = rule->palette();
+    colors.setColor(QPalette::Window, color);
+    rule->setPalette(colors);
+    return rule;
+}
+
 void showMessageLine(KitText* line, const QString& text)
 {
     line->setText(text);

@@ -61,5 +61,7 @@ KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QW
 // A text that wraps onto as many lines as it needs.
 KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
                     QWidget* parent = nullptr);
+// A one-pixel rule across its parent's width, in `color` (the hairline colour by default).
+QWidget* kitRule(QWidget* parent = nullptr, const QColor& color = Palette::line);
 // Shows `text` in a message line, or hides the line while there is none.
 void showMessageLine(KitText* line, const QString& text);

@@ -22,14 +22,8 @@ TimeBox::TimeBox(const QString& value, QWidget* parent) : QWidget(parent), m_val
     row->setContentsMargins(int(pt(DateBox::kPadding)), 0, int(pt(DateBox::kPadding)), 0);
     m_picker = new QTimeEdit(this);
     m_picker->setDisplayFormat(kTimeFormat);
-    m_picker->setFrame(false);
-    m_picker->setFont(Fonts::figtree(13));
-    m_picker->setAccessibleName(tr("Time"));
     m_picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    m_picker->setStyleSheet(QStringLiteral("QTimeEdit { background: transparent; border: none; }"));
-    QPalette colours = m_picker->palette();
-    colours.setColor(QPalette::Text, Palette::ink);
-    m_picker->setPalette(colours);
+    dressFieldPicker(m_picker, tr("Time"));
     row->addWidget(m_picker, 0, Qt::AlignVCenter);
     m_notSet = kitLine(tr("Not set"), Fonts::figtree(13), Palette::placeholder, this);
     row->addWidget(m_notSet, 0, Qt::AlignVCenter);

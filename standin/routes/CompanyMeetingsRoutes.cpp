@@ -1,6 +1,6 @@
 // The meetings and filings of a company's record: planning with a drafted notice, the notice sent, minutes, the
 // approval preview and approval, certified extracts, and a filing marked filed. Stateful over the company extras.
-#include "routes/Routes.h"
+#include "routes/CompanyExtras.h"
 
 #include "StandIn.h"
 
@@ -13,50 +13,7 @@ namespace standin {
 
 namespace {
 
-QJsonObject meetingExtras(StandIn& server)
-{
-    return server.data().value(kCompanyExtrasKey).toObject();
-}
-
-QString meetingSegmentAt(const Request& request, int index)
-{
-    const QList<QByteArray> segments = request.pathSegments();
-    return segments.size() > index ? QUrl::fromPercentEncoding(segments.at(index)) : QString();
-}
-
-struct ItemAt {
-    QString companyId;
-    qsizetype index = -1;
-    QJsonObject item;
-};
-
-// The item of `part` ("meetings", "filings") with `id`, in whichever company holds it.
-std::optional<ItemAt> findItem(StandIn& server, const QString& part, const QString& id)
-{
-    const QJsonObject all = meetingExtras(server);
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        const QJsonArray list = it.value().toObject().value(part).toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list.at(i).toObject().value(QStringLiteral("id")).toString() == id)
-                return ItemAt{it.key(), i, list.at(i).toObject()};
-        }
-    }
-    return std::nullopt;
-}
-
-void storeItem(StandIn& server, const QString& part, const ItemAt& at)
-{
-    QJsonObject all = meetingExtras(server);
-    QJsonObject extras = all.value(at.companyId).toObject();
-    QJsonArray list = extras.value(part).toArray();
-    if (at.index < 0)
-        list.append(at.item);
-    else
-        list.replace(at.index, at.item);
-    extras.insert(part, list);
-    all.insert(at.companyId, extras);
-    server.data().insert(kCompanyExtrasKey, all);
-}
+using ItemAt = ExtraItemAt;
 
 QString nextMeetingId(StandIn& server)
 {
@@ -98,12 +55,12 @@ Reply editMeeting(StandIn& server, const Request& request, Edit edit)
 {
     if (!signedIn(request))
         return meetingsRefused();
-    auto at = findItem(server, QStringLiteral("meetings"), meetingSegmentAt(request, 2));
+    auto at = findExtraItem(server, QStringLiteral("meetings"), decodedSegment(request, 2));
     if (!at)
         return meetingNotFound();
     if (auto failure = edit(at->item, request.json().toObject()))
         return *failure;
-    storeItem(server, QStringLiteral("meetings"), *at);
+    storeExtraItem(server, QStringLiteral("meetings"), *at);
     return Reply::json(QJsonObject{{QStringLiteral("meeting"), at->item}});
 }
 
@@ -133,7 +90,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
         meeting.insert(QStringLiteral("notice"),
                        QStringLiteral("NOTICE OF MEETING\n\nNotice is given that a meeting will be held on %1.\n\n%2")
                            .arg(date.toString(Qt::ISODate), body.value(QStringLiteral("business")).toString()));
-        storeItem(server, QStringLiteral("meetings"), ItemAt{meetingSegmentAt(request, 2), -1, meeting});
+        storeExtraItem(server, QStringLiteral("meetings"), ItemAt{decodedSegment(request, 2), -1, meeting});
         return Reply::json(QJsonObject{{QStringLiteral("meeting"), meeting}}, 201);
     });
     server.route("POST", QStringLiteral("/pelmar/meetings/*/notice-sent"), [&server](const Request& request) {
@@ -154,7 +111,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/meetings/*/approval-preview"), [&server](const Request& request) {
         if (!signedIn(request))
             return meetingsRefused();
-        const auto at = findItem(server, QStringLiteral("meetings"), meetingSegmentAt(request, 2));
+        const auto at = findExtraItem(server, QStringLiteral("meetings"), decodedSegment(request, 2));
         if (!at)
             return meetingNotFound();
         return Reply::json(QJsonObject{
@@ -177,7 +134,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/meetings/*/extract"), [&server](const Request& request) {
         if (!signedIn(request))
             return meetingsRefused();
-        const auto at = findItem(server, QStringLiteral("meetings"), meetingSegmentAt(request, 2));
+        const auto at = findExtraItem(server, QStringLiteral("meetings"), decodedSegment(request, 2));
         if (!at)
             return meetingNotFound();
         const QJsonArray resolutions = at->item.value(QStringLiteral("resolutions")).toArray();
@@ -194,7 +151,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/filings/*/filed"), [&server](const Request& request) {
         if (!signedIn(request))
             return meetingsRefused();
-        auto at = findItem(server, QStringLiteral("filings"), meetingSegmentAt(request, 2));
+        auto at = findExtraItem(server, QStringLiteral("filings"), decodedSegment(request, 2));
         if (!at)
             return Reply::detail(404, QStringLiteral("Filing not found"));
         const QJsonObject body = request.json().toObject();
@@ -205,7 +162,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
         at->item.insert(QStringLiteral("filed_on"), body.value(QStringLiteral("filed_on")));
         if (body.contains(QStringLiteral("cac_reference")))
             at->item.insert(QStringLiteral("cac_reference"), body.value(QStringLiteral("cac_reference")));
-        storeItem(server, QStringLiteral("filings"), *at);
+        storeExtraItem(server, QStringLiteral("filings"), *at);
         return Reply::json(QJsonObject{{QStringLiteral("filing"), at->item}});
     });
 }

@@ -1,6 +1,6 @@
 // The people of a company's record and its registers: add, cease, transfer, change, remove, the share
 // certificate, and the registers the service derives from the people. Stateful over the company extras.
-#include "routes/Routes.h"
+#include "routes/CompanyExtras.h"
 
 #include "FormParts.h"
 #include "StandIn.h"
@@ -13,49 +13,27 @@ namespace standin {
 
 namespace {
 
-QJsonObject allExtras(StandIn& server)
-{
-    return server.data().value(kCompanyExtrasKey).toObject();
-}
-
-// The path segment after "people" (or another collection), decoded.
-QString segmentAfter(const Request& request, int index)
-{
-    const QList<QByteArray> segments = request.pathSegments();
-    return segments.size() > index ? QUrl::fromPercentEncoding(segments.at(index)) : QString();
-}
-
-struct PersonAt {
-    QString companyId;
-    qsizetype index = -1;
-    QJsonObject person;
-};
+using PersonAt = ExtraItemAt;
+using ChargeAt = ExtraItemAt;
 
 std::optional<PersonAt> findPerson(StandIn& server, const QString& personId)
 {
-    const QJsonObject all = allExtras(server);
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        const QJsonArray people = it.value().toObject().value(QStringLiteral("people")).toArray();
-        for (qsizetype i = 0; i < people.size(); ++i) {
-            if (people.at(i).toObject().value(QStringLiteral("id")).toString() == personId)
-                return PersonAt{it.key(), i, people.at(i).toObject()};
-        }
-    }
-    return std::nullopt;
+    return findExtraItem(server, QStringLiteral("people"), personId);
+}
+
+std::optional<ChargeAt> findCharge(StandIn& server, const QString& chargeId)
+{
+    return findExtraItem(server, QStringLiteral("charges"), chargeId);
 }
 
 QJsonArray peopleOf(StandIn& server, const QString& companyId)
 {
-    return allExtras(server).value(companyId).toObject().value(QStringLiteral("people")).toArray();
+    return extraPart(server, companyId, QStringLiteral("people"));
 }
 
 void setPeople(StandIn& server, const QString& companyId, const QJsonArray& people)
 {
-    QJsonObject all = allExtras(server);
-    QJsonObject extras = all.value(companyId).toObject();
-    extras.insert(QStringLiteral("people"), people);
-    all.insert(companyId, extras);
-    server.data().insert(kCompanyExtrasKey, all);
+    setExtraPart(server, companyId, QStringLiteral("people"), people);
 }
 
 QString newId(StandIn& server, const char* prefix)
@@ -76,34 +54,6 @@ void setShares(QJsonObject& person, double shares)
     QJsonObject meta = person.value(QStringLiteral("meta")).toObject();
     meta.insert(QStringLiteral("shares"), shares);
     person.insert(QStringLiteral("meta"), meta);
-}
-
-struct ChargeAt {
-    QString companyId;
-    qsizetype index = -1;
-    QJsonObject charge;
-};
-
-std::optional<ChargeAt> findCharge(StandIn& server, const QString& chargeId)
-{
-    const QJsonObject all = allExtras(server);
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        const QJsonArray charges = it.value().toObject().value(QStringLiteral("charges")).toArray();
-        for (qsizetype i = 0; i < charges.size(); ++i) {
-            if (charges.at(i).toObject().value(QStringLiteral("id")).toString() == chargeId)
-                return ChargeAt{it.key(), i, charges.at(i).toObject()};
-        }
-    }
-    return std::nullopt;
-}
-
-void setPart(StandIn& server, const QString& companyId, const QString& part, const QJsonArray& list)
-{
-    QJsonObject all = allExtras(server);
-    QJsonObject extras = all.value(companyId).toObject();
-    extras.insert(part, list);
-    all.insert(companyId, extras);
-    server.data().insert(kCompanyExtrasKey, all);
 }
 
 const QString uploadsKey = QStringLiteral("pelmar.readDocuments");
@@ -182,7 +132,7 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/companies/*/people"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        const QString companyId = segmentAfter(request, 2);
+        const QString companyId = decodedSegment(request, 2);
         const QJsonObject body = request.json().toObject();
         if (body.value(QStringLiteral("name")).toString().isEmpty() || !body.value(QStringLiteral("meta")).isObject())
             return Reply::detail(422, QStringLiteral("A name, a role and meta are required"));
@@ -200,29 +150,29 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/people/*/cease"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        auto at = findPerson(server, segmentAfter(request, 2));
+        auto at = findPerson(server, decodedSegment(request, 2));
         if (!at)
             return personNotFound();
-        at->person.insert(QStringLiteral("ceased_on"), request.json().toObject().value(QStringLiteral("ceased_on")));
+        at->item.insert(QStringLiteral("ceased_on"), request.json().toObject().value(QStringLiteral("ceased_on")));
         QJsonArray people = peopleOf(server, at->companyId);
-        people.replace(at->index, at->person);
+        people.replace(at->index, at->item);
         setPeople(server, at->companyId, people);
-        return Reply::json(QJsonObject{{QStringLiteral("person"), at->person}});
+        return Reply::json(QJsonObject{{QStringLiteral("person"), at->item}});
     });
     server.route("POST", QStringLiteral("/pelmar/people/*/transfer"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        auto at = findPerson(server, segmentAfter(request, 2));
+        auto at = findPerson(server, decodedSegment(request, 2));
         if (!at)
             return personNotFound();
         const QJsonObject body = request.json().toObject();
         const double n = body.value(QStringLiteral("shares")).toDouble();
-        const double held = sharesOf(at->person);
+        const double held = sharesOf(at->item);
         if (!(n > 0) || n > held)
             return Reply::detail(422, QStringLiteral("Cannot transfer more shares than are held"));
         QJsonArray people = peopleOf(server, at->companyId);
-        setShares(at->person, held - n);
-        people.replace(at->index, at->person);
+        setShares(at->item, held - n);
+        people.replace(at->index, at->item);
         const QString to = body.value(QStringLiteral("to_name")).toString();
         bool found = false;
         for (qsizetype i = 0; i < people.size(); ++i) {
@@ -250,11 +200,11 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("PATCH", QStringLiteral("/pelmar/people/*"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        auto at = findPerson(server, segmentAfter(request, 2));
+        auto at = findPerson(server, decodedSegment(request, 2));
         if (!at)
             return personNotFound();
         const QJsonObject body = request.json().toObject();
-        QJsonObject person{{QStringLiteral("id"), at->person.value(QStringLiteral("id"))}};
+        QJsonObject person{{QStringLiteral("id"), at->item.value(QStringLiteral("id"))}};
         for (const char* key : {"name", "role", "appointed_on", "ceased_on", "meta"}) {
             if (body.contains(QString::fromLatin1(key)))
                 person.insert(QString::fromLatin1(key), body.value(QString::fromLatin1(key)));
@@ -267,7 +217,7 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("DELETE", QStringLiteral("/pelmar/people/*"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        auto at = findPerson(server, segmentAfter(request, 2));
+        auto at = findPerson(server, decodedSegment(request, 2));
         if (!at)
             return personNotFound();
         QJsonArray people = peopleOf(server, at->companyId);
@@ -278,15 +228,15 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/companies/*/charges"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        const QString companyId = segmentAfter(request, 2);
+        const QString companyId = decodedSegment(request, 2);
         const QJsonObject body = request.json().toObject();
         if (body.value(QStringLiteral("description")).toString().isEmpty())
             return Reply::detail(422, QStringLiteral("A description is required"));
         QJsonObject charge = body;
         charge.insert(QStringLiteral("id"), newId(server, "ch-"));
-        QJsonArray charges = allExtras(server).value(companyId).toObject().value(QStringLiteral("charges")).toArray();
+        QJsonArray charges = companyExtras(server).value(companyId).toObject().value(QStringLiteral("charges")).toArray();
         charges.append(charge);
-        setPart(server, companyId, QStringLiteral("charges"), charges);
+        setExtraPart(server, companyId, QStringLiteral("charges"), charges);
         return Reply::json(QJsonObject{{QStringLiteral("charge"), charge}}, 201);
     });
     for (const char* action : {"registered", "satisfy"}) {
@@ -296,25 +246,25 @@ void installCompanyPeopleRoutes(StandIn& server)
                      [&server, key](const Request& request) {
                          if (!signedIn(request))
                              return notSignedIn();
-                         auto at = findCharge(server, segmentAfter(request, 2));
+                         auto at = findCharge(server, decodedSegment(request, 2));
                          if (!at)
                              return Reply::detail(404, QStringLiteral("Charge not found"));
-                         at->charge.insert(key, request.json().toObject().value(QStringLiteral("on")));
-                         QJsonArray charges = allExtras(server).value(at->companyId).toObject().value(QStringLiteral("charges")).toArray();
-                         charges.replace(at->index, at->charge);
-                         setPart(server, at->companyId, QStringLiteral("charges"), charges);
-                         return Reply::json(QJsonObject{{QStringLiteral("charge"), at->charge}});
+                         at->item.insert(key, request.json().toObject().value(QStringLiteral("on")));
+                         QJsonArray charges = companyExtras(server).value(at->companyId).toObject().value(QStringLiteral("charges")).toArray();
+                         charges.replace(at->index, at->item);
+                         setExtraPart(server, at->companyId, QStringLiteral("charges"), charges);
+                         return Reply::json(QJsonObject{{QStringLiteral("charge"), at->item}});
                      });
     }
     server.route("DELETE", QStringLiteral("/pelmar/charges/*"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        auto at = findCharge(server, segmentAfter(request, 2));
+        auto at = findCharge(server, decodedSegment(request, 2));
         if (!at)
             return Reply::detail(404, QStringLiteral("Charge not found"));
-        QJsonArray charges = allExtras(server).value(at->companyId).toObject().value(QStringLiteral("charges")).toArray();
+        QJsonArray charges = companyExtras(server).value(at->companyId).toObject().value(QStringLiteral("charges")).toArray();
         charges.removeAt(at->index);
-        setPart(server, at->companyId, QStringLiteral("charges"), charges);
+        setExtraPart(server, at->companyId, QStringLiteral("charges"), charges);
         return Reply::empty(204);
     });
     // Reads the part named "file" as the service would; what arrived is kept for tests to read back.
@@ -343,14 +293,14 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/companies/*/info-requests"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        const QString companyId = segmentAfter(request, 2);
+        const QString companyId = decodedSegment(request, 2);
         return Reply::json(QJsonObject{
-            {QStringLiteral("requests"), allExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray()}});
+            {QStringLiteral("requests"), companyExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray()}});
     });
     server.route("POST", QStringLiteral("/pelmar/companies/*/info-requests"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        const QString companyId = segmentAfter(request, 2);
+        const QString companyId = decodedSegment(request, 2);
         const QJsonObject body = request.json().toObject();
         if (body.value(QStringLiteral("person_name")).toString().trimmed().isEmpty())
             return Reply::detail(422, QStringLiteral("A name is required"));
@@ -361,16 +311,16 @@ void installCompanyPeopleRoutes(StandIn& server)
                                   {QStringLiteral("status"), QStringLiteral("sent")},
                                   {QStringLiteral("link"), QStringLiteral("https://forms.boardlyn.test/d/") + id + QStringLiteral("?t=x1&v=2")},
                                   {QStringLiteral("created_at"), QStringLiteral("2026-01-15T09:00:00Z")}};
-        QJsonArray list = allExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray();
+        QJsonArray list = companyExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray();
         list.append(created);
-        setPart(server, companyId, QStringLiteral("info_requests"), list);
+        setExtraPart(server, companyId, QStringLiteral("info_requests"), list);
         return Reply::json(QJsonObject{{QStringLiteral("emailed"), body.contains(QStringLiteral("email"))}}, 201);
     });
     server.route("POST", QStringLiteral("/pelmar/info-requests/*/accept"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        const QString requestId = segmentAfter(request, 2);
-        QJsonObject all = allExtras(server);
+        const QString requestId = decodedSegment(request, 2);
+        QJsonObject all = companyExtras(server);
         for (auto it = all.begin(); it != all.end(); ++it) {
             QJsonArray list = it.value().toObject().value(QStringLiteral("info_requests")).toArray();
             for (qsizetype i = 0; i < list.size(); ++i) {
@@ -381,7 +331,7 @@ void installCompanyPeopleRoutes(StandIn& server)
                     return Reply::detail(409, QStringLiteral("There are no answers to accept yet"));
                 item.insert(QStringLiteral("status"), QStringLiteral("accepted"));
                 list.replace(i, item);
-                setPart(server, it.key(), QStringLiteral("info_requests"), list);
+                setExtraPart(server, it.key(), QStringLiteral("info_requests"), list);
                 return Reply::json(QJsonObject{{QStringLiteral("done"), QStringLiteral("Added to the record.")}});
             }
         }
@@ -390,16 +340,16 @@ void installCompanyPeopleRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/people/*/certificate"), [&server](const Request& request) {
         if (!signedIn(request))
             return notSignedIn();
-        const auto at = findPerson(server, segmentAfter(request, 2));
+        const auto at = findPerson(server, decodedSegment(request, 2));
         if (!at)
             return personNotFound();
-        const QString name = at->person.value(QStringLiteral("name")).toString();
+        const QString name = at->item.value(QStringLiteral("name")).toString();
         return Reply::json(QJsonObject{
             {QStringLiteral("certificate"),
              QStringLiteral("SHARE CERTIFICATE\n\nThis is to certify that %1 is the registered holder of %2 %3 shares.")
                  .arg(name)
-                 .arg(sharesOf(at->person))
-                 .arg(at->person.value(QStringLiteral("meta")).toObject().value(QStringLiteral("share_class")).toString(
+                 .arg(sharesOf(at->item))
+                 .arg(at->item.value(QStringLiteral("meta")).toObject().value(QStringLiteral("share_class")).toString(
                      QStringLiteral("ordinary")))}});
     });
 }

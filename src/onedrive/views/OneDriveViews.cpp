@@ -557,13 +557,7 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
     column->addLayout(accountRow);
 
     // The footer, under a rule.
-    auto* rule = new QWidget(m_panel);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, Palette::fill);
-    rule->setPalette(rulePalette);
-    column->addWidget(rule);
+    column->addWidget(kitRule(m_panel, Palette::fill));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, qRound(pt(12)) - column->spacing(), 0, 0);
     auto* open = new CardLink(QStringLiteral("Open in OneDrive"), Palette::cobalt, false, m_panel);

@@ -188,16 +188,6 @@ private:
     QColor m_border, m_fill, m_monthColor, m_dayColor;
 };
 
-QWidget* hairline(QWidget* parent = nullptr)
-{
-    auto* rule = new QWidget(parent);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Palette::line);
-    rule->setPalette(colors);
-    return rule;
-}
 
 // Label, value and an optional registry check mark, as the fee and details cards list them.
 QWidget* factRow(bool first, const QString& label, const QString& value, bool check)
@@ -207,7 +197,7 @@ QWidget* factRow(bool first, const QString& label, const QString& value, bool ch
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     if (!first)
-        stack->addWidget(hairline());
+        stack->addWidget(kitRule());
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, first ? 0 : int(pt(9)), 0, int(pt(9)));
     row->setSpacing(int(pt(12)));
@@ -337,7 +327,7 @@ QWidget* CompanyOverview::standingCard()
     part->setContentsMargins(0, 0, 0, 0);
     part->setSpacing(0);
     part->addSpacing(int(pt(16)));
-    part->addWidget(hairline());
+    part->addWidget(kitRule());
     part->addSpacing(int(pt(14)));
     m_questionList = new QVBoxLayout;
     m_questionList->setSpacing(int(pt(14)));
@@ -502,7 +492,7 @@ QWidget* CompanyOverview::deadlinesCard()
     for (int i = 0; i < m_detail.deadlines.size(); ++i) {
         const PelmarDeadline& deadline = m_detail.deadlines.at(i);
         if (i > 0)
-            card->addContent(hairline());
+            card->addContent(kitRule());
         auto* rowHolder = new QWidget;
         auto* row = new QHBoxLayout(rowHolder);
         row->setContentsMargins(0, int(pt(i == 0 ? 2 : 12)), 0, int(pt(12)));
@@ -624,7 +614,7 @@ QWidget* CompanyOverview::detailsCard()
     }
     if (const auto line = overview::registryLineText(m_detail.company.facts, rules)) {
         card->body()->addSpacing(int(pt(12)));
-        card->addContent(hairline());
+        card->addContent(kitRule());
         card->body()->addSpacing(int(pt(10)));
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(6)));
@@ -649,7 +639,7 @@ QWidget* CompanyOverview::obligationsCard()
     bool first = true;
     for (const PelmarObligation& obligation : m_detail.obligations.applicable) {
         if (!first)
-            card->addContent(hairline());
+            card->addContent(kitRule());
         auto* holder = new QWidget;
         auto* stack = new QVBoxLayout(holder);
         stack->setContentsMargins(0, first ? 0 : int(pt(9)), 0, int(pt(9)));

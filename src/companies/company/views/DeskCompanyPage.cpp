@@ -294,13 +294,7 @@ QWidget* DeskCompanyPage::buildTabRow()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(bar);
-    auto* rule = new QWidget(frame);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Palette::line);
-    rule->setPalette(colors);
-    stack->addWidget(rule);
+    stack->addWidget(kitRule(frame));
     return frame;
 }
 

@@ -24,6 +24,26 @@ constexpr qreal kTpDisclosureGap = 6;
 constexpr qreal kTpPlainCardRadius = 14;
 } // namespace
 
+QVBoxLayout* newTabContent(QWidget* tab, qreal spacing)
+{
+    auto* content = new QWidget(tab);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(spacing)));
+    return column;
+}
+
+void swapTabContent(QVBoxLayout* tabColumn, QWidget*& current, QWidget* content)
+{
+    if (current) {
+        tabColumn->removeWidget(current);
+        current->hide();
+        current->deleteLater();
+    }
+    current = content;
+    tabColumn->insertWidget(0, content);
+}
+
 BarAddButton::BarAddButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
 {
     setCursor(Qt::PointingHandCursor);

@@ -3,7 +3,16 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 // Small pieces the company's record tabs share.
+
+// A record tab's content is built anew from its record: a fresh content widget of `tab`, whose column (returned)
+// has no margins and `spacing` points between its parts...
+QVBoxLayout* newTabContent(QWidget* tab, qreal spacing);
+// ...then put at the top of the tab's column in place of `current`, which goes at the next turn of the event loop
+// (a press inside it may still be on the stack). `current` becomes `content`.
+void swapTabContent(QVBoxLayout* tabColumn, QWidget*& current, QWidget* content);
 
 // "+ Add" at the end of a card's title bar: the plus and the title in muted, 32 high.
 class BarAddButton : public PlainPress {

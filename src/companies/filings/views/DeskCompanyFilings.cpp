@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "companies/company/views/CompanyDocSheet.h"
+#include "companies/company/views/RecordTabParts.h"
 #include "companies/filings/FilingTexts.h"
 #include "companies/filings/views/FilingSheets.h"
 #include "platform/UrlOpener.h"
@@ -53,16 +54,6 @@ private:
     QColor m_fill;
 };
 
-QWidget* filingRule()
-{
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Palette::line);
-    rule->setPalette(colors);
-    return rule;
-}
 } // namespace
 
 DeskCompanyFilings::DeskCompanyFilings(CompanyTabContext context, const PelmarCompanyDetail& detail,
@@ -91,10 +82,8 @@ void DeskCompanyFilings::setDetail(const PelmarCompanyDetail& detail, std::optio
 
 void DeskCompanyFilings::rebuild()
 {
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kDfSpacing)));
+    QVBoxLayout* column = newTabContent(this, kDfSpacing);
+    QWidget* content = column->parentWidget();
     auto* prepare = new PmButton(QStringLiteral("Prepare a filing"), DSIconName::plus, true);
     prepare->setObjectName(QStringLiteral("prepareFiling"));
     connect(prepare, &PlainPress::clicked, this, &DeskCompanyFilings::openPrepare);
@@ -117,13 +106,7 @@ void DeskCompanyFilings::rebuild()
     const QList<PelmarFiling> done = filings::filed(m_filings);
     if (!done.isEmpty())
         column->addWidget(card(QStringLiteral("filed"), QStringLiteral("Filed"), done));
-    if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    m_column->insertWidget(0, content);
+    swapTabContent(m_column, m_content, content);
 }
 
 QWidget* DeskCompanyFilings::card(const QString& key, const QString& title, const QList<PelmarFiling>& list)
@@ -132,7 +115,7 @@ QWidget* DeskCompanyFilings::card(const QString& key, const QString& title, cons
     card->setObjectName(key);
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (i > 0)
-            card->addContent(filingRule());
+            card->addContent(kitRule());
         card->addContent(filingRow(list.at(i), key == QLatin1String("toFile")));
     }
     return card;

@@ -1,6 +1,7 @@
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 
 #include "app/AppServices.h"
+#include "companies/company/views/RecordTabParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "companies/meetings/views/MeetingCard.h"
 #include "companies/meetings/views/PlanMeetingSheet.h"
@@ -80,15 +81,12 @@ void DeskCompanyMeetings::openPlanMeeting(const std::optional<QString>& kind)
 void DeskCompanyMeetings::rebuild()
 {
     const Clock& clock = m_context.services.clock();
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kDmSpacing)));
-    auto plan = [this] { openPlanMeeting(); };
+    QVBoxLayout* column = newTabContent(this, kDmSpacing);
+    QWidget* content = column->parentWidget();
+    auto* button = new PmButton(QStringLiteral("Plan a meeting"), DSIconName::plus, true);
+    button->setObjectName(QStringLiteral("planMeeting"));
+    connect(button, &PlainPress::clicked, this, [this] { openPlanMeeting(); });
     if (m_meetings.isEmpty()) {
-        auto* button = new PmButton(QStringLiteral("Plan a meeting"), DSIconName::plus, true);
-        button->setObjectName(QStringLiteral("planMeeting"));
-        connect(button, &PlainPress::clicked, this, plan);
         const QString registry = m_rules ? m_rules->registry : QStringLiteral("registry");
         auto* empty = new PmEmpty(QStringLiteral("calendar"), QStringLiteral("No meetings yet"),
                                   QStringLiteral("Plan a board meeting or AGM. We draft the notice, track the notice "
@@ -99,9 +97,6 @@ void DeskCompanyMeetings::rebuild()
         empty->setObjectName(QStringLiteral("meetingsEmpty"));
         column->addWidget(empty);
     } else {
-        auto* button = new PmButton(QStringLiteral("Plan a meeting"), DSIconName::plus, true);
-        button->setObjectName(QStringLiteral("planMeeting"));
-        connect(button, &PlainPress::clicked, this, plan);
         column->addWidget(new SectionHeadRow(
             QStringLiteral("Notices, minutes and resolutions \u2014 approved minutes update the record."), {button},
             content));
@@ -116,13 +111,7 @@ void DeskCompanyMeetings::rebuild()
                 column->addWidget(new MeetingCard(m_context, meeting, content));
         }
     }
-    if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    m_column->insertWidget(0, content);
+    swapTabContent(m_column, m_content, content);
 }
 
 QList<MeetingCard*> DeskCompanyMeetings::cards() const

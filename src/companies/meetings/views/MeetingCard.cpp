@@ -140,16 +140,6 @@ QWidget* stepRow(const QString& key, const QString& title, const meetings::Step&
     return row;
 }
 
-QWidget* meetingStepRule()
-{
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Palette::line);
-    rule->setPalette(colors);
-    return rule;
-}
 } // namespace
 
 MeetingTextLink::MeetingTextLink(const QString& text, QWidget* parent) : PlainPress(parent), m_text(text)
@@ -228,7 +218,7 @@ QWidget* MeetingCard::stepsBox()
     }
     column->addWidget(stepRow(QStringLiteral("notice"), QStringLiteral("Notice"), meetings::noticeStep(m_meeting, clock),
                               QStringLiteral("envelope"), noticeButtons));
-    column->addWidget(meetingStepRule());
+    column->addWidget(kitRule());
 
     QList<QWidget*> minutesButtons;
     if (m_meeting.minutesApprovedAt) {

@@ -73,10 +73,8 @@ void DeskCompanyPeople::setDetail(const PelmarCompanyDetail& detail, std::option
 
 void DeskCompanyPeople::rebuild()
 {
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kDpTabSpacing)));
+    QVBoxLayout* column = newTabContent(this, kDpTabSpacing);
+    QWidget* content = column->parentWidget();
     const QList<PelmarPerson> current = people::currentPeople(m_people);
     m_formerHeader = nullptr;
     m_formerRows = nullptr;
@@ -100,13 +98,7 @@ void DeskCompanyPeople::rebuild()
         if (!people::pastPeople(m_people).isEmpty())
             column->addWidget(formerCard());
     }
-    if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    m_column->insertWidget(0, content);
+    swapTabContent(m_column, m_content, content);
 }
 
 QWidget* DeskCompanyPeople::section(const QString& key, const QString& title)

@@ -86,10 +86,8 @@ void DeskCompanyRegisters::setDetail(const PelmarCompanyDetail& detail, std::opt
 
 void DeskCompanyRegisters::rebuild()
 {
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kDrRegistersSpacing)));
+    QVBoxLayout* column = newTabContent(this, kDrRegistersSpacing);
+    QWidget* content = column->parentWidget();
     auto* asText = new PmButton(QStringLiteral("All registers as text"), DSIconName::file);
     asText->setObjectName(QStringLiteral("allRegistersAsText"));
     connect(asText, &PlainPress::clicked, this, &DeskCompanyRegisters::openAllAsText);
@@ -101,13 +99,7 @@ void DeskCompanyRegisters::rebuild()
             column->addWidget(card);
     }
     column->addWidget(chargesCard());
-    if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    m_column->insertWidget(0, content);
+    swapTabContent(m_column, m_content, content);
 }
 
 QWidget* DeskCompanyRegisters::registerCard(const QString& key, const QString& fallback, const QString& second)

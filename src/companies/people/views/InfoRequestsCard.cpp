@@ -4,6 +4,7 @@
 #include "book/CompanyCalls.h"
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/company/views/CompanyPageParts.h"
+#include "companies/company/views/RecordTabParts.h"
 #include "companies/people/InfoRequestsModel.h"
 #include "platform/UserError.h"
 #include "platform/Detached.h"
@@ -61,16 +62,6 @@ public:
     }
 };
 
-QWidget* requestRule()
-{
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, Palette::line);
-    rule->setPalette(colors);
-    return rule;
-}
 } // namespace
 
 // ---- The sheet ----
@@ -178,10 +169,8 @@ QWidget* InfoRequestsCard::row(const QString& requestId) const
 
 void InfoRequestsCard::rebuild()
 {
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(10)));
+    QVBoxLayout* column = newTabContent(this, 10);
+    QWidget* content = column->parentWidget();
     auto* head = new QHBoxLayout;
     QFont titleFont = Fonts::figtree(14.5, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.145);
@@ -205,7 +194,7 @@ void InfoRequestsCard::rebuild()
     auto* rows = new QVBoxLayout;
     rows->setSpacing(0);
     for (const PelmarInfoRequest& request : m_model->rows()) {
-        rows->addWidget(requestRule());
+        rows->addWidget(kitRule());
         auto* row = new QWidget(content);
         row->setObjectName(QStringLiteral("request-") + request.id);
         auto* line = new QHBoxLayout(row);

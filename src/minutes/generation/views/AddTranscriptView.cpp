@@ -179,15 +179,8 @@ void AddTranscriptView::rebuildRows()
         delete item;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const NativeTranscriptHistoryItem& item = shown.at(i);
-        if (i > 0) {
-            auto* rule = new QWidget;
-            rule->setFixedHeight(1);
-            rule->setAutoFillBackground(true);
-            QPalette palette = rule->palette();
-            palette.setColor(QPalette::Window, Palette::line);
-            rule->setPalette(palette);
-            m_listColumn->addWidget(rule);
-        }
+        if (i > 0)
+            m_listColumn->addWidget(kitRule());
         auto* row = new MeetingRow(AddTranscriptPicker::displayTitle(item), m_picker->detailLine(item),
                                    m_picker->isPicked(item.id), m_picker->sameDay(item));
         connect(row, &PlainPress::clicked, this, [this, id = item.id] { m_picker->toggle(id); });
