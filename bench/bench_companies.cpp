@@ -4,7 +4,7 @@
 //   bench_companies [companies=5000] [rounds=30]
 
 #include "BenchTiming.h"
-#include "book/CompanyRecords.h"
+#include "book/records/CompanyRecords.h"
 #include "json/Json.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #include "book/BoardPackCalls.h"
 #include "book/BookCalls.h"
 #include "book/CompanyCalls.h"
-#include "book/CompanyRecords.h"
+#include "book/records/CompanyRecords.h"
 #include "book/JurisdictionRecords.h"
 #include "book/MeetingCalls.h"
 #include "book/PeopleCalls.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "book/CompanyRecords.h"
+#include "book/records/CompanyRecords.h"
 
 #include <QColor>
 #include <QList>

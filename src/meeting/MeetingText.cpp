@@ -80,13 +80,6 @@ QString editorTranscript(const QList<NativeTranscriptSegment>& segments)
     return lines.join(u'\n');
 }
 
-QString firstWord(const QString& name)
-{
-    // Only the plain space separates: a name joined by a tab stays whole, and a name of spaces only is kept as it is.
-    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
-    return words.isEmpty() ? name : words.first();
-}
-
 QString layoutHash(const QString& key)
 {
     quint64 hash = 1469598103934665603ULL;

@@ -24,8 +24,6 @@ QString summaryShareText(const QString& title, const QString& summary);
 QUrl emailLink(const QString& subject, const QString& body);
 // "[time] speaker: text" per line, for the editor's assistant.
 QString editorTranscript(const QList<NativeTranscriptSegment>& segments);
-// The first piece of a name split at plain spaces; the name itself when it has none.
-QString firstWord(const QString& name);
 
 // 64-bit FNV-1a of the UTF-8 bytes from the basis 1469598103934665603, written in base 36 (lower case).
 QString layoutHash(const QString& key);

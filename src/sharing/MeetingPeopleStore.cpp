@@ -1,6 +1,6 @@
 #include "sharing/MeetingPeopleStore.h"
 
-#include "meeting/MeetingText.h"
+#include "sharing/SharingText.h"
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 #include "net/MinutesAPI.h"
@@ -176,7 +176,7 @@ void MeetingPeopleStore::apply(const MeetingPeopleData& data)
     const QString other = data.editor && !data.editor->you ? data.editor->name : QString();
     bool changedAny = m_data != data;
     if (!m_lastOther.isEmpty() && other.isEmpty() && m_notifyFree) {
-        m_freeNote = meeting::firstWord(m_lastOther) + kFreeNoteTail;
+        m_freeNote = sharing::firstWord(m_lastOther) + kFreeNoteTail;
         m_notifyFree = false;
         changedAny = true;
     }

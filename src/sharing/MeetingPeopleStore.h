@@ -1,5 +1,5 @@
 #pragma once
-#include "meeting/MeetingSeams.h"
+#include "sharing/MeetingPeople.h"
 #include "platform/Generation.h"
 
 #include <QTimer>

@@ -7,6 +7,14 @@
 
 namespace sharing {
 
+QString firstWord(const QString& name)
+{
+    // Only the plain space separates: a name joined by a tab stays whole, and a name of spaces only is kept as it is.
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    return words.isEmpty() ? name : words.first();
+}
+
+
 FaceTone faceTone(int tone)
 {
     static const std::array<FaceTone, 4> tones{{{QColor(0xE0, 0xF2, 0xEF), QColor(0x0F, 0x76, 0x6E)},

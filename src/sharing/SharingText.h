@@ -10,6 +10,9 @@ class Clock;
 // Short forms of the sharing views: the colours of the round name faces and an assigned action's due label.
 namespace sharing {
 
+// The first piece of a name split at plain spaces; the name itself when it has none.
+QString firstWord(const QString& name);
+
 struct FaceTone {
     QColor disc;
     QColor text;

@@ -1,4 +1,4 @@
-#include "book/CompanyRecords.h"
+#include "book/records/CompanyRecords.h"
 
 #include "BookTestSupport.h"
 #include "TestRegistry.h"

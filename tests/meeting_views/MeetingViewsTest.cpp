@@ -5,7 +5,7 @@
 
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "meeting/views/MinutesTab.h"

@@ -8,7 +8,7 @@
 #include "app/views/MeetingPageFactory.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MeetingTabs.h"
 #include "meeting/views/MinutesTab.h"

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "meeting/MeetingPageState.h"
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MeetingTabs.h"
 #include "routes/Routes.h"

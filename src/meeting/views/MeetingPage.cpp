@@ -1,7 +1,7 @@
 #include "meeting/views/MeetingPage.h"
 
 #include "meeting/MeetingPageState.h"
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "meeting/views/MinutesTab.h"
 #include "meeting/views/TranscriptTab.h"
 #include "platform/SetIfChanged.h"

@@ -4,7 +4,8 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
-#include "meeting/views/MeetingButtons.h"
+#include "sharing/SharingText.h"
+#include "ui/TitledPress.h"
 #include "sharing/views/ActionAssignChip.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -422,7 +423,7 @@ void ActionsTab::refresh()
         chips->addStretch(1);
         texts->addLayout(chips);
         if (item.updateText && !item.updateText->isEmpty()) {
-            texts->addWidget(plainText(meeting::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
+            texts->addWidget(plainText(sharing::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
                                            + *item.updateText,
                                        Fonts::figtree(13), Palette::inkSoft, row));
         }

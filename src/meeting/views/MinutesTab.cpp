@@ -3,7 +3,8 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
-#include "meeting/views/MeetingButtons.h"
+#include "sharing/SharingText.h"
+#include "ui/TitledPress.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutPreviews.h"
@@ -336,7 +337,7 @@ void MinutesTab::refresh()
     m_writeAgain->setVisible(actions);
     m_pill->setVisible(actions && other.has_value());
     if (other)
-        m_pill->setText(meeting::firstWord(*other) + QStringLiteral(" is editing"));
+        m_pill->setText(sharing::firstWord(*other) + QStringLiteral(" is editing"));
     m_edit->setVisible(actions && !other);
     // While the lock is being asked for, Edit says so and takes no second click.
     const bool taking = people && people->takingLock();

@@ -1,7 +1,7 @@
 #pragma once
 #include "minutes/layout/LayoutRecords.h"
 #include "meeting/MeetingSeams.h"
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "meeting/views/MeetingTabs.h"
 #include "ui/PlainPress.h"
 

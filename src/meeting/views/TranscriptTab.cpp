@@ -2,7 +2,7 @@
 
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingText.h"
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"

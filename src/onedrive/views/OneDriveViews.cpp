@@ -1,6 +1,6 @@
 #include "onedrive/views/OneDriveViews.h"
 
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 #include "onedrive/OneDriveTexts.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"

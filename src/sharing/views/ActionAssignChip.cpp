@@ -1,6 +1,5 @@
 #include "sharing/views/ActionAssignChip.h"
 
-#include "meeting/MeetingText.h"
 #include "sharing/SharingText.h"
 #include "team/TeamText.h"
 #include "ui/DSIcon.h"
@@ -125,7 +124,7 @@ ActionAssignChip::ActionAssignChip(const NativeActionItem& item, bool done, QLis
     ChipLook look;
     bool fixed = false;
     if (m_done && m_item.doneBy) {
-        m_text = QStringLiteral("Done by ") + meeting::firstWord(*m_item.doneBy);
+        m_text = QStringLiteral("Done by ") + sharing::firstWord(*m_item.doneBy);
         look = {Palette::tealSoft, Palette::teal};
         fixed = true;
     } else if (!owner.isEmpty()) {

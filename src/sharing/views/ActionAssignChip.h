@@ -1,6 +1,6 @@
 #pragma once
 #include "library/TranscriptRecord.h"
-#include "meeting/MeetingSeams.h"
+#include "sharing/MeetingPeople.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "sharing/views/AssignedDialog.h"
 
 #include "book/DisplayHelpers.h"
-#include "meeting/MeetingText.h"
+#include "sharing/SharingText.h"
 #include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
@@ -29,7 +29,7 @@ AssignedDialog::AssignedDialog(AssignedAction item, AssignedStore& store, const 
     column->setSpacing(qRound(pt(14)));
     column->addWidget(assignedMeta(m_item, true, clock, body));
 
-    const QString from = meeting::firstWord(m_item.from);
+    const QString from = sharing::firstWord(m_item.from);
     m_origin = QStringLiteral("From the ") + m_item.meeting + QStringLiteral(" meeting on ")
              + book::shortDateLabel(m_item.meetingDate, clock)
              + QStringLiteral(". You can see this action, not the meeting. Ask ") + from

@@ -1,6 +1,5 @@
 #include "sharing/views/AssignedToYou.h"
 
-#include "meeting/MeetingText.h"
 #include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
@@ -87,7 +86,7 @@ QWidget* assignedMeta(const AssignedAction& item, bool chip, const Clock& clock,
     } else {
         dot->setParent(line);
         row->addWidget(dot);
-        row->addWidget(kitLine(QStringLiteral("From ") + meeting::firstWord(item.from) + QStringLiteral(" \u00B7 ")
+        row->addWidget(kitLine(QStringLiteral("From ") + sharing::firstWord(item.from) + QStringLiteral(" \u00B7 ")
                                    + item.meeting,
                                Fonts::figtree(12), Palette::muted, line),
                        1);

@@ -1,7 +1,7 @@
 #include "sharing/views/MeetingEditingBanner.h"
 
-#include "meeting/MeetingSeams.h"
-#include "meeting/views/MeetingButtons.h"
+#include "sharing/MeetingPeople.h"
+#include "ui/TitledPress.h"
 #include "sharing/views/ShareFace.h"
 #include "platform/DisplayDates.h"
 #include "ui/Fonts.h"

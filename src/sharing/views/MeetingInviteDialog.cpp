@@ -1,6 +1,6 @@
 #include "sharing/views/MeetingInviteDialog.h"
 
-#include "meeting/MeetingText.h"
+#include "sharing/SharingText.h"
 #include "platform/Detached.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/SharingCalls.h"
@@ -210,7 +210,7 @@ void MeetingInviteDialog::send()
     if (m_store.data())
         for (const Teammate& mate : m_store.data()->teammates.value_or(QList<Teammate>()))
             if (m_picked.contains(mate.userId))
-                names.append(meeting::firstWord(mate.name));
+                names.append(sharing::firstWord(mate.name));
     perform(minutes::invitePeople(m_api, *id, m_picked, m_accessValue, m_note->text().trimmed()), names);
 }
 

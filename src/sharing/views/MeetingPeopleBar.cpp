@@ -3,7 +3,7 @@
 #include "ui/KitText.h"
 #include "ui/DSIcon.h"
 
-#include "meeting/MeetingSeams.h"
+#include "sharing/MeetingPeople.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"

@@ -3,7 +3,7 @@
 #include "book/DisplayHelpers.h"
 #include "library/HistoryLabels.h"
 #include "library/views/LibraryWidgets.h"
-#include "meeting/MeetingText.h"
+#include "sharing/SharingText.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "sharing/SharedMeetingsStore.h"
@@ -71,7 +71,7 @@ public:
         case Qt::DisplayRole: return meeting->title;
         case Qt::AccessibleTextRole: return meeting->title + QStringLiteral(", shared by ") + meeting->sharedBy;
         case SharedMeetingsList::SharerRole:
-            return QStringLiteral("Shared by ") + meeting::firstWord(meeting->sharedBy) + QStringLiteral(" \u00B7 ")
+            return QStringLiteral("Shared by ") + sharing::firstWord(meeting->sharedBy) + QStringLiteral(" \u00B7 ")
                 + (meeting->access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view"));
         case SharedMeetingsList::InitialsRole: return team::initials(meeting->sharedBy);
         case SharedMeetingsList::DayRole:

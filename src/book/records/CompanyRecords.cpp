@@ -1,4 +1,4 @@
-#include "book/CompanyRecords.h"
+#include "book/records/CompanyRecords.h"
 
 QString PelmarDeadline::id() const
 {

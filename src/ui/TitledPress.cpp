@@ -1,4 +1,4 @@
-#include "meeting/views/MeetingButtons.h"
+#include "ui/TitledPress.h"
 
 #include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"

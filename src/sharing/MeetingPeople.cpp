@@ -1,0 +1,1 @@
+#include "sharing/MeetingPeople.h"
