@@ -33,6 +33,7 @@ void installServiceRoutes(StandIn& server)
     installAssistantRoutes(server);
     installBoardPackRoutes(server);
     installBoardRoutes(server);
+    installPolicyRoutes(server);
 }
 
 namespace {
@@ -82,6 +83,7 @@ void seedDemo(StandIn& server)
     seedDemoAssistant(server);
     setBoardPack(server, demoBoardPack());
     seedDemoBoard(server);
+    seedDemoPolicies(server);
 }
 
 } // namespace standin

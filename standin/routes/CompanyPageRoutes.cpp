@@ -82,7 +82,7 @@ QJsonObject detailOf(StandIn& server, const QJsonObject& company)
         {QStringLiteral("filings"), extras.value(QStringLiteral("filings")).toArray()},
         {QStringLiteral("events"), extras.value(QStringLiteral("events")).toArray()},
         {QStringLiteral("people"), extras.value(QStringLiteral("people")).toArray()},
-        {QStringLiteral("policies"), QJsonArray()},
+        {QStringLiteral("policies"), extras.value(QStringLiteral("policies")).toArray()},
         {QStringLiteral("charges"), QJsonArray()},
         {QStringLiteral("obligations"),
          extras.value(QStringLiteral("obligations")).isObject()

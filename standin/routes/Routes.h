@@ -118,7 +118,7 @@ QJsonArray readDocumentUploads(StandIn& server);
 // The registers the service derives from a company's people and charges, as the record carries them.
 QJsonObject derivedRegisters(const QJsonObject& extras);
 // Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings",
-// "charges", and "registers" to stand in for the ones derived from the people).
+// "charges", "policies", and "registers" to stand in for the ones derived from the people).
 void setCompanyExtras(StandIn& server, const QString& companyId, const QJsonObject& extras);
 QJsonArray history(StandIn& server);
 // `count` demo meetings, newest first, about 1.8 days apart before `now`.
@@ -248,6 +248,14 @@ void setBoard(StandIn& server, const QString& companyId, const QJsonObject& boar
 QJsonObject board(StandIn& server, const QString& companyId);
 // The demo's board for the demo company co-006: a portal with three directors, packs and a library.
 void seedDemoBoard(StandIn& server);
+// A company's governance policies (kept in its page parts as "policies"): the catalogue, drafting (slow: about 30 s,
+// or the delay set), PATCH, adopt, to-library and DELETE.
+void installPolicyRoutes(StandIn& server);
+void setPolicyDraftDelay(StandIn& server, int ms);
+// The ids of the policies shared with the board, one per sharing.
+QJsonArray policiesInLibrary(StandIn& server);
+// The demo company co-006's policies: a board charter adopted, a code of ethics in draft.
+void seedDemoPolicies(StandIn& server);
 
 // With the demo's content on (the demo seed), a finished transcription tells the demo board meeting and an analysis
 // answers its summary and action items; off, both answer short canned texts made from the request.

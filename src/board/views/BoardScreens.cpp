@@ -5,9 +5,12 @@
 #include "board/CompanyBoardModel.h"
 #include "board/views/CompanyBoard.h"
 #include "board/views/GuestCodeSheet.h"
+#include "board/views/PoliciesCard.h"
+#include "board/views/PolicySheets.h"
 #include "board/views/PortalCard.h"
 #include "ui/Segmented.h"
 #include "ui/PmField.h"
+#include "ui/PmTextArea.h"
 #include "ui/PmButton.h"
 
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 
+#include <QPlainTextEdit>
 #include <memory>
 
 namespace {
@@ -78,6 +82,39 @@ BOARDLYN_SCREEN("board-guest-code-own", [] {
             return;
         sheet->setCustom(true);
         sheet->codeInput()->lineEdit()->insert(QStringLiteral("BOARD 26")); // as typed: an edit
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-draft-policy", [] {
+    return boardWith([](CompanyBoard* board) {
+        Screens::settle([board] { return board->policiesCard()->catalog().has_value(); }, "the policy catalogue");
+        board->policiesCard()->openDraft();
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-policy", [] {
+    return boardWith([](CompanyBoard* board) {
+        PelmarPolicy policy;
+        policy.id = QStringLiteral("pol-demo");
+        policy.kind = QStringLiteral("code_of_ethics");
+        policy.title = QStringLiteral("Code of ethics");
+        policy.status = QStringLiteral("draft");
+        policy.content = QStringLiteral("Code of ethics\n\n1. Purpose\nDirectors act with integrity and in good faith "
+                                        "in the interests of the company.\n\n2. Gifts and hospitality\nGifts above "
+                                        "\u20A650,000 are declared to the company secretary within seven days.");
+        policy.instruments = {PelmarInstrument{QStringLiteral("ncgc"), QStringLiteral("Corporate Governance Code 2018"),
+                                               QStringLiteral("Principles 1 to 6")},
+                              PelmarInstrument{QStringLiteral("cama"), QStringLiteral("Companies Act 2020"), std::nullopt}};
+        board->policiesCard()->openPolicy(policy);
+    });
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-policy-edited", [] {
+    return boardWith([](CompanyBoard* board) {
+        board->policiesCard()->openPolicy(board->policiesCard()->policies().value(0));
+        auto* sheet = board->window()->findChild<PolicySheet*>();
+        if (!sheet)
+            return;
+        sheet->editor()->editor()->moveCursor(QTextCursor::End);
+        sheet->editor()->editor()->insertPlainText(QStringLiteral("\n3. Declarations\nEach director declares "
+                                                                  "gifts at every board meeting."));
     });
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("board-new-pack", [] {

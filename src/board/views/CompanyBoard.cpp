@@ -6,6 +6,7 @@
 #include "board/views/BoardPackListRow.h"
 #include "board/views/BoardViewKit.h"
 #include "board/views/NewPackSheet.h"
+#include "board/views/PoliciesCard.h"
 #include "board/views/PortalCard.h"
 #include "ui/DeskDialogs.h"
 #include "platform/Detached.h"
@@ -71,6 +72,15 @@ CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCo
                                   },
                                   this);
     m_portalCard->hide();
+    m_policiesCard = new PoliciesCard({m_services.pelmar(), m_services.clipboard(), m_dialogs, m_services.clock(),
+                                       m_services.jurisdictions()},
+                                      m_detail, m_model->companyId(),
+                                      [model] {
+                                          if (model)
+                                              model->openLibrary();
+                                      },
+                                      m_onChanged, this);
+    m_policiesCard->hide();
     // A portal from a sheet the card opened (the guest code) reaches the card through the model.
     connect(m_model, &CompanyBoardModel::portalUpdated, this,
             [this] { m_portalCard->setPortal(m_model->portalState(), m_model->portal()); });
@@ -97,11 +107,15 @@ void CompanyBoard::startNewPack()
                                     }));
 }
 
+PoliciesCard* CompanyBoard::policiesCard() const { return m_policiesCard; }
+
 void CompanyBoard::rebuild()
 {
     m_portalCard->hide();
     m_portalCard->setParent(this);
     m_portalCard->setPortal(m_model->portalState(), m_model->portal());
+    m_policiesCard->hide();
+    m_policiesCard->setParent(this);
     if (m_shown) {
         m_shown->hide();
         m_shown->deleteLater();
@@ -205,6 +219,8 @@ QWidget* CompanyBoard::buildMain()
     sideColumn->setSpacing(int(pt(kBoardGap)));
     sideColumn->addWidget(m_portalCard);
     m_portalCard->show();
+    sideColumn->addWidget(m_policiesCard);
+    m_policiesCard->show();
     sideColumn->addStretch(1);
 
     columns->addWidget(main);

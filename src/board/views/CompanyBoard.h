@@ -12,6 +12,7 @@ class AppServices;
 class CompanyBoardModel;
 class DeskDialogs;
 class KitText;
+class PoliciesCard;
 
 class QVBoxLayout;
 
@@ -28,6 +29,7 @@ public:
 
     CompanyBoardModel& model() const { return *m_model; }
     PortalCard* portalCard() const { return m_portalCard; }
+    PoliciesCard* policiesCard() const;
     // The page reloaded the company's record: the tab keeps what it shows and where it is.
     void setDetail(const PelmarCompanyDetail& detail);
     const PelmarCompanyDetail& detail() const { return m_detail; }
@@ -52,4 +54,5 @@ private:
     QVBoxLayout* m_outer = nullptr;
     QPointer<QWidget> m_shown;
     QPointer<PortalCard> m_portalCard;
+    QPointer<PoliciesCard> m_policiesCard;
 };

@@ -404,12 +404,8 @@ QWidget* DeskCompanyPage::buildTabView()
         return m_overview;
     }
     if (tab == QLatin1String("board")) {
-        QPointer<CompanyPageModel> model(m_model);
         m_board = new CompanyBoard(m_services, m_dialogs, *m_model->detail(), m_model->companyId(), m_model->intent(),
-                                   [model]() -> QCoro::Task<> {
-                                       if (model)
-                                           co_await model->load();
-                                   });
+                                   tabContext().onChanged);
         return m_board;
     }
     for (const auto& [id, label] : CompanyPageModel::tabs()) {

@@ -1,0 +1,60 @@
+#pragma once
+#include "book/records/MeetingRecords.h"
+#include "book/records/PeopleRecords.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class Clipboard;
+class Clock;
+class DeskDialogs;
+class PelmarAPI;
+class PelmarJurisdictions;
+class QVBoxLayout;
+
+// The board tab's card of governance policies: drafts and adopted ones, each opening its sheet, and a way to draft
+// another from the jurisdiction's catalogue. Its list starts from the company's record and follows what its sheets
+// report; every change also awaits `onChanged` (the page reloads the record), so a later tab starts current.
+class PoliciesCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        PelmarAPI& api;
+        Clipboard& clipboard;
+        DeskDialogs& dialogs;
+        const Clock& clock;
+        PelmarJurisdictions& jurisdictions;
+    };
+
+    PoliciesCard(Services services, const PelmarCompanyDetail& detail, QString companyId,
+                 std::function<void()> onLibrary, std::function<QCoro::Task<>()> onChanged,
+                 QWidget* parent = nullptr);
+
+    const QList<PelmarPolicy>& policies() const { return m_policies; }
+    const std::optional<PelmarPolicyCatalog>& catalog() const { return m_catalog; }
+    QCoro::Task<> loadCatalog();
+    void openDraft();
+    void openPolicy(const PelmarPolicy& policy);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void putFirst(const PelmarPolicy& policy);
+    void remove(const QString& id);
+
+    Services m_services;
+    PelmarCompanyDetail m_detail;
+    QString m_companyId;
+    std::function<void()> m_onLibrary;
+    std::function<QCoro::Task<>()> m_onChanged;
+    QList<PelmarPolicy> m_policies;
+    std::optional<PelmarPolicyCatalog> m_catalog;
+    QString m_catalogKey;
+    quint64 m_catalogLoads = 0;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+};
