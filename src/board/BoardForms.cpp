@@ -26,6 +26,40 @@ int guestCodeLength(const QString& code)
     return count;
 }
 
+QString whatsAppText(const QString& invite)
+{
+    QString out;
+    for (const char32_t c : QStringView(invite).toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        const bool kept = QChar::isLetter(c) || category == QChar::Mark_NonSpacing ||
+                          category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing ||
+                          category == QChar::Number_DecimalDigit;
+        if (kept) {
+            out.append(QString::fromUcs4(&c, 1));
+            continue;
+        }
+        for (const char byte : QString::fromUcs4(&c, 1).toUtf8())
+            out += QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+QUrl whatsAppAddress(const QString& invite)
+{
+    // Tolerant: the kept letters of other scripts are encoded by QUrl itself, the percent forms stay as they are.
+    return QUrl(QString::fromLatin1(kWhatsAppBase) + QStringLiteral("/?text=") + whatsAppText(invite));
+}
+
+QString memberInitials(const QString& name)
+{
+    QString initials;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 2)) {
+        const char32_t first = QStringView(word).toUcs4().value(0);
+        initials += QString::fromUcs4(&first, 1);
+    }
+    return initials;
+}
+
 QString invitesSentence(const QList<QString>& sent, const QList<QString>& missing)
 {
     QString sentence = sent.isEmpty() ? QStringLiteral("No invites sent.")

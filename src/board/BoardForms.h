@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 // The rules of the board tab's small forms, apart from their widgets.
@@ -16,6 +17,16 @@ namespace board {
 int guestCodeLength(const QString& code);
 // The outcome of e-mailing the portal's invitations: who was reached, then who has no address on record.
 QString invitesSentence(const QList<QString>& sent, const QList<QString>& missing);
+
+// The click-to-chat service's address; a setting of the build, kept here with the rule that uses it.
+inline constexpr char kWhatsAppBase[] = "https://wa.me";
+// An invitation as the chat address carries it: letters, marks and digits of any script kept, every other character
+// (spaces, punctuation, line breaks) as its UTF-8 bytes in percent form.
+QString whatsAppText(const QString& invite);
+// The chat prefilled with the invitation, to no number in particular.
+QUrl whatsAppAddress(const QString& invite);
+// A member's initials: the first character of each of the first two words, in the case typed.
+QString memberInitials(const QString& name);
 
 // A company's meetings a pack can be for: all but written resolutions, newest date first.
 QList<PelmarMeeting> plannedMeetings(const QList<PelmarMeeting>& meetings);

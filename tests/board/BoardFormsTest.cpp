@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <QTimeZone>
+#include <QUrlQuery>
 #include <ctime>
 
 namespace {
@@ -128,6 +129,52 @@ private slots:
         qputenv("TZ", "UTC");
         tzset();
         QCOMPARE(got, sent);
+    }
+
+    // What the chat receives: letters, marks and digits of any script as they are, everything else percent-encoded,
+    // so that the invitation arrives whole.
+    void whatsAppText_data()
+    {
+        QTest::addColumn<QString>("invite");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("plain words") << "Hello Ada" << "Hello%20Ada";
+        QTest::newRow("query delimiters") << "a&b=c?d#e+f" << "a%26b%3Dc%3Fd%23e%2Bf";
+        QTest::newRow("line break and percent") << "100%\nok" << "100%25%0Aok";
+        QTest::newRow("other scripts and digits") << QString::fromUtf8("Ẹ́kú ١٢ 日本") << QString::fromUtf8("Ẹ́kú%20١٢%20日本");
+        QTest::newRow("dash, naira and emoji") << QString::fromUtf8("— ₦5 🙂")
+                                               << "%E2%80%94%20%E2%82%A65%20%F0%9F%99%82";
+        QTest::newRow("empty") << "" << "";
+    }
+    void whatsAppText()
+    {
+        QFETCH(QString, invite);
+        QFETCH(QString, encoded);
+        QCOMPARE(board::whatsAppText(invite), encoded);
+        // The address carries it to no number, and reads back as the invitation.
+        const QUrl address = board::whatsAppAddress(invite);
+        QVERIFY(address.isValid());
+        QCOMPARE(address.scheme(), QStringLiteral("https"));
+        QCOMPARE(address.path(), QStringLiteral("/"));
+        QCOMPARE(QUrlQuery(address).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), invite);
+    }
+
+    void memberInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("two words") << "Ada Obi" << "AO";
+        QTest::newRow("three words") << "Ngozi Ada Eze" << "NA";
+        QTest::newRow("one word") << "Tunde" << "T";
+        QTest::newRow("case as typed") << "ada obi" << "ao";
+        QTest::newRow("extra spaces") << "  Ada   Obi " << "AO";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("beyond the basic plane") << QString::fromUtf8("𝐀da Obi") << QString::fromUtf8("𝐀O");
+    }
+    void memberInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(board::memberInitials(name), initials);
     }
 };
 

@@ -11,14 +11,17 @@
 #include "platform/Clipboard.h"
 #include "routes/Routes.h"
 #include "Seed.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
+#include "ui/RowMenu.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
+#include <QUrlQuery>
 
 using standin::Reply;
 
@@ -32,6 +35,24 @@ QStringList textsOf(const QWidget* root, const QString& name)
         if (text->isVisibleTo(root->window()))
             out.append(text->text());
     return out;
+}
+
+// Opens `menu` as the user does and chooses the entry reading `label`; false when there is none.
+bool chooseInMenu(RowMenu* menu, const QString& label)
+{
+    if (!menu)
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton);
+    if (!menu->popup())
+        return false;
+    for (PlainPress* entry : menu->popup()->findChildren<PlainPress*>()) {
+        if (entry->accessibleName() == label) {
+            QTest::mouseClick(entry, Qt::LeftButton);
+            return true;
+        }
+    }
+    menu->setOpen(false);
+    return false;
 }
 
 QJsonObject packJson(const QString& id, const QString& title, const QJsonValue& at, const QString& status)
@@ -196,7 +217,7 @@ private slots:
         QVERIFY(create);
         const QPointer<PortalCard> card(board->portalCard());
         QTest::mouseClick(create, Qt::LeftButton);
-        QTRY_VERIFY(board->findChild<PmButton*>("PortalToggle"));
+        QTRY_VERIFY(board->findChild<RowMenu*>("PortalMenu"));
         // The card that sent the request is the one that shows its reply.
         QVERIFY(card);
         QCOMPARE(board->portalCard(), card.data());
@@ -205,11 +226,76 @@ private slots:
         QCOMPARE(board->model().portalState(), CompanyBoardModel::PortalState::Loaded);
         QCOMPARE(textsOf(board->portalCard(), "PortalLink"), QStringList({"portal.boardlyn.com/b/co-2"}));
         // The toggle sends the opposite of what shows.
-        QTest::mouseClick(board->findChild<PmButton*>("PortalToggle"), Qt::LeftButton);
+        QVERIFY(!board->findChild<QWidget*>("PortalOffNotice"));
+        QVERIFY(chooseInMenu(board->findChild<RowMenu*>("PortalMenu"), QStringLiteral("Turn the portal off")));
         QTRY_COMPARE(rig.rig.server.count("PATCH", "/pelmar/companies/co-2/board-portal"), 1);
         QCOMPARE(rig.rig.server.requests("PATCH", "/pelmar/companies/co-2/board-portal").first().json().toObject(),
                  QJsonObject({{"enabled", false}}));
         QTRY_COMPARE(board->findChild<StatusChip*>("PortalChip")->text(), QStringLiteral("Off"));
+        // Off, the card says so and offers to turn it back on.
+        QTRY_VERIFY(board->findChild<QWidget*>("PortalOffNotice"));
+        QVERIFY(board->findChild<QWidget*>("PortalOffNotice")->isVisible());
+        QVERIFY(chooseInMenu(board->findChild<RowMenu*>("PortalMenu"), QStringLiteral("Turn the portal on")));
+        QTRY_COMPARE(rig.rig.server.count("PATCH", "/pelmar/companies/co-2/board-portal"), 2);
+        QCOMPARE(rig.rig.server.requests("PATCH", "/pelmar/companies/co-2/board-portal").last().json().toObject(),
+                 QJsonObject({{"enabled", true}}));
+        QTRY_VERIFY(!board->findChild<QWidget*>("PortalOffNotice"));
+    }
+
+    // Each director's menu: the invitation to WhatsApp as it was written, the bare code with "Copied" on the row,
+    // and a new code only once the user confirms.
+    void memberMenu()
+    {
+        BoardRig rig;
+        QJsonObject portal = standin::board(rig.rig.server, "co-1").value("portal").toObject();
+        QJsonArray members = portal.value("members").toArray();
+        QJsonObject ada = members.at(0).toObject();
+        ada.insert("invite", "Hello Ada & co?\nYour code: ADA-1 #board");
+        members.replace(0, ada);
+        portal.insert("members", members);
+        QJsonObject data = standin::board(rig.rig.server, "co-1");
+        data.insert("portal", portal);
+        standin::setBoard(rig.rig.server, "co-1", data);
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        PortalCard* card = board->portalCard();
+        const auto rowMenu = [card] { return card->findChild<RowMenu*>("PortalMemberMenu"); };
+        const auto inviteTitle = [card] { return card->findChild<PmButton*>("PortalInvite")->title(); };
+        QTRY_VERIFY(rowMenu());
+
+        QVERIFY(chooseInMenu(rowMenu(), QStringLiteral("Send invite on WhatsApp")));
+        QCOMPARE(rig.rig.opener->opened.size(), 1);
+        const QUrl chat = rig.rig.opener->opened.first();
+        QCOMPARE(chat.scheme(), QStringLiteral("https"));
+        QCOMPARE(QUrlQuery(chat).queryItemValue("text", QUrl::FullyDecoded),
+                 QStringLiteral("Hello Ada & co?\nYour code: ADA-1 #board"));
+
+        QVERIFY(chooseInMenu(rowMenu(), QStringLiteral("Copy code only")));
+        QCOMPARE(rig.rig.services->clipboard().text(), QStringLiteral("ADA-1"));
+        QTRY_COMPARE(inviteTitle(), QStringLiteral("Copied"));
+
+        // Declined: nothing is sent and the code stays.
+        QVERIFY(chooseInMenu(rowMenu(), QStringLiteral("Reset code")));
+        auto* question = qobject_cast<ConfirmDialog*>(rig.dialogs.content());
+        QVERIFY(question);
+        QCOMPARE(question->titleLabel()->text(),
+                 QString::fromUtf8("Give Ada Obi a new code? Their old code stops working and they\u2019ll need to "
+                                   "sign in again."));
+        QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.rig.server.count("POST", "/pelmar/companies/co-1/board-portal/members/p-1/code"), 0);
+
+        QVERIFY(chooseInMenu(rowMenu(), QStringLiteral("Reset code")));
+        question = qobject_cast<ConfirmDialog*>(rig.dialogs.content());
+        QVERIFY(question);
+        QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.rig.server.count("POST", "/pelmar/companies/co-1/board-portal/members/p-1/code"), 1);
+        const QString code = standin::board(rig.rig.server, "co-1")
+                                 .value("portal").toObject().value("members").toArray().at(0).toObject()
+                                 .value("code").toString();
+        QVERIFY(code != QLatin1String("ADA-1"));
+        QTRY_VERIFY(board->model().portal() && board->model().portal()->memberList().value(0).code == code);
+        QVERIFY(card->errorText().isEmpty());
     }
 
     // A new guest code from the card's sheet shows on the tab's card.

@@ -1,5 +1,6 @@
 #include "board/views/PortalCard.h"
 
+#include "board/BoardForms.h"
 #include "board/portal/PortalCalls.h"
 #include "board/views/BoardViewKit.h"
 #include "board/views/EmailInvitesRow.h"
@@ -12,6 +13,8 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/RowMenu.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +27,59 @@ constexpr qreal kPortalPadding = 18;       // card inset
 constexpr qreal kPortalSpacing = 12;       // between the card's parts
 constexpr qreal kPortalPlaceholder = 120;  // height of the not-loaded face
 constexpr int kCopiedMs = 1600;      // how long "Copied" shows
+constexpr qreal kPortalAvatar = 30;        // a member's initials circle
+constexpr qreal kPortalNoticeRadius = 10;  // the "link is off" notice
+const QColor kPortalNoticeText{0x92, 0x40, 0x0E};  // the "link is off" notice's words
+const QColor kPortalNoticeFill{0xFF, 0xFB, 0xEB};  // and its ground
+
+// A member's initials in a soft circle.
+class PortalAvatar : public QWidget {
+public:
+    PortalAvatar(QString initials, QWidget* parent) : QWidget(parent), m_initials(std::move(initials))
+    {
+        setFixedSize(int(pt(kPortalAvatar)), int(pt(kPortalAvatar)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::fillSoft);
+        painter.drawEllipse(QRectF(rect()));
+        painter.setPen(Palette::ink);
+        painter.setFont(Fonts::figtree(11.5, QFont::Bold));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_initials);
+    }
+
+private:
+    QString m_initials;
+};
+
+// Words on a pale amber ground: the portal's link is off.
+class PortalNotice : public QWidget {
+public:
+    PortalNotice(const QString& text, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("PortalOffNotice"));
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11)));
+        KitText* words = kitWrapped(text, Fonts::figtree(13), kPortalNoticeText, 0, this);
+        words->setObjectName(QStringLiteral("PortalOffText"));
+        box->addWidget(words);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kPortalNoticeFill);
+        painter.drawRoundedRect(QRectF(rect()), pt(kPortalNoticeRadius), pt(kPortalNoticeRadius));
+    }
+};
 } // namespace
 
 PortalCard::PortalCard(Services services, QString companyId, CompanyBoardModel::PortalState state,
@@ -109,6 +165,80 @@ void PortalCard::copyInvite(const QString& personId)
     }
 }
 
+void PortalCard::copyCode(const QString& personId)
+{
+    if (const std::optional<BoardPortalMember> member = memberOf(personId)) {
+        m_services.clipboard.setText(member->code);
+        // The same key as the invitation: that row's button says "Copied".
+        flashCopied(QStringLiteral("invite:") + personId);
+    }
+}
+
+std::optional<BoardPortalMember> PortalCard::memberOf(const QString& personId) const
+{
+    if (m_portal) {
+        for (const BoardPortalMember& member : m_portal->memberList())
+            if (member.personId == personId)
+                return member;
+    }
+    return std::nullopt;
+}
+
+bool PortalCard::openWhatsApp(const QString& personId)
+{
+    const std::optional<BoardPortalMember> member = memberOf(personId);
+    if (!member)
+        return false;
+    const QUrl address = board::whatsAppAddress(member->invite);
+    if (!address.isValid())
+        return false;
+    return m_services.opener.open(address);
+}
+
+void PortalCard::resetCode(const QString& personId)
+{
+    detached(this, confirmAndReset(personId), "give a director a new portal code");
+}
+
+QCoro::Task<> PortalCard::confirmAndReset(QString personId)
+{
+    const std::optional<BoardPortalMember> member = memberOf(personId);
+    if (!member)
+        co_return;
+    const QPointer<PortalCard> self(this);
+    QString question = QStringLiteral("Give ") + member->name +
+                       QStringLiteral(" a new code? Their old code stops working and they\u2019ll need to sign in "
+                                      "again.");
+    QString button = QStringLiteral("Reset code");
+    QCoro::Task<bool> asked = confirmDialog(m_services.dialogs, std::move(question), std::move(button));
+    const bool confirmed = co_await asked;
+    if (!self || !confirmed)
+        co_return;
+    auto call = pelmar::newMemberCode(m_services.api, m_companyId, personId);
+    QCoro::Task<> changing = change(std::move(call));
+    co_await changing;
+}
+
+QList<RowMenu::Item> PortalCard::headerMenuItems()
+{
+    QList<RowMenu::Item> items{
+        {QStringLiteral("Open the portal"), false, [this] { openLink(); }},
+        {QStringLiteral("Change the guest code"), false, [this] { changeGuestCode(); }},
+    };
+    if (m_portal && m_portal->enabled)
+        items.append({QStringLiteral("Turn the portal off"), true, [this] { toggle(); }});
+    else
+        items.append({QStringLiteral("Turn the portal on"), false, [this] { toggle(); }});
+    return items;
+}
+
+QList<RowMenu::Item> PortalCard::memberMenuItems(const QString& personId)
+{
+    return {{QStringLiteral("Send invite on WhatsApp"), false, [this, personId] { openWhatsApp(personId); }},
+            {QStringLiteral("Copy code only"), false, [this, personId] { copyCode(personId); }},
+            {QStringLiteral("Reset code"), true, [this, personId] { resetCode(personId); }}};
+}
+
 void PortalCard::copyGuestInvite()
 {
     if (!m_portal)
@@ -182,14 +312,16 @@ void PortalCard::rebuild()
     }
     head->addStretch(1);
     if (m_portal) {
-        auto* toggle = new PmSmallButton(m_portal->enabled ? QStringLiteral("Turn off") : QStringLiteral("Turn on"),
-                                         false, false, m_body);
-        toggle->setObjectName(QStringLiteral("PortalToggle"));
-        toggle->setEnabled(!m_action.busy());
-        connect(toggle, &PlainPress::clicked, this, &PortalCard::toggle);
-        head->addWidget(toggle);
+        auto* menu = new RowMenu(headerMenuItems(), m_body);
+        menu->setObjectName(QStringLiteral("PortalMenu"));
+        menu->setAccessibleName(QStringLiteral("Portal actions"));
+        head->addWidget(menu);
     }
     column->addLayout(head);
+    if (m_portal && !m_portal->enabled)
+        column->addWidget(new PortalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
+                                                          "turn it back on."),
+                                           m_body));
 
     if (m_state == CompanyBoardModel::PortalState::NotLoaded) {
         auto* placeholder = new QWidget(m_body);
@@ -233,6 +365,7 @@ void PortalCard::rebuild()
         for (const BoardPortalMember& member : members) {
             auto* row = new QHBoxLayout;
             row->setSpacing(int(pt(10)));
+            row->addWidget(new PortalAvatar(board::memberInitials(member.name), m_body), 0, Qt::AlignVCenter);
             auto* lines = new QVBoxLayout;
             lines->setSpacing(int(pt(2)));
             lines->addWidget(kitLine(member.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, m_body));
@@ -246,6 +379,10 @@ void PortalCard::rebuild()
             const QString personId = member.personId;
             connect(invite, &PlainPress::clicked, this, [this, personId] { copyInvite(personId); });
             row->addWidget(invite, 0, Qt::AlignVCenter);
+            auto* menu = new RowMenu(memberMenuItems(personId), m_body);
+            menu->setObjectName(QStringLiteral("PortalMemberMenu"));
+            menu->setAccessibleName(QStringLiteral("Actions for ") + member.name);
+            row->addWidget(menu, 0, Qt::AlignVCenter);
             column->addLayout(row);
         }
         if (!members.isEmpty()) {

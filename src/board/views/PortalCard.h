@@ -1,6 +1,7 @@
 #pragma once
 #include "board/CompanyBoardModel.h"
 #include "platform/LatestAction.h"
+#include "ui/RowMenu.h"
 
 #include <QWidget>
 #include <functional>
@@ -39,6 +40,14 @@ public:
     void create();
     void toggle();
     void copyInvite(const QString& personId);
+    // The member's bare code; their row's button says "Copied" as for the invitation.
+    void copyCode(const QString& personId);
+    // A WhatsApp chat prefilled with the member's invitation; says whether it opened.
+    bool openWhatsApp(const QString& personId);
+    // Asks first, then gives the member a new code.
+    void resetCode(const QString& personId);
+    QList<RowMenu::Item> headerMenuItems();
+    QList<RowMenu::Item> memberMenuItems(const QString& personId);
     void copyGuestInvite();
     void setGuestOpen(bool open);
     bool guestOpen() const { return m_guestOpen; }
@@ -56,6 +65,8 @@ private:
     void buildGuestSection(QVBoxLayout* column);
     void flashCopied(const QString& key);
     QCoro::Task<> change(QCoro::Task<DeskPortalResponse> call);
+    QCoro::Task<> confirmAndReset(QString personId);
+    std::optional<BoardPortalMember> memberOf(const QString& personId) const;
 
     Services m_services;
     QString m_companyId;
