@@ -15,6 +15,7 @@ const TWIPS_PER_PX = 15;
 export class DocxError extends Error {}
 
 // Outside XML 1.0's character range: C0 controls other than tab and line ends, lone surrogates, U+FFFE and U+FFFF.
+// eslint-disable-next-line no-control-regex -- matching control characters is the point
 const INVALID_XML = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
 
 // Schema order of the paragraph and run properties: Word rejects a document whose properties are out of order.
@@ -95,7 +96,7 @@ export async function openDocx(bytes) {
   let zip;
   try {
     zip = await JSZip.loadAsync(bytes);
-  } catch (e) {
+  } catch {
     throw new DocxError('This file isn’t a Word document.');
   }
   const pkgRels = await readRels(zip, '');

@@ -79,7 +79,7 @@ function listMarker(list, counters) {
   return `${counts[list.ilvl]}.`;
 }
 
-function tableMarkdown(table, look) {
+function tableMarkdown(table) {
   const rows = [];
   table.forEach((row) => {
     const cells = [];
@@ -124,7 +124,7 @@ export function toMarkdown(doc, look = plainLook) {
       }
       blocks.push({ text: text.trim().split('\n').map(escapeLineStart).join('\n'), list: false });
     } else if (node.type.name === 'table') {
-      blocks.push({ text: tableMarkdown(node, look), list: false });
+      blocks.push({ text: tableMarkdown(node), list: false });
     } else if (node.type.name === 'raw_block' && node.attrs.label.trim()) {
       blocks.push({ text: escapeLineStart(escapeInline(node.attrs.label.trim())), list: false });
     }

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import JSZip from 'jszip';
-import { EditorState, TextSelection } from 'prosemirror-state';
+import { EditorState } from 'prosemirror-state';
 import { openDocx, DocxError } from '../src/docx.js';
 import { schema } from '../src/schema.js';
 import { BODY, SECT_PR, buildDocx, documentXml, packageParts, readParts } from '../testing/fixtures.mjs';
