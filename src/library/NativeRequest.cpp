@@ -52,17 +52,10 @@ QCoro::Task<QByteArray> nativeSend(NativeRequest setup, QByteArray method, QStri
         sessionExchange({setup.network, setup.tokens, setup.refresher, setup.open}, setup.open, request, method,
                         HttpBody(bytes), HttpLimits(kNativeRequestTimeout), lcNet());
     const SessionOutcome outcome = co_await exchange;
-    switch (outcome.end) {
-    case SessionOutcome::End::SignedOut:
-        failWith(setup, 401, QStringLiteral("Not authenticated"));
-    case SessionOutcome::End::BadAddress:
-        failWith(setup, 0, fallback);
-    case SessionOutcome::End::Exchanged:
-        break;
-    }
-    const HttpOutcome& http = outcome.http;
-    if (!http.reached)
-        failWith(setup, 0, http.timedOut ? kRequestTimedOut : kServiceUnreachable);
+    const HttpOutcome& http = reachedReply(
+        outcome, [&] { failWith(setup, 401, QStringLiteral("Not authenticated")); },
+        [&] { failWith(setup, 0, fallback); },
+        [&](const HttpOutcome& none) { failWith(setup, 0, none.timedOut ? kRequestTimedOut : kServiceUnreachable); });
     if (!http.ok()) {
         const QString text = fixedText ? fallback : NativeRequest::messageFromBody(http.body, fallback);
         failWith(setup, http.status, text);

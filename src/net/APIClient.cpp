@@ -36,17 +36,10 @@ QCoro::Task<QByteArray> APIClient::send(Request request, bool retry)
     QCoro::Task<SessionOutcome> exchange = sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request.request,
                                                            request.method, request.body, request.timeout, lcNet(), retry);
     const SessionOutcome outcome = co_await exchange;
-    switch (outcome.end) {
-    case SessionOutcome::End::SignedOut:
-        throw APIClientError::signedOut();
-    case SessionOutcome::End::BadAddress:
-        throw APIClientError::server(0, QStringLiteral("Bad address"));
-    case SessionOutcome::End::Exchanged:
-        break;
-    }
-    const HttpOutcome& http = outcome.http;
-    if (!http.reached)
-        throw APIClientError::offline();
+    const HttpOutcome& http = reachedReply(
+        outcome, [] { throw APIClientError::signedOut(); },
+        [] { throw APIClientError::server(0, QStringLiteral("Bad address")); },
+        [](const HttpOutcome&) { throw APIClientError::offline(); });
     if (http.status == 401)
         throw APIClientError::signedOut();
     if (http.ok())

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QLoggingCategory;
 class QNetworkAccessManager;
@@ -138,6 +139,23 @@ struct SessionOutcome {
     End end = End::SignedOut;
     HttpOutcome http;
 };
+
+// The reply of an exchange that reached the service, each other end put in the client's own words: `signedOut()`
+// (no session), `badAddress()` (nothing sent) and `unreached(http)` (no reply). Each of the three must throw.
+template<typename SignedOut, typename BadAddress, typename Unreached>
+const HttpOutcome& reachedReply(const SessionOutcome& outcome, SignedOut signedOut, BadAddress badAddress,
+                                Unreached unreached)
+{
+    switch (outcome.end) {
+    case SessionOutcome::End::SignedOut: signedOut(); break;
+    case SessionOutcome::End::BadAddress: badAddress(); break;
+    case SessionOutcome::End::Exchanged:
+        if (!outcome.http.reached)
+            unreached(outcome.http);
+        return outcome.http;
+    }
+    throw std::logic_error("a session outcome's failure did not throw");
+}
 
 // The clients' shared pipeline from the token on: the token is read (none: nothing is sent, checked before the
 // address) and sent as "Authorization: Bearer"; a 401 renews the session once, if `mayRenew`, and resends the same

@@ -65,17 +65,10 @@ QCoro::Task<QByteArray> MinutesAPI::perform(QByteArray method, QString path, Htt
     QCoro::Task<SessionOutcome> exchange =
         sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request, method, body, timeout, lcNet());
     const SessionOutcome outcome = co_await exchange;
-    switch (outcome.end) {
-    case SessionOutcome::End::SignedOut:
-        throw MinutesAPIError(kSignIn, MinutesAPIError::Kind::signedOut);
-    case SessionOutcome::End::BadAddress:
-        throw MinutesAPIError(QStringLiteral("Bad address"), MinutesAPIError::Kind::unreachable);
-    case SessionOutcome::End::Exchanged:
-        break;
-    }
-    const HttpOutcome& http = outcome.http;
-    if (!http.reached)
-        throw MinutesAPIError(kServiceUnreachable, MinutesAPIError::Kind::unreachable);
+    const HttpOutcome& http = reachedReply(
+        outcome, [] { throw MinutesAPIError(kSignIn, MinutesAPIError::Kind::signedOut); },
+        [] { throw MinutesAPIError(QStringLiteral("Bad address"), MinutesAPIError::Kind::unreachable); },
+        [](const HttpOutcome&) { throw MinutesAPIError(kServiceUnreachable, MinutesAPIError::Kind::unreachable); });
     if (http.ok())
         co_return http.body;
     // A 401 here could not be renewed: the service's own word, if any, else ours.

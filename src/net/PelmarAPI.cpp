@@ -79,17 +79,10 @@ QCoro::Task<QByteArray> PelmarAPI::perform(QByteArray method, QString path, Http
     QCoro::Task<SessionOutcome> exchange =
         sessionExchange({m_network, m_tokens, m_refresher, &m_open}, this, request, method, body, timeout, lcNet());
     const SessionOutcome outcome = co_await exchange;
-    switch (outcome.end) {
-    case SessionOutcome::End::SignedOut:
-        throw PelmarAPIError::unauthenticated();
-    case SessionOutcome::End::BadAddress:
-        throw PelmarAPIError::message(QStringLiteral("Bad address"));
-    case SessionOutcome::End::Exchanged:
-        break;
-    }
-    const HttpOutcome& http = outcome.http;
-    if (!http.reached)
-        throw PelmarAPIError::message(kPelmarAPIUnreachable);
+    const HttpOutcome& http = reachedReply(
+        outcome, [] { throw PelmarAPIError::unauthenticated(); },
+        [] { throw PelmarAPIError::message(QStringLiteral("Bad address")); },
+        [](const HttpOutcome&) { throw PelmarAPIError::message(kPelmarAPIUnreachable); });
     if (http.ok())
         co_return http.body;
     if (http.status == 401)
