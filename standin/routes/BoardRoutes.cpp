@@ -66,6 +66,19 @@ Reply editPortal(StandIn& server, const Request& request, bool needsPortal, Edit
 void setBoard(StandIn& server, const QString& companyId, const QJsonObject& board)
 {
     storeBoard(server, companyId, board);
+    // Every listed pack opens in the editor: one not in the packs' store yet goes there, empty.
+    for (const QJsonValue& value : board.value(QStringLiteral("packs")).toArray()) {
+        const QJsonObject row = value.toObject();
+        if (!boardPack(server, row.value(QStringLiteral("id")).toString()).isEmpty())
+            continue;
+        QJsonObject pack{{"items", QJsonArray()}, {"documents", QJsonArray()}, {"comments", QJsonArray()},
+                         {"company_id", companyId}};
+        for (const char* key : {"id", "title", "status", "meeting_at", "venue"}) {
+            if (row.contains(QLatin1String(key)))
+                pack.insert(QLatin1String(key), row.value(QLatin1String(key)));
+        }
+        setBoardPack(server, pack);
+    }
 }
 
 QJsonObject board(StandIn& server, const QString& companyId) { return boardOf(server, companyId); }
@@ -152,7 +165,20 @@ void installBoardRoutes(StandIn& server)
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not signed in"));
         const QJsonObject board = boardOf(*s, boardCompanyOf(request));
-        QJsonObject reply{{"packs", board.value(QStringLiteral("packs")).toArray()}};
+        // A row tells what the editor's store holds of its pack now: one store for packs.
+        QJsonArray rows = board.value(QStringLiteral("packs")).toArray();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJsonObject row = rows.at(i).toObject();
+            const QJsonObject pack = boardPack(*s, row.value(QStringLiteral("id")).toString());
+            if (pack.isEmpty())
+                continue;
+            for (const char* key : {"title", "status", "meeting_at", "venue"}) {
+                if (pack.contains(QLatin1String(key)))
+                    row.insert(QLatin1String(key), pack.value(QLatin1String(key)));
+            }
+            rows.replace(i, row);
+        }
+        QJsonObject reply{{"packs", rows}};
         if (board.value(QStringLiteral("board")).isArray())
             reply.insert(QStringLiteral("board"), board.value(QStringLiteral("board")));
         return Reply::json(reply);
@@ -179,7 +205,12 @@ void installBoardRoutes(StandIn& server)
         board.insert(QStringLiteral("packs"), packs);
         storeBoard(*s, id, board);
         QJsonObject pack{{"id", row.value("id")}, {"title", title}, {"status", "draft"}, {"items", QJsonArray()},
-                         {"documents", QJsonArray()}, {"comments", QJsonArray()}};
+                         {"documents", QJsonArray()}, {"comments", QJsonArray()}, {"company_id", id}};
+        for (const char* key : {"meeting_at", "venue", "pelmar_meeting_id"}) {
+            if (body.value(QLatin1String(key)).isString())
+                pack.insert(QLatin1String(key), body.value(QLatin1String(key)));
+        }
+        setBoardPack(*s, pack); // the editor opens it from the same store
         return Reply::json(QJsonObject{{"pack", pack}});
     });
     server.route("GET", QStringLiteral("/pelmar/companies/*/board-library"), [s](const Request& request) {
@@ -191,6 +222,12 @@ void installBoardRoutes(StandIn& server)
             library = QJsonObject{{"id", QStringLiteral("lib-") + id}, {"title", "Reference library"},
                                   {"status", "draft"}, {"items", QJsonArray()}, {"documents", QJsonArray()},
                                   {"comments", QJsonArray()}};
+        // The editor changes the library in the packs' store: that copy, once there, is the library.
+        const QJsonObject stored = boardPack(*s, library.value(QStringLiteral("id")).toString());
+        if (stored.isEmpty())
+            setBoardPack(*s, library);
+        else
+            library = stored;
         return Reply::json(QJsonObject{{"pack", library}});
     });
 }
@@ -239,6 +276,13 @@ void seedDemoBoard(StandIn& server)
                          {"library", QJsonObject{{"id", "lib-co-006"}, {"title", "Reference library"},
                                                  {"status", "draft"}, {"items", QJsonArray()},
                                                  {"documents", libraryDocs}, {"comments", QJsonArray()}}}});
+    // The next meeting's pack holds the demo's agenda and papers.
+    QJsonObject next = demoBoardPack();
+    const QJsonObject row = packs.at(0).toObject();
+    for (const char* key : {"id", "title", "status", "meeting_at", "venue"})
+        next.insert(QLatin1String(key), row.value(QLatin1String(key)));
+    next.insert(QStringLiteral("company_id"), QStringLiteral("co-006"));
+    setBoardPack(server, next);
 }
 
 } // namespace standin

@@ -5,6 +5,7 @@
 #include "board/views/BoardViewKit.h"
 #include "board/views/CompanyBoard.h"
 #include "board/views/PortalCard.h"
+#include "board/packs/views/BoardPackEditorView.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/CompanySheet.h"
 #include "companies/company/views/DeskCompanyPage.h"
@@ -176,15 +177,27 @@ private slots:
         QCOMPARE(textsOf(board->portalCard(), "PortalLink"), QStringList({"portal.test/b/co-1"}));
         QVERIFY(!board->findChild<KitText*>("BoardError"));
 
-        // A row opens its pack: until the editor lands the tab says so, and goes back to a reloaded list.
+        // A row opens its pack in the editor, which takes the tab until its back link; the list comes back
+        // reloaded, showing what was done in the editor.
         auto rows = upcoming->findChildren<BoardPackListRow*>();
         QTest::mouseClick(rows.first(), Qt::LeftButton);
-        QTRY_VERIFY(board->findChild<QWidget*>("BoardEditorNotice"));
+        QTRY_VERIFY(board->editorView());
         QCOMPARE(board->model().openPack(), std::optional<QString>("bp-next"));
+        QTRY_VERIFY(board->editorView()->editor().pack());
+        QCOMPARE(board->editorView()->editor().pack()->title, QStringLiteral("Q1 meeting"));
+        QVERIFY(board->editorView()->isVisible());
+        QVERIFY(!board->findChild<QWidget*>("BoardUpcoming") || !board->findChild<QWidget*>("BoardUpcoming")->isVisible());
+        QVERIFY(board->editorView()->editor().error().isEmpty());
+        QTest::mouseClick(board->editorView()->publishButton(), Qt::LeftButton); // "Withdraw"
+        QTRY_COMPARE(board->editorView()->editor().pack()->status, QStringLiteral("draft"));
         const int loads = rig.rig.server.count("GET", "/pelmar/companies/co-1/board-packs");
-        QTest::mouseClick(board->findChild<PmButton*>("BoardEditorBack"), Qt::LeftButton);
+        QTest::mouseClick(board->editorView()->findChild<PlainPress*>("backLink"), Qt::LeftButton);
         QTRY_VERIFY(board->findChild<QWidget*>("BoardUpcoming"));
+        QTRY_VERIFY(!board->editorView());
         QTRY_COMPARE(rig.rig.server.count("GET", "/pelmar/companies/co-1/board-packs"), loads + 1);
+        QTRY_COMPARE(textsOf(board->findChild<QWidget*>("BoardUpcoming"), "PackStatus"),
+                     QStringList({"2 papers \u00B7 not yet sent to the board",
+                                  "2 papers \u00B7 not yet sent to the board"}));
     }
 
     // A failed load shows its words under the list; the next load clears them as it starts.
@@ -199,7 +212,8 @@ private slots:
         QVERIFY(board->findChild<QWidget*>("BoardEmpty")); // the first load failed: an empty list
         QVERIFY(board->findChild<QWidget*>("PortalPlaceholder"));
         board->model().openPackId("bp-next");
-        QTest::mouseClick(board->findChild<PmButton*>("BoardEditorBack"), Qt::LeftButton);
+        QTRY_VERIFY(board->editorView());
+        QTest::mouseClick(board->editorView()->findChild<PlainPress*>("backLink"), Qt::LeftButton);
         QTRY_VERIFY(board->findChild<QWidget*>("BoardUpcoming"));
         QTRY_VERIFY(!board->findChild<KitText*>("BoardError"));
     }
@@ -374,7 +388,9 @@ private slots:
         page.show();
         QTRY_VERIFY(page.board());
         QCOMPARE(page.board()->model().openPack(), std::optional<QString>("bp-next"));
-        QVERIFY(page.board()->findChild<QWidget*>("BoardEditorNotice"));
+        QTRY_VERIFY(page.board()->editorView());
+        QTRY_VERIFY(page.board()->editorView()->editor().pack());
+        QCOMPARE(page.board()->editorView()->editor().pack()->id, QStringLiteral("bp-next"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "board/CompanyBoardModel.h"
 #include "board/views/CompanyBoard.h"
+#include "board/packs/views/BoardPackEditorView.h"
 #include "board/views/NewPackSheet.h"
 #include "companies/views/CompanyMenu.h"
 #include "routes/Routes.h"
@@ -114,9 +115,12 @@ private slots:
                                             {"venue", "   "},
                                             {"agenda", QJsonArray{"Welcome", "Minutes of the last meeting", "Reports",
                                                                   "2026 budget"}}}));
-        // The new pack opens in the tab.
-        QTRY_VERIFY(r.board->findChild<QWidget*>("BoardEditorNotice"));
+        // The new pack opens in the editor, from the same store as the list.
+        QTRY_VERIFY(r.board->editorView());
         QCOMPARE(r.board->model().openPack(), std::optional<QString>("bp-new-1"));
+        QTRY_VERIFY(r.board->editorView()->editor().pack());
+        QCOMPARE(r.board->editorView()->editor().pack()->title, QStringLiteral("Spring meeting"));
+        QVERIFY(r.board->editorView()->editor().error().isEmpty());
     }
 
     // The newest planned meeting is linked at once; choosing another refills title, date and venue; unlinking keeps
@@ -213,7 +217,7 @@ private slots:
         r.dialogs.open(other);
         if (tabGone)
             r.board.reset();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(finished.count() >= 1); // the create's reply; the editor's load of the new pack may follow
         QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
         QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/board-packs"), 1);
         if (!tabGone)

@@ -8,6 +8,8 @@
 #include "board/views/NewPackSheet.h"
 #include "board/views/PoliciesCard.h"
 #include "board/views/PortalCard.h"
+#include "board/packs/views/BoardPackEditorView.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "platform/Detached.h"
 #include "ui/DSIcon.h"
@@ -57,6 +59,7 @@ CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCo
     , m_detail(std::move(detail))
     , m_onChanged(std::move(onChanged))
     , m_model(new CompanyBoardModel(services.pelmar(), std::move(companyId), std::move(startPack), this))
+    , m_confirmer(std::make_unique<DialogConfirmer>(dialogs))
 {
     setObjectName(QStringLiteral("CompanyBoard"));
     m_outer = new QVBoxLayout(this);
@@ -89,7 +92,11 @@ CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCo
     detached(this, m_model->appear(), "load the board tab");
 }
 
+CompanyBoard::~CompanyBoard() = default;
+
 void CompanyBoard::setDetail(const PelmarCompanyDetail& detail) { m_detail = detail; }
+
+BoardPackEditorView* CompanyBoard::editorView() const { return m_editor; }
 
 void CompanyBoard::openPack(const QString& packId)
 {
@@ -116,36 +123,35 @@ void CompanyBoard::rebuild()
     m_portalCard->setPortal(m_model->portalState(), m_model->portal());
     m_policiesCard->hide();
     m_policiesCard->setParent(this);
+    const std::optional<QString> editorId = m_model->openPack() ? m_model->openPack() : m_model->openLibraryId();
+    // A load of the tab while the same pack is open leaves the editor as it is, with what is typed in it.
+    if (editorId && m_editor && m_shown == m_editor && m_editorId == *editorId)
+        return;
     if (m_shown) {
         m_shown->hide();
         m_shown->deleteLater();
     }
-    const bool editor = m_model->openPack() || m_model->openLibraryId();
-    QWidget* shown = editor ? buildEditorNotice() : buildMain();
+    QWidget* shown = editorId ? buildEditor(*editorId, !m_model->openPack()) : buildMain();
     m_outer->addWidget(shown);
     shown->show(); // at once: the next frame shows what was just loaded
     m_shown = shown;
 }
 
-QWidget* CompanyBoard::buildEditorNotice()
+QWidget* CompanyBoard::buildEditor(const QString& packId, bool library)
 {
-    auto* box = new QWidget(this);
-    box->setObjectName(QStringLiteral("BoardEditorNotice"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kBoardGap)));
-    auto* back = new PmButton(QStringLiteral("Board meetings"), DSIconName::chevronLeft, false, true, false, box);
-    back->setObjectName(QStringLiteral("BoardEditorBack"));
-    connect(back, &PlainPress::clicked, this, [this] { detached(this, m_model->closeEditor(), "reload the board tab"); });
-    column->addWidget(back, 0, Qt::AlignLeft);
-    const QString what = m_model->openPack() ? QStringLiteral("The board pack editor")
-                                             : QStringLiteral("The reference library");
-    column->addWidget(new PmEmpty(QStringLiteral("doc.text"), what + QStringLiteral(" is not available yet"),
-                                  QStringLiteral("Opening and editing board packs comes in a later version of "
-                                                 "Boardlyn."),
-                                  {}, box));
-    column->addStretch(1);
-    return box;
+    const PackTools tools{m_dialogs,           *m_confirmer,          m_services.filePanels(),
+                          m_services.clipboard(), m_services.urlOpener(), m_services.clock()};
+    auto* view = new BoardPackEditorView(m_services.pelmar(), tools,
+                                         BoardPackEditor::Opened{packId, m_detail.meetings, m_model->portal(), library},
+                                         this);
+    view->setObjectName(QStringLiteral("BoardPackEditor"));
+    connect(view, &BoardPackEditorView::back, this, [this] {
+        m_editorId.clear();
+        detached(this, m_model->closeEditor(), "reload the board tab");
+    });
+    m_editor = view;
+    m_editorId = packId;
+    return view;
 }
 
 QWidget* CompanyBoard::buildMain()

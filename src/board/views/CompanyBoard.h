@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppServices;
+class BoardPackEditorView;
+class Confirmer;
 class CompanyBoardModel;
 class DeskDialogs;
 class KitText;
@@ -18,7 +21,8 @@ class QVBoxLayout;
 
 // A company's Board tab: its board meetings split into upcoming and past, the reference library, and beside them
 // the director portal card. Built by the company page when its Board tab is chosen, it loads everything at once.
-// The pack editor is not built yet: opening a pack or the library says so here, with a way back to the list.
+// An open pack or the library takes the tab in the pack editor until its back link, which shows the tab again,
+// reloaded.
 class CompanyBoard : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +30,11 @@ public:
     CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
                  std::optional<QString> startPack = std::nullopt, std::function<QCoro::Task<>()> onChanged = {},
                  QWidget* parent = nullptr);
+    ~CompanyBoard() override;
 
     CompanyBoardModel& model() const { return *m_model; }
+    // The pack editor while a pack or the library is open, else null.
+    BoardPackEditorView* editorView() const;
     PortalCard* portalCard() const { return m_portalCard; }
     PoliciesCard* policiesCard() const;
     // The page reloaded the company's record: the tab keeps what it shows and where it is.
@@ -44,7 +51,7 @@ signals:
 private:
     void rebuild();
     QWidget* buildMain();
-    QWidget* buildEditorNotice();
+    QWidget* buildEditor(const QString& packId, bool library);
 
     AppServices& m_services;
     DeskDialogs& m_dialogs;
@@ -55,4 +62,7 @@ private:
     QPointer<QWidget> m_shown;
     QPointer<PortalCard> m_portalCard;
     QPointer<PoliciesCard> m_policiesCard;
+    std::unique_ptr<Confirmer> m_confirmer;
+    QPointer<BoardPackEditorView> m_editor;
+    QString m_editorId; // the pack the editor shows; kept across the tab's reloads
 };
