@@ -34,6 +34,7 @@ void installServiceRoutes(StandIn& server)
     installBoardPackRoutes(server);
     installBoardRoutes(server);
     installPolicyRoutes(server);
+    installBoardSurveyRoutes(server);
 }
 
 namespace {
@@ -84,6 +85,7 @@ void seedDemo(StandIn& server)
     setBoardPack(server, demoBoardPack());
     seedDemoBoard(server);
     seedDemoPolicies(server);
+    seedDemoBoardSurveys(server);
 }
 
 } // namespace standin

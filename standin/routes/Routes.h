@@ -256,6 +256,16 @@ void setPolicyDraftDelay(StandIn& server, int ms);
 QJsonArray policiesInLibrary(StandIn& server);
 // The demo company co-006's policies: a board charter adopted, a code of ethics in draft.
 void seedDemoPolicies(StandIn& server);
+// Board surveys: GET /pelmar/board-survey-templates, a company's list and create (/pelmar/companies/<id>/board-surveys),
+// GET, PATCH and DELETE /pelmar/board-surveys/<id> (GET answers the results) and POST .../status?status=<status>.
+// Stateful over setBoardSurveys(): a new survey is a draft whose results have no answers yet.
+void installBoardSurveyRoutes(StandIn& server);
+// Stores a company's surveys in the service's snake-case keys, in the order the list sends them; a survey's
+// "results" are what GET answers (none yet when absent).
+void setBoardSurveys(StandIn& server, const QString& companyId, const QJsonArray& surveys);
+QJsonArray boardSurveys(StandIn& server, const QString& companyId);
+// Two surveys for the demo company co-006: an open evaluation with answers and a draft of declarations.
+void seedDemoBoardSurveys(StandIn& server);
 
 // With the demo's content on (the demo seed), a finished transcription tells the demo board meeting and an analysis
 // answers its summary and action items; off, both answer short canned texts made from the request.
