@@ -11,6 +11,7 @@
 #include "board/packs/views/BoardPackEditorView.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
+#include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -84,6 +85,8 @@ CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCo
                                       },
                                       m_onChanged, this);
     m_policiesCard->hide();
+    m_surveysCard = new SurveysCard(m_services.pelmar(), m_dialogs, m_model->companyId(), this);
+    m_surveysCard->hide();
     // A portal from a sheet the card opened (the guest code) reaches the card through the model.
     connect(m_model, &CompanyBoardModel::portalUpdated, this,
             [this] { m_portalCard->setPortal(m_model->portalState(), m_model->portal()); });
@@ -123,6 +126,8 @@ void CompanyBoard::rebuild()
     m_portalCard->setPortal(m_model->portalState(), m_model->portal());
     m_policiesCard->hide();
     m_policiesCard->setParent(this);
+    m_surveysCard->hide();
+    m_surveysCard->setParent(this);
     const std::optional<QString> editorId = m_model->openPack() ? m_model->openPack() : m_model->openLibraryId();
     // A load of the tab while the same pack is open leaves the editor as it is, with what is typed in it.
     if (editorId && m_editor && m_shown == m_editor && m_editorId == *editorId)
@@ -227,6 +232,8 @@ QWidget* CompanyBoard::buildMain()
     m_portalCard->show();
     sideColumn->addWidget(m_policiesCard);
     m_policiesCard->show();
+    sideColumn->addWidget(m_surveysCard);
+    m_surveysCard->show();
     sideColumn->addStretch(1);
 
     columns->addWidget(main);

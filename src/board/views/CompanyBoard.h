@@ -1,4 +1,5 @@
 #pragma once
+#include "board/surveys/views/SurveysCard.h"
 #include "board/views/PortalCard.h"
 #include "book/records/MeetingRecords.h"
 
@@ -20,9 +21,9 @@ class PoliciesCard;
 class QVBoxLayout;
 
 // A company's Board tab: its board meetings split into upcoming and past, the reference library, and beside them
-// the director portal card. Built by the company page when its Board tab is chosen, it loads everything at once.
-// An open pack or the library takes the tab in the pack editor until its back link, which shows the tab again,
-// reloaded.
+// the director portal, policies and surveys cards. Built by the company page when its Board tab is chosen, it
+// loads everything at once. An open pack or the library takes the tab in the pack editor until its back link,
+// which shows the tab again, reloaded.
 class CompanyBoard : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     BoardPackEditorView* editorView() const;
     PortalCard* portalCard() const { return m_portalCard; }
     PoliciesCard* policiesCard() const;
+    SurveysCard* surveysCard() const { return m_surveysCard; }
     // The page reloaded the company's record: the tab keeps what it shows and where it is.
     void setDetail(const PelmarCompanyDetail& detail);
     const PelmarCompanyDetail& detail() const { return m_detail; }
@@ -65,4 +67,5 @@ private:
     std::unique_ptr<Confirmer> m_confirmer;
     QPointer<BoardPackEditorView> m_editor;
     QString m_editorId; // the pack the editor shows; kept across the tab's reloads
+    QPointer<SurveysCard> m_surveysCard;
 };

@@ -1,0 +1,105 @@
+#include "board/surveys/SurveyDraft.h"
+
+#include <QUuid>
+
+namespace surveys {
+namespace {
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool isSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+template<class Drop>
+QString trimmedBy(const QString& text, Drop drop)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && drop(text.at(start)))
+        ++start;
+    while (end > start && drop(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+} // namespace
+
+const QList<QuestionType>& questionTypes()
+{
+    static const QList<QuestionType> types{{QStringLiteral("rating"), QStringLiteral("1\u20135")},
+                                           {QStringLiteral("yesno"), QStringLiteral("Yes / no")},
+                                           {QStringLiteral("choice"), QStringLiteral("Choice")},
+                                           {QStringLiteral("text"), QStringLiteral("Text")}};
+    return types;
+}
+
+QString trimSpaces(const QString& text)
+{
+    return trimmedBy(text, isSpace);
+}
+
+QString trimSpacesAndBreaks(const QString& text)
+{
+    return trimmedBy(text, [](QChar c) { return isSpace(c) || isLineBreak(c); });
+}
+
+BoardQuestion newQuestion()
+{
+    BoardQuestion question;
+    question.id = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
+    question.type = QStringLiteral("rating");
+    return question;
+}
+
+void setQuestionType(BoardQuestion& question, const QString& type)
+{
+    question.type = type;
+    if (type == QLatin1String("choice")) {
+        if (!question.options || question.options->isEmpty())
+            question.options = QList<QString>{QStringLiteral("Option 1"), QStringLiteral("Option 2")};
+    } else {
+        question.options.reset();
+    }
+}
+
+QString optionsText(const BoardQuestion& question)
+{
+    return question.options ? question.options->join(QStringLiteral(", ")) : QString();
+}
+
+void setOptionsText(BoardQuestion& question, const QString& text)
+{
+    QList<QString> options;
+    for (const QString& piece : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString option = trimSpaces(piece);
+        if (!option.isEmpty())
+            options.append(option);
+    }
+    question.options = options;
+}
+
+bool canSave(const SurveyDraft& draft)
+{
+    if (trimSpaces(draft.title).isEmpty())
+        return false;
+    return std::any_of(draft.questions.cbegin(), draft.questions.cend(),
+                       [](const BoardQuestion& question) { return !trimSpaces(question.text).isEmpty(); });
+}
+
+pelmar::SurveyBody surveyBody(const SurveyDraft& draft)
+{
+    pelmar::SurveyBody body;
+    body.title = trimSpaces(draft.title);
+    const QString intro = trimSpacesAndBreaks(draft.intro);
+    if (!intro.isEmpty())
+        body.intro = intro;
+    body.anonymous = draft.anonymous;
+    body.questions = draft.questions;
+    return body;
+}
+
+} // namespace surveys

@@ -1,0 +1,52 @@
+#pragma once
+#include "board/surveys/SurveyDraft.h"
+#include "companies/company/views/CompanySheet.h"
+#include "ui/DeskDialogs.h"
+
+#include <functional>
+#include <optional>
+
+class PelmarAPI;
+class PmInput;
+class PmTextArea;
+class QVBoxLayout;
+
+// Writes a board survey: its title, introduction, anonymity and questions. A new survey is created for the company,
+// an existing one (`id`) is changed. After a save `onSaved` gets the survey's id and the editor's dialog token, and is
+// awaited; a failed save keeps everything as typed.
+class SurveyEditorSheet : public CompanySheet {
+    Q_OBJECT
+public:
+    using Saved = std::function<QCoro::Task<>(QString surveyId, DeskDialogs::Token editor)>;
+
+    SurveyEditorSheet(PelmarAPI& api, QString companyId, std::optional<QString> id, surveys::SurveyDraft draft,
+                      Saved onSaved, QWidget* parent = nullptr);
+
+    const surveys::SurveyDraft& draft() const { return m_draft; }
+    PmInput* titleInput() const { return m_title; }
+    PmTextArea* introInput() const { return m_intro; }
+    void setAnonymous(bool anonymous);
+    void addQuestion();
+    void removeQuestion(qsizetype index);
+    void setQuestionText(qsizetype index, const QString& text);
+    void setQuestionType(qsizetype index, const QString& type);
+    void setOptionsText(qsizetype index, const QString& text);
+    void save();
+
+protected:
+    bool ready() const override;
+
+private:
+    void rebuildQuestions();
+
+    PelmarAPI& m_api;
+    QString m_companyId;
+    std::optional<QString> m_id;
+    surveys::SurveyDraft m_draft;
+    Saved m_onSaved;
+    PmInput* m_title;
+    PmTextArea* m_intro;
+    PlainPress* m_anonymous;
+    QVBoxLayout* m_questions;
+    QWidget* m_rows = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+#include "book/records/SurveyRecords.h"
+#include "ui/DeskDialogs.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class PelmarAPI;
+class QVBoxLayout;
+class SurveysCardModel;
+
+// The board tab's surveys card: the company's surveys with their state and answer counts, a new survey from one of
+// the service's templates, and each survey's results. Loads when it is made; the editor's save and the results
+// sheet's closing load the list again.
+class SurveysCard : public QWidget {
+    Q_OBJECT
+public:
+    SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, QWidget* parent = nullptr);
+
+    SurveysCardModel& model() const { return *m_model; }
+    // Shows the editor for a new survey from `form`.
+    void startSurvey(const BoardSurveyTemplate& form);
+    // Shows the editor for changing `survey`.
+    void editSurvey(const BoardSurvey& survey);
+    // Shows the results sheet of a survey.
+    void openResults(const QString& surveyId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    // The editor saved `surveyId`: the list loads again, then the survey's results take the editor's place (only
+    // while the editor is still the dialog shown).
+    static QCoro::Task<> saved(QPointer<SurveysCard> card, QString surveyId, DeskDialogs::Token editor);
+
+    PelmarAPI& m_api;
+    DeskDialogs& m_dialogs;
+    SurveysCardModel* m_model;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+};

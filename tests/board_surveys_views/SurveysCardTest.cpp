@@ -1,0 +1,445 @@
+#include "ServicesRig.h"
+#include "TestRegistry.h"
+#include "board/surveys/SurveysCardModel.h"
+#include "board/surveys/views/SurveyEditorSheet.h"
+#include "board/surveys/views/SurveyResultsSheet.h"
+#include "board/surveys/views/SurveysCard.h"
+#include "board/views/BoardViewKit.h"
+#include "companies/company/views/CompanyPageParts.h"
+#include "routes/Routes.h"
+#include "Seed.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+#include "ui/PmSheet.h"
+#include "ui/PmTextArea.h"
+#include "ui/RowMenu.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+using standin::Reply;
+
+namespace {
+
+template<class T>
+QList<T*> visible(const QWidget* root, const QString& name = {})
+{
+    QList<T*> out;
+    if (!root)
+        return out;
+    for (T* widget : root->findChildren<T*>(name))
+        if (widget->isVisibleTo(root->window()) && widget->window() == root->window())
+            out.append(widget);
+    return out;
+}
+
+// The texts the user reads under `root` (KitText lines), in creation order.
+QStringList textsOf(const QWidget* root, const QString& name = {})
+{
+    QStringList out;
+    for (const KitText* text : visible<KitText>(root, name))
+        out.append(text->text());
+    return out;
+}
+
+QStringList buttonTitles(const QWidget* root, const QString& name = {})
+{
+    QStringList out;
+    for (const PmButton* button : visible<PmButton>(root, name))
+        out.append(button->title());
+    return out;
+}
+
+PmButton* button(const QWidget* root, const QString& title)
+{
+    for (PmButton* each : visible<PmButton>(root))
+        if (each->title() == title)
+            return each;
+    return nullptr;
+}
+
+QJsonObject surveyJson(const QString& id, const QString& title, const QString& status, const QJsonValue& responses,
+                       bool anonymous = false, const QJsonValue& results = QJsonValue())
+{
+    QJsonObject survey{{"id", id}, {"title", title}, {"status", status}, {"anonymous", anonymous},
+                       {"created_at", "2026-02-05T10:00:00Z"},
+                       {"questions", QJsonArray{QJsonObject{{"id", "q1"}, {"text", "How?"}, {"type", "rating"}}}}};
+    if (results.isObject())
+        survey.insert("results", results);
+    else if (responses.isNull())
+        survey.insert("results", QJsonValue::Null); // the service sends none
+    else
+        survey.insert("results", QJsonObject{{"responses", responses}, {"respondents", QJsonArray()},
+                                             {"questions", QJsonArray()}});
+    return survey;
+}
+
+// The app's services against the stand-in, signed in; a window with the surveys card of company co-1 and the
+// window's dialogs shown over it.
+struct SurveysRig {
+    ServicesRig rig;
+    DeskDialogs dialogs;
+    QWidget window;
+    SurveysCard* card = nullptr;
+    int closes = 0;
+
+    SurveysRig()
+    {
+        standin::installServiceRoutes(rig.server);
+        rig.make();
+        rig.signIn("u-me");
+        window.resize(1380, 860);
+        new DeskDialogLayer(&window, dialogs);
+    }
+
+    void open(const QJsonArray& surveys = {})
+    {
+        standin::setBoardSurveys(rig.server, "co-1", surveys);
+        card = new SurveysCard(rig.services->pelmar(), dialogs, "co-1", &window);
+        card->setGeometry(900, 20, 360, 600);
+        window.show();
+    }
+
+    bool loaded() const
+    {
+        return card->model().surveys().has_value() && !card->model().templates().isEmpty();
+    }
+
+    QWidget* dialog() const { return dialogs.content(); }
+    SurveyEditorSheet* editor() const { return qobject_cast<SurveyEditorSheet*>(dialogs.content()); }
+    SurveyResultsSheet* results() const { return qobject_cast<SurveyResultsSheet*>(dialogs.content()); }
+
+    // The survey's results sheet on its own, as the card opens it, counting its closings.
+    SurveyResultsSheet* openResults(const QString& id)
+    {
+        dialogs.open(new SurveyResultsSheet(rig.services->pelmar(), dialogs, id, [this] { ++closes; }, {}));
+        return results();
+    }
+
+    QJsonObject lastBody(const QByteArray& method, const QString& path) const
+    {
+        return rig.server.requests(method, path).constLast().json().toObject();
+    }
+};
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    edit->del();
+    edit->insert(text); // an edit, as typing is
+}
+
+} // namespace
+
+// The board tab's surveys card, its editor and the results, against the stand-in.
+class SurveysCardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyCompanyOffersTheTemplates()
+    {
+        SurveysRig r;
+        r.open();
+        QTRY_VERIFY(r.loaded());
+        QTRY_COMPARE(textsOf(r.card, {}).mid(0, 2), (QStringList{"Surveys", "No surveys yet"}));
+        QCOMPARE(buttonTitles(r.card, "SurveysStart"),
+                 (QStringList{"Annual board evaluation", "Declarations of interest", "Blank survey"}));
+        const QList<PmButton*> starts = visible<PmButton>(r.card, "SurveysStart");
+        QCOMPARE(starts.at(0)->look(), PmButton::Look::Primary);
+        QCOMPARE(starts.at(2)->look(), PmButton::Look::Plain);
+        QVERIFY(visible<RowMenu>(r.card).isEmpty());
+    }
+
+    void rowsInTheServicesOrder()
+    {
+        SurveysRig r;
+        r.open({surveyJson("sv-a", "Evaluation", "open", 3, true), surveyJson("sv-b", "Declarations", "archived", QJsonValue::Null)});
+        QTRY_VERIFY(r.loaded());
+        QTRY_COMPARE(textsOf(r.card, "SurveyTitle"), (QStringList{"Evaluation", "Declarations"}));
+        QCOMPARE(textsOf(r.card, "SurveySubtitle"), (QStringList{"5 Feb 2026 \u00B7 anonymous", "5 Feb 2026"}));
+        QCOMPARE(textsOf(r.card, "SurveyAnswered"), (QStringList{"3 answered", "0 answered"}));
+        const QList<StatusChip*> chips = visible<StatusChip>(r.card, "SurveyChip");
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips.at(0)->text(), QStringLiteral("Open"));
+        QVERIFY(chips.at(0)->isOn());
+        QCOMPARE(chips.at(1)->text(), QStringLiteral("Draft"));
+        QVERIFY(!chips.at(1)->isOn());
+        QVERIFY(textsOf(r.card).indexOf("No surveys yet") < 0);
+        QCOMPARE(visible<RowMenu>(r.card, "SurveysMenu").size(), 1);
+    }
+
+    // The first failure shows with the empty state; a later success clears it; a failed reload keeps the rows.
+    void loadFailures()
+    {
+        SurveysRig r;
+        r.rig.server.script("GET", "/pelmar/companies/co-1/board-surveys", Reply::detail(500, "Surveys are resting"));
+        r.open({surveyJson("sv-a", "Evaluation", "open", 1)});
+        QTRY_VERIFY(r.loaded());
+        QTRY_COMPARE(textsOf(r.card, "SurveysError"), QStringList{"Surveys are resting"});
+        QVERIFY(textsOf(r.card).contains("No surveys yet"));
+
+        QCoro::Task<> reload = r.card->model().reload();
+        QTRY_COMPARE(textsOf(r.card, "SurveyTitle"), QStringList{"Evaluation"});
+        QVERIFY(textsOf(r.card, "SurveysError").isEmpty());
+
+        r.rig.server.script("GET", "/pelmar/companies/co-1/board-surveys", Reply::detail(503, "Try later"));
+        QCoro::Task<> again = r.card->model().reload();
+        QTRY_COMPARE(textsOf(r.card, "SurveysError"), QStringList{"Try later"});
+        QCOMPARE(textsOf(r.card, "SurveyTitle"), QStringList{"Evaluation"});
+    }
+
+    // A new survey from a template: saved, the list loaded again, then its results in the editor's place.
+    void saveReloadsThenShowsResults()
+    {
+        SurveysRig r;
+        r.open();
+        QTRY_VERIFY(r.loaded());
+        const int lists = r.rig.server.count("GET", "/pelmar/companies/co-1/board-surveys");
+        QTest::mouseClick(visible<PmButton>(r.card, "SurveysStart").at(0), Qt::LeftButton);
+        SurveyEditorSheet* editor = r.editor();
+        QVERIFY(editor);
+        QVERIFY(textsOf(editor).contains("New survey"));
+        QCOMPARE(editor->titleInput()->text(), QStringLiteral("Annual board evaluation"));
+        type(editor->titleInput()->lineEdit(), "  Board review 2026  ");
+        editor->introInput()->editor()->setPlainText("  Dear board\n");
+        editor->setQuestionType(2, "choice");
+        QTest::mouseClick(editor->primaryButton(), Qt::LeftButton);
+
+        QTRY_VERIFY(r.results() && r.results()->survey());
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/board-surveys"), 1);
+        QCOMPARE(r.rig.server.count("GET", "/pelmar/companies/co-1/board-surveys"), lists + 1);
+        const QJsonObject body = r.lastBody("POST", "/pelmar/companies/co-1/board-surveys");
+        QCOMPARE(body.value("title").toString(), QStringLiteral("Board review 2026"));
+        QCOMPARE(body.value("intro").toString(), QStringLiteral("Dear board"));
+        QCOMPARE(body.value("anonymous").toBool(), true);
+        const QJsonArray questions = body.value("questions").toArray();
+        QCOMPARE(questions.size(), 4);
+        QVERIFY(!questions.at(0).toObject().contains("options"));
+        QCOMPARE(questions.at(2).toObject().value("options").toArray(), (QJsonArray{"Option 1", "Option 2"}));
+
+        // What the user sees: the new survey's results, and the card's new row.
+        SurveyResultsSheet* shown = r.results();
+        QVERIFY(textsOf(shown).contains("Board review 2026"));
+        QVERIFY(textsOf(shown).contains("0 answered \u00B7 anonymous"));
+        QCOMPARE(textsOf(shown, "SurveyHint"), QStringList{"Open it and directors answer from the portal."});
+        QCOMPARE(textsOf(shown, "SurveyNoAnswers").size(), 4);
+        QCOMPARE(buttonTitles(shown), (QStringList{"Delete", "Edit", "Open to the board"}));
+        QCOMPARE(textsOf(r.card, "SurveyTitle"), QStringList{"Board review 2026"});
+    }
+
+    // A save that ends after the user moved on leaves the dialog they opened since.
+    void lateSaveLeavesTheDialogOpenedSince()
+    {
+        SurveysRig r;
+        r.open({surveyJson("sv-a", "Evaluation", "open", 1)});
+        QTRY_VERIFY(r.loaded());
+        r.card->startSurvey(r.card->model().templates().at(0));
+        QTest::mouseClick(r.editor()->primaryButton(), Qt::LeftButton);
+        // Before the reply can arrive: the user closes the editor and opens another survey's results.
+        QTest::mouseClick(r.editor()->cancelButton(), Qt::LeftButton);
+        r.card->openResults("sv-a");
+        const QPointer<SurveyResultsSheet> other = r.results();
+        QVERIFY(other);
+        QTRY_COMPARE(textsOf(r.card, "SurveyTitle").size(), 2); // saved, and the list loaded again
+        QCOMPARE(r.results(), other.data());
+        QTRY_VERIFY(other->survey());
+        QCOMPARE(other->survey()->id, QStringLiteral("sv-a"));
+    }
+
+    void editorQuestions()
+    {
+        SurveysRig r;
+        r.open();
+        QTRY_VERIFY(r.loaded());
+        r.card->startSurvey(r.card->model().templates().at(2)); // blank
+        SurveyEditorSheet* editor = r.editor();
+        QVERIFY(!editor->primaryButton()->isEnabled());
+        type(editor->titleInput()->lineEdit(), "Quick poll");
+        QTest::mouseClick(visible<PmButton>(editor, "SurveyAddQuestion").at(0), Qt::LeftButton);
+        QVERIFY(!editor->primaryButton()->isEnabled()); // a blank question
+        type(visible<PmInput>(editor, "SurveyQuestionText").at(0)->lineEdit(), "Which day?");
+        QVERIFY(editor->primaryButton()->isEnabled());
+
+        // The type menu, as the user picks in it: "Choice" brings the options field with the two defaults.
+        FormMenu* menu = visible<FormMenu>(editor, "SurveyQuestionType").at(0);
+        QCOMPARE(menu->currentText(), QStringLiteral("1\u20135"));
+        emit menu->activated(2);
+        QTRY_COMPARE(visible<PmInput>(editor, "SurveyQuestionOptions").size(), 1);
+        PmInput* options = visible<PmInput>(editor, "SurveyQuestionOptions").at(0);
+        QCOMPARE(options->text(), QStringLiteral("Option 1, Option 2"));
+        type(options->lineEdit(), "A, ,B ,, C");
+        emit options->lineEdit()->editingFinished();
+        QCOMPARE(options->text(), QStringLiteral("A, B, C"));
+        QCOMPARE(editor->draft().questions.at(0).options, std::optional<QList<QString>>(QList<QString>{"A", "B", "C"}));
+        // Leaving "Choice" hides the field; the question text stays as typed.
+        emit visible<FormMenu>(editor, "SurveyQuestionType").at(0)->activated(3);
+        QTRY_VERIFY(visible<PmInput>(editor, "SurveyQuestionOptions").isEmpty());
+        QCOMPARE(visible<PmInput>(editor, "SurveyQuestionText").at(0)->text(), QStringLiteral("Which day?"));
+
+        QTest::mouseClick(visible<PlainPress>(editor, "SurveyRemoveQuestion").at(0), Qt::LeftButton);
+        QTRY_VERIFY(visible<PmInput>(editor, "SurveyQuestionText").isEmpty());
+        QVERIFY(!editor->primaryButton()->isEnabled());
+    }
+
+    // A refused save keeps the sheet as typed; the next one saves once and closes it.
+    void failedSaveKeepsWhatWasTyped()
+    {
+        SurveysRig r;
+        r.open({surveyJson("sv-d", "Draft one", "draft", 0)});
+        QTRY_VERIFY(r.loaded());
+        r.card->openResults("sv-d");
+        QTRY_VERIFY(r.results() && r.results()->survey());
+        QTest::mouseClick(button(r.results(), "Edit"), Qt::LeftButton);
+        SurveyEditorSheet* editor = r.editor();
+        QVERIFY(editor);
+        QVERIFY(textsOf(editor).contains("Edit survey"));
+        type(editor->titleInput()->lineEdit(), "Draft two");
+        r.rig.server.script("PATCH", "/pelmar/board-surveys/sv-d", Reply::detail(409, "Someone answered it"));
+        QTest::mouseClick(editor->primaryButton(), Qt::LeftButton);
+        QTRY_COMPARE(editor->errorText(), QStringLiteral("Someone answered it"));
+        QCOMPARE(r.editor(), editor);
+        QCOMPARE(editor->titleInput()->text(), QStringLiteral("Draft two"));
+        QVERIFY(editor->primaryButton()->isEnabled());
+
+        QTest::mouseClick(editor->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(r.results() && r.results()->survey());
+        QCOMPARE(r.results()->survey()->title, QStringLiteral("Draft two"));
+        QCOMPARE(r.rig.server.count("PATCH", "/pelmar/board-surveys/sv-d"), 2);
+    }
+
+    void resultsFooter_data()
+    {
+        QTest::addColumn<QJsonObject>("survey");
+        QTest::addColumn<QStringList>("hint");
+        QTest::addColumn<QStringList>("respondents");
+        QTest::addColumn<QStringList>("buttons");
+        const QJsonObject answered{{"responses", 2}, {"respondents", QJsonArray{"Ada Obi", "Ben Eze"}},
+                                   {"questions", QJsonArray()}};
+        QTest::newRow("draft without results")
+            << surveyJson("sv-x", "S", "draft", {}) << QStringList{"Open it and directors answer from the portal."}
+            << QStringList{} << QStringList{"Delete", "Edit", "Open to the board"};
+        QTest::newRow("open, no answers")
+            << surveyJson("sv-x", "S", "open", 0) << QStringList{"Open \u2014 directors see it on their portal home."}
+            << QStringList{} << QStringList{"Delete", "Close survey"};
+        QTest::newRow("closed with answers")
+            << surveyJson("sv-x", "S", "closed", {}, false, answered) << QStringList{}
+            << QStringList{"Answered by Ada Obi, Ben Eze"} << QStringList{"Delete", "Reopen"};
+        QTest::newRow("closed, no answers")
+            << surveyJson("sv-x", "S", "closed", 0) << QStringList{"Open it and directors answer from the portal."}
+            << QStringList{} << QStringList{"Delete", "Reopen"};
+        QTest::newRow("draft with answers")
+            << surveyJson("sv-x", "S", "draft", {}, false, answered) << QStringList{}
+            << QStringList{"Answered by Ada Obi, Ben Eze"} << QStringList{"Delete", "Open to the board"};
+    }
+    void resultsFooter()
+    {
+        QFETCH(QJsonObject, survey);
+        QFETCH(QStringList, hint);
+        QFETCH(QStringList, respondents);
+        QFETCH(QStringList, buttons);
+        SurveysRig r;
+        standin::setBoardSurveys(r.rig.server, "co-1", QJsonArray{survey});
+        r.window.show();
+        SurveyResultsSheet* sheet = r.openResults("sv-x");
+        QTRY_VERIFY(sheet->survey());
+        QCOMPARE(textsOf(sheet, "SurveyHint"), hint);
+        QCOMPARE(textsOf(sheet, "SurveyRespondents"), respondents);
+        QCOMPARE(buttonTitles(sheet), buttons);
+    }
+
+    void statusChangesFollowTheReply()
+    {
+        SurveysRig r;
+        standin::setBoardSurveys(r.rig.server, "co-1", QJsonArray{surveyJson("sv-x", "S", "draft", 0)});
+        r.window.show();
+        SurveyResultsSheet* sheet = r.openResults("sv-x");
+        QTRY_VERIFY(sheet->survey());
+        QTest::mouseClick(button(sheet, "Open to the board"), Qt::LeftButton);
+        QTRY_COMPARE(buttonTitles(sheet), (QStringList{"Delete", "Close survey"}));
+        QCOMPARE(r.rig.server.requests("POST", "/pelmar/board-surveys/sv-x/status").constLast().query().queryItemValue("status"),
+                 QStringLiteral("open"));
+        QCOMPARE(textsOf(sheet, "SurveyHint"), QStringList{"Open \u2014 directors see it on their portal home."});
+
+        r.rig.server.script("POST", "/pelmar/board-surveys/sv-x/status", Reply::detail(409, "Not now"));
+        QTest::mouseClick(button(sheet, "Close survey"), Qt::LeftButton);
+        QTRY_COMPARE(textsOf(sheet, "SurveyResultsError"), QStringList{"Not now"});
+        QCOMPARE(buttonTitles(sheet), (QStringList{"Delete", "Close survey"}));
+        QCOMPARE(r.dialog(), sheet);
+    }
+
+    // Deleting asks first, naming the survey; declining sends nothing; a delete closes the sheet, which reports once.
+    void deleteAsksNamingTheSurvey()
+    {
+        SurveysRig r;
+        standin::setBoardSurveys(r.rig.server, "co-1", QJsonArray{surveyJson("sv-x", "Evaluation 2026", "open", 0)});
+        r.window.show();
+        SurveyResultsSheet* sheet = r.openResults("sv-x");
+        QTRY_VERIFY(sheet->survey());
+        QTest::mouseClick(button(sheet, "Delete"), Qt::LeftButton);
+        auto* question = qobject_cast<ConfirmDialog*>(r.dialog());
+        QVERIFY(question);
+        QVERIFY(textsOf(question).contains("Delete \u201CEvaluation 2026\u201D and its answers?"));
+        QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE(r.dialog(), sheet);
+        QCOMPARE(r.rig.server.count("DELETE", "/pelmar/board-surveys/sv-x"), 0);
+        QCOMPARE(r.closes, 0);
+
+        QTest::mouseClick(button(sheet, "Delete"), Qt::LeftButton);
+        question = qobject_cast<ConfirmDialog*>(r.dialog());
+        QVERIFY(question);
+        QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(r.closes, 1);
+        QVERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.rig.server.count("DELETE", "/pelmar/board-surveys/sv-x"), 1);
+        QVERIFY(standin::boardSurveys(r.rig.server, "co-1").isEmpty());
+    }
+
+    void questionBlocks()
+    {
+        SurveysRig r;
+        const QJsonObject results{
+            {"responses", 4},
+            {"respondents", QJsonArray{"Ada"}},
+            {"questions",
+             QJsonArray{QJsonObject{{"id", "r1"}, {"text", "Skills"}, {"type", "rating"}, {"count", 4}, {"average", 4.5},
+                                    {"spread", QJsonObject{{"4", 2}, {"5", 2}}}},
+                        QJsonObject{{"id", "r2"}, {"text", "Unanswered"}, {"type", "rating"}, {"count", 0}, {"average", 0}},
+                        QJsonObject{{"id", "r3"}, {"text", "More often?"}, {"type", "yesno"}, {"count", 7},
+                                    {"counts", QJsonObject{{"Yes", 5}, {"No", 2}}},
+                                    {"answers", QJsonArray{QJsonObject{{"text", true}},
+                                                           QJsonObject{{"name", "Ada"}, {"text", false}}}}},
+                        QJsonObject{{"id", "r4"}, {"text", "Ideas"}, {"type", "text"}, {"count", 2},
+                                    {"answers", QJsonArray{QJsonObject{{"text", 2.5}},
+                                                           QJsonObject{{"name", "<b>Ben</b>"}, {"text", "More <i>time</i>"}}}}}}}};
+        standin::setBoardSurveys(r.rig.server, "co-1", QJsonArray{surveyJson("sv-x", "S", "closed", {}, true, results)});
+        r.window.show();
+        SurveyResultsSheet* sheet = r.openResults("sv-x");
+        QTRY_VERIFY(sheet->survey());
+        QVERIFY(textsOf(sheet).contains("4 answered \u00B7 anonymous"));
+        QCOMPARE(textsOf(sheet, "SurveyQuestionTitle"),
+                 (QStringList{"1. Skills", "2. Unanswered", "3. More often?", "4. Ideas"}));
+        const QList<SurveyRatingChart*> charts = visible<SurveyRatingChart>(sheet, "SurveyRatingChart");
+        QCOMPARE(charts.size(), 2);
+        QCOMPARE(charts.at(0)->averageText(), QStringLiteral("4.5"));
+        QCOMPARE(charts.at(0)->barHeights(), (QList<qreal>{4, 4, 4, 22, 22}));
+        QCOMPARE(charts.at(1)->barHeights(), (QList<qreal>{4, 4, 4, 4, 4}));
+        QCOMPARE(textsOf(sheet, "SurveyNoAnswers").size(), 1);
+        QCOMPARE(textsOf(sheet, "SurveyCounts"), QStringList{"No: 2 \u00B7 Yes: 5"});
+        QStringList answers;
+        for (const QLabel* label : visible<QLabel>(sheet, "SurveyAnswer"))
+            answers.append(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
+        // Names and answers as the service sent them, never as markup.
+        QCOMPARE(answers, (QStringList{"Ada: No", "2.5", "<b>Ben</b>: More <i>time</i>"}));
+    }
+};
+
+BOARDLYN_TEST(SurveysCardTest)
+#include "SurveysCardTest.moc"
