@@ -1,6 +1,7 @@
 // Board packs as the editor reaches them: a pack's detail, publishing, its details, the board book (a small real
 // PDF), deletion; agenda items and their order; papers (multipart uploads, a new file, moves, renames, removals,
-// papers from a meeting) and comments. Every change answers with the whole pack. Stateful over setBoardPack().
+// papers from a meeting), resolutions, action items and comments. Every change answers with the whole pack.
+// Stateful over setBoardPack().
 #include "FormParts.h"
 #include "Routes.h"
 
@@ -391,6 +392,45 @@ void installBoardPackRoutes(StandIn& server)
         return Reply::json(QJsonObject{{"title", QStringLiteral("Voting record \u2014 ") + r.value(QStringLiteral("title")).toString()},
                                        {"text", lines.join(QLatin1Char('\n'))},
                                        {"company_id", found->first.value(QStringLiteral("company_id")).toString(QStringLiteral("co-006"))}});
+    });
+
+    // Action items: added, ticked off or back (by the secretary here, as a director would in the portal), removed.
+    server.route("POST", QStringLiteral("/pelmar/board-packs/*/actions"), [s](const Request& request) {
+        return editBoardPack(*s, request, [&](QJsonObject& pack) -> std::optional<Reply> {
+            const QJsonObject body = request.json().toObject();
+            if (body.value(QStringLiteral("title")).toString().trimmed().isEmpty())
+                return Reply::detail(422, QStringLiteral("An action needs a title."));
+            QJsonObject action{{"id", nextBoardPackId(*s, QStringLiteral("ac-"))},
+                               {"title", body.value(QStringLiteral("title"))},
+                               {"status", "open"}};
+            copyBoardString(body, action, "owner");
+            copyBoardString(body, action, "due_on");
+            QJsonArray list = pack.value(QStringLiteral("actions")).toArray();
+            list.append(action);
+            pack.insert(QStringLiteral("actions"), list);
+            return std::nullopt;
+        });
+    });
+    server.route("POST", QStringLiteral("/pelmar/board-actions/*/done"), [s](const Request& request) {
+        return editBoardPackRecord(*s, request, QStringLiteral("actions"), [&](QJsonObject&, QJsonObject& action) -> std::optional<Reply> {
+            const QString done = request.query().queryItemValue(QStringLiteral("done"));
+            if (done != QLatin1String("true") && done != QLatin1String("false"))
+                return Reply::detail(422, QStringLiteral("done must be true or false"));
+            if (done == QLatin1String("true")) {
+                action.insert(QStringLiteral("status"), QStringLiteral("done"));
+                action.insert(QStringLiteral("done_by"), QStringLiteral("Company secretary"));
+            } else {
+                action.insert(QStringLiteral("status"), QStringLiteral("open"));
+                action.remove(QStringLiteral("done_by"));
+            }
+            return std::nullopt;
+        });
+    });
+    server.route("DELETE", QStringLiteral("/pelmar/board-actions/*"), [s](const Request& request) {
+        return editBoardPackRecord(*s, request, QStringLiteral("actions"), [](QJsonObject&, QJsonObject& action) {
+            action = QJsonObject();
+            return std::optional<Reply>();
+        });
     });
 
     // Comments.

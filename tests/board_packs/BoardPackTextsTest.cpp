@@ -427,6 +427,115 @@ private slots:
         QCOMPARE(closingInstant(QString()), std::nullopt);
         QCOMPARE(closingDay(std::nullopt), QString());
     }
+
+    void actionDetails_data()
+    {
+        QTest::addColumn<QString>("owner");   // "-" absent
+        QTest::addColumn<QString>("dueOn");   // "-" absent
+        QTest::addColumn<QString>("doneBy");  // "-" absent
+        QTest::addColumn<QString>("line");
+        QTest::newRow("owner and due") << "Ada Obi" << "2026-03-09" << "-" << "Ada Obi \u00B7 due 9 Mar 2026";
+        QTest::newRow("all three") << "Ada Obi" << "2026-03-09" << "Tunde" << "Ada Obi \u00B7 due 9 Mar 2026 \u00B7 done by Tunde";
+        QTest::newRow("due as an instant") << "-" << "2026-03-09T10:00:00Z" << "-" << "due 9 Mar 2026";
+        QTest::newRow("unreadable due left out") << "Ada Obi" << "soon" << "-" << "Ada Obi";
+        QTest::newRow("done by only") << "-" << "-" << "Grace" << "done by Grace";
+        QTest::newRow("nothing") << "-" << "-" << "-" << "";
+        QTest::newRow("empty owner") << "" << "-" << "-" << "";
+    }
+    void actionDetails()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, dueOn);
+        QFETCH(QString, doneBy);
+        QFETCH(QString, line);
+        ZoneScope zone("Etc/GMT+5");
+        const auto given = [](const QString& text) { return text == QLatin1String("-") ? std::nullopt : std::optional(text); };
+        BoardAction action;
+        action.owner = given(owner);
+        action.dueOn = given(dueOn);
+        action.doneBy = given(doneBy);
+        QCOMPARE(actionDetailLine(action), line);
+    }
+
+    // Done only when the status says "done": the card's boxes and the strip's count agree on every other status.
+    void openActions_data()
+    {
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("open");
+        QTest::newRow("none") << QStringList{} << 0;
+        QTest::newRow("open and done") << QStringList{"open", "done"} << 1;
+        QTest::newRow("other statuses") << QStringList{"in_progress", "", "Done", "done"} << 3;
+    }
+    void openActions()
+    {
+        QFETCH(QStringList, statuses);
+        QFETCH(int, open);
+        BoardPackDetail pack = textsPack();
+        pack.status = QStringLiteral("published");
+        QList<BoardAction> actions;
+        int unticked = 0;
+        for (const QString& status : statuses) {
+            BoardAction action;
+            action.status = status;
+            actions << action;
+            unticked += !actionDone(action);
+        }
+        pack.actions = actions;
+        QCOMPARE(openActionCount(pack), open);
+        QCOMPARE(unticked, open);
+        QCOMPARE(statusTiles(pack).last().value, QString::number(open));
+    }
+
+    void attendance_data()
+    {
+        QTest::addColumn<QStringList>("board");
+        QTest::addColumn<QStringList>("rsvps"); // "name|status"
+        QTest::addColumn<QStringList>("noReply");
+        QTest::addColumn<int>("attending");
+        QTest::newRow("nobody") << QStringList{} << QStringList{} << QStringList{} << 0;
+        QTest::newRow("no answers yet") << QStringList{"Ada", "Tunde"} << QStringList{} << QStringList{"Ada", "Tunde"} << 0;
+        QTest::newRow("letter case aside") << QStringList{"Ada Obi", "Tunde"} << QStringList{"ada obi|online"}
+                                           << QStringList{"Tunde"} << 1;
+        QTest::newRow("apologies do not attend") << QStringList{"Ada", "Tunde"}
+                                                 << QStringList{"Ada|in_person", "Tunde|apologies"} << QStringList{} << 1;
+        QTest::newRow("all apologies") << QStringList{"Ada"} << QStringList{"Ada|apologies"} << QStringList{} << 0;
+        QTest::newRow("unknown status attends") << QStringList{} << QStringList{"Guest|maybe"} << QStringList{} << 1;
+        QTest::newRow("whole names only") << QStringList{"Ada"} << QStringList{"Ada |online"} << QStringList{"Ada"} << 1;
+    }
+    void attendance()
+    {
+        QFETCH(QStringList, board);
+        QFETCH(QStringList, rsvps);
+        QFETCH(QStringList, noReply);
+        QFETCH(int, attending);
+        BoardPackDetail pack = textsPack();
+        pack.board = QList<QString>(board.begin(), board.end());
+        QList<BoardRsvp> answers;
+        for (const QString& rsvp : rsvps)
+            answers << BoardRsvp{rsvp.section('|', 0, 0), rsvp.section('|', 1, 1)};
+        pack.rsvps = answers;
+        QCOMPARE(QStringList(noReplyNames(pack)), noReply);
+        QCOMPARE(attendingCount(pack), attending);
+    }
+
+    void declarationMarkers_data()
+    {
+        QTest::addColumn<QString>("itemId"); // "-" absent
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("third item") << "i3" << " (item 3)";
+        QTest::newRow("first item") << "i1" << " (item 1)";
+        QTest::newRow("no such item") << "gone" << "";
+        QTest::newRow("no item") << "-" << "";
+    }
+    void declarationMarkers()
+    {
+        QFETCH(QString, itemId);
+        QFETCH(QString, marker);
+        BoardPackDetail pack = textsPack();
+        BoardDeclaration declaration{QStringLiteral("dc-1"), itemId == QLatin1String("-") ? std::nullopt : std::optional(itemId),
+                                     QStringLiteral("Ada"), QStringLiteral("Shareholder in the supplier")};
+        QCOMPARE(declarationItemMarker(pack, declaration), marker);
+    }
 };
 
 BOARDLYN_TEST(BoardPackTextsTest)

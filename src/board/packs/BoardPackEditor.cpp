@@ -299,3 +299,18 @@ QCoro::Task<bool> BoardPackEditor::deleteResolution(QString resolutionId)
 {
     return simple([this, resolutionId](const BoardPackDetail&) { return pelmar::deleteResolution(m_api, resolutionId); });
 }
+
+QCoro::Task<bool> BoardPackEditor::addAction(pelmar::ActionBody body)
+{
+    return simple([this, body](const BoardPackDetail& pack) { return pelmar::addAction(m_api, pack.id, body); });
+}
+
+QCoro::Task<bool> BoardPackEditor::setActionDone(QString actionId, bool done)
+{
+    return simple([this, actionId, done](const BoardPackDetail&) { return pelmar::markActionDone(m_api, actionId, done); });
+}
+
+QCoro::Task<bool> BoardPackEditor::deleteAction(QString actionId)
+{
+    return simple([this, actionId](const BoardPackDetail&) { return pelmar::deleteAction(m_api, actionId); });
+}

@@ -82,6 +82,10 @@ public:
     QCoro::Task<bool> closeVoting(QString resolutionId);
     QCoro::Task<bool> setOutcome(QString resolutionId, QString outcome);
     QCoro::Task<bool> deleteResolution(QString resolutionId);
+    // Action items: a new one, ticked off or back, removed.
+    QCoro::Task<bool> addAction(pelmar::ActionBody body);
+    QCoro::Task<bool> setActionDone(QString actionId, bool done);
+    QCoro::Task<bool> deleteAction(QString actionId);
 
     // Fetches the board book and saves it where the user chooses. Not a change: busy stays as it is.
     QCoro::Task<void> downloadBoardBook(FilePanels& panels);

@@ -1,5 +1,6 @@
 #include "board/packs/BoardPackTexts.h"
 
+#include "board/BoardDates.h"
 #include "net/DocumentRender.h"
 #include "platform/DisplayDates.h"
 #include "platform/Graphemes.h"
@@ -66,22 +67,9 @@ QString fileSizeText(qint64 bytes)
     return QString::asprintf("%.1f MB", double(bytes) / 1024.0 / 1024.0);
 }
 
-std::optional<QDateTime> packDate(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    static const QRegularExpression zoned(QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)$"));
-    if (text->size() > 10 && zoned.match(*text).hasMatch())
-        return parseISODateTime(*text);
-    const QDate day = parseISODay(text->left(10));
-    if (!day.isValid())
-        return std::nullopt;
-    return QDateTime(day, QTime(0, 0));
-}
-
 QString relativeTimeText(const QString& serverDate, const QDateTime& now)
 {
-    const std::optional<QDateTime> date = packDate(serverDate);
+    const std::optional<QDateTime> date = parseServerDate(serverDate);
     if (!date)
         return {};
     const double seconds = double(date->msecsTo(now)) / 1000.0;
@@ -98,7 +86,7 @@ QString relativeTimeText(const QString& serverDate, const QDateTime& now)
 QString dateVenueLine(const BoardPackDetail& pack)
 {
     QStringList parts;
-    if (const std::optional<QDateTime> date = packDate(pack.meetingAt))
+    if (const std::optional<QDateTime> date = parseServerDate(pack.meetingAt))
         parts << formatDisplayDate(*date, QStringLiteral("EEE, d MMMM yyyy 'at' HH:mm"));
     if (pack.venue && !pack.venue->isEmpty())
         parts << *pack.venue;
@@ -237,13 +225,13 @@ QList<QString> notOpenedYet(const BoardPackDetail& pack)
 
 QString readerLine(const BoardPackDetail& pack, const BoardReader& reader)
 {
-    const std::optional<QDateTime> at = packDate(reader.lastAt);
+    const std::optional<QDateTime> at = parseServerDate(reader.lastAt);
     return QString::number(reader.documents.size()) + QStringLiteral(" of ") + QString::number(pack.documents.size())
            + QStringLiteral(" papers \u00B7 ") + (at ? formatDisplayDate(*at, QStringLiteral("d MMM")) : QString());
 }
 
 namespace {
-QString plural(qsizetype n, const QString& word)
+QString packPlural(qsizetype n, const QString& word)
 {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
@@ -254,12 +242,64 @@ QList<Step> checklistSteps(const BoardPackDetail& pack, const std::optional<bool
     const bool items = !pack.items.isEmpty();
     const bool papers = !pack.documents.isEmpty();
     const bool portal = portalEnabled.value_or(false);
-    return {{items, items ? QStringLiteral("Agenda \u2014 ") + plural(pack.items.size(), QStringLiteral("item"))
+    return {{items, items ? QStringLiteral("Agenda \u2014 ") + packPlural(pack.items.size(), QStringLiteral("item"))
                           : QStringLiteral("Add the agenda")},
-            {papers, papers ? plural(pack.documents.size(), QStringLiteral("paper")) + QStringLiteral(" uploaded")
+            {papers, papers ? packPlural(pack.documents.size(), QStringLiteral("paper")) + QStringLiteral(" uploaded")
                             : QStringLiteral("Upload the papers")},
             {portal, portal ? QStringLiteral("Board portal is on") : QStringLiteral("Set up the board portal (Board tab)")},
             {false, QStringLiteral("Publish to the board")}};
+}
+
+bool actionDone(const BoardAction& action) { return action.status == QLatin1String("done"); }
+
+qsizetype openActionCount(const BoardPackDetail& pack)
+{
+    qsizetype open = 0;
+    for (const BoardAction& action : pack.actions.value_or(QList<BoardAction>{}))
+        open += !actionDone(action);
+    return open;
+}
+
+QString actionDetailLine(const BoardAction& action)
+{
+    QStringList parts;
+    if (action.owner && !action.owner->isEmpty())
+        parts << *action.owner;
+    if (const std::optional<QDateTime> due = parseServerDate(action.dueOn))
+        parts << QStringLiteral("due ") + formatDateGB(QStringLiteral("d MMM yyyy"), *due);
+    if (action.doneBy && !action.doneBy->isEmpty())
+        parts << QStringLiteral("done by ") + *action.doneBy;
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QList<QString> noReplyNames(const BoardPackDetail& pack)
+{
+    QSet<QString> replied;
+    for (const BoardRsvp& rsvp : pack.rsvps.value_or(QList<BoardRsvp>{}))
+        replied.insert(rsvp.name.toLower());
+    QList<QString> names;
+    for (const QString& name : pack.board.value_or(QList<QString>{}))
+        if (!replied.contains(name.toLower()))
+            names << name;
+    return names;
+}
+
+qsizetype attendingCount(const BoardPackDetail& pack)
+{
+    qsizetype attending = 0;
+    for (const BoardRsvp& rsvp : pack.rsvps.value_or(QList<BoardRsvp>{}))
+        attending += rsvp.status != QLatin1String("apologies");
+    return attending;
+}
+
+QString declarationItemMarker(const BoardPackDetail& pack, const BoardDeclaration& declaration)
+{
+    if (!declaration.itemId)
+        return {};
+    for (qsizetype i = 0; i < pack.items.size(); ++i)
+        if (pack.items.at(i).id == *declaration.itemId)
+            return QStringLiteral(" (item ") + QString::number(i + 1) + QLatin1Char(')');
+    return {};
 }
 
 QList<Tile> statusTiles(const BoardPackDetail& pack)
@@ -273,18 +313,8 @@ QList<Tile> statusTiles(const BoardPackDetail& pack)
         readers.insert(reader.name.toLower());
     const qsizetype opened = board.isEmpty() ? readers.size() : board.size() - notOpenedYet(pack).size();
 
-    const QList<BoardRsvp> rsvps = pack.rsvps.value_or(QList<BoardRsvp>{});
-    QSet<QString> replied;
-    qsizetype attending = 0;
-    for (const BoardRsvp& rsvp : rsvps) {
-        replied.insert(rsvp.name.toLower());
-        if (rsvp.status != QLatin1String("apologies"))
-            ++attending;
-    }
-    qsizetype notReplied = 0;
-    for (const QString& name : board)
-        if (!replied.contains(name.toLower()))
-            ++notReplied;
+    const qsizetype attending = attendingCount(pack);
+    const qsizetype notReplied = noReplyNames(pack).size();
 
     qsizetype openVotes = 0, passed = 0;
     for (const BoardResolution& resolution : pack.resolutions.value_or(QList<BoardResolution>{})) {
@@ -292,10 +322,7 @@ QList<Tile> statusTiles(const BoardPackDetail& pack)
         passed += resolution.outcome == QLatin1String("passed");
     }
     const qsizetype questions = unansweredQuestions(pack).size();
-    // An action is open until it is done, whatever else its status says.
-    qsizetype openActions = 0;
-    for (const BoardAction& action : pack.actions.value_or(QList<BoardAction>{}))
-        openActions += action.status != QLatin1String("done");
+    const qsizetype openActions = openActionCount(pack);
 
     return {{QStringLiteral("Read"), boardForm(opened), QStringLiteral("opened the papers"), false},
             {QStringLiteral("Attending"), boardForm(attending),

@@ -28,8 +28,6 @@ QString fileSizeText(qint64 bytes);
 // "just now", "5 min ago", "3 h ago", else "5 Mar"; empty when the text is no date.
 QString relativeTimeText(const QString& serverDate, const QDateTime& now);
 
-// A service date: an instant when zoned, else the day of its first ten characters at local midnight.
-std::optional<QDateTime> packDate(const std::optional<QString>& text);
 // "Thu, 20 November 2026 at 09:30 · Lagos", the parts that exist joined, or "No date yet".
 QString dateVenueLine(const BoardPackDetail& pack);
 // The message for directors once the papers are ready.
@@ -90,6 +88,19 @@ struct Tile {
     bool flagged = false;
     bool operator==(const Tile&) const = default;
 };
+// An action is done only when its status says so; any other status is still open.
+bool actionDone(const BoardAction& action);
+qsizetype openActionCount(const BoardPackDetail& pack);
+// "Ada Obi · due 9 Mar 2026 · done by Tunde": the parts that exist; a due day that does not read is left out.
+QString actionDetailLine(const BoardAction& action);
+
+// Board members (in board order) with no attendance answer under their name, letter case aside.
+QList<QString> noReplyNames(const BoardPackDetail& pack);
+// Answers other than apologies, unknown statuses included.
+qsizetype attendingCount(const BoardPackDetail& pack);
+// " (item 3)" when the declaration names an item of the pack (its first match, numbered by place), else empty.
+QString declarationItemMarker(const BoardPackDetail& pack, const BoardDeclaration& declaration);
+
 // Reading, attendance, votes, questions and open (not done) actions of a published pack.
 QList<Tile> statusTiles(const BoardPackDetail& pack);
 

@@ -1,6 +1,7 @@
 #include "board/packs/views/BoardPackEditorView.h"
 
 #include "board/packs/BoardPackTexts.h"
+#include "board/packs/views/ActionsCard.h"
 #include "board/packs/views/AgendaSection.h"
 #include "board/packs/views/CommentsCard.h"
 #include "board/packs/views/PackCards.h"
@@ -180,6 +181,15 @@ void BoardPackEditorView::rebuild()
     m_topHost->addWidget(m_top);
     if (!m_columns)
         buildColumns();
+    QVBoxLayout* attendance = renewCardContent(m_attendanceHost, m_attendanceContent, 0);
+    m_attendance = nullptr;
+    if (!library) {
+        auto* card = new Card(CardLook::company(), kPackCardPadding, m_attendanceContent);
+        m_attendance = new AttendanceCard(*pack, card);
+        card->addContent(m_attendance);
+        attendance->addWidget(card);
+    }
+    m_attendanceHost->addWidget(m_attendanceContent);
     QVBoxLayout* receipts = renewCardContent(m_receiptsHost, m_receiptsContent, 0);
     m_receipts = nullptr;
     if (boardpack::isPublished(*pack)) {
@@ -208,6 +218,10 @@ void BoardPackEditorView::buildColumns()
         m_resolutions = new ResolutionsCard(*m_editor, m_tools, resolutionsCard);
         resolutionsCard->addContent(m_resolutions);
         main->addWidget(resolutionsCard);
+        auto* actionsCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+        m_actions = new ActionsCard(*m_editor, m_tools, actionsCard);
+        actionsCard->addContent(m_actions);
+        main->addWidget(actionsCard);
     }
     main->addStretch(1);
     row->addLayout(main, 1);
@@ -219,6 +233,9 @@ void BoardPackEditorView::buildColumns()
     m_comments = new CommentsCard(*m_editor, [clock] { return clock->now(); }, commentsCard);
     commentsCard->addContent(m_comments);
     side->addWidget(commentsCard);
+    m_attendanceHost = new QVBoxLayout;
+    m_attendanceHost->setContentsMargins(0, 0, 0, 0);
+    side->addLayout(m_attendanceHost);
     m_receiptsHost = new QVBoxLayout;
     m_receiptsHost->setContentsMargins(0, 0, 0, 0);
     side->addLayout(m_receiptsHost);

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <memory>
 
+class ActionsCard;
 class AgendaSection;
+class AttendanceCard;
 class CommentsCard;
 class PackStatusStrip;
 class ReadReceiptsCard;
@@ -29,6 +31,9 @@ public:
     AgendaSection* agenda() const { return m_agenda; }
     CommentsCard* comments() const { return m_comments; }
     ResolutionsCard* resolutions() const { return m_resolutions; }
+    // The actions and attendance cards of a pack; null for the library.
+    ActionsCard* actions() const { return m_actions; }
+    AttendanceCard* attendance() const { return m_attendance; }
     // The status strip and the read receipts while shown, else null.
     PackStatusStrip* statusStrip() const { return m_strip; }
     ReadReceiptsCard* readReceipts() const { return m_receipts; }
@@ -68,6 +73,10 @@ private:
     AgendaSection* m_agenda = nullptr;
     CommentsCard* m_comments = nullptr;
     ResolutionsCard* m_resolutions = nullptr;
+    ActionsCard* m_actions = nullptr;
+    AttendanceCard* m_attendance = nullptr;
+    QVBoxLayout* m_attendanceHost = nullptr;
+    QWidget* m_attendanceContent = nullptr;
     PackStatusStrip* m_strip = nullptr;
     ReadReceiptsCard* m_receipts = nullptr;
     QVBoxLayout* m_receiptsHost = nullptr;

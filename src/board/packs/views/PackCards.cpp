@@ -17,8 +17,26 @@ namespace {
 constexpr QColor kAvatarFill{0xE8, 0xEE, 0xF6};   // reader avatars
 constexpr QColor kTileLabel{0x8C, 0x9A, 0xAD};    // tile labels
 constexpr QColor kFlaggedBorder{0xF1, 0xE3, 0xB5}; // a tile that asks for attention
-constexpr QColor kDoneFill{0xDC, 0xFC, 0xE7};     // a done step's circle
-constexpr QColor kDoneMark{0x15, 0x80, 0x3D};
+constexpr QColor kPackStepDoneFill{0xDC, 0xFC, 0xE7};     // a done step's circle
+constexpr QColor kPackStepDoneMark{0x15, 0x80, 0x3D};
+constexpr QColor kAttendingPill{0xF0, 0xF2, 0xF6}; // the attending count
+constexpr QColor kDeclarationsHead{0x8C, 0x9A, 0xAD};
+
+struct RsvpLook {
+    QColor text;
+    QColor fill;
+};
+
+RsvpLook rsvpLook(const std::optional<QString>& status)
+{
+    if (status == QLatin1String("in_person"))
+        return {QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)};
+    if (status == QLatin1String("online"))
+        return {QColor(0x1D, 0x4E, 0xD8), QColor(0xDB, 0xEA, 0xFE)};
+    if (status == QLatin1String("apologies"))
+        return {QColor(0x92, 0x40, 0x0E), QColor(0xFE, 0xF3, 0xC7)};
+    return {Palette::muted, Palette::fillSoft};
+}
 
 // A reader's initials in a soft circle.
 class ReaderAvatar : public QWidget {
@@ -46,9 +64,9 @@ private:
 };
 
 // A step's circle: its number, or a tick once done.
-class StepMark : public QWidget {
+class PackStepMark : public QWidget {
 public:
-    StepMark(int number, bool done, QWidget* parent) : QWidget(parent), m_number(number), m_done(done)
+    PackStepMark(int number, bool done, QWidget* parent) : QWidget(parent), m_number(number), m_done(done)
     {
         setFixedSize(24, 24);
     }
@@ -59,10 +77,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_done ? kDoneFill : Palette::fillSoft);
+        painter.setBrush(m_done ? kPackStepDoneFill : Palette::fillSoft);
         painter.drawEllipse(QRectF(rect()));
         if (m_done) {
-            QPen pen(kDoneMark, 2.4);
+            QPen pen(kPackStepDoneMark, 2.4);
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
@@ -149,6 +167,74 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
     }
 }
 
+AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("attendance"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QList<BoardRsvp> rsvps = pack.rsvps.value_or(QList<BoardRsvp>{});
+    const QList<QString> missing = boardpack::noReplyNames(pack);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(kitLine(QStringLiteral("Attendance"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, this));
+    QString heading = QStringLiteral("Attendance");
+    if (!rsvps.isEmpty()) {
+        const QString pill = QString::number(boardpack::attendingCount(pack)) + QStringLiteral(" attending");
+        head->addWidget(new TextChip(pill, Palette::muted, kAttendingPill, this));
+        heading += QStringLiteral(" (") + pill + QLatin1Char(')');
+    }
+    head->addStretch(1);
+    column->addLayout(head);
+    column->addSpacing(12);
+    m_lines << heading;
+
+    if (rsvps.isEmpty() && missing.isEmpty()) {
+        m_lines << QStringLiteral("Directors say whether they'll attend from the portal.");
+        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(pt(13)), Palette::muted, 3, this));
+    }
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    const auto addRow = [&](const QString& name, const std::optional<QString>& status) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(kitLine(name, Fonts::figtree(pt(13.5)), Palette::ink, this), 1);
+        const RsvpLook look = rsvpLook(status);
+        const QString label = boardpack::rsvpLabel(status);
+        row->addWidget(new TextChip(label, look.text, look.fill, this));
+        rows->addLayout(row);
+        m_lines << name + QStringLiteral(": ") + label;
+    };
+    for (const BoardRsvp& rsvp : rsvps)
+        addRow(rsvp.name, rsvp.status);
+    for (const QString& name : missing)
+        addRow(name, std::nullopt);
+    column->addLayout(rows);
+
+    const QList<BoardDeclaration> declarations = pack.declarations.value_or(QList<BoardDeclaration>{});
+    if (declarations.isEmpty())
+        return;
+    column->addSpacing(14);
+    QFont headFont = Fonts::figtree(pt(12), QFont::DemiBold);
+    headFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
+    m_lines << QStringLiteral("DECLARATIONS OF INTEREST");
+    column->addWidget(kitLine(m_lines.last(), headFont, kDeclarationsHead, this));
+    column->addSpacing(8);
+    auto* list = new QVBoxLayout;
+    list->setSpacing(8);
+    for (const BoardDeclaration& declaration : declarations) {
+        const QString marker = boardpack::declarationItemMarker(pack, declaration);
+        QLabel* line = plainLabel(QString(), Fonts::figtree(pt(13.5)), Palette::ink, this);
+        line->setTextFormat(Qt::RichText);
+        line->setWordWrap(true);
+        line->setText(QStringLiteral("<b>") + declaration.name.toHtmlEscaped() + QStringLiteral("</b>")
+                      + (marker + QStringLiteral(": ") + declaration.interest).toHtmlEscaped());
+        list->addWidget(line);
+        m_lines << declaration.name + marker + QStringLiteral(": ") + declaration.interest;
+    }
+    column->addLayout(list);
+}
+
 PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool> portalEnabled, QWidget* parent)
     : QWidget(parent)
 {
@@ -164,7 +250,7 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
             auto* line = new QHBoxLayout(block);
             line->setContentsMargins(14, 12, 14, 12);
             line->setSpacing(10);
-            line->addWidget(new StepMark(i + 1, step.done, block), 0, Qt::AlignTop);
+            line->addWidget(new PackStepMark(i + 1, step.done, block), 0, Qt::AlignTop);
             line->addWidget(kitWrapped(step.text, Fonts::figtree(pt(13.5), step.done ? QFont::Medium : QFont::DemiBold),
                                        step.done ? Palette::muted : Palette::ink, 0, block),
                             1);

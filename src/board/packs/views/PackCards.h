@@ -18,6 +18,18 @@ private:
     QStringList m_lines;
 };
 
+// The directors' attendance answers, the board members yet to answer and the declarations of interest, each
+// declaration with the number of the item it concerns. Redrawn from each pack; sends nothing.
+class AttendanceCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit AttendanceCard(const BoardPackDetail& pack, QWidget* parent = nullptr);
+    QStringList lines() const { return m_lines; } // what the card says, top to bottom
+
+private:
+    QStringList m_lines;
+};
+
 // Before publishing, the four steps to a published pack; after, the tiles of reading, attendance, votes, questions
 // and open actions.
 class PackStatusStrip : public QWidget {

@@ -1,5 +1,6 @@
 #include "board/packs/views/PackSheets.h"
 
+#include "board/BoardDates.h"
 #include "board/packs/BoardPackEditor.h"
 #include "board/packs/BoardPackTexts.h"
 #include "platform/Detached.h"
@@ -103,7 +104,7 @@ QCoro::Task<std::optional<QString>> ItemSheet::apply()
 
 PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const BoardPackDetail& pack, QWidget* parent)
     : DSFormDialog(QStringLiteral("Pack details"), QStringLiteral("Save"), {.width = kPackSheetWidth}, parent),
-      m_editor(editor), m_picked(boardpack::packDate(pack.meetingAt))
+      m_editor(editor), m_picked(parseServerDate(pack.meetingAt))
 {
     setObjectName(QStringLiteral("PackDetailsSheet"));
     m_title = new PmInput;

@@ -13,6 +13,7 @@
 #include "FakeFilePanels.h"
 #include "MemoryClipboard.h"
 #include "RecordingUrlOpener.h"
+#include "board/packs/views/ActionsCard.h"
 #include "board/packs/views/AgendaSection.h"
 #include "board/packs/views/BoardPackEditorView.h"
 #include "board/packs/views/PackSheets.h"
@@ -22,6 +23,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/PmField.h"
 #include "ui/RowMenu.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
@@ -136,7 +138,15 @@ void busyBoardPack(QJsonObject& pack)
                                        {"body", "Could the auditors join by video?"}, {"visibility", "secretary"},
                                        {"resolved", false}, {"created_at", now}}});
     pack.insert("rsvps", QJsonArray{QJsonObject{{"name", "Ada Obi"}, {"status", "in_person"}},
-                                    QJsonObject{{"name", "Tunde Bello"}, {"status", "online"}}});
+                                    QJsonObject{{"name", "Tunde Bello"}, {"status", "apologies"}}});
+    pack.insert("declarations", QJsonArray{QJsonObject{{"id", "dc-1"}, {"item_id", "it-c"}, {"name", "Tunde Bello"},
+                                                       {"interest", "A partner of the audit firm is his brother"}}});
+    pack.insert("actions",
+                QJsonArray{QJsonObject{{"id", "ac-1"}, {"title", "Circulate the depot payback analysis"}, {"owner", "Ada Obi"},
+                                       {"due_on", "2026-12-04"}, {"status", "open"}},
+                           QJsonObject{{"id", "ac-2"}, {"title", "Send the signed accounts to the auditors"},
+                                       {"owner", "Grace Mensah"}, {"status", "done"}, {"done_by", "Grace Mensah"}},
+                           QJsonObject{{"id", "ac-3"}, {"title", "Book the venue for the AGM"}, {"status", "in_progress"}}});
     pack.insert("resolutions",
                 QJsonArray{QJsonObject{{"id", "rs-1"}, {"title", "Approve the Q3 management accounts"},
                                        {"text", "the management accounts to 30 September be approved"}, {"kind", "ordinary"},
@@ -223,5 +233,31 @@ BOARDLYN_SCREEN("board-pack-reply-box", [] {
     BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
     shown.page->comments()->threads().at(0)->setReplying(true);
     Screens::idle();
+    return shown.window;
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-pack-cards", [] {
+    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+    for (auto* scroll : shown.page->findChildren<QScrollArea*>())
+        scroll->ensureWidgetVisible(shown.page->actions(), 0, 40);
+    Screens::idle();
+    return shown.window;
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-pack-sheet-action", [] {
+    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+    shown.page->actions()->findChild<PlainPress*>(QStringLiteral("addAction"))->click();
+    Screens::idle();
+    return shown.window;
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("board-pack-sheet-action-failed", [] {
+    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+    shown.world->server.script("POST", QStringLiteral("/pelmar/board-packs/*/actions"),
+                               standin::Reply::detail(503, QStringLiteral("The service is busy. Try again.")));
+    shown.page->actions()->findChild<PlainPress*>(QStringLiteral("addAction"))->click();
+    auto* sheet = qobject_cast<ActionSheet*>(shown.world->dialogs.content());
+    sheet->titleInput()->setText(QStringLiteral("Book the venue for the AGM"));
+    sheet->ownerInput()->setText(QStringLiteral("Tunde Bello"));
+    sheet->setApplyAllowed(true);
+    sheet->runApply();
+    Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed add");
     return shown.window;
 }, QSize(1380, 860))

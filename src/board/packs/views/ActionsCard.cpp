@@ -1,0 +1,266 @@
+#include "board/packs/views/ActionsCard.h"
+
+#include "board/packs/BoardPackEditor.h"
+#include "board/packs/BoardPackTexts.h"
+#include "platform/Detached.h"
+#include "platform/TextTrim.h"
+#include "ui/Card.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DateBox.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/PmButton.h"
+#include "ui/PmField.h"
+#include "ui/SystemSymbol.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kActionDoneTitle{0x8C, 0x9A, 0xAD};
+constexpr qreal kActionSheetWidth = 520;
+
+// The remove button of an action row: a close mark in a 30-point square.
+class ActionRemovePress : public PlainPress {
+public:
+    explicit ActionRemovePress(QWidget* parent) : PlainPress(parent)
+    {
+        setAccessibleName(QStringLiteral("Remove"));
+        setToolTip(QStringLiteral("Remove"));
+        pointingHandOnHover(this);
+    }
+    QSize sizeHint() const override { return {30, 30}; }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Palette::muted, 2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPath(dsIconShape(DSIconName::close, QRectF(8, 8, 14, 14)));
+    }
+};
+
+std::optional<QString> actionNonEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
+ActionDoneBox::ActionDoneBox(bool done, QWidget* parent) : PlainPress(parent), m_done(done)
+{
+    setAccessibleName(QStringLiteral("Done"));
+    setToolTip(QStringLiteral("Done"));
+    pointingHandOnHover(this);
+}
+
+void ActionDoneBox::paintContent(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    SystemSymbol::paint(painter, m_done ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"),
+                        QRectF(rect()), 16, QFont::Normal, m_done ? Palette::ink : Palette::muted);
+}
+
+ActionSheet::ActionSheet(BoardPackEditor& editor, const QList<QString>& board, const Clock& clock, QWidget* parent)
+    : DSFormDialog(QStringLiteral("Add an action item"), QStringLiteral("Add"), {.width = kActionSheetWidth}, parent),
+      m_editor(editor)
+{
+    setObjectName(QStringLiteral("ActionSheet"));
+    m_title = new PmInput(QStringLiteral("Circulate the depot payback analysis"));
+    m_title->setObjectName(QStringLiteral("actionTitleInput"));
+    m_owner = new PmInput;
+    m_owner->setObjectName(QStringLiteral("actionOwnerInput"));
+    m_due = new FutureDateBox(QString(), &clock);
+    m_due->setObjectName(QStringLiteral("actionDue"));
+
+    auto* ownerBox = new QWidget;
+    auto* ownerRow = new QHBoxLayout(ownerBox);
+    ownerRow->setContentsMargins(0, 0, 0, 0);
+    ownerRow->setSpacing(8);
+    ownerRow->addWidget(m_owner, 1);
+    if (!board.isEmpty()) {
+        m_board = new PmButton(QStringLiteral("Board"), DSIconName::chevronDown);
+        m_board->setObjectName(QStringLiteral("actionBoardMenu"));
+        auto* menu = new QMenu(this);
+        for (const QString& name : board) {
+            // Names are the service's text: "&" must not turn into a shortcut marker.
+            QAction* entry = menu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            connect(entry, &QAction::triggered, this, [this, name] { pickOwner(name); });
+        }
+        connect(m_board, &PlainPress::clicked, this, [this, menu] {
+            menu->popup(m_board->mapToGlobal(QPoint(0, m_board->height())));
+        });
+        ownerRow->addWidget(m_board);
+    }
+
+    auto* pair = new QWidget;
+    auto* pairRow = new QHBoxLayout(pair);
+    pairRow->setContentsMargins(0, 0, 0, 0);
+    pairRow->setSpacing(12);
+    pairRow->addWidget(new PmField(QStringLiteral("Owner"), ownerBox, QStringLiteral("They tick it off in the portal")),
+                       1, Qt::AlignTop);
+    pairRow->addWidget(new PmField(QStringLiteral("Due"), m_due), 1, Qt::AlignTop);
+
+    formLayout()->addWidget(new PmField(QStringLiteral("Action"), m_title));
+    formLayout()->addWidget(pair);
+    const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty()); };
+    connect(m_title, &PmInput::textEdited, this, follow);
+    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &DSFormDialog::runApply);
+    follow();
+}
+
+void ActionSheet::pickOwner(const QString& name) { m_owner->setText(name); }
+
+pelmar::ActionBody ActionSheet::body() const
+{
+    // The picker shows today until a day is picked; an unpicked day is not sent.
+    return {trimSpacesAndTabs(m_title->text()), actionNonEmpty(trimSpacesAndTabs(m_owner->text())),
+            actionNonEmpty(m_due->value())};
+}
+
+QCoro::Task<std::optional<QString>> ActionSheet::apply()
+{
+    const QPointer<ActionSheet> self(this);
+    QCoro::Task<bool> call = m_editor.addAction(body());
+    const bool ok = co_await call;
+    if (ok || !self)
+        co_return std::nullopt;
+    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't add the action. Try again.") : m_editor.error();
+}
+
+ActionsCard::ActionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_tools(tools)
+{
+    setObjectName(QStringLiteral("actionsCard"));
+    m_host = new QVBoxLayout(this);
+    m_host->setContentsMargins(0, 0, 0, 0);
+    connect(&m_editor, &BoardPackEditor::changed, this, &ActionsCard::rebuild);
+    rebuild();
+}
+
+QWidget* ActionsCard::row(const QString& actionId) const
+{
+    return m_content ? m_content->findChild<QWidget*>(QStringLiteral("action:") + actionId) : nullptr;
+}
+
+void ActionsCard::rebuild()
+{
+    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
+    m_lines.clear();
+    const std::optional<BoardPackDetail>& pack = m_editor.pack();
+    if (!pack)
+        return;
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(QStringLiteral("Action items"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_content), 1);
+    auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Action"), m_content);
+    add->setObjectName(QStringLiteral("addAction"));
+    connect(add, &PlainPress::clicked, this, &ActionsCard::openSheet);
+    head->addWidget(add);
+    column->addLayout(head);
+    column->addSpacing(12);
+    const QList<BoardAction> actions = pack->actions.value_or(QList<BoardAction>{});
+    if (actions.isEmpty()) {
+        m_lines << QStringLiteral("After the meeting, assign follow-ups; owners see them in the portal and tick them off.");
+        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+    }
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    for (const BoardAction& action : actions)
+        rows->addWidget(actionRow(action));
+    column->addLayout(rows);
+    if (!m_error.isEmpty()) {
+        column->addSpacing(8);
+        auto* error = kitWrapped(m_error, Fonts::figtree(pt(13)), Palette::danger, 0, m_content);
+        error->setObjectName(QStringLiteral("actionsError"));
+        column->addWidget(error);
+    }
+    m_host->addWidget(m_content);
+}
+
+QWidget* ActionsCard::actionRow(const BoardAction& action)
+{
+    const bool done = boardpack::actionDone(action);
+    auto* row = new QWidget(m_content);
+    row->setObjectName(QStringLiteral("action:") + action.id);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto* box = new ActionDoneBox(done, row);
+    box->setObjectName(QStringLiteral("actionDone"));
+    connect(box, &PlainPress::clicked, this, [this, action] { toggleDone(action); });
+    line->addWidget(box, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QFont titleFont = Fonts::figtree(pt(13.5), QFont::Medium);
+    titleFont.setStrikeOut(done);
+    auto* title = kitWrapped(action.title, titleFont, done ? kActionDoneTitle : Palette::ink, 0, row);
+    title->setObjectName(QStringLiteral("actionTitle"));
+    texts->addWidget(title);
+    const QString detail = boardpack::actionDetailLine(action);
+    if (!detail.isEmpty()) {
+        auto* detailLine = kitWrapped(detail, Fonts::figtree(pt(13)), Palette::muted, 0, row);
+        detailLine->setObjectName(QStringLiteral("actionDetail"));
+        texts->addWidget(detailLine);
+    }
+    line->addLayout(texts, 1);
+    m_lines << (done ? QStringLiteral("[done] ") : QStringLiteral("[ ] ")) + action.title
+                   + (detail.isEmpty() ? QString() : QStringLiteral(" / ") + detail);
+
+    auto* remove = new ActionRemovePress(row);
+    remove->setObjectName(QStringLiteral("removeAction"));
+    connect(remove, &PlainPress::clicked, this, [this, action] { askToRemove(action); });
+    line->addWidget(remove, 0, Qt::AlignVCenter);
+    return row;
+}
+
+void ActionsCard::openSheet()
+{
+    if (!m_editor.pack())
+        return;
+    m_tools.dialogs.open(new ActionSheet(m_editor, m_editor.pack()->board.value_or(QList<QString>{}), m_tools.clock));
+}
+
+void ActionsCard::toggleDone(const BoardAction& action)
+{
+    runAction(m_editor.setActionDone(action.id, !boardpack::actionDone(action)));
+}
+
+void ActionsCard::askToRemove(const BoardAction& action)
+{
+    detached(this, removing(action), "remove action");
+}
+
+QCoro::Task<void> ActionsCard::removing(BoardAction action)
+{
+    const QPointer<ActionsCard> self(this);
+    QCoro::Task<bool> question = m_tools.confirmer.confirm(
+        QStringLiteral("Remove the action \u201C") + action.title + QStringLiteral("\u201D?"), QStringLiteral("Remove"));
+    const bool yes = co_await question;
+    if (yes && self)
+        runAction(m_editor.deleteAction(action.id));
+}
+
+void ActionsCard::runAction(QCoro::Task<bool> task)
+{
+    m_error.clear();
+    detached(this, running(std::move(task)), "action item");
+}
+
+QCoro::Task<void> ActionsCard::running(QCoro::Task<bool> task)
+{
+    const QPointer<ActionsCard> self(this);
+    const bool ok = co_await task;
+    if (!self)
+        co_return;
+    m_error = ok ? QString() : m_editor.error();
+    rebuild();
+}
