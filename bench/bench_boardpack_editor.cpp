@@ -152,9 +152,35 @@ int main(int argc, char** argv)
             view.layout()->activate();
         });
         const double ms = micros / 1000.0;
-        std::printf("board pack editor: %d items and %d papers drawn and laid out in %.1f ms (goal %.0f ms): ratio %.2f\n",
+        std::printf("board pack editor: %d items and %d papers drawn again and laid out after a reply in %.1f ms "
+                    "(goal %.0f ms): ratio %.2f\n",
                     kItems, kPapers, ms, kLayoutGoalMs, ms / kLayoutGoalMs);
         failures += ms > kLayoutGoalMs;
+        // A page opened on the decoded pack: every row drawn for the first time.
+        std::vector<double> opens;
+        for (int r = 0; r < 5; ++r) {
+            auto fresh = std::make_unique<BoardPackEditorView>(
+                *client.api, PackTools{dialogs, confirmer, panels, clipboard, urls, client.clock},
+                BoardPackEditor::Opened{QStringLiteral("bp-large"), {}, std::nullopt, false});
+            fresh->resize(1380, 860);
+            fresh->show();
+            QCoreApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            fresh->editor().setPack(pack);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            fresh->layout()->activate();
+            opens.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            fresh.reset();
+            QCoreApplication::processEvents();
+        }
+        std::sort(opens.begin(), opens.end());
+        const double openMicros = opens[opens.size() / 2];
+        const double openMs = openMicros / 1000.0;
+        std::printf("board pack editor: %d items and %d papers opened and laid out in %.1f ms (goal %.0f ms): "
+                    "ratio %.2f\n",
+                    kItems, kPapers, openMs, kLayoutGoalMs, openMs / kLayoutGoalMs);
+        failures += openMs > kLayoutGoalMs;
     }
     if (upload) {
         QTemporaryDir dir;

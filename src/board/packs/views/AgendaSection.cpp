@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,94 +106,237 @@ protected:
 AgendaSection::AgendaSection(BoardPackEditor& editor, PackTools tools, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_tools(tools)
 {
-    m_host = new QVBoxLayout(this);
-    m_host->setContentsMargins(0, 0, 0, 0);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
     connect(&m_editor, &BoardPackEditor::changed, this, &AgendaSection::rebuild);
     rebuild();
 }
 
+void AgendaSection::discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    // Out of the tree at once (so it is found no more), deleted once the event that led here has finished.
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void AgendaSection::showInOrder(QVBoxLayout* layout, QList<QWidget*>& shown, const QList<QWidget*>& rows)
+{
+    if (shown == rows)
+        return;
+    if (shown.size() == rows.size()) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (shown.at(i) == rows.at(i))
+                continue;
+            delete layout->takeAt(i);
+            layout->insertWidget(i, rows.at(i));
+        }
+    } else {
+        while (QLayoutItem* item = layout->takeAt(0))
+            delete item;
+        for (QWidget* row : rows)
+            layout->addWidget(row);
+    }
+    // Children in the order drawn, as the page is read.
+    for (QWidget* row : rows)
+        row->raise();
+    shown = rows;
+}
+
+QWidget* AgendaSection::keptPaper(const BoardPackDetail& pack, const BoardDoc& paper, QHash<QString, PaperRow>& kept)
+{
+    const QString details = boardpack::paperDetailsLine(pack, paper);
+    QString key = paper.id;
+    if (kept.contains(key)) // the same id twice: each its own row
+        key += QChar(0) + QString::number(kept.size());
+    const auto found = m_papers.find(key);
+    PaperRow row;
+    if (found != m_papers.end() && found->widget && found->paper == paper && found->details == details) {
+        row = *found;
+        m_papers.erase(found);
+    } else {
+        row = {paperRow(pack, paper), paper, details};
+    }
+    kept.insert(key, row);
+    return row.widget;
+}
+
 void AgendaSection::rebuild()
 {
-    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
+    const std::optional<BoardPackDetail>& current = m_editor.pack();
+    QList<QWidget*> rows;
+    QHash<QString, PaperRow> papers;
+    QHash<QString, ItemRow> items;
+    QList<QPointer<QWidget>> gone;
+    QWidget* oldFoot = m_foot;
+    m_foot = nullptr;
     m_error = nullptr;
-    if (!m_editor.pack())
-        return;
-    const BoardPackDetail& pack = *m_editor.pack();
-    const bool library = m_editor.library();
+    if (current) {
+        const BoardPackDetail& pack = *current;
+        const bool library = m_editor.library();
+        if (!m_head)
+            m_head = headRow(library);
+        rows << m_head;
+        const bool hint = pack.items.isEmpty() && (!library || pack.documents.isEmpty());
+        if (hint && !m_hint) {
+            m_hint = kitWrapped(library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
+                                                         "directors should always have to hand.")
+                                        : QStringLiteral("Add the agenda items, then upload the papers under each one."),
+                                Fonts::figtree(pt(13)), Palette::muted, 3, this);
+        } else if (!hint && m_hint) {
+            gone << m_hint;
+            m_hint = nullptr;
+        }
+        if (m_hint)
+            rows << m_hint;
 
-    QList<QWidget*> actions;
-    if (!library) {
-        auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Item"), m_content);
-        add->setObjectName(QStringLiteral("addItem"));
-        connect(add, &PlainPress::clicked, this, [this] { openItemSheet(std::nullopt); });
-        actions << add;
+        QHash<QString, QList<BoardDoc>> byItem;
+        for (const BoardDoc& doc : pack.documents)
+            if (doc.itemId)
+                byItem[*doc.itemId].append(doc);
+        const bool busy = m_editor.busy();
+        struct Placing {
+            ItemRow* row;
+            QList<QWidget*> papers;
+        };
+        QList<Placing> placing;
+        QList<QString> keys;
+        for (int i = 0; i < pack.items.size(); ++i) {
+            const BoardItem& item = pack.items.at(i);
+            const bool last = i == pack.items.size() - 1;
+            QString key = item.id;
+            if (items.contains(key))
+                key += QChar(0) + QString::number(i);
+            const auto found = m_items.find(key);
+            ItemRow row;
+            if (found != m_items.end() && found->widget && found->item == item && found->index == i && found->last == last) {
+                row = *found;
+                m_items.erase(found);
+            } else {
+                row = itemRow(pack, i);
+            }
+            row.addPaper->setEnabled(!busy);
+            items.insert(key, row);
+            keys << key;
+            rows << row.widget;
+        }
+        for (const QString& key : std::as_const(keys)) {
+            ItemRow& row = items[key];
+            QList<QWidget*> shown;
+            for (const BoardDoc& paper : byItem.value(row.item.id))
+                shown << keptPaper(pack, paper, papers);
+            placing.append({&row, shown});
+        }
+        QList<QWidget*> loose;
+        for (const BoardDoc& paper : boardpack::papersWithoutItem(pack))
+            loose << keptPaper(pack, paper, papers);
+
+        // Out of their old places first, so that a paper moving between items is never in two layouts.
+        for (const Placing& place : std::as_const(placing))
+            if (place.row->shownPapers != place.papers) {
+                while (QLayoutItem* item = place.row->papers->takeAt(0))
+                    delete item;
+                place.row->shownPapers.clear();
+            }
+        const bool underItems = !pack.items.isEmpty();
+        // Rows that are drawn again let go of the papers they held.
+        for (const ItemRow& row : std::as_const(m_items))
+            if (row.papers)
+                while (QLayoutItem* item = row.papers->takeAt(0))
+                    delete item;
+        if (m_loose && (loose.isEmpty() || underItems != m_looseUnderItems || m_loosePapers != loose)) {
+            // Made again when it changes; the papers still shown elsewhere are kept.
+            QSet<QWidget*> wanted;
+            for (const PaperRow& row : std::as_const(papers))
+                wanted.insert(row.widget);
+            for (QWidget* paper : std::as_const(m_loosePapers))
+                if (wanted.contains(paper))
+                    paper->setParent(this);
+            gone << m_loose;
+            m_loose = nullptr;
+            m_loosePapers.clear();
+        }
+        for (const Placing& place : std::as_const(placing))
+            showInOrder(place.row->papers, place.row->shownPapers, place.papers);
+        if (!loose.isEmpty()) {
+            if (!m_loose)
+                m_loose = looseGroup(loose, underItems);
+            rows << m_loose;
+        }
+        m_foot = footRow();
+        rows << m_foot;
+    } else if (m_head) {
+        gone << m_head << m_hint << m_loose;
+        m_head = m_hint = m_loose = nullptr;
+        m_loosePapers.clear();
     }
-    auto* head = new QWidget(m_content);
+    showInOrder(m_column, m_shown, rows);
+    // What no row shows any more goes once the column no longer holds it.
+    discard(oldFoot);
+    for (const QPointer<QWidget>& widget : std::as_const(gone))
+        discard(widget);
+    for (const ItemRow& row : std::as_const(m_items))
+        discard(row.widget);
+    for (const PaperRow& row : std::as_const(m_papers))
+        discard(row.widget);
+    m_items = std::move(items);
+    m_papers = std::move(papers);
+}
+
+QWidget* AgendaSection::headRow(bool library)
+{
+    auto* head = new QWidget(this);
     auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->setContentsMargins(0, 0, 0, 12);
     headRow->addWidget(kitLine(library ? QStringLiteral("Documents") : QStringLiteral("Agenda and papers"),
                                Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, head),
                        1);
-    for (QWidget* action : actions)
-        headRow->addWidget(action);
-    column->addWidget(head);
-    column->addSpacing(12);
-
-    const QString hint = library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
-                                                  "directors should always have to hand.")
-                                 : QStringLiteral("Add the agenda items, then upload the papers under each one.");
-    if (pack.items.isEmpty() && (!library || pack.documents.isEmpty()))
-        column->addWidget(kitWrapped(hint, Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
-
-    for (int i = 0; i < pack.items.size(); ++i) {
-        if (i > 0) {
-            column->addSpacing(kAgendaRowGap);
-            column->addWidget(agendaRule(m_content));
-            column->addSpacing(kAgendaRowGap);
-        }
-        column->addWidget(itemRow(pack, i));
+    if (!library) {
+        auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Item"), head);
+        add->setObjectName(QStringLiteral("addItem"));
+        connect(add, &PlainPress::clicked, this, [this] { openItemSheet(std::nullopt); });
+        headRow->addWidget(add);
     }
-
-    const QList<BoardDoc> loose = boardpack::papersWithoutItem(pack);
-    if (!loose.isEmpty()) {
-        auto* group = new QWidget(m_content);
-        auto* rows = new QVBoxLayout(group);
-        rows->setContentsMargins(pack.items.isEmpty() ? 0 : int(BoardPackLook::kIndent), 0, 0, 0);
-        rows->setSpacing(int(kAgendaPaperGap));
-        if (!pack.items.isEmpty()) {
-            column->addSpacing(kAgendaRowGap);
-            auto* heading = kitLine(QStringLiteral("Other papers"), Fonts::figtree(pt(13.5), QFont::DemiBold),
-                                    Palette::ink, group);
-            heading->setObjectName(QStringLiteral("otherPapers"));
-            rows->addWidget(heading);
-            rows->addSpacing(8 - int(kAgendaPaperGap));
-        }
-        for (const BoardDoc& paper : loose)
-            rows->addWidget(paperRow(pack, paper));
-        column->addWidget(group);
-    }
-
-    column->addSpacing(16);
-    column->addWidget(agendaRule(m_content));
-    column->addSpacing(14);
-    column->addWidget(addPapersRow());
-
-    m_error = kitWrapped(QString(), Fonts::figtree(pt(13)), Palette::danger, 0, m_content);
-    m_error->setObjectName(QStringLiteral("editorError"));
-    showMessageLine(m_error, m_editor.error());
-    column->addSpacing(8);
-    column->addWidget(m_error);
-    m_host->addWidget(m_content);
+    return head;
 }
 
-QWidget* AgendaSection::itemRow(const BoardPackDetail& pack, int index)
+QWidget* AgendaSection::looseGroup(const QList<QWidget*>& papers, bool underItems)
+{
+    auto* group = new QWidget(this);
+    auto* outer = new QVBoxLayout(group);
+    outer->setContentsMargins(underItems ? int(BoardPackLook::kIndent) : 0, underItems ? int(kAgendaRowGap) : 0, 0, 0);
+    outer->setSpacing(0);
+    if (underItems) {
+        auto* heading = kitLine(QStringLiteral("Other papers"), Fonts::figtree(pt(13.5), QFont::DemiBold), Palette::ink, group);
+        heading->setObjectName(QStringLiteral("otherPapers"));
+        outer->addWidget(heading);
+        outer->addSpacing(8);
+    }
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(int(kAgendaPaperGap));
+    outer->addLayout(rows);
+    m_looseUnderItems = underItems;
+    m_loosePapers.clear();
+    showInOrder(rows, m_loosePapers, papers);
+    return group;
+}
+
+AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int index)
 {
     const BoardItem item = pack.items.at(index);
-    auto* row = new QWidget(m_content);
+    auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("item:") + item.id);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(0);
+    if (index > 0) {
+        column->addSpacing(kAgendaRowGap);
+        column->addWidget(agendaRule(row));
+        column->addSpacing(kAgendaRowGap);
+    }
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
@@ -225,24 +369,24 @@ QWidget* AgendaSection::itemRow(const BoardPackDetail& pack, int index)
     head->addWidget(up, 0, Qt::AlignVCenter);
     head->addWidget(down, 0, Qt::AlignVCenter);
     column->addLayout(head);
+    column->addSpacing(8);
 
+    auto* under = new QVBoxLayout;
+    under->setContentsMargins(int(BoardPackLook::kIndent), 0, 0, 0);
+    under->setSpacing(int(kAgendaPaperGap));
     auto* papers = new QVBoxLayout;
-    papers->setContentsMargins(int(BoardPackLook::kIndent), 0, 0, 0);
     papers->setSpacing(int(kAgendaPaperGap));
-    for (const BoardDoc& paper : boardpack::papersOfItem(pack, item.id))
-        papers->addWidget(paperRow(pack, paper));
+    under->addLayout(papers);
     auto* add = new AgendaAddPaperButton(row);
     add->setObjectName(QStringLiteral("addPaper"));
-    add->setEnabled(!m_editor.busy());
     connect(add, &PlainPress::clicked, this, [this, id = item.id] { pickAndUpload(id); });
-    papers->addWidget(add, 0, Qt::AlignLeft);
-    column->addLayout(papers);
-    return row;
+    under->addWidget(add, 0, Qt::AlignLeft);
+    column->addLayout(under);
+    return {row, item, index, index == pack.items.size() - 1, papers, add, {}};
 }
-
 QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& paper)
 {
-    auto* row = new RoundedBlock(Palette::white, Palette::line, 10, m_content);
+    auto* row = new RoundedBlock(Palette::white, Palette::line, 10, this);
     row->setObjectName(QStringLiteral("paper:") + paper.id);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 8, 6, 8);
@@ -278,9 +422,15 @@ QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& pa
     return row;
 }
 
-QWidget* AgendaSection::addPapersRow()
+QWidget* AgendaSection::footRow()
 {
-    auto* row = new QWidget(m_content);
+    auto* foot = new QWidget(this);
+    auto* column = new QVBoxLayout(foot);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(agendaRule(foot));
+    column->addSpacing(14);
+    auto* row = new QWidget(foot);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
@@ -313,7 +463,14 @@ QWidget* AgendaSection::addPapersRow()
         line->addWidget(working);
     }
     line->addStretch(1);
-    return row;
+    column->addWidget(row);
+
+    m_error = kitWrapped(QString(), Fonts::figtree(pt(13)), Palette::danger, 0, foot);
+    m_error->setObjectName(QStringLiteral("editorError"));
+    showMessageLine(m_error, m_editor.error());
+    column->addSpacing(8);
+    column->addWidget(m_error);
+    return foot;
 }
 
 void AgendaSection::openItemSheet(const std::optional<BoardItem>& item)

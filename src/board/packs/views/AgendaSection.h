@@ -2,15 +2,18 @@
 #include "board/packs/views/BoardPackParts.h"
 #include "book/records/BoardPackRecords.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 class BoardPackEditor;
 class KitText;
+class PlainPress;
 class QVBoxLayout;
 
 // The editor's main card: the agenda items with their papers, the papers of no item, the row that adds papers and
-// the editor's error line. For the library, its documents. Drawn again from the editor on every change.
+// the editor's error line. For the library, its documents. Follows the editor on every change, making again only the
+// rows whose words changed, so a pack of hundreds of items stays quick to redraw.
 class AgendaSection : public QWidget {
     Q_OBJECT
 public:
@@ -27,14 +30,44 @@ public:
     KitText* errorLine() const { return m_error; }
 
 private:
+    // A row as drawn, with what it shows, kept while that stays the same.
+    struct PaperRow {
+        QPointer<QWidget> widget;
+        BoardDoc paper;
+        QString details;
+    };
+    struct ItemRow {
+        QPointer<QWidget> widget;
+        BoardItem item;
+        int index = 0;
+        bool last = false;
+        QVBoxLayout* papers = nullptr;
+        PlainPress* addPaper = nullptr;
+        QList<QWidget*> shownPapers;
+    };
+
     void rebuild();
-    QWidget* itemRow(const BoardPackDetail& pack, int index);
+    QWidget* keptPaper(const BoardPackDetail& pack, const BoardDoc& paper, QHash<QString, PaperRow>& kept);
+    ItemRow itemRow(const BoardPackDetail& pack, int index);
     QWidget* paperRow(const BoardPackDetail& pack, const BoardDoc& paper);
-    QWidget* addPapersRow();
+    QWidget* headRow(bool library);
+    QWidget* looseGroup(const QList<QWidget*>& papers, bool underItems);
+    QWidget* footRow();
+    // Puts `papers` (then `tail`, if any) in `layout` in this order, unless it holds them so already.
+    static void showInOrder(QVBoxLayout* layout, QList<QWidget*>& shown, const QList<QWidget*>& papers);
+    static void discard(QWidget* widget);
 
     BoardPackEditor& m_editor;
     PackTools m_tools;
-    QVBoxLayout* m_host;
-    QWidget* m_content = nullptr;
+    QVBoxLayout* m_column;
     KitText* m_error = nullptr;
+    QPointer<QWidget> m_head;
+    QPointer<QWidget> m_hint;
+    QPointer<QWidget> m_loose;
+    QList<QWidget*> m_loosePapers;
+    bool m_looseUnderItems = false;
+    QPointer<QWidget> m_foot;
+    QHash<QString, ItemRow> m_items;
+    QHash<QString, PaperRow> m_papers;
+    QList<QWidget*> m_shown; // the column's rows, top to bottom
 };
