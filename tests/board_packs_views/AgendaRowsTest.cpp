@@ -1,0 +1,100 @@
+#include "PackViewRig.h"
+#include "TestRegistry.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+
+using namespace packviews;
+
+namespace {
+// Each item's title and the names of the papers drawn under it, top to bottom, then the other papers.
+QStringList agendaAsDrawn(AgendaSection* agenda)
+{
+    QStringList lines;
+    for (auto* row : agenda->findChildren<QWidget*>(QRegularExpression("^item:"))) {
+        QStringList papers;
+        for (auto* name : row->findChildren<TextPress*>("paperName"))
+            papers << name->text();
+        lines << row->findChild<TextPress*>("itemTitle")->text() + QStringLiteral(": ") + papers.join(QStringLiteral(", "));
+    }
+    if (auto* heading = agenda->findChild<QWidget*>("otherPapers")) {
+        QStringList papers;
+        for (auto* name : heading->parentWidget()->findChildren<TextPress*>("paperName"))
+            papers << name->text();
+        lines << QStringLiteral("Other: ") + papers.join(QStringLiteral(", "));
+    }
+    return lines;
+}
+
+QWidget* itemRowOf(AgendaSection* agenda, const char* id)
+{
+    return agenda->findChild<QWidget*>(QStringLiteral("item:") + QLatin1String(id));
+}
+} // namespace
+
+// The agenda keeps rows whose words did not change: each reply must still leave every paper under its own item.
+class AgendaRowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void repliesRedrawOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::addColumn<QStringList>("kept"); // item rows that are the same widgets as before
+        QTest::newRow("paper moved to another item")
+            << "move"
+            << QStringList{"Minutes of the last meeting: Draft minutes 14 August.pdf",
+                           "Management accounts to 30 September: Cash flow forecast.docx",
+                           "Report of the audit committee: Management accounts Q3.xlsx",
+                           "Other: Register of interests.pdf"}
+            << QStringList{"it-a", "it-b", "it-c"};
+        QTest::newRow("items swapped")
+            << "reorder"
+            << QStringList{"Management accounts to 30 September: Management accounts Q3.xlsx, Cash flow forecast.docx",
+                           "Minutes of the last meeting: Draft minutes 14 August.pdf",
+                           "Report of the audit committee: ", "Other: Register of interests.pdf"}
+            << QStringList{"it-c"};
+        QTest::newRow("loose paper filed")
+            << "file"
+            << QStringList{"Minutes of the last meeting: Draft minutes 14 August.pdf, Register of interests.pdf",
+                           "Management accounts to 30 September: Management accounts Q3.xlsx, Cash flow forecast.docx",
+                           "Report of the audit committee: "}
+            << QStringList{"it-a", "it-b", "it-c"};
+        QTest::newRow("item removed")
+            << "remove"
+            << QStringList{"Minutes of the last meeting: Draft minutes 14 August.pdf",
+                           "Report of the audit committee: ",
+                           "Other: Management accounts Q3.xlsx, Cash flow forecast.docx, Register of interests.pdf"}
+            << QStringList{"it-a"};
+    }
+    void repliesRedrawOnlyWhatChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, drawn);
+        QFETCH(QStringList, kept);
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        AgendaSection* agenda = rig.view->agenda();
+        QTRY_COMPARE(agendaAsDrawn(agenda).size(), 4);
+        QHash<QString, QWidget*> before;
+        for (const char* id : {"it-a", "it-b", "it-c"})
+            before.insert(QLatin1String(id), itemRowOf(agenda, id));
+        BoardPackEditor& editor = rig.view->editor();
+        bool ok = false;
+        auto run = [&](QCoro::Task<bool> task) -> QCoro::Task<void> { ok = co_await task; };
+        QCoro::Task<void> running = change == "move"     ? run(editor.movePaper("doc-b", "it-c"))
+                                    : change == "reorder" ? run(editor.moveItem("it-b", -1))
+                                    : change == "file"    ? run(editor.movePaper("doc-d", "it-a"))
+                                                          : run(editor.deleteItem("it-b"));
+        QTRY_VERIFY(ok);
+        QTRY_COMPARE(agendaAsDrawn(agenda), drawn);
+        for (const QString& id : kept)
+            QCOMPARE(itemRowOf(agenda, id.toLatin1().constData()), before.value(id));
+        // Every paper is drawn once, and only the pack's papers are.
+        QCOMPARE(agenda->findChildren<QWidget*>(QRegularExpression("^paper:")).size(),
+                 editor.pack()->documents.size());
+    }
+};
+
+BOARDLYN_TEST(AgendaRowsTest)
+#include "AgendaRowsTest.moc"
