@@ -4,6 +4,7 @@
 #include "app/ProductionTranscriptionSession.h"
 #include "app/TitleFromFileName.h"
 #include "auth/AuthService.h"
+#include "editor/MinutesCache.h"
 #include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"
@@ -358,6 +359,31 @@ void AppModel::signOut()
     }
     m_transcription->cancel();
     m_auth.signOut();
+}
+
+QCoro::Task<void> AppModel::forgetDeletedAccount()
+{
+    QPointer<AppModel> self(this);
+    if (!m_authState.isSignedIn() || !m_authState.user())
+        co_return;
+    const QString uid = m_authState.user()->uid;
+    signOut();
+    QCoro::Task<void> forgetting = m_transcription->forgetUser(uid);
+    co_await forgetting;
+    if (!self)
+        co_return;
+    // Behind any copy still queued: the queue keeps the order.
+    const QString uploads = m_paths.uploads();
+    const QString minutes = m_paths.minutes();
+    QCoro::Task<bool> removing = m_fileWork.run([uploads, minutes] {
+        const bool copies = QDir(uploads).removeRecursively();
+        return MinutesCache(minutes).removeAll() && copies;
+    });
+    const bool removed = co_await removing;
+    if (!removed)
+        qCWarning(lcApp) << "a deleted account's copies or cached minutes were not fully removed";
+    if (self)
+        Q_EMIT accountDataRemoved();
 }
 
 // MARK: navigation history

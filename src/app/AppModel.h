@@ -140,6 +140,10 @@ public:
     QString greetingName() const;
     QString initials() const;
     void signOut();
+    // The service deleted the signed-in user's account: signs out, then, once the transcription has stopped, removes
+    // what this device kept of that user (staged audio and checkpoint, upload records, picked recordings' copies,
+    // cached minutes documents). accountDataRemoved() follows.
+    QCoro::Task<void> forgetDeletedAccount();
 
     // Navigation history.
     void goBack();
@@ -174,6 +178,8 @@ public:
 
 Q_SIGNALS:
     void authStateChanged();
+    // The deleted account's files are gone.
+    void accountDataRemoved();
     void historyChanged();
     // section, meeting or jobOpen changed.
     void routeChanged();

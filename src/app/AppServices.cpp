@@ -36,6 +36,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/FileWorkQueue.h"
 #include "platform/MicPermission.h"
@@ -252,7 +253,7 @@ void AppServices::accountDeleted()
 {
     // The OneDrive connection is the deleted user's own: its tokens go while that user is still the app's user.
     m_oneDrive->disconnect();
-    m_model->signOut();
+    detached(m_model.get(), m_model->forgetDeletedAccount(), "deleted account's clean-up");
 }
 
 void AppServices::sendLaunchEvent()

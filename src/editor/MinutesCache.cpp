@@ -153,3 +153,8 @@ QCoro::Task<std::optional<QByteArray>> MinutesCache::documentAsync(const QString
 {
     return onWorker([cache = *this, key] { return cache.document(key); });
 }
+
+bool MinutesCache::removeAll() const
+{
+    return QDir(m_folder).removeRecursively();
+}

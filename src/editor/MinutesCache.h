@@ -40,6 +40,8 @@ public:
     // Clears the unsaved mark: the record holds the edit now. Empty on success, else the failure's text.
     QString markSaved(const QString& key) const;
     std::optional<QByteArray> document(const QString& key) const;
+    // Every cached document and mark (a deleted account's). Blocking; false when something stayed.
+    bool removeAll() const;
 
     QCoro::Task<Lookup> findAsync(const QString& key, const QString& text) const;
     QCoro::Task<QString> writeAsync(const QByteArray& bytes, const QString& key, const QString& text,

@@ -125,6 +125,12 @@ FileTranscriptionSession::~FileTranscriptionSession()
         stopRun(*m_task);
 }
 
+FileTranscriptionSession::Run::~Run()
+{
+    if (FileTranscriptionSession* owner = session.data())
+        QMetaObject::invokeMethod(owner, &FileTranscriptionSession::runUnwound, Qt::QueuedConnection);
+}
+
 void FileTranscriptionSession::stopRun(Run& run)
 {
     run.cancelled = true;
@@ -379,6 +385,44 @@ void FileTranscriptionSession::discard()
     m_checkpoint.reset();
     m_operationID = QUuid::createUuid();
     publish({});
+}
+
+QCoro::Task<void> FileTranscriptionSession::forgetUser(QString ownerID)
+{
+    QPointer<FileTranscriptionSession> self(this);
+    if (m_task && owner() != ownerID) {
+        stopRun(*m_task);
+        m_task.reset();
+    }
+    // A run still unwinding may yet copy a recording or save its checkpoint: nothing is removed before it is gone.
+    while (liveRuns() > 0) {
+        co_await qCoro(this, &FileTranscriptionSession::runUnwound);
+        if (!self)
+            co_return;
+    }
+    QList<QString> jobs;
+    try {
+        if (const std::optional<TranscriptionCheckpoint> kept = m_store.loadCheckpoint(ownerID))
+            for (const TranscriptionCheckpoint::Part& part : kept->parts)
+                if (part.jobID)
+                    jobs.append(*part.jobID);
+    } catch (const UserError&) {
+        // An unreadable checkpoint was set aside; it goes with the rest of the user's folder.
+    }
+    if (m_checkpoint && m_checkpoint->ownerID == ownerID) {
+        for (const TranscriptionCheckpoint::Part& part : std::as_const(m_checkpoint->parts))
+            if (part.jobID && !jobs.contains(*part.jobID))
+                jobs.append(*part.jobID);
+        m_checkpoint.reset();
+        m_operationID = QUuid::createUuid();
+        publish({});
+    }
+    for (const QString& job : std::as_const(jobs))
+        m_uploader.forget(job);
+    QCoro::Task<bool> removing = m_store.removeOwner(ownerID);
+    const bool removed = co_await removing;
+    if (!removed)
+        qCWarning(lcTranscriptionUpload, "a deleted account's transcription folder was not fully removed");
 }
 
 void FileTranscriptionSession::handleNotification(const QString& name, const QVariantMap& info)

@@ -63,15 +63,21 @@ public:
     void cancel() override;
     void clearCompleted() override;
     void discard() override;
+    QCoro::Task<void> forgetUser(QString ownerID) override;
 
     bool isRunning() const { return m_task != nullptr; }
     // Runs whose coroutines have not unwound yet: the current one and any stopped one still on its way out.
     int liveRuns() const;
     const std::optional<TranscriptionCheckpoint>& checkpoint() const { return m_checkpoint; }
 
+Q_SIGNALS:
+    // A run's coroutines have all unwound (queued, so a waiter never resumes inside the run's teardown).
+    void runUnwound();
+
 private:
     // One launch of the workflow: its id and whether it was told to stop.
     struct Run {
+        ~Run();
         QUuid id;
         QPointer<FileTranscriptionSession> session;
         bool cancelled = false;

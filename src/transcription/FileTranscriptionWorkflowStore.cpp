@@ -211,3 +211,10 @@ void FileTranscriptionWorkflowStore::removeStagedFiles(const QString& ownerID, c
     if (folder.exists() && !folder.removeRecursively())
         throw ioError(CheckpointFormat::uuidText(workflowID));
 }
+
+QCoro::Task<bool> FileTranscriptionWorkflowStore::removeOwner(QString ownerID)
+{
+    const QString folder = ownerDirectory(ownerID);
+    QCoro::Task<bool> removing = onWorker([folder] { return QDir(folder).removeRecursively(); });
+    co_return co_await removing;
+}

@@ -30,6 +30,9 @@ public:
                                                            QUuid workflowID,
                                                            std::shared_ptr<std::atomic_bool> cancelled) = 0;
     virtual void removeStagedFiles(const QString& ownerID, const QUuid& workflowID) = 0;
+    // Everything kept for this user (checkpoint, staged copies, set-aside files), removed off the calling thread.
+    // False when something could not be removed.
+    virtual QCoro::Task<bool> removeOwner(QString ownerID) = 0;
 };
 
 // One checkpoint per user in "<root>/<owner folder>/active.json" (0600, replaced atomically), the staged copies of
@@ -48,6 +51,7 @@ public:
     QCoro::Task<QList<NativeAudioFile>> stageFiles(QList<NativeAudioFile> files, QString ownerID, QUuid workflowID,
                                                    std::shared_ptr<std::atomic_bool> cancelled) override;
     void removeStagedFiles(const QString& ownerID, const QUuid& workflowID) override;
+    QCoro::Task<bool> removeOwner(QString ownerID) override;
 
     const QString& root() const { return m_root; }
     QString ownerDirectory(const QString& ownerID) const;

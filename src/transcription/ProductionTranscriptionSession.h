@@ -2,6 +2,7 @@
 #include "library/NativeTranscriptionResult.h"
 #include "library/NativeTranscriptionState.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -36,6 +37,9 @@ public:
     virtual void clearCompleted() = 0;
     // After a cancellation the service refused: forgets the workflow here without asking the service again.
     virtual void discard() = 0;
+    // A deleted account: once no run of this user is left on its way (the caller has signed out first), everything
+    // kept of theirs goes: the checkpoint, the staged audio and the upload records of its jobs.
+    virtual QCoro::Task<void> forgetUser(QString ownerID) = 0;
 
     // False while this build has no file transcription: nothing is copied or started, and the user is told.
     virtual bool isAvailable() const { return true; }

@@ -49,6 +49,7 @@ public:
     void cancel() override {}
     void clearCompleted() override {}
     void discard() override {}
+    QCoro::Task<void> forgetUser(QString) override { co_return; }
 };
 
 // The words a shown dialog carries (title and subtitle).

@@ -18,6 +18,11 @@ public:
     void cancel() override { calls.append(QStringLiteral("cancel")); }
     void clearCompleted() override { calls.append(QStringLiteral("clearCompleted")); }
     void discard() override { calls.append(QStringLiteral("discard")); }
+    QCoro::Task<void> forgetUser(QString ownerID) override
+    {
+        calls.append(QStringLiteral("forgetUser ") + ownerID);
+        co_return;
+    }
 
     QList<QList<NativeAudioFile>> started;
     QStringList calls;

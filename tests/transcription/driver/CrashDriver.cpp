@@ -100,6 +100,7 @@ public:
     {
         m_inner.removeStagedFiles(ownerID, workflowID);
     }
+    QCoro::Task<bool> removeOwner(QString ownerID) override { return m_inner.removeOwner(std::move(ownerID)); }
 
 private:
     TranscriptionWorkflowStoring& m_inner;
