@@ -133,7 +133,8 @@ QCoro::Task<void> MeetingPageState::flushWithinLimit()
     if (!self || m_flushDone)
         co_return;
     const std::chrono::milliseconds limit(m_flushLimitMs);
-    co_await qCoro(this, &MeetingPageState::flushEnded, limit);
+    auto flushed = qCoro(this, &MeetingPageState::flushEnded, limit);
+    co_await flushed;
 }
 
 QCoro::Task<void> MeetingPageState::releaseLock()

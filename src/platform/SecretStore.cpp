@@ -53,8 +53,10 @@ QCoro::Task<QKeychain::Error> KeychainSecretStore::run(QKeychain::Job& job)
     bool finished = false;
     QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
     job.start();
-    if (!finished)
-        co_await qCoro(&job, &QKeychain::Job::finished);
+    if (!finished) {
+        auto jobFinished = qCoro(&job, &QKeychain::Job::finished);
+        co_await jobFinished;
+    }
     co_return job.error();
 }
 

@@ -400,8 +400,10 @@ QCoro::Task<QList<TranscriptionUploadedPart>> BackgroundUploadCoordinator::uploa
         run->start();
     });
 
-    if (!waiter->done)
-        co_await qCoro(waiter.get(), &detail::UploadWaiter::ended);
+    if (!waiter->done) {
+        auto ended = qCoro(waiter.get(), &detail::UploadWaiter::ended);
+        co_await ended;
+    }
     if (!self)
         throw UploadCancelled();
     QMetaObject::invokeMethod(m_threadHome, [guarded = QPointer<QObject>(run)] { delete guarded.data(); });

@@ -219,7 +219,8 @@ QCoro::Task<void> FileTranscriptionSession::sleep(RunPtr run, std::chrono::milli
         if (waiting)
             waiting->end();
     };
-    co_await qCoro(&wait, &RunWait::ended);
+    auto ended = qCoro(&wait, &RunWait::ended);
+    co_await ended;
     run->wake = nullptr;
 }
 
@@ -396,7 +397,8 @@ QCoro::Task<void> FileTranscriptionSession::forgetUser(QString ownerID)
     }
     // A run still unwinding may yet copy a recording or save its checkpoint: nothing is removed before it is gone.
     while (liveRuns() > 0) {
-        co_await qCoro(this, &FileTranscriptionSession::runUnwound);
+        auto unwound = qCoro(this, &FileTranscriptionSession::runUnwound);
+        co_await unwound;
         if (!self)
             co_return;
     }
@@ -878,8 +880,10 @@ QCoro::Task<void> FileTranscriptionSession::runUpload(RunPtr run, TranscriptionC
             }
             break;
         }
-        if (!child->done)
-            co_await qCoro(child.get(), &UploadChild::finished);
+        if (!child->done) {
+            auto finished = qCoro(child.get(), &UploadChild::finished);
+            co_await finished;
+        }
         if (child->error)
             std::rethrow_exception(child->error);
         ensureCurrent(*run, working.ownerID);

@@ -90,8 +90,10 @@ public:
     {
         auto entry = std::make_shared<Held>(Held{minutes});
         held.append(entry);
-        while (!entry->released)
-            co_await qCoro(this, &HeldDownloads::releasedOne);
+        while (!entry->released) {
+            auto releasedOne = qCoro(this, &HeldDownloads::releasedOne);
+            co_await releasedOne;
+        }
         co_return "PK-" + minutes.toUtf8();
     }
     void release(int index)

@@ -21,20 +21,23 @@ Q_SIGNALS:
 
 QCoro::Task<int> replyAt(Gate* gate, int value)
 {
-    co_await qCoro(gate, &Gate::opened);
+    auto opened = qCoro(gate, &Gate::opened);
+    co_await opened;
     co_return value;
 }
 
 QCoro::Task<int> failureAt(Gate* gate, QString text)
 {
-    co_await qCoro(gate, &Gate::opened);
+    auto opened = qCoro(gate, &Gate::opened);
+    co_await opened;
     throw UserError(text);
     co_return 0;
 }
 
 QCoro::Task<> markWhenOpened(Gate* gate, bool* done)
 {
-    co_await qCoro(gate, &Gate::opened);
+    auto opened = qCoro(gate, &Gate::opened);
+    co_await opened;
     *done = true;
 }
 

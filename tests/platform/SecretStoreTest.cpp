@@ -52,7 +52,8 @@ protected:
     QCoro::Task<QKeychain::Error> run(QKeychain::Job&) override
     {
         KeychainGate* gate = &m_gate;
-        co_await qCoro(gate, &KeychainGate::opened);
+        auto opened = qCoro(gate, &KeychainGate::opened);
+        co_await opened;
         co_return QKeychain::NoError;
     }
 

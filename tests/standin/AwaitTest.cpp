@@ -46,7 +46,8 @@ namespace {
 QCoro::Task<int> gated(QObject* gate, std::shared_ptr<int> seen)
 {
     auto* test = static_cast<AwaitTest*>(gate);
-    const int value = co_await qCoro(test, &AwaitTest::release);
+    auto released = qCoro(test, &AwaitTest::release);
+    const int value = co_await released;
     *seen = value;
     co_return value;
 }

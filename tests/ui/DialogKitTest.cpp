@@ -48,7 +48,8 @@ protected:
     {
         ++applies;
         QPointer<ProbeForm> self(this);
-        const QString failure = co_await qCoro(this, &ProbeForm::finish);
+        auto finished = qCoro(this, &ProbeForm::finish);
+        const QString failure = co_await finished;
         if (!self)
             co_return std::nullopt;
         if (failure == QLatin1String("throw"))

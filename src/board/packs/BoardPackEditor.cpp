@@ -66,7 +66,8 @@ QCoro::Task<bool> BoardPackEditor::change(Change make)
 {
     const QPointer<BoardPackEditor> self(this);
     while (m_running) {
-        co_await qCoro(this, &BoardPackEditor::turnEnded);
+        auto turnEnded = qCoro(this, &BoardPackEditor::turnEnded);
+        co_await turnEnded;
         if (!self)
             co_return false;
     }

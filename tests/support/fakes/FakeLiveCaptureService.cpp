@@ -74,8 +74,10 @@ QCoro::Task<void> FakeLiveCaptureService::stop()
 QCoro::Task<void> FakeLiveCaptureService::postAction(QString action, QString sessionId)
 {
     calls.append(QStringLiteral("postAction:%1:%2").arg(action, sessionId));
-    if (m_held)
-        co_await qCoro(this, &FakeLiveCaptureService::actionsReleased);
+    if (m_held) {
+        auto released = qCoro(this, &FakeLiveCaptureService::actionsReleased);
+        co_await released;
+    }
 }
 
 void FakeLiveCaptureService::releaseActions()

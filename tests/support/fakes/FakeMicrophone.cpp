@@ -83,8 +83,10 @@ bool FakeMicrophone::isRunning() const
 QCoro::Task<bool> FakeMicPermission::request()
 {
     ++asked;
-    if (held)
-        co_await qCoro(this, &FakeMicPermission::released);
+    if (held) {
+        auto released = qCoro(this, &FakeMicPermission::released);
+        co_await released;
+    }
     co_return answer;
 }
 

@@ -13,7 +13,8 @@ QCoro::Task<void> MemorySecretStore::gate()
     if (!m_held)
         co_return;
     ++m_waiting;
-    co_await qCoro(this, &MemorySecretStore::released);
+    auto released = qCoro(this, &MemorySecretStore::released);
+    co_await released;
     --m_waiting;
 }
 
