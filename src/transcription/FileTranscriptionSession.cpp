@@ -6,6 +6,7 @@
 #include "platform/LogCategories.h"
 #include "platform/Preferences.h"
 #include "platform/SetIfChanged.h"
+#include "platform/SignalOrGone.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
@@ -397,7 +398,9 @@ QCoro::Task<void> FileTranscriptionSession::forgetUser(QString ownerID)
     }
     // A run still unwinding may yet copy a recording or save its checkpoint: nothing is removed before it is gone.
     while (liveRuns() > 0) {
-        auto unwound = qCoro(this, &FileTranscriptionSession::runUnwound);
+        // Resumed in the emission and disconnected first: two runs unwinding at once emit twice, and a queued
+        // resume of the second would reach a waiter already gone.
+        SignalOrGone<FileTranscriptionSession> unwound(this, &FileTranscriptionSession::runUnwound);
         co_await unwound;
         if (!self)
             co_return;
