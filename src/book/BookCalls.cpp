@@ -11,17 +11,20 @@ QCoro::Task<PelmarBooksResponse> books(PelmarAPI& api)
 {
     return api.get<PelmarBooksResponse>(QStringLiteral("/books"));
 }
-QCoro::Task<TeamOut> team(PelmarAPI& api)
+QCoro::Task<BookColleaguesOut> bookColleagues(PelmarAPI& api)
 {
-    return api.get<TeamOut>(QStringLiteral("/books"));
+    return api.get<BookColleaguesOut>(QStringLiteral("/books"));
 }
-QCoro::Task<InviteOut> inviteToBook(PelmarAPI& api, InviteBody body)
+QCoro::Task<BookInviteOut> inviteToBook(PelmarAPI& api, BookInviteBody body)
 {
-    return api.send<InviteOut>(HttpMethod::Post, QStringLiteral("/books/members"), std::move(body));
+    return api.send<BookInviteOut>(HttpMethod::Post, QStringLiteral("/books/members"), std::move(body));
 }
-QCoro::Task<RemovedOut> removeBookMember(PelmarAPI& api, const QString& memberId)
+QCoro::Task<BookRemovedOut> removeBookMember(PelmarAPI& api, QString memberId)
 {
-    return api.send<RemovedOut>(HttpMethod::Delete, "/books/members/" + ApiPath::segment(memberId));
+    // A bad id fails the task, not its caller.
+    const QString path = "/books/members/" + ApiPath::segment(memberId);
+    QCoro::Task<BookRemovedOut> removing = api.send<BookRemovedOut>(HttpMethod::Delete, path);
+    co_return co_await removing;
 }
 QCoro::Task<> assignCompany(PelmarAPI& api, AssignBody body)
 {

@@ -7,28 +7,28 @@
 // company, and the owner's alert settings.
 namespace pelmar {
 
-struct TeamMember {
+struct BookColleague {
     QString id;
     QString email;
     QString role;
     QString status;
     std::optional<QString> name;
-    BOARDLYN_JSON_FIELDS(TeamMember, id, email, role, status, name)
+    BOARDLYN_JSON_FIELDS(BookColleague, id, email, role, status, name)
 };
-struct TeamOut { QList<TeamMember> members; BOARDLYN_JSON_FIELDS(TeamOut, members) };
-struct InviteOut { QString link; BOARDLYN_JSON_FIELDS(InviteOut, link) };
-struct RemovedOut { std::optional<bool> removed; BOARDLYN_JSON_FIELDS(RemovedOut, removed) };
+struct BookColleaguesOut { QList<BookColleague> members; BOARDLYN_JSON_FIELDS(BookColleaguesOut, members) };
+struct BookInviteOut { QString link; BOARDLYN_JSON_FIELDS(BookInviteOut, link) };
+struct BookRemovedOut { std::optional<bool> removed; BOARDLYN_JSON_FIELDS(BookRemovedOut, removed) };
 struct AlertsOut { PelmarAlertSettings settings; BOARDLYN_JSON_FIELDS(AlertsOut, settings) };
 struct AlertTestOut { QList<QString> channels; qint64 items = 0; BOARDLYN_JSON_FIELDS(AlertTestOut, channels, items) };
 
-struct InviteBody { QString email; QString role; BOARDLYN_JSON_FIELDS(InviteBody, email, role) };
+struct BookInviteBody { QString email; QString role; BOARDLYN_JSON_FIELDS(BookInviteBody, email, role) };
 struct AssignBody { QString companyId; std::optional<QString> userId; BOARDLYN_JSON_FIELDS(AssignBody, companyId, userId) };
 
-// ---- Books and their team ----
+// ---- Books and the colleagues who work the user's own book ----
 QCoro::Task<PelmarBooksResponse> books(PelmarAPI& api);
-QCoro::Task<TeamOut> team(PelmarAPI& api);
-QCoro::Task<InviteOut> inviteToBook(PelmarAPI& api, InviteBody body);
-QCoro::Task<RemovedOut> removeBookMember(PelmarAPI& api, const QString& memberId);
+QCoro::Task<BookColleaguesOut> bookColleagues(PelmarAPI& api);
+QCoro::Task<BookInviteOut> inviteToBook(PelmarAPI& api, BookInviteBody body);
+QCoro::Task<BookRemovedOut> removeBookMember(PelmarAPI& api, QString memberId);
 // Any 2xx is success: the reply is not read.
 QCoro::Task<> assignCompany(PelmarAPI& api, AssignBody body);
 
@@ -41,11 +41,11 @@ QCoro::Task<AlertTestOut> testAlert(PelmarAPI& api);
 } // namespace pelmar
 
 // Coded in one file of the program instead of in every file that reads them.
-BOARDLYN_JSON_EXTERN(pelmar::TeamMember)
-BOARDLYN_JSON_EXTERN(pelmar::TeamOut)
-BOARDLYN_JSON_EXTERN(pelmar::InviteOut)
-BOARDLYN_JSON_EXTERN(pelmar::RemovedOut)
+BOARDLYN_JSON_EXTERN(pelmar::BookColleague)
+BOARDLYN_JSON_EXTERN(pelmar::BookColleaguesOut)
+BOARDLYN_JSON_EXTERN(pelmar::BookInviteOut)
+BOARDLYN_JSON_EXTERN(pelmar::BookRemovedOut)
 BOARDLYN_JSON_EXTERN(pelmar::AlertsOut)
 BOARDLYN_JSON_EXTERN(pelmar::AlertTestOut)
-BOARDLYN_JSON_EXTERN(pelmar::InviteBody)
+BOARDLYN_JSON_EXTERN(pelmar::BookInviteBody)
 BOARDLYN_JSON_EXTERN(pelmar::AssignBody)

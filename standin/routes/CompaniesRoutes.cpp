@@ -209,7 +209,7 @@ void installCompaniesRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/books"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
-        return Reply::json(QJsonObject{{QStringLiteral("members"), QJsonArray{}},
+        return Reply::json(QJsonObject{{QStringLiteral("members"), bookColleagues(server)},
                                        {QStringLiteral("shared_with_me"), server.data().value(sharedKey).toArray()},
                                        {QStringLiteral("me"), QStringLiteral("demo-user")}});
     });

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace standin {
 
@@ -14,6 +15,8 @@ namespace {
 const QString kProfileKey = QStringLiteral("profile");
 const QString kAlertsKey = QStringLiteral("alerts");
 const QString kAlertItemsKey = QStringLiteral("alert_items");
+const QString kColleaguesKey = QStringLiteral("book_colleagues");
+const QString kInvitesKey = QStringLiteral("book_invites");
 
 QJsonValue keptAlerts(StandIn& server)
 {
@@ -37,6 +40,21 @@ void setAlertSettings(StandIn& server, const QJsonValue& settings)
 void setAlertSummaryItems(StandIn& server, int items)
 {
     server.data().insert(kAlertItemsKey, items);
+}
+
+QJsonArray bookColleagues(StandIn& server)
+{
+    return server.data().value(kColleaguesKey).toArray();
+}
+
+void setBookColleagues(StandIn& server, const QJsonArray& members)
+{
+    server.data().insert(kColleaguesKey, members);
+}
+
+QString bookInviteLink(StandIn&, int n)
+{
+    return QStringLiteral("https://app.boardlyn.com/join/book-invite-%1").arg(n);
 }
 
 QJsonObject profile(StandIn& server)
@@ -74,6 +92,38 @@ void installProfileRoutes(StandIn& server)
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         setProfile(*s, QJsonObject{{QStringLiteral("deleted"), true}});
         return Reply::empty(204);
+    });
+    server.route("POST", QStringLiteral("/books/members"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const QJsonObject body = request.json().toObject();
+        const QString email = body.value(QStringLiteral("email")).toString();
+        const QString role = body.value(QStringLiteral("role")).toString();
+        if (!email.contains(QLatin1Char('@')) || (role != QLatin1String("editor") && role != QLatin1String("viewer")))
+            return Reply::detail(422, QStringLiteral("Enter an email address and what they can do."));
+        const int n = s->data().value(kInvitesKey).toInt() + 1;
+        s->data().insert(kInvitesKey, n);
+        QJsonArray members = bookColleagues(*s);
+        members.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("col-%1").arg(n)},
+                                   {QStringLiteral("email"), email},
+                                   {QStringLiteral("role"), role},
+                                   {QStringLiteral("status"), QStringLiteral("invited")}});
+        setBookColleagues(*s, members);
+        return Reply::json(QJsonObject{{QStringLiteral("link"), bookInviteLink(*s, n)}});
+    });
+    server.route("DELETE", QStringLiteral("/books/members/*"), [s](const Request& request) {
+        if (!signedIn(request))
+            return Reply::detail(401, QStringLiteral("Not authenticated"));
+        const QString id = QUrl::fromPercentEncoding(request.pathSegments().value(2));
+        QJsonArray members = bookColleagues(*s);
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            if (members.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+                members.removeAt(i);
+                setBookColleagues(*s, members);
+                return Reply::json(QJsonObject{{QStringLiteral("removed"), true}});
+            }
+        }
+        return Reply::detail(404, QStringLiteral("No such colleague on your book."));
     });
     server.route("GET", QStringLiteral("/pelmar/alerts/settings"), [s](const Request& request) {
         if (!signedIn(request))
@@ -115,6 +165,12 @@ void seedDemoProfile(StandIn& server)
     setProfile(server, QJsonObject{{QStringLiteral("email"), QStringLiteral("demo@boardlyn.test")},
                                    {QStringLiteral("display_name"), QStringLiteral("Dana Demo")},
                                    {QStringLiteral("auto_delete_transcripts"), false}});
+    setBookColleagues(server, QJsonArray{
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("col-demo-1")}, {QStringLiteral("email"), QStringLiteral("kemi@bello.test")},
+                    {QStringLiteral("role"), QStringLiteral("editor")}, {QStringLiteral("status"), QStringLiteral("active")},
+                    {QStringLiteral("name"), QStringLiteral("Kemi Adeyemi")}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("col-demo-2")}, {QStringLiteral("email"), QStringLiteral("tunde@bello.test")},
+                    {QStringLiteral("role"), QStringLiteral("viewer")}, {QStringLiteral("status"), QStringLiteral("invited")}}});
 }
 
 } // namespace standin

@@ -74,6 +74,12 @@ void seedDemoProfile(StandIn& server);
 QJsonObject profile(StandIn& server);
 void setProfile(StandIn& server, const QJsonObject& fields);
 bool accountDeleted(StandIn& server);
+// The colleagues on the caller's own book, as GET /books lists them under "members" (CompaniesRoutes.cpp); POST
+// /books/members adds one as invited and answers its link, DELETE /books/members/<id> removes one (ProfileRoutes.cpp).
+QJsonArray bookColleagues(StandIn& server);
+void setBookColleagues(StandIn& server, const QJsonArray& members);
+// The link the stand-in answers for the `n`th invitation (from 1).
+QString bookInviteLink(StandIn& server, int n);
 // The deadline alerts GET /pelmar/alerts/settings reports ({"email", "push", "weekly"}, or null) and PATCH changes;
 // the number of deadlines POST /pelmar/alerts/test reports (3 unless set).
 QJsonValue alertSettings(StandIn& server);

@@ -108,10 +108,10 @@ private Q_SLOTS:
             return QJsonValue(QJsonObject{{"role", role}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
         };
         QTest::newRow("no team") << QJsonValue(QJsonValue::Null)
-                                 << QStringList{"Minutes templates", "Calendar and notetaker", "Notifications",
+                                 << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "Notifications",
                                                 "Password and security", "App settings", "Help and support",
                                                 "Organization"}
-                                 << QString();
+                                 << "Colleagues on your company book";
         QTest::newRow("owner") << status("owner")
                                << QStringList{"Team", "Minutes templates", "Calendar and notetaker", "Notifications",
                                               "Password and security", "App settings", "Help and support"}

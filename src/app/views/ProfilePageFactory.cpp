@@ -41,6 +41,7 @@ QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)
                            },
                            [layout](std::function<void()> onBack) -> QWidget* {
                                return new LetterheadPage(layout, std::move(onBack));
-                           }};
+                           },
+                           &services.clipboard()};
     return new DeskProfile(std::move(context));
 }

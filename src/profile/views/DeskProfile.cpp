@@ -7,12 +7,14 @@
 #include "platform/UrlOpener.h"
 #include "profile/SerialSwitch.h"
 #include "profile/views/AlertsCard.h"
+#include "profile/views/ColleaguesCard.h"
 #include "profile/views/ProfileDialogs.h"
 #include "profile/views/ProfileKit.h"
 #include "profile/views/SecurityPanel.h"
 #include "team/DeskTeam.h"
 #include "team/views/DeskTeamPage.h"
 #include "ui/CardBackground.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -179,6 +181,10 @@ DeskProfile::DeskProfile(ProfileContext context, QWidget* parent)
                                    this))
 {
     setObjectName(QStringLiteral("DeskProfile"));
+    if (!m_context.confirmer) {
+        m_ownConfirmer = std::make_unique<DialogConfirmer>(m_context.dialogs);
+        m_context.confirmer = m_ownConfirmer.get();
+    }
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Palette::white);
@@ -361,8 +367,10 @@ void DeskProfile::sync()
     const std::optional<TeamStatus>& team = m_context.team.status();
     for (ProfileRow* row : std::as_const(m_rows)) {
         if (row->label() == QLatin1String("Team")) {
-            row->setVisible(bool(team));
-            if (team)
+            // Without a team the row opens the colleagues of the user's own company book.
+            if (!team)
+                row->setSub(QStringLiteral("Colleagues on your company book"));
+            else
                 row->setSub(team->isOwner() ? team->name : team->name + QStringLiteral(" \u00B7 Team member"));
         } else if (row->label() == QLatin1String("Organization")) {
             row->setVisible(!team);
@@ -385,11 +393,6 @@ void DeskProfile::showPage()
     using Page = DeskProfileModel::Page;
     const Page page = m_model->page();
     const bool team = m_context.team.hasTeam();
-    if (page == Page::Team && !team && m_shownPage == Page::Team && m_subPage) {
-        // The user left the team (or it went away) while its page was open.
-        m_model->open(Page::Main);
-        return;
-    }
     if (page == m_shownPage && (page != Page::Team || team == m_shownTeam) && (page == Page::Main || m_subPage))
         return;
     m_shownPage = page;
@@ -413,8 +416,15 @@ void DeskProfile::showPage()
         break;
     case Page::Team: {
         if (!team) {
-            m_model->open(Page::Main);
-            return;
+            if (!m_context.clipboard)
+                break;
+            auto* page = new ProfileSubPage(
+                QStringLiteral("Team members"),
+                new ColleaguesCard({m_context.pelmar, m_context.dialogs, *m_context.confirmer, *m_context.clipboard}));
+            connect(page, &ProfileSubPage::back, this, back);
+            pointingHandOnHover(page->backLink());
+            sub = page;
+            break;
         }
         auto* holder = new QWidget;
         auto* column = new QVBoxLayout(holder);

@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class AuthService;
+class Clipboard;
+class Confirmer;
 class CalendarConnectService;
 class Clock;
 class DeskDialogs;
@@ -43,6 +46,9 @@ struct ProfileContext {
     std::function<void(QObject* context, std::function<void()>)> followAiSharing;
     std::function<QWidget*(std::function<void()> onBack, std::function<void()> onLetterhead)> templatesPage;
     std::function<QWidget*(std::function<void()> onBack)> letterheadPage;
+    Clipboard* clipboard = nullptr; // the invitation link's copy
+    // Asks before a colleague's removal; none: a question through `dialogs`.
+    Confirmer* confirmer = nullptr;
 };
 
 // The profile section: who is signed in, the name and sign-out, the Workspace and Account settings, and the
@@ -91,4 +97,5 @@ private:
     QWidget* m_signOut = nullptr;
     QList<ProfileRow*> m_rows;
     QPointer<SerialSwitch> m_autoDelete;
+    std::unique_ptr<Confirmer> m_ownConfirmer;
 };

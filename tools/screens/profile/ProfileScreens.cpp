@@ -7,6 +7,7 @@
 #include "app/views/RootView.h"
 #include "profile/PasswordChange.h"
 #include "profile/views/AlertsCard.h"
+#include "profile/views/ColleaguesCard.h"
 #include "profile/views/DeskProfile.h"
 #include "profile/views/ProfileDialogs.h"
 #include "profile/views/ProfileKit.h"
@@ -17,11 +18,13 @@
 #include "team/DeskTeam.h"
 #include "team/views/DeskTeamPage.h"
 #include "team/TeamPageModel.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
 
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -82,8 +85,45 @@ QWidget* withDialog(const std::function<void(ProfileShown)>& open)
     return shown.view;
 }
 
+// The colleagues of the user's own company book, as the Team row shows them to a user without a team.
+ColleaguesCard* colleaguesShown(QWidget** view)
+{
+    auto* world = new ProfileWorld; // lives as long as the screen tool
+    auto* confirmer = new DialogConfirmer(world->dialogs);
+    auto* card = new ColleaguesCard({world->services->pelmar(), world->dialogs, *confirmer, world->services->clipboard()});
+    auto* page = new ProfileSubPage(QStringLiteral("Team members"), card);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(40, 32, 40, 32);
+    column->addWidget(page);
+    holder->setAutoFillBackground(true);
+    QPalette white = holder->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    holder->setPalette(white);
+    QWidget* layer = RootScreens::standard(*world->services, world->dialogs, true).main();
+    layer->resize(1380, 860);
+    holder->setParent(layer);
+    holder->setGeometry(layer->rect());
+    layer->show();
+    holder->show();
+    Screens::settle([card] { return card->showsCard(); }, "the colleagues' load");
+    *view = layer;
+    return card;
+}
+
 } // namespace
 
+BOARDLYN_SCREEN("profile-colleagues", [] {
+    QWidget* view = nullptr;
+    colleaguesShown(&view);
+    return view;
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("profile-dialog-invite-colleague", [] {
+    QWidget* view = nullptr;
+    colleaguesShown(&view)->invite();
+    Screens::idle();
+    return view;
+}, QSize(1380, 860))
 BOARDLYN_SCREEN("profile-main", [] { return profileShell().view; }, QSize(1380, 860))
 BOARDLYN_SCREEN("profile-team", [] {
     return subPage(DeskProfileModel::Page::Team, [](DeskProfile* page) {
