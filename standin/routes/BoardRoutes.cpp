@@ -83,6 +83,36 @@ void setBoard(StandIn& server, const QString& companyId, const QJsonObject& boar
 
 QJsonObject board(StandIn& server, const QString& companyId) { return boardOf(server, companyId); }
 
+QJsonObject boardLibrary(StandIn& server, const QString& companyId)
+{
+    QJsonObject library = boardOf(server, companyId).value(QStringLiteral("library")).toObject();
+    if (library.isEmpty())
+        library = QJsonObject{{"id", QStringLiteral("lib-") + companyId}, {"title", "Reference library"},
+                              {"status", "draft"}, {"items", QJsonArray()}, {"documents", QJsonArray()},
+                              {"comments", QJsonArray()}};
+    // The editor changes the library in the packs' store: that copy, once there, is the library.
+    const QJsonObject stored = boardPack(server, library.value(QStringLiteral("id")).toString());
+    if (stored.isEmpty())
+        setBoardPack(server, library);
+    else
+        library = stored;
+    return library;
+}
+
+void addToBoardLibrary(StandIn& server, const QString& companyId, const QJsonObject& document)
+{
+    QJsonObject library = boardLibrary(server, companyId);
+    QJsonArray documents = library.value(QStringLiteral("documents")).toArray();
+    const QJsonValue id = document.value(QStringLiteral("id"));
+    for (qsizetype i = documents.size() - 1; i >= 0; --i) {
+        if (documents.at(i).toObject().value(QStringLiteral("id")) == id)
+            documents.removeAt(i);
+    }
+    documents.append(document);
+    library.insert(QStringLiteral("documents"), documents);
+    setBoardPack(server, library);
+}
+
 void installBoardRoutes(StandIn& server)
 {
     StandIn* s = &server;
@@ -216,19 +246,7 @@ void installBoardRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/companies/*/board-library"), [s](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not signed in"));
-        const QString id = boardCompanyOf(request);
-        QJsonObject library = boardOf(*s, id).value(QStringLiteral("library")).toObject();
-        if (library.isEmpty())
-            library = QJsonObject{{"id", QStringLiteral("lib-") + id}, {"title", "Reference library"},
-                                  {"status", "draft"}, {"items", QJsonArray()}, {"documents", QJsonArray()},
-                                  {"comments", QJsonArray()}};
-        // The editor changes the library in the packs' store: that copy, once there, is the library.
-        const QJsonObject stored = boardPack(*s, library.value(QStringLiteral("id")).toString());
-        if (stored.isEmpty())
-            setBoardPack(*s, library);
-        else
-            library = stored;
-        return Reply::json(QJsonObject{{"pack", library}});
+        return Reply::json(QJsonObject{{"pack", boardLibrary(*s, boardCompanyOf(request))}});
     });
 }
 

@@ -173,6 +173,12 @@ void installPolicyRoutes(StandIn& server)
         QJsonArray library = policiesInLibrary(*s);
         library.append(policy.value(QStringLiteral("id")));
         s->data().insert(kPolicyLibraryKey, library);
+        // The board reads it in the company's reference library, as the service's export.
+        const QString text = policy.value(QStringLiteral("content")).toString();
+        addToBoardLibrary(*s, companyId,
+                          QJsonObject{{"id", QStringLiteral("policy-") + policy.value(QStringLiteral("id")).toString()},
+                                      {"name", policy.value(QStringLiteral("title")).toString() + QStringLiteral(".pdf")},
+                                      {"mime", "application/pdf"}, {"size", text.toUtf8().size()}});
         return Reply::json(QJsonObject{{"ok", true}});
     });
     server.route("DELETE", QStringLiteral("/pelmar/policies/*"), [s](const Request& request) {

@@ -254,6 +254,10 @@ void setBoard(StandIn& server, const QString& companyId, const QJsonObject& boar
 QJsonObject board(StandIn& server, const QString& companyId);
 // The demo's board for the demo company co-006: a portal with three directors, packs and a library.
 void seedDemoBoard(StandIn& server);
+// A company's reference library as the tab and the editor read it (made empty the first time).
+QJsonObject boardLibrary(StandIn& server, const QString& companyId);
+// Adds `document` to the company's library, in place of one with the same "id".
+void addToBoardLibrary(StandIn& server, const QString& companyId, const QJsonObject& document);
 // A company's governance policies (kept in its page parts as "policies"): the catalogue, drafting (slow: about 30 s,
 // or the delay set), PATCH, adopt, to-library and DELETE.
 void installPolicyRoutes(StandIn& server);

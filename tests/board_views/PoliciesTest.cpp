@@ -281,6 +281,10 @@ private slots:
         QTest::mouseClick(sheet->shareButton(), Qt::LeftButton);
         QTRY_COMPARE(sheet->note(), QStringLiteral("In the board library"));
         QCOMPARE(standin::policiesInLibrary(r.rig.server), QJsonArray({"p-a", "p-a"}));
+        // The board finds it in the company's library, once however often it is shared.
+        const QJsonArray documents = standin::boardLibrary(r.rig.server, "co-1").value("documents").toArray();
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(documents.at(0).toObject().value("name").toString(), QStringLiteral("Code of ethics.pdf"));
         r.type(sheet->editor(), "!");
         QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
         QCOMPARE(r.rig.services->clipboard().text(), QStringLiteral("Be good.!"));
