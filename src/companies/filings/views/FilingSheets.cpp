@@ -26,9 +26,9 @@ constexpr qreal kFsText = 13;
 const QColor kChevronGrey{0x8C, 0x9A, 0xAD};
 
 // One filing kind of the first step: its label, then a chevron, on a white tile.
-class KindTile : public PlainPress {
+class FilingKindTile : public PlainPress {
 public:
-    KindTile(const QString& label, QWidget* parent) : PlainPress(parent)
+    FilingKindTile(const QString& label, QWidget* parent) : PlainPress(parent)
     {
         setAccessibleName(label);
         auto* row = new QHBoxLayout(this);
@@ -202,7 +202,7 @@ void PrepareFilingSheet::showKinds()
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
         for (qsizetype i = 0; i < kinds.size(); ++i) {
-            auto* tile = new KindTile(kinds.at(i).label, block);
+            auto* tile = new FilingKindTile(kinds.at(i).label, block);
             tile->setObjectName(QStringLiteral("kind-") + kinds.at(i).id);
             const PelmarJurisdiction::FilingKind kind = kinds.at(i);
             connect(tile, &PlainPress::clicked, this, [this, kind] { choose(kind); });

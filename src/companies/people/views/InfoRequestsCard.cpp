@@ -41,9 +41,9 @@ ChipLook chipFor(const QString& status)
 }
 
 // A plain press holding a line of text (and an icon), in one colour.
-class TextPress : public PlainPress {
+class RequestTextPress : public PlainPress {
 public:
-    TextPress(const QString& text, std::optional<DSIconName> icon, const QColor& color, const QFont& font,
+    RequestTextPress(const QString& text, std::optional<DSIconName> icon, const QColor& color, const QFont& font,
               QWidget* parent)
         : PlainPress(parent)
     {
@@ -176,7 +176,7 @@ void InfoRequestsCard::rebuild()
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.145);
     head->addWidget(kitLine(QStringLiteral("Details from directors and owners"), titleFont, Palette::ink, content));
     head->addStretch(1);
-    auto* ask = new TextPress(QStringLiteral("Ask for details"), DSIconName::send, Palette::muted,
+    auto* ask = new RequestTextPress(QStringLiteral("Ask for details"), DSIconName::send, Palette::muted,
                               Fonts::figtree(12.5, QFont::Medium), content);
     ask->setObjectName(QStringLiteral("askForDetails"));
     connect(ask, &PlainPress::clicked, this, &InfoRequestsCard::openAskDetails);
@@ -236,7 +236,7 @@ void InfoRequestsCard::rebuild()
             copy->setObjectName(QStringLiteral("copyLink"));
             connect(copy, &PlainPress::clicked, this, [this, request] { m_model->copyLink(request); });
             line->addWidget(copy);
-            auto* whatsApp = new TextPress(QStringLiteral("WhatsApp"), std::nullopt, Palette::cobalt,
+            auto* whatsApp = new RequestTextPress(QStringLiteral("WhatsApp"), std::nullopt, Palette::cobalt,
                                            Fonts::figtree(13, QFont::Medium), row);
             whatsApp->setObjectName(QStringLiteral("whatsApp"));
             connect(whatsApp, &PlainPress::clicked, this, [this, request] { m_model->shareOnWhatsApp(request); });
