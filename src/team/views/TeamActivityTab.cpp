@@ -276,6 +276,7 @@ void TeamEventFeed::setEvents(QList<TeamEvent> events)
 {
     m_events = std::move(events);
     m_laidWidth = -1;
+    m_advances.clear();
     updateGeometry();
     update();
 }
@@ -300,12 +301,20 @@ void TeamEventFeed::layoutRows(int width) const
     const qreal line = text.height() + pt(kActEventLineSpacing);
     const qreal sub = QFontMetricsF(Fonts::figtree(kActEventSubPt)).height();
     const qreal textWidth = qMax<qreal>(1, width - pt(kActBadge) - pt(kActEventGap));
+    // A layout asks about several widths and a resize about many: shaping every sentence once keeps each quick.
+    if (m_advances.size() != m_events.size()) {
+        m_advances.clear();
+        m_advances.reserve(m_events.size());
+        for (const TeamEvent& event : m_events)
+            m_advances.append(text.horizontalAdvance(event.text));
+    }
     qreal top = 0;
-    for (const TeamEvent& event : m_events) {
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        const TeamEvent& event = m_events.at(i);
         m_tops.append(top);
         int lines = 1;
         // Most sentences fit on a line: measuring the wrap only when they do not keeps a long feed quick.
-        if (text.horizontalAdvance(event.text) > textWidth)
+        if (m_advances.at(i) > textWidth)
             lines = qMax(1, int(std::lround(text.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, event.text)
                                                 .height()
                                             / text.height())));

@@ -84,7 +84,8 @@ private:
     const Clock& m_clock;
     QList<TeamEvent> m_events;
     mutable int m_laidWidth = -1;
-    mutable QList<qreal> m_tops; // each row's top, then the total height
+    mutable QList<qreal> m_tops;     // each row's top, then the total height
+    mutable QList<qreal> m_advances; // each event's text on one line: measured once, whatever the width
 };
 
 // The activity tab of the team page: the period switch and title, the three counts, the by-person bars, the events
