@@ -19,6 +19,7 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,25 +31,6 @@ constexpr qreal kBoardGap = 16;        // between the columns and between the pa
 constexpr qreal kBoardMinMain = 240;   // least width of the pack list beside the side column
 constexpr qreal kListPlaceholder = 80;
 
-// The pack list's stand-in while the first load runs.
-class ListPlaceholder : public QWidget {
-public:
-    explicit ListPlaceholder(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("BoardListPlaceholder"));
-        setFixedHeight(int(pt(kListPlaceholder)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawRoundedRect(QRectF(rect()), pt(BoardLook::kCardRadius), pt(BoardLook::kCardRadius));
-    }
-};
 } // namespace
 
 CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
@@ -180,7 +162,10 @@ QWidget* CompanyBoard::buildMain()
 
     const std::optional<QList<BoardPackRow>>& packs = m_model->packs();
     if (!packs) {
-        list->addWidget(new ListPlaceholder(main));
+        auto* placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, BoardLook::kCardRadius, main);
+        placeholder->setObjectName(QStringLiteral("BoardListPlaceholder"));
+        placeholder->setFixedHeight(int(pt(kListPlaceholder)));
+        list->addWidget(placeholder);
     } else if (packs->isEmpty()) {
         auto* empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
                                   QStringLiteral("Put a meeting's agenda and papers in one place and publish it. "

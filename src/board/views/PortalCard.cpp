@@ -15,6 +15,7 @@
 #include "ui/PmButton.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/RowMenu.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -31,31 +32,6 @@ constexpr qreal kPortalAvatar = 30;        // a member's initials circle
 constexpr qreal kPortalNoticeRadius = 10;  // the "link is off" notice
 const QColor kPortalNoticeText{0x92, 0x40, 0x0E};  // the "link is off" notice's words
 const QColor kPortalNoticeFill{0xFF, 0xFB, 0xEB};  // and its ground
-
-// A member's initials in a soft circle.
-class PortalAvatar : public QWidget {
-public:
-    PortalAvatar(QString initials, QWidget* parent) : QWidget(parent), m_initials(std::move(initials))
-    {
-        setFixedSize(int(pt(kPortalAvatar)), int(pt(kPortalAvatar)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(Palette::ink);
-        painter.setFont(Fonts::figtree(11.5, QFont::Bold));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_initials);
-    }
-
-private:
-    QString m_initials;
-};
 
 // Words on a pale amber ground: the portal's link is off.
 class PortalNotice : public QWidget {
@@ -365,7 +341,9 @@ void PortalCard::rebuild()
         for (const BoardPortalMember& member : members) {
             auto* row = new QHBoxLayout;
             row->setSpacing(int(pt(10)));
-            row->addWidget(new PortalAvatar(board::memberInitials(member.name), m_body), 0, Qt::AlignVCenter);
+            row->addWidget(new TextDisc(board::memberInitials(member.name),
+                                     {kPortalAvatar, Fonts::figtree(11.5, QFont::Bold), Palette::fillSoft, Palette::ink}, m_body),
+                        0, Qt::AlignVCenter);
             auto* lines = new QVBoxLayout;
             lines->setSpacing(int(pt(2)));
             lines->addWidget(kitLine(member.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, m_body));

@@ -15,6 +15,7 @@
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,32 +27,6 @@ constexpr qreal kAgendaRowGap = 14;       // between item rows, around their rul
 constexpr qreal kAgendaPaperGap = 6;      // between paper rows
 constexpr qreal kAgendaNumberSide = 24;   // the item number's circle
 const QStringList kAgendaPaperFilters{QStringLiteral("Papers (*.pdf *.docx *.doc *.xlsx *.xls *.pptx *.png *.jpg *.jpeg *.txt)")};
-
-// The item's number in a soft circle.
-class AgendaNumberDisc : public QWidget {
-public:
-    AgendaNumberDisc(int number, QWidget* parent) : QWidget(parent), m_text(QString::number(number))
-    {
-        setFixedSize(int(kAgendaNumberSide), int(kAgendaNumberSide));
-        setAccessibleName(m_text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(Palette::ink);
-        painter.setFont(Fonts::figtree(pt(12), QFont::Bold));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 QWidget* agendaRule(QWidget* parent)
 {
@@ -340,7 +315,9 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(new AgendaNumberDisc(index + 1, row), 0, Qt::AlignVCenter);
+    head->addWidget(new TextDisc(QString::number(index + 1),
+                                 {kAgendaNumberSide, Fonts::figtree(pt(12), QFont::Bold), Palette::fillSoft, Palette::ink}, row),
+                    0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     auto* title = new TextPress(item.title, Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, row);

@@ -10,6 +10,7 @@
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
 #include "ui/SystemSymbol.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -66,31 +67,6 @@ protected:
 
 private:
     bool m_on;
-};
-
-// A question's number on a soft circle.
-class NumberBadge : public QWidget {
-public:
-    NumberBadge(int number, QWidget* parent) : QWidget(parent), m_number(number)
-    {
-        setFixedSize(int(pt(kNumberSide)), int(pt(kNumberSide)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setFont(Fonts::figtree(12, QFont::DemiBold));
-        painter.setPen(Palette::muted);
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(m_number));
-    }
-
-private:
-    int m_number;
 };
 
 // The remove button of a question row: a close icon in a square frame.
@@ -264,7 +240,8 @@ void SurveyEditorSheet::rebuildQuestions()
         line->setSpacing(int(pt(kQuestionGap)));
         auto* number = new QVBoxLayout;
         number->setContentsMargins(0, int(pt(kNumberDrop)), 0, 0);
-        number->addWidget(new NumberBadge(int(i + 1), row));
+        number->addWidget(new TextDisc(QString::number(i + 1),
+                                       {kNumberSide, Fonts::figtree(12, QFont::DemiBold), Palette::fillSoft, Palette::muted}, row));
         number->addStretch(1);
         line->addLayout(number);
 

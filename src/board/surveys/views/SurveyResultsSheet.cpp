@@ -10,6 +10,7 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmSheet.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,26 +26,6 @@ constexpr qreal kBarWidth = 18;
 constexpr qreal kBarRadius = 3;
 constexpr qreal kBarGap = 10;        // between the average and each bar
 constexpr qreal kScoreGap = 3;       // bar to its score
-
-// The grey stand-in for the survey while it loads.
-class LoadingBlock : public QWidget {
-public:
-    explicit LoadingBlock(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("SurveyLoading"));
-        setFixedHeight(int(pt(kLoadingBlock)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawRoundedRect(QRectF(rect()), pt(kLoadingRadius), pt(kLoadingRadius));
-    }
-};
 
 // One answer: the name in bold when there is one, then the answer's text; both as the service sent them.
 QLabel* answerParagraph(const BoardSurveyResults::Answer& answer, QWidget* parent)
@@ -233,7 +214,10 @@ void SurveyResultsSheet::rebuild()
         buildLoaded(m_sheet, *m_survey);
     } else {
         m_sheet = new PmSheet(QStringLiteral("Survey"), std::nullopt, false, this);
-        m_sheet->addContent(new LoadingBlock(m_sheet));
+        auto* loading = new RoundedBlock(Palette::fillSoft, std::nullopt, kLoadingRadius, m_sheet);
+        loading->setObjectName(QStringLiteral("SurveyLoading"));
+        loading->setFixedHeight(int(pt(kLoadingBlock)));
+        m_sheet->addContent(loading);
     }
     if (!m_action.error().isEmpty()) {
         KitText* error = kitWrapped(m_action.error(), Fonts::figtree(13), Palette::danger, 0, m_sheet);

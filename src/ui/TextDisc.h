@@ -1,0 +1,24 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+// A short text (initials, a number) centred in a filled circle `side` points across.
+class TextDisc : public QWidget {
+public:
+    struct Look {
+        qreal side = 24;
+        QFont font;
+        QColor fill;
+        QColor ink;
+    };
+    TextDisc(const QString& text, const Look& look, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    Look m_look;
+};
