@@ -1,6 +1,5 @@
 #pragma once
-#include "library/NativeTranscriptionResult.h"
-#include "library/NativeTranscriptionState.h"
+#include "library/TranscriptRecord.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,7 +1,6 @@
 #pragma once
 #include "json/Json.h"
-#include "library/NativeTranscriptionResult.h"
-#include "library/NativeTranscriptionState.h"
+#include "library/TranscriptRecord.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "library/NativeTranscriptionState.h"
+#include "library/TranscriptRecord.h"
 
 #include <QDateTime>
 #include <QString>
