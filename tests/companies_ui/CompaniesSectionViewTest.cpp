@@ -1,16 +1,16 @@
 // The companies section driven as a user drives it, against the stand-in: the list opening a company and coming
 // back, the add flow from the list's button to the new company's page, the import sheet with a superseded preview,
 // the incorporation sheet following its country, and the list's page scrolling as one.
-#include "ServicesRig.h"
 #include "Seed.h"
+#include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "book/DeskCompanies.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/CompaniesListModel.h"
 #include "companies/CompaniesRoute.h"
 #include "companies/ImportModels.h"
 #include "companies/company/CompanyPageModel.h"
-#include "companies/company/views/CompanyPageParts.h"
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/AddCompanyFlow.h"
 #include "companies/views/CompanyListRow.h"

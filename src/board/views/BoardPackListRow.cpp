@@ -2,7 +2,7 @@
 
 #include "board/BoardDates.h"
 #include "board/BoardListTexts.h"
-#include "board/views/BoardViewKit.h"
+#include "book/views/BoardViewKit.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "board/portal/DeskPortal.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 
 #include <functional>
 

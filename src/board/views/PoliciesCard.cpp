@@ -1,10 +1,10 @@
 #include "board/views/PoliciesCard.h"
 
 #include "board/BoardForms.h"
-#include "board/views/BoardViewKit.h"
 #include "board/views/PolicySheets.h"
 #include "book/PelmarJurisdictions.h"
 #include "book/PolicyCalls.h"
+#include "book/views/BoardViewKit.h"
 #include "platform/Detached.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"

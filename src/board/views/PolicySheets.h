@@ -1,6 +1,6 @@
 #pragma once
 #include "book/PolicyCalls.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 #include "platform/LatestAction.h"
 #include "ui/PmSheet.h"
 

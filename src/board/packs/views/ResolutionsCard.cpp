@@ -2,9 +2,9 @@
 
 #include "board/packs/BoardPackEditor.h"
 #include "board/packs/BoardPackTexts.h"
-#include "companies/company/views/CompanyDocSheet.h"
-#include "platform/LatestAction.h"
+#include "book/views/CompanyDocSheet.h"
 #include "platform/Detached.h"
+#include "platform/LatestAction.h"
 #include "platform/TextTrim.h"
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"

@@ -1,7 +1,7 @@
 #include "board/surveys/views/SurveyEditorSheet.h"
 
 #include "book/SurveyCalls.h"
-#include "companies/company/views/CompanyPageParts.h"
+#include "book/views/CompanyPageParts.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"

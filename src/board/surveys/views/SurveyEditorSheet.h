@@ -1,6 +1,6 @@
 #pragma once
 #include "board/surveys/SurveyDraft.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 #include "ui/DeskDialogs.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "board/surveys/SurveysCardModel.h"
 #include "board/surveys/views/SurveyEditorSheet.h"
 #include "board/surveys/views/SurveyResultsSheet.h"
-#include "board/views/BoardViewKit.h"
+#include "book/views/BoardViewKit.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"

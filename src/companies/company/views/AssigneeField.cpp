@@ -1,7 +1,7 @@
 #include "companies/company/views/AssigneeField.h"
 
+#include "book/views/CompanyPageParts.h"
 #include "companies/company/AssigneeModel.h"
-#include "companies/company/views/CompanyPageParts.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"

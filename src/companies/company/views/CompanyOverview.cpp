@@ -2,12 +2,12 @@
 
 #include "app/AppServices.h"
 #include "book/PelmarJurisdictions.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/company/AssigneeModel.h"
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "companies/company/CompanyOverviewModel.h"
 #include "companies/company/views/AssigneeField.h"
-#include "companies/company/views/CompanyPageParts.h"
 #include "companies/company/views/EditCompanyDetails.h"
 #include "companies/company/views/StandingQuestion.h"
 #include "platform/Detached.h"

@@ -4,11 +4,11 @@
 
 #include "app/AppServices.h"
 #include "book/PelmarJurisdictions.h"
+#include "book/views/CompanyDocSheet.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyOverviewModel.h"
 #include "companies/company/CompanyPageModel.h"
-#include "companies/company/views/CompanyDocSheet.h"
 #include "companies/company/views/CompanyOverview.h"
-#include "companies/company/views/CompanyPageParts.h"
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 #include "companies/people/views/DeskCompanyPeople.h"
 #include "companies/people/views/DeskCompanyRegisters.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include "board/views/CompanyBoard.h"
+#include "book/views/CompanyPageParts.h"
+#include "book/views/CompanyTabContext.h"
 #include "companies/company/views/CompanyOverview.h"
-#include "companies/company/views/CompanyPageParts.h"
-#include "companies/company/views/CompanyTabContext.h"
 #include "companies/filings/views/DeskCompanyFilings.h"
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 #include "companies/people/views/DeskCompanyPeople.h"

@@ -1,8 +1,8 @@
 #include "companies/company/views/EditCompanyDetails.h"
 
 #include "book/PelmarJurisdictions.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyFactKeys.h"
-#include "companies/company/views/CompanyPageParts.h"
 #include "platform/Detached.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"

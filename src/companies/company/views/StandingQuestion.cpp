@@ -1,7 +1,7 @@
 #include "companies/company/views/StandingQuestion.h"
 
+#include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyOverviewModel.h"
-#include "companies/company/views/CompanyPageParts.h"
 #include "platform/Clock.h"
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"

@@ -1,8 +1,8 @@
 #include "companies/filings/views/DeskCompanyFilings.h"
 
 #include "app/AppServices.h"
-#include "companies/company/views/CompanyDocSheet.h"
-#include "companies/company/views/RecordTabParts.h"
+#include "book/views/CompanyDocSheet.h"
+#include "book/views/RecordTabParts.h"
 #include "companies/filings/FilingTexts.h"
 #include "companies/filings/views/FilingSheets.h"
 #include "platform/UrlOpener.h"

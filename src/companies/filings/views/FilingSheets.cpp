@@ -1,7 +1,7 @@
 #include "companies/filings/views/FilingSheets.h"
 
 #include "book/CompanyCalls.h"
-#include "companies/company/views/CompanyPageParts.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/people/PeopleTexts.h"
 #include "platform/Clock.h"
 #include "platform/TextTrim.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 #include "companies/filings/FilingTexts.h"
 
 #include <QWidget>

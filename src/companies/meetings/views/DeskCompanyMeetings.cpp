@@ -1,7 +1,7 @@
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 
 #include "app/AppServices.h"
-#include "companies/company/views/RecordTabParts.h"
+#include "book/views/RecordTabParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "companies/meetings/views/MeetingCard.h"
 #include "companies/meetings/views/PlanMeetingSheet.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
-#include "companies/company/views/CompanyTabContext.h"
+#include "book/views/CompanyTabContext.h"
 #include "ui/Card.h"
 #include "ui/PlainPress.h"
 

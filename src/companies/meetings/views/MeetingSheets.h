@@ -1,7 +1,7 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 #include "ui/PlainPress.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "companies/meetings/views/PlanMeetingSheet.h"
 
 #include "book/MeetingCalls.h"
-#include "companies/company/views/CompanyPageParts.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"

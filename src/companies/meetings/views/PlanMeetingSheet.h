@@ -1,6 +1,6 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/PeopleCalls.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 
 class Clock;
 class DateBox;

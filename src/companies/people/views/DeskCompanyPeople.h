@@ -1,8 +1,8 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
-#include "companies/company/views/CompanyTabContext.h"
-#include "companies/company/views/RecordTabParts.h"
+#include "book/views/CompanyTabContext.h"
+#include "book/views/RecordTabParts.h"
 #include "ui/RowMenu.h"
 
 #include <QPointer>

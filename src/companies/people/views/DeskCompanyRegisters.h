@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
-#include "companies/company/views/CompanyTabContext.h"
+#include "book/views/CompanyTabContext.h"
 #include "ui/RowMenu.h"
 
 #include <QWidget>

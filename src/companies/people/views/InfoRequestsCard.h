@@ -1,6 +1,6 @@
 #pragma once
-#include "companies/company/views/CompanySheet.h"
-#include "companies/company/views/CompanyTabContext.h"
+#include "book/views/CompanySheet.h"
+#include "book/views/CompanyTabContext.h"
 #include "ui/Card.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "companies/people/views/PersonSheets.h"
 
 #include "book/PeopleCalls.h"
-#include "companies/company/views/CompanyPageParts.h"
+#include "book/views/CompanyPageParts.h"
 #include "companies/people/PeopleActions.h"
 #include "platform/TextTrim.h"
 #include "ui/DateBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/PeopleRecords.h"
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 #include "companies/people/PeopleTexts.h"
 
 class Clock;

@@ -1,4 +1,4 @@
-#include "board/views/BoardViewKit.h"
+#include "book/views/BoardViewKit.h"
 
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"

@@ -1,4 +1,4 @@
-#include "companies/company/views/RecordTabParts.h"
+#include "book/views/RecordTabParts.h"
 
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"

@@ -1,7 +1,7 @@
-#include "companies/company/views/RegisterTable.h"
+#include "companies/people/views/RegisterTable.h"
 
-#include "ui/FrGrid.h"
 #include "ui/Fonts.h"
+#include "ui/FrGrid.h"
 #include "ui/Palette.h"
 
 #include <QFontMetricsF>

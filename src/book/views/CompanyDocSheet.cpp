@@ -1,4 +1,4 @@
-#include "companies/company/views/CompanyDocSheet.h"
+#include "book/views/CompanyDocSheet.h"
 
 #include "net/DocumentRender.h"
 #include "platform/Clipboard.h"

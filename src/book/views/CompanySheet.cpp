@@ -1,7 +1,7 @@
-#include "companies/company/views/CompanySheet.h"
+#include "book/views/CompanySheet.h"
 
-#include "platform/UserError.h"
 #include "platform/Detached.h"
+#include "platform/UserError.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"

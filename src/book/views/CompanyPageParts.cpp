@@ -1,4 +1,4 @@
-#include "companies/company/views/CompanyPageParts.h"
+#include "book/views/CompanyPageParts.h"
 
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
