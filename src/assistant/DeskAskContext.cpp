@@ -28,10 +28,8 @@ MeetingModel* DeskAskContext::wordMeeting() const
 
 void DeskAskContext::setWordMeeting(MeetingModel* meeting)
 {
-    if (m_wordMeeting == meeting)
-        return;
-    m_wordMeeting = meeting;
-    Q_EMIT wordMeetingChanged();
+    if (setIfChanged(m_wordMeeting, meeting))
+        Q_EMIT wordMeetingChanged();
 }
 
 void DeskAskContext::setHidden(bool hidden)

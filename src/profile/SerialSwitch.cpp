@@ -2,6 +2,7 @@
 
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -10,19 +11,15 @@ SerialSwitch::SerialSwitch(Writer writer, QObject* parent) : QObject(parent), m_
 void SerialSwitch::setConfirmed(bool value)
 {
     m_confirmed = value;
-    if (m_writing || m_on == value)
-        return;
-    m_on = value;
-    Q_EMIT changed();
+    if (!m_writing && setIfChanged(m_on, value))
+        Q_EMIT changed();
 }
 
 void SerialSwitch::flip(bool value)
 {
     m_wanted = value;
-    if (m_on != value) {
-        m_on = value;
+    if (setIfChanged(m_on, value))
         Q_EMIT changed();
-    }
     if (!m_writing)
         detached(this, drain(), "switch write");
 }
