@@ -1,8 +1,8 @@
 #include "app/AppModel.h"
 
 #include "app/LiveCaptureService.h"
-#include "app/ProductionTranscriptionSession.h"
-#include "app/TitleFromFileName.h"
+#include "transcription/ProductionTranscriptionSession.h"
+#include "library/TitleFromFileName.h"
 #include "auth/AuthService.h"
 #include "editor/MinutesCache.h"
 #include "library/NativeHistoryService.h"

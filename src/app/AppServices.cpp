@@ -4,7 +4,7 @@
 #include "assistant/AssistantModel.h"
 #include "assistant/DeskAskContext.h"
 #include "app/LiveCaptureService.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "app/UsageEvent.h"
 #include "auth/AuthService.h"
 #include "auth/GoogleAuth.h"

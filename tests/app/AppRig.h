@@ -7,7 +7,7 @@
 #include "StandIn.h"
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"
 #include "library/NativeHistoryService.h"

@@ -6,7 +6,7 @@
 #include "app/AppModel.h"
 #include "app/LiveCaptureService.h"
 #include "capture/RoomCaptureService.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "transcription/FileTranscriptionSession.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppNotices.h"

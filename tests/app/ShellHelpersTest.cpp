@@ -2,7 +2,7 @@
 #include "StandIn.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "app/UsageEvent.h"
 #include "platform/Preferences.h"
 #include "routes/Routes.h"

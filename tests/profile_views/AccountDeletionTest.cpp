@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/AppModel.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "app/views/ProfilePageFactory.h"
 #include "editor/MinutesCache.h"
 #include "net/TokenStorage.h"

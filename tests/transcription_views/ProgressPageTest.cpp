@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "transcription/views/DeskTranscribing.h"
 #include "ui/PlainPress.h"
 

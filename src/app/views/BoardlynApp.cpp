@@ -3,7 +3,7 @@
 #include "app/AppModel.h"
 #include "app/AppServices.h"
 #include "app/LiveCaptureService.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppNotices.h"
 #include "app/views/AppWindow.h"

@@ -1,7 +1,7 @@
 #include "app/views/JobIndicator.h"
 
 #include "app/AppModel.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "library/HomeRules.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"

@@ -4,7 +4,7 @@
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/JobIndicator.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/MimeTypes.h"

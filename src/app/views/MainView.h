@@ -1,6 +1,6 @@
 #pragma once
 #include "app/AppModel.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "app/LiveCaptureService.h"
 #include "ui/PlainPress.h"
 

@@ -4,7 +4,7 @@
 #include "app/AppServices.h"
 #include "assistant/AssistantModel.h"
 #include "assistant/DeskAskContext.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
 #include "editor/views/MinutesWordView.h"

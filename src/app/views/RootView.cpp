@@ -10,7 +10,7 @@
 #include "app/views/MainView.h"
 #include "app/views/MeetingPageFactory.h"
 #include "app/views/ProfilePageFactory.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "transcription/views/DeskTranscribing.h"
 #include "auth/AuthService.h"
 #include "auth/views/AuthSplit.h"

@@ -1,7 +1,7 @@
 #include "editor/views/MinutesWordView.h"
 
 #include "editor/MinutesWord.h"
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 #include "ui/CardStyle.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -118,7 +118,7 @@ void MinutesWordView::refresh()
         auto* column = new QVBoxLayout(m_cover);
         column->setSpacing(14);
         column->addStretch(1);
-        column->addWidget(new LibrarySpinner(22, Palette::line, Palette::muted, m_cover), 0, Qt::AlignHCenter);
+        column->addWidget(new QuietSpinner(22, Palette::line, Palette::muted, m_cover), 0, Qt::AlignHCenter);
         column->addWidget(kitLine(QStringLiteral("Opening the minutes in Word\u2026"), Fonts::figtree(15, QFont::Medium),
                                   Palette::muted, m_cover),
                           0, Qt::AlignHCenter);

@@ -4,14 +4,14 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryExport.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 #include "platform/Detached.h"
 #include "platform/FileReveal.h"
 #include "sharing/SharedMeetingsStore.h"
@@ -99,7 +99,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(int(pt(16)), int(pt(12)), int(pt(16)), int(pt(12)));
         row->setSpacing(int(pt(10)));
-        row->addWidget(new LibrarySpinner(16, QColor(255, 255, 255, 70), Palette::white, this));
+        row->addWidget(new QuietSpinner(16, QColor(255, 255, 255, 70), Palette::white, this));
         row->addWidget(kitLine(QStringLiteral("Preparing the PDF\u2026"), Fonts::figtree(14), Palette::white, this));
         adjustSize();
     }
@@ -220,7 +220,7 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     stateColumn->setContentsMargins(int(pt(kDeskHistorySide)), int(pt(kStatePadding)), int(pt(kDeskHistorySide)),
                                     int(pt(kStatePadding)));
     stateColumn->setSpacing(0);
-    m_spinner = new LibrarySpinner(18, Palette::line, Palette::cobalt, statePage);
+    m_spinner = new QuietSpinner(18, Palette::line, Palette::cobalt, statePage);
     stateColumn->addWidget(m_spinner, 0, Qt::AlignHCenter);
     auto* stateRow = new QHBoxLayout;
     stateRow->setSpacing(int(pt(4)));
@@ -228,7 +228,7 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     m_stateText = kitLine(QString(), Fonts::figtree(15), Palette::muted, statePage);
     m_stateText->setObjectName(QStringLiteral("HistoryStateText"));
     stateRow->addWidget(m_stateText);
-    m_stateLink = new LibraryLink(QStringLiteral("Try again"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt,
+    m_stateLink = new QuietLink(QStringLiteral("Try again"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt,
                                statePage);
     m_stateLink->setObjectName(QStringLiteral("HistoryStateLink"));
     stateRow->addWidget(m_stateLink);
@@ -431,7 +431,7 @@ void DeskHistory::refresh()
     }
     m_stateText->setVisible(m_state != State::loading && m_state != State::list);
     if (m_state == State::failed || m_state == State::noMatch) {
-        static_cast<LibraryLink*>(m_stateLink)
+        static_cast<QuietLink*>(m_stateLink)
             ->setText(m_state == State::failed ? QStringLiteral("Try again") : QStringLiteral("Show all"));
         m_stateLink->show();
     } else {

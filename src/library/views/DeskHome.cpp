@@ -2,10 +2,10 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "book/DisplayHelpers.h"
 #include "library/HomeRules.h"
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 #include "library/views/RecentRows.h"
 #include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
@@ -581,7 +581,7 @@ QWidget* DeskHome::buildRecent()
     head->addWidget(kitLine(QStringLiteral("Recent"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, section),
                     0, Qt::AlignBottom);
     head->addStretch(1);
-    auto* seeAll = new LibraryLink(QStringLiteral("See all"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, section);
+    auto* seeAll = new QuietLink(QStringLiteral("See all"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, section);
     seeAll->setObjectName(QStringLiteral("SeeAll"));
     connect(seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
     head->addWidget(seeAll, 0, Qt::AlignBottom);
@@ -593,7 +593,7 @@ QWidget* DeskHome::buildRecent()
         auto* box = new QVBoxLayout(holder);
         const int pad = int(pt(32));
         box->setContentsMargins(pad, pad, pad, pad);
-        box->addWidget(new LibrarySpinner(18, Palette::line, Palette::cobalt, holder), 0, Qt::AlignHCenter);
+        box->addWidget(new QuietSpinner(18, Palette::line, Palette::cobalt, holder), 0, Qt::AlignHCenter);
         column->addWidget(holder);
         break;
     }

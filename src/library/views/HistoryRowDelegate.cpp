@@ -1,6 +1,6 @@
 #include "library/views/HistoryRowDelegate.h"
 
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "book/DisplayHelpers.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"

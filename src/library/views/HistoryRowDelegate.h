@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "library/views/RecentRows.h"
 
 #include "app/AppModel.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "book/DisplayHelpers.h"
 #include "library/HomeRules.h"
 #include "ui/Fonts.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ProductionTranscriptionSession.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "library/TranscriptRecord.h"
 #include "ui/PlainPress.h"
 

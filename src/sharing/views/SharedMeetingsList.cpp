@@ -2,7 +2,7 @@
 
 #include "book/DisplayHelpers.h"
 #include "library/HistoryLabels.h"
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 #include "sharing/SharingText.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -172,7 +172,7 @@ SharedMeetingsList::SharedMeetingsList(SharedMeetingsStore& store, const Clock& 
     m_spinner = new QWidget(this);
     auto* spin = new QVBoxLayout(m_spinner);
     spin->setContentsMargins(0, qRound(pt(40)), 0, qRound(pt(40)));
-    spin->addWidget(new LibrarySpinner(18, Palette::line, Palette::cobalt, m_spinner), 0, Qt::AlignHCenter);
+    spin->addWidget(new QuietSpinner(18, Palette::line, Palette::cobalt, m_spinner), 0, Qt::AlignHCenter);
     column->addWidget(m_spinner);
     m_empty = kitWrapped({}, Fonts::figtree(15), Palette::muted, 0, this);
     m_empty->setAlignment(Qt::AlignHCenter);

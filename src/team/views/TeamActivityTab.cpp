@@ -1,6 +1,6 @@
 #include "team/views/TeamActivityTab.h"
 
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 #include "platform/Clock.h"
 #include "team/TeamActivityModel.h"
 #include "team/TeamText.h"
@@ -433,7 +433,7 @@ TeamActivityTab::TeamActivityTab(MinutesAPI& api, const Clock& clock, QWidget* p
     auto* progressRow = new QHBoxLayout(m_progress);
     progressRow->setContentsMargins(int(pt(24)), int(pt(24)), int(pt(24)), int(pt(24)));
     progressRow->addStretch(1);
-    progressRow->addWidget(new LibrarySpinner(18, Palette::fill, Palette::muted, m_progress));
+    progressRow->addWidget(new QuietSpinner(18, Palette::fill, Palette::muted, m_progress));
     progressRow->addStretch(1);
     column->addWidget(m_progress);
 

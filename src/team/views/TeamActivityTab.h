@@ -6,7 +6,7 @@
 
 class Clock;
 class KitText;
-class LibrarySpinner;
+class QuietSpinner;
 class MinutesAPI;
 class Segmented;
 class TeamActivityModel;

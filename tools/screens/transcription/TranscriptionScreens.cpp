@@ -1,7 +1,7 @@
 // The progress page of a file transcription in each of its steps, driven by a hand-set session.
 #include "FakeClock.h"
 #include "FakeTranscriptionSession.h"
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "screens/ScreenRegistry.h"
 #include "transcription/views/DeskTranscribing.h"
 

@@ -4,7 +4,7 @@
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/meetings/MeetingTexts.h"
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
 #include "platform/UserError.h"
@@ -171,7 +171,7 @@ ApproveMinutesSheet::ApproveMinutesSheet(PelmarAPI& api, PelmarMeeting meeting, 
     auto* readingRow = new QHBoxLayout(m_readingLine);
     readingRow->setContentsMargins(0, 0, 0, 0);
     readingRow->setSpacing(int(pt(8)));
-    readingRow->addWidget(new LibrarySpinner(14, Palette::line, Palette::muted));
+    readingRow->addWidget(new QuietSpinner(14, Palette::line, Palette::muted));
     readingRow->addWidget(kitLine(QStringLiteral("Reading the resolutions\u2026"), Fonts::figtree(kMsText), Palette::muted));
     readingRow->addStretch(1);
     addContent(m_readingLine);

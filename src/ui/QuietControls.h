@@ -7,13 +7,13 @@
 
 class QTimer;
 
-// Small pieces shared by the history and home pages.
+// A waiting ring and a text button, for pages that load lists.
 
 // A quiet ring with a short running arc; it stands still while animations are off (tests, screenshots).
-class LibrarySpinner : public QWidget {
+class QuietSpinner : public QWidget {
     Q_OBJECT
 public:
-    explicit LibrarySpinner(qreal side, QColor track, QColor arc, QWidget* parent = nullptr);
+    explicit QuietSpinner(qreal side, QColor track, QColor arc, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,10 +28,10 @@ private:
 };
 
 // A text that acts as a button ("Try again", "Show all", "See all").
-class LibraryLink : public PlainPress {
+class QuietLink : public PlainPress {
     Q_OBJECT
 public:
-    LibraryLink(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+    QuietLink(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     void setText(const QString& text);
     QSize sizeHint() const override;

@@ -1,4 +1,4 @@
-#include "library/views/LibraryWidgets.h"
+#include "ui/QuietControls.h"
 
 #include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
@@ -8,36 +8,36 @@
 #include <QTimer>
 
 namespace {
-constexpr int kStepMs = 80;      // one 30° step of the arc
-constexpr int kLibraryWidgetsArcDegrees = 90;
+constexpr int kQuietControlsStepMs = 80;      // one 30° step of the arc
+constexpr int kQuietControlsArcDegrees = 90;
 } // namespace
 
-LibrarySpinner::LibrarySpinner(qreal side, QColor track, QColor arc, QWidget* parent)
+QuietSpinner::QuietSpinner(qreal side, QColor track, QColor arc, QWidget* parent)
     : QWidget(parent), m_track(track), m_arc(arc), m_timer(new QTimer(this))
 {
     setFixedSize(int(pt(side)), int(pt(side)));
     setAccessibleName(QStringLiteral("Loading"));
-    m_timer->setInterval(kStepMs);
+    m_timer->setInterval(kQuietControlsStepMs);
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 30) % 360;
         update();
     });
 }
 
-void LibrarySpinner::showEvent(QShowEvent* event)
+void QuietSpinner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (Motion::animationsEnabled())
         m_timer->start();
 }
 
-void LibrarySpinner::hideEvent(QHideEvent* event)
+void QuietSpinner::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_timer->stop();
 }
 
-void LibrarySpinner::paintEvent(QPaintEvent*)
+void QuietSpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -46,10 +46,10 @@ void LibrarySpinner::paintEvent(QPaintEvent*)
     painter.setPen(QPen(m_track, stroke));
     painter.drawEllipse(ring);
     painter.setPen(QPen(m_arc, stroke, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -m_angle * 16, kLibraryWidgetsArcDegrees * 16);
+    painter.drawArc(ring, -m_angle * 16, kQuietControlsArcDegrees * 16);
 }
 
-LibraryLink::LibraryLink(const QString& text, const QFont& font, QColor color, QWidget* parent)
+QuietLink::QuietLink(const QString& text, const QFont& font, QColor color, QWidget* parent)
     : PlainPress(parent), m_text(text), m_font(font), m_color(color)
 {
     setAccessibleName(text);
@@ -57,7 +57,7 @@ LibraryLink::LibraryLink(const QString& text, const QFont& font, QColor color, Q
     setFixedSize(sizeHint());
 }
 
-void LibraryLink::setText(const QString& text)
+void QuietLink::setText(const QString& text)
 {
     if (!setIfChanged(m_text, text))
         return;
@@ -66,13 +66,13 @@ void LibraryLink::setText(const QString& text)
     update();
 }
 
-QSize LibraryLink::sizeHint() const
+QSize QuietLink::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())));
 }
 
-void LibraryLink::paintContent(QPainter& painter)
+void QuietLink::paintContent(QPainter& painter)
 {
     painter.setFont(m_font);
     painter.setPen(m_color);

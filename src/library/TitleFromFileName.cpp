@@ -1,4 +1,4 @@
-#include "app/TitleFromFileName.h"
+#include "library/TitleFromFileName.h"
 #include "platform/TextTrim.h"
 
 QString titleFromFileName(const QString& fileName)
