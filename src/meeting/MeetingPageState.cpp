@@ -3,8 +3,8 @@
 #include "book/DisplayHelpers.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <chrono>
 
 MeetingPageState::MeetingPageState(MeetingModel* model, MeetingPeople* people, QObject* parent)
@@ -133,7 +133,7 @@ QCoro::Task<void> MeetingPageState::flushWithinLimit()
     if (!self || m_flushDone)
         co_return;
     const std::chrono::milliseconds limit(m_flushLimitMs);
-    auto flushed = qCoro(this, &MeetingPageState::flushEnded, limit);
+    SignalOrGone<MeetingPageState> flushed(this, &MeetingPageState::flushEnded, limit);
     co_await flushed;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/SecretStore.h"
 
 #include "platform/LogCategories.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
 
 namespace {
@@ -54,7 +54,7 @@ QCoro::Task<QKeychain::Error> KeychainSecretStore::run(QKeychain::Job& job)
     QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
     job.start();
     if (!finished) {
-        auto jobFinished = qCoro(&job, &QKeychain::Job::finished);
+        SignalOrGone<QKeychain::Job, QKeychain::Job*> jobFinished(&job, &QKeychain::Job::finished);
         co_await jobFinished;
     }
     co_return job.error();

@@ -4,8 +4,8 @@
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -401,7 +401,7 @@ QCoro::Task<QList<TranscriptionUploadedPart>> BackgroundUploadCoordinator::uploa
     });
 
     if (!waiter->done) {
-        auto ended = qCoro(waiter.get(), &detail::UploadWaiter::ended);
+        SignalOrGone<detail::UploadWaiter> ended(waiter.get(), &detail::UploadWaiter::ended);
         co_await ended;
     }
     if (!self)

@@ -92,6 +92,35 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.people->ends, 1);
     }
 
+    // Closing the editor, editing again and closing again leaves two flushes waiting; when both end at once, each
+    // release runs once and the page carries on (a waiter woken twice resumed a finished frame).
+    void twoFlushesEndingTogetherReleaseOnceEach()
+    {
+        PageRig rig;
+        rig.state->appear();
+        rig.editor->webView = true;
+        rig.editor->holdFlush = true;
+        for (int round = 1; round <= 2; ++round) {
+            rig.state->edit();
+            QTRY_VERIFY(rig.model().editing());
+            rig.state->closeEditor();
+            QTRY_COMPARE(rig.editor->flushes, round);
+        }
+        QCOMPARE(rig.people->ends, 0);
+        rig.editor->releaseFlush();
+        QTRY_COMPARE(rig.people->ends, 2);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.people->ends, 2);
+        QCOMPARE(rig.journal.count(QStringLiteral("flush ended")), 2);
+
+        // The page still works: a third round takes and releases the lock.
+        rig.editor->holdFlush = false;
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        rig.state->closeEditor();
+        QTRY_COMPARE(rig.people->ends, 3);
+    }
+
     void aRefusedLockKeepsEditingOff()
     {
         PageRig rig;

@@ -8,9 +8,9 @@
 #include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 #include "platform/SetIfChanged.h"
+#include "platform/SignalOrGone.h"
 #include "platform/TextTrim.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace {
@@ -66,7 +66,7 @@ QCoro::Task<bool> BoardPackEditor::change(Change make)
 {
     const QPointer<BoardPackEditor> self(this);
     while (m_running) {
-        auto turnEnded = qCoro(this, &BoardPackEditor::turnEnded);
+        SignalOrGone<BoardPackEditor> turnEnded(this, &BoardPackEditor::turnEnded);
         co_await turnEnded;
         if (!self)
             co_return false;
