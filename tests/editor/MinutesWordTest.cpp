@@ -10,13 +10,13 @@
 #include "editor/PendingDocuments.h"
 #include "editor/WordAgent.h"
 #include "library/NativeHistoryService.h"
+#include "platform/SignalOrGone.h"
 #include "routes/Routes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QCoro/QCoroSignal>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,7 +91,7 @@ public:
         auto entry = std::make_shared<Held>(Held{minutes});
         held.append(entry);
         while (!entry->released) {
-            auto releasedOne = qCoro(this, &HeldDownloads::releasedOne);
+            SignalOrGone<HeldDownloads> releasedOne(this, &HeldDownloads::releasedOne);
             co_await releasedOne;
         }
         co_return "PK-" + minutes.toUtf8();

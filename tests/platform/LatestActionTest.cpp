@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "platform/UserError.h"
 #include "platform/Detached.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <QTest>
 
 namespace {
@@ -21,14 +21,14 @@ Q_SIGNALS:
 
 QCoro::Task<int> replyAt(Gate* gate, int value)
 {
-    auto opened = qCoro(gate, &Gate::opened);
+    SignalOrGone<Gate> opened(gate, &Gate::opened);
     co_await opened;
     co_return value;
 }
 
 QCoro::Task<int> failureAt(Gate* gate, QString text)
 {
-    auto opened = qCoro(gate, &Gate::opened);
+    SignalOrGone<Gate> opened(gate, &Gate::opened);
     co_await opened;
     throw UserError(text);
     co_return 0;
@@ -36,7 +36,7 @@ QCoro::Task<int> failureAt(Gate* gate, QString text)
 
 QCoro::Task<> markWhenOpened(Gate* gate, bool* done)
 {
-    auto opened = qCoro(gate, &Gate::opened);
+    SignalOrGone<Gate> opened(gate, &Gate::opened);
     co_await opened;
     *done = true;
 }

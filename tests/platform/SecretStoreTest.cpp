@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "platform/SecretStore.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTest>
@@ -52,7 +52,7 @@ protected:
     QCoro::Task<QKeychain::Error> run(QKeychain::Job&) override
     {
         KeychainGate* gate = &m_gate;
-        auto opened = qCoro(gate, &KeychainGate::opened);
+        SignalOrGone<KeychainGate> opened(gate, &KeychainGate::opened);
         co_await opened;
         co_return QKeychain::NoError;
     }

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/SignalOrGone.h"
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -46,8 +46,8 @@ namespace {
 QCoro::Task<int> gated(QObject* gate, std::shared_ptr<int> seen)
 {
     auto* test = static_cast<AwaitTest*>(gate);
-    auto released = qCoro(test, &AwaitTest::release);
-    const int value = co_await released;
+    SignalOrGone<AwaitTest, int> released(test, &AwaitTest::release);
+    const int value = (co_await released).value_or(-1);
     *seen = value;
     co_return value;
 }

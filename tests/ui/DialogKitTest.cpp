@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "platform/SignalOrGone.h"
 #include "ui/DSDialog.h"
 #include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
@@ -13,7 +14,6 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -48,8 +48,8 @@ protected:
     {
         ++applies;
         QPointer<ProbeForm> self(this);
-        auto finished = qCoro(this, &ProbeForm::finish);
-        const QString failure = co_await finished;
+        SignalOrGone<ProbeForm, const QString&> finished(this, &ProbeForm::finish);
+        const QString failure = (co_await finished).value_or(QString());
         if (!self)
             co_return std::nullopt;
         if (failure == QLatin1String("throw"))

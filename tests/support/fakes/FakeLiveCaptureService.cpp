@@ -1,6 +1,6 @@
 #include "FakeLiveCaptureService.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/SignalOrGone.h"
 
 void FakeLiveCaptureService::setPhase(const Phase& phase)
 {
@@ -75,7 +75,7 @@ QCoro::Task<void> FakeLiveCaptureService::postAction(QString action, QString ses
 {
     calls.append(QStringLiteral("postAction:%1:%2").arg(action, sessionId));
     if (m_held) {
-        auto released = qCoro(this, &FakeLiveCaptureService::actionsReleased);
+        SignalOrGone<FakeLiveCaptureService> released(this, &FakeLiveCaptureService::actionsReleased);
         co_await released;
     }
 }

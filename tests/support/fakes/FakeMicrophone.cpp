@@ -1,6 +1,6 @@
 #include "FakeMicrophone.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/SignalOrGone.h"
 #include <QMetaObject>
 #include <QMutexLocker>
 
@@ -84,7 +84,7 @@ QCoro::Task<bool> FakeMicPermission::request()
 {
     ++asked;
     if (held) {
-        auto released = qCoro(this, &FakeMicPermission::released);
+        SignalOrGone<FakeMicPermission> released(this, &FakeMicPermission::released);
         co_await released;
     }
     co_return answer;

@@ -1,6 +1,6 @@
 #include "MemorySecretStore.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/SignalOrGone.h"
 
 void MemorySecretStore::release()
 {
@@ -13,7 +13,7 @@ QCoro::Task<void> MemorySecretStore::gate()
     if (!m_held)
         co_return;
     ++m_waiting;
-    auto released = qCoro(this, &MemorySecretStore::released);
+    SignalOrGone<MemorySecretStore> released(this, &MemorySecretStore::released);
     co_await released;
     --m_waiting;
 }
