@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include "book/BookServices.h"
 #include "capture/RoomCaptureService.h"
 #include "platform/AudioInput.h"
 #include <chrono>
@@ -97,10 +98,10 @@ struct AppServicesOptions {
 // the clients' session refresher, the three clients and every store). Everything else is handed what it needs by
 // constructor. On every change of session the per-user clean-up of the stores runs first, then the application
 // model applies the new state, so nothing of the next user loads over the previous user's state.
-class AppServices {
+class AppServices : public BookServices {
 public:
     explicit AppServices(AppServicesOptions options);
-    ~AppServices();
+    ~AppServices() override;
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -109,18 +110,18 @@ public:
     // The one queue for file work that must happen in order.
     FileWorkQueue& fileWork() { return *m_fileWork; }
     SecretStore& secrets() { return *m_secrets; }
-    Preferences& preferences() { return *m_preferences; }
+    Preferences& preferences() override { return *m_preferences; }
     AppPaths& paths() { return *m_paths; }
-    AppEvents& events() { return *m_events; }
-    Clock& clock() { return *m_clock; }
-    UrlOpener& urlOpener() { return *m_urlOpener; }
-    Clipboard& clipboard() { return *m_clipboard; }
-    FilePanels& filePanels() { return *m_filePanels; }
+    AppEvents& events() override { return *m_events; }
+    Clock& clock() override { return *m_clock; }
+    UrlOpener& urlOpener() override { return *m_urlOpener; }
+    Clipboard& clipboard() override { return *m_clipboard; }
+    FilePanels& filePanels() override { return *m_filePanels; }
     TokenStorage& tokens() { return *m_tokens; }
     AuthService& auth() { return *m_auth; }
     GoogleAuth& google() { return *m_google; }
-    OpenBook& openBook() { return *m_openBook; }
-    PelmarAPI& pelmar() { return *m_pelmar; }
+    OpenBook& openBook() override { return *m_openBook; }
+    PelmarAPI& pelmar() override { return *m_pelmar; }
     APIClient& api() { return *m_api; }
     MinutesAPI& minutes() { return *m_minutes; }
     // The company-book client for the user's own practice: never sends another firm's open book.
@@ -131,8 +132,8 @@ public:
     MinutesStreamRouter& minutesStreams() { return *m_minutesStreams; }
     NativeHistoryService& history() { return *m_history; }
     NativeExportService& exporter() { return *m_export; }
-    DeskCompanies& companies() { return *m_companies; }
-    PelmarJurisdictions& jurisdictions() { return *m_jurisdictions; }
+    DeskCompanies& companies() override { return *m_companies; }
+    PelmarJurisdictions& jurisdictions() override { return *m_jurisdictions; }
     DeskAskContext& askContext() { return *m_askContext; }
     // The Ask conversation, cleared when the user changes or signs out.
     AssistantModel& assistant() { return *m_assistant; }

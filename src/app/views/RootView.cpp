@@ -2,6 +2,7 @@
 
 
 #include "app/views/AskDockFactory.h"
+#include "app/views/CompaniesPageFactory.h"
 #include "app/views/ConsentPrompt.h"
 #include "app/AppServices.h"
 #include "app/views/LoadingView.h"
@@ -19,8 +20,6 @@
 #include "auth/views/OtpStep.h"
 #include "auth/views/SaAddendum.h"
 #include "capture/views/MeetingsView.h"
-#include "companies/company/views/DeskCompanyPage.h"
-#include "companies/views/DeskCompaniesPage.h"
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
 #include "sharing/views/AssignedToYou.h"
@@ -68,16 +67,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
                                      s->clipboard(), webAppURL()});
         };
         if (companyBook) {
-            pages.companies = [s, presenter] {
-                const CompanyPageFactory companyPage = [s, presenter](const QString& id,
-                                                                      const std::optional<QString>& startTab,
-                                                                      std::function<void()> back) {
-                    auto* page = new DeskCompanyPage(*s, *presenter, id, startTab);
-                    QObject::connect(page, &DeskCompanyPage::back, page, std::move(back));
-                    return page;
-                };
-                return new DeskCompaniesPage(*s, *presenter, companyPage);
-            };
+            pages.companies = [s, presenter] { return makeCompaniesPage(*s, *presenter); };
         }
         pages.profile = [s, presenter] { return makeProfilePage(*s, *presenter); };
         pages.askDock = [s, presenter](std::function<void()> onClose) {

@@ -1,6 +1,5 @@
 #include "board/views/CompanyBoard.h"
 
-#include "app/AppServices.h"
 #include "board/BoardListTexts.h"
 #include "board/CompanyBoardModel.h"
 #include "board/packs/views/BoardPackEditorView.h"
@@ -8,6 +7,7 @@
 #include "board/views/NewPackSheet.h"
 #include "board/views/PoliciesCard.h"
 #include "board/views/PortalCard.h"
+#include "book/BookServices.h"
 #include "book/views/BoardViewKit.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -33,7 +33,7 @@ constexpr qreal kListPlaceholder = 80;
 
 } // namespace
 
-CompanyBoard::CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
+CompanyBoard::CompanyBoard(BookServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
                            std::optional<QString> startPack, std::function<QCoro::Task<>()> onChanged,
                            QWidget* parent)
     : QWidget(parent)

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class AppServices;
+class BookServices;
 class BoardPackEditorView;
 class Confirmer;
 class CompanyBoardModel;
@@ -28,7 +28,7 @@ class CompanyBoard : public QWidget {
     Q_OBJECT
 public:
     // `onChanged` reloads the company's record on the page (awaited after a change that touches it).
-    CompanyBoard(AppServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
+    CompanyBoard(BookServices& services, DeskDialogs& dialogs, PelmarCompanyDetail detail, QString companyId,
                  std::optional<QString> startPack = std::nullopt, std::function<QCoro::Task<>()> onChanged = {},
                  QWidget* parent = nullptr);
     ~CompanyBoard() override;
@@ -55,7 +55,7 @@ private:
     QWidget* buildMain();
     QWidget* buildEditor(const QString& packId, bool library);
 
-    AppServices& m_services;
+    BookServices& m_services;
     DeskDialogs& m_dialogs;
     PelmarCompanyDetail m_detail;
     std::function<QCoro::Task<>()> m_onChanged;

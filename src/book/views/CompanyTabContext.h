@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-class AppServices;
+class BookServices;
 class DeskDialogs;
 
 // What the company page hands each of its record tabs: the services, the window's dialogs, the company and the
@@ -14,7 +14,7 @@ struct CompanyTabContext {
     // from these tabs (their Remove entries are not offered).
     using Confirm = std::function<QCoro::Task<bool>(QString message, QString button)>;
 
-    AppServices& services;
+    BookServices& services;
     DeskDialogs& dialogs;
     QString companyId;
     Reload onChanged;

@@ -1,6 +1,6 @@
 #include "companies/views/AddCompanyFlow.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/AddCompanyModels.h"
 #include "companies/CompanyText.h"
@@ -9,9 +9,9 @@
 #include "platform/Detached.h"
 #include "platform/DisplayDates.h"
 #include "platform/FilePanels.h"
+#include "ui/DSIcon.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
-#include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -130,7 +130,7 @@ public:
 
 } // namespace
 
-AddCompanyFlow::AddCompanyFlow(AppServices& services, std::function<void(const QString&)> onAdded, QWidget* parent)
+AddCompanyFlow::AddCompanyFlow(BookServices& services, std::function<void(const QString&)> onAdded, QWidget* parent)
     : QWidget(parent), m_services(services), m_onAdded(std::move(onAdded)),
       m_model(std::make_unique<AddCompanyFlowModel>(services.jurisdictions(), services.preferences(), services.events()))
 {

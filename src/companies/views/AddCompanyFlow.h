@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class AppServices;
+class BookServices;
 #include "ui/PmSheet.h"
 
 // The add-company dialog: settles the country, then finds the company in the registry (find step) or goes straight
@@ -15,7 +15,7 @@ class AppServices;
 class AddCompanyFlow : public QWidget {
     Q_OBJECT
 public:
-    AddCompanyFlow(AppServices& services, std::function<void(const QString& id)> onAdded, QWidget* parent = nullptr);
+    AddCompanyFlow(BookServices& services, std::function<void(const QString& id)> onAdded, QWidget* parent = nullptr);
     ~AddCompanyFlow() override;
 
     AddCompanyFlowModel& model() const { return *m_model; }
@@ -32,7 +32,7 @@ private:
     QWidget* buildDetails();
     void finish(const QString& id);
 
-    AppServices& m_services;
+    BookServices& m_services;
     std::function<void(const QString&)> m_onAdded;
     std::unique_ptr<AddCompanyFlowModel> m_model;
     QPointer<PmSheet> m_sheet;

@@ -1,7 +1,6 @@
 #include "companies/views/DeskCompaniesPage.h"
 
-#include "app/AppModel.h"
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/DeskCompanies.h"
 #include "companies/CompaniesRoute.h"
 #include "companies/views/AddCompanyFlow.h"
@@ -37,7 +36,7 @@ QWidget* unavailableCompanyPage(std::function<void()> back)
 
 } // namespace
 
-DeskCompaniesPage::DeskCompaniesPage(AppServices& services, DeskDialogs& dialogs, CompanyPageFactory companyPage,
+DeskCompaniesPage::DeskCompaniesPage(BookServices& services, DeskDialogs& dialogs, CompanyPageFactory companyPage,
                                      QWidget* parent)
     : QWidget(parent), m_services(services), m_dialogs(dialogs), m_companyPage(std::move(companyPage)),
       m_route(std::make_unique<CompaniesRoute>())
@@ -50,17 +49,12 @@ DeskCompaniesPage::DeskCompaniesPage(AppServices& services, DeskDialogs& dialogs
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    AppModel& model = services.model();
     connect(m_route.get(), &CompaniesRoute::changed, this, &DeskCompaniesPage::updateChild);
-    connect(&model, &AppModel::pendingCompanyChanged, this, &DeskCompaniesPage::takePendingCompany);
-    connect(&model, &AppModel::addCompanyRequestChanged, this, &DeskCompaniesPage::startAddCompany);
     connect(&services.events(), &AppEvents::posted, this, [this](const QString& name) {
         if (name == AppEventName::pelmarChanged)
             reloadCompanies();
     });
     updateChild();
-    // A request made while another section showed is taken as the page comes on screen.
-    takePendingCompany();
 }
 
 DeskCompaniesPage::~DeskCompaniesPage() = default;
@@ -86,13 +80,9 @@ void DeskCompaniesPage::reloadCompanies()
     detached(this, m_services.companies().load(), "companies reload");
 }
 
-void DeskCompaniesPage::takePendingCompany()
+void DeskCompaniesPage::openPending(const QString& id)
 {
-    const std::optional<QString> pending = m_services.model().pendingCompany();
-    if (!pending)
-        return;
-    m_route->takePending(*pending);
-    m_services.model().setPendingCompany(std::nullopt);
+    m_route->takePending(id);
 }
 
 void DeskCompaniesPage::startAddCompany()
@@ -149,7 +139,7 @@ void DeskCompaniesPage::updateChild()
     } else {
         DeskCompaniesList::Actions actions;
         actions.open = [this](const QString& id, const std::optional<QString>& tab) { showCompany(id, tab); };
-        actions.profile = [this] { m_services.model().setSection(Section::profile); };
+        actions.profile = [this] { Q_EMIT profileRequested(); };
         actions.addCompany = [this] { openAddCompany(true); };
         actions.importList = [this] { openImport(); };
         actions.incorporation = [this] { openIncorporation(); };

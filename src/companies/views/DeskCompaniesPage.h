@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-class AppServices;
+class BookServices;
 class CompaniesRoute;
 class DeskCompaniesList;
 class DeskDialogs;
@@ -14,12 +14,12 @@ class DeskDialogs;
 using CompanyPageFactory =
     std::function<QWidget*(const QString& companyId, const std::optional<QString>& startTab, std::function<void()> back)>;
 
-// The companies section: the companies list until a company is opened, then that company's page. Takes the shell's
-// request to open a company and its request to start adding one, and reloads the companies whenever the book changes.
+// The companies section: the companies list until a company is opened, then that company's page. The shell hands it
+// its requests to open a company and to start adding one; it reloads the companies whenever the book changes.
 class DeskCompaniesPage : public QWidget {
     Q_OBJECT
 public:
-    DeskCompaniesPage(AppServices& services, DeskDialogs& dialogs, CompanyPageFactory companyPage = {},
+    DeskCompaniesPage(BookServices& services, DeskDialogs& dialogs, CompanyPageFactory companyPage = {},
                       QWidget* parent = nullptr);
     ~DeskCompaniesPage() override;
 
@@ -35,12 +35,17 @@ public:
     void openAddCompany(bool fromList);
     void openImport();
     void openIncorporation();
+    // A company asked for from elsewhere in the app: its id, optionally followed by "/" and the tab to start on.
+    void openPending(const QString& id);
+
+Q_SIGNALS:
+    // The list's way to the profile, where the practice is set up.
+    void profileRequested();
 
 private:
-    void takePendingCompany();
     void updateChild();
 
-    AppServices& m_services;
+    BookServices& m_services;
     DeskDialogs& m_dialogs;
     CompanyPageFactory m_companyPage;
     std::unique_ptr<CompaniesRoute> m_route;

@@ -1,6 +1,6 @@
 #include "companies/views/ImportSheet.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "companies/ImportModels.h"
 #include "companies/views/CheckRow.h"
 #include "companies/views/CompanyMenu.h"
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-ImportSheet::ImportSheet(AppServices& services, QWidget* parent)
+ImportSheet::ImportSheet(BookServices& services, QWidget* parent)
     : QWidget(parent), m_services(services), m_model(std::make_unique<ImportModel>(services.pelmar(), services.events()))
 {
     setObjectName(QStringLiteral("ImportSheet"));

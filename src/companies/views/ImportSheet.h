@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <memory>
 
-class AppServices;
+class BookServices;
 class ImportModel;
 
 // The client-list import dialog: a country for rows that name none, a CSV or Excel file, the service's preview of
@@ -10,7 +10,7 @@ class ImportModel;
 class ImportSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit ImportSheet(AppServices& services, QWidget* parent = nullptr);
+    explicit ImportSheet(BookServices& services, QWidget* parent = nullptr);
     ~ImportSheet() override;
 
     ImportModel& model() const { return *m_model; }
@@ -20,7 +20,7 @@ public:
 private:
     void refresh();
 
-    AppServices& m_services;
+    BookServices& m_services;
     std::unique_ptr<ImportModel> m_model;
     QWidget* m_form = nullptr;
     QWidget* m_preview = nullptr;

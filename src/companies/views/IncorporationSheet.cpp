@@ -1,6 +1,6 @@
 #include "companies/views/IncorporationSheet.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/ImportModels.h"
 #include "companies/views/CompanyMenu.h"
@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-IncorporationSheet::IncorporationSheet(AppServices& services, QWidget* parent)
+IncorporationSheet::IncorporationSheet(BookServices& services, QWidget* parent)
     : QWidget(parent), m_services(services),
       m_model(std::make_unique<IncorporationModel>(services.pelmar(), services.jurisdictions()))
 {

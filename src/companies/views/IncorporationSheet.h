@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-class AppServices;
+class BookServices;
 class IncorporationModel;
 #include "ui/PmSheet.h"
 
@@ -12,7 +12,7 @@ class IncorporationModel;
 class IncorporationSheet : public QWidget {
     Q_OBJECT
 public:
-    explicit IncorporationSheet(AppServices& services, QWidget* parent = nullptr);
+    explicit IncorporationSheet(BookServices& services, QWidget* parent = nullptr);
     ~IncorporationSheet() override;
 
     IncorporationModel& model() const { return *m_model; }
@@ -23,7 +23,7 @@ public:
 private:
     void rebuild();
 
-    AppServices& m_services;
+    BookServices& m_services;
     std::unique_ptr<IncorporationModel> m_model;
     QPointer<PmSheet> m_sheet;
     bool m_showsResult = false;

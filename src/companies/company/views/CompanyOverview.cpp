@@ -1,6 +1,6 @@
 #include "companies/company/views/CompanyOverview.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/AssigneeModel.h"
@@ -250,7 +250,7 @@ void retire(QLayout* layout, QWidget* part)
 }
 } // namespace
 
-CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, AppServices& services,
+CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, BookServices& services,
                                  DeskDialogs& dialogs, GoTab goTab, QWidget* parent)
     : QWidget(parent), m_detail(detail), m_model(model), m_services(services), m_dialogs(dialogs), m_goTab(std::move(goTab))
 {

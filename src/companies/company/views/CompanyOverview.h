@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-class AppServices;
+class BookServices;
 class AssigneeField;
 class AssigneeModel;
 class CompanyOverviewModel;
@@ -23,7 +23,7 @@ class CompanyOverview : public QWidget {
 public:
     using GoTab = std::function<void(const QString&)>;
 
-    CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, AppServices& services,
+    CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverviewModel& model, BookServices& services,
                     DeskDialogs& dialogs, GoTab goTab, QWidget* parent = nullptr);
 
     // Each deadline's action button, in the deadlines' order.
@@ -54,7 +54,7 @@ private:
 
     PelmarCompanyDetail m_detail;
     CompanyOverviewModel& m_model;
-    AppServices& m_services;
+    BookServices& m_services;
     DeskDialogs& m_dialogs;
     GoTab m_goTab;
     QVBoxLayout* m_left = nullptr;

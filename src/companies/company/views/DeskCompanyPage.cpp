@@ -2,7 +2,7 @@
 
 #include "board/views/CompanyBoard.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/CompanyPageParts.h"
@@ -97,7 +97,7 @@ QWidget* notAvailable(const QString& label, QWidget* parent)
 }
 } // namespace
 
-DeskCompanyPage::DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QString companyId,
+DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, QString companyId,
                                  std::optional<QString> startTab, QWidget* parent)
     : QWidget(parent)
     , m_services(services)

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <optional>
 
-class AppServices;
+class BookServices;
 
 class CompanyOverviewModel;
 class CompanyPageModel;
@@ -28,7 +28,7 @@ class QVBoxLayout;
 class DeskCompanyPage : public QWidget {
     Q_OBJECT
 public:
-    DeskCompanyPage(AppServices& services, DeskDialogs& dialogs, QString companyId,
+    DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, QString companyId,
                     std::optional<QString> startTab = std::nullopt, QWidget* parent = nullptr);
     ~DeskCompanyPage() override;
 
@@ -63,7 +63,7 @@ private:
     bool updateTabInPlace();
     CompanyTabContext tabContext();
 
-    AppServices& m_services;
+    BookServices& m_services;
     DeskDialogs& m_dialogs;
     CompanyPageModel* m_model;
     CompanyOverviewModel* m_overviewModel = nullptr; // lives while the overview tab is shown

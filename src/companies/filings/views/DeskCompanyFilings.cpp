@@ -1,6 +1,6 @@
 #include "companies/filings/views/DeskCompanyFilings.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/RecordTabParts.h"
 #include "companies/filings/FilingTexts.h"

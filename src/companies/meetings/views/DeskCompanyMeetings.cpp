@@ -1,6 +1,6 @@
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/views/RecordTabParts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "companies/meetings/views/MeetingCard.h"

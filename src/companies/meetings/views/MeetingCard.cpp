@@ -1,6 +1,6 @@
 #include "companies/meetings/views/MeetingCard.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/MeetingCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/CompanyPageParts.h"

@@ -1,6 +1,6 @@
 #include "companies/people/views/DeskCompanyPeople.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/PeopleCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/RecordTabParts.h"
@@ -301,7 +301,7 @@ void DeskCompanyPeople::openCease(const PelmarPerson& person)
 }
 
 namespace {
-QCoro::Task<> personCertificateTask(QPointer<DeskCompanyPeople> tab, AppServices* services, QPointer<DeskDialogs> dialogs,
+QCoro::Task<> personCertificateTask(QPointer<DeskCompanyPeople> tab, BookServices* services, QPointer<DeskDialogs> dialogs,
                               QString companyId, PelmarPerson person, std::function<void(QString)> fail)
 {
     // A document arriving late opens only if the user has not opened or closed a dialog meanwhile.

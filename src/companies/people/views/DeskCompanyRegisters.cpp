@@ -1,6 +1,6 @@
 #include "companies/people/views/DeskCompanyRegisters.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/PeopleCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/RecordTabParts.h"

@@ -1,6 +1,6 @@
 #include "companies/people/views/InfoRequestsCard.h"
 
-#include "app/AppServices.h"
+#include "book/BookServices.h"
 #include "book/CompanyCalls.h"
 #include "book/views/CompanyPageParts.h"
 #include "book/views/RecordTabParts.h"
