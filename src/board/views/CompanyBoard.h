@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-class BookServices;
 class BoardPackEditorView;
+class BookServices;
 class Confirmer;
 class CompanyBoardModel;
 class DeskDialogs;

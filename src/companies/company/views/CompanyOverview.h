@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <functional>
 
-class BookServices;
 class AssigneeField;
 class AssigneeModel;
+class BookServices;
 class CompanyOverviewModel;
 class DeskDialogs;
 class StandingQuestion;
