@@ -7,7 +7,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "ui/SystemSymbol.h"
+#include "ui/SymbolBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,24 +29,24 @@ constexpr qreal kHeadSide = 16;    // list card heading inset
 constexpr qreal kHeadTop = 12;
 constexpr qreal kHeadBottom = 4;
 
-// The date tile: day over month, or a calendar icon when the meeting has no readable date.
-class DateTile : public QWidget {
+// The date tile: day over month, or a calendar icon when the meeting has no readable date; ink for the next meeting.
+class DateTile : public RoundedBlock {
 public:
-    DateTile(const std::optional<QDateTime>& at, bool next, QWidget* parent) : QWidget(parent), m_at(at), m_next(next)
+    DateTile(const std::optional<QDateTime>& at, bool next, QWidget* parent)
+        : RoundedBlock(next ? Palette::ink : Palette::white, next ? Palette::ink : Palette::line, kTileRadius, parent)
+        , m_at(at)
+        , m_next(next)
     {
         setFixedSize(int(pt(kTileWidth)), int(pt(kTileHeight)));
         setAccessibleName(at ? formatDateGB(QStringLiteral("d MMM"), *at) : QStringLiteral("No date"));
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        RoundedBlock::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(m_next ? Palette::ink : Palette::line);
-        painter.setBrush(m_next ? Palette::ink : Palette::white);
-        painter.drawRoundedRect(box, pt(kTileRadius), pt(kTileRadius));
         if (!m_at) {
             const qreal size = pt(16);
             paintDSIcon(painter, DSIconName::calendar, QPointF((width() - size) / 2, (height() - size) / 2), size, 2,
@@ -76,21 +76,12 @@ private:
 };
 
 // The library's tile: a document symbol on the pale tile colour.
-class LibraryTile : public QWidget {
-public:
-    explicit LibraryTile(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(kLibraryTile)), int(pt(kLibraryTile))); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BoardLook::tile);
-        painter.drawRoundedRect(QRectF(rect()), pt(kLibraryTileRadius), pt(kLibraryTileRadius));
-        SystemSymbol::paint(painter, QStringLiteral("doc.text"), QRectF(rect()), 16, QFont::Medium, Palette::ink);
-    }
-};
+SymbolBlock* libraryTile(QWidget* parent)
+{
+    return new SymbolBlock(RoundedBlock::Look{BoardLook::tile, std::nullopt, kLibraryTileRadius},
+                           SymbolBlock::Symbol{QStringLiteral("doc.text"), 16, QFont::Medium, Palette::ink}, kLibraryTile,
+                           parent);
+}
 
 // The "Next" tag after a marked row's title.
 QWidget* nextTag(QWidget* parent)
@@ -162,7 +153,7 @@ BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
     const int inset = int(pt(kLibraryInset));
     row->setContentsMargins(inset, inset, inset, inset);
     row->setSpacing(int(pt(kPackRowSpacing)));
-    auto* tile = new LibraryTile(this);
+    SymbolBlock* tile = libraryTile(this);
     row->addWidget(tile, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(int(pt(kPackLineGap)));
@@ -188,7 +179,7 @@ void BoardLibraryRow::paintEvent(QPaintEvent* event)
 }
 
 BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBlock(Palette::white, Palette::line, BoardLook::kCardRadius, parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -210,12 +201,3 @@ BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, 
     }
 }
 
-void BoardListCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Palette::line);
-    painter.setBrush(Palette::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
-                            pt(BoardLook::kCardRadius));
-}

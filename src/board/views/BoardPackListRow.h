@@ -1,6 +1,7 @@
 #pragma once
 #include "book/records/BoardPackRecords.h"
 #include "ui/PlainPress.h"
+#include "ui/RoundedBlock.h"
 
 // One pack of the board tab's list: its date tile (dark when it is the next meeting), title, date line, status line,
 // status chip and chevron. The whole row opens the pack.
@@ -25,11 +26,8 @@ protected:
 };
 
 // A white list card with a capitalised heading and its rows parted by hairlines.
-class BoardListCard : public QWidget {
+class BoardListCard : public RoundedBlock {
     Q_OBJECT
 public:
     BoardListCard(const QString& title, const QList<QWidget*>& rows, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -13,7 +13,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/PmButton.h"
-#include "ui/SystemSymbol.h"
+#include "ui/SymbolBlock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,29 +24,17 @@ namespace {
 constexpr qreal kPoliciesPadding = 18;
 constexpr qreal kPolicyTile = 32;
 
+constexpr qreal kPolicyTileRadius = 8;
+
 // A status tile: a seal on green for an adopted policy, a page on soft grey for a draft.
-class PolicyTile : public QWidget {
-public:
-    PolicyTile(bool adopted, QWidget* parent) : QWidget(parent), m_adopted(adopted)
-    {
-        setFixedSize(int(pt(kPolicyTile)), int(pt(kPolicyTile)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_adopted ? BoardLook::onFill : QColor(Palette::fillSoft));
-        painter.drawRoundedRect(QRectF(rect()), pt(8), pt(8));
-        SystemSymbol::paint(painter, m_adopted ? QStringLiteral("checkmark.seal") : QStringLiteral("doc.text"),
-                            QRectF(rect()), 13, QFont::Medium, m_adopted ? BoardLook::onText : QColor(Palette::muted));
-    }
-
-private:
-    bool m_adopted;
-};
+SymbolBlock* policyTile(bool adopted, QWidget* parent)
+{
+    const RoundedBlock::Look look{adopted ? BoardLook::onFill : QColor(Palette::fillSoft), std::nullopt,
+                                  kPolicyTileRadius};
+    SymbolBlock::Symbol symbol{adopted ? QStringLiteral("checkmark.seal") : QStringLiteral("doc.text"), 13,
+                               QFont::Medium, adopted ? BoardLook::onText : QColor(Palette::muted)};
+    return new SymbolBlock(look, std::move(symbol), kPolicyTile, parent);
+}
 
 // One policy: its tile, title and line, and a chevron; the whole row opens it.
 class PolicyRow : public PlainPress {
@@ -57,7 +45,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(int(pt(kPoliciesPadding)), int(pt(11)), int(pt(kPoliciesPadding)), int(pt(11)));
         row->setSpacing(int(pt(12)));
-        row->addWidget(new PolicyTile(board::isAdopted(policy), this));
+        row->addWidget(policyTile(board::isAdopted(policy), this));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(int(pt(2)));
         KitText* title = kitLine(policy.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
@@ -83,7 +71,7 @@ protected:
 
 PoliciesCard::PoliciesCard(Services services, const PelmarCompanyDetail& detail, QString companyId,
                            std::function<void()> onLibrary, std::function<QCoro::Task<>()> onChanged, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBlock(Palette::white, Palette::line, BoardLook::kCardRadius, parent)
     , m_services(services)
     , m_detail(detail)
     , m_companyId(std::move(companyId))
@@ -231,14 +219,4 @@ void PoliciesCard::openPolicy(const PelmarPolicy& policy)
         },
         m_onLibrary, m_onChanged);
     PolicySheet::present(sheet, m_services.dialogs);
-}
-
-void PoliciesCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Palette::line);
-    painter.setBrush(Palette::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
-                            pt(BoardLook::kCardRadius));
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
 #include "book/records/PeopleRecords.h"
+#include "ui/RoundedBlock.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -17,7 +17,7 @@ class QVBoxLayout;
 // The board tab's card of governance policies: drafts and adopted ones, each opening its sheet, and a way to draft
 // another from the jurisdiction's catalogue. Its list starts from the company's record and follows what its sheets
 // report; every change also awaits `onChanged` (the page reloads the record), so a later tab starts current.
-class PoliciesCard : public QWidget {
+class PoliciesCard : public RoundedBlock {
     Q_OBJECT
 public:
     struct Services {
@@ -37,9 +37,6 @@ public:
     QCoro::Task<> loadCatalog();
     void openDraft();
     void openPolicy(const PelmarPolicy& policy);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();

@@ -18,7 +18,6 @@
 #include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,34 +33,23 @@ const QColor kPortalNoticeText{0x92, 0x40, 0x0E};  // the "link is off" notice's
 const QColor kPortalNoticeFill{0xFF, 0xFB, 0xEB};  // and its ground
 
 // Words on a pale amber ground: the portal's link is off.
-class PortalNotice : public QWidget {
-public:
-    PortalNotice(const QString& text, QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("PortalOffNotice"));
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11)));
-        KitText* words = kitWrapped(text, Fonts::figtree(13), kPortalNoticeText, 0, this);
-        words->setObjectName(QStringLiteral("PortalOffText"));
-        box->addWidget(words);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kPortalNoticeFill);
-        painter.drawRoundedRect(QRectF(rect()), pt(kPortalNoticeRadius), pt(kPortalNoticeRadius));
-    }
-};
+RoundedBlock* portalNotice(const QString& text, QWidget* parent)
+{
+    auto* notice = new RoundedBlock(RoundedBlock::Look{kPortalNoticeFill, std::nullopt, kPortalNoticeRadius}, parent);
+    notice->setObjectName(QStringLiteral("PortalOffNotice"));
+    auto* box = new QVBoxLayout(notice);
+    box->setContentsMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11)));
+    KitText* words = kitWrapped(text, Fonts::figtree(13), kPortalNoticeText, 0, notice);
+    words->setObjectName(QStringLiteral("PortalOffText"));
+    box->addWidget(words);
+    return notice;
+}
 } // namespace
 
 PortalCard::PortalCard(Services services, QString companyId, CompanyBoardModel::PortalState state,
                        std::optional<DeskPortal> portal, std::function<void(const DeskPortal&)> onChange,
                        QWidget* parent)
-    : QWidget(parent)
+    : RoundedBlock(Palette::white, Palette::line, BoardLook::kCardRadius, parent)
     , m_services(services)
     , m_companyId(std::move(companyId))
     , m_state(state)
@@ -295,9 +283,9 @@ void PortalCard::rebuild()
     }
     column->addLayout(head);
     if (m_portal && !m_portal->enabled)
-        column->addWidget(new PortalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
-                                                          "turn it back on."),
-                                           m_body));
+        column->addWidget(portalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
+                                                      "turn it back on."),
+                                       m_body));
 
     if (m_state == CompanyBoardModel::PortalState::NotLoaded) {
         auto* placeholder = new QWidget(m_body);
@@ -409,14 +397,4 @@ void PortalCard::buildGuestSection(QVBoxLayout* column)
     column->addWidget(kitWrapped(QStringLiteral("Guests read and comment under their own name, marked \"(guest)\". "
                                                 "They can't use a director's name, vote or RSVP."),
                                  Fonts::figtree(12.5), Palette::muted, 0, m_body));
-}
-
-void PortalCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Palette::line);
-    painter.setBrush(Palette::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
-                            pt(BoardLook::kCardRadius));
 }

@@ -2,8 +2,8 @@
 #include "board/CompanyBoardModel.h"
 #include "platform/LatestAction.h"
 #include "ui/RowMenu.h"
+#include "ui/RoundedBlock.h"
 
-#include <QWidget>
 #include <functional>
 
 class Clipboard;
@@ -16,7 +16,7 @@ class UrlOpener;
 // The director portal card: a placeholder until the portal has loaded, a way to create one when the company has
 // none, else the portal's state, its link (copied, or opened when it is a web address) and each director's code
 // with their invitation to copy. Every change is one request whose reply, the whole portal, goes to `onChange`.
-class PortalCard : public QWidget {
+class PortalCard : public RoundedBlock {
     Q_OBJECT
 public:
     struct Services {
@@ -56,9 +56,6 @@ public:
     EmailInvitesRow* invitesRow() const { return m_invites; }
     bool isBusy() const { return m_action.busy(); }
     QString errorText() const { return m_action.error(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();

@@ -71,7 +71,10 @@ private:
 } // namespace
 
 SurveysCard::SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, QWidget* parent)
-    : QWidget(parent), m_api(api), m_dialogs(dialogs), m_model(new SurveysCardModel(api, std::move(companyId), this))
+    : RoundedBlock(Palette::white, Palette::line, BoardLook::kCardRadius, parent)
+    , m_api(api)
+    , m_dialogs(dialogs)
+    , m_model(new SurveysCardModel(api, std::move(companyId), this))
 {
     setObjectName(QStringLiteral("SurveysCard"));
     m_column = new QVBoxLayout(this);
@@ -192,14 +195,4 @@ void SurveysCard::rebuild()
         column->addLayout(holder);
     }
     m_body->show();
-}
-
-void SurveysCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Palette::line);
-    painter.setBrush(Palette::white);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
-                            pt(BoardLook::kCardRadius));
 }

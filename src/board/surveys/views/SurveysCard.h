@@ -1,10 +1,10 @@
 #pragma once
 #include "book/records/SurveyRecords.h"
 #include "ui/DeskDialogs.h"
+#include "ui/RoundedBlock.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QWidget>
 
 class PelmarAPI;
 class QVBoxLayout;
@@ -13,7 +13,7 @@ class SurveysCardModel;
 // The board tab's surveys card: the company's surveys with their state and answer counts, a new survey from one of
 // the service's templates, and each survey's results. Loads when it is made; the editor's save and the results
 // sheet's closing load the list again.
-class SurveysCard : public QWidget {
+class SurveysCard : public RoundedBlock {
     Q_OBJECT
 public:
     SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, QWidget* parent = nullptr);
@@ -25,9 +25,6 @@ public:
     void editSurvey(const BoardSurvey& survey);
     // Shows the results sheet of a survey.
     void openResults(const QString& surveyId);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();

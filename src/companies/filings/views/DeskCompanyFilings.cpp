@@ -12,11 +12,9 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
-#include "ui/SystemSymbol.h"
+#include "ui/SymbolBlock.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,31 +26,15 @@ const QColor kLateFill{0xFE, 0xF2, 0xF2};
 const QColor kDueText{0xB4, 0x53, 0x09};
 const QColor kDueFill{0xFF, 0xFB, 0xEB};
 
-// The 34-point tile at a row's start: a symbol on its light colour.
-class FilingTile : public QWidget {
-public:
-    FilingTile(QString symbol, QColor color, QColor fill, QWidget* parent)
-        : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_fill(fill)
-    {
-        setFixedSize(int(pt(34)), int(pt(34)));
-    }
+constexpr qreal kFilingTileSide = 34;
+constexpr qreal kFilingTileRadius = 10;
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), pt(10), pt(10));
-        painter.fillPath(path, m_fill);
-        SystemSymbol::paint(painter, m_symbol, rect(), 14, QFont::Medium, m_color);
-    }
-
-private:
-    QString m_symbol;
-    QColor m_color;
-    QColor m_fill;
-};
+// The tile at a row's start: a symbol on its light colour.
+SymbolBlock* filingTile(const QString& symbol, QColor color, QColor fill, QWidget* parent)
+{
+    return new SymbolBlock(RoundedBlock::Look{fill, std::nullopt, kFilingTileRadius},
+                           SymbolBlock::Symbol{symbol, 14, QFont::Medium, color}, kFilingTileSide, parent);
+}
 
 } // namespace
 
@@ -132,9 +114,9 @@ QWidget* DeskCompanyFilings::filingRow(const PelmarFiling& filing, bool draft)
     const filings::DraftLine due = draft ? filings::draftLine(filing, clock) : filings::DraftLine{};
     const QColor strong = due.overdue ? kLateText : kDueText;
     if (draft)
-        line->addWidget(new FilingTile(QStringLiteral("doc.text"), strong, due.overdue ? kLateFill : kDueFill, row));
+        line->addWidget(filingTile(QStringLiteral("doc.text"), strong, due.overdue ? kLateFill : kDueFill, row));
     else
-        line->addWidget(new FilingTile(QStringLiteral("checkmark"), kFiledText, kFiledFill, row));
+        line->addWidget(filingTile(QStringLiteral("checkmark"), kFiledText, kFiledFill, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(2)));
     auto* title = kitLine(filings::kindLabel(filing.kind, m_rules), Fonts::figtree(14, QFont::DemiBold), Palette::ink, row);
