@@ -1,17 +1,19 @@
 #pragma once
-#include "platform/UserError.h"
 #include "transcription/BackgroundUploadCoordinator.h"
 #include "transcription/FileTranscriptionWorkflowStore.h"
 #include "transcription/ProductionTranscriptionSession.h"
+#include "transcription/TranscriptionCancellation.h"
 #include "transcription/TranscriptionCheckpoint.h"
+#include "transcription/TranscriptionFinisher.h"
 #include "transcription/TranscriptionJobAPI.h"
+#include "transcription/TranscriptionJobFollower.h"
+#include "transcription/TranscriptionJobSetup.h"
+#include "transcription/TranscriptionJobSubmission.h"
+#include "transcription/TranscriptionRun.h"
 
 #include <QCoro/QCoroTask>
 #include <QMetaObject>
-#include <QPointer>
 #include <QUuid>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,28 +21,16 @@
 class AppEvents;
 class Preferences;
 
-// A condition of the workflow the user must act on. Not recoverable: resuming cannot help, so none is offered.
-class WorkflowIssue : public UserError {
-public:
-    WorkflowIssue(QString message, bool recoverable) : UserError(std::move(message)), m_recoverable(recoverable) {}
-    bool recoverable() const { return m_recoverable; }
-
-private:
-    bool m_recoverable;
-};
-
 // The resumable transcription of picked recordings. Every request whose outcome matters is flagged in the
 // checkpoint before it is sent and its answer saved before the next one, so a run interrupted anywhere (quit, crash,
 // lost answer, sign-out) resumes without uploading, starting or merging anything twice. One run at a time; a run
 // replaced by a newer operation or a cancel, or whose user left, changes nothing more and shows nothing.
-class FileTranscriptionSession final : public ProductionTranscriptionSession {
+// The session takes the user's operations and walks a run through the checkpoint's phases; the steps of a run
+// (setup, submission, following the job, finishing, cancellation) are parts of their own.
+class FileTranscriptionSession final : public ProductionTranscriptionSession, private TranscriptionRunHost {
     Q_OBJECT
 public:
-    struct Timings {
-        std::chrono::milliseconds statusInterval{std::chrono::seconds(3)}; // between status checks and their retries
-        std::chrono::milliseconds uploadPoll{400};                        // progress reads while parts go out
-        int missingPolls = 15; // reads of an upload without a record before the upload's own end is awaited
-    };
+    using Timings = TranscriptionRunTimings;
     struct Parts {
         TranscriptionJobAPI& api;
         TranscriptionUploading& uploader;
@@ -75,57 +65,45 @@ Q_SIGNALS:
     void runUnwound();
 
 private:
-    // One launch of the workflow: its id and whether it was told to stop.
-    struct Run {
-        ~Run();
-        QUuid id;
-        QPointer<FileTranscriptionSession> session;
-        bool cancelled = false;
-        std::shared_ptr<std::atomic_bool> stopped = std::make_shared<std::atomic_bool>(false);
-        std::function<void()> wake; // ends the wait the run is in, if any
-    };
-    using RunPtr = std::shared_ptr<Run>;
+    using Phase = TranscriptionCheckpoint::Phase;
 
-    // Throws the cancellation error unless the run is still the session's current one and its user is signed in.
-    static void ensureCurrent(const Run& run, const QString& ownerID);
-    void persist(TranscriptionCheckpoint& working, const Run& run);
+    // The run's view of the session.
+    bool isCurrent(const TranscriptionRun& run, const QString& ownerID) const override;
+    bool isSignedIn(const QString& ownerID) const override;
+    void keep(const TranscriptionCheckpoint& checkpoint) override;
+    void showWorking(const TranscriptionCheckpoint& checkpoint, const NativeTranscriptionState& state) override;
+    void runEnded() override;
+
     void publish(const TranscriptionSnapshot& snapshot);
-    void publishWorking(const TranscriptionCheckpoint& checkpoint, const NativeTranscriptionState& state);
-    void publishCompleted(const TranscriptionCheckpoint& checkpoint);
-    void publishFailure(const QString& message, bool canResume = false);
     std::optional<QString> owner() const;
+    // Forgets the checkpoint's staged audio, the checkpoint and its jobs' upload records.
+    void forgetWorkflow(const TranscriptionCheckpoint& checkpoint);
+    void stopCurrentRun();
 
     void launchWorkflow(const TranscriptionCheckpoint& checkpoint);
-    QCoro::Task<void> operate(RunPtr run, TranscriptionCheckpoint working);
-    void endOperation(const RunPtr& run, const TranscriptionCheckpoint& working, std::exception_ptr failure);
-    QCoro::Task<void> runWorkflow(RunPtr run, TranscriptionCheckpoint& working);
-    QCoro::Task<void> stageParts(RunPtr run, TranscriptionCheckpoint& working);
-    QCoro::Task<void> processPart(RunPtr run, TranscriptionCheckpoint& working, int index);
-    QCoro::Task<void> createJob(RunPtr run, TranscriptionCheckpoint& working, int index);
-    QCoro::Task<TranscriptionJob> fetchJob(RunPtr run, QString jobID, QString ownerID);
-    QCoro::Task<void> followJob(RunPtr run, TranscriptionCheckpoint& working, int index, QString jobID);
-    QCoro::Task<void> submitJob(RunPtr run, TranscriptionCheckpoint& working, int index, QString jobID);
-    QCoro::Task<void> completeUpload(RunPtr run, TranscriptionCheckpoint& working, int index);
-    QCoro::Task<void> runUpload(RunPtr run, TranscriptionCheckpoint& working, int index, QString jobID);
-    void recordTranscript(const Run& run, TranscriptionCheckpoint& working, int index, const TranscriptionJob& job);
-    QCoro::Task<void> finishWorkflow(RunPtr run, TranscriptionCheckpoint& working);
-    QCoro::Task<void> runCancellation(RunPtr run, TranscriptionCheckpoint& working);
-    // Ends after `interval`, or at once when the run is stopped (cancel, or the session going away).
-    static QCoro::Task<void> sleep(RunPtr run, std::chrono::milliseconds interval);
-    static void stopRun(Run& run);
+    QCoro::Task<void> operate(TranscriptionRunPtr run, TranscriptionCheckpoint working);
+    void endOperation(const TranscriptionRunPtr& run, const TranscriptionCheckpoint& working,
+                      std::exception_ptr failure);
+    QCoro::Task<void> runWorkflow(TranscriptionRunPtr run, TranscriptionCheckpoint& working);
+    QCoro::Task<void> processPart(TranscriptionRunPtr run, TranscriptionCheckpoint& working, int index);
     void handleNotification(const QString& name, const QVariantMap& info);
 
-    TranscriptionJobAPI& m_api;
     TranscriptionUploading& m_uploader;
     TranscriptionWorkflowStoring& m_store;
     std::function<std::optional<QString>()> m_ownerProvider;
     Preferences& m_preferences;
-    Timings m_timings;
     QMetaObject::Connection m_observer;
+
+    TranscriptionRunContext m_context;
+    TranscriptionJobSetup m_setup;
+    TranscriptionJobSubmission m_submission;
+    TranscriptionJobFollower m_follower;
+    TranscriptionFinisher m_finisher;
+    TranscriptionCancellation m_cancellation;
 
     TranscriptionSnapshot m_snapshot;
     std::optional<TranscriptionCheckpoint> m_checkpoint;
-    RunPtr m_task; // the running workflow; none while idle
-    QList<std::weak_ptr<Run>> m_runs;
+    TranscriptionRunPtr m_task; // the running workflow; none while idle
+    QList<std::weak_ptr<TranscriptionRun>> m_runs;
     QUuid m_operationID = QUuid::createUuid();
 };
