@@ -5,7 +5,6 @@
 #include "library/TitleFromFileName.h"
 #include "auth/AuthService.h"
 #include "editor/MinutesCache.h"
-#include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
@@ -29,25 +28,6 @@
 const QString AppModel::kAcceptedVersionKey = QStringLiteral("aiDataSharingAcceptedVersion");
 const QString AppModel::kAcceptedAtKey = QStringLiteral("aiDataSharingAcceptedAt");
 const QString AppModel::kDisclosureSeenKey = QStringLiteral("aiDataSharingDisclosureSeen");
-
-std::optional<Section> sectionFromRaw(int raw)
-{
-    if (raw < 0 || raw > 4)
-        return std::nullopt;
-    return static_cast<Section>(raw);
-}
-
-QString sectionTitle(Section section)
-{
-    switch (section) {
-    case Section::home: return QStringLiteral("Home");
-    case Section::meetings: return QStringLiteral("Meetings");
-    case Section::companies: return QStringLiteral("Companies");
-    case Section::history: return QStringLiteral("History");
-    case Section::profile: return QStringLiteral("Profile");
-    }
-    return {};
-}
 
 namespace {
 
@@ -94,14 +74,12 @@ bool removeFiles(const QList<NativeAudioFile>& files)
 } // namespace
 
 AppModel::AppModel(const Services& services, QObject* parent)
-    : QObject(parent)
+    : DeskNavigator(parent)
     , m_auth(services.auth)
     , m_preferences(services.preferences)
     , m_paths(services.paths)
     , m_minutes(services.minutes)
-    , m_historyService(services.history)
     , m_capture(services.capture)
-    , m_events(services.events)
     , m_clock(services.clock)
     , m_authState(services.auth.state())
     , m_fileWork(services.fileWork)
@@ -114,11 +92,6 @@ AppModel::AppModel(const Services& services, QObject* parent)
     connect(this, &AppModel::routeChanged, this, &AppModel::placeMaybeChanged);
 
     applyAuthState(m_auth.state());
-
-    connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
-        if (name == AppEventName::transcriptHistoryDidChange)
-            refreshHistory();
-    });
 }
 
 AppModel::~AppModel() = default;
@@ -236,7 +209,6 @@ void AppModel::applyAuthState(const AuthState& state)
     Q_EMIT authStateChanged();
 
     if (state.kind() == AuthState::Kind::Authenticated) {
-        refreshHistory();
         if (m_hasAccepted)
             m_transcription->restore();
         else if (!m_preferences.flag(userKey(kDisclosureSeenKey)))
@@ -251,11 +223,6 @@ void AppModel::clearSession()
         m_saAddendum.reset();
         Q_EMIT saAddendumChanged();
     }
-    const bool hadHistory = !m_history.isEmpty() || m_historyLoaded;
-    m_history.clear();
-    m_historyLoaded = false;
-    if (hadHistory)
-        Q_EMIT historyChanged();
     // The next user must not step back into this user's meetings or in-memory transcripts.
     m_arriving.reset();
     m_backStack.clear();
@@ -270,44 +237,6 @@ void AppModel::clearSession()
     m_placeWatch.stop();
     setNavigationFlags();
     setChatOpen(false);
-    if (!m_unsaved.isEmpty()) {
-        m_unsaved.clear();
-        Q_EMIT unsavedChanged();
-    }
-}
-
-void AppModel::refreshHistory()
-{
-    if (m_authState.kind() != AuthState::Kind::Authenticated)
-        return;
-    detached(this, loadHistory(), "history load");
-}
-
-QCoro::Task<void> AppModel::loadHistory()
-{
-    QPointer<AppModel> self(this);
-    const Generation::Ticket generation = m_session.current();
-    const Generation::Ticket load = m_historyLoad.next();
-    // A reply of an earlier session, or of a load superseded by a newer one, is dropped.
-    const auto stale = [&] { return !self || !m_session.isCurrent(generation) || !m_historyLoad.isCurrent(load); };
-    try {
-        QCoro::Task<NativeHistoryService::Page> listing = m_historyService.list(kHistoryLimit, 0);
-        const NativeHistoryService::Page page = co_await listing;
-        if (stale())
-            co_return;
-        m_history = page.items;
-        m_historyError.reset();
-        m_historyLoaded = true;
-        // Saved elsewhere (another window, another device): no longer waiting for a save here.
-        for (const NativeTranscriptHistoryItem& item : std::as_const(m_history))
-            forgetUnsaved(item.id);
-    } catch (const UserError& error) {
-        if (stale())
-            co_return;
-        m_historyError = error.text();
-        m_historyLoaded = true;
-    }
-    Q_EMIT historyChanged();
 }
 
 QString AppModel::greetingName() const
@@ -551,22 +480,6 @@ QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket g
     if (m_session.isCurrent(generation) && (!outcome.notMedia.isEmpty() || !outcome.notCopied.isEmpty()))
         Q_EMIT recordingsLeftOut(outcome.notMedia, outcome.notCopied);
     Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
-}
-
-void AppModel::keepUnsaved(const NativeTranscriptionResult& result)
-{
-    const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == result.jobID; };
-    if (std::any_of(m_unsaved.cbegin(), m_unsaved.cend(), same))
-        return;
-    m_unsaved.prepend(result);
-    Q_EMIT unsavedChanged();
-}
-
-void AppModel::forgetUnsaved(const QString& jobID)
-{
-    const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == jobID; };
-    if (m_unsaved.removeIf(same) > 0)
-        Q_EMIT unsavedChanged();
 }
 
 void AppModel::clearUploads()

@@ -1,8 +1,7 @@
 #pragma once
 #include "auth/AuthTypes.h"
-#include "library/TranscriptRecord.h"
+#include "library/DeskNavigator.h"
 #include "json/Json.h"
-#include "json/RecordHash.h"
 #include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
@@ -13,35 +12,14 @@
 #include <QTimer>
 #include <optional>
 
-class AppEvents;
 class AppPaths;
 class AuthService;
 class Clock;
 class FileWorkQueue;
 class LiveCaptureService;
 class MinutesAPI;
-class NativeHistoryService;
 class Preferences;
 class ProductionTranscriptionSession;
-
-// The main window's sections, in sidebar and shortcut order (Ctrl+1 … Ctrl+5).
-enum class Section { home = 0, meetings = 1, companies = 2, history = 3, profile = 4 };
-inline const QList<Section> kAllSections{Section::home, Section::meetings, Section::companies, Section::history,
-                                         Section::profile};
-std::optional<Section> sectionFromRaw(int raw);
-QString sectionTitle(Section section);
-
-// What opens a meeting page; the whole value is the page's identity. Coded with every key optional, absent ones
-// not written.
-struct TranscriptRef {
-    std::optional<QString> id;
-    std::optional<NativeTranscriptionResult> result;
-    std::optional<QString> title;
-    std::optional<QString> tab;
-    bool operator==(const TranscriptRef&) const = default;
-    BOARDLYN_JSON_FIELDS(TranscriptRef, id, result, title, tab)
-};
-BOARDLYN_RECORD_HASH(TranscriptRef)
 
 // The account's South-African customer addendum, as the service reports it.
 struct SaAddendumStatus {
@@ -59,10 +37,10 @@ struct MeAddendum {
     BOARDLYN_JSON_FIELDS(MeAddendum, saAddendum)
 };
 
-// The one application-wide state: the session as last applied, the meeting history, where the main window is
-// (section, open meeting, job page) with back and forward, request counters for pages, the AI data-sharing consent
-// and the addendum status. Main thread only.
-class AppModel : public QObject {
+// The shell's state: the session as last applied, where the main window is (section, open meeting, job page) with
+// back and forward, request counters for pages, the AI data-sharing consent and the addendum status. The meeting
+// history lives in its own store (HistoryStore). Main thread only.
+class AppModel : public DeskNavigator {
     Q_OBJECT
 public:
     // One place of the navigation history.
@@ -78,16 +56,13 @@ public:
         Preferences& preferences;
         AppPaths& paths;
         MinutesAPI& minutes;
-        NativeHistoryService& history;
         LiveCaptureService& capture;
-        AppEvents& events;
         Clock& clock;
         ProductionTranscriptionSession& transcription;
         FileWorkQueue& fileWork; // clearing the uploads folder and copying into it run in the order asked
     };
 
     static constexpr int kSettleMs = 30;   // quiet time before a change of place is recorded
-    static constexpr int kHistoryLimit = 100;
 
     // Preference keys of the consent, each followed by "." and the user's id.
     static const QString kAcceptedVersionKey;
@@ -101,18 +76,15 @@ public:
 
     // State.
     const AuthState& authState() const { return m_authState; }
-    const QList<NativeTranscriptHistoryItem>& history() const { return m_history; }
-    bool historyLoaded() const { return m_historyLoaded; }
-    const std::optional<QString>& historyError() const { return m_historyError; }
     Section section() const { return m_section; }
     bool jobOpen() const { return m_jobOpen; }
     const std::optional<TranscriptRef>& meeting() const { return m_meeting; }
     bool chatOpen() const { return m_chatOpen; }
     int transcribeRequest() const { return m_transcribeRequest; }
-    int recordRequest() const { return m_recordRequest; }
+    int recordRequest() const override { return m_recordRequest; }
     int addCompanyRequest() const { return m_addCompanyRequest; }
     const std::optional<QString>& pendingCompany() const { return m_pendingCompany; }
-    bool hasAcceptedAIDataSharing() const { return m_hasAccepted; }
+    bool hasAcceptedAIDataSharing() const override { return m_hasAccepted; }
     bool showConsent() const { return m_showConsent; }
     const std::optional<SaAddendumStatus>& saAddendum() const { return m_saAddendum; }
     bool canGoBack() const { return !m_backStack.isEmpty(); }
@@ -121,23 +93,21 @@ public:
     bool isCopyingRecordings() const { return m_copying; }
 
     // Routing writes. Every write of the section runs the section-change rule with the previous section.
-    void setSection(Section section);
-    void setMeeting(const std::optional<TranscriptRef>& meeting);
-    void setJobOpen(bool open);
+    void setSection(Section section) override;
+    void setMeeting(const std::optional<TranscriptRef>& meeting) override;
+    void setJobOpen(bool open) override;
     void setChatOpen(bool open);
-    void setShowConsent(bool show);
+    void setShowConsent(bool show) override;
     void setPendingCompany(const std::optional<QString>& id);
     void addTranscribeRequest();
-    void addRecordRequest();
+    void addRecordRequest() override;
     void addAddCompanyRequest();
 
     // The section-change rule: leaving a section closes the meeting page and the job page.
     void sectionChanged(Section previous);
 
     void applyAuthState(const AuthState& state);
-    void refreshHistory();
-    QCoro::Task<void> loadHistory();
-    QString greetingName() const;
+    QString greetingName() const override;
     QString initials() const;
     void signOut();
     // The service deleted the signed-in user's account: signs out, then, once the transcription has stopped, removes
@@ -166,26 +136,17 @@ public:
 
     // Picked recordings: consent first, one transcription at a time, copies made off the main thread. Without a
     // transcription service nothing is copied and transcriptionUnavailable() is emitted.
-    void transcribeFiles(const QStringList& paths);
+    void transcribeFiles(const QStringList& paths) override;
     // Removes the uploads folder on the worker, unless a transcription or a copy still needs it.
     void clearUploads();
 
-    // Finished file transcriptions not saved yet, newest first: Home lists them until they are saved or dismissed.
-    // Kept per session; one whose job id turns up in the history has been saved and leaves the list.
-    const QList<NativeTranscriptionResult>& unsavedResults() const { return m_unsaved; }
-    void keepUnsaved(const NativeTranscriptionResult& result);
-    void forgetUnsaved(const QString& jobID);
-
 Q_SIGNALS:
-    void authStateChanged();
     // The deleted account's files are gone.
     void accountDataRemoved();
-    void historyChanged();
     // section, meeting or jobOpen changed.
     void routeChanged();
     void chatOpenChanged(bool open);
     void transcribeRequestChanged(int value);
-    void recordRequestChanged(int value);
     void addCompanyRequestChanged(int value);
     void pendingCompanyChanged();
     // hasAcceptedAIDataSharing or showConsent changed.
@@ -199,7 +160,6 @@ Q_SIGNALS:
     void recordingsLeftOut(const QStringList& notMedia, const QStringList& notCopied);
     // Recordings were picked but this build cannot transcribe them.
     void transcriptionUnavailable();
-    void unsavedChanged();
 
 private:
     void placeMaybeChanged();
@@ -217,17 +177,10 @@ private:
     Preferences& m_preferences;
     AppPaths& m_paths;
     MinutesAPI& m_minutes;
-    NativeHistoryService& m_historyService;
     LiveCaptureService& m_capture;
-    AppEvents& m_events;
     Clock& m_clock;
 
     AuthState m_authState;
-    QList<NativeTranscriptHistoryItem> m_history;
-    // Each history load takes a ticket: only the newest load of a session writes the list.
-    Generation m_historyLoad;
-    bool m_historyLoaded = false;
-    std::optional<QString> m_historyError;
     Section m_section = Section::home;
     bool m_jobOpen = false;
     std::optional<TranscriptRef> m_meeting;
@@ -246,7 +199,6 @@ private:
     std::optional<Place> m_arriving;
     QTimer m_placeWatch;
     bool m_copying = false;
-    QList<NativeTranscriptionResult> m_unsaved;
     // Copies, removals and the clearing of the uploads folder: the app's ordered file-work queue.
     FileWorkQueue& m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.

@@ -18,6 +18,7 @@
 #include "capture/CalendarConnectService.h"
 #include "capture/MeetingsStore.h"
 #include "capture/RoomCaptureService.h"
+#include "library/HistoryStore.h"
 #include "library/NativeHistoryService.h"
 #include "meeting/TranscriptAnalyzer.h"
 #include "minutes/generation/MinutesStreamRouter.h"
@@ -100,6 +101,7 @@ AppServices::AppServices(AppServicesOptions options)
     m_minutes = std::make_unique<MinutesAPI>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_history = std::make_unique<NativeHistoryService>(*m_network, m_apiBase, *m_tokens, *m_auth, *m_events);
     m_export = std::make_unique<NativeExportService>(*m_network, m_apiBase, *m_tokens, *m_auth);
+    m_historyStore = std::make_unique<HistoryStore>(*m_history, *m_events);
     m_minutesDownload = std::make_unique<MinutesDownload>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_wordAgent = std::make_unique<WordAgent>(*m_network, m_apiBase, *m_tokens, *m_auth);
     m_editorEngine = std::move(options.editorEngine);
@@ -171,9 +173,9 @@ AppServices::AppServices(AppServicesOptions options)
         m_oneDrive->setAppUser(initial.user()->uid);
         m_assistant->followUser(initial.user()->uid);
     }
-    m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_history,
-                                                            *m_capture, *m_events, *m_clock, *m_transcription,
-                                                            *m_fileWork});
+    m_historyStore->applyAuthState(initial);
+    m_model = std::make_unique<AppModel>(AppModel::Services{*m_auth, *m_preferences, *m_paths, *m_minutes, *m_capture,
+                                                            *m_clock, *m_transcription, *m_fileWork});
     m_authFollow = QObject::connect(m_auth.get(), &AuthService::stateChanged, m_auth.get(),
                                     [this](const AuthState& state) { sessionChanged(state); });
 }
@@ -211,6 +213,7 @@ AppServices::~AppServices()
     m_editorEngine.reset();
     m_wordAgent.reset();
     m_minutesDownload.reset();
+    m_historyStore.reset();
     m_export.reset();
     m_history.reset();
     m_minutes.reset();
@@ -246,7 +249,13 @@ void AppServices::sessionChanged(const AuthState& state)
     m_sharedMeetings->followUser(uid);
     m_oneDrive->setAppUser(uid);
     m_assistant->followUser(uid);
+    m_historyStore->applyAuthState(state);
     m_model->applyAuthState(state);
+}
+
+DeskNavigator& AppServices::navigator()
+{
+    return *m_model;
 }
 
 void AppServices::accountDeleted()

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include "book/BookServices.h"
 #include "capture/RoomCaptureService.h"
+#include "library/LibraryServices.h"
 #include "platform/AudioInput.h"
 #include <chrono>
 #include <functional>
@@ -29,6 +30,7 @@ class MinutesDownload;
 class OneDriveCopies;
 class WordAgent;
 class FilePanels;
+class HistoryStore;
 class GoogleAuth;
 class LiveCaptureService;
 class MicPermission;
@@ -98,7 +100,7 @@ struct AppServicesOptions {
 // the clients' session refresher, the three clients and every store). Everything else is handed what it needs by
 // constructor. On every change of session the per-user clean-up of the stores runs first, then the application
 // model applies the new state, so nothing of the next user loads over the previous user's state.
-class AppServices : public BookServices {
+class AppServices : public BookServices, public LibraryServices {
 public:
     explicit AppServices(AppServicesOptions options);
     ~AppServices() override;
@@ -123,15 +125,16 @@ public:
     OpenBook& openBook() override { return *m_openBook; }
     PelmarAPI& pelmar() override { return *m_pelmar; }
     APIClient& api() { return *m_api; }
-    MinutesAPI& minutes() { return *m_minutes; }
+    MinutesAPI& minutes() override { return *m_minutes; }
     // The company-book client for the user's own practice: never sends another firm's open book.
     PelmarAPI& ownPractice() { return *m_ownPractice; }
     MinutesLayoutStore& minutesLayout() { return *m_minutesLayout; }
     LayoutImages& layoutImages() { return *m_layoutImages; }
     // Carries every minutes stream; each open meeting's minutes session sends through it.
     MinutesStreamRouter& minutesStreams() { return *m_minutesStreams; }
-    NativeHistoryService& history() { return *m_history; }
-    NativeExportService& exporter() { return *m_export; }
+    NativeHistoryService& history() override { return *m_history; }
+    NativeExportService& exporter() override { return *m_export; }
+    HistoryStore& historyStore() override { return *m_historyStore; }
     DeskCompanies& companies() override { return *m_companies; }
     PelmarJurisdictions& jurisdictions() override { return *m_jurisdictions; }
     DeskAskContext& askContext() { return *m_askContext; }
@@ -141,11 +144,11 @@ public:
     CalendarConnectService& calendar() { return *m_calendar; }
     MeetingsStore& meetings() { return *m_meetings; }
     // The signed-in user's team, read app-wide.
-    DeskTeam& team() { return *m_team; }
+    DeskTeam& team() override { return *m_team; }
     // What teammates gave the user: actions assigned to them and meetings shared with them (none without a team).
     AssignedStore& assigned() { return *m_assigned; }
-    SharedMeetingsStore& sharedMeetings() { return *m_sharedMeetings; }
-    ProductionTranscriptionSession& transcription() { return *m_transcription; }
+    SharedMeetingsStore& sharedMeetings() override { return *m_sharedMeetings; }
+    ProductionTranscriptionSession& transcription() override { return *m_transcription; }
     // The transcription job calls, also used by the meeting page's analysis.
     TranscriptionJobClient& transcriptionJobs() { return *m_transcriptionJobs; }
     // The meeting page's analysis, over the transcription job calls.
@@ -153,6 +156,7 @@ public:
     BackgroundUploadCoordinator& uploads() { return *m_uploads; }
     OneDrive& oneDrive() { return *m_oneDrive; }
     AppModel& model() { return *m_model; }
+    DeskNavigator& navigator() override;
     // The minutes documents (Word and PDF) and the editor's assistant; the editor's engine, when this build has one.
     MinutesDownload& minutesDownload() { return *m_minutesDownload; }
     WordAgent& wordAgent() { return *m_wordAgent; }
@@ -196,6 +200,7 @@ private:
     std::unique_ptr<MinutesStreamRouter> m_minutesStreams;
     std::unique_ptr<NativeHistoryService> m_history;
     std::unique_ptr<NativeExportService> m_export;
+    std::unique_ptr<HistoryStore> m_historyStore;
     std::unique_ptr<DeskCompanies> m_companies;
     std::unique_ptr<PelmarJurisdictions> m_jurisdictions;
     std::unique_ptr<DeskAskContext> m_askContext;

@@ -118,8 +118,8 @@ private Q_SLOTS:
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Board"))});
         AppModel& model = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        QTRY_VERIFY(model.historyLoaded());
-        QCOMPARE(model.history().size(), 1);
+        QTRY_VERIFY(rig.historyStore->loaded());
+        QCOMPARE(rig.historyStore->items().size(), 1);
         model.acceptAIDataSharing();
         model.setSection(Section::history);
         QVERIFY(placeSettled(model));
@@ -137,8 +137,8 @@ private Q_SLOTS:
 
         model.signOut();
         QCOMPARE(rig.auth->state().kind(), AuthState::Kind::Unauthenticated);
-        QVERIFY(model.history().isEmpty());
-        QVERIFY(!model.historyLoaded());
+        QVERIFY(rig.historyStore->items().isEmpty());
+        QVERIFY(!rig.historyStore->loaded());
         QCOMPARE(model.section(), Section::home);
         QVERIFY(!model.meeting());
         QVERIFY(!model.jobOpen());
@@ -199,7 +199,7 @@ private Q_SLOTS:
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Ann's board"))});
         AppModel& model = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        QTRY_COMPARE(model.history().size(), 1);
+        QTRY_COMPARE(rig.historyStore->items().size(), 1);
         model.setSection(Section::history);
         QVERIFY(placeSettled(model));
         model.setMeeting(ref(QStringLiteral("h1")));
@@ -217,9 +217,9 @@ private Q_SLOTS:
         QVERIFY(!model.meeting());
         QCOMPARE(model.section(), Section::home);
         QVERIFY(!model.canGoBack());
-        QVERIFY(model.history().isEmpty());
-        QTRY_VERIFY(model.historyLoaded());
-        QVERIFY(model.history().isEmpty());
+        QVERIFY(rig.historyStore->items().isEmpty());
+        QTRY_VERIFY(rig.historyStore->loaded());
+        QVERIFY(rig.historyStore->items().isEmpty());
     }
 
     void consentPromptAtSignInUntilAllowOrNotNow()
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(model.hasAcceptedAIDataSharing(), accepted);
         QCOMPARE(model.showConsent(), !accepted);
         QCOMPARE(rig.transcription.calls.contains(QStringLiteral("restore")), accepted);
-        QTRY_VERIFY(model.historyLoaded());
+        QTRY_VERIFY(rig.historyStore->loaded());
     }
 
     void transcribeFiles_data()
@@ -416,27 +416,27 @@ private Q_SLOTS:
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Board")),
                                          QJsonObject{{QStringLiteral("id"), QStringLiteral("bad")}},
                                          AppRig::meeting(QStringLiteral("h2"), QStringLiteral("AGM"))});
-        AppModel& model = rig.make();
+        rig.make();
         QCOMPARE(rig.server.count("GET", QStringLiteral("/history")), 0);
         rig.signIn(QStringLiteral("ann"));
-        QTRY_VERIFY(model.historyLoaded());
-        QCOMPARE(model.history().size(), 2);
-        QCOMPARE(model.history().at(1).title, QStringLiteral("AGM"));
+        QTRY_VERIFY(rig.historyStore->loaded());
+        QCOMPARE(rig.historyStore->items().size(), 2);
+        QCOMPARE(rig.historyStore->items().at(1).title, QStringLiteral("AGM"));
         const standin::Request request = rig.server.requests("GET", QStringLiteral("/history")).first();
         QCOMPARE(request.target, QByteArray("/history?limit=100&offset=0"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer token-ann"));
 
         rig.server.script("GET", QStringLiteral("/history"), standin::Reply::detail(500, QStringLiteral("History is down")));
         rig.events.post(AppEventName::transcriptHistoryDidChange);
-        QTRY_VERIFY(model.historyError().has_value());
+        QTRY_VERIFY(rig.historyStore->error().has_value());
         // The history service shows the reply body (capped, as plain text).
-        QCOMPARE(*model.historyError(), QStringLiteral(R"({"detail":"History is down"})"));
-        QCOMPARE(model.history().size(), 2);
+        QCOMPARE(*rig.historyStore->error(), QStringLiteral(R"({"detail":"History is down"})"));
+        QCOMPARE(rig.historyStore->items().size(), 2);
 
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h3"), QStringLiteral("Audit"))});
-        model.refreshHistory();
-        QTRY_VERIFY(!model.historyError());
-        QCOMPARE(model.history().size(), 1);
+        rig.historyStore->refresh();
+        QTRY_VERIFY(!rig.historyStore->error());
+        QCOMPARE(rig.historyStore->items().size(), 1);
     }
 
     // Two loads in one session: the reply of the older load, arriving last, does not overwrite the newer list, and
@@ -452,9 +452,9 @@ private Q_SLOTS:
         QFETCH(int, olderStatus);
         AppRig rig;
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h0"), QStringLiteral("First"))});
-        AppModel& model = rig.make();
+        rig.make();
         rig.signIn(QStringLiteral("ann"));
-        QTRY_VERIFY(model.historyLoaded());
+        QTRY_VERIFY(rig.historyStore->loaded());
 
         const QJsonArray older{AppRig::meeting(QStringLiteral("h1"), QStringLiteral("Older"))};
         rig.server.script("GET", QStringLiteral("/history"),
@@ -462,17 +462,17 @@ private Q_SLOTS:
                                               : standin::Reply::detail(olderStatus, QStringLiteral("late failure")))
                               .after(300));
         const int before = rig.server.count("GET", QStringLiteral("/history"));
-        QCoro::Task<void> first = model.loadHistory();
+        QCoro::Task<void> first = rig.historyStore->load();
         QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history")), before + 1);
         standin::setHistory(rig.server, {AppRig::meeting(QStringLiteral("h2"), QStringLiteral("Newer"))});
-        await(model.loadHistory());
-        QCOMPARE(model.history().size(), 1);
-        QCOMPARE(model.history().first().title, QStringLiteral("Newer"));
+        await(rig.historyStore->load());
+        QCOMPARE(rig.historyStore->items().size(), 1);
+        QCOMPARE(rig.historyStore->items().first().title, QStringLiteral("Newer"));
 
         await(std::move(first));
-        QCOMPARE(model.history().size(), 1);
-        QCOMPARE(model.history().first().title, QStringLiteral("Newer"));
-        QVERIFY(!model.historyError());
+        QCOMPARE(rig.historyStore->items().size(), 1);
+        QCOMPARE(rig.historyStore->items().first().title, QStringLiteral("Newer"));
+        QVERIFY(!rig.historyStore->error());
     }
 
     void lateRepliesOfAnEarlierSessionAreDropped()
@@ -502,8 +502,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(answered("/history") && answered("/me"));
         QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
-        QVERIFY(model.history().isEmpty());
-        QVERIFY(!model.historyLoaded());
+        QVERIFY(rig.historyStore->items().isEmpty());
+        QVERIFY(!rig.historyStore->loaded());
         QVERIFY(!model.saAddendum());
     }
 

@@ -10,6 +10,7 @@
 #include "transcription/ProductionTranscriptionSession.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"
+#include "library/HistoryStore.h"
 #include "library/NativeHistoryService.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"
@@ -45,11 +46,13 @@ struct AppRig {
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<MinutesAPI> minutes;
     std::unique_ptr<NativeHistoryService> history;
+    std::unique_ptr<HistoryStore> historyStore;
     std::unique_ptr<AppModel> model;
 
     ~AppRig()
     {
         model.reset(); // before the session service whose changes it follows
+        historyStore.reset();
     }
 
     AppRig()
@@ -79,10 +82,15 @@ struct AppRig {
 
     AppModel& make()
     {
-        model = std::make_unique<AppModel>(AppModel::Services{*auth, prefs, paths, *minutes, *history, capture, events,
-                                                              clock, transcription, fileWork});
+        historyStore = std::make_unique<HistoryStore>(*history, events);
+        historyStore->applyAuthState(auth->state());
+        model = std::make_unique<AppModel>(
+            AppModel::Services{*auth, prefs, paths, *minutes, capture, clock, transcription, fileWork});
         model->setSettleInterval(0);
+        // As the composition root does: the store's per-user clean-up first, then the model.
         QObject::connect(auth.get(), &AuthService::stateChanged, auth.get(), [this](const AuthState& state) {
+            if (historyStore)
+                historyStore->applyAuthState(state);
             if (model)
                 model->applyAuthState(state);
         });

@@ -304,7 +304,7 @@ private Q_SLOTS:
         model.acceptAIDataSharing();
 
         DeskDialogs dialogs;
-        MainView view(model, services.capture(), services.askContext(), services.filePanels(), dialogs);
+        MainView view(model, services.historyStore(), services.capture(), services.askContext(), services.filePanels(), dialogs);
         QSignalSpy unavailable(&model, &AppModel::transcriptionUnavailable);
         QSignalSpy copied(&model, &AppModel::recordingsCopied);
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("ann"));
         model.acceptAIDataSharing();
         DeskDialogs dialogs;
-        MainView view(model, services.capture(), services.askContext(), services.filePanels(), dialogs);
+        MainView view(model, services.historyStore(), services.capture(), services.askContext(), services.filePanels(), dialogs);
 
         model.addTranscribeRequest();
         QTRY_VERIFY_WITH_TIMEOUT(model.jobOpen(), 10000);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("ann"));
         DeskDialogs dialogs;
-        MainView view(services.model(), services.capture(), services.askContext(), services.filePanels(), dialogs);
+        MainView view(services.model(), services.historyStore(), services.capture(), services.askContext(), services.filePanels(), dialogs);
         AppCommands::requestFromMenu(services.model(), Section::meetings, &AppModel::addRecordRequest);
         QVERIFY(dialogText(dialogs.content()).contains(AppNotices::kCaptureUnavailable));
         QVERIFY(!services.capture().isActive());

@@ -396,7 +396,7 @@ private Q_SLOTS:
         FakeFilePanels panels;
         PageDoubles doublesPages;
         DeskDialogs dialogs;
-        MainView view(model, rig.capture, ask, panels, dialogs, doublesPages.pages());
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs, doublesPages.pages());
         QCOMPARE(view.page()->objectName(), QStringLiteral("home"));
         model.setSection(Section::history);
         QCOMPARE(view.page()->objectName(), QStringLiteral("history"));
@@ -419,7 +419,7 @@ private Q_SLOTS:
         model.setMeeting(std::nullopt);
         QCOMPARE(view.pageKind(), QStringLiteral("transcribing"));
         QDir().mkpath(rig.paths.uploads());
-        QTRY_VERIFY(model.historyLoaded());
+        QTRY_VERIFY(rig.historyStore->loaded());
         const int historyLoads = rig.server.count("GET", QStringLiteral("/history"));
         const NativeTranscriptionResult result{QStringLiteral("job-9"), QStringLiteral("board_meeting-2024-03.m4a")};
         rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), result, false});
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(!model.meeting()->id);
         QCOMPARE(view.page()->objectName(), QStringLiteral("meeting:Board meeting 2024 03"));
         QVERIFY(rig.transcription.calls.contains(QStringLiteral("clearCompleted")));
-        QCOMPARE(model.unsavedResults(), QList<NativeTranscriptionResult>{result});
+        QCOMPARE(rig.historyStore->unsaved(), QList<NativeTranscriptionResult>{result});
         QTRY_VERIFY(!QDir(rig.paths.uploads()).exists());
         QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/history")), historyLoads + 1);
         // Completed again is no change: nothing opens a second time.
@@ -452,7 +452,7 @@ private Q_SLOTS:
         DeskAskContext ask;
         FakeFilePanels panels;
         DeskDialogs dialogs;
-        MainView view(model, rig.capture, ask, panels, dialogs);
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs);
         model.addTranscribeRequest();
         QVERIFY(model.showConsent());
         QVERIFY(panels.asked.isEmpty());
@@ -485,7 +485,7 @@ private Q_SLOTS:
         PageDoubles doublesPages;
         doublesPages.companyBook = companyBook;
         DeskDialogs dialogs;
-        MainView view(model, rig.capture, ask, panels, dialogs, doublesPages.pages());
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs, doublesPages.pages());
         model.setSection(Section::companies);
         QCOMPARE(model.section(), companyBook ? Section::companies : Section::home);
         QCOMPARE(view.page()->objectName(), companyBook ? QStringLiteral("companies") : QStringLiteral("home"));
@@ -500,7 +500,7 @@ private Q_SLOTS:
         DeskAskContext ask;
         FakeFilePanels panels;
         DeskDialogs dialogs;
-        MainView view(model, rig.capture, ask, panels, dialogs);
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs);
         QTemporaryDir picked;
         const QString notes = writeFile(picked, QStringLiteral("notes.txt"), "agenda");
         const QString audio = writeFile(picked, QStringLiteral("agm.wav"), "riff");
@@ -611,7 +611,7 @@ private Q_SLOTS:
                              [&model] { model.setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}}); });
             return page;
         };
-        MainView view(model, rig.capture, ask, panels, dialogs, pages);
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs, pages);
         view.resize(1380, 860);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -637,7 +637,7 @@ private Q_SLOTS:
         DeskAskContext ask;
         FakeFilePanels panels;
         DeskDialogs dialogs;
-        MainView view(model, rig.capture, ask, panels, dialogs);
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs);
         view.resize(DeskSidebar::kWidth + MainView::kWideWidth, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -34,7 +34,7 @@ struct PageRig : LibraryRig {
     explicit PageRig(int meetings = 75) : LibraryRig(meetings)
     {
         // The application's own list first, so its reload does not overlap the page's first load.
-        QTRY_VERIFY(model->historyLoaded());
+        QTRY_VERIFY(history->loaded());
     }
     DeskHistory& open()
     {
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page.state(), DeskHistory::State::list);
         // Both the application's reload and the page's fail.
         rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(503, QStringLiteral("<b>Busy</b>")), 2);
-        rig.model->refreshHistory();
+        rig.history->refresh();
         QTRY_VERIFY(page.errorLine()->isVisible());
         QCOMPARE(page.errorLine()->text(), QStringLiteral("<b>Busy</b>"));
         QCOMPARE(page.state(), DeskHistory::State::list);

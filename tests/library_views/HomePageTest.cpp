@@ -160,8 +160,8 @@ private Q_SLOTS:
         }
         HomeRig rig(0);
         rig.rig.server.script("GET", QStringLiteral("/history"), standin::Reply::detail(500, QStringLiteral("Down")), 5);
-        rig.model->refreshHistory();
-        QTRY_VERIFY(rig.model->historyError().has_value());
+        rig.history->refresh();
+        QTRY_VERIFY(rig.history->error().has_value());
         DeskHome& page = rig.open();
         QVERIFY(!page.isFirstRun());
         QCOMPARE(page.recentState(), DeskHome::RecentState::message);

@@ -32,7 +32,7 @@ struct KeptRig : LibraryRig {
             return keptPageDouble(QStringLiteral("meeting:") + ref.id.value_or(ref.result ? ref.result->jobID : QString()));
         };
         pages.transcribing = [] { return keptPageDouble(QStringLiteral("transcribing")); };
-        view = std::make_unique<MainView>(*model, s->capture(), s->askContext(), s->filePanels(), dialogs,
+        view = std::make_unique<MainView>(*model, *history, s->capture(), s->askContext(), s->filePanels(), dialogs,
                                           std::move(pages));
         view->resize(1380, 860);
         view->show();
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.home()->recentRows().size(), 3);
         QTRY_COMPARE(rig.home()->unsavedRows().size(), 1);
         QTest::mouseClick(rig.home()->unsavedRows().first()->dismissButton(), Qt::LeftButton);
-        QTRY_VERIFY(rig.model->unsavedResults().isEmpty());
+        QTRY_VERIFY(rig.history->unsaved().isEmpty());
         QTRY_COMPARE(rig.home()->unsavedRows().size(), 0);
 
         // Saved: once the history holds its job id, it is a saved meeting and no longer waits on Home.
@@ -105,8 +105,8 @@ private Q_SLOTS:
                                     {QStringLiteral("fileName"), QStringLiteral("agm.m4a")},
                                     {QStringLiteral("createdAt"), QStringLiteral("2026-01-15T09:30:00Z")}});
         standin::setHistory(rig.rig.server, history);
-        rig.model->refreshHistory();
-        QTRY_VERIFY(rig.model->unsavedResults().isEmpty());
+        rig.history->refresh();
+        QTRY_VERIFY(rig.history->unsaved().isEmpty());
         QTRY_COMPARE(rig.home()->unsavedRows().size(), 0);
         QCOMPARE(rig.home()->recentRows().first()->item().id, QStringLiteral("job-10"));
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(indicator->closeButton()->isVisible());
         QTest::mouseClick(indicator->closeButton(), Qt::LeftButton);
         QVERIFY(!indicator->isVisible());
-        QCOMPARE(rig.model->unsavedResults().size(), 2);
+        QCOMPARE(rig.history->unsaved().size(), 2);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "app/AppModel.h"
+#include "library/HistoryStore.h"
 #include "routes/Routes.h"
 #include "ui/DeskDialogs.h"
 
@@ -16,6 +17,7 @@ struct LibraryRig {
     FakeTranscriptionSession* job = nullptr;
     DeskDialogs dialogs;
     AppModel* model = nullptr;
+    HistoryStore* history = nullptr;
 
     explicit LibraryRig(int meetings = 75)
     {
@@ -26,6 +28,7 @@ struct LibraryRig {
         rig.options.transcription = std::move(session);
         rig.make();
         model = &rig.services->model();
+        history = &rig.services->historyStore();
         rig.signIn(QStringLiteral("u-me"));
         model->acceptAIDataSharing();
     }

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/AppModel.h"
+#include "library/HistoryStore.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "profile/DeskProfileModel.h"
 #include "routes/Routes.h"
@@ -24,7 +25,7 @@ struct ProfileRig : ServicesRig {
         make();
         signIn(QStringLiteral("u1"));
         // What the sign-in itself reads (the addendum's status, the history) is done before a test looks.
-        QTRY_VERIFY(services->model().historyLoaded());
+        QTRY_VERIFY(services->historyStore().loaded());
         QVERIFY(repliesHandled(services->network(), server.baseUrl()));
         QVERIFY(postedEventsHandled());
         QVERIFY(repliesHandled(services->network(), server.baseUrl()));

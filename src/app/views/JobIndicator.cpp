@@ -1,6 +1,7 @@
 #include "app/views/JobIndicator.h"
 
 #include "app/AppModel.h"
+#include "library/HistoryStore.h"
 #include "library/TitleFromFileName.h"
 #include "library/HomeRules.h"
 #include "ui/DSIcon.h"
@@ -78,8 +79,8 @@ protected:
 QString jobQuotedTitle(const QString& fileName) { return u'\u201C' + titleFromFileName(fileName) + u'\u201D'; }
 } // namespace
 
-JobIndicator::JobIndicator(AppModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_open(new IndicatorText(this)), m_close(new IndicatorClose(this))
+JobIndicator::JobIndicator(AppModel& model, HistoryStore& history, QWidget* parent)
+    : QWidget(parent), m_model(model), m_history(history), m_open(new IndicatorText(this)), m_close(new IndicatorClose(this))
 {
     setObjectName(QStringLiteral("JobIndicator"));
     m_open->setObjectName(QStringLiteral("JobIndicatorOpen"));
@@ -92,7 +93,7 @@ JobIndicator::JobIndicator(AppModel& model, QWidget* parent)
     });
     connect(&model.transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &JobIndicator::sync);
     connect(&model, &AppModel::routeChanged, this, &JobIndicator::sync);
-    connect(&model, &AppModel::unsavedChanged, this, &JobIndicator::sync);
+    connect(&history, &HistoryStore::unsavedChanged, this, &JobIndicator::sync);
     sync();
 }
 
@@ -122,7 +123,7 @@ void JobIndicator::sync()
     const std::optional<TranscriptRef>& meeting = m_model.meeting();
     if (m_ready) {
         const QString job = m_ready->jobID;
-        const QList<NativeTranscriptionResult>& unsaved = m_model.unsavedResults();
+        const QList<NativeTranscriptionResult>& unsaved = m_history.unsaved();
         const bool kept = std::any_of(unsaved.cbegin(), unsaved.cend(),
                                       [&](const NativeTranscriptionResult& r) { return r.jobID == job; });
         // Opened some other way, saved or dismissed: nothing left to offer.

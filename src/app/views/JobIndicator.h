@@ -5,6 +5,7 @@
 #include <optional>
 
 class AppModel;
+class HistoryStore;
 class PlainPress;
 
 // The file transcription seen from any other page: a capsule at the page's bottom-left with the job's stage, which
@@ -13,7 +14,7 @@ class PlainPress;
 class JobIndicator : public QWidget {
     Q_OBJECT
 public:
-    JobIndicator(AppModel& model, QWidget* parent = nullptr);
+    JobIndicator(AppModel& model, HistoryStore& history, QWidget* parent = nullptr);
 
     // A job that finished while its progress page was not on show: offered until opened, closed, saved or dismissed.
     void announceReady(const NativeTranscriptionResult& result);
@@ -37,6 +38,7 @@ private:
     void layoutParts();
 
     AppModel& m_model;
+    HistoryStore& m_history;
     PlainPress* m_open;
     PlainPress* m_close;
     std::optional<NativeTranscriptionResult> m_ready;

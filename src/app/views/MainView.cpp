@@ -4,6 +4,7 @@
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/JobIndicator.h"
+#include "library/HistoryStore.h"
 #include "library/TitleFromFileName.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
@@ -122,10 +123,11 @@ void AskLauncher::paintContent(QPainter& painter)
     paintFocusRing(painter, frame, frame.height() / 2);
 }
 
-MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
+MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
                    DeskDialogs& dialogs, MainPages pages, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_history(history)
     , m_capture(capture)
     , m_ask(askContext)
     , m_panels(panels)
@@ -174,7 +176,7 @@ MainView::MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext&
 
     m_launcher = new AskLauncher(m_pageStack);
     connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
-    m_jobIndicator = new JobIndicator(model, m_pageStack);
+    m_jobIndicator = new JobIndicator(model, history, m_pageStack);
     connect(m_jobIndicator, &JobIndicator::shownChanged, this, &MainView::placeLauncher);
 
     new DeskDialogLayer(this, dialogs);
@@ -422,10 +424,10 @@ void MainView::handleTranscriptionState(const TranscriptionSnapshot& snapshot)
         return;
     // Kept for Home until saved or dismissed, so leaving its page unsaved loses nothing.
     const NativeTranscriptionResult result = *snapshot.result;
-    m_model.keepUnsaved(result);
+    m_history.keepUnsaved(result);
     m_model.transcription().clearCompleted();
     m_model.clearUploads();
-    m_model.refreshHistory();
+    m_history.refresh();
     // Only the progress page turns into the result; anywhere else the user stays where they are and is told.
     if (m_pageKind == QLatin1String("transcribing")) {
         m_model.setJobOpen(false);

@@ -13,6 +13,7 @@ class DeskAskContext;
 class DeskSidebar;
 class DeskDialogs;
 class FilePanels;
+class HistoryStore;
 class JobIndicator;
 
 // The floating "Ask Boardlyn" button at the page's bottom-right corner in a narrow window.
@@ -59,7 +60,7 @@ public:
     static constexpr int kLauncherBottom = 28;
 
     // `dialogs`: the window's presenter, which shows what this view tells the user.
-    MainView(AppModel& model, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
+    MainView(AppModel& model, HistoryStore& history, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,
              DeskDialogs& dialogs, MainPages pages = {}, QWidget* parent = nullptr);
     ~MainView() override;
 
@@ -95,6 +96,7 @@ private:
     void recordRequested();
 
     AppModel& m_model;
+    HistoryStore& m_history;
     LiveCaptureService& m_capture;
     DeskAskContext& m_ask;
     FilePanels& m_panels;

@@ -1,6 +1,7 @@
 #include "app/views/MeetingPageFactory.h"
 
 #include "app/AppModel.h"
+#include "library/HistoryStore.h"
 #include "app/AppServices.h"
 #include "assistant/AssistantModel.h"
 #include "assistant/DeskAskContext.h"
@@ -27,6 +28,7 @@
 QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref)
 {
     AppModel* app = &services.model();
+    HistoryStore* history = &services.historyStore();
     auto holder = std::make_shared<QPointer<MeetingModel>>();
     MeetingModel::Services wiring{services.history(), services.exporter(), services.minutesLayout(),
                                   services.filePanels(), services.clock()};
@@ -105,7 +107,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         assistant->setTranscript(state.id);
     };
     deps.layoutImages = &services.layoutImages();
-    deps.saveSheet = [s, presenter, app](MeetingModel& meeting) {
+    deps.saveSheet = [s, presenter, history](MeetingModel& meeting) {
         if (!meeting.result())
             return;
         QPointer<MeetingModel> target(&meeting);
@@ -119,7 +121,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         const QString jobID = meeting.result()->jobID;
         presenter->open(new SaveMeetingSheet(
             s->history(), std::move(start),
-            [target, app, jobID](const QString& title, const std::optional<QString>& company,
+            [target, history, jobID](const QString& title, const std::optional<QString>& company,
                                  const std::optional<QString>& notes) {
                 if (target) {
                     target->setSavedId(jobID);
@@ -127,8 +129,8 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                     target->setCompany(company);
                     target->setNotes(notes);
                 }
-                app->forgetUnsaved(jobID);
-                app->refreshHistory();
+                history->forgetUnsaved(jobID);
+                history->refresh();
             }));
     };
     deps.layoutDialog = [s, presenter](MeetingModel& meeting, bool templateStep) {

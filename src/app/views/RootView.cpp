@@ -75,7 +75,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
         };
         pages.teamLabel = [s] { return new TeamLabel(s->team()); };
         pages.startup = [s] { return s->team().refresh(); };
-        return new MainView(s->model(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
+        return new MainView(s->model(), s->historyStore(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
     return screens;
 }

@@ -1,6 +1,6 @@
 #include "capture/views/LiveCapturePanel.h"
 
-#include "app/AppModel.h"
+#include "library/DeskNavigator.h"
 #include "capture/CaptureText.h"
 #include "capture/views/CaptureViewKit.h"
 #include "platform/Clipboard.h"
@@ -286,7 +286,7 @@ LiveCapturePanel::LiveCapturePanel(Parts parts, QWidget* parent)
     sync();
 }
 
-void LiveCapturePanel::openTranscript(AppModel& model, const QString& transcriptId)
+void LiveCapturePanel::openTranscript(DeskNavigator& model, const QString& transcriptId)
 {
     model.setJobOpen(false);
     model.setMeeting(TranscriptRef{transcriptId, std::nullopt, std::nullopt, std::nullopt});
@@ -388,7 +388,7 @@ void LiveCapturePanel::rebuildHeader()
         m_headerRow->addWidget(twoLines(QStringLiteral("Saved to History"), detail, m_statusTexts, m_header), 1,
                                Qt::AlignVCenter);
         if (phase.transcriptId) {
-            AppModel* model = &m_parts.model;
+            DeskNavigator* model = &m_parts.model;
             const QString id = *phase.transcriptId;
             addButton(QStringLiteral("Open transcript"), false, [model, id] { openTranscript(*model, id); });
         }

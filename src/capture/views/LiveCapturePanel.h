@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <chrono>
 
-class AppModel;
+class DeskNavigator;
 class Clipboard;
 class Clock;
 class DeskDialogs;
@@ -64,7 +64,7 @@ class LiveCapturePanel : public Card {
 public:
     struct Parts {
         LiveCaptureService& capture;
-        AppModel& model;
+        DeskNavigator& model;
         DeskDialogs& dialogs;
         Clock& clock;
         Clipboard& clipboard;
@@ -88,7 +88,7 @@ public:
     void tick();
 
     // Opens the saved transcript's meeting page.
-    static void openTranscript(AppModel& model, const QString& transcriptId);
+    static void openTranscript(DeskNavigator& model, const QString& transcriptId);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <chrono>
 
-class AppModel;
+class DeskNavigator;
 class CalendarCard;
 class Clipboard;
 class Clock;
@@ -58,7 +58,7 @@ class MeetingsView : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        AppModel& model;
+        DeskNavigator& model;
         LiveCaptureService& capture;
         MeetingsStore& store;
         DeskDialogs& dialogs;

@@ -1,6 +1,6 @@
 #include "capture/views/NewCaptureCard.h"
 
-#include "app/AppModel.h"
+#include "library/DeskNavigator.h"
 #include "capture/CaptureText.h"
 #include "capture/LiveCaptureService.h"
 #include "capture/MeetingsStore.h"
@@ -188,7 +188,7 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::syncButtons);
     connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::followStart);
     // The menu's "New In-Person Recording" opens this card on the in-person mode.
-    connect(&parts.model, &AppModel::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
+    connect(&parts.model, &DeskNavigator::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
     if (parts.model.recordRequest() >= 1)
         setMode(Mode::InPerson);
     // Only the chosen mode's pane takes room.

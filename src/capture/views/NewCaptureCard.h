@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <optional>
 
-class AppModel;
+class DeskNavigator;
 class CaptureField;
 class Clock;
 class DSCheck;
@@ -26,7 +26,7 @@ class NewCaptureCard : public Card {
 public:
     enum class Mode { Online, InPerson };
     struct Parts {
-        AppModel& model;
+        DeskNavigator& model;
         LiveCaptureService& capture;
         MeetingsStore& store;
         Clock& clock;

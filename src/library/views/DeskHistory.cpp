@@ -2,8 +2,9 @@
 #include "platform/SetIfChanged.h"
 #include "ui/Segmented.h"
 
-#include "app/AppModel.h"
-#include "app/AppServices.h"
+#include "library/DeskNavigator.h"
+#include "library/HistoryStore.h"
+#include "library/LibraryServices.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryExport.h"
@@ -119,7 +120,7 @@ QWidget* columnOf(QWidget* content, QWidget* parent, QMargins margins)
 }
 } // namespace
 
-DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options options, QWidget* parent)
+DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Options options, QWidget* parent)
     : QWidget(parent), m_services(services), m_dialogs(dialogs), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("DeskHistory"));
@@ -130,11 +131,12 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     if (!m_options.reveal)
         m_options.reveal = [](const QString& path) { revealFile(path); };
 
-    AppModel* model = &services.model();
-    m_list = std::make_unique<HistoryList>(services.minutes(), [model] { model->refreshHistory(); });
+    DeskNavigator* model = &services.navigator();
+    HistoryStore* store = &services.historyStore();
+    m_list = std::make_unique<HistoryList>(services.minutes(), [store] { store->refresh(); });
     m_entries = new HistoryEntriesModel(*m_list, services.clock(), this);
     m_entries->setFooterShown(true);
-    ProductionTranscriptionSession* job = &model->transcription();
+    ProductionTranscriptionSession* job = &services.transcription();
     m_delegate = new HistoryRowDelegate(*m_list, services.clock(), [job] { return job->snapshot(); }, this);
 
     auto* page = new QVBoxLayout(this);
@@ -265,7 +267,7 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeMenu(); });
 
     // The meetings teammates shared with the user, under the same search.
-    AppModel* opener = model;
+    DeskNavigator* opener = model;
     m_shared = new SharedMeetingsList(services.sharedMeetings(), services.clock(),
                                       [opener](const QString& id, const QString& title) {
                                           opener->setJobOpen(false);
@@ -289,7 +291,7 @@ DeskHistory::DeskHistory(AppServices& services, DeskDialogs& dialogs, Options op
     });
     connect(m_list.get(), &HistoryList::changed, this, &DeskHistory::refresh);
     connect(m_list.get(), &HistoryList::rowsChanged, this, &DeskHistory::refresh);
-    connect(model, &AppModel::historyChanged, this, [this] { detached(this, m_list->load(), "history list reload"); });
+    connect(store, &HistoryStore::changed, this, [this] { detached(this, m_list->load(), "history list reload"); });
     connect(job, &ProductionTranscriptionSession::snapshotChanged, this, &DeskHistory::updateJob);
     updateJob();
     refresh();
@@ -370,7 +372,7 @@ QString DeskHistory::menuRow() const
 
 void DeskHistory::updateJob()
 {
-    const NativeTranscriptionState state = m_services.model().transcription().snapshot().state;
+    const NativeTranscriptionState state = m_services.transcription().snapshot().state;
     m_entries->setJobShown(history::jobEntryShown(state, m_list->kind(), m_list->query()));
     refresh();
 }
@@ -386,7 +388,7 @@ void DeskHistory::refreshChips()
 void DeskHistory::refresh()
 {
     const HistoryList& list = *m_list;
-    const NativeTranscriptionState state = m_services.model().transcription().snapshot().state;
+    const NativeTranscriptionState state = m_services.transcription().snapshot().state;
     m_entries->setJobShown(history::jobEntryShown(state, list.kind(), list.query()));
     refreshChips();
     if (m_search->text() != list.searchText())
@@ -496,7 +498,7 @@ bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
             const HistoryRowDelegate::Part part = m_delegate->partAt(index, m_view->visualRect(index), pos);
             const bool pointing = part != HistoryRowDelegate::Part::none
                 && (part != HistoryRowDelegate::Part::job
-                    || history::jobOpensProgress(m_services.model().transcription().snapshot().state));
+                    || history::jobOpensProgress(m_services.transcription().snapshot().state));
             m_view->viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
             // The more button's tooltip names its meeting.
             if (part == HistoryRowDelegate::Part::more) {
@@ -526,8 +528,8 @@ void DeskHistory::handlePress(const QModelIndex& index, const QPoint& pos)
     case HistoryRowDelegate::Part::none: break;
     case HistoryRowDelegate::Part::loadMore: detached(this, m_list->loadMore(), "history further page"); break;
     case HistoryRowDelegate::Part::job:
-        if (history::jobOpensProgress(m_services.model().transcription().snapshot().state))
-            m_services.model().setJobOpen(true);
+        if (history::jobOpensProgress(m_services.transcription().snapshot().state))
+            m_services.navigator().setJobOpen(true);
         break;
     case HistoryRowDelegate::Part::open:
         if (const HistoryRow* row = rowAt(index))
@@ -546,7 +548,7 @@ void DeskHistory::handlePress(const QModelIndex& index, const QPoint& pos)
 
 void DeskHistory::openMeeting(const HistoryRow& row)
 {
-    AppModel& model = m_services.model();
+    DeskNavigator& model = m_services.navigator();
     const TranscriptRef ref{row.id, std::nullopt, row.title, std::nullopt};
     model.setJobOpen(false);
     model.setMeeting(ref);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class AppServices;
+class LibraryServices;
 class DeskDialogs;
 class HistoryEntriesModel;
 class HistoryList;
@@ -36,7 +36,7 @@ public:
     // The states of the list area, in the order they are decided.
     enum class State { loading, failed, list, empty, noMatch };
 
-    DeskHistory(AppServices& services, DeskDialogs& dialogs, Options options = {}, QWidget* parent = nullptr);
+    DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Options options = {}, QWidget* parent = nullptr);
     ~DeskHistory() override;
 
     HistoryList& list() const { return *m_list; }
@@ -87,7 +87,7 @@ private:
     // The search text without the spaces and tabs around it.
     QString sharedQuery() const;
 
-    AppServices& m_services;
+    LibraryServices& m_services;
     DeskDialogs& m_dialogs;
     Options m_options;
     std::unique_ptr<HistoryList> m_list;

@@ -1,7 +1,8 @@
 #include "library/views/DeskHome.h"
 
-#include "app/AppModel.h"
-#include "app/AppServices.h"
+#include "library/DeskNavigator.h"
+#include "library/HistoryStore.h"
+#include "library/LibraryServices.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "book/DisplayHelpers.h"
 #include "library/HomeRules.h"
@@ -331,7 +332,7 @@ QWidget* stepCard(int number, bool highlighted, const QString& title, const QStr
 }
 } // namespace
 
-DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Options options, QWidget* parent)
+DeskHome::DeskHome(LibraryServices& services, std::function<void()> openImporter, Options options, QWidget* parent)
     : QWidget(parent), m_services(services), m_openImporter(std::move(openImporter)), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("DeskHome"));
@@ -379,7 +380,8 @@ DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Op
     cards->addWidget(m_record, 1);
     cards->addWidget(m_join, 1);
     captureColumn->addLayout(cards);
-    AppModel* model = &services.model();
+    DeskNavigator* model = &services.navigator();
+    HistoryStore* store = &services.historyStore();
     connect(m_record, &PlainPress::clicked, this, [model] {
         model->setSection(Section::meetings);
         model->addRecordRequest();
@@ -388,10 +390,10 @@ DeskHome::DeskHome(AppServices& services, std::function<void()> openImporter, Op
     m_column->addWidget(capture);
     m_column->addStretch(1);
 
-    connect(model, &AppModel::historyChanged, this, &DeskHome::rebuild);
-    connect(model, &AppModel::unsavedChanged, this, &DeskHome::rebuild);
-    connect(model, &AppModel::authStateChanged, this, &DeskHome::rebuild);
-    connect(&model->transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::rebuild);
+    connect(store, &HistoryStore::changed, this, &DeskHome::rebuild);
+    connect(store, &HistoryStore::unsavedChanged, this, &DeskHome::rebuild);
+    connect(model, &DeskNavigator::authStateChanged, this, &DeskHome::rebuild);
+    connect(&services.transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::rebuild);
     rebuild();
 }
 
@@ -442,25 +444,25 @@ bool DeskHome::acceptDrop(const QList<QUrl>& urls)
     const QStringList paths = home::acceptedRecordings(urls);
     if (paths.isEmpty())
         return false;
-    m_services.model().transcribeFiles(paths);
+    m_services.navigator().transcribeFiles(paths);
     return true;
 }
 
 void DeskHome::rebuild()
 {
-    const AppModel& model = m_services.model();
-    const NativeTranscriptionState state = model.transcription().snapshot().state;
+    const HistoryStore& history = m_services.historyStore();
+    const NativeTranscriptionState state = m_services.transcription().snapshot().state;
     const bool jobVisible = home::jobVisible(state);
-    const QList<NativeTranscriptionResult>& unsaved = model.unsavedResults();
+    const QList<NativeTranscriptionResult>& unsaved = history.unsaved();
     const bool leading = jobVisible || !unsaved.isEmpty();
     const bool firstRun = unsaved.isEmpty()
-        && home::isFirstRun(model.historyLoaded(), model.historyError().has_value(), model.history().isEmpty(), state);
+        && home::isFirstRun(history.loaded(), history.error().has_value(), history.items().isEmpty(), state);
     RecentState recent = RecentState::none;
     QStringList ids;
     if (!firstRun) {
         const QList<NativeTranscriptHistoryItem> items =
-            home::recentItems(model.history(), int(jobVisible) + int(unsaved.size()));
-        if (!model.historyLoaded() && !leading)
+            home::recentItems(history.items(), int(jobVisible) + int(unsaved.size()));
+        if (!history.loaded() && !leading)
             recent = RecentState::loading;
         else if (items.isEmpty() && !leading)
             recent = RecentState::message;
@@ -475,7 +477,7 @@ void DeskHome::rebuild()
                               .arg(firstRun)
                               .arg(jobVisible)
                               .arg(int(recent))
-                              .arg(model.greetingName(), ids.join(QLatin1Char('\n')));
+                              .arg(m_services.navigator().greetingName(), ids.join(QLatin1Char('\n')));
     if (!setIfChanged(m_shape, shape))
         return;
     m_firstRun = firstRun;
@@ -528,7 +530,7 @@ QWidget* DeskHome::buildHeading()
         column->setSpacing(int(pt(2)));
         column->addWidget(kitLine(book::greetingText(m_services.clock()), Fonts::figtree(17, QFont::Medium),
                                   Palette::muted, heading));
-        column->addWidget(kitLine(m_services.model().greetingName(), tracked(36, QFont::Bold, -0.36), Palette::ink,
+        column->addWidget(kitLine(m_services.navigator().greetingName(), tracked(36, QFont::Bold, -0.36), Palette::ink,
                                   heading));
     }
     return heading;
@@ -571,7 +573,8 @@ QWidget* DeskHome::buildAssigned()
 
 QWidget* DeskHome::buildRecent()
 {
-    AppModel* model = &m_services.model();
+    DeskNavigator* model = &m_services.navigator();
+    HistoryStore* store = &m_services.historyStore();
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("RecentSection"));
     auto* column = new QVBoxLayout(section);
@@ -617,11 +620,11 @@ QWidget* DeskHome::buildRecent()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
         rows->addWidget(new DeskRecentHeading(table));
-        ProductionTranscriptionSession& session = model->transcription();
+        ProductionTranscriptionSession& session = m_services.transcription();
         const bool jobVisible = home::jobVisible(session.snapshot().state);
         if (jobVisible)
             rows->addWidget(new DeskJobRow(session, *model, table));
-        const QList<NativeTranscriptionResult> unsaved = model->unsavedResults();
+        const QList<NativeTranscriptionResult> unsaved = store->unsaved();
         for (const NativeTranscriptionResult& result : unsaved) {
             auto* row = new DeskUnsavedRow(result, m_services.clock(), table);
             const QString title = row->cells().value(0);
@@ -632,11 +635,11 @@ QWidget* DeskHome::buildRecent()
             const QString jobID = result.jobID;
             // Later: the dismissal rebuilds this table, which must not happen under the press being handled.
             connect(row, &DeskUnsavedRow::dismissRequested, table,
-                    [model, jobID] { model->forgetUnsaved(jobID); }, Qt::QueuedConnection);
+                    [store, jobID] { store->forgetUnsaved(jobID); }, Qt::QueuedConnection);
             rows->addWidget(row);
         }
         for (const NativeTranscriptHistoryItem& item :
-             home::recentItems(model->history(), int(jobVisible) + int(unsaved.size()))) {
+             home::recentItems(store->items(), int(jobVisible) + int(unsaved.size()))) {
             auto* row = new DeskRecentRow(item, m_services.clock(), table);
             const QString id = item.id;
             const QString title = item.title;

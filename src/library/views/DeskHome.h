@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-class AppServices;
+class LibraryServices;
 class DeskJobRow;
 class DeskRecentRow;
 class DeskUnsavedRow;
@@ -27,7 +27,7 @@ public:
     enum class RecentState { none, loading, message, table };
 
     // `openImporter` opens the recording picker (the main window's, which asks for consent first).
-    DeskHome(AppServices& services, std::function<void()> openImporter, Options options = {},
+    DeskHome(LibraryServices& services, std::function<void()> openImporter, Options options = {},
              QWidget* parent = nullptr);
 
     bool isFirstRun() const { return m_firstRun; }
@@ -58,7 +58,7 @@ private:
     QWidget* buildAssigned();
     QWidget* buildRecent();
 
-    AppServices& m_services;
+    LibraryServices& m_services;
     std::function<void()> m_openImporter;
     Options m_options;
     QVBoxLayout* m_column = nullptr;

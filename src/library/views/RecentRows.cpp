@@ -1,6 +1,6 @@
 #include "library/views/RecentRows.h"
 
-#include "app/AppModel.h"
+#include "library/DeskNavigator.h"
 #include "library/TitleFromFileName.h"
 #include "book/DisplayHelpers.h"
 #include "library/HomeRules.h"
@@ -267,7 +267,7 @@ void DeskUnsavedRow::paintEvent(QPaintEvent*)
               Palette::orange, -1);
 }
 
-DeskJobRow::DeskJobRow(ProductionTranscriptionSession& session, AppModel& model, QWidget* parent)
+DeskJobRow::DeskJobRow(ProductionTranscriptionSession& session, DeskNavigator& model, QWidget* parent)
     : QWidget(parent), m_session(session), m_model(model), m_dismiss(new DismissButton(this))
 {
     setObjectName(QStringLiteral("DeskJobRow"));

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class AppModel;
+class DeskNavigator;
 class Clock;
 
 // The four columns of the home page's Recent table, shared by its heading and rows: the meeting (the remaining
@@ -94,7 +94,7 @@ private:
 class DeskJobRow : public QWidget {
     Q_OBJECT
 public:
-    DeskJobRow(ProductionTranscriptionSession& session, AppModel& model, QWidget* parent = nullptr);
+    DeskJobRow(ProductionTranscriptionSession& session, DeskNavigator& model, QWidget* parent = nullptr);
     QString title() const;
     QString stageText() const;
     PlainPress* dismissButton() const { return m_dismiss; }
@@ -110,6 +110,6 @@ private:
     void sync();
 
     ProductionTranscriptionSession& m_session;
-    AppModel& m_model;
+    DeskNavigator& m_model;
     PlainPress* m_dismiss;
 };

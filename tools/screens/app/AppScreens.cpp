@@ -6,6 +6,7 @@
 #include "MemorySecretStore.h"
 #include "RecordingUrlOpener.h"
 #include "app/AppModel.h"
+#include "library/HistoryStore.h"
 #include "app/AppServices.h"
 #include "app/views/ConsentPrompt.h"
 #include "assistant/DeskAskContext.h"
@@ -92,7 +93,7 @@ QWidget* placeholder(const QString& text)
 MainView* mainView(ScreenWorld& w)
 {
     AppServices& s = *w.services;
-    return new MainView(s.model(), s.capture(), s.askContext(), s.filePanels(), w.dialogs);
+    return new MainView(s.model(), s.historyStore(), s.capture(), s.askContext(), s.filePanels(), w.dialogs);
 }
 
 RootScreens doubles(ScreenWorld& w)
@@ -123,9 +124,10 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
     if (meeting)
         w.model->setMeeting(meeting);
     AppModel* model = w.model;
+    HistoryStore* meetings = &w.services->historyStore();
     DeskTeam* team = &w.services->team();
-    const auto ready = [view, model, team, meeting] {
-        if (!model->historyLoaded() || !team->loaded())
+    const auto ready = [view, model, meetings, team, meeting] {
+        if (!meetings->loaded() || !team->loaded())
             return false;
         for (const DeskHistory* history : view->findChildren<DeskHistory*>()) {
             if (!history->list().loadedKey() || history->list().loading())

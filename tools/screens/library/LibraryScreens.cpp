@@ -10,6 +10,7 @@
 #include "StandIn.h"
 #include "app/AppModel.h"
 #include "app/AppServices.h"
+#include "library/HistoryStore.h"
 #include "auth/AuthService.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryList.h"
@@ -82,7 +83,7 @@ DeskHistory* historyPage(LibraryWorld& w, bool waitForList = true)
 DeskHome* homePage(LibraryWorld& w)
 {
     auto* page = new DeskHome(*w.services, [] {});
-    Screens::settle([&w] { return w.services->model().historyLoaded(); }, "the recent meetings");
+    Screens::settle([&w] { return w.services->historyStore().loaded(); }, "the recent meetings");
     return page;
 }
 

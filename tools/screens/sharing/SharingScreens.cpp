@@ -2,6 +2,7 @@
 // "Shared with me" list, and the assign chip's picker open. The people bar, the editing banner and the lock notes
 // show on the meeting page's screens.
 #include "app/AppServices.h"
+#include "library/HistoryStore.h"
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
 #include "screens/ScreenRegistry.h"
@@ -48,7 +49,7 @@ DeskHome* homeWithAssigned()
     DeskDialogs* dialogs = &w.dialogs;
     options.assigned = [s, dialogs] { return new AssignedToYou(s->assigned(), s->team(), *dialogs, s->clock()); };
     auto* page = new DeskHome(*s, [] {}, std::move(options));
-    Screens::settle([s] { return s->model().historyLoaded() && !s->assigned().items().isEmpty(); },
+    Screens::settle([s] { return s->historyStore().loaded() && !s->assigned().items().isEmpty(); },
                     "the assigned actions");
     return page;
 }

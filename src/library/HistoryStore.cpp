@@ -1,0 +1,99 @@
+#include "library/HistoryStore.h"
+
+#include "auth/AuthTypes.h"
+#include "library/NativeHistoryService.h"
+#include "platform/AppEvents.h"
+#include "platform/Detached.h"
+#include "platform/UserError.h"
+
+#include <QPointer>
+#include <algorithm>
+
+HistoryStore::HistoryStore(NativeHistoryService& service, AppEvents& events, QObject* parent)
+    : QObject(parent), m_service(service)
+{
+    connect(&events, &AppEvents::posted, this, [this](const QString& name) {
+        if (name == AppEventName::transcriptHistoryDidChange)
+            refresh();
+    });
+}
+
+void HistoryStore::applyAuthState(const AuthState& state)
+{
+    const std::optional<QString> user = state.isSignedIn() && state.user() ? std::optional(state.user()->uid)
+                                                                           : std::nullopt;
+    const bool signedOut = state.kind() == AuthState::Kind::Unauthenticated;
+    if (signedOut || (user && user != m_sessionUser)) {
+        // Another session: replies of the earlier one are dropped, and its user's lists go.
+        const bool replacesUser = !signedOut && m_sessionUser.has_value();
+        m_session.invalidate();
+        m_sessionUser = user;
+        if (signedOut || replacesUser)
+            clear();
+    }
+    m_authenticated = state.kind() == AuthState::Kind::Authenticated;
+    refresh();
+}
+
+void HistoryStore::clear()
+{
+    const bool hadHistory = !m_items.isEmpty() || m_loaded;
+    m_items.clear();
+    m_loaded = false;
+    if (hadHistory)
+        Q_EMIT changed();
+    if (!m_unsaved.isEmpty()) {
+        m_unsaved.clear();
+        Q_EMIT unsavedChanged();
+    }
+}
+
+void HistoryStore::refresh()
+{
+    if (!m_authenticated)
+        return;
+    detached(this, load(), "history load");
+}
+
+QCoro::Task<void> HistoryStore::load()
+{
+    QPointer<HistoryStore> self(this);
+    const Generation::Ticket generation = m_session.current();
+    const Generation::Ticket load = m_load.next();
+    // A reply of an earlier session, or of a load superseded by a newer one, is dropped.
+    const auto stale = [&] { return !self || !m_session.isCurrent(generation) || !m_load.isCurrent(load); };
+    try {
+        QCoro::Task<NativeHistoryService::Page> listing = m_service.list(kHistoryLimit, 0);
+        const NativeHistoryService::Page page = co_await listing;
+        if (stale())
+            co_return;
+        m_items = page.items;
+        m_error.reset();
+        m_loaded = true;
+        // Saved elsewhere (another window, another device): no longer waiting for a save here.
+        for (const NativeTranscriptHistoryItem& item : std::as_const(m_items))
+            forgetUnsaved(item.id);
+    } catch (const UserError& error) {
+        if (stale())
+            co_return;
+        m_error = error.text();
+        m_loaded = true;
+    }
+    Q_EMIT changed();
+}
+
+void HistoryStore::keepUnsaved(const NativeTranscriptionResult& result)
+{
+    const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == result.jobID; };
+    if (std::any_of(m_unsaved.cbegin(), m_unsaved.cend(), same))
+        return;
+    m_unsaved.prepend(result);
+    Q_EMIT unsavedChanged();
+}
+
+void HistoryStore::forgetUnsaved(const QString& jobID)
+{
+    const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == jobID; };
+    if (m_unsaved.removeIf(same) > 0)
+        Q_EMIT unsavedChanged();
+}
