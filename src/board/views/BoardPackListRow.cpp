@@ -97,13 +97,6 @@ QWidget* nextTag(QWidget* parent)
     tag->setPalette(colors);
     return tag;
 }
-
-DSIcon* chevron(QWidget* parent)
-{
-    auto* icon = new DSIcon(DSIconName::chevronRight, 16, 2, parent);
-    icon->setColor(BoardLook::heading);
-    return icon;
-}
 } // namespace
 
 BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, QWidget* parent)
@@ -140,7 +133,7 @@ BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize
     const bool published = pack.status == QLatin1String("published");
     row->addWidget(new StatusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, this),
                    0, Qt::AlignVCenter);
-    row->addWidget(chevron(this), 0, Qt::AlignVCenter);
+    row->addWidget(boardRowChevron(this), 0, Qt::AlignVCenter);
 }
 
 BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
@@ -162,7 +155,7 @@ BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
     line->setObjectName(QStringLiteral("LibraryLine"));
     lines->addWidget(line);
     row->addLayout(lines, 1);
-    row->addWidget(chevron(this), 0, Qt::AlignVCenter);
+    row->addWidget(boardRowChevron(this), 0, Qt::AlignVCenter);
 }
 
 void BoardLibraryRow::paintEvent(QPaintEvent* event)

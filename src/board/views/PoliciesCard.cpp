@@ -55,9 +55,7 @@ public:
         line->setObjectName(QStringLiteral("PolicyLine"));
         lines->addWidget(line);
         row->addLayout(lines, 1);
-        auto* chevron = new DSIcon(DSIconName::chevronRight, 16, 2, this);
-        chevron->setColor(BoardLook::heading);
-        row->addWidget(chevron);
+        row->addWidget(boardRowChevron(this));
     }
 
 protected:

@@ -1,5 +1,6 @@
 #include "book/views/BoardViewKit.h"
 
+#include "ui/DSIcon.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -44,6 +45,13 @@ void StatusChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), pt(kChipRadius), pt(kChipRadius));
     painter.setPen(m_on ? BoardLook::onText : Palette::muted);
     painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+DSIcon* boardRowChevron(QWidget* parent)
+{
+    auto* icon = new DSIcon(DSIconName::chevronRight, 16, 2, parent);
+    icon->setColor(BoardLook::heading);
+    return icon;
 }
 
 SideEmpty::SideEmpty(const QString& title, const QString& text, const QList<QWidget*>& actions, QWidget* parent)

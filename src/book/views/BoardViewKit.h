@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class DSIcon;
 class KitText;
 
 namespace BoardLook {
@@ -30,6 +31,9 @@ private:
     QString m_text;
     bool m_on;
 };
+
+// The chevron at the end of a row that opens something.
+DSIcon* boardRowChevron(QWidget* parent);
 
 // The empty state of a side card: a title, a wrapping sentence and its actions flowing onto as many rows as needed.
 class SideEmpty : public QWidget {

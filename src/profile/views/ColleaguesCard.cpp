@@ -11,6 +11,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -109,20 +110,6 @@ protected:
 
 private:
     QString m_text;
-};
-
-// The rounded box the link sits in.
-class ColLinkBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(rect(), pt(kColRadius)), Palette::canvas);
-    }
 };
 
 LineButton* colSmallButton(const QString& title, QWidget* parent)
@@ -320,7 +307,9 @@ BookInviteDialog::BookInviteDialog(ColleaguesContext context, std::function<void
     sent->setSpacing(int(pt(16)));
     m_sentText = kitWrapped(QString(), Fonts::figtree(14), Palette::inkSoft, 0, m_sent);
     sent->addWidget(m_sentText);
-    m_linkBox = new ColLinkBox(m_sent);
+    // The rounded box the link sits in.
+    m_linkBox = new RoundedBlock(
+        RoundedBlock::Look{Palette::canvas, std::nullopt, kColRadius, RoundedBlock::Corners::continuous}, m_sent);
     auto* linkRow = new QHBoxLayout(m_linkBox);
     linkRow->setContentsMargins(int(pt(kColLinkPadX)), int(pt(kColLinkPadY)), int(pt(kColLinkPadX)),
                                 int(pt(kColLinkPadY)));

@@ -24,11 +24,11 @@
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
 #include "ui/PmSheet.h"
+#include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -52,20 +52,12 @@ const QColor kInactiveText{0xB4, 0x53, 0x09}; // "Inactive on …" pill
 const QColor kInactiveFill{0xFE, 0xF3, 0xC7};
 
 // The grey block that stands where the record will be while it loads.
-class LoadingBlock : public QWidget {
-public:
-    explicit LoadingBlock(QWidget* parent) : QWidget(parent) { setFixedHeight(int(pt(kLoadingHeight))); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawRoundedRect(rect(), pt(kLoadingRadius), pt(kLoadingRadius));
-    }
-};
+RoundedBlock* loadingBlock(QWidget* parent)
+{
+    auto* block = new RoundedBlock(RoundedBlock::Look{Palette::fillSoft, std::nullopt, kLoadingRadius}, parent);
+    block->setFixedHeight(int(pt(kLoadingHeight)));
+    return block;
+}
 
 // The page's content column: as wide as the window up to its limit, kept to the leading side beyond it.
 class Column : public QWidget {
@@ -187,7 +179,7 @@ void DeskCompanyPage::rebuildTop()
             layout->addWidget(kitWrapped(QStringLiteral("This company could not be found."), Fonts::figtree(kDeskCompanyPageTextSize),
                                          Palette::muted, 0, top));
         else
-            layout->addWidget(new LoadingBlock(top));
+            layout->addWidget(loadingBlock(top));
     } else {
         layout->addWidget(buildHeader());
         if (!m_model->notice().isEmpty()) {
