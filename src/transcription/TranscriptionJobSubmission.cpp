@@ -1,10 +1,10 @@
 #include "transcription/TranscriptionJobSubmission.h"
 
 #include "platform/Detached.h"
+#include "platform/SignalOrGone.h"
 #include "transcription/BackgroundUploadCoordinator.h"
 #include "transcription/TranscriptionJobAPI.h"
 
-#include <QCoro/QCoroSignal>
 #include <algorithm>
 
 namespace {
@@ -127,7 +127,7 @@ QCoro::Task<void> TranscriptionJobSubmission::runUpload(TranscriptionRunPtr run,
             break;
         }
         if (!child->done) {
-            auto finished = qCoro(child.get(), &TranscriptionUploadChild::finished);
+            SignalOrGone<TranscriptionUploadChild> finished(child.get(), &TranscriptionUploadChild::finished);
             co_await finished;
         }
         if (child->error)

@@ -1,6 +1,7 @@
 #include "transcription/TranscriptionRun.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/SignalOrGone.h"
+
 #include <QTimer>
 
 namespace {
@@ -72,7 +73,7 @@ QCoro::Task<void> runSleep(TranscriptionRunPtr run, std::chrono::milliseconds in
         if (waiting)
             waiting->end();
     };
-    auto ended = qCoro(&wait, &TranscriptionRunWait::ended);
+    SignalOrGone<TranscriptionRunWait> ended(&wait, &TranscriptionRunWait::ended);
     co_await ended;
     run->wake = nullptr;
 }
