@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "library/TitleFromFileName.h"
 #include "auth/AuthService.h"

@@ -3,7 +3,7 @@
 #include "app/AppModel.h"
 #include "assistant/AssistantModel.h"
 #include "assistant/DeskAskContext.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "app/UsageEvent.h"
 #include "auth/AuthService.h"

@@ -27,8 +27,8 @@ struct LiveCapturePhase {
     bool operator==(const LiveCapturePhase&) const = default;
 };
 
-// The in-room live capture as the shell and the meetings screen see it. The app holds the real one (RoomCaptureService)
-// or, in a build without capture, an UnavailableLiveCapture whose start action says so.
+// The in-room live capture as the shell and the meetings screen see it. The app holds the real one (RoomCaptureService);
+// one that is not available (isAvailable() false) has its start action say so.
 class LiveCaptureService : public QObject {
     Q_OBJECT
 public:

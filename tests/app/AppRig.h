@@ -6,7 +6,7 @@
 #include "MemorySecretStore.h"
 #include "StandIn.h"
 #include "app/AppModel.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"

@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "app/AppModel.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "capture/RoomCaptureService.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "transcription/FileTranscriptionSession.h"

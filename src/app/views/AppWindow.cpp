@@ -1,7 +1,7 @@
 #include "app/views/AppWindow.h"
 
 #include "app/views/AppCommands.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "app/views/RecordingMenu.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppNotices.h"

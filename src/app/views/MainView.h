@@ -1,7 +1,7 @@
 #pragma once
 #include "app/AppModel.h"
 #include "transcription/ProductionTranscriptionSession.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "ui/PlainPress.h"
 
 #include <QCoro/QCoroTask>

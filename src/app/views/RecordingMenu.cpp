@@ -1,7 +1,7 @@
 #include "app/views/RecordingMenu.h"
 
 #include "app/AppModel.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"

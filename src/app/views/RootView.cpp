@@ -7,7 +7,7 @@
 #include "app/AppServices.h"
 #include "app/views/LoadingView.h"
 #include "assistant/DeskAskContext.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "app/views/MainView.h"
 #include "app/views/MeetingPageFactory.h"
 #include "app/views/ProfilePageFactory.h"

@@ -11,7 +11,7 @@
 #include "app/views/ConsentPrompt.h"
 #include "assistant/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
-#include "app/LiveCaptureService.h"
+#include "capture/LiveCaptureService.h"
 #include "app/views/MainView.h"
 #include "app/views/RecordingMenu.h"
 #include "app/views/RootView.h"
