@@ -1,0 +1,2 @@
+#include "app/views/Window.h"
+#include "book/Planted.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "app/AppServices.h"
+#include "library/views/Shelf.h"

@@ -1,0 +1,3 @@
+#include "library/views/Shelf.h"
+#include "app/AppServices.h"
+#include "../../app/AppServices.h"

@@ -1,0 +1,2 @@
+#include "sharing/views/Loop.h"
+#include "meeting/views/Loop.h"
