@@ -77,31 +77,32 @@ QString OneDriveConfig::defaultPath()
 }
 
 OneDrive::OneDrive(Parts parts, Timings timings, QObject* parent)
-    : QObject(parent), m_parts(std::move(parts)), m_timings(timings)
+    : QObject(parent), m_parts(std::move(parts)),
+      m_state{{}, std::nullopt, {}, {}, [this] { Q_EMIT changed(); }, [this] { keep(); }},
+      m_tokens({*this, m_state, m_parts.network, m_parts.secrets, m_parts.clock}),
+      m_signIn({*this, m_state, m_tokens, m_parts.opener, timings.signInLimit, [this] { Q_EMIT activateRequested(); }}),
+      m_uploads({*this, m_state, m_tokens, m_parts.network, m_parts.clock})
 {
-    m_config.clientId.clear();
+    m_state.config.clientId.clear();
     detached(this, restore(), "OneDrive restore");
 }
 
 OneDrive::~OneDrive()
 {
-    for (const QPointer<QNetworkReply>& reply : std::as_const(m_inFlight)) {
-        if (reply)
-            reply->abort();
-    }
+    m_uploads.abort();
     m_parts.fileWork.waitForDone();
 }
 
 std::optional<OneDrive::Item> OneDrive::item(const QString& key) const
 {
-    const auto found = m_items.constFind(key);
-    return found == m_items.cend() ? std::nullopt : std::optional<Item>(*found);
+    const auto found = m_state.items.constFind(key);
+    return found == m_state.items.cend() ? std::nullopt : std::optional<Item>(*found);
 }
 
 std::optional<OneDrive::FileState> OneDrive::fileState(const QString& key) const
 {
-    const auto found = m_files.constFind(key);
-    return found == m_files.cend() ? std::nullopt : std::optional<FileState>(*found);
+    const auto found = m_uploads.files().constFind(key);
+    return found == m_uploads.files().cend() ? std::nullopt : std::optional<FileState>(*found);
 }
 
 // ---- The kept file ----
@@ -115,8 +116,8 @@ QCoro::Task<void> OneDrive::restore()
     const std::optional<Config> config = co_await settings;
     if (!self)
         co_return;
-    m_config = config.value_or(Config{});
-    m_config.clientId = config ? config->clientId : QString();
+    m_state.config = config.value_or(Config{});
+    m_state.config.clientId = config ? config->clientId : QString();
 
     QCoro::Task<std::optional<QByteArray>> reading = onWorker([path = m_parts.folder + u'/' + kKeptName] {
         QFile file(path);
@@ -139,7 +140,7 @@ QCoro::Task<void> OneDrive::restore()
     if (kept && m_restoreTurn.isCurrent(turn)) {
         for (auto it = kept->items.cbegin(); it != kept->items.cend(); ++it) {
             const qint64 ms = qint64((it->updatedAt + kReferenceEpoch) * 1000.0);
-            m_items.insert(it.key(), Item{it->id, it->name, it->webUrl,
+            m_state.items.insert(it.key(), Item{it->id, it->name, it->webUrl,
                                           QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())});
         }
         m_connectionUser = kept->user;
@@ -152,9 +153,9 @@ QCoro::Task<void> OneDrive::restore()
         const SecretStore::Read token = co_await reading;
         if (!self)
             co_return;
-        if (token.ok() && !token.secret.isEmpty() && m_restoreTurn.isCurrent(turn) && !m_account) {
-            m_refreshToken = token.secret;
-            m_account = kept->account;
+        if (token.ok() && !token.secret.isEmpty() && m_restoreTurn.isCurrent(turn) && !m_state.account) {
+            m_tokens.adoptRefreshToken(token.secret);
+            m_state.account = kept->account;
         }
     }
     m_restored = true;
@@ -165,9 +166,9 @@ QCoro::Task<void> OneDrive::restore()
 void OneDrive::keep()
 {
     Kept kept;
-    kept.account = m_account;
+    kept.account = m_state.account;
     kept.user = m_connectionUser ? m_connectionUser : m_appUser;
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+    for (auto it = m_state.items.cbegin(); it != m_state.items.cend(); ++it) {
         const double seconds = double(it->updatedAt.toMSecsSinceEpoch()) / 1000.0 - kReferenceEpoch;
         kept.items.insert(it.key(), Kept::StoredItem{it->id, it->name, it->webUrl, seconds});
     }
@@ -200,27 +201,14 @@ void OneDrive::disconnect()
 
 void OneDrive::dropConnection()
 {
-    if (m_waiting)
-        m_waiting->finish({});
+    m_signIn.cancel();
     m_restoreTurn.invalidate();
-    m_epoch.invalidate();
-    m_running.clear();
-    const auto replies = std::exchange(m_inFlight, {});
-    for (const QPointer<QNetworkReply>& reply : replies) {
-        if (reply)
-            reply->abort();
-    }
-    m_account.reset();
-    m_refreshToken.reset();
-    m_access.reset();
-    m_needsSignIn = false;
-    m_items.clear();
-    m_files.clear();
-    m_queue.clear();
+    m_state.epoch.invalidate();
+    m_uploads.clear();
+    m_state.account.reset();
+    m_tokens.forget();
+    m_state.items.clear();
     m_connectionUser.reset();
-    const QString service = kSecretService;
-    const QString account = kSecretAccount;
-    detached(this, m_parts.secrets.remove(service, account), "OneDrive token removal");
     const QString folder = m_parts.folder;
     m_parts.fileWork.post("OneDrive folder removal", [folder] { return QDir(folder).removeRecursively(); });
     Q_EMIT changed();
@@ -238,14 +226,15 @@ void OneDrive::checkConnectionUser()
     // Signing out leaves the connection as it is; a different user must not upload into it.
     if (!m_restored || !m_appUser)
         return;
-    const bool holdsSomething = m_account || !m_items.isEmpty() || m_refreshToken || m_waiting;
+    const bool holdsSomething =
+        m_state.account || !m_state.items.isEmpty() || m_tokens.hasRefreshToken() || m_signIn.waiting();
     if (holdsSomething && m_connectionUser && *m_connectionUser == *m_appUser)
         return;
     if (!holdsSomething) {
         m_connectionUser = m_appUser;
         return;
     }
-    if (!m_connectionUser && m_waiting && !m_account && m_items.isEmpty()) {
+    if (!m_connectionUser && m_signIn.waiting() && !m_state.account && m_state.items.isEmpty()) {
         m_connectionUser = m_appUser; // a sign-in started before the user was known
         return;
     }
@@ -266,8 +255,8 @@ bool OneDrive::isDriveLink(const QUrl& url)
 
 void OneDrive::openItem(const QString& key)
 {
-    const auto found = m_items.constFind(key);
-    if (found == m_items.cend())
+    const auto found = m_state.items.constFind(key);
+    if (found == m_state.items.cend())
         return;
     const QUrl url(found->webUrl, QUrl::StrictMode);
     if (found->webUrl.isEmpty() || !isDriveLink(url))
@@ -320,4 +309,59 @@ OneDrive::Account OneDrive::accountFromIDToken(const std::optional<QString>& idT
     account.name = textOf(object, QStringLiteral("name"));
     account.personal = object.value(QLatin1String("tid")) == QJsonValue(kPersonalTenant);
     return account;
+}
+
+// ---- Sign-in and uploads ----
+
+QCoro::Task<void> OneDrive::signIn(std::optional<Document> pending)
+{
+    if (m_signIn.waiting())
+        co_return;
+    if (!m_state.config.isConfigured())
+        throw Failure(QStringLiteral("OneDrive isn\u2019t set up in this copy of Boardlyn."));
+    const QPointer<OneDrive> self(this);
+    if (!m_connectionUser && !m_state.account)
+        m_connectionUser = m_appUser;
+    auto signingIn = m_signIn.run();
+    const std::optional<onedrive_detail::TokenReply> reply = co_await signingIn;
+    if (!self || !reply)
+        co_return;
+    if (!reply->refreshToken) {
+        m_signIn.end();
+        throw Failure(QStringLiteral("Microsoft didn\u2019t let Boardlyn stay signed in. Try again."));
+    }
+    m_restoreTurn.invalidate();
+    m_tokens.store(*reply);
+    m_state.account = accountFromIDToken(reply->idToken);
+    m_tokens.clearNeedsSignIn();
+    m_connectionUser = m_appUser ? m_appUser : m_connectionUser;
+    keep();
+    if (pending)
+        save(pending->key, pending->name, pending->bytes);
+    m_signIn.end();
+}
+
+void OneDrive::cancelSignIn()
+{
+    m_signIn.cancel();
+}
+
+void OneDrive::save(const QString& key, const QString& name, const QByteArray& bytes)
+{
+    m_uploads.save(key, name, bytes);
+}
+
+QCoro::Task<onedrive_detail::TokenReply> OneDrive::tokenRequest(QList<std::pair<QString, QString>> fields)
+{
+    return m_tokens.request(std::move(fields));
+}
+
+void OneDrive::storeTokens(const onedrive_detail::TokenReply& reply)
+{
+    m_tokens.store(reply);
+}
+
+QCoro::Task<QString> OneDrive::accessToken(bool force)
+{
+    return m_tokens.accessToken(force);
 }

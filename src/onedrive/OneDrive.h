@@ -1,31 +1,24 @@
 #pragma once
+#include "onedrive/OneDriveBrowserSignIn.h"
+#include "onedrive/OneDriveState.h"
+#include "onedrive/OneDriveTokens.h"
 #include "onedrive/OneDriveTypes.h"
+#include "onedrive/OneDriveUploads.h"
 #include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
-#include <QFuture>
-#include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QMap>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
 
-namespace onedrive_detail {
-struct TokenReply;
-}
-
 class Clock;
 class FileWorkQueue;
-class LoopbackSignIn;
 class QNetworkAccessManager;
-class QNetworkReply;
 class SecretStore;
 class UrlOpener;
 
@@ -38,7 +31,8 @@ struct OneDriveTimings {
 // and the state of its latest upload. Keeps a copy of each saved minutes document in the user's OneDrive folder
 // "Boardlyn". Remembers the account and the items in "onedrive.json" and the refresh token in the secret store only.
 // The connection belongs to the Boardlyn user who made it: when another user signs in to Boardlyn it is dropped.
-// Main thread only.
+// A facade over its parts (the browser sign-in, the tokens, the uploads); the account, its kept file and the user it
+// belongs to are its own. Main thread only.
 class OneDrive : public QObject {
     Q_OBJECT
 public:
@@ -73,18 +67,18 @@ public:
     ~OneDrive() override;
 
     // Published state; changed() follows every change.
-    const std::optional<Account>& account() const { return m_account; }
-    bool connecting() const { return m_connecting; }
-    bool needsSignIn() const { return m_needsSignIn; }
-    const QMap<QString, Item>& items() const { return m_items; }
-    const QMap<QString, FileState>& files() const { return m_files; }
+    const std::optional<Account>& account() const { return m_state.account; }
+    bool connecting() const { return m_signIn.connecting(); }
+    bool needsSignIn() const { return m_tokens.needsSignIn(); }
+    const QMap<QString, Item>& items() const { return m_state.items; }
+    const QMap<QString, FileState>& files() const { return m_uploads.files(); }
     std::optional<Item> item(const QString& key) const;
     std::optional<FileState> fileState(const QString& key) const;
     // The settings, the kept file and the secret store have answered.
     bool restored() const { return m_restored; }
     // A client id is set; without one nothing is opened or sent.
-    bool configured() const { return m_config.isConfigured(); }
-    const Config& config() const { return m_config; }
+    bool configured() const { return m_state.config.isConfigured(); }
+    const Config& config() const { return m_state.config; }
 
     // Connects an account in the system browser, then uploads `pending` when given. Returns normally when it
     // succeeded, was cancelled, or another sign-in is already waiting; throws a UserError with the user's words.
@@ -111,7 +105,7 @@ public:
     void storeTokens(const onedrive_detail::TokenReply& reply);
     QCoro::Task<QString> accessToken(bool force);
     // The port of the waiting sign-in's listener, 0 when none.
-    quint16 signInPort() const;
+    quint16 signInPort() const { return m_signIn.port(); }
     // Tests: waits for the kept file's pending writes and removals.
     bool waitForFileWork(int timeoutMs = 5000);
 
@@ -121,49 +115,21 @@ Q_SIGNALS:
     void activateRequested();
 
 private:
-    struct GraphReply {
-        QByteArray body;
-        int status = 0;
-    };
     struct Kept;
 
     QCoro::Task<void> restore();
-    void applyKept(const std::optional<QByteArray>& bytes, std::optional<QString>* keptUser, bool* hadAccount);
     void keep();
-    void finishSignIn();
     void dropConnection();
     void checkConnectionUser();
-    void setFile(const QString& key, FileState state);
-
-    QCoro::Task<void> run(QString key);
-    QCoro::Task<QJsonObject> uploadSmall(QString key, QString name, QByteArray bytes, Generation::Ticket epoch);
-    QCoro::Task<QJsonObject> uploadLarge(QString key, QString name, QByteArray bytes, Generation::Ticket epoch);
-    QCoro::Task<GraphReply> createSession(QString path, QString behaviour);
-    QCoro::Task<GraphReply> graphRequest(QByteArray method, QString path, QByteArray body, QByteArray contentType);
-    QCoro::Task<GraphReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
-    static QJsonObject checkReply(const GraphReply& reply);
-    static QString pathEscape(const QString& text);
 
     Parts m_parts;
-    Timings m_timings;
-    Config m_config;
-    std::optional<Account> m_account;
-    bool m_connecting = false;
-    bool m_needsSignIn = false;
+    OneDriveState m_state;
+    OneDriveTokens m_tokens;
+    OneDriveBrowserSignIn m_signIn;
+    OneDriveUploads m_uploads;
     bool m_restored = false;
-    QMap<QString, Item> m_items;
-    QMap<QString, FileState> m_files;
-    std::optional<QString> m_refreshToken;
-    std::optional<std::pair<QString, QDateTime>> m_access;
-    QPointer<LoopbackSignIn> m_waiting;
-    QHash<QString, std::pair<QString, QByteArray>> m_queue;
-    QHash<QString, Generation::Ticket> m_running; // key -> the connection its loop works for
-    // Bumped when a connection ends (disconnected, or another Boardlyn user takes over): replies of the earlier
-    // connection are dropped.
-    Generation m_epoch;
     // Bumped by a sign-in or disconnect, so a late start-up read never overrides them.
     Generation m_restoreTurn;
     std::optional<QString> m_appUser;
     std::optional<QString> m_connectionUser; // the Boardlyn user whose connection this is
-    QList<QPointer<QNetworkReply>> m_inFlight;
 };

@@ -227,6 +227,38 @@ private Q_SLOTS:
         QVERIFY(!held.run.error);
     }
 
+    // A keyring that refuses the refresh token leaves the connection to this run of the app; the refusal is logged,
+    // the token never.
+    void refusedTokenWorkIsLogged_data()
+    {
+        QTest::addColumn<bool>("disconnect");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("write on sign-in") << false << QStringLiteral("OneDrive token write failed");
+        QTest::newRow("removal on disconnect") << true << QStringLiteral("OneDrive token removal failed");
+    }
+
+    void refusedTokenWorkIsLogged()
+    {
+        QFETCH(bool, disconnect);
+        QFETCH(QString, logged);
+        DriveRig rig;
+        OneDrive& drive = rig.make();
+        if (disconnect)
+            rig.connect();
+        rig.secrets.setAvailable(false);
+        QTest::ignoreMessage(QtWarningMsg,
+                             qUtf8Printable(logged + QStringLiteral(": the secret store is unavailable")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("standin-refresh")));
+        if (disconnect) {
+            drive.disconnect();
+            QVERIFY(!drive.account());
+        } else {
+            rig.connect();
+            QVERIFY(drive.account());
+            QCOMPARE(rig.secrets.writes(), 0);
+        }
+    }
+
     void pageMarkup()
     {
         QCOMPARE(LoopbackSignIn::page(false, QStringLiteral("a <script>&x")),

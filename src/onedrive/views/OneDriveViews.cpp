@@ -159,6 +159,22 @@ void clearLayout(QLayout* layout)
 
 // ---- Binding ----
 
+OneDriveHostBinding::OneDriveHostBinding(QObject* parent)
+    : QObject(parent),
+      m_connect({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                 [this](const QString& text) {
+                     m_connectError = text;
+                     m_open = true;
+                 }})
+{
+}
+
+QCoro::Task<void> OneDriveHostBinding::runConnect(QCoro::Task<void> attempt)
+{
+    auto running = m_connect.run(this, std::move(attempt), [] {});
+    co_await running;
+}
+
 void OneDriveHostBinding::setOpen(bool open)
 {
     if (!setIfChanged(m_open, open))
@@ -630,25 +646,19 @@ void OneDriveHost::connectAccount()
 {
     m_binding.setConnectError(std::nullopt);
     m_binding.setOpen(false);
-    auto run = [](QPointer<OneDriveHost> self, OneDrive& drive, Sources::Saved saved) -> QCoro::Task<void> {
+    auto run = [](QPointer<OneDrive> drive, Sources::Saved saved) -> QCoro::Task<void> {
         std::optional<OneDrive::Document> pending;
         if (saved) {
             auto reading = saved();
             pending = co_await reading;
-            if (!self)
-                co_return;
         }
-        try {
-            auto signingIn = drive.signIn(std::move(pending));
-            co_await signingIn;
-        } catch (const UserError& error) {
-            if (!self)
-                co_return;
-            self->m_binding.setConnectError(error.text());
-            self->m_binding.setOpen(true);
-        }
+        if (!drive)
+            co_return;
+        auto signingIn = drive->signIn(std::move(pending));
+        co_await signingIn;
     };
-    detached(this, run(QPointer<OneDriveHost>(this), m_drive, m_sources.savedDocument), "OneDrive connect");
+    detached(this, m_binding.runConnect(run(QPointer<OneDrive>(&m_drive), m_sources.savedDocument)),
+             "OneDrive connect");
 }
 
 void OneDriveHost::retry()

@@ -1,5 +1,6 @@
 #pragma once
 #include "onedrive/OneDrive.h"
+#include "platform/LatestAction.h"
 #include "ui/PlainPress.h"
 
 #include <QCoro/QCoroTask>
@@ -20,11 +21,14 @@ class QVBoxLayout;
 class OneDriveHostBinding : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit OneDriveHostBinding(QObject* parent = nullptr);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     const std::optional<QString>& connectError() const { return m_connectError; }
     void setConnectError(const std::optional<QString>& error);
+    // Runs a connection attempt; a failure's words show in the card, opened again. A newer attempt drops the reply
+    // of an older one.
+    QCoro::Task<void> runConnect(QCoro::Task<void> attempt);
 
     std::function<void()> connectAction;
     std::function<void()> retryAction;
@@ -35,6 +39,7 @@ Q_SIGNALS:
 private:
     bool m_open = false;
     std::optional<QString> m_connectError;
+    LatestAction m_connect;
 };
 
 // The facts both views derive from OneDrive for one document.

@@ -1,48 +1,60 @@
-// Uploads: one loop per document, the newest bytes next, small PUTs or upload sessions in chunks.
-#include "onedrive/OneDrive.h"
+#include "onedrive/OneDriveUploads.h"
 
-#include "auth/LoopbackListener.h"
 #include "net/HttpExchange.h"
-#include "onedrive/LoopbackSignIn.h"
-#include "onedrive/OneDriveShared.h"
+#include "onedrive/OneDrive.h"
+#include "onedrive/OneDriveTokens.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
-#include "platform/SecretStore.h"
-#include "platform/UrlOpener.h"
 
 #include <QNetworkReply>
-#include <QUrlQuery>
 
 using namespace onedrive_detail;
 
-// ---- Upload ----
+void OneDriveUploads::abort()
+{
+    const auto replies = std::exchange(m_inFlight, {});
+    for (const QPointer<QNetworkReply>& reply : replies) {
+        if (reply)
+            reply->abort();
+    }
+}
 
-void OneDrive::setFile(const QString& key, FileState state)
+void OneDriveUploads::clear()
+{
+    m_running.clear();
+    abort();
+    m_files.clear();
+    m_queue.clear();
+}
+
+void OneDriveUploads::setFile(const QString& key, OneDriveFileState state)
 {
     if (m_files.value(key) == state && m_files.contains(key))
         return;
     m_files.insert(key, std::move(state));
-    Q_EMIT changed();
+    m_parts.state.changed();
 }
 
-void OneDrive::save(const QString& key, const QString& name, const QByteArray& bytes)
+void OneDriveUploads::save(const QString& key, const QString& name, const QByteArray& bytes)
 {
-    if (!m_account || key.isEmpty() || bytes.isEmpty())
+    if (!m_parts.state.account || key.isEmpty() || bytes.isEmpty())
         return;
     m_queue.insert(key, {name, bytes});
-    FileState state = m_files.value(key);
+    OneDriveFileState state = m_files.value(key);
     state.uploading = true;
     setFile(key, state);
-    QMetaObject::invokeMethod(this, [this, key] { detached(this, run(key), "OneDrive upload"); },
-                              Qt::QueuedConnection);
+    QObject* context = &m_parts.context;
+    QMetaObject::invokeMethod(
+        context, [this, context, key] { detached(context, run(key), "OneDrive upload"); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> OneDrive::run(QString key)
+QCoro::Task<void> OneDriveUploads::run(QString key)
 {
     if (m_running.contains(key))
         co_return;
-    const QPointer<OneDrive> self(this);
-    const Generation::Ticket epoch = m_epoch.current();
+    const QPointer<QObject> self(&m_parts.context);
+    OneDriveState& state = m_parts.state;
+    const Generation::Ticket epoch = state.epoch.current();
     m_running.insert(key, epoch);
     for (;;) {
         const auto next = m_queue.constFind(key);
@@ -52,25 +64,25 @@ QCoro::Task<void> OneDrive::run(QString key)
         }
         const auto [name, bytes] = *next;
         m_queue.remove(key);
-        setFile(key, FileState{true, std::nullopt, std::nullopt});
+        setFile(key, OneDriveFileState{true, std::nullopt, std::nullopt});
 
         std::optional<QJsonObject> reply;
-        std::optional<FileState> failed;
+        std::optional<OneDriveFileState> failed;
         try {
-            if (bytes.size() <= kSmallLimit) {
+            if (bytes.size() <= OneDrive::kSmallLimit) {
                 auto uploading = uploadSmall(key, name, bytes, epoch);
                 reply = co_await uploading;
             } else {
                 auto uploading = uploadLarge(key, name, bytes, epoch);
                 reply = co_await uploading;
             }
-        } catch (const SignInNeeded& error) {
-            failed = FileState{false, error.text(), Problem::signIn};
+        } catch (const OneDriveSignInNeeded& error) {
+            failed = OneDriveFileState{false, error.text(), OneDriveProblem::signIn};
         } catch (const UserError& error) {
-            failed = FileState{false, error.text(), Problem::failed};
+            failed = OneDriveFileState{false, error.text(), OneDriveProblem::failed};
         }
         // Another Boardlyn user took over meanwhile: nothing of this upload is recorded.
-        if (!self || !m_epoch.isCurrent(epoch)) {
+        if (!self || !state.epoch.isCurrent(epoch)) {
             if (self && m_running.value(key) == epoch)
                 m_running.remove(key);
             co_return;
@@ -81,58 +93,63 @@ QCoro::Task<void> OneDrive::run(QString key)
         }
         const QJsonValue id = reply->value(QLatin1String("id"));
         if (!id.isString()) {
-            setFile(key, FileState{false, kNotTaken, Problem::failed});
+            setFile(key, OneDriveFileState{false, kNotTaken, OneDriveProblem::failed});
             continue;
         }
         const QJsonValue itemName = reply->value(QLatin1String("name"));
         const QJsonValue webUrl = reply->value(QLatin1String("webUrl"));
-        m_items.insert(key, Item{id.toString(), itemName.isString() ? itemName.toString() : fileName(name),
-                                 webUrl.isString() ? webUrl.toString() : QString(), m_parts.clock.now()});
-        keep();
-        setFile(key, FileState{false, std::nullopt, std::nullopt});
-        Q_EMIT changed();
+        state.items.insert(key, OneDriveItem{id.toString(),
+                                             itemName.isString() ? itemName.toString() : OneDrive::fileName(name),
+                                             webUrl.isString() ? webUrl.toString() : QString(), m_parts.clock.now()});
+        state.keep();
+        setFile(key, OneDriveFileState{false, std::nullopt, std::nullopt});
+        state.changed();
     }
 }
 
-QString OneDrive::pathEscape(const QString& text)
+QString OneDriveUploads::pathEscape(const QString& text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QJsonObject OneDrive::checkReply(const GraphReply& reply)
+QJsonObject OneDriveUploads::checkReply(const GraphReply& reply)
 {
     const QJsonObject object = objectOf(reply.body);
     if (reply.status >= 200 && reply.status <= 299)
         return object;
     const QJsonValue error = object.value(QLatin1String("error"));
     const QJsonValue message = error.isObject() ? error.toObject().value(QLatin1String("message")) : QJsonValue();
-    throw Failure(message.isString() ? message.toString() : QStringLiteral("OneDrive said no (%1).").arg(reply.status),
-                  {}, reply.status);
+    throw OneDriveFailure(message.isString() ? message.toString()
+                                             : QStringLiteral("OneDrive said no (%1).").arg(reply.status),
+                          {}, reply.status);
 }
 
-QCoro::Task<QJsonObject> OneDrive::uploadSmall(QString key, QString name, QByteArray bytes, Generation::Ticket epoch)
+QCoro::Task<QJsonObject> OneDriveUploads::uploadSmall(QString key, QString name, QByteArray bytes,
+                                                      Generation::Ticket epoch)
 {
-    const QPointer<OneDrive> self(this);
+    const QPointer<QObject> self(&m_parts.context);
+    OneDriveState& state = m_parts.state;
     const QByteArray put("PUT");
     const QByteArray octets("application/octet-stream");
-    if (const auto known = item(key)) {
+    if (const auto known = state.items.constFind(key); known != state.items.cend()) {
         const QString path = QStringLiteral("/me/drive/items/") + pathEscape(known->id) + QStringLiteral("/content");
         auto sending = graphRequest(put, path, bytes, octets);
         const GraphReply reply = co_await sending;
-        if (!self || !m_epoch.isCurrent(epoch))
-            throw SignInNeeded();
+        if (!self || !state.epoch.isCurrent(epoch))
+            throw OneDriveSignInNeeded();
         if (reply.status != 404)
             co_return checkReply(reply);
-        m_items.remove(key); // gone from OneDrive: upload it as a new file
+        state.items.remove(key); // gone from OneDrive: upload it as a new file
     }
-    const QString path = QStringLiteral("/me/drive/root:/") + pathEscape(kFolder) + u'/' + pathEscape(fileName(name)) +
+    const QString path = QStringLiteral("/me/drive/root:/") + pathEscape(kFolder) + u'/' +
+                         pathEscape(OneDrive::fileName(name)) +
                          QStringLiteral(":/content?@microsoft.graph.conflictBehavior=rename");
     auto sending = graphRequest(put, path, bytes, octets);
     const GraphReply reply = co_await sending;
     co_return checkReply(reply);
 }
 
-QCoro::Task<OneDrive::GraphReply> OneDrive::createSession(QString path, QString behaviour)
+QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::createSession(QString path, QString behaviour)
 {
     const QJsonObject body{
         {QStringLiteral("item"), QJsonObject{{QStringLiteral("@microsoft.graph.conflictBehavior"), behaviour}}}};
@@ -142,26 +159,28 @@ QCoro::Task<OneDrive::GraphReply> OneDrive::createSession(QString path, QString 
     co_return co_await sending;
 }
 
-QCoro::Task<QJsonObject> OneDrive::uploadLarge(QString key, QString name, QByteArray bytes, Generation::Ticket epoch)
+QCoro::Task<QJsonObject> OneDriveUploads::uploadLarge(QString key, QString name, QByteArray bytes,
+                                                      Generation::Ticket epoch)
 {
-    const QPointer<OneDrive> self(this);
+    const QPointer<QObject> self(&m_parts.context);
+    OneDriveState& state = m_parts.state;
     std::optional<GraphReply> session;
-    if (const auto known = item(key)) {
+    if (const auto known = state.items.constFind(key); known != state.items.cend()) {
         const QString path =
             QStringLiteral("/me/drive/items/") + pathEscape(known->id) + QStringLiteral("/createUploadSession");
         const QString behaviour = QStringLiteral("replace");
         auto creating = createSession(path, behaviour);
         GraphReply reply = co_await creating;
-        if (!self || !m_epoch.isCurrent(epoch))
-            throw SignInNeeded();
+        if (!self || !state.epoch.isCurrent(epoch))
+            throw OneDriveSignInNeeded();
         if (reply.status == 404)
-            m_items.remove(key);
+            state.items.remove(key);
         else
             session = std::move(reply);
     }
     if (!session) {
         const QString path = QStringLiteral("/me/drive/root:/") + pathEscape(kFolder) + u'/' +
-                             pathEscape(fileName(name)) + QStringLiteral(":/createUploadSession");
+                             pathEscape(OneDrive::fileName(name)) + QStringLiteral(":/createUploadSession");
         const QString behaviour = QStringLiteral("rename");
         auto creating = createSession(path, behaviour);
         session = co_await creating;
@@ -170,12 +189,12 @@ QCoro::Task<QJsonObject> OneDrive::uploadLarge(QString key, QString name, QByteA
     const QJsonValue uploadUrl = created.value(QLatin1String("uploadUrl"));
     const QUrl address(uploadUrl.toString(), QUrl::StrictMode);
     if (!uploadUrl.isString() || !address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
-        throw Failure(kNotTaken);
+        throw OneDriveFailure(kNotTaken);
 
     const qsizetype total = bytes.size();
     GraphReply last;
     for (qsizetype offset = 0; offset < total;) {
-        const qsizetype end = std::min(offset + kChunk, total);
+        const qsizetype end = std::min(offset + OneDrive::kChunk, total);
         QNetworkRequest request(address);
         request.setRawHeader("Content-Range", QByteArrayLiteral("bytes ") + QByteArray::number(offset) + '-' +
                                                   QByteArray::number(end - 1) + '/' + QByteArray::number(total));
@@ -184,8 +203,8 @@ QCoro::Task<QJsonObject> OneDrive::uploadLarge(QString key, QString name, QByteA
         const QByteArray put("PUT");
         auto sending = send(request, put, chunk);
         const GraphReply reply = co_await sending;
-        if (!self || !m_epoch.isCurrent(epoch))
-            throw SignInNeeded();
+        if (!self || !state.epoch.isCurrent(epoch))
+            throw OneDriveSignInNeeded();
         if (reply.status < 200 || reply.status > 299)
             checkReply(reply);
         last = reply;
@@ -194,36 +213,39 @@ QCoro::Task<QJsonObject> OneDrive::uploadLarge(QString key, QString name, QByteA
     co_return checkReply(last);
 }
 
-QCoro::Task<OneDrive::GraphReply> OneDrive::send(QNetworkRequest request, QByteArray method, QByteArray body)
+QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::send(QNetworkRequest request, QByteArray method,
+                                                               QByteArray body)
 {
-    const QPointer<OneDrive> self(this);
-    auto started = [self](QNetworkReply* reply) {
+    const QPointer<QObject> self(&m_parts.context);
+    auto started = [this, self](QNetworkReply* reply) {
         if (self)
-            self->m_inFlight.append(reply);
+            m_inFlight.append(reply);
     };
     auto exchange = httpExchange(m_parts.network, request, method, body, kTimeout, lcOneDrive(), started);
     const HttpOutcome outcome = co_await exchange;
     if (self)
-        self->m_inFlight.removeAll(nullptr);
+        m_inFlight.removeAll(nullptr);
     if (!outcome.reached)
         throw OneDriveUnreachable(outcome.timedOut);
     co_return GraphReply{outcome.body, outcome.status};
 }
 
-QCoro::Task<OneDrive::GraphReply> OneDrive::graphRequest(QByteArray method, QString path, QByteArray body,
-                                                         QByteArray contentType)
+QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::graphRequest(QByteArray method, QString path, QByteArray body,
+                                                                       QByteArray contentType)
 {
-    const QPointer<OneDrive> self(this);
+    const QPointer<QObject> self(&m_parts.context);
     for (int attempt = 0;; ++attempt) {
-        auto getting = accessToken(attempt > 0);
+        auto getting = m_parts.tokens.accessToken(attempt > 0);
         const QString token = co_await getting;
         if (!self)
-            throw SignInNeeded();
-        QNetworkRequest request(joined(m_config.graph, path));
+            throw OneDriveSignInNeeded();
+        QNetworkRequest request(joined(m_parts.state.config.graph, path));
         setBearer(request, token);
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         auto sending = send(request, method, body);
         GraphReply reply = co_await sending;
+        if (!self)
+            throw OneDriveSignInNeeded();
         if (reply.status == 401 && attempt == 0)
             continue;
         co_return reply;
