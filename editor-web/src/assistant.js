@@ -3,6 +3,7 @@
 import { TextSelection } from 'prosemirror-state';
 import { openWebLink } from './bridge.js';
 import { findFirst } from './textsearch.js';
+import { h } from './dom.js';
 
 const SUGGESTIONS = [
   'Tighten the wording',
@@ -12,18 +13,6 @@ const SUGGESTIONS = [
 ];
 const HISTORY_SENT = 20;
 const HISTORY_SHOWN = 200;
-
-function h(tag, attrs = {}, ...children) {
-  const el = document.createElement(tag);
-  for (const [k, v] of Object.entries(attrs)) {
-    if (v === null || v === undefined || v === false) continue;
-    if (k.startsWith('on')) el.addEventListener(k.slice(2), v);
-    else if (k === 'className') el.className = v;
-    else el.setAttribute(k, v === true ? '' : v);
-  }
-  for (const c of children.flat()) if (c !== null && c !== undefined) el.append(c);
-  return el;
-}
 
 // Text with its web addresses made clickable; nothing else in a reply becomes markup.
 function linkified(text) {
