@@ -128,6 +128,282 @@ public:
     }
 };
 
+// The details step's sections, top to bottom.
+namespace addcompany {
+
+// The registry record being confirmed: its head (icon, name, number, source), its facts, and a notice when it is
+// already on the book or inactive.
+QHBoxLayout* recordHead(const DetailsStepModel& model, const PelmarJurisdiction& j, QWidget* panel)
+{
+    auto* head = new QHBoxLayout;
+    head->setSpacing(int(pt(12)));
+    auto* tile = new RoundedBlock(Palette::cobaltSoft, std::nullopt, 10, panel);
+    tile->setFixedSize(int(pt(40)), int(pt(40)));
+    auto* tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new DSIcon(DSIconName::building, 20, 1.75, tile);
+    icon->setColor(Palette::cobalt);
+    tileLayout->addWidget(icon, 0, Qt::AlignCenter);
+    head->addWidget(tile);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(int(pt(2)));
+    titles->addWidget(kitLine(model.recordTitle(), Fonts::figtree(16, QFont::DemiBold), Palette::ink, panel));
+    const QString number = model.recordHas(QStringLiteral("rc_number")) ? model.recordFact(QStringLiteral("rc_number")) : model.rc();
+    titles->addWidget(kitLine(j.number.shortName + QLatin1Char(' ') + number, Fonts::figtree(13), Palette::muted, panel));
+    head->addLayout(titles, 1);
+    auto* chip = new RoundedBlock(Palette::tealSoft, std::nullopt, 6, panel);
+    chip->setFixedHeight(int(pt(20)));
+    auto* chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
+    chipRow->addWidget(kitLine(QStringLiteral("From ") + j.registry, Fonts::figtree(11, QFont::DemiBold), Palette::teal, chip));
+    head->addWidget(chip, 0, Qt::AlignVCenter);
+    return head;
+}
+
+QGridLayout* recordFacts(const DetailsStepModel& model, const PelmarJurisdiction& j, QWidget* panel)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(int(pt(16)));
+    grid->setVerticalSpacing(int(pt(6)));
+    int gridRow = 0;
+    const auto addRow = [&](const QString& label, QWidget* value) {
+        grid->addWidget(kitLine(label, Fonts::figtree(13), Palette::muted, panel), gridRow, 0);
+        grid->addWidget(value, gridRow, 1);
+        ++gridRow;
+    };
+    const auto valueText = [panel](const QString& text) { return kitLine(text, Fonts::figtree(13), Palette::ink, panel); };
+    if (model.recordHas(QStringLiteral("incorporation_date")))
+        addRow(QStringLiteral("Registered"), valueText(companies::displayDay(model.recordFact(QStringLiteral("incorporation_date")))));
+    if (model.recordHas(QStringLiteral("company_type"))) {
+        const QString type = model.recordFact(QStringLiteral("company_type"));
+        addRow(QStringLiteral("Type"), valueText(j.companyTypeLabel(type).value_or(type)));
+    }
+    const bool inactive = model.recordInactive();
+    addRow(QStringLiteral("Status on ") + j.registry,
+           kitLine(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"), Fonts::figtree(13, QFont::DemiBold),
+                   inactive ? kAddCompanyFlowAmberText : Palette::teal, panel));
+    if (model.recordHas(QStringLiteral("nature_of_business")))
+        addRow(QStringLiteral("Business"), valueText(model.recordFact(QStringLiteral("nature_of_business"))));
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QWidget* recordPanel(const DetailsStepModel& model, const PelmarJurisdiction& j, QWidget* parent)
+{
+    auto* panel = new RoundedBlock(Palette::canvas, Palette::line, 14, parent);
+    panel->setObjectName(QStringLiteral("RecordPanel"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(int(pt(16)), int(pt(16)), int(pt(16)), int(pt(16)));
+    column->setSpacing(int(pt(12)));
+    column->addLayout(recordHead(model, j, panel));
+    column->addLayout(recordFacts(model, j, panel));
+    if (model.record()->existingCompanyId)
+        column->addWidget(notice(QStringLiteral("This company is already on your book."), Palette::inkSoft, Palette::cobaltSoft, panel));
+    else if (model.recordInactive())
+        column->addWidget(notice(j.registry + QStringLiteral(" lists this company as inactive. You can still add it to work on its filings."),
+                                 kAddCompanyFlowAmberText, kAddCompanyFlowAmberFill, panel));
+    return panel;
+}
+
+// "Fill from a document" and what was read from it.
+QWidget* documentRow(DetailsStepModel* model, FilePanels& panels, QWidget* parent)
+{
+    auto* docRow = new QWidget(parent);
+    auto* docLayout = new QHBoxLayout(docRow);
+    docLayout->setContentsMargins(0, 0, 0, 0);
+    docLayout->setSpacing(int(pt(10)));
+    auto* docButton = new PmButton(QStringLiteral("Fill from a document"), DSIconName::upload, false, false, false, docRow);
+    docButton->setObjectName(QStringLiteral("DocumentButton"));
+    docLayout->addWidget(docButton);
+    auto* docLine = kitWrapped(model->documentLine(), Fonts::figtree(13), Palette::muted, 0, docRow);
+    docLine->setObjectName(QStringLiteral("DocumentLine"));
+    docLayout->addWidget(docLine, 1);
+    QPointer<DetailsStepModel> step(model);
+    QObject::connect(docButton, &PlainPress::clicked, model, [step, &panels] {
+        if (!step || step->reading())
+            return;
+        const auto choose = [](QPointer<DetailsStepModel> step, FilePanels& panels) -> QCoro::Task<> {
+            const QString title = QStringLiteral("Choose a registry document");
+            const QStringList filters{QStringLiteral("Registry documents (*.pdf *.docx *.doc *.txt *.rtf)")};
+            auto picking = panels.chooseOpenPaths(title, filters, false);
+            const QStringList paths = co_await std::move(picking);
+            if (step && !paths.isEmpty())
+                step->readDocument(paths.first());
+        };
+        detached(step, choose(step, panels), "registry document choice");
+    });
+    QObject::connect(model, &DetailsStepModel::changed, docRow, [model, docLine, docButton] {
+        docLine->setText(model->documentLine());
+        docButton->setTitle(model->reading() ? QStringLiteral("Reading…") : QStringLiteral("Fill from a document"));
+        docButton->setEnabled(!model->reading());
+    });
+    return docRow;
+}
+
+QWidget* nameField(DetailsStepModel* model, const PelmarJurisdiction& j, QWidget* parent)
+{
+    auto* nameInput = new PmInput(j.texts.value(QStringLiteral("name_placeholder")), std::nullopt, false, parent);
+    nameInput->setObjectName(QStringLiteral("NameInput"));
+    auto* field = new PmField(QStringLiteral("Registered name"), nameInput, std::nullopt, false, parent);
+    QObject::connect(nameInput, &PmInput::textEdited, model, &DetailsStepModel::setName);
+    QObject::connect(model, &DetailsStepModel::changed, field, [model, nameInput] {
+        if (nameInput->text() != model->name())
+            nameInput->setText(model->name());
+    });
+    return field;
+}
+
+// The registration number, checked against the country's pattern as it is typed, beside the date registered.
+QWidget* numberAndDate(DetailsStepModel* model, const PelmarJurisdiction& j, const Clock& clock, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* pairRow = new QHBoxLayout(pair);
+    pairRow->setContentsMargins(0, 0, 0, 0);
+    pairRow->setSpacing(int(pt(12)));
+    auto* numberInput = new PmInput(j.number.placeholder, std::nullopt, false, pair);
+    numberInput->setObjectName(QStringLiteral("NumberInput"));
+    numberInput->setText(model->rcManual());
+    auto* numberField = new PmField(j.number.label, numberInput, std::nullopt, false, pair);
+    pairRow->addWidget(numberField, 1, Qt::AlignTop);
+    QObject::connect(numberInput, &PmInput::textEdited, model, &DetailsStepModel::setRcManual);
+    auto* dateBox = new DateBox(QString(), &clock, pair);
+    dateBox->setObjectName(QStringLiteral("RegisteredBox"));
+    pairRow->addWidget(new PmField(QStringLiteral("Date registered"), dateBox, std::nullopt, false, pair), 1, Qt::AlignTop);
+    QObject::connect(dateBox, &DateBox::picked, model, &DetailsStepModel::setRegistered);
+    const QString example = j.number.placeholder;
+    QObject::connect(model, &DetailsStepModel::changed, pair, [model, numberInput, numberField, dateBox, example] {
+        if (numberInput->text() != model->rcManual())
+            numberInput->setText(model->rcManual());
+        if (dateBox->value() != model->registered())
+            dateBox->setValue(model->registered());
+        const bool valid = model->numberIsValid();
+        numberInput->setInvalid(!valid);
+        if (valid)
+            numberField->setHint(std::nullopt);
+        else
+            numberField->setHint(QStringLiteral("Expected a number like ") + example, true);
+    });
+    return pair;
+}
+
+QWidget* typeField(DetailsStepModel* model, const PelmarJurisdiction& j, QWidget* parent)
+{
+    auto* typeMenu = new CompanyMenu(parent);
+    typeMenu->setObjectName(QStringLiteral("TypeMenu"));
+    QList<CompanyMenu::Entry> types;
+    for (const auto& type : j.companyTypes)
+        types.append({type.label, type.id});
+    typeMenu->setEntries(types);
+    typeMenu->setValue(model->type());
+    QObject::connect(typeMenu, &CompanyMenu::valueChosen, model, &DetailsStepModel::setType);
+    QObject::connect(model, &DetailsStepModel::changed, typeMenu, [model, typeMenu] { typeMenu->setValue(model->type()); });
+    return new PmField(QStringLiteral("Company type"), typeMenu, std::nullopt, false, parent);
+}
+
+// The answer control of one question: the last AGM's date (or none held), the last return's year, the financial
+// year end as typed, else yes, no or not sure.
+QWidget* answerControl(DetailsStepModel* model, const QString& key, const Clock& clock, QWidget* parent)
+{
+    if (key == QLatin1String("last_agm_date")) {
+        auto* content = new QWidget(parent);
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(pt(12)));
+        auto* box = new DateBox(model->answer(key), &clock, content);
+        box->setObjectName(QStringLiteral("Answer-") + key);
+        box->setEnabled(!model->noAgm());
+        row->addWidget(box, 1);
+        auto* none = new CheckRow(QStringLiteral("None held yet"), model->noAgm(), content);
+        none->setObjectName(QStringLiteral("NoAgm"));
+        row->addWidget(none, 0, Qt::AlignVCenter);
+        QObject::connect(box, &DateBox::picked, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+        QObject::connect(none, &CheckRow::toggled, model, [model, box](bool on) {
+            model->setNoAgm(on);
+            box->setEnabled(!on);
+        });
+        return content;
+    }
+    if (key == QLatin1String("last_return_year")) {
+        auto* menu = new CompanyMenu(parent);
+        menu->setObjectName(QStringLiteral("Answer-") + key);
+        QList<CompanyMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()}, {QStringLiteral("None filed yet"), QStringLiteral("none")}};
+        for (int year : model->returnYears())
+            entries.append({QStringLiteral("The %1 return").arg(year), QString::number(year)});
+        menu->setEntries(entries);
+        menu->setValue(model->answer(key));
+        QObject::connect(menu, &CompanyMenu::valueChosen, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+        return menu;
+    }
+    if (key == QLatin1String("financial_year_end")) {
+        auto* input = new PmInput(QString(), std::nullopt, false, parent);
+        input->setObjectName(QStringLiteral("Answer-") + key);
+        input->setText(model->answer(key));
+        QObject::connect(input, &PmInput::textEdited, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+        return input;
+    }
+    auto* choice = new Segmented({{QStringLiteral("yes"), QStringLiteral("Yes")}, {QStringLiteral("no"), QStringLiteral("No")},
+                                  {QStringLiteral("unsure"), QStringLiteral("Not sure")}},
+                                 model->answer(key), SegmentedLook::company(), parent);
+    choice->setObjectName(QStringLiteral("Answer-") + key);
+    QObject::connect(choice, &Segmented::picked, model, [model, key, choice](const QVariant& value) {
+        model->setAnswer(key, value.toString());
+        choice->setSelection(value);
+    });
+    return choice;
+}
+
+} // namespace addcompany
+
+// The questions the register doesn't answer. They are laid out again only when the shown ones change (the type
+// decides whether the AGM question shows); hidden for a company already on the book.
+class AddCompanyQuestions : public QWidget {
+public:
+    AddCompanyQuestions(DetailsStepModel* model, const Clock& clock, QWidget* parent)
+        : QWidget(parent), m_model(model), m_clock(clock), m_column(new QVBoxLayout(this))
+    {
+        setObjectName(QStringLiteral("Questions"));
+        m_column->setContentsMargins(0, 0, 0, 0);
+        m_column->setSpacing(int(pt(16)));
+        rebuild();
+        connect(model, &DetailsStepModel::changed, this, [this] {
+            if (m_keys != m_model->visibleQuestions())
+                rebuild();
+        });
+    }
+
+private:
+    void rebuild()
+    {
+        while (QLayoutItem* item = m_column->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+        m_keys = m_model->visibleQuestions();
+        const bool hide = m_keys.isEmpty() || (m_model->record() && m_model->record()->existingCompanyId);
+        setVisible(!hide);
+        if (hide)
+            return;
+        const PelmarJurisdiction& j = m_model->jurisdiction();
+        auto* heading = new QVBoxLayout;
+        heading->setSpacing(int(pt(4)));
+        heading->addWidget(kitLine(QStringLiteral("A few things the register doesn't show"), Fonts::figtree(13.5, QFont::DemiBold),
+                                   Palette::ink, this));
+        if (j.texts.contains(QStringLiteral("questions_intro")))
+            heading->addWidget(kitWrapped(j.texts.value(QStringLiteral("questions_intro")), Fonts::figtree(13), Palette::muted, 0, this));
+        m_column->addLayout(heading);
+        for (const QString& key : std::as_const(m_keys)) {
+            QWidget* content = addcompany::answerControl(m_model, key, m_clock, this);
+            m_column->addWidget(new PmField(m_model->questionLabel(key), content, j.fields.value(key).hint, false, this));
+        }
+    }
+
+    DetailsStepModel* m_model;
+    const Clock& m_clock;
+    QVBoxLayout* m_column;
+    QStringList m_keys;
+};
+
 } // namespace
 
 AddCompanyFlow::AddCompanyFlow(BookServices& services, std::function<void(const QString&)> onAdded, QWidget* parent)
@@ -205,15 +481,8 @@ QWidget* AddCompanyFlow::buildFind()
     m_find = model;
     m_details = nullptr;
 
-    auto* country = new PmCountrySelect(m_model->country(), sheet);
-    country->setJurisdictions(countryEntries(m_services.jurisdictions()));
-    country->setCountry(m_model->country());
+    sheet->addContent(countrySelect(sheet));
     QPointer<AddCompanyFlowModel> flow(m_model.get());
-    connect(country, &PmCountrySelect::countryPicked, this, [flow](const QString& code) {
-        if (flow)
-            QMetaObject::invokeMethod(flow, [flow, code] { if (flow) flow->chooseCountry(code); }, Qt::QueuedConnection);
-    });
-    sheet->addContent(country);
 
     auto* search = new QWidget(sheet);
     auto* column = new QVBoxLayout(search);
@@ -331,252 +600,47 @@ QWidget* AddCompanyFlow::buildDetails()
                                        confirm ? m_model->record() : std::nullopt, m_model->rc(), sheet);
     m_details = model;
     m_find = nullptr;
-    QPointer<AddCompanyFlowModel> flow(m_model.get());
-    QPointer<AddCompanyFlow> self(this);
 
     if (confirm) {
-        auto* panel = new RoundedBlock(Palette::canvas, Palette::line, 14, sheet);
-        panel->setObjectName(QStringLiteral("RecordPanel"));
-        auto* column = new QVBoxLayout(panel);
-        column->setContentsMargins(int(pt(16)), int(pt(16)), int(pt(16)), int(pt(16)));
-        column->setSpacing(int(pt(12)));
-        auto* head = new QHBoxLayout;
-        head->setSpacing(int(pt(12)));
-        auto* tile = new RoundedBlock(Palette::cobaltSoft, std::nullopt, 10, panel);
-        tile->setFixedSize(int(pt(40)), int(pt(40)));
-        auto* tileLayout = new QHBoxLayout(tile);
-        tileLayout->setContentsMargins(0, 0, 0, 0);
-        auto* icon = new DSIcon(DSIconName::building, 20, 1.75, tile);
-        icon->setColor(Palette::cobalt);
-        tileLayout->addWidget(icon, 0, Qt::AlignCenter);
-        head->addWidget(tile);
-        auto* titles = new QVBoxLayout;
-        titles->setSpacing(int(pt(2)));
-        titles->addWidget(kitLine(model->recordTitle(), Fonts::figtree(16, QFont::DemiBold), Palette::ink, panel));
-        const QString number = model->recordHas(QStringLiteral("rc_number")) ? model->recordFact(QStringLiteral("rc_number")) : model->rc();
-        titles->addWidget(kitLine(j.number.shortName + QLatin1Char(' ') + number, Fonts::figtree(13), Palette::muted, panel));
-        head->addLayout(titles, 1);
-        auto* chip = new RoundedBlock(Palette::tealSoft, std::nullopt, 6, panel);
-        chip->setFixedHeight(int(pt(20)));
-        auto* chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
-        chipRow->addWidget(kitLine(QStringLiteral("From ") + j.registry, Fonts::figtree(11, QFont::DemiBold), Palette::teal, chip));
-        head->addWidget(chip, 0, Qt::AlignVCenter);
-        column->addLayout(head);
-
-        auto* grid = new QGridLayout;
-        grid->setHorizontalSpacing(int(pt(16)));
-        grid->setVerticalSpacing(int(pt(6)));
-        int gridRow = 0;
-        const auto addRow = [&](const QString& label, QWidget* value) {
-            grid->addWidget(kitLine(label, Fonts::figtree(13), Palette::muted, panel), gridRow, 0);
-            grid->addWidget(value, gridRow, 1);
-            ++gridRow;
-        };
-        const auto valueText = [panel](const QString& text) { return kitLine(text, Fonts::figtree(13), Palette::ink, panel); };
-        if (model->recordHas(QStringLiteral("incorporation_date")))
-            addRow(QStringLiteral("Registered"), valueText(companies::displayDay(model->recordFact(QStringLiteral("incorporation_date")))));
-        if (model->recordHas(QStringLiteral("company_type"))) {
-            const QString type = model->recordFact(QStringLiteral("company_type"));
-            addRow(QStringLiteral("Type"), valueText(j.companyTypeLabel(type).value_or(type)));
-        }
-        const bool inactive = model->recordInactive();
-        addRow(QStringLiteral("Status on ") + j.registry,
-               kitLine(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"), Fonts::figtree(13, QFont::DemiBold),
-                       inactive ? kAddCompanyFlowAmberText : Palette::teal, panel));
-        if (model->recordHas(QStringLiteral("nature_of_business")))
-            addRow(QStringLiteral("Business"), valueText(model->recordFact(QStringLiteral("nature_of_business"))));
-        grid->setColumnStretch(1, 1);
-        column->addLayout(grid);
-        if (model->record()->existingCompanyId)
-            column->addWidget(notice(QStringLiteral("This company is already on your book."), Palette::inkSoft, Palette::cobaltSoft, panel));
-        else if (inactive)
-            column->addWidget(notice(j.registry + QStringLiteral(" lists this company as inactive. You can still add it to work on its filings."),
-                                     kAddCompanyFlowAmberText, kAddCompanyFlowAmberFill, panel));
-        sheet->addContent(panel);
+        sheet->addContent(addcompany::recordPanel(*model, j, sheet));
     } else {
-        auto* country = new PmCountrySelect(m_model->country(), sheet);
-        country->setJurisdictions(countryEntries(m_services.jurisdictions()));
-        country->setCountry(m_model->country());
-        connect(country, &PmCountrySelect::countryPicked, this, [flow](const QString& code) {
-            if (flow)
-                QMetaObject::invokeMethod(flow, [flow, code] { if (flow) flow->chooseCountry(code); }, Qt::QueuedConnection);
-        });
-        sheet->addContent(country);
+        sheet->addContent(countrySelect(sheet));
         if (j.texts.contains(QStringLiteral("add_note")))
             sheet->addContent(kitWrapped(j.texts.value(QStringLiteral("add_note")), Fonts::figtree(13), Palette::muted, 0, sheet));
-
-        // The document row.
-        auto* docRow = new QWidget(sheet);
-        auto* docLayout = new QHBoxLayout(docRow);
-        docLayout->setContentsMargins(0, 0, 0, 0);
-        docLayout->setSpacing(int(pt(10)));
-        auto* docButton = new PmButton(QStringLiteral("Fill from a document"), DSIconName::upload, false, false, false, docRow);
-        docButton->setObjectName(QStringLiteral("DocumentButton"));
-        docLayout->addWidget(docButton);
-        auto* docLine = kitWrapped(model->documentLine(), Fonts::figtree(13), Palette::muted, 0, docRow);
-        docLine->setObjectName(QStringLiteral("DocumentLine"));
-        docLayout->addWidget(docLine, 1);
-        sheet->addContent(docRow);
-        FilePanels& panels = m_services.filePanels();
-        QPointer<DetailsStepModel> step(model);
-        connect(docButton, &PlainPress::clicked, model, [step, &panels] {
-            if (!step || step->reading())
-                return;
-            const auto choose = [](QPointer<DetailsStepModel> step, FilePanels& panels) -> QCoro::Task<> {
-                const QString title = QStringLiteral("Choose a registry document");
-                const QStringList filters{QStringLiteral("Registry documents (*.pdf *.docx *.doc *.txt *.rtf)")};
-                auto picking = panels.chooseOpenPaths(title, filters, false);
-                const QStringList paths = co_await std::move(picking);
-                if (step && !paths.isEmpty())
-                    step->readDocument(paths.first());
-            };
-            detached(step, choose(step, panels), "registry document choice");
-        });
-
-        auto* nameInput = new PmInput(j.texts.value(QStringLiteral("name_placeholder")), std::nullopt, false, sheet);
-        nameInput->setObjectName(QStringLiteral("NameInput"));
-        sheet->addContent(new PmField(QStringLiteral("Registered name"), nameInput, std::nullopt, false, sheet));
-        connect(nameInput, &PmInput::textEdited, model, &DetailsStepModel::setName);
-
-        auto* pair = new QWidget(sheet);
-        auto* pairRow = new QHBoxLayout(pair);
-        pairRow->setContentsMargins(0, 0, 0, 0);
-        pairRow->setSpacing(int(pt(12)));
-        auto* numberInput = new PmInput(j.number.placeholder, std::nullopt, false, pair);
-        numberInput->setObjectName(QStringLiteral("NumberInput"));
-        numberInput->setText(model->rcManual());
-        auto* numberField = new PmField(j.number.label, numberInput, std::nullopt, false, pair);
-        pairRow->addWidget(numberField, 1, Qt::AlignTop);
-        connect(numberInput, &PmInput::textEdited, model, &DetailsStepModel::setRcManual);
-        auto* dateBox = new DateBox(QString(), &m_services.clock(), pair);
-        dateBox->setObjectName(QStringLiteral("RegisteredBox"));
-        pairRow->addWidget(new PmField(QStringLiteral("Date registered"), dateBox, std::nullopt, false, pair), 1, Qt::AlignTop);
-        connect(dateBox, &DateBox::picked, model, &DetailsStepModel::setRegistered);
-        sheet->addContent(pair);
-
-        auto* typeMenu = new CompanyMenu(sheet);
-        typeMenu->setObjectName(QStringLiteral("TypeMenu"));
-        QList<CompanyMenu::Entry> types;
-        for (const auto& type : j.companyTypes)
-            types.append({type.label, type.id});
-        typeMenu->setEntries(types);
-        typeMenu->setValue(model->type());
-        connect(typeMenu, &CompanyMenu::valueChosen, model, &DetailsStepModel::setType);
-        sheet->addContent(new PmField(QStringLiteral("Company type"), typeMenu, std::nullopt, false, sheet));
-
-        connect(model, &DetailsStepModel::changed, sheet, [model, nameInput, numberInput, numberField, dateBox, typeMenu, docLine, docButton, j] {
-            if (nameInput->text() != model->name())
-                nameInput->setText(model->name());
-            if (numberInput->text() != model->rcManual())
-                numberInput->setText(model->rcManual());
-            if (dateBox->value() != model->registered())
-                dateBox->setValue(model->registered());
-            typeMenu->setValue(model->type());
-            const bool valid = model->numberIsValid();
-            numberInput->setInvalid(!valid);
-            if (valid)
-                numberField->setHint(std::nullopt);
-            else
-                numberField->setHint(QStringLiteral("Expected a number like ") + j.number.placeholder, true);
-            docLine->setText(model->documentLine());
-            docButton->setTitle(model->reading() ? QStringLiteral("Reading…") : QStringLiteral("Fill from a document"));
-            docButton->setEnabled(!model->reading());
-        });
+        sheet->addContent(addcompany::documentRow(model, m_services.filePanels(), sheet));
+        sheet->addContent(addcompany::nameField(model, j, sheet));
+        sheet->addContent(addcompany::numberAndDate(model, j, m_services.clock(), sheet));
+        sheet->addContent(addcompany::typeField(model, j, sheet));
     }
-
-    // The questions.
-    auto* questions = new QWidget(sheet);
-    questions->setObjectName(QStringLiteral("Questions"));
-    auto* qColumn = new QVBoxLayout(questions);
-    qColumn->setContentsMargins(0, 0, 0, 0);
-    qColumn->setSpacing(int(pt(16)));
-    sheet->addContent(questions);
-    const auto buildQuestions = [model, questions, qColumn, j, sheet, this] {
-        while (QLayoutItem* item = qColumn->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
-        const QStringList keys = model->visibleQuestions();
-        const bool hide = keys.isEmpty() || (model->record() && model->record()->existingCompanyId);
-        questions->setVisible(!hide);
-        questions->setProperty("keys", keys);
-        if (hide)
-            return;
-        auto* heading = new QVBoxLayout;
-        heading->setSpacing(int(pt(4)));
-        heading->addWidget(kitLine(QStringLiteral("A few things the register doesn't show"), Fonts::figtree(13.5, QFont::DemiBold),
-                                   Palette::ink, questions));
-        if (j.texts.contains(QStringLiteral("questions_intro")))
-            heading->addWidget(kitWrapped(j.texts.value(QStringLiteral("questions_intro")), Fonts::figtree(13), Palette::muted, 0, questions));
-        qColumn->addLayout(heading);
-        for (const QString& key : keys) {
-            const auto fieldText = j.fields.value(key);
-            QWidget* content = nullptr;
-            if (key == QLatin1String("last_agm_date")) {
-                content = new QWidget(questions);
-                auto* row = new QHBoxLayout(content);
-                row->setContentsMargins(0, 0, 0, 0);
-                row->setSpacing(int(pt(12)));
-                auto* box = new DateBox(model->answer(key), &m_services.clock(), content);
-                box->setObjectName(QStringLiteral("Answer-") + key);
-                box->setEnabled(!model->noAgm());
-                row->addWidget(box, 1);
-                auto* none = new CheckRow(QStringLiteral("None held yet"), model->noAgm(), content);
-                none->setObjectName(QStringLiteral("NoAgm"));
-                row->addWidget(none, 0, Qt::AlignVCenter);
-                QObject::connect(box, &DateBox::picked, model, [model, key](const QString& value) { model->setAnswer(key, value); });
-                QObject::connect(none, &CheckRow::toggled, model, [model, box](bool on) {
-                    model->setNoAgm(on);
-                    box->setEnabled(!on);
-                });
-            } else if (key == QLatin1String("last_return_year")) {
-                auto* menu = new CompanyMenu(questions);
-                menu->setObjectName(QStringLiteral("Answer-") + key);
-                QList<CompanyMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()}, {QStringLiteral("None filed yet"), QStringLiteral("none")}};
-                for (int year : model->returnYears())
-                    entries.append({QStringLiteral("The %1 return").arg(year), QString::number(year)});
-                menu->setEntries(entries);
-                menu->setValue(model->answer(key));
-                QObject::connect(menu, &CompanyMenu::valueChosen, model, [model, key](const QString& value) { model->setAnswer(key, value); });
-                content = menu;
-            } else if (key == QLatin1String("financial_year_end")) {
-                auto* input = new PmInput(QString(), std::nullopt, false, questions);
-                input->setObjectName(QStringLiteral("Answer-") + key);
-                input->setText(model->answer(key));
-                QObject::connect(input, &PmInput::textEdited, model, [model, key](const QString& value) { model->setAnswer(key, value); });
-                content = input;
-            } else {
-                auto* choice = new Segmented({{QStringLiteral("yes"), QStringLiteral("Yes")}, {QStringLiteral("no"), QStringLiteral("No")},
-                                              {QStringLiteral("unsure"), QStringLiteral("Not sure")}},
-                                             model->answer(key), SegmentedLook::company(), questions);
-                choice->setObjectName(QStringLiteral("Answer-") + key);
-                QObject::connect(choice, &Segmented::picked, model, [model, key, choice](const QVariant& value) {
-                    model->setAnswer(key, value.toString());
-                    choice->setSelection(value);
-                });
-                content = choice;
-            }
-            qColumn->addWidget(new PmField(model->questionLabel(key), content, fieldText.hint, false, questions));
-        }
-        Q_UNUSED(sheet)
-    };
-    buildQuestions();
-    // The questions change only when the type decides whether the AGM question shows.
-    connect(model, &DetailsStepModel::changed, questions, [model, questions, buildQuestions] {
-        if (questions->property("keys").toStringList() != model->visibleQuestions())
-            buildQuestions();
-    });
-
+    sheet->addContent(new AddCompanyQuestions(model, m_services.clock(), sheet));
     KitText* error = errorLine(sheet);
     sheet->addContent(error);
     sheet->body()->addStretch(1);
+    addDetailsFooter(sheet, model, error);
+    return sheet;
+}
 
-    // Footer.
+QWidget* AddCompanyFlow::countrySelect(QWidget* parent)
+{
+    auto* country = new PmCountrySelect(m_model->country(), parent);
+    country->setJurisdictions(countryEntries(m_services.jurisdictions()));
+    country->setCountry(m_model->country());
+    QPointer<AddCompanyFlowModel> flow(m_model.get());
+    connect(country, &PmCountrySelect::countryPicked, this, [flow](const QString& code) {
+        if (flow)
+            QMetaObject::invokeMethod(flow, [flow, code] { if (flow) flow->chooseCountry(code); }, Qt::QueuedConnection);
+    });
+    return country;
+}
+
+// Back to the search where the country has one; "Open company" for a company already on the book, else "Add company".
+void AddCompanyFlow::addDetailsFooter(PmSheet* sheet, DetailsStepModel* model, KitText* error)
+{
+    QPointer<AddCompanyFlowModel> flow(m_model.get());
+    QPointer<AddCompanyFlow> self(this);
     QHBoxLayout* footer = sheet->footer();
     footer->addStretch(1);
-    if (j.lookup) {
+    if (model->jurisdiction().lookup) {
         auto* back = new PmButton(QStringLiteral("Back"), std::nullopt, false, true, false, sheet);
         back->setObjectName(QStringLiteral("BackButton"));
         connect(back, &PlainPress::clicked, this, [flow] {
@@ -585,7 +649,7 @@ QWidget* AddCompanyFlow::buildDetails()
         });
         footer->addWidget(back);
     }
-    if (confirm && model->record()->existingCompanyId) {
+    if (model->record() && model->record()->existingCompanyId) {
         auto* open = new PmButton(QStringLiteral("Open company"), std::nullopt, true, false, false, sheet);
         open->setObjectName(QStringLiteral("OpenButton"));
         const QString existing = *model->record()->existingCompanyId;
@@ -611,7 +675,6 @@ QWidget* AddCompanyFlow::buildDetails()
         if (self)
             self->finish(id);
     });
-    return sheet;
 }
 
 void AddCompanyFlow::finish(const QString& id)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class BookServices;
+class KitText;
 #include "ui/PmSheet.h"
 
 // The add-company dialog: settles the country, then finds the company in the registry (find step) or goes straight
@@ -30,6 +31,9 @@ private:
     void rebuild();
     QWidget* buildFind();
     QWidget* buildDetails();
+    // The country picker at the top of the find step and of the typed-in details.
+    QWidget* countrySelect(QWidget* parent);
+    void addDetailsFooter(PmSheet* sheet, DetailsStepModel* model, KitText* error);
     void finish(const QString& id);
 
     BookServices& m_services;
