@@ -241,8 +241,32 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     auto* page = new QVBoxLayout(content);
     page->setContentsMargins(0, int(pt(28)), 0, 0);
     page->setSpacing(int(pt(24)));
+    page->addWidget(buildHeader(content));
+    page->addWidget(buildBooksMenu(content));
 
-    // Header.
+    // Body: one of its three pages shows; the hidden ones take no room, so the page scrolls only as far as the shown
+    // one reaches.
+    m_body = new QWidget(content);
+    auto* bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    page->addWidget(m_body);
+    page->addStretch(1);
+    auto* bars = new LoadingBars(m_body);
+    bars->setFixedHeight(int(3 * pt(68) + 2 * pt(10)));
+    m_pages = {bars, buildEmptyPage(m_body), buildListPage(m_body)};
+    for (QWidget* shown : std::as_const(m_pages))
+        bodyColumn->addWidget(shown);
+    m_scroll->setWidget(content);
+
+    connect(m_model.get(), &CompaniesListModel::changed, this, &DeskCompaniesList::refresh);
+    connect(&jurisdictions, &PelmarJurisdictions::listChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    refresh();
+}
+
+// The back link to the profile, the title with its counts, and the add and import buttons.
+QWidget* DeskCompaniesList::buildHeader(QWidget* content)
+{
     auto* header = new QWidget(content);
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
@@ -291,9 +315,12 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     buttons->addWidget(addButton);
     titleRow->addWidget(m_headerButtons, 0, Qt::AlignBottom);
     headerColumn->addLayout(titleRow);
-    page->addWidget(columnOf(header, content));
+    return columnOf(header, content);
+}
 
-    // Books menu.
+// The menu of the books shared with the user; shown only when there are some.
+QWidget* DeskCompaniesList::buildBooksMenu(QWidget* content)
+{
     m_books = new CompanyMenu(content);
     m_books->setObjectName(QStringLiteral("BooksMenu"));
     m_books->setFixedWidth(int(pt(220)));
@@ -303,7 +330,6 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     booksRow->setContentsMargins(int(pt(kDeskCompaniesListSide)), 0, int(pt(kDeskCompaniesListSide)), 0);
     booksRow->addWidget(m_books);
     booksRow->addStretch(1);
-    page->addWidget(booksHolder);
     booksHolder->setVisible(false);
     connect(m_model.get(), &CompaniesListModel::sharedChanged, this, [this, booksHolder] {
         QList<CompanyMenu::Entry> entries{{QStringLiteral("My companies"), QString()}};
@@ -319,25 +345,16 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
         m_books->setValue(m_model->book());
         booksHolder->setVisible(!m_model->shared().isEmpty());
     });
+    return booksHolder;
+}
 
-    // Body: one of its three pages shows; the hidden ones take no room, so the page scrolls only as far as the shown
-    // one reaches.
-    m_body = new QWidget(content);
-    auto* bodyColumn = new QVBoxLayout(m_body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
-    page->addWidget(m_body);
-    page->addStretch(1);
-    auto* bars = new LoadingBars(m_body);
-    bars->setFixedHeight(int(3 * pt(68) + 2 * pt(10)));
-    bodyColumn->addWidget(bars);
-    m_pages.append(bars);
-
-    auto* emptyPage = new QWidget(m_body);
+// No companies yet: the card inviting the first one (its buttons only for who may add) and the incorporation link.
+QWidget* DeskCompaniesList::buildEmptyPage(QWidget* body)
+{
+    auto* emptyPage = new QWidget(body);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->setContentsMargins(int(pt(kDeskCompaniesListSide)), 0, int(pt(kDeskCompaniesListSide)), 0);
     emptyColumn->setSpacing(int(pt(24)));
-    // The white rounded card behind the empty state.
     auto* card = new RoundedBlock(
         RoundedBlock::Look{Palette::white, Palette::line, 18, RoundedBlock::Corners::continuous, true}, emptyPage);
     card->setObjectName(QStringLiteral("EmptyCard"));
@@ -377,15 +394,38 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     bannerRow->addStretch(1);
     emptyColumn->addLayout(bannerRow);
     emptyColumn->addSpacing(int(pt(96)));
-    bodyColumn->addWidget(emptyPage);
-    m_pages.append(emptyPage);
+    return emptyPage;
+}
 
-    auto* listPage = new QWidget(m_body);
+// The filter row over the rows of both blocks.
+QWidget* DeskCompaniesList::buildListPage(QWidget* body)
+{
+    auto* listPage = new QWidget(body);
     auto* listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(int(pt(24)));
+    listColumn->addWidget(columnOf(buildFilterRow(listPage), listPage));
+
+    m_list = new FullHeightList(listPage);
+    m_list->setObjectName(QStringLiteral("CompaniesRows"));
+    m_list->setModel(m_rows.get());
+    m_list->setItemDelegate(new CompanyListRow(*m_rows, m_jurisdictions, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pressRow(index.row()); });
+    listColumn->addWidget(m_list);
+    return listPage;
+}
+
+// The filter tabs with their counts and the search; the search goes under the tabs in a narrow page.
+QWidget* DeskCompaniesList::buildFilterRow(QWidget* listPage)
+{
     m_filterRow = new QWidget(listPage);
-    // Tabs and search side by side; the search goes under the tabs in a narrow page.
     auto* filterLine = new QBoxLayout(QBoxLayout::LeftToRight, m_filterRow);
     m_filterLine = filterLine;
     filterLine->setContentsMargins(0, 0, 0, 0);
@@ -408,28 +448,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     searchRow->addWidget(m_search);
     connect(m_search, &PmInput::textEdited, this, [this](const QString& text) { m_model->setSearch(text); });
     filterLine->addWidget(m_searchBox);
-    listColumn->addWidget(columnOf(m_filterRow, listPage));
-
-    m_list = new FullHeightList(listPage);
-    m_list->setObjectName(QStringLiteral("CompaniesRows"));
-    m_list->setModel(m_rows.get());
-    m_list->setItemDelegate(new CompanyListRow(*m_rows, jurisdictions, m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pressRow(index.row()); });
-    listColumn->addWidget(m_list);
-    bodyColumn->addWidget(listPage);
-    m_pages.append(listPage);
-    m_scroll->setWidget(content);
-
-    connect(m_model.get(), &CompaniesListModel::changed, this, &DeskCompaniesList::refresh);
-    connect(&jurisdictions, &PelmarJurisdictions::listChanged, m_list->viewport(), qOverload<>(&QWidget::update));
-    refresh();
+    return m_filterRow;
 }
 
 DeskCompaniesList::~DeskCompaniesList() = default;

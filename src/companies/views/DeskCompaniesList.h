@@ -58,6 +58,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The page's parts, top to bottom.
+    QWidget* buildHeader(QWidget* content);
+    QWidget* buildBooksMenu(QWidget* content);
+    QWidget* buildEmptyPage(QWidget* body);
+    QWidget* buildListPage(QWidget* body);
+    QWidget* buildFilterRow(QWidget* listPage);
     void refresh();
     void rebuildTabs();
     // In a narrow page the header's buttons and the search go under the title and the tabs.
