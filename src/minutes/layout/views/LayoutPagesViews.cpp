@@ -172,7 +172,22 @@ void TemplatesPage::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(28);
     const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
+    column->addLayout(header(layout ? layout->templates.size() : 0));
+    if (!layout) {
+        KitText* waiting = kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
+        waiting->setAlignment(Qt::AlignHCenter);
+        column->addWidget(waiting);
+    } else {
+        column->addWidget(layout->templates.isEmpty() ? uploadInvitation() : ownTemplates(layout->templates));
+        column->addWidget(builtinLooks(layout->builtins));
+        column->addWidget(letterheadSummary(layout->letterhead));
+    }
+    m_bodyLayout->addWidget(m_body);
+}
 
+// The title, and the upload button once there are templates (before that the invitation has it).
+QBoxLayout* TemplatesPage::header(qsizetype templateCount)
+{
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -180,88 +195,87 @@ void TemplatesPage::rebuild()
     titles->addWidget(kitWrapped(QStringLiteral("The Word document your minutes are written into when you download them."),
                            Fonts::figtree(14), Palette::muted));
     header->addLayout(titles, 1);
-    if (layout && !layout->templates.isEmpty()) {
+    if (templateCount > 0) {
         m_upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
         connect(m_upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
         header->addWidget(m_upload, 0, Qt::AlignTop);
     }
-    column->addLayout(header);
+    return header;
+}
 
-    if (!layout) {
-        KitText* waiting = kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
-        waiting->setAlignment(Qt::AlignHCenter);
-        column->addWidget(waiting);
-        m_bodyLayout->addWidget(m_body);
-        return;
-    }
-
-    // Uploaded templates, or the invitation to upload one.
-    if (!layout->templates.isEmpty()) {
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(8);
-        for (const MinutesTemplateRow& row : layout->templates) {
-            auto* card = new ChoiceCard(false, 14);
-            auto* line = new QHBoxLayout(card);
-            line->setContentsMargins(14, 12, 14, 12);
-            line->setSpacing(14);
-            line->addWidget(new TemplateIcon(true, QString()));
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            auto* nameRow = new QHBoxLayout;
-            nameRow->setSpacing(8);
-            KitText* name = kitWrapped(row.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
-            name->setWrap(false);
-            nameRow->addWidget(name);
-            if (row.isDefault)
-                nameRow->addWidget(defaultTag());
-            nameRow->addStretch(1);
-            texts->addLayout(nameRow);
-            QString detail = meetingKindLabel(row.meetingKind) + QStringLiteral(" \u00b7 written in this file");
-            if (!row.look.hasLetterhead.value_or(false))
-                detail += QStringLiteral(", no letterhead in it");
-            texts->addWidget(kitWrapped(detail, Fonts::figtree(13), Palette::muted));
-            line->addLayout(texts, 1);
-            auto* edit = new DSIcon(DSIconName::edit, 16, 2);
-            edit->setColor(Palette::muted);
-            line->addWidget(edit);
-            card->setAccessibleName(row.name);
-            const QString id = row.id;
-            connect(card, &PlainPress::clicked, this, [this, id] { openTemplateMenu(id); });
-            m_rows.append(card);
-            rows->addWidget(card);
-        }
-        column->addWidget(section(QStringLiteral("Your templates"),
-                                  QStringLiteral("Uploaded from Word. Minutes go into the body; your header, footer, "
-                                                 "fonts and numbering stay."),
-                                  list));
-    } else {
-        auto* invite = new FillBox(Palette::white, 16, Palette::line);
-        auto* row = new QHBoxLayout(invite);
-        row->setContentsMargins(20, 18, 20, 18);
-        row->setSpacing(16);
-        row->addWidget(new TemplateIcon(true, QString()), 0, Qt::AlignTop);
+// The uploaded templates, one row each; a row opens its menu.
+QWidget* TemplatesPage::ownTemplates(const QList<MinutesTemplateRow>& templates)
+{
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    for (const MinutesTemplateRow& row : templates) {
+        auto* card = new ChoiceCard(false, 14);
+        auto* line = new QHBoxLayout(card);
+        line->setContentsMargins(14, 12, 14, 12);
+        line->setSpacing(14);
+        line->addWidget(new TemplateIcon(true, QString()));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(kitWrapped(QStringLiteral("Use your own Word template"), Fonts::figtree(15, QFont::DemiBold), Palette::ink));
-        texts->addWidget(kitWrapped(QStringLiteral("Upload the minutes document you already use. Every meeting\u2019s minutes are "
-                                             "written into it, in your fonts."),
-                              Fonts::figtree(13), Palette::muted));
-        row->addLayout(texts, 1);
-        auto* upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
-        connect(upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
-        row->addWidget(upload, 0, Qt::AlignVCenter);
-        column->addWidget(invite);
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(8);
+        KitText* name = kitWrapped(row.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+        name->setWrap(false);
+        nameRow->addWidget(name);
+        if (row.isDefault)
+            nameRow->addWidget(defaultTag());
+        nameRow->addStretch(1);
+        texts->addLayout(nameRow);
+        QString detail = meetingKindLabel(row.meetingKind) + QStringLiteral(" \u00b7 written in this file");
+        if (!row.look.hasLetterhead.value_or(false))
+            detail += QStringLiteral(", no letterhead in it");
+        texts->addWidget(kitWrapped(detail, Fonts::figtree(13), Palette::muted));
+        line->addLayout(texts, 1);
+        auto* edit = new DSIcon(DSIconName::edit, 16, 2);
+        edit->setColor(Palette::muted);
+        line->addWidget(edit);
+        card->setAccessibleName(row.name);
+        const QString id = row.id;
+        connect(card, &PlainPress::clicked, this, [this, id] { openTemplateMenu(id); });
+        m_rows.append(card);
+        rows->addWidget(card);
     }
+    return section(QStringLiteral("Your templates"),
+                   QStringLiteral("Uploaded from Word. Minutes go into the body; your header, footer, "
+                                  "fonts and numbering stay."),
+                   list);
+}
 
-    // Built-in looks.
+QWidget* TemplatesPage::uploadInvitation()
+{
+    auto* invite = new FillBox(Palette::white, 16, Palette::line);
+    auto* row = new QHBoxLayout(invite);
+    row->setContentsMargins(20, 18, 20, 18);
+    row->setSpacing(16);
+    row->addWidget(new TemplateIcon(true, QString()), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(kitWrapped(QStringLiteral("Use your own Word template"), Fonts::figtree(15, QFont::DemiBold), Palette::ink));
+    texts->addWidget(kitWrapped(QStringLiteral("Upload the minutes document you already use. Every meeting\u2019s minutes are "
+                                         "written into it, in your fonts."),
+                          Fonts::figtree(13), Palette::muted));
+    row->addLayout(texts, 1);
+    auto* upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
+    connect(upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
+    row->addWidget(upload, 0, Qt::AlignVCenter);
+    return invite;
+}
+
+// The built-in looks side by side, the chosen one marked; choosing one may fail, shown under the cards.
+QWidget* TemplatesPage::builtinLooks(const QList<MinutesLayoutData::Builtin>& looks)
+{
     auto* cards = new QWidget;
     auto* cardRow = new QHBoxLayout(cards);
     cardRow->setContentsMargins(0, 0, 0, 0);
     cardRow->setSpacing(12);
     const std::optional<QString> selected = m_model->selectedBuiltin();
-    for (const MinutesLayoutData::Builtin& style : layout->builtins) {
+    for (const MinutesLayoutData::Builtin& style : looks) {
         const bool on = selected == style.id;
         auto* card = new ChoiceCard(on, 14);
         auto* inner = new QVBoxLayout(card);
@@ -291,16 +305,18 @@ void TemplatesPage::rebuild()
     KitText* error = errorLine();
     showMessageLine(error, m_model->error());
     builtinColumn->addWidget(error);
-    column->addWidget(section(QStringLiteral("Boardlyn templates"), m_model->builtinSubtitle(), builtins));
+    return section(QStringLiteral("Boardlyn templates"), m_model->builtinSubtitle(), builtins);
+}
 
-    // Letterhead summary.
-    const MinutesLayoutData::Letterhead& letterhead = layout->letterhead;
+// The letterhead in one row: its header at full size (or a line saying none), its kind and name, and the way to it.
+QWidget* TemplatesPage::letterheadSummary(const MinutesLayoutData::Letterhead& letterhead)
+{
     const bool none = letterhead.source == QLatin1String("none");
     auto* summary = new FillBox(Palette::white, 14, Palette::line);
     auto* summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(16, 14, 16, 14);
     summaryRow->setSpacing(14);
-    // The preview box takes the row's free width: the letterhead's header at full size, or a line saying none.
+    // The preview box takes the row's free width.
     auto* preview = new FillBox(Palette::canvas, 10);
     preview->setObjectName(QStringLiteral("LetterheadPreview"));
     preview->setMinimumHeight(74);
@@ -330,13 +346,12 @@ void TemplatesPage::rebuild()
             m_onLetterhead();
     });
     summaryRow->addWidget(m_letterhead);
-    column->addWidget(section(QStringLiteral("Letterhead"),
-                              none ? QStringLiteral("Optional. Without one, minutes use the letterhead inside your Word "
-                                                    "template, or the Boardlyn template\u2019s own heading.")
-                                   : QStringLiteral("Goes on top of every minutes download and company document, in place "
-                                                    "of any letterhead inside your Word templates."),
-                              summary));
-    m_bodyLayout->addWidget(m_body);
+    return section(QStringLiteral("Letterhead"),
+                   none ? QStringLiteral("Optional. Without one, minutes use the letterhead inside your Word "
+                                         "template, or the Boardlyn template\u2019s own heading.")
+                        : QStringLiteral("Goes on top of every minutes download and company document, in place "
+                                         "of any letterhead inside your Word templates."),
+                   summary);
 }
 
 void TemplatesPage::openUpload()
@@ -553,37 +568,7 @@ void LetterheadPage::rebuild()
     column->setSpacing(24);
     const QString source = layout ? layout->letterhead.source : QString();
 
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(kitWrapped(source == QLatin1String("none")
-                                     ? QStringLiteral("Optional. Goes on top of your minutes and company documents.")
-                                     : QStringLiteral("On top of every minutes download and company document."),
-                                 Fonts::figtree(14), Palette::muted));
-    header->addLayout(titles, 1);
-    const auto addButton = [this](QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {}) {
-        auto* b = new LineButton(title, style);
-        into->addWidget(b, 0, align);
-        m_buttons.append(b);
-        return b;
-    };
-    if (source == QLatin1String("uploaded") || source == QLatin1String("typed")) {
-        auto* actions = new QHBoxLayout;
-        actions->setSpacing(10);
-        LineButton* change = addButton(actions, source == QLatin1String("uploaded") ? QStringLiteral("Replace")
-                                                                                     : QStringLiteral("Edit"),
-                                       plainLineStyle());
-        connect(change, &LineButton::clicked, this,
-                source == QLatin1String("uploaded") ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
-        LineButton* remove = addButton(actions, QStringLiteral("Remove"), plainLineStyle());
-        const QString what = source == QLatin1String("uploaded")
-                                 ? QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(layout->letterhead.name.value_or(QStringLiteral("uploaded file")))
-                                 : QStringLiteral("Remove your typed letterhead? Your details stay in your profile.");
-        connect(remove, &LineButton::clicked, this, [this, what] { m_confirm->ask(what); });
-        header->addLayout(actions);
-    }
-    column->addLayout(header);
+    column->addLayout(header(source, layout ? layout->letterhead.name : std::nullopt));
     m_confirm = new ConfirmStrip;
     connect(m_confirm, &ConfirmStrip::confirmed, this, [this] { detached(m_model, m_model->remove(), "letterhead removal"); });
     column->addWidget(m_confirm);
@@ -595,41 +580,7 @@ void LetterheadPage::rebuild()
         waiting->setAlignment(Qt::AlignHCenter);
         column->addWidget(waiting);
     } else if (source == QLatin1String("none")) {
-        auto* options = new QHBoxLayout;
-        options->setSpacing(16);
-        struct Option {
-            DSIconName icon;
-            QString title;
-            QString body;
-            QString button;
-            bool navy;
-        };
-        const QList<Option> cards{
-            {DSIconName::upload, QStringLiteral("Upload your letterhead"),
-             QStringLiteral("The one you already use, as a Word file, a PDF or an image. We take the header (and footer, "
-                            "if it has one) exactly as designed."),
-             QStringLiteral("Upload letterhead"), true},
-            {DSIconName::edit, QStringLiteral("Type your details"),
-             QStringLiteral("No letterhead file? Enter your firm\u2019s name, address and logo, and we lay them out for you."),
-             QStringLiteral("Type your details"), false},
-        };
-        for (const Option& option : cards) {
-            auto* card = new FillBox(Palette::white, 16, Palette::line);
-            auto* inner = new QVBoxLayout(card);
-            inner->setContentsMargins(20, 20, 20, 20);
-            inner->setSpacing(10);
-            auto* icon = new DSIcon(option.icon, 22, 2);
-            icon->setColor(Palette::cobalt);
-            inner->addWidget(icon);
-            inner->addWidget(kitWrapped(option.title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
-            inner->addWidget(kitWrapped(option.body, Fonts::figtree(13), Palette::muted));
-            inner->addStretch(1);
-            LineButton* b = addButton(inner, option.button,
-                                      option.navy ? navy(DSIconName::upload) : plainLineStyle(), Qt::AlignLeft);
-            connect(b, &LineButton::clicked, this, option.navy ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
-            options->addWidget(card, 1);
-        }
-        column->addLayout(options);
+        column->addLayout(ways());
         column->addWidget(noteBox(QStringLiteral("Until you add one"),
                                   QStringLiteral("Minutes use the letterhead inside your Word template if it has one. "
                                                  "Otherwise they use the Boardlyn template\u2019s own heading, and company "
@@ -644,51 +595,7 @@ void LetterheadPage::rebuild()
         page->setMaximumWidth(520);
         pageLayout->addWidget(page, 0, Qt::AlignHCenter);
         column->addWidget(pageBox);
-        if (source == QLatin1String("uploaded")) {
-            auto* fileRow = new FillBox(Palette::white, 14, Palette::line);
-            auto* row = new QHBoxLayout(fileRow);
-            row->setContentsMargins(16, 12, 16, 12);
-            auto* icon = new DSIcon(DSIconName::file, 18, 2);
-            icon->setColor(Palette::cobalt);
-            row->addWidget(icon);
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            texts->addWidget(kitWrapped(layout->letterhead.name.value_or(QStringLiteral("Letterhead")),
-                                  Fonts::figtree(14, QFont::DemiBold), Palette::ink));
-            // What the service kept from the file, not what was asked for at the upload.
-            const std::optional<LetterheadPreview>& kept = layout->letterhead.preview;
-            const bool footer = kept && !kept->footer.isEmpty();
-            texts->addWidget(kitWrapped(footer ? QStringLiteral("Uploaded \u00b7 header and footer used")
-                                               : QStringLiteral("Uploaded \u00b7 header used"),
-                                  Fonts::figtree(13), Palette::muted));
-            row->addLayout(texts, 1);
-            LineButton* swap = addButton(row, QStringLiteral("Type your details instead"),
-                                         plainLineStyle(DSIconName::edit));
-            connect(swap, &LineButton::clicked, this, &LetterheadPage::openTyped);
-            column->addWidget(fileRow);
-        } else {
-            auto* card = new FillBox(Palette::white, 14, Palette::line);
-            auto* rows = new QVBoxLayout(card);
-            rows->setContentsMargins(16, 14, 16, 14);
-            rows->setSpacing(8);
-            for (const auto& [label, value] : m_model->detailRows()) {
-                auto* line = new QHBoxLayout;
-                KitText* labelText = kitWrapped(label, Fonts::figtree(13), Palette::muted);
-                labelText->setFixedWidth(200);
-                line->addWidget(labelText, 0, Qt::AlignTop);
-                line->addWidget(kitWrapped(value, Fonts::figtree(14), Palette::ink), 1);
-                rows->addLayout(line);
-            }
-            if (source == QLatin1String("typed")) {
-                auto* linkRow = new QHBoxLayout;
-                LineButton* swap = addButton(linkRow, QStringLiteral("Upload a letterhead file instead"),
-                                             plainLineStyle(DSIconName::upload));
-                connect(swap, &LineButton::clicked, this, &LetterheadPage::openAdd);
-                linkRow->addStretch(1);
-                rows->addLayout(linkRow);
-            }
-            column->addWidget(card);
-        }
+        column->addWidget(source == QLatin1String("uploaded") ? uploadedFile(layout->letterhead) : typedDetails(source));
         column->addWidget(noteBox(QStringLiteral("Where it appears"),
                                   QStringLiteral("Every minutes download, in place of any letterhead inside your Word "
                                                  "templates, and company documents (filing packs, resolutions, notices, "
@@ -699,6 +606,134 @@ void LetterheadPage::rebuild()
     showMessageLine(error, m_model->error());
     column->addWidget(error);
     m_bodyLayout->addWidget(m_body);
+}
+
+LineButton* LetterheadPage::addButton(QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align)
+{
+    auto* b = new LineButton(title, style);
+    into->addWidget(b, 0, align);
+    m_buttons.append(b);
+    return b;
+}
+
+// The title, and for a letterhead in place the ways to change it and to remove it (asked first).
+QBoxLayout* LetterheadPage::header(const QString& source, const std::optional<QString>& name)
+{
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
+    titles->addWidget(kitWrapped(source == QLatin1String("none")
+                                     ? QStringLiteral("Optional. Goes on top of your minutes and company documents.")
+                                     : QStringLiteral("On top of every minutes download and company document."),
+                                 Fonts::figtree(14), Palette::muted));
+    header->addLayout(titles, 1);
+    if (source == QLatin1String("uploaded") || source == QLatin1String("typed")) {
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(10);
+        LineButton* change = addButton(actions, source == QLatin1String("uploaded") ? QStringLiteral("Replace")
+                                                                                     : QStringLiteral("Edit"),
+                                       plainLineStyle());
+        connect(change, &LineButton::clicked, this,
+                source == QLatin1String("uploaded") ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
+        LineButton* remove = addButton(actions, QStringLiteral("Remove"), plainLineStyle());
+        const QString what = source == QLatin1String("uploaded")
+                                 ? QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(name.value_or(QStringLiteral("uploaded file")))
+                                 : QStringLiteral("Remove your typed letterhead? Your details stay in your profile.");
+        connect(remove, &LineButton::clicked, this, [this, what] { m_confirm->ask(what); });
+        header->addLayout(actions);
+    }
+    return header;
+}
+
+// No letterhead yet: the two ways to add one, side by side.
+QBoxLayout* LetterheadPage::ways()
+{
+    auto* options = new QHBoxLayout;
+    options->setSpacing(16);
+    struct Option {
+        DSIconName icon;
+        QString title;
+        QString body;
+        QString button;
+        bool navy;
+    };
+    const QList<Option> cards{
+        {DSIconName::upload, QStringLiteral("Upload your letterhead"),
+         QStringLiteral("The one you already use, as a Word file, a PDF or an image. We take the header (and footer, "
+                        "if it has one) exactly as designed."),
+         QStringLiteral("Upload letterhead"), true},
+        {DSIconName::edit, QStringLiteral("Type your details"),
+         QStringLiteral("No letterhead file? Enter your firm\u2019s name, address and logo, and we lay them out for you."),
+         QStringLiteral("Type your details"), false},
+    };
+    for (const Option& option : cards) {
+        auto* card = new FillBox(Palette::white, 16, Palette::line);
+        auto* inner = new QVBoxLayout(card);
+        inner->setContentsMargins(20, 20, 20, 20);
+        inner->setSpacing(10);
+        auto* icon = new DSIcon(option.icon, 22, 2);
+        icon->setColor(Palette::cobalt);
+        inner->addWidget(icon);
+        inner->addWidget(kitWrapped(option.title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+        inner->addWidget(kitWrapped(option.body, Fonts::figtree(13), Palette::muted));
+        inner->addStretch(1);
+        LineButton* b = addButton(inner, option.button, option.navy ? navy(DSIconName::upload) : plainLineStyle(), Qt::AlignLeft);
+        connect(b, &LineButton::clicked, this, option.navy ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
+        options->addWidget(card, 1);
+    }
+    return options;
+}
+
+// The uploaded file: its name, what the service kept from it, and the way to typed details instead.
+QWidget* LetterheadPage::uploadedFile(const MinutesLayoutData::Letterhead& letterhead)
+{
+    auto* fileRow = new FillBox(Palette::white, 14, Palette::line);
+    auto* row = new QHBoxLayout(fileRow);
+    row->setContentsMargins(16, 12, 16, 12);
+    auto* icon = new DSIcon(DSIconName::file, 18, 2);
+    icon->setColor(Palette::cobalt);
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(kitWrapped(letterhead.name.value_or(QStringLiteral("Letterhead")),
+                          Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    // What the service kept from the file, not what was asked for at the upload.
+    const std::optional<LetterheadPreview>& kept = letterhead.preview;
+    const bool footer = kept && !kept->footer.isEmpty();
+    texts->addWidget(kitWrapped(footer ? QStringLiteral("Uploaded \u00b7 header and footer used")
+                                       : QStringLiteral("Uploaded \u00b7 header used"),
+                          Fonts::figtree(13), Palette::muted));
+    row->addLayout(texts, 1);
+    LineButton* swap = addButton(row, QStringLiteral("Type your details instead"), plainLineStyle(DSIconName::edit));
+    connect(swap, &LineButton::clicked, this, &LetterheadPage::openTyped);
+    return fileRow;
+}
+
+// The typed details, label beside value, and for a typed letterhead the way to a file instead.
+QWidget* LetterheadPage::typedDetails(const QString& source)
+{
+    auto* card = new FillBox(Palette::white, 14, Palette::line);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(16, 14, 16, 14);
+    rows->setSpacing(8);
+    for (const auto& [label, value] : m_model->detailRows()) {
+        auto* line = new QHBoxLayout;
+        KitText* labelText = kitWrapped(label, Fonts::figtree(13), Palette::muted);
+        labelText->setFixedWidth(200);
+        line->addWidget(labelText, 0, Qt::AlignTop);
+        line->addWidget(kitWrapped(value, Fonts::figtree(14), Palette::ink), 1);
+        rows->addLayout(line);
+    }
+    if (source == QLatin1String("typed")) {
+        auto* linkRow = new QHBoxLayout;
+        LineButton* swap = addButton(linkRow, QStringLiteral("Upload a letterhead file instead"),
+                                     plainLineStyle(DSIconName::upload));
+        connect(swap, &LineButton::clicked, this, &LetterheadPage::openAdd);
+        linkRow->addStretch(1);
+        rows->addLayout(linkRow);
+    }
+    return card;
 }
 
 void LetterheadPage::openAdd()

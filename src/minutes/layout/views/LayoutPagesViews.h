@@ -8,6 +8,7 @@ class KitText;
 class LetterheadPageModel;
 class LetterheadUpload;
 class LineButton;
+class QBoxLayout;
 class QVBoxLayout;
 class TemplateEditor;
 class TemplateUpload;
@@ -39,6 +40,12 @@ public:
 
 private:
     void rebuild();
+    // The page's parts, top to bottom.
+    QBoxLayout* header(qsizetype templateCount);
+    QWidget* ownTemplates(const QList<MinutesTemplateRow>& templates);
+    QWidget* uploadInvitation();
+    QWidget* builtinLooks(const QList<MinutesLayoutData::Builtin>& looks);
+    QWidget* letterheadSummary(const MinutesLayoutData::Letterhead& letterhead);
 
     LayoutViewContext m_context;
     TemplatesPageModel* m_model;
@@ -110,6 +117,12 @@ public:
 
 private:
     void rebuild();
+    // The page's parts, top to bottom; the buttons they make are kept for button().
+    LineButton* addButton(QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {});
+    QBoxLayout* header(const QString& source, const std::optional<QString>& name);
+    QBoxLayout* ways();
+    QWidget* uploadedFile(const MinutesLayoutData::Letterhead& letterhead);
+    QWidget* typedDetails(const QString& source);
 
     LayoutViewContext m_context;
     LetterheadPageModel* m_model;
