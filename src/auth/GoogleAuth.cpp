@@ -32,6 +32,20 @@ struct TokenReply {
     std::optional<QString> idToken; // "id_token"
     BOARDLYN_JSON_FIELDS(TokenReply, idToken)
 };
+// The settings file's own keys; the hosts are read and checked by hostSetting().
+struct GoogleSettingsFile {
+    QString clientId;
+    QString apiKey;
+    std::optional<QString> reversedClientId; // not used, but a file with a wrong one is a broken file
+    std::optional<QString> clientSecret;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("CLIENT_ID", &GoogleSettingsFile::clientId).keyAsWritten(),
+                          json::field("API_KEY", &GoogleSettingsFile::apiKey).keyAsWritten(),
+                          json::field("REVERSED_CLIENT_ID", &GoogleSettingsFile::reversedClientId).keyAsWritten(),
+                          json::field("CLIENT_SECRET", &GoogleSettingsFile::clientSecret).keyAsWritten()};
+    }
+};
 struct IdpBody {
     QString postBody;
     QString requestUri;
@@ -153,19 +167,16 @@ std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& pa
     if (!read)
         return std::nullopt;
     const QJsonObject& object = *read;
-    const QJsonValue clientId = object.value(QLatin1String("CLIENT_ID"));
-    const QJsonValue apiKey = object.value(QLatin1String("API_KEY"));
-    const QJsonValue reversed = object.value(QLatin1String("REVERSED_CLIENT_ID"));
-    const QJsonValue secret = object.value(QLatin1String("CLIENT_SECRET"));
-    if (!clientId.isString() || !apiKey.isString() || (!reversed.isUndefined() && !reversed.isString()) ||
-        (!secret.isUndefined() && !secret.isString()))
-        return std::nullopt;
-
     GoogleClientSettings settings;
-    settings.clientId = clientId.toString();
-    settings.apiKey = apiKey.toString();
-    if (secret.isString())
-        settings.clientSecret = secret.toString();
+    try {
+        const auto file = json::decode<GoogleSettingsFile>(QJsonValue(object));
+        settings.clientId = file.clientId;
+        settings.apiKey = file.apiKey;
+        settings.clientSecret = file.clientSecret;
+    } catch (const json::DecodeError& error) {
+        qCWarning(lcAuth) << "Google settings:" << error.what();
+        return std::nullopt;
+    }
     const auto auth = ServiceAddresses::hostSetting(object, QStringLiteral("AUTH_URI"), settings.authUri);
     const auto token = ServiceAddresses::hostSetting(object, QStringLiteral("TOKEN_URI"), settings.tokenUri);
     const auto toolkit = ServiceAddresses::hostSetting(object, QStringLiteral("IDENTITY_TOOLKIT_URI"), settings.identityToolkitUri);

@@ -51,6 +51,28 @@ struct OneDrive::Kept {
     BOARDLYN_JSON_FIELDS(Kept, account, items, user)
 };
 
+namespace {
+
+// What the sign-in's ID token says about the account; anything missing or of another type says nothing.
+struct IDTokenClaims {
+    std::optional<QJsonValue> preferredUsername;
+    std::optional<QJsonValue> email;
+    std::optional<QJsonValue> upn;
+    QString name;
+    std::optional<QString> tid;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("preferred_username", &IDTokenClaims::preferredUsername).keyAsWritten(),
+                          json::field("email", &IDTokenClaims::email),
+                          json::field("upn", &IDTokenClaims::upn),
+                          json::field("name", &IDTokenClaims::name),
+                          json::field("tid", &IDTokenClaims::tid)};
+    }
+};
+
+} // namespace
+
 std::optional<OneDriveConfig> OneDriveConfig::load(const QString& path)
 {
     const std::optional<QJsonObject> read = ServiceAddresses::settingsObject(path);
@@ -293,21 +315,27 @@ OneDrive::Account OneDrive::accountFromIDToken(const std::optional<QString>& idT
     const QStringList parts = idToken.value_or(QString()).split(u'.', Qt::SkipEmptyParts);
     if (parts.size() < 2)
         return account;
-    QString claims = parts.at(1);
-    claims.replace(u'-', u'+').replace(u'_', u'/');
-    while (claims.size() % 4 != 0)
-        claims.append(u'=');
-    const auto decoded = QByteArray::fromBase64Encoding(claims.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const QJsonObject object = decoded ? objectOf(*decoded) : QJsonObject();
-    for (const char* name : {"preferred_username", "email", "upn"}) {
-        const QJsonValue value = object.value(QLatin1String(name));
-        if (value.isUndefined())
+    QString payload = parts.at(1);
+    payload.replace(u'-', u'+').replace(u'_', u'/');
+    while (payload.size() % 4 != 0)
+        payload.append(u'=');
+    const auto decoded = QByteArray::fromBase64Encoding(payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    IDTokenClaims claims;
+    try {
+        if (decoded)
+            claims = json::decodeBytes<IDTokenClaims>(*decoded);
+    } catch (const json::DecodeError&) {
+        // Not an object: an account without details.
+    }
+    // The first of the three that is there names the account, even when it is not a text.
+    for (const std::optional<QJsonValue>* claim : {&claims.preferredUsername, &claims.email, &claims.upn}) {
+        if (!*claim)
             continue;
-        account.email = value.isString() ? value.toString() : QString();
+        account.email = (*claim)->isString() ? (*claim)->toString() : QString();
         break;
     }
-    account.name = textOf(object, QStringLiteral("name"));
-    account.personal = object.value(QLatin1String("tid")) == QJsonValue(kPersonalTenant);
+    account.name = claims.name;
+    account.personal = claims.tid == kPersonalTenant;
     return account;
 }
 

@@ -1,11 +1,12 @@
 #include "transcription/TranscriptionJobAPI.h"
 
+#include "json/Json.h"
+#include "json/JsonLenient.h"
 #include "net/ApiPath.h"
 #include "net/HttpExchange.h"
 #include "platform/LogCategories.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QUuid>
@@ -16,54 +17,322 @@ namespace {
 
 TranscriptionAPIError invalid(const QString& text) { return TranscriptionAPIError::invalid(text); }
 
-std::optional<QString> optionalString(const QJsonObject& object, const QString& key)
+// A service text that must say something: blank reads as missing.
+struct JobText {
+    QString text;
+};
+
+class JobTextBlank : public json::DecodeError {
+public:
+    JobTextBlank() : json::DecodeError(QStringLiteral("blank text")) {}
+};
+
+// A part number as the service sends it: a boolean counts as 1 or 0, a fraction is cut to a whole number.
+struct JobPartNumber {
+    qint64 value = 0;
+};
+
+// A part size: a whole number greater than 0.
+struct JobPartSize {
+    qint64 value = 0;
+};
+
+// An action item's timestamp: seconds as a number, or a text.
+struct JobActionTimestamp {};
+
+struct JobTicketPart {
+    std::optional<JobPartNumber> partNumber;
+    std::optional<JobText> url;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("part_number", &JobTicketPart::partNumber),
+                          json::field("url", &JobTicketPart::url)};
+    }
+};
+
+// The plan's parts: a non-empty list of objects, each read only once all of them are known to be objects.
+struct JobTicketParts {
+    QList<JobTicketPart> parts;
+};
+
+struct JobTicketReply {
+    std::optional<JobText> jobID;
+    std::optional<JobText> uploadID;
+    std::optional<JobPartSize> partSize;
+    std::optional<JobTicketParts> parts;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("job_id", &JobTicketReply::jobID),
+                          json::field("upload_id", &JobTicketReply::uploadID),
+                          json::field("part_size", &JobTicketReply::partSize),
+                          json::field("parts", &JobTicketReply::parts)};
+    }
+};
+
+// One transcript line as checked here; the line itself is read by its own record.
+struct JobSegmentCheck {
+    std::optional<QString> speaker;
+    std::optional<QString> timestamp;
+    std::optional<JobText> text;
+    std::optional<QString> part;
+    BOARDLYN_JSON_FIELDS(JobSegmentCheck, speaker, timestamp, text, part)
+};
+
+struct JobActionCheck {
+    std::optional<JobActionTimestamp> timestamp;
+    std::optional<JobText> text;
+    std::optional<QString> quote;
+    BOARDLYN_JSON_FIELDS(JobActionCheck, timestamp, text, quote)
+};
+
+struct JobSegments {
+    QList<NativeTranscriptSegment> lines;
+};
+
+struct JobActionItems {
+    QList<NativeActionItem> items;
+};
+
+struct JobReply {
+    std::optional<JobText> jobID;
+    std::optional<QString> filename;
+    std::optional<JobSegments> segments;
+    std::optional<QString> summary;
+    std::optional<JobActionItems> actionItems;
+    std::optional<QString> duration;
+    std::optional<QString> error;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("job_id", &JobReply::jobID),
+                          json::field("filename", &JobReply::filename),
+                          json::field("segments", &JobReply::segments),
+                          json::field("summary", &JobReply::summary),
+                          json::field("action_items", &JobReply::actionItems),
+                          json::field("duration", &JobReply::duration),
+                          json::field("error", &JobReply::error)};
+    }
+};
+
+struct JobStatusReply {
+    std::optional<JobText> status;
+    BOARDLYN_JSON_FIELDS(JobStatusReply, status)
+};
+
+struct JobSpeakersReply {
+    std::optional<JobSegments> segments;
+    BOARDLYN_JSON_FIELDS(JobSpeakersReply, segments)
+};
+
+// Both keys must be there, null allowed.
+struct JobAnalysisKeys {
+    QJsonValue summary;
+    QJsonValue actionItems;
+    BOARDLYN_JSON_FIELDS(JobAnalysisKeys, summary, actionItems)
+};
+
+struct JobAnalysisReply {
+    std::optional<QString> summary;
+    std::optional<JobActionItems> actionItems;
+    BOARDLYN_JSON_FIELDS(JobAnalysisReply, summary, actionItems)
+};
+
+// A refusal's words: "detail" as a text, or "detail"."message".
+struct JobDetailText {
+    std::optional<QString> detail;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(JobDetailText, detail)
+};
+
+struct JobDetailMessage {
+    std::optional<QString> message;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(JobDetailMessage, message)
+};
+
+struct JobDetailObject {
+    std::optional<JobDetailMessage> detail;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(JobDetailObject, detail)
+};
+
+struct JobUploadedPart {
+    qint64 partNumber = 0;
+    QString etag;
+    BOARDLYN_JSON_FIELDS(JobUploadedPart, partNumber, etag)
+};
+
+struct JobCompleteBody {
+    QString uploadId;
+    QList<JobUploadedPart> parts;
+    BOARDLYN_JSON_FIELDS(JobCompleteBody, uploadId, parts)
+};
+
+struct JobAbortBody {
+    QString uploadId;
+    BOARDLYN_JSON_FIELDS(JobAbortBody, uploadId)
+};
+
+struct JobMergeBody {
+    QList<QString> jobIds;
+    BOARDLYN_JSON_FIELDS(JobMergeBody, jobIds)
+};
+
+struct JobAnalyzeBody {
+    QString title;
+    QList<QJsonObject> segments; // the lines in the service's form
+    BOARDLYN_JSON_FIELDS(JobAnalyzeBody, title, segments)
+};
+
+} // namespace
+
+template<>
+struct json::Codec<JobText> {
+    static JobText decode(const QJsonValue& v, const DecodeOptions&)
+    {
+        const QString text = detail::decodeString(v);
+        if (text.trimmed().isEmpty())
+            throw JobTextBlank();
+        return {text};
+    }
+};
+
+template<>
+struct json::Codec<JobPartNumber> {
+    static JobPartNumber decode(const QJsonValue& v, const DecodeOptions&)
+    {
+        if (v.isBool())
+            return {v.toBool() ? 1 : 0};
+        if (!v.isDouble() || !std::isfinite(v.toDouble()) || std::fabs(v.toDouble()) > 9.0e15)
+            throw invalid(QStringLiteral("The server returned an invalid part number."));
+        return {qint64(std::trunc(v.toDouble()))};
+    }
+};
+
+template<>
+struct json::Codec<JobPartSize> {
+    static JobPartSize decode(const QJsonValue& v, const DecodeOptions&)
+    {
+        const double d = v.isDouble() ? v.toDouble() : 0;
+        if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d > 9.0e15)
+            throw invalid(QStringLiteral("The server returned an invalid part size."));
+        return {qint64(d)};
+    }
+};
+
+template<>
+struct json::Codec<JobActionTimestamp> {
+    static JobActionTimestamp decode(const QJsonValue& v, const DecodeOptions&)
+    {
+        if (v.isBool())
+            throw invalid(QStringLiteral("The server returned an invalid action timestamp."));
+        if (!v.isDouble())
+            detail::decodeString(v);
+        return {};
+    }
+};
+
+template<>
+struct json::Codec<JobTicketParts> {
+    static JobTicketParts decode(const QJsonValue& v, const DecodeOptions& o)
+    {
+        const QString noParts = QStringLiteral("The server returned no upload parts.");
+        if (!v.isArray() || v.toArray().isEmpty())
+            throw invalid(noParts);
+        const QJsonArray items = v.toArray();
+        for (const QJsonValue& item : items) {
+            if (!item.isObject())
+                throw invalid(noParts);
+        }
+        JobTicketParts parts;
+        for (const QJsonValue& item : items)
+            parts.parts.append(json::decode<JobTicketPart>(item, o));
+        return parts;
+    }
+};
+
+template<>
+struct json::Codec<JobSegments> {
+    static JobSegments decode(const QJsonValue& v, const DecodeOptions& o)
+    {
+        if (!v.isArray())
+            throw invalid(badSegments());
+        JobSegments segments;
+        for (const QJsonValue& item : v.toArray()) {
+            if (!item.isObject())
+                throw invalid(badSegments());
+            if (!json::decode<JobSegmentCheck>(item, o).text)
+                throw invalid(QStringLiteral("The server response is missing text."));
+            segments.lines.append(*NativeTranscriptSegment::parse(item.toObject())); // checked above
+        }
+        return segments;
+    }
+    static QString badSegments() { return QStringLiteral("The server returned missing or invalid transcript segments."); }
+};
+
+template<>
+struct json::Codec<JobActionItems> {
+    static JobActionItems decode(const QJsonValue& v, const DecodeOptions& o)
+    {
+        const QString bad = QStringLiteral("The server returned invalid action items.");
+        if (!v.isArray())
+            throw invalid(bad);
+        const QJsonArray items = v.toArray();
+        for (const QJsonValue& item : items) {
+            if (!item.isObject())
+                throw invalid(bad);
+            if (!json::decode<JobActionCheck>(item, o).text)
+                throw invalid(QStringLiteral("The server response is missing text."));
+        }
+        JobActionItems actions;
+        for (const QJsonValue& item : items)
+            actions.items.append(*NativeActionItem::parse(item.toObject())); // checked above
+        return actions;
+    }
+};
+
+namespace {
+
+// The key a decoding fault is at: the last key of its path ("segments[2].timestamp" gives "timestamp").
+QString jobFaultKey(const json::DecodeError& error)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        throw invalid(QStringLiteral("The server returned an invalid %1 field.").arg(key));
-    return value.toString();
+    QString key = error.path().section(u'.', -1);
+    const qsizetype bracket = key.indexOf(u'[');
+    return bracket < 0 ? key : key.left(bracket);
 }
 
-QString requiredString(const QJsonObject& object, const QString& key)
+// Reads a reply object as `T`: a text where another type stands names its key, as does a blank one.
+template<class T>
+T readJobReply(const QJsonObject& object)
 {
-    const std::optional<QString> value = optionalString(object, key);
-    if (!value || value->trimmed().isEmpty())
+    try {
+        return json::decode<T>(QJsonValue(object));
+    } catch (const JobTextBlank& error) {
+        throw invalid(QStringLiteral("The server response is missing %1.").arg(jobFaultKey(error)));
+    } catch (const json::DecodeError& error) {
+        throw invalid(QStringLiteral("The server returned an invalid %1 field.").arg(jobFaultKey(error)));
+    }
+}
+
+QString jobRequiredText(const std::optional<JobText>& text, const QString& key)
+{
+    if (!text)
         throw invalid(QStringLiteral("The server response is missing %1.").arg(key));
-    return *value;
+    return text->text;
 }
 
-QJsonObject parseObject(const QByteArray& body)
+QJsonObject parseJobObject(const QByteArray& body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonValue value;
+    try {
+        value = json::parse(body);
+    } catch (const json::DecodeError&) {
+    }
+    if (!value.isObject())
         throw invalid(QStringLiteral("The server returned invalid JSON."));
-    return document.object();
+    return value.toObject();
 }
 
-// A JSON number that is a whole number greater than 0 (QJsonValue keeps numbers as doubles).
-std::optional<qint64> positiveWhole(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d > 9.0e15)
-        return std::nullopt;
-    return qint64(d);
-}
-
-std::optional<qint64> partNumber(const QJsonValue& value)
-{
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::fabs(value.toDouble()) > 9.0e15)
-        return std::nullopt;
-    return qint64(std::trunc(value.toDouble()));
-}
-
-bool acceptablePartUrl(const QString& text)
+bool acceptableJobPartUrl(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -80,59 +349,9 @@ const QStringList& jobStatuses()
     return statuses;
 }
 
-// The transcript lines of a job: an array of objects each with a non-blank "text" and optional texts.
-QList<NativeTranscriptSegment> readSegments(const QJsonValue& value, bool required)
+QByteArray jobJsonBody(const auto& record)
 {
-    const QString bad = QStringLiteral("The server returned missing or invalid transcript segments.");
-    if (value.isUndefined() || value.isNull()) {
-        if (required)
-            throw invalid(bad);
-        return {};
-    }
-    if (!value.isArray())
-        throw invalid(bad);
-    const QJsonArray items = value.toArray();
-    if (required && items.isEmpty())
-        throw invalid(bad);
-    for (const QJsonValue& item : items) {
-        if (!item.isObject())
-            throw invalid(bad);
-        const QJsonObject segment = item.toObject();
-        optionalString(segment, QStringLiteral("speaker"));
-        optionalString(segment, QStringLiteral("timestamp"));
-        requiredString(segment, QStringLiteral("text"));
-        optionalString(segment, QStringLiteral("part"));
-    }
-    QList<NativeTranscriptSegment> segments;
-    segments.reserve(items.size());
-    for (const QJsonValue& item : items)
-        segments.append(*NativeTranscriptSegment::parse(item.toObject())); // checked above
-    return segments;
-}
-
-QList<NativeActionItem> readActionItems(const QJsonValue& value)
-{
-    if (value.isUndefined() || value.isNull())
-        return {};
-    const QString bad = QStringLiteral("The server returned invalid action items.");
-    if (!value.isArray())
-        throw invalid(bad);
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isObject())
-            throw invalid(bad);
-        const QJsonObject action = item.toObject();
-        const QJsonValue timestamp = action.value(QStringLiteral("timestamp"));
-        if (timestamp.isBool())
-            throw invalid(QStringLiteral("The server returned an invalid action timestamp."));
-        if (!timestamp.isDouble())
-            optionalString(action, QStringLiteral("timestamp"));
-        requiredString(action, QStringLiteral("text"));
-        optionalString(action, QStringLiteral("quote"));
-    }
-    QList<NativeActionItem> items;
-    for (const QJsonValue& item : value.toArray())
-        items.append(*NativeActionItem::parse(item.toObject())); // checked above
-    return items;
+    return json::encodeBytes(record, json::snakeCaseOmitAbsent);
 }
 
 } // namespace
@@ -141,48 +360,47 @@ namespace TranscriptionReplies {
 
 TranscriptionUploadTicket ticket(const QByteArray& body)
 {
-    const QJsonObject object = parseObject(body);
+    const JobTicketReply reply = readJobReply<JobTicketReply>(parseJobObject(body));
     TranscriptionUploadTicket ticket;
-    ticket.jobID = requiredString(object, QStringLiteral("job_id"));
-    ticket.uploadID = requiredString(object, QStringLiteral("upload_id"));
-    const std::optional<qint64> size = positiveWhole(object.value(QStringLiteral("part_size")));
-    if (!size)
+    ticket.jobID = jobRequiredText(reply.jobID, QStringLiteral("job_id"));
+    ticket.uploadID = jobRequiredText(reply.uploadID, QStringLiteral("upload_id"));
+    if (!reply.partSize)
         throw invalid(QStringLiteral("The server returned an invalid part size."));
-    ticket.partSize = *size;
-    const QJsonValue parts = object.value(QStringLiteral("parts"));
-    const QString noParts = QStringLiteral("The server returned no upload parts.");
-    if (!parts.isArray() || parts.toArray().isEmpty())
-        throw invalid(noParts);
-    for (const QJsonValue& item : parts.toArray())
-        if (!item.isObject())
-            throw invalid(noParts);
-    for (const QJsonValue& item : parts.toArray()) {
-        const QJsonObject part = item.toObject();
-        const std::optional<qint64> number = partNumber(part.value(QStringLiteral("part_number")));
-        if (!number)
+    ticket.partSize = reply.partSize->value;
+    if (!reply.parts)
+        throw invalid(QStringLiteral("The server returned no upload parts."));
+    for (const JobTicketPart& part : reply.parts->parts) {
+        if (!part.partNumber)
             throw invalid(QStringLiteral("The server returned an invalid part number."));
-        const QString url = requiredString(part, QStringLiteral("url"));
-        if (!acceptablePartUrl(url))
+        const QString url = jobRequiredText(part.url, QStringLiteral("url"));
+        if (!acceptableJobPartUrl(url))
             throw invalid(QStringLiteral("The server returned an invalid part upload URL."));
-        ticket.parts.append({*number, QUrl(url, QUrl::StrictMode)});
+        ticket.parts.append({part.partNumber->value, QUrl(url, QUrl::StrictMode)});
     }
     return ticket;
 }
 
 TranscriptionJob job(const QByteArray& body, const QString& expectedID)
 {
-    const QJsonObject object = parseObject(body);
+    const QJsonObject object = parseJobObject(body);
+    JobReply reply = readJobReply<JobReply>(object);
     TranscriptionJob job;
-    job.id = requiredString(object, QStringLiteral("job_id"));
-    job.status = expectedID.isEmpty() ? QStringLiteral("completed") : requiredString(object, QStringLiteral("status"));
+    job.id = jobRequiredText(reply.jobID, QStringLiteral("job_id"));
+    job.status = expectedID.isEmpty()
+        ? QStringLiteral("completed")
+        : jobRequiredText(readJobReply<JobStatusReply>(object).status, QStringLiteral("status"));
     if (!jobStatuses().contains(job.status))
         throw invalid(QStringLiteral("The server returned an unknown transcription status."));
-    job.filename = optionalString(object, QStringLiteral("filename")).value_or(QString());
-    job.segments = readSegments(object.value(QStringLiteral("segments")), job.status == QLatin1String("completed"));
-    job.summary = optionalString(object, QStringLiteral("summary"));
-    job.actionItems = readActionItems(object.value(QStringLiteral("action_items")));
-    job.duration = optionalString(object, QStringLiteral("duration"));
-    job.error = optionalString(object, QStringLiteral("error"));
+    job.filename = reply.filename.value_or(QString());
+    if (job.status == QLatin1String("completed") && (!reply.segments || reply.segments->lines.isEmpty()))
+        throw invalid(json::Codec<JobSegments>::badSegments());
+    if (reply.segments)
+        job.segments = std::move(reply.segments->lines);
+    job.summary = reply.summary;
+    if (reply.actionItems)
+        job.actionItems = std::move(reply.actionItems->items);
+    job.duration = reply.duration;
+    job.error = reply.error;
     if (!expectedID.isEmpty() && job.id != expectedID)
         throw invalid(QStringLiteral("The server returned a different transcription job."));
     return job;
@@ -190,17 +408,25 @@ TranscriptionJob job(const QByteArray& body, const QString& expectedID)
 
 QList<NativeTranscriptSegment> speakerSegments(const QByteArray& body)
 {
-    return readSegments(parseObject(body).value(QStringLiteral("segments")), true);
+    const JobSpeakersReply reply = readJobReply<JobSpeakersReply>(parseJobObject(body));
+    if (!reply.segments || reply.segments->lines.isEmpty())
+        throw invalid(json::Codec<JobSegments>::badSegments());
+    return reply.segments->lines;
 }
 
 TranscriptionAnalysis analysis(const QByteArray& body)
 {
-    const QJsonObject object = parseObject(body);
-    if (!object.contains(QStringLiteral("summary")) || !object.contains(QStringLiteral("actionItems")))
+    const QJsonObject object = parseJobObject(body);
+    try {
+        json::decode<JobAnalysisKeys>(QJsonValue(object));
+    } catch (const json::DecodeError&) {
         throw invalid(QStringLiteral("The server returned an invalid analysis."));
+    }
+    JobAnalysisReply reply = readJobReply<JobAnalysisReply>(object);
     TranscriptionAnalysis result;
-    result.summary = optionalString(object, QStringLiteral("summary"));
-    result.actionItems = readActionItems(object.value(QStringLiteral("actionItems")));
+    result.summary = reply.summary;
+    if (reply.actionItems)
+        result.actionItems = std::move(reply.actionItems->items);
     return result;
 }
 
@@ -220,19 +446,18 @@ QByteArray presignBody(const QString& filename, qint64 fileSize, const QByteArra
 
 QString errorMessage(int status, const QByteArray& body)
 {
-    QString message = QStringLiteral("Server error (%1).").arg(status);
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        return message;
-    const QJsonValue detail = document.object().value(QStringLiteral("detail"));
-    if (detail.isString() && !detail.toString().isEmpty())
-        return detail.toString();
-    if (detail.isObject()) {
-        const QJsonValue inner = detail.toObject().value(QStringLiteral("message"));
-        if (inner.isString() && !inner.toString().isEmpty())
-            return inner.toString();
+    try {
+        const QJsonValue reply = json::parse(body);
+        const std::optional<QString> text = json::decode<JobDetailText>(reply).detail;
+        if (text && !text->isEmpty())
+            return *text;
+        const std::optional<JobDetailMessage> inner = json::decode<JobDetailObject>(reply).detail;
+        if (inner && inner->message && !inner->message->isEmpty())
+            return *inner->message;
+    } catch (const json::DecodeError&) {
+        // Not an object: the status alone.
     }
-    return message;
+    return QStringLiteral("Server error (%1).").arg(status);
 }
 
 } // namespace TranscriptionReplies
@@ -291,12 +516,10 @@ QCoro::Task<void> TranscriptionJobClient::completeMultipart(QString jobID, QStri
                                                             QList<TranscriptionUploadedPart> parts)
 {
     const QString path = QStringLiteral("transcribe/complete-multipart/") + ApiPath::segment(jobID);
-    QJsonArray list;
+    JobCompleteBody complete{uploadID, {}};
     for (const TranscriptionUploadedPart& part : parts)
-        list.append(QJsonObject{{QStringLiteral("part_number"), part.partNumber}, {QStringLiteral("etag"), part.etag}});
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), uploadID},
-                                                      {QStringLiteral("parts"), list}})
-                                .toJson(QJsonDocument::Compact);
+        complete.parts.append({part.partNumber, part.etag});
+    const QByteArray body = jobJsonBody(complete);
     QCoro::Task<QByteArray> sending = send("POST", path, body, "application/json", 60);
     co_await sending;
 }
@@ -326,18 +549,14 @@ QCoro::Task<void> TranscriptionJobClient::cancel(QString jobID)
 QCoro::Task<void> TranscriptionJobClient::abortMultipart(QString jobID, QString uploadID)
 {
     const QString path = QStringLiteral("transcribe/abort-multipart/") + ApiPath::segment(jobID);
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("upload_id"), uploadID}}).toJson(QJsonDocument::Compact);
+    const QByteArray body = jobJsonBody(JobAbortBody{uploadID});
     QCoro::Task<QByteArray> sending = send("POST", path, body, "application/json", 60);
     co_await sending;
 }
 
 QCoro::Task<TranscriptionJob> TranscriptionJobClient::merge(QList<QString> jobIDs)
 {
-    QJsonArray ids;
-    for (const QString& id : jobIDs)
-        ids.append(id);
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("job_ids"), ids}}).toJson(QJsonDocument::Compact);
+    const QByteArray body = jobJsonBody(JobMergeBody{jobIDs});
     QCoro::Task<QByteArray> sending = send("POST", QStringLiteral("transcribe/merge"), body, "application/json", 180);
     const QByteArray reply = co_await sending;
     co_return TranscriptionReplies::job(reply, QString());
@@ -353,12 +572,10 @@ QCoro::Task<QList<NativeTranscriptSegment>> TranscriptionJobClient::identifySpea
 
 QCoro::Task<TranscriptionAnalysis> TranscriptionJobClient::analyze(QString title, QList<NativeTranscriptSegment> segments)
 {
-    QJsonArray lines;
+    JobAnalyzeBody analyze{title, {}};
     for (const NativeTranscriptSegment& segment : segments)
-        lines.append(segment.serviceObject());
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("title"), title},
-                                                      {QStringLiteral("segments"), lines}})
-                                .toJson(QJsonDocument::Compact);
+        analyze.segments.append(segment.serviceObject());
+    const QByteArray body = jobJsonBody(analyze);
     QCoro::Task<QByteArray> sending = send("POST", QStringLiteral("analyze"), body, "application/json", 180);
     const QByteArray reply = co_await sending;
     co_return TranscriptionReplies::analysis(reply);

@@ -82,6 +82,45 @@ private Q_SLOTS:
         QTest::newRow("no client id") << QByteArray(R"({"API_KEY":"k"})");
         QTest::newRow("plain http identity host") << QByteArray("{\"CLIENT_ID\":\"c\",\"API_KEY\":\"k\",\"TOKEN_URI\":\"http:" "//tokens.example.com\"}");
     }
+    // What the settings file gives: the keys read, others ignored, a wrong-typed one a broken file.
+    void settingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("secret"); // empty: none
+        QTest::newRow("least") << QByteArray(R"({"CLIENT_ID":"c","API_KEY":"k"})") << true << QString();
+        QTest::newRow("with secret and extra keys")
+            << QByteArray(R"({"CLIENT_ID":"c","API_KEY":"k","CLIENT_SECRET":"s","REVERSED_CLIENT_ID":"r","PLIST_VERSION":1})")
+            << true << "s";
+        QTest::newRow("secret a number") << QByteArray(R"({"CLIENT_ID":"c","API_KEY":"k","CLIENT_SECRET":5})") << false
+                                         << QString();
+        QTest::newRow("reversed id a list") << QByteArray(R"({"CLIENT_ID":"c","API_KEY":"k","REVERSED_CLIENT_ID":[]})")
+                                            << false << QString();
+        QTest::newRow("client id null") << QByteArray(R"({"CLIENT_ID":null,"API_KEY":"k"})") << false << QString();
+        QTest::newRow("lower-case keys") << QByteArray(R"({"client_id":"c","api_key":"k"})") << false << QString();
+        QTest::newRow("an array") << QByteArray(R"([{"CLIENT_ID":"c","API_KEY":"k"}])") << false << QString();
+    }
+    void settingsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, loads);
+        QFETCH(QString, secret);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        const std::optional<GoogleClientSettings> settings = GoogleClientSettings::load(path);
+        QCOMPARE(bool(settings), loads);
+        if (!settings)
+            return;
+        QCOMPARE(settings->clientId, QStringLiteral("c"));
+        QCOMPARE(settings->apiKey, QStringLiteral("k"));
+        QCOMPARE(settings->clientSecret.value_or(QString()), secret);
+        QCOMPARE(settings->tokenUri, QUrl(QStringLiteral("https://oauth2.googleapis.com")));
+    }
+
     void notConfigured()
     {
         QFETCH(QByteArray, file);

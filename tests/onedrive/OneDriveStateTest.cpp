@@ -156,6 +156,13 @@ private Q_SLOTS:
         QTest::newRow("preferred_username not a text") << make(R"({"preferred_username":5,"email":"x@y.test"})") << "" << "" << false;
         QTest::newRow("one part") << "abc" << "" << "" << false;
         QTest::newRow("claims not base64") << "a.!!!.c" << "" << "" << false;
+        QTest::newRow("null claim passes to the next")
+            << make(R"({"preferred_username":null,"upn":"d@contoso.test"})") << "d@contoso.test" << "" << false;
+        QTest::newRow("extra claims, name and tenant of other types")
+            << make(R"({"email":"e@x.test","name":7,"tid":["9188040d-6c67-4c5b-b112-36a304b66dad"],"aud":"x"})")
+            << "e@x.test" << "" << false;
+        QTest::newRow("claims an array") << make(R"([{"email":"e@x.test"}])") << "" << "" << false;
+        QTest::newRow("claims not JSON") << make("email") << "" << "" << false;
         QTest::newRow("claims needing two pads") << make(R"({"name":"Zo"})") << "" << "Zo" << false;
     }
     void accountFromIDToken()

@@ -112,6 +112,38 @@ private Q_SLOTS:
         QTest::newRow("completed with lines")
             << QByteArray("{\"job_id\":\"j\",\"status\":\"completed\",\"segments\":[{\"text\":\"a\"}],\"summary\":null}")
             << QString();
+        QTest::newRow("extra keys") << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"eta\":{\"s\":3},\"jobId\":5}")
+                                    << QString();
+        QTest::newRow("null job id") << QByteArray("{\"job_id\":null,\"status\":\"pending\"}")
+                                     << "The server response is missing job_id.";
+        QTest::newRow("no status") << QByteArray("{\"job_id\":\"j\"}") << "The server response is missing status.";
+        QTest::newRow("status a number") << QByteArray("{\"job_id\":\"j\",\"status\":1}")
+                                         << "The server returned an invalid status field.";
+        QTest::newRow("summary a list") << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"summary\":[]}")
+                                        << "The server returned an invalid summary field.";
+        QTest::newRow("filename a number") << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"filename\":2}")
+                                           << "The server returned an invalid filename field.";
+        QTest::newRow("segment not an object")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"processing\",\"segments\":[\"a\"]}")
+            << "The server returned missing or invalid transcript segments.";
+        QTest::newRow("segment speaker a number")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"completed\",\"segments\":[{\"text\":\"a\",\"speaker\":1}]}")
+            << "The server returned an invalid speaker field.";
+        QTest::newRow("segment without text")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"completed\",\"segments\":[{\"speaker\":\"A\"}]}")
+            << "The server response is missing text.";
+        QTest::newRow("action quote an object")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"action_items\":[{\"text\":\"a\",\"quote\":{}}]}")
+            << "The server returned an invalid quote field.";
+        QTest::newRow("action timestamp a list")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"action_items\":[{\"text\":\"a\",\"timestamp\":[]}]}")
+            << "The server returned an invalid timestamp field.";
+        QTest::newRow("action numeric timestamp")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"action_items\":[{\"text\":\"a\",\"timestamp\":12}]}")
+            << QString();
+        QTest::newRow("action item a text")
+            << QByteArray("{\"job_id\":\"j\",\"status\":\"pending\",\"action_items\":[\"a\"]}")
+            << "The server returned invalid action items.";
     }
     void jobReader()
     {
@@ -127,6 +159,72 @@ private Q_SLOTS:
         }
     }
 
+    // A merged job is taken whatever its id and status say; its lines are read as the service sent them.
+    void mergedJobReadsItsLines()
+    {
+        const TranscriptionJob job = TranscriptionReplies::job(
+            R"({"job_id":"m","status":7,"filename":"a.m4a","segments":[{"speaker":"Ann","timestamp":"00:01","text":"Hi","part":"1"}],)"
+            R"("action_items":[{"text":"Send","quote":"q","timestamp":5}],"duration":"1:00"})",
+            QString());
+        QCOMPARE(job.status, QStringLiteral("completed"));
+        QCOMPARE(job.filename, QStringLiteral("a.m4a"));
+        QCOMPARE(job.segments.size(), 1);
+        QCOMPARE(job.segments.first().speaker, QStringLiteral("Ann"));
+        QCOMPARE(job.segments.first().timestamp, QStringLiteral("00:01"));
+        QCOMPARE(job.segments.first().text, QStringLiteral("Hi"));
+        QCOMPARE(job.segments.first().part, QStringLiteral("1"));
+        QCOMPARE(job.actionItems.size(), 1);
+        QCOMPARE(job.actionItems.first().text, QStringLiteral("Send"));
+        QCOMPARE(job.actionItems.first().quote, std::optional<QString>(QStringLiteral("q")));
+        QCOMPARE(job.duration, std::optional<QString>(QStringLiteral("1:00")));
+    }
+
+    void speakerAndAnalysisReaders_data()
+    {
+        QTest::addColumn<bool>("analysis"); // else a speaker identification
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("speakers") << false << QByteArray(R"({"segments":[{"text":"a"}],"x":1})") << QString();
+        QTest::newRow("speakers none") << false << QByteArray(R"({"segments":[]})")
+                                       << "The server returned missing or invalid transcript segments.";
+        QTest::newRow("speakers absent") << false << QByteArray("{}")
+                                         << "The server returned missing or invalid transcript segments.";
+        QTest::newRow("speakers a text") << false << QByteArray(R"({"segments":"a"})")
+                                         << "The server returned missing or invalid transcript segments.";
+        QTest::newRow("analysis") << true << QByteArray(R"({"summary":"s","actionItems":[{"text":"a"}],"x":1})")
+                                  << QString();
+        QTest::newRow("analysis nulls") << true << QByteArray(R"({"summary":null,"actionItems":null})") << QString();
+        QTest::newRow("analysis without summary") << true << QByteArray(R"({"actionItems":[]})")
+                                                  << "The server returned an invalid analysis.";
+        QTest::newRow("analysis snake key") << true << QByteArray(R"({"summary":"s","action_items":[]})")
+                                            << "The server returned an invalid analysis.";
+        QTest::newRow("analysis summary a number") << true << QByteArray(R"({"summary":1,"actionItems":[]})")
+                                                   << "The server returned an invalid summary field.";
+        QTest::newRow("analysis items an object") << true << QByteArray(R"({"summary":"s","actionItems":{}})")
+                                                  << "The server returned invalid action items.";
+        QTest::newRow("analysis not JSON") << true << QByteArray("") << "The server returned invalid JSON.";
+    }
+    void speakerAndAnalysisReaders()
+    {
+        QFETCH(bool, analysis);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        try {
+            if (analysis) {
+                const TranscriptionAnalysis read = TranscriptionReplies::analysis(body);
+                QVERIFY2(error.isEmpty(), "accepted a bad analysis");
+                QCOMPARE(read.actionItems.size(), read.summary ? 1 : 0);
+            } else {
+                const QList<NativeTranscriptSegment> lines = TranscriptionReplies::speakerSegments(body);
+                QVERIFY2(error.isEmpty(), "accepted bad speakers");
+                QCOMPARE(lines.size(), 1);
+            }
+        } catch (const TranscriptionAPIError& e) {
+            QCOMPARE(e.text(), error);
+            QCOMPARE(e.kind(), TranscriptionAPIError::Kind::InvalidResponse);
+        }
+    }
+
     void errorMessages_data()
     {
         QTest::addColumn<int>("status");
@@ -137,6 +235,9 @@ private Q_SLOTS:
         QTest::newRow("detail message") << 422 << QByteArray("{\"detail\":{\"message\":\"Too big\"}}") << "Too big";
         QTest::newRow("detail list") << 422 << QByteArray("{\"detail\":[{\"msg\":\"x\"}]}") << "Server error (422).";
         QTest::newRow("detail text") << 409 << QByteArray("{\"detail\":\"Busy\"}") << "Busy";
+        QTest::newRow("detail a number") << 400 << QByteArray("{\"detail\":4,\"message\":\"x\"}") << "Server error (400).";
+        QTest::newRow("message a number") << 400 << QByteArray("{\"detail\":{\"message\":4}}") << "Server error (400).";
+        QTest::newRow("array") << 502 << QByteArray("[\"Busy\"]") << "Server error (502).";
     }
     void errorMessages()
     {
@@ -211,6 +312,10 @@ private Q_SLOTS:
                               {"parts", QJsonArray{QJsonObject{{"part_number", 1}, {"etag", "\"e1\""}},
                                                    QJsonObject{{"part_number", 2}, {"etag", "\"e2\""}}}}}));
         QVERIFY(!f.server.last().hasHeader("X-Time-Zone"));
+
+        f.server.script("POST", "/transcribe/abort-multipart/*", Reply::text("", 204));
+        await(client->abortMultipart(QStringLiteral("j"), QStringLiteral("u \"2\"")));
+        QCOMPARE(f.server.last().body, QByteArray("{\"upload_id\":\"u \\\"2\\\"\"}"));
     }
 };
 BOARDLYN_TEST(JobClientTest)
