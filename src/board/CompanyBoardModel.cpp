@@ -2,9 +2,8 @@
 
 #include "book/BoardPackCalls.h"
 #include "board/portal/PortalCalls.h"
+#include "platform/SetIfChanged.h"
 #include "platform/UserError.h"
-
-#include <QPointer>
 
 namespace {
 // Awaits a call, keeping its failure's text instead of throwing.
@@ -21,11 +20,46 @@ QCoro::Task<std::optional<T>> settled(QCoro::Task<T> task, QString* failure)
     }
     co_return std::nullopt;
 }
+
+struct BoardLoaded {
+    DeskPortalResponse portal;
+    BoardPacksResponse packs;
+    BoardPackResponse library;
+};
+
+// The three loads started together and judged in a fixed order: the first failure is the one shown.
+QCoro::Task<BoardLoaded> loadBoard(PelmarAPI& api, QString companyId)
+{
+    QString portalFailure, packsFailure, libraryFailure;
+    auto portalTask = settled(pelmar::boardPortal(api, companyId), &portalFailure);
+    auto packsTask = settled(pelmar::boardPacks(api, companyId), &packsFailure);
+    auto libraryTask = settled(pelmar::boardLibrary(api, companyId), &libraryFailure);
+    std::optional<DeskPortalResponse> portal = co_await portalTask;
+    std::optional<BoardPacksResponse> packs = co_await packsTask;
+    std::optional<BoardPackResponse> library = co_await libraryTask;
+    if (!portal)
+        throw UserError(portalFailure);
+    if (!packs)
+        throw UserError(packsFailure);
+    if (!library)
+        throw UserError(libraryFailure);
+    co_return BoardLoaded{std::move(*portal), std::move(*packs), std::move(*library)};
+}
 } // namespace
 
 CompanyBoardModel::CompanyBoardModel(PelmarAPI& api, QString companyId, std::optional<QString> startPack,
                                      QObject* parent)
-    : QObject(parent), m_api(api), m_companyId(std::move(companyId)), m_startPack(std::move(startPack))
+    : QObject(parent)
+    , m_api(api)
+    , m_companyId(std::move(companyId))
+    , m_startPack(std::move(startPack))
+    , m_load(LatestAction::Options{[this] { emit changed(); }, UserError::somethingWentWrong(),
+                                   [this](const QString& failure) {
+                                       m_load.setError(failure);
+                                       // A first load that fails still ends with a list, an empty one.
+                                       if (!m_packs)
+                                           m_packs = QList<BoardPackRow>();
+                                   }})
 {
 }
 
@@ -47,48 +81,27 @@ QCoro::Task<> CompanyBoardModel::appear()
 
 QCoro::Task<> CompanyBoardModel::load()
 {
-    const Generation::Ticket ticket = m_loads.next();
-    const QPointer<CompanyBoardModel> self(this);
-    m_loading = true;
-    m_error.clear();
-    emit changed();
-    // Started together; judged in a fixed order.
-    QString portalFailure, packsFailure, libraryFailure;
-    auto portalTask = settled(pelmar::boardPortal(m_api, m_companyId), &portalFailure);
-    auto packsTask = settled(pelmar::boardPacks(m_api, m_companyId), &packsFailure);
-    auto libraryTask = settled(pelmar::boardLibrary(m_api, m_companyId), &libraryFailure);
-    const std::optional<DeskPortalResponse> portal = co_await portalTask;
-    const std::optional<BoardPacksResponse> packs = co_await packsTask;
-    const std::optional<BoardPackResponse> library = co_await libraryTask;
-    if (!self || !m_loads.isCurrent(ticket))
-        co_return;
-    m_loading = false;
-    const QString failure = !portal ? portalFailure : !packs ? packsFailure : !library ? libraryFailure : QString();
-    if (!portal || !packs || !library) {
-        m_error = failure;
-        if (!m_packs)
-            m_packs = QList<BoardPackRow>();
-        emit changed();
-        co_return;
-    }
-    m_portal = portal->portal;
-    m_portalState = m_portal ? PortalState::Loaded : PortalState::None;
-    m_packs = packs->packs;
-    m_board = packs->board.value_or(QList<QString>());
-    m_library = Library{library->pack.id, qint64(library->pack.documents.size())};
-    emit changed();
+    QCoro::Task<BoardLoaded> loading = loadBoard(m_api, m_companyId);
+    QCoro::Task<bool> running = m_load.run(this, std::move(loading), [this](BoardLoaded loaded) {
+        m_portal = loaded.portal.portal;
+        m_portalState = m_portal ? PortalState::Loaded : PortalState::None;
+        m_packs = loaded.packs.packs;
+        m_board = loaded.packs.board.value_or(QList<QString>());
+        m_library = Library{loaded.library.pack.id, qint64(loaded.library.pack.documents.size())};
+    });
+    co_await running;
 }
 
 void CompanyBoardModel::openPackId(const QString& id)
 {
-    m_openPack = id;
-    emit changed();
+    if (setIfChanged(m_openPack, std::optional<QString>(id)))
+        emit changed();
 }
 
 void CompanyBoardModel::openLibrary()
 {
-    m_libraryOpen = true;
-    emit changed();
+    if (setIfChanged(m_libraryOpen, true))
+        emit changed();
 }
 
 QCoro::Task<> CompanyBoardModel::closeEditor()

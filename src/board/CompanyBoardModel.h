@@ -1,7 +1,7 @@
 #pragma once
 #include "board/portal/DeskPortal.h"
 #include "book/records/BoardPackRecords.h"
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -31,11 +31,11 @@ public:
     const std::optional<QList<BoardPackRow>>& packs() const { return m_packs; }
     const QList<QString>& board() const { return m_board; }
     const std::optional<Library>& library() const { return m_library; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_load.error(); }
     const std::optional<QString>& openPack() const { return m_openPack; }
     // The pack id the editor shows in library mode, once the library has loaded and was asked for.
     std::optional<QString> openLibraryId() const;
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.busy(); }
 
     // The tab came on screen: the start pack opens (when none is open) and the three loads run.
     QCoro::Task<> appear();
@@ -64,9 +64,7 @@ private:
     std::optional<QList<BoardPackRow>> m_packs;
     QList<QString> m_board;
     std::optional<Library> m_library;
-    QString m_error;
     std::optional<QString> m_openPack;
     bool m_libraryOpen = false;
-    bool m_loading = false;
-    Generation m_loads;
+    LatestAction m_load;
 };

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using standin::Reply;
@@ -139,6 +140,23 @@ private slots:
         QCOMPARE(rig.server.count("GET", BoardRig::base() + "/board-library"), 2);
         model.openLibrary();
         QCOMPARE(model.openLibraryId(), std::optional<QString>(QStringLiteral("lib-1")));
+    }
+
+    // Opening what is already open tells nobody: the tab is not rebuilt for nothing.
+    void openingTheOpenPackChangesNothing()
+    {
+        BoardRig rig;
+        CompanyBoardModel model(*rig.api, BoardRig::kId);
+        QSignalSpy changed(&model, &CompanyBoardModel::changed);
+        model.openPackId(QStringLiteral("bp-1"));
+        model.openPackId(QStringLiteral("bp-1"));
+        QCOMPARE(changed.count(), 1);
+        model.openLibrary();
+        model.openLibrary();
+        QCOMPARE(changed.count(), 2);
+        model.openPackId(QStringLiteral("bp-2"));
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(model.openPack(), std::optional<QString>(QStringLiteral("bp-2")));
     }
 };
 

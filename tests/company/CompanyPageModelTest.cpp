@@ -277,6 +277,12 @@ private slots:
         await(model.assign("u-ada"));
         QCOMPARE(model.error(), QStringLiteral("Only the book's owner can assign."));
         QCOMPARE(reloads, 2);
+        // The next choice that goes through takes the old failure away.
+        env.server.script("POST", "/books/assign", Reply::empty(204));
+        await(model.assign(QString()));
+        QVERIFY(model.error().isEmpty());
+        QVERIFY(!model.busy());
+        QCOMPARE(reloads, 3);
     }
 
     void anotherBooksTeamIsNotLoaded()

@@ -6,8 +6,26 @@
 
 #include <QPointer>
 
+namespace {
+// The call checks the id as it is made: made in here, a refused id fails this task like any other failure.
+QCoro::Task<pelmar::SurveysOut> surveysCardLoad(PelmarAPI& api, QString companyId)
+{
+    QCoro::Task<pelmar::SurveysOut> call = pelmar::boardSurveys(api, companyId);
+    co_return co_await call;
+}
+} // namespace
+
 SurveysCardModel::SurveysCardModel(PelmarAPI& api, QString companyId, QObject* parent)
-    : QObject(parent), m_api(api), m_companyId(std::move(companyId))
+    : QObject(parent)
+    , m_api(api)
+    , m_companyId(std::move(companyId))
+    , m_load(LatestAction::Options{[this] { emit changed(); }, UserError::somethingWentWrong(),
+                                   [this](const QString& failure) {
+                                       m_load.setError(failure);
+                                       // A first load that fails still ends with a list, an empty one.
+                                       if (!m_surveys)
+                                           m_surveys = QList<BoardSurvey>();
+                                   }})
 {
 }
 
@@ -34,30 +52,8 @@ QCoro::Task<> SurveysCardModel::appear()
 
 QCoro::Task<> SurveysCardModel::reload()
 {
-    const QPointer<SurveysCardModel> self(this);
-    const Generation::Ticket ticket = m_loads.next();
-    if (!m_error.isEmpty()) {
-        m_error.clear();
-        emit changed();
-    }
-    QString failure;
-    std::optional<QList<BoardSurvey>> loaded;
-    try {
-        auto call = pelmar::boardSurveys(m_api, m_companyId);
-        loaded = (co_await call).surveys;
-    } catch (const UserError& error) {
-        failure = error.text();
-    } catch (const std::exception&) {
-        failure = UserError::somethingWentWrong();
-    }
-    if (!self || !m_loads.isCurrent(ticket))
-        co_return;
-    if (loaded) {
-        m_surveys = std::move(loaded);
-    } else {
-        m_error = failure;
-        if (!m_surveys)
-            m_surveys = QList<BoardSurvey>();
-    }
-    emit changed();
+    QCoro::Task<pelmar::SurveysOut> call = surveysCardLoad(m_api, m_companyId);
+    QCoro::Task<bool> running =
+        m_load.run(this, std::move(call), [this](pelmar::SurveysOut out) { m_surveys = std::move(out.surveys); });
+    co_await running;
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "book/records/SurveyRecords.h"
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -19,7 +19,7 @@ public:
     // load that failed).
     const std::optional<QList<BoardSurvey>>& surveys() const { return m_surveys; }
     const QList<BoardSurveyTemplate>& templates() const { return m_templates; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_load.error(); }
 
     // The card came on screen: the list, then the templates (a failure of the templates is silent).
     QCoro::Task<> appear();
@@ -34,6 +34,5 @@ private:
     QString m_companyId;
     std::optional<QList<BoardSurvey>> m_surveys;
     QList<BoardSurveyTemplate> m_templates;
-    QString m_error;
-    Generation m_loads;
+    LatestAction m_load;
 };

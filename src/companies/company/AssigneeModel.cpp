@@ -3,11 +3,17 @@
 #include "book/BookCalls.h"
 #include "book/OpenBook.h"
 #include "net/PelmarAPI.h"
+#include "platform/UserError.h"
 
 #include <QPointer>
 
 AssigneeModel::AssigneeModel(PelmarAPI& api, OpenBook& book, QString companyId, Reload reload, QObject* parent)
-    : QObject(parent), m_api(api), m_book(book), m_id(std::move(companyId)), m_reload(std::move(reload))
+    : QObject(parent)
+    , m_api(api)
+    , m_book(book)
+    , m_id(std::move(companyId))
+    , m_reload(std::move(reload))
+    , m_assign(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
 {
 }
 
@@ -41,8 +47,10 @@ QCoro::Task<> AssigneeModel::loadTeam()
     const QPointer<AssigneeModel> self(this);
     std::optional<PelmarBooksResponse> reply;
     try {
-        reply = co_await pelmar::books(m_api);
+        QCoro::Task<PelmarBooksResponse> call = pelmar::books(m_api);
+        reply = co_await call;
     } catch (const UserError&) {
+        // Without the team the picker stays hidden.
         reply.reset();
     }
     if (!self || !m_loads.isCurrent(ticket))
@@ -55,18 +63,13 @@ QCoro::Task<> AssigneeModel::assign(QString tag)
 {
     const QPointer<AssigneeModel> self(this);
     pelmar::AssignBody body{m_id, tag.isEmpty() ? std::nullopt : std::optional<QString>(tag)};
-    try {
-        co_await pelmar::assignCompany(m_api, std::move(body));
-    } catch (const UserError& e) {
-        if (self) {
-            m_error = e.text();
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<> call = pelmar::assignCompany(m_api, std::move(body));
+    QCoro::Task<bool> running = m_assign.run(this, std::move(call), [] {});
+    if (!co_await running)
         co_return;
     const Reload reload = m_reload;
-    if (reload)
-        co_await reload();
+    if (!reload)
+        co_return;
+    QCoro::Task<> reloading = reload();
+    co_await reloading;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "book/records/RegistryRecords.h"
 #include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -12,7 +13,7 @@ class PelmarAPI;
 
 // Who in the user's own book looks after a company. The team loads only while the user's own book is open; a
 // choice assigns the company through the service and then reloads the company, whose record then shows the new
-// assignee. error() keeps the text of the last failed assignment.
+// assignee. error() is the text of the last assignment when it failed; busy() is true while one is sent.
 class AssigneeModel : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +26,8 @@ public:
     AssigneeModel(PelmarAPI& api, OpenBook& book, QString companyId, Reload reload, QObject* parent = nullptr);
 
     const std::optional<PelmarBooksResponse>& team() const { return m_team; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_assign.error(); }
+    bool busy() const { return m_assign.busy(); }
     // "Not assigned", "You", then each active member with a user id (its name, else its e-mail), in the reply's order.
     QList<Option> options() const;
     // Whether the picker shows: a team is loaded and offers at least one member.
@@ -44,6 +46,6 @@ private:
     QString m_id;
     Reload m_reload;
     std::optional<PelmarBooksResponse> m_team;
-    QString m_error;
     Generation m_loads;
+    LatestAction m_assign;
 };

@@ -6,6 +6,7 @@
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/Graphemes.h"
+#include "platform/UserError.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -166,7 +167,12 @@ QList<int> returnYears(int minYear, int currentYear)
 
 CompanyOverviewModel::CompanyOverviewModel(PelmarAPI& api, AppEvents& events, QString companyId, Reload reload,
                                            QObject* parent)
-    : QObject(parent), m_api(api), m_events(events), m_id(std::move(companyId)), m_reload(std::move(reload))
+    : QObject(parent)
+    , m_api(api)
+    , m_events(events)
+    , m_id(std::move(companyId))
+    , m_reload(std::move(reload))
+    , m_prepare(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(), {}})
 {
 }
 
@@ -181,12 +187,15 @@ QCoro::Task<std::optional<QString>> CompanyOverviewModel::saveFacts(PelmarFacts 
     try {
         const QString id = m_id;
         pelmar::FactsBody body{std::move(facts)};
-        co_await pelmar::updateFacts(m_api, id, std::move(body));
+        QCoro::Task<> saving = pelmar::updateFacts(m_api, id, std::move(body));
+        co_await saving;
     } catch (const UserError& e) {
         co_return e.text();
     }
-    if (reload)
-        co_await reload();
+    if (reload) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
     if (events)
         events->post(AppEventName::pelmarChanged);
     co_return std::nullopt;
@@ -196,42 +205,36 @@ QCoro::Task<> CompanyOverviewModel::answerFacts(PelmarFacts facts)
 {
     const QPointer<CompanyOverviewModel> self(this);
     const std::optional<QString> failure = co_await saveFacts(std::move(facts));
-    if (self && failure && *failure != m_error) {
-        m_error = *failure;
+    if (self && failure && *failure != m_prepare.error()) {
+        m_prepare.setError(*failure);
         Q_EMIT changed();
     }
 }
 
 QCoro::Task<> CompanyOverviewModel::prepareAnnualReturn(std::function<void(QString)> goTab)
 {
-    if (m_busy)
+    if (busy())
         co_return;
+    QCoro::Task<> preparing = requestThenReload();
+    QCoro::Task<bool> running = m_prepare.run(this, std::move(preparing), [goTab] {
+        if (goTab)
+            goTab(QStringLiteral("filings"));
+    });
+    co_await running;
+}
+
+// Busy until the page shows the record with the prepared pack.
+QCoro::Task<> CompanyOverviewModel::requestThenReload()
+{
     const QPointer<CompanyOverviewModel> self(this);
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    try {
-        const QString id = m_id;
-        co_await pelmar::requestAnnualReturn(m_api, id);
-    } catch (const UserError& e) {
-        if (self) {
-            m_error = e.text();
-            m_busy = false;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
+    const QString id = m_id;
+    QCoro::Task<> requesting = pelmar::requestAnnualReturn(m_api, id);
+    co_await requesting;
     if (!self)
         co_return;
     const Reload reload = m_reload;
-    if (reload)
-        co_await reload();
-    if (!self)
+    if (!reload)
         co_return;
-    if (goTab)
-        goTab(QStringLiteral("filings"));
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
+    QCoro::Task<> reloading = reload();
+    co_await reloading;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -59,8 +60,8 @@ public:
     CompanyOverviewModel(PelmarAPI& api, AppEvents& events, QString companyId, Reload reload,
                          QObject* parent = nullptr);
 
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const { return m_prepare.busy(); }
+    const QString& error() const { return m_prepare.error(); }
     const Reload& reload() const { return m_reload; }
 
     // PATCHes the facts (nothing for an empty map), then reloads and posts "pelmarChanged", also when this model
@@ -74,10 +75,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QCoro::Task<> requestThenReload();
+
     PelmarAPI& m_api;
     AppEvents& m_events;
     QString m_id;
     Reload m_reload;
-    bool m_busy = false;
-    QString m_error;
+    LatestAction m_prepare;
 };

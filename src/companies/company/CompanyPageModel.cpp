@@ -6,9 +6,20 @@
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
+#include "platform/UserError.h"
 
 #include <QPointer>
 #include <algorithm>
+
+namespace {
+// The call checks the id as it is made: made in here, a refused id fails this task like any other failure.
+QCoro::Task<> companyPageDelete(PelmarAPI& api, QString id)
+{
+    QCoro::Task<> call = pelmar::deleteCompany(api, id);
+    co_await call;
+}
+} // namespace
 
 const QList<QPair<QString, QString>>& CompanyPageModel::tabs()
 {
@@ -28,6 +39,10 @@ CompanyPageModel::CompanyPageModel(PelmarAPI& api, PelmarJurisdictions& jurisdic
     , m_events(events)
     , m_id(std::move(companyId))
     , m_startTab(std::move(startTab))
+    , m_refresh(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                                      [this](const QString& failure) { m_error = failure; }})
+    , m_delete(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                                     [this](const QString& failure) { m_error = failure; }})
 {
     connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
         if (name == AppEventName::pelmarChanged && !m_telling)
@@ -116,38 +131,31 @@ QCoro::Task<> CompanyPageModel::reloadAfterChange()
 
 QCoro::Task<> CompanyPageModel::refreshRegistry(QString registry)
 {
-    if (m_busy)
+    if (busy())
         co_return;
+    m_error.clear(); // told with the busy flag
+    QCoro::Task<> refreshing = refreshThenReload(std::move(registry));
+    QCoro::Task<bool> running = m_refresh.run(this, std::move(refreshing), [] {});
+    co_await running;
+}
+
+// The refresh stays busy until the record shown is the refreshed one and the other pages were told.
+QCoro::Task<> CompanyPageModel::refreshThenReload(QString registry)
+{
     const QPointer<CompanyPageModel> self(this);
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    pelmar::RefreshOut out;
-    try {
-        const QString id = m_id;
-        out = co_await pelmar::refreshCompany(m_api, id);
-    } catch (const UserError& e) {
-        if (!self)
-            co_return;
-        m_error = e.text();
-        m_busy = false;
-        Q_EMIT changed();
-        co_return;
-    }
+    const QString id = m_id;
+    QCoro::Task<pelmar::RefreshOut> refreshing = pelmar::refreshCompany(m_api, id);
+    const pelmar::RefreshOut out = co_await refreshing;
     if (!self)
         co_return;
     const qsizetype n = out.changed ? out.changed->size() : 0;
     m_notice = n > 0 ? QStringLiteral("Updated from %1: %2 detail(s) changed.").arg(registry).arg(n)
                      : QStringLiteral("Checked %1 \u2014 nothing has changed.").arg(registry);
     Q_EMIT changed();
-    co_await load();
-    if (!self)
-        co_return;
-    m_events.post(AppEventName::pelmarChanged);
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
+    QCoro::Task<> loading = load();
+    co_await loading;
+    if (self)
+        m_events.post(AppEventName::pelmarChanged);
 }
 
 QCoro::Task<std::optional<QString>> CompanyPageModel::standingReport()
@@ -166,25 +174,13 @@ QCoro::Task<std::optional<QString>> CompanyPageModel::standingReport()
 
 QCoro::Task<bool> CompanyPageModel::deleteCompany()
 {
-    if (m_deleting)
+    if (deleting())
         co_return false;
     const QPointer<CompanyPageModel> self(this);
-    m_deleting = true;
-    Q_EMIT changed();
-    try {
-        const QString id = m_id;
-        co_await pelmar::deleteCompany(m_api, id);
-    } catch (const UserError& e) {
-        if (self) {
-            m_deleting = false;
-            m_error = e.text();
-            Q_EMIT changed();
-        }
+    QCoro::Task<> deleting = companyPageDelete(m_api, m_id);
+    QCoro::Task<bool> running = m_delete.run(this, std::move(deleting), [] {});
+    if (!co_await running)
         co_return false;
-    }
-    if (!self)
-        co_return true;
-    m_deleting = false;
     // The list reloads on the notification; the page goes back only now that the company is gone.
     m_events.post(AppEventName::pelmarChanged);
     if (self)
@@ -194,10 +190,8 @@ QCoro::Task<bool> CompanyPageModel::deleteCompany()
 
 void CompanyPageModel::setError(const QString& error)
 {
-    if (m_error == error)
-        return;
-    m_error = error;
-    Q_EMIT changed();
+    if (setIfChanged(m_error, error))
+        Q_EMIT changed();
 }
 
 std::optional<PelmarJurisdiction> CompanyPageModel::jurisdiction() const

@@ -2,6 +2,7 @@
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
 #include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -31,8 +32,8 @@ public:
     const std::optional<QString>& intent() const { return m_intent; }
     const QString& notice() const { return m_notice; }
     const QString& error() const { return m_error; }
-    bool busy() const { return m_busy; }
-    bool deleting() const { return m_deleting; }
+    bool busy() const { return m_refresh.busy(); }
+    bool deleting() const { return m_delete.busy(); }
 
     // "meetings/agm": the meetings tab with the intent "agm"; "filings": the filings tab with no intent. Text that
     // names no tab changes nothing.
@@ -70,6 +71,7 @@ Q_SIGNALS:
 
 private:
     void setError(const QString& error);
+    QCoro::Task<> refreshThenReload(QString registry);
 
     PelmarAPI& m_api;
     PelmarJurisdictions& m_jurisdictions;
@@ -82,8 +84,8 @@ private:
     std::optional<QString> m_intent;
     QString m_notice;
     QString m_error;
-    bool m_busy = false;
-    bool m_deleting = false;
     Generation m_loads;
+    LatestAction m_refresh;
+    LatestAction m_delete;
     bool m_telling = false; // while this page posts "pelmarChanged" itself
 };
