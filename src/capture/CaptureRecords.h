@@ -1,20 +1,26 @@
 #pragma once
 #include "capture/LiveCaptureService.h"
 #include "json/Json.h"
+#include "json/JsonLenient.h"
 
 // Live transcript lines are read leniently: a member that is missing, null or not text becomes "".
+struct LiveCaptureLine {
+    QString speaker;
+    QString text;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(LiveCaptureLine, speaker, text)
+};
+
 template<>
 struct json::Codec<LiveCaptureSegment> {
-    static LiveCaptureSegment decode(const QJsonValue& v, const DecodeOptions&)
+    static LiveCaptureSegment decode(const QJsonValue& v, const DecodeOptions& o)
     {
-        if (!v.isObject())
-            throw DecodeError(QStringLiteral("expected object"));
-        const QJsonObject o = v.toObject();
-        return {o.value(QLatin1String("speaker")).toString(), o.value(QLatin1String("text")).toString()};
+        LiveCaptureLine line = Codec<LiveCaptureLine>::decode(v, o);
+        return {std::move(line.speaker), std::move(line.text)};
     }
-    static QJsonValue encode(const LiveCaptureSegment& s, const EncodeOptions&)
+    static QJsonValue encode(const LiveCaptureSegment& s, const EncodeOptions& o)
     {
-        return QJsonObject{{QStringLiteral("speaker"), s.speaker}, {QStringLiteral("text"), s.text}};
+        return Codec<LiveCaptureLine>::encode(LiveCaptureLine{s.speaker, s.text}, o);
     }
 };
 

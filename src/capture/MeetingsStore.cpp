@@ -27,6 +27,19 @@ struct OutlookReply {
     }
 };
 
+// The notetaker asked for: sent at once as it is, or scheduled in a list of one with its start time.
+struct NotetakerAsked {
+    QString meetingUrl;
+    QString title;
+    bool emailSummary = false;
+    std::optional<QString> startTime;
+    BOARDLYN_JSON_FIELDS(NotetakerAsked, meetingUrl, title, emailSummary, startTime)
+};
+struct NotetakersScheduled {
+    QList<NotetakerAsked> meetings;
+    BOARDLYN_JSON_FIELDS(NotetakersScheduled, meetings)
+};
+
 template<class T>
 T decodeStore(const QByteArray& body)
 {
@@ -157,18 +170,15 @@ QCoro::Task<void> MeetingsStore::submit(QString meetingUrl, QString title, std::
                                         bool emailSummary)
 {
     QPointer<MeetingsStore> self(this);
-    QJsonObject meeting{{QStringLiteral("meeting_url"), meetingUrl},
-                        {QStringLiteral("title"), title},
-                        {QStringLiteral("email_summary"), emailSummary}};
+    NotetakerAsked meeting{meetingUrl, title, emailSummary, std::nullopt};
     APIClient::Request request;
     if (at) {
-        meeting.insert(QStringLiteral("start_time"), startTimeText(*at));
+        meeting.startTime = startTimeText(*at);
         request = m_api.request(QStringLiteral("/meetings/schedule"), "POST");
-        request.setBody(QJsonDocument(QJsonObject{{QStringLiteral("meetings"), QJsonArray{meeting}}}).toJson(QJsonDocument::Compact),
-                        "application/json");
+        request.setBody(json::encodeBytes(NotetakersScheduled{{meeting}}, json::snakeCaseOmitAbsent), "application/json");
     } else {
         request = m_api.request(QStringLiteral("/meetings/capture"), "POST");
-        request.setBody(QJsonDocument(meeting).toJson(QJsonDocument::Compact), "application/json");
+        request.setBody(json::encodeBytes(meeting, json::snakeCaseOmitAbsent), "application/json");
     }
     co_await m_api.send(std::move(request));
     if (!self)
