@@ -14,6 +14,7 @@ public:
         QColor color;
     };
     SymbolBlock(const Look& look, Symbol symbol, qreal side, QWidget* parent);
+    const QString& symbolName() const { return m_symbol.name; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -20,6 +20,9 @@ const QHash<QString, QString>& drawings()
         {QStringLiteral("exclamationmark.circle"),
          QStringLiteral("M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18zM12 7.5v6M12 16.5v.01")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18zM8 12.5l3 3 5-6")},
+        {QStringLiteral("checkmark.seal"),
+         QStringLiteral("M12 3l2.9 2 3.5 0.6 0.6 3.5 2 2.9-2 2.9-0.6 3.5-3.5 0.6L12 21l-2.9-2-3.5-0.6-0.6-3.5L3 12l2-2.9 "
+                        "0.6-3.5 3.5-0.6zM8.5 12.3l2.4 2.4 4.6-5")},
         {QStringLiteral("person.2"),
          QStringLiteral("M9 4a3.5 3.5 0 1 0 0 7a3.5 3.5 0 1 0 0-7zM2.5 20a6.5 6.5 0 0 1 13 0M16 4.5a3.2 3.2 0 0 1 0 6.2M18 14a6 6 0 0 1 3.5 6")},
         {QStringLiteral("person"), QStringLiteral("M12 4a4 4 0 1 0 0 8a4 4 0 1 0 0-8zM4 21a8 8 0 0 1 16 0")},

@@ -18,6 +18,8 @@
 #include "ui/PmButton.h"
 #include "ui/PmSheet.h"
 #include "ui/PmTextArea.h"
+#include "ui/SymbolBlock.h"
+#include "ui/SystemSymbol.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -168,6 +170,16 @@ private slots:
             return QString();
         };
         QTRY_COMPARE(statusInRecord(), QStringLiteral("adopted"));
+        // Both tiles, the adopted seal and the draft page, are drawn (an unknown name paints a plain ring).
+        QStringList tiles;
+        for (const QWidget* widget : r.card()->findChildren<QWidget*>()) {
+            const auto* tile = dynamic_cast<const SymbolBlock*>(widget); // the kit's blocks carry no meta-object
+            if (!tile)
+                continue;
+            QVERIFY2(SystemSymbol::isKnown(tile->symbolName()), qPrintable(tile->symbolName()));
+            tiles << tile->symbolName();
+        }
+        QVERIFY(tiles.contains(QStringLiteral("checkmark.seal")));
     }
 
     // What unsaved edits allow: saving only; back to the saved text, everything again.
