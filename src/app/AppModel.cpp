@@ -195,16 +195,9 @@ void AppModel::readConsent()
 void AppModel::applyAuthState(const AuthState& state)
 {
     m_authState = state;
-    const std::optional<QString> user = userId();
-    const bool signedOut = state.kind() == AuthState::Kind::Unauthenticated;
-    if (signedOut || (user && user != m_sessionUser)) {
-        // Another session: replies of the earlier one are dropped, and its user's places and lists go.
-        const bool replacesUser = !signedOut && m_sessionUser.has_value();
-        m_session.invalidate();
-        m_sessionUser = user;
-        if (signedOut || replacesUser)
-            clearSession();
-    }
+    // Another session: replies of the earlier one are dropped, and its user's places and lists go.
+    if (m_session.apply(state))
+        clearSession();
     readConsent();
     Q_EMIT authStateChanged();
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/AuthTypes.h"
+#include "auth/UserSession.h"
 #include "library/DeskNavigator.h"
 #include "json/Json.h"
 #include "platform/Generation.h"
@@ -202,6 +203,5 @@ private:
     // Copies, removals and the clearing of the uploads folder: the app's ordered file-work queue.
     FileWorkQueue& m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
-    Generation m_session;
-    std::optional<QString> m_sessionUser;
+    UserSession m_session;
 };

@@ -20,17 +20,9 @@ HistoryStore::HistoryStore(NativeHistoryService& service, AppEvents& events, QOb
 
 void HistoryStore::applyAuthState(const AuthState& state)
 {
-    const std::optional<QString> user = state.isSignedIn() && state.user() ? std::optional(state.user()->uid)
-                                                                           : std::nullopt;
-    const bool signedOut = state.kind() == AuthState::Kind::Unauthenticated;
-    if (signedOut || (user && user != m_sessionUser)) {
-        // Another session: replies of the earlier one are dropped, and its user's lists go.
-        const bool replacesUser = !signedOut && m_sessionUser.has_value();
-        m_session.invalidate();
-        m_sessionUser = user;
-        if (signedOut || replacesUser)
-            clear();
-    }
+    // Another session: replies of the earlier one are dropped, and its user's lists go.
+    if (m_session.apply(state))
+        clear();
     m_authenticated = state.kind() == AuthState::Kind::Authenticated;
     refresh();
 }

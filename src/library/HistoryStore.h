@@ -1,5 +1,6 @@
 #pragma once
 #include "library/TranscriptRecord.h"
+#include "auth/UserSession.h"
 #include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
@@ -53,8 +54,7 @@ private:
     QList<NativeTranscriptionResult> m_unsaved;
     bool m_authenticated = false;
     // Bumped on sign-out and whenever another user's session is applied.
-    Generation m_session;
-    std::optional<QString> m_sessionUser;
+    UserSession m_session;
     // Each load takes a ticket: only the newest load of a session writes the list.
     Generation m_load;
 };
