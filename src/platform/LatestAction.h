@@ -37,18 +37,58 @@ public:
     {
         m_runs.invalidate();
         m_busy = false;
+        m_busyText.clear();
     }
+
+    // The words of the run in flight when it was started with some (the format being prepared, say); empty otherwise.
+    const QString& busyText() const { return m_busyText; }
+
+    // Tells a call of several steps, after each of its waits, whether its run is still the latest one and its owner
+    // still there: a superseded call stops before its next step (a save panel, a file write).
+    class Still {
+    public:
+        bool operator()() const { return m_alive && m_action->m_runs.isCurrent(m_ticket); }
+
+    private:
+        friend class LatestAction;
+        Still(const QObject* owner, const LatestAction* action, Generation::Ticket ticket)
+            : m_alive(owner), m_action(action), m_ticket(ticket)
+        {
+        }
+        QPointer<const QObject> m_alive;
+        const LatestAction* m_action;
+        Generation::Ticket m_ticket;
+    };
 
     // Awaits `call` on behalf of `owner` (the model holding this action). Returns true when its reply was applied and
     // the owner is still there; false when it failed, was superseded or the owner went away meanwhile.
     template<class Reply, class Apply>
     QCoro::Task<bool> run(const QObject* owner, QCoro::Task<Reply> call, Apply apply)
     {
+        return runStarted<Reply>(
+            owner, QString(), [call = std::move(call)](const Still&) mutable { return std::move(call); }, std::move(apply));
+    }
+
+    // As run(), for a call of several steps: `steps(still)` is started once the run is marked busy with `busyText`,
+    // and checks `still()` after each of its waits.
+    template<class Steps, class Apply>
+    auto runSteps(const QObject* owner, QString busyText, Steps steps, Apply apply)
+    {
+        using Reply = typename decltype(steps(std::declval<const Still&>()))::value_type;
+        return runStarted<Reply>(owner, std::move(busyText), std::move(steps), std::move(apply));
+    }
+
+private:
+    template<class Reply, class Start, class Apply>
+    QCoro::Task<bool> runStarted(const QObject* owner, QString busyText, Start start, Apply apply)
+    {
         const QPointer<const QObject> alive(owner);
         const Generation::Ticket ticket = m_runs.next();
         m_busy = true;
+        m_busyText = std::move(busyText);
         m_error.clear();
         notify();
+        QCoro::Task<Reply> call = start(Still(owner, this, ticket));
         QString failure;
         bool failed = false;
         std::conditional_t<std::is_void_v<Reply>, bool, std::optional<Reply>> reply{};
@@ -83,11 +123,11 @@ public:
                 m_error = failure;
         }
         m_busy = false;
+        m_busyText.clear();
         notify();
         co_return alive && !failed;
     }
 
-private:
     void notify()
     {
         if (m_options.changed)
@@ -97,5 +137,6 @@ private:
     Options m_options;
     Generation m_runs;
     bool m_busy = false;
+    QString m_busyText;
     QString m_error;
 };

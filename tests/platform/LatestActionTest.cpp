@@ -52,6 +52,18 @@ bool repliesOpenedBeforeAreDone()
     return QTest::qWaitFor([&marked] { return marked; });
 }
 
+// Two steps: waits for `gate`, then takes its second step (writing `value` to `stepped`) only while its run is still
+// the latest one.
+QCoro::Task<int> twoSteps(Gate* gate, LatestAction::Still still, int value, std::optional<int>* stepped)
+{
+    SignalOrGone<Gate> opened(gate, &Gate::opened);
+    co_await opened;
+    if (!still())
+        co_return 0;
+    *stepped = value;
+    co_return value;
+}
+
 // A model with one action: what it shows and how often it told its views.
 class Model : public QObject {
     Q_OBJECT
@@ -72,11 +84,25 @@ public:
     {
         detached(this, run(std::move(call)), "test action");
     }
+    // A run of two steps, busy with `words`.
+    void startSteps(const QString& words, Gate* gate, int value, std::optional<int>* stepped)
+    {
+        detached(this, runSteps(words, gate, value, stepped), "test steps");
+    }
 
 private:
     QCoro::Task<> run(QCoro::Task<int> call)
     {
         QCoro::Task<bool> running = action.run(this, std::move(call), [this](int reply) { value = reply; });
+        if (co_await running)
+            landed = true;
+    }
+    QCoro::Task<> runSteps(QString words, Gate* gate, int reply, std::optional<int>* stepped)
+    {
+        QCoro::Task<bool> running = action.runSteps(
+            this, std::move(words),
+            [gate, reply, stepped](const LatestAction::Still& still) { return twoSteps(gate, still, reply, stepped); },
+            [this](int got) { value = got; });
         if (co_await running)
             landed = true;
     }
@@ -176,6 +202,63 @@ private Q_SLOTS:
         gate.open();
         QVERIFY(repliesOpenedBeforeAreDone());
         QVERIFY(!model.value);
+    }
+
+    // A run started with words shows them while it runs, the latest run's words winning; they go when it ends,
+    // applied or failed. A plain run shows none.
+    void busyWordsFollowTheLatestRun()
+    {
+        Gate first, second, failing, plain;
+        std::optional<int> stepped;
+        Model model;
+        model.startSteps(QStringLiteral("docx"), &first, 1, &stepped);
+        QCOMPARE(model.action.busyText(), QStringLiteral("docx"));
+        model.startSteps(QStringLiteral("pdf"), &second, 2, &stepped);
+        QCOMPARE(model.action.busyText(), QStringLiteral("pdf"));
+        second.open();
+        QTRY_COMPARE(model.value, std::optional<int>(2));
+        QCOMPARE(model.action.busyText(), QString());
+        model.start(failureAt(&failing, QStringLiteral("No.")));
+        QVERIFY(model.action.busy());
+        QCOMPARE(model.action.busyText(), QString());
+        failing.open();
+        QTRY_VERIFY(!model.action.busy());
+        model.startSteps(QStringLiteral("pdf"), &plain, 3, &stepped);
+        model.action.supersede();
+        QCOMPARE(model.action.busyText(), QString());
+    }
+
+    void supersededStepsStop_data()
+    {
+        QTest::addColumn<bool>("ownerGone");
+        QTest::newRow("a newer run began") << false;
+        QTest::newRow("the owner went away") << true;
+    }
+    // A call of several steps learns after its wait that its run is no longer the latest (or its owner is gone) and
+    // takes no further step.
+    void supersededStepsStop()
+    {
+        QFETCH(bool, ownerGone);
+        Gate first, second;
+        std::optional<int> firstStep, secondStep;
+        auto* model = new Model;
+        model->startSteps(QStringLiteral("docx"), &first, 1, &firstStep);
+        if (ownerGone) {
+            delete model;
+            model = nullptr;
+        } else {
+            model->startSteps(QStringLiteral("pdf"), &second, 2, &secondStep);
+        }
+        first.open();
+        QVERIFY(repliesOpenedBeforeAreDone());
+        QVERIFY(!firstStep);
+        if (model) {
+            QVERIFY(model->action.busy());
+            second.open();
+            QTRY_COMPARE(model->value, std::optional<int>(2));
+            QCOMPARE(secondStep, std::optional<int>(2));
+            delete model;
+        }
     }
 };
 
