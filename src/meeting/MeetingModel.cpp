@@ -120,7 +120,13 @@ bool MeetingModel::assign(T& field, const T& value)
 }
 
 MeetingModel::MeetingModel(MeetingRef ref, Services services, QObject* parent)
-    : QObject(parent), m_ref(std::move(ref)), m_services(std::move(services))
+    : QObject(parent)
+    , m_ref(std::move(ref))
+    , m_services(std::move(services))
+    , m_analysis(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                                       [this](const QString& text) { setActionError(text, m_analysisFrom); }})
+    , m_export(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                                     [this](const QString& text) { assign(m_exportError, std::optional<QString>(text)); }})
 {
     m_writer = m_services.makeWriter ? m_services.makeWriter(this) : nullptr;
     if (m_writer)
@@ -483,7 +489,7 @@ void MeetingModel::analyze(MeetingTab from)
         setActionError(kAnalysisUnavailable, from);
         return;
     }
-    assign(m_analyzing, true);
+    m_analysisFrom = from;
     setActionError(std::nullopt, from);
     detached(this, runAnalysis(*m_result, m_title, from), "meeting analysis");
 }
@@ -496,21 +502,23 @@ void MeetingModel::setActionError(const std::optional<QString>& text, MeetingTab
 
 QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QString title, MeetingTab from)
 {
-    QPointer<MeetingModel> self(this);
+    QCoro::Task<bool> running = m_analysis.runSteps(
+        this, QString(),
+        [this, copy = std::move(copy), title, from](const LatestAction::Still& still) {
+            return analysisSteps(copy, title, from, still);
+        },
+        [] {});
+    co_await running;
+}
+
+QCoro::Task<void> MeetingModel::analysisSteps(NativeTranscriptionResult copy, QString title, MeetingTab from,
+                                              LatestAction::Still still)
+{
     MeetingAnalyzer& analyzer = *m_services.analyzer;
     NativeHistoryService& history = m_services.history;
-    MeetingAnalyzer::Analysis answer;
-    try {
-        QCoro::Task<MeetingAnalyzer::Analysis> asking = analyzer.analyze(title, copy.segments);
-        answer = co_await asking;
-    } catch (const UserError& error) {
-        if (!self)
-            co_return;
-        setActionError(error.text(), from);
-        assign(m_analyzing, false);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<MeetingAnalyzer::Analysis> asking = analyzer.analyze(title, copy.segments);
+    const MeetingAnalyzer::Analysis answer = co_await asking;
+    if (!still())
         co_return;
     // The meeting as it is now, not as it was when the transcript was sent: an assignment made meanwhile stays.
     NativeTranscriptionResult next = m_result.value_or(copy);
@@ -527,25 +535,13 @@ QCoro::Task<void> MeetingModel::runAnalysis(NativeTranscriptionResult copy, QStr
     if (!keepItems && answer.actionItems.isEmpty())
         setActionError(kNoActionsNotice, from);
     const auto id = storedId();
-    if (!id) {
-        assign(m_analyzing, false);
+    if (!id)
         co_return;
-    }
     const QString savedId = *id;
     const std::optional<QString> summary = next.summary;
     const QList<NativeActionItem> items = next.actionItems;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> saving = history.saveActionItems(savedId, summary, items);
-        co_await saving;
-    } catch (const UserError& error) {
-        failure = error.text();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        setActionError(failure, from);
-    assign(m_analyzing, false);
+    QCoro::Task<void> saving = history.saveActionItems(savedId, summary, items);
+    co_await saving;
 }
 
 void MeetingModel::assignActionItem(int position, const std::optional<QString>& userId,
@@ -564,7 +560,7 @@ void MeetingModel::assignActionItem(int position, const std::optional<QString>& 
     const auto id = storedId();
     if (!id)
         return;
-    if (!m_analyzing) // a new try: an earlier assignment's failure is no longer current
+    if (!m_analysis.busy()) // a new try: an earlier assignment's failure is no longer current
         setActionError(std::nullopt, MeetingTab::actions);
     detached(this, runAssignmentSave(*id, next.summary, next.actionItems, std::move(assignment)),
              "action item assignment save");
@@ -604,69 +600,60 @@ void MeetingModel::exportDocument(const QString& format)
 {
     if (!m_result)
         return;
-    assign(m_exporting, true);
     clearExportError();
     detached(this, runExport(format, *m_result), "meeting export");
 }
 
 QCoro::Task<void> MeetingModel::runExport(QString format, NativeTranscriptionResult copy)
 {
-    QPointer<MeetingModel> self(this);
+    QCoro::Task<bool> running = m_export.runSteps(
+        this, QString(),
+        [this, format, copy = std::move(copy)](const LatestAction::Still& still) {
+            return exportSteps(format, copy, still);
+        },
+        [this](const std::optional<QString>& path) {
+            if (!path)
+                return;
+            if (m_services.reveal)
+                m_services.reveal(*path);
+            assign(m_exportSaved, path);
+        });
+    co_await running;
+}
+
+QCoro::Task<std::optional<QString>> MeetingModel::exportSteps(QString format, NativeTranscriptionResult copy,
+                                                              LatestAction::Still still)
+{
     NativeExportService& exporter = m_services.exporter;
     MinutesDownloader* downloader = m_services.downloader;
     FilePanels& panels = m_services.panels;
-    const auto reveal = m_services.reveal;
     const QString title = m_title;
-    const auto fail = [&](const QString& text) {
-        if (!self)
-            return;
-        assign(m_exportError, std::optional<QString>(text));
-        assign(m_exporting, false);
-    };
     QByteArray bytes;
-    try {
-        if (!m_minutes->text().isEmpty()) {
-            if (!downloader) {
-                fail(kMinutesExportUnavailable);
-                co_return;
-            }
-            const QString text = minutesWithAppendix();
-            const std::optional<QString> id = storedId();
-            const DownloadLayout layout = downloadLayout();
-            QCoro::Task<QByteArray> downloading = downloader->download(text, title, id, format, layout);
-            bytes = co_await downloading;
-        } else {
-            QCoro::Task<QByteArray> rendering = exporter.exportDocument(copy, title, format);
-            bytes = co_await rendering;
-        }
-    } catch (const UserError& error) {
-        fail(error.text());
-        co_return;
+    if (!m_minutes->text().isEmpty()) {
+        if (!downloader)
+            throw UserError(kMinutesExportUnavailable);
+        const QString text = minutesWithAppendix();
+        const std::optional<QString> id = storedId();
+        const DownloadLayout layout = downloadLayout();
+        QCoro::Task<QByteArray> downloading = downloader->download(text, title, id, format, layout);
+        bytes = co_await downloading;
+    } else {
+        QCoro::Task<QByteArray> rendering = exporter.exportDocument(copy, title, format);
+        bytes = co_await rendering;
     }
-    if (!self)
-        co_return;
+    if (!still())
+        co_return std::nullopt;
     const QString caption = QStringLiteral("Export");
     const QString suggested = exportFileName(title, format);
     const QStringList filters{format == QLatin1String("pdf") ? QStringLiteral("PDF document (*.pdf)")
                                                              : QStringLiteral("Word document (*.docx)")};
     QCoro::Task<std::optional<QString>> choosing = panels.chooseSavePath(caption, suggested, filters);
     const std::optional<QString> path = co_await choosing;
-    if (!self)
-        co_return;
-    if (!path) {
-        assign(m_exporting, false);
-        co_return;
-    }
+    if (!still() || !path)
+        co_return std::nullopt;
     QCoro::Task<QString> writing = onWorker([path = *path, bytes] { return saveWholeFile(path, bytes); });
     const QString failure = co_await writing;
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        fail(failure);
-        co_return;
-    }
-    if (reveal)
-        reveal(*path);
-    assign(m_exportSaved, path);
-    assign(m_exporting, false);
+    if (!failure.isEmpty())
+        throw UserError(failure);
+    co_return path;
 }

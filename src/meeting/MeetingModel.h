@@ -4,6 +4,7 @@
 #include "minutes/generation/MeetingMinutes.h" // MinutesSource, GetMinutesChoice
 #include "minutes/layout/LayoutRecords.h"
 #include "minutes/layout/LayoutResolution.h"
+#include "platform/LatestAction.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -91,12 +92,12 @@ public:
     const std::optional<QString>& createdAt() const { return m_createdAt; }
     const std::optional<QString>& savedId() const { return m_savedId; }
     const std::optional<QString>& loadError() const { return m_loadError; }
-    bool analyzing() const { return m_analyzing; }
+    bool analyzing() const { return m_analysis.busy(); }
     // The last analysis's or assignment save's failure (or the notice that no items were found), and the tab it was
     // started from: the failure is shown there.
     const std::optional<QString>& analysisError() const { return m_analysisError; }
     MeetingTab analysisTab() const { return m_actionTab; }
-    bool exporting() const { return m_exporting; }
+    bool exporting() const { return m_export.busy(); }
     const std::optional<QString>& exportError() const { return m_exportError; }
     // Where the last export was saved, until the user closes the line that says so or exports again.
     const std::optional<QString>& exportSaved() const { return m_exportSaved; }
@@ -165,6 +166,8 @@ private:
     void setMinutesSave(MinutesSaveState state);
     QCoro::Task<void> runLoad();
     QCoro::Task<void> runAnalysis(NativeTranscriptionResult copy, QString title, MeetingTab from);
+    QCoro::Task<void> analysisSteps(NativeTranscriptionResult copy, QString title, MeetingTab from,
+                                    LatestAction::Still still);
     void setActionError(const std::optional<QString>& text, MeetingTab tab);
     // What one assignment changed, so a failed save can give the item back its confirmed owner.
     struct Assignment {
@@ -176,6 +179,9 @@ private:
                                         Assignment assignment);
     QCoro::Task<void> runMinutesSave(QString id, QString text);
     QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
+    // Where the export was saved; none when the user closed the panel or a newer export began.
+    QCoro::Task<std::optional<QString>> exportSteps(QString format, NativeTranscriptionResult copy,
+                                                    LatestAction::Still still);
     template<class T>
     bool assign(T& field, const T& value);
 
@@ -192,10 +198,11 @@ private:
     std::optional<QString> m_createdAt;
     std::optional<QString> m_savedId;
     std::optional<QString> m_loadError;
-    bool m_analyzing = false;
+    LatestAction m_analysis;
+    MeetingTab m_analysisFrom = MeetingTab::actions;
     std::optional<QString> m_analysisError;
     MeetingTab m_actionTab = MeetingTab::actions;
-    bool m_exporting = false;
+    LatestAction m_export;
     std::optional<QString> m_exportError;
     std::optional<QString> m_exportSaved;
     bool m_editing = false;

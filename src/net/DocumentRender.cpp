@@ -8,25 +8,13 @@
 #include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 
-#include <QPointer>
-
-namespace {
-
-// Written whole or not at all, so a failed save never leaves half a file over the user's old one.
-} // namespace
 
 DocumentRender::DocumentRender(PelmarAPI& api, FilePanels& panels, QObject* parent)
-    : QObject(parent), m_api(api), m_panels(panels)
+    : QObject(parent)
+    , m_api(api)
+    , m_panels(panels)
+    , m_action(LatestAction::Options{[this] { Q_EMIT changed(); }, fallbackError, {}})
 {
-}
-
-void DocumentRender::set(const QString& busy, const QString& error)
-{
-    if (busy == m_busy && error == m_error)
-        return;
-    m_busy = busy;
-    m_error = error;
-    Q_EMIT changed();
 }
 
 QString DocumentRender::fileNameFor(const QString& title, const QString& format)
@@ -61,51 +49,47 @@ QString DocumentRender::fileNameFor(const QString& title, const QString& format)
 
 QCoro::Task<> DocumentRender::render(Document document, QString format)
 {
-    const QPointer<DocumentRender> self(this);
-    const Generation::Ticket generation = m_generation.next();
-    set(format, QString());
+    QCoro::Task<bool> running = m_action.runSteps(
+        this, format,
+        [this, document = std::move(document), format](const LatestAction::Still& still) {
+            return renderAndSave(document, format, still);
+        },
+        [] {});
+    co_await running;
+}
 
+QCoro::Task<> DocumentRender::renderAndSave(Document document, QString format, LatestAction::Still still)
+{
+    PelmarAPI& api = m_api;
+    FilePanels& panels = m_panels;
     PelmarAPI::Body body{Graphemes::left(document.title, 200), document.text, format, document.kind, document.companyId};
-    QByteArray bytes;
-    try {
-        const QString path = renderPath;
-        bytes = co_await m_api.sendData(path, std::move(body));
-    } catch (const UserError& e) {
-        if (self && m_generation.isCurrent(generation))
-            set(QString(), e.text().isEmpty() ? fallbackError : e.text());
-        co_return;
-    }
-    if (!self || !m_generation.isCurrent(generation))
+    const QString path = renderPath;
+    const QByteArray bytes = co_await api.sendData(path, std::move(body));
+    if (!still())
         co_return;
     if (bytes.isEmpty()) {
         // An empty reply is no document: saving it would leave the user an unreadable file.
         qCWarning(lcNet) << "render answered with an empty body";
-        set(QString(), fallbackError);
-        co_return;
+        throw UserError(fallbackError);
     }
 
     const QString suggested = fileNameFor(document.title, format);
     const QString title = QStringLiteral("Save");
     const QStringList filters;
-    std::optional<QString> path;
+    std::optional<QString> chosen;
     try {
-        path = co_await m_panels.chooseSavePath(title, suggested, filters);
+        chosen = co_await panels.chooseSavePath(title, suggested, filters);
     } catch (const std::exception& error) {
         qCWarning(lcNet) << "the save panel failed:" << error.what();
-        path.reset();
+        chosen.reset();
     }
-    if (!self || !m_generation.isCurrent(generation))
+    if (!still() || !chosen || chosen->isEmpty())
         co_return;
-    if (!path || path->isEmpty()) {
-        set(QString(), QString());
-        co_return;
-    }
 
-    const QString target = *path;
+    const QString target = *chosen;
     QCoro::Task<QString> writing =
         onWorker([target, bytes] { return saveWholeFile(target, bytes, DocumentRender::fallbackError); });
     const QString failure = co_await writing;
-    if (!self || !m_generation.isCurrent(generation))
-        co_return;
-    set(QString(), failure);
+    if (!failure.isEmpty())
+        throw UserError(failure);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,8 +28,8 @@ public:
 
     DocumentRender(PelmarAPI& api, FilePanels& panels, QObject* parent = nullptr);
 
-    QString busy() const { return m_busy; }
-    QString error() const { return m_error; }
+    QString busy() const { return m_action.busyText(); }
+    QString error() const { return m_action.error(); }
 
     // Never throws; the outcome shows in busy(), error() and the file written.
     QCoro::Task<> render(Document document, QString format);
@@ -42,11 +42,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void set(const QString& busy, const QString& error);
+    QCoro::Task<> renderAndSave(Document document, QString format, LatestAction::Still still);
 
     PelmarAPI& m_api;
     FilePanels& m_panels;
-    QString m_busy;
-    QString m_error;
-    Generation m_generation;
+    LatestAction m_action;
 };
