@@ -1,5 +1,4 @@
 // The Board tab's screens for scripts/screens, against the stand-in's demo book.
-#include "FakeClock.h"
 #include "StandIn.h"
 #include "app/AppServices.h"
 #include "board/CompanyBoardModel.h"
@@ -20,6 +19,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "screens/companies/CompanyScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 
@@ -28,28 +28,10 @@
 
 namespace {
 
-struct BoardWorld {
-    DeskDialogs dialogs;
-    std::unique_ptr<AppServices> services;
-
-    BoardWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("board"));
-        options.clock = std::make_unique<FakeClock>(QDateTime::currentDateTimeUtc());
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
-};
-
-BoardWorld& boardWorld()
-{
-    return *new BoardWorld; // lives as long as the screen tool
-}
-
 // The company page on its Board tab, once the tab's loads have ended.
 QWidget* boardPage(const QString& companyId)
 {
-    BoardWorld& w = boardWorld();
+    Screens::CompanyWorld& w = Screens::companyWorld(QStringLiteral("board"), QDateTime::currentDateTimeUtc());
     auto* page = new DeskCompanyPage(*w.services, w.dialogs, companyId, QStringLiteral("board"));
     new DeskDialogLayer(page, w.dialogs);
     Screens::settle([page] { return page->board() && page->board()->model().packs() && !page->board()->model().isLoading(); },

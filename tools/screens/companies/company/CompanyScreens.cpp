@@ -1,5 +1,4 @@
 // The company page's screens for scripts/screens, against the stand-in's demo book.
-#include "FakeClock.h"
 #include "FakeFilePanels.h"
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
@@ -14,6 +13,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "screens/companies/CompanyScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 
@@ -22,47 +22,28 @@
 
 namespace {
 
-struct CompanyWorld {
-    DeskDialogs dialogs;
-    std::unique_ptr<AppServices> services;
-
-    CompanyWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("company"));
-        // The demo book's deadlines fall in early 2026.
-        options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0), QTimeZone::utc()));
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
-};
-
-CompanyWorld& companyWorld()
+Screens::CompanyWorld& companyWorld()
 {
-    return *new CompanyWorld; // lives as long as the screen tool
+    return Screens::companyWorld(QStringLiteral("company"));
 }
 
 // The page loads from the stand-in: wait (bounded) until its record has arrived.
-void waitForRecord(DeskCompanyPage* page)
+DeskCompanyPage* recordPage(Screens::CompanyWorld& w, const QString& company)
 {
-    Screens::settle([page] { return page->model().detail() || page->model().missing(); }, "the company record");
+    return Screens::companyPage(w, company, std::nullopt,
+                                [](DeskCompanyPage* page) { return bool(page->model().detail()); });
 }
 
 } // namespace
 
 BOARDLYN_SCREEN("company-page-overview", [] {
-    CompanyWorld& w = companyWorld();
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"));
-    waitForRecord(page);
-    return page;
+    return recordPage(companyWorld(), QStringLiteral("co-006"));
 }, QSize(1280, 1180))
 BOARDLYN_SCREEN("company-page-clear", [] {
-    CompanyWorld& w = companyWorld();
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-001"));
-    waitForRecord(page);
-    return page;
+    return recordPage(companyWorld(), QStringLiteral("co-001"));
 }, QSize(1280, 1000))
 BOARDLYN_SCREEN("company-doc-sheet", [] {
-    CompanyWorld& w = companyWorld();
+    Screens::CompanyWorld& w = companyWorld();
     CompanyDocSheet::Document document{
         QStringLiteral("Standing report \u2014 Northwind Trading Ltd"),
         QStringLiteral("CLIENT STANDING REPORT\n\nNorthwind Trading Ltd (RC 1000000)\n\nStanding: in good standing. "
@@ -76,10 +57,9 @@ BOARDLYN_SCREEN("company-doc-sheet", [] {
 // The details editor as the app shows it, over the page in a window of the usual size: taller than the window, its
 // fields scroll between the title and the buttons.
 BOARDLYN_SCREEN("company-edit-details", [] {
-    CompanyWorld& w = companyWorld();
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"));
+    Screens::CompanyWorld& w = companyWorld();
+    DeskCompanyPage* page = recordPage(w, QStringLiteral("co-006"));
     new DeskDialogLayer(page, w.dialogs);
-    waitForRecord(page);
     if (page->overview())
         page->overview()->openDetailsEditor();
     return page;

@@ -1,5 +1,4 @@
 // The filings tab and its sheets for scripts/screens, against the stand-in's demo book.
-#include "FakeClock.h"
 #include "app/AppServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/company/CompanyPageModel.h"
@@ -10,6 +9,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "screens/companies/CompanyScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 
@@ -17,33 +17,19 @@
 
 namespace {
 
-struct FilingsScreenWorld {
-    DeskDialogs dialogs;
-    std::unique_ptr<AppServices> services;
-
-    FilingsScreenWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("company-filings"));
-        options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0), QTimeZone::utc()));
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
-};
-
-FilingsScreenWorld& filingsScreenWorld()
+Screens::CompanyWorld& filingsScreenWorld()
 {
-    return *new FilingsScreenWorld; // lives as long as the screen tool
+    return Screens::companyWorld(QStringLiteral("company-filings"));
 }
 
-DeskCompanyPage* filingsPage(FilingsScreenWorld& w, const char* company)
+DeskCompanyPage* filingsPage(Screens::CompanyWorld& w, const char* company)
 {
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QString::fromLatin1(company), QStringLiteral("filings"));
-    Screens::settle([page] { return (page->filings() && page->model().jurisdiction()) || page->model().missing(); },
-                    "the company record");
-    return page;
+    return Screens::companyPage(w, QString::fromLatin1(company), QStringLiteral("filings"), [](DeskCompanyPage* page) {
+        return page->filings() && page->model().jurisdiction();
+    });
 }
 
-std::optional<PelmarJurisdiction> nigeria(FilingsScreenWorld& w)
+std::optional<PelmarJurisdiction> nigeria(Screens::CompanyWorld& w)
 {
     detached(&w.services->jurisdictions(), w.services->jurisdictions().load(), "screen rule books");
     Screens::settle([&w] { return w.services->jurisdictions().jurisdiction(QStringLiteral("NG")).has_value(); },
@@ -56,7 +42,7 @@ std::optional<PelmarJurisdiction> nigeria(FilingsScreenWorld& w)
 BOARDLYN_SCREEN("company-filings", [] { return filingsPage(filingsScreenWorld(), "co-006"); }, QSize(1380, 860))
 // A draft's pack over the page, with the registry's portal beside it.
 BOARDLYN_SCREEN("company-filings-pack", [] {
-    FilingsScreenWorld& w = filingsScreenWorld();
+    Screens::CompanyWorld& w = filingsScreenWorld();
     DeskCompanyPage* page = filingsPage(w, "co-006");
     new DeskDialogLayer(page, w.dialogs);
     if (page->filings()) {
@@ -71,12 +57,12 @@ BOARDLYN_SCREEN("company-filings-pack", [] {
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("company-filings-empty", [] { return filingsPage(filingsScreenWorld(), "co-002"); }, QSize(1380, 860))
 BOARDLYN_SCREEN("company-filings-prepare", [] {
-    FilingsScreenWorld& w = filingsScreenWorld();
+    Screens::CompanyWorld& w = filingsScreenWorld();
     return new PrepareFilingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), nigeria(w),
                                   {QStringLiteral("Amaka Eze"), QStringLiteral("Tunde Bello")}, {});
 })
 BOARDLYN_SCREEN("company-filings-prepare-form", [] {
-    FilingsScreenWorld& w = filingsScreenWorld();
+    Screens::CompanyWorld& w = filingsScreenWorld();
     const auto rules = nigeria(w);
     auto* sheet = new PrepareFilingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), rules,
                                          {QStringLiteral("Amaka Eze"), QStringLiteral("Tunde Bello")}, {});
@@ -85,7 +71,7 @@ BOARDLYN_SCREEN("company-filings-prepare-form", [] {
     return sheet;
 })
 BOARDLYN_SCREEN("company-filings-mark-filed", [] {
-    FilingsScreenWorld& w = filingsScreenWorld();
+    Screens::CompanyWorld& w = filingsScreenWorld();
     PelmarFiling filing;
     filing.id = QStringLiteral("fl-1");
     filing.kind = QStringLiteral("annual_return");

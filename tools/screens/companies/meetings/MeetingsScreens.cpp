@@ -1,5 +1,4 @@
 // The meetings tab and its sheets for scripts/screens, against the stand-in's demo book.
-#include "FakeClock.h"
 #include "app/AppServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/company/CompanyPageModel.h"
@@ -11,6 +10,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "screens/companies/CompanyScreenWorld.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
@@ -20,29 +20,15 @@
 
 namespace {
 
-struct MeetingsScreenWorld {
-    DeskDialogs dialogs;
-    std::unique_ptr<AppServices> services;
-
-    MeetingsScreenWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("company-meetings"));
-        options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0), QTimeZone::utc()));
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
-};
-
-MeetingsScreenWorld& meetingsScreenWorld()
+Screens::CompanyWorld& meetingsScreenWorld()
 {
-    return *new MeetingsScreenWorld; // lives as long as the screen tool
+    return Screens::companyWorld(QStringLiteral("company-meetings"));
 }
 
-DeskCompanyPage* meetingsPage(MeetingsScreenWorld& w, const char* company)
+DeskCompanyPage* meetingsPage(Screens::CompanyWorld& w, const char* company)
 {
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QString::fromLatin1(company), QStringLiteral("meetings"));
-    Screens::settle([page] { return page->meetings() || page->model().missing(); }, "the company record");
-    return page;
+    return Screens::companyPage(w, QString::fromLatin1(company), QStringLiteral("meetings"),
+                                [](DeskCompanyPage* page) { return page->meetings() != nullptr; });
 }
 
 PelmarMeeting screenMeeting(const char* kind, const char* date)
@@ -62,7 +48,7 @@ PelmarMeeting screenMeeting(const char* kind, const char* date)
 BOARDLYN_SCREEN("company-meetings", [] { return meetingsPage(meetingsScreenWorld(), "co-006"); }, QSize(1380, 1300))
 // The AGM deadline's way in: the tab opens the plan sheet over the page, as the app shows it.
 BOARDLYN_SCREEN("company-meetings-agm", [] {
-    MeetingsScreenWorld& w = meetingsScreenWorld();
+    Screens::CompanyWorld& w = meetingsScreenWorld();
     auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"), QStringLiteral("meetings/agm"));
     new DeskDialogLayer(page, w.dialogs);
     Screens::settle([page] { return page->meetings() || page->model().missing(); }, "the company record");
@@ -70,7 +56,7 @@ BOARDLYN_SCREEN("company-meetings-agm", [] {
 }, QSize(1380, 860))
 BOARDLYN_SCREEN("company-meetings-empty", [] { return meetingsPage(meetingsScreenWorld(), "co-002"); }, QSize(1380, 860))
 BOARDLYN_SCREEN("company-meetings-plan", [] {
-    MeetingsScreenWorld& w = meetingsScreenWorld();
+    Screens::CompanyWorld& w = meetingsScreenWorld();
     detached(&w.services->jurisdictions(), w.services->jurisdictions().load(), "screen rule books");
     Screens::settle([&w] { return w.services->jurisdictions().jurisdiction(QStringLiteral("NG")).has_value(); },
                     "the rule books");
@@ -81,20 +67,20 @@ BOARDLYN_SCREEN("company-meetings-plan", [] {
     return sheet;
 })
 BOARDLYN_SCREEN("company-meetings-plan-board", [] {
-    MeetingsScreenWorld& w = meetingsScreenWorld();
+    Screens::CompanyWorld& w = meetingsScreenWorld();
     return new PlanMeetingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt,
                                 std::nullopt, {}, std::nullopt);
 })
 BOARDLYN_SCREEN("company-meetings-notice-sent", [] {
-    MeetingsScreenWorld& w = meetingsScreenWorld();
+    Screens::CompanyWorld& w = meetingsScreenWorld();
     return new NoticeSentSheet(w.services->pelmar(), screenMeeting("agm", "2026-02-12"), {});
 })
 BOARDLYN_SCREEN("company-meetings-minutes", [] {
-    MeetingsScreenWorld& w = meetingsScreenWorld();
+    Screens::CompanyWorld& w = meetingsScreenWorld();
     return new MinutesTextSheet(w.services->pelmar(), screenMeeting("board", "2026-01-08"), {});
 })
 BOARDLYN_SCREEN("company-meetings-approve", [] {
-    MeetingsScreenWorld& w = meetingsScreenWorld();
+    Screens::CompanyWorld& w = meetingsScreenWorld();
     auto* sheet = new ApproveMinutesSheet(w.services->pelmar(), screenMeeting("agm", "2026-01-08"), {});
     sheet->show(); // reads the preview
     Screens::settle([sheet] { return !sheet->reading(); }, "the approval preview");

@@ -1,5 +1,4 @@
 // The people and registers tabs and their sheets for scripts/screens, against the stand-in's demo book.
-#include "FakeClock.h"
 #include "app/AppServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/company/CompanyPageModel.h"
@@ -12,37 +11,23 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "screens/companies/CompanyScreenWorld.h"
 #include "ui/DeskDialogs.h"
 
 #include <memory>
 
 namespace {
 
-struct PeopleScreenWorld {
-    DeskDialogs dialogs;
-    std::unique_ptr<AppServices> services;
-
-    PeopleScreenWorld()
-    {
-        AppServicesOptions options = Screens::demoOptions(QStringLiteral("company-people"));
-        options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0), QTimeZone::utc()));
-        services = std::make_unique<AppServices>(std::move(options));
-        Screens::signInDemo(*services);
-    }
-};
-
-PeopleScreenWorld& peopleScreenWorld()
+Screens::CompanyWorld& peopleScreenWorld()
 {
-    return *new PeopleScreenWorld; // lives as long as the screen tool
+    return Screens::companyWorld(QStringLiteral("company-people"));
 }
 
 // A company page on `tab`, once its record has arrived.
-DeskCompanyPage* recordPage(PeopleScreenWorld& w, const char* company, const char* tab)
+DeskCompanyPage* recordPage(Screens::CompanyWorld& w, const char* company, const char* tab)
 {
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QString::fromLatin1(company), QString::fromLatin1(tab));
-    Screens::settle([page] { return page->people() || page->registers() || page->model().missing(); },
-                    "the company record");
-    return page;
+    return Screens::companyPage(w, QString::fromLatin1(company), QString::fromLatin1(tab),
+                                [](DeskCompanyPage* page) { return page->people() || page->registers(); });
 }
 
 } // namespace
@@ -59,17 +44,17 @@ BOARDLYN_SCREEN("company-registers", [] { return recordPage(peopleScreenWorld(),
 BOARDLYN_SCREEN("company-registers-empty", [] { return recordPage(peopleScreenWorld(), "co-002", "registers"); }, QSize(1380, 860))
 // The sheets on their own, as the dialog layer shows them.
 BOARDLYN_SCREEN("company-people-add", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     return new AddPersonSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt, {},
                               QStringLiteral("member"), QStringLiteral("new"));
 })
 BOARDLYN_SCREEN("company-people-add-director", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     return new AddPersonSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt, {},
                               std::nullopt, QStringLiteral("new"));
 })
 BOARDLYN_SCREEN("company-people-transfer", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     PelmarPerson holder{QStringLiteral("p-5"), QStringLiteral("Amaka Eze"), QStringLiteral("member"),
                         QStringLiteral("2019-03-01"), std::nullopt, PelmarMeta{{QStringLiteral("shares"), PelmarJSON(600000)}}};
     PelmarPerson other{QStringLiteral("p-6"), QStringLiteral("Tunde Bello"), QStringLiteral("member"),
@@ -77,29 +62,29 @@ BOARDLYN_SCREEN("company-people-transfer", [] {
     return new TransferSharesSheet(w.services->pelmar(), w.services->clock(), holder, {other}, std::nullopt, {});
 })
 BOARDLYN_SCREEN("company-people-cease", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     PelmarPerson director{QStringLiteral("p-1"), QStringLiteral("Amaka Eze"), QStringLiteral("director"),
                           QStringLiteral("2019-03-01"), std::nullopt, std::nullopt};
     return new CeasePersonSheet(w.services->pelmar(), w.services->clock(), director, std::nullopt, {});
 })
 BOARDLYN_SCREEN("company-people-email", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     PelmarPerson director{QStringLiteral("p-1"), QStringLiteral("Amaka Eze"), QStringLiteral("director"),
                           QStringLiteral("2019-03-01"), std::nullopt,
                           PelmarMeta{{QStringLiteral("email"), PelmarJSON("amaka@northwind.test")}}};
     return new PersonEmailSheet(w.services->pelmar(), QStringLiteral("co-006"), director, {});
 })
 BOARDLYN_SCREEN("company-people-read-report", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     return new ReadReportSheet(w.services->pelmar(), w.services->filePanels(), &w.services->jurisdictions(),
                                QStringLiteral("co-006"), std::nullopt, {});
 })
 BOARDLYN_SCREEN("company-registers-add-charge", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     return new AddChargeSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt, {});
 })
 BOARDLYN_SCREEN("company-registers-charge-date", [] {
-    PeopleScreenWorld& w = peopleScreenWorld();
+    Screens::CompanyWorld& w = peopleScreenWorld();
     return new ChargeDateSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("Charge satisfied"),
                                std::nullopt, QStringLiteral("ch-1"), pelmar::ChargeDate::Satisfied, {});
 })
