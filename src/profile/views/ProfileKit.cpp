@@ -1,8 +1,8 @@
 #include "profile/views/ProfileKit.h"
 
-#include "platform/SvgPath.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
+#include "ui/GridGlyph.h"
 #include "ui/DSSwitch.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -25,22 +25,6 @@ constexpr qreal kPKitRedHeight = 48;
 constexpr qreal kPKitRedRadius = 12;
 constexpr QColor kProfToggleOn{0x34, 0xC7, 0x59}; // the settings switches when on
 
-void pkitStrokeGlyph(QPainter& painter, const QRectF& frame, const QStringList& paths, const QColor& color)
-{
-    const qreal unit = frame.width() / 24;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(frame.topLeft());
-    painter.scale(unit, unit);
-    QPen pen(color, 2);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    for (const QString& data : paths)
-        painter.drawPath(parseSVGPath(data));
-    painter.restore();
-}
 } // namespace
 
 QStringList ProfileRow::paths(Icon icon)
@@ -112,7 +96,7 @@ void ProfileRow::paintContent(QPainter& painter)
     painter.fillPath(continuousRoundedRect(tile, pt(kPKitTileRadius)), m_tone);
     painter.restore();
     const qreal inset = (pt(kPKitTile) - pt(kPKitTileGlyph)) / 2;
-    pkitStrokeGlyph(painter, tile.adjusted(inset, inset, -inset, -inset), paths(m_icon), Palette::white);
+    strokeGridPaths(painter, tile.adjusted(inset, inset, -inset, -inset), paths(m_icon), Palette::white);
 
     const qreal chevronLeft = width() - pt(kPKitRowPadX) - pt(kPKitChevron);
     paintDSIcon(painter, DSIconName::chevronRight, QPointF(chevronLeft, (height() - pt(kPKitChevron)) / 2), pt(kPKitChevron), 2,

@@ -1,5 +1,6 @@
 #include "team/views/TeamActivityTab.h"
 
+#include "ui/GridGlyph.h"
 #include "ui/QuietControls.h"
 #include "platform/Clock.h"
 #include "team/TeamActivityModel.h"
@@ -372,7 +373,7 @@ void TeamEventFeed::paintEvent(QPaintEvent* paint)
         painter.restore();
         if (!look.path.isEmpty()) {
             const qreal inset = (pt(kActBadge) - pt(kActBadgeGlyph)) / 2;
-            TeamKit::paintGlyph(painter, QRectF(inset, top + inset, pt(kActBadgeGlyph), pt(kActBadgeGlyph)), {look.path},
+            strokeGridPaths(painter, QRectF(inset, top + inset, pt(kActBadgeGlyph), pt(kActBadgeGlyph)), {look.path},
                                 look.glyph);
         }
         const qreal textHeight = bottom - top - pt(kActEventBelow);

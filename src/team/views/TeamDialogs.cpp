@@ -2,6 +2,7 @@
 
 #include "team/TeamPageModel.h"
 #include "team/views/TeamKit.h"
+#include "ui/GridGlyph.h"
 #include "ui/CardBackground.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -46,7 +47,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(continuousRoundedRect(rect(), pt(kTeamDlgLeaveTileRadius)), Palette::orangeSoft);
         const qreal inset = (pt(kTeamDlgLeaveTile) - pt(kTeamDlgLeaveGlyph)) / 2;
-        TeamKit::paintGlyph(painter, QRectF(inset, inset, pt(kTeamDlgLeaveGlyph), pt(kTeamDlgLeaveGlyph)),
+        strokeGridPaths(painter, QRectF(inset, inset, pt(kTeamDlgLeaveGlyph), pt(kTeamDlgLeaveGlyph)),
                             {QStringLiteral("M5.5 8a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0"),
                              QStringLiteral("M2.5 20a6.5 6.5 0 0 1 13 0M17 8v6M14 11h6")},
                             Palette::orange);

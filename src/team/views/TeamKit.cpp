@@ -1,6 +1,6 @@
 #include "team/views/TeamKit.h"
+#include "ui/GridGlyph.h"
 
-#include "platform/SvgPath.h"
 #include "team/TeamGeometry.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
@@ -10,7 +10,6 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kKitGlyphGrid = 24;
 constexpr qreal kKitChipPadX = 9;
 constexpr qreal kKitChipPadY = 3;
 constexpr qreal kKitChipPt = 12;
@@ -56,23 +55,6 @@ KitChipColours kitChipColours(TeamKit::Tone tone)
 } // namespace
 
 namespace TeamKit {
-
-void paintGlyph(QPainter& painter, const QRectF& frame, const QStringList& paths, const QColor& color)
-{
-    const qreal unit = frame.width() / kKitGlyphGrid;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(frame.topLeft());
-    painter.scale(unit, unit);
-    QPen pen(color, 2);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    for (const QString& data : paths)
-        painter.drawPath(parseSVGPath(data));
-    painter.restore();
-}
 
 void paintCover(QPainter& painter, const QRectF& frame)
 {
@@ -206,5 +188,5 @@ TeamGlyph::TeamGlyph(QStringList paths, qreal size, QColor color, QWidget* paren
 void TeamGlyph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    TeamKit::paintGlyph(painter, rect(), m_paths, m_color);
+    strokeGridPaths(painter, rect(), m_paths, m_color);
 }

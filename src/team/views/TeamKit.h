@@ -10,8 +10,6 @@ class QPainter;
 
 // The small painted pieces only the team's pages use.
 namespace TeamKit {
-// Strokes SVG path data on a 24-unit grid scaled into `frame` (lines 2 units wide, round ends), in `color`.
-void paintGlyph(QPainter& painter, const QRectF& frame, const QStringList& paths, const QColor& color);
 // The cover's pale bars, scaled to cover `frame` (clipped by the caller).
 void paintCover(QPainter& painter, const QRectF& frame);
 // A capsule chip: its size for `text`, and its painting at `at` (top-left).

@@ -4,6 +4,7 @@
 #include "team/TeamPageModel.h"
 #include "team/TeamText.h"
 #include "team/views/TeamKit.h"
+#include "ui/GridGlyph.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -384,7 +385,7 @@ void TeamPeopleCard::paintInvite(QPainter& painter, int index)
     painter.drawEllipse(avatar.adjusted(pt(0.75), pt(0.75), -pt(0.75), -pt(0.75)));
     painter.restore();
     const qreal inset = (pt(kPeopleAvatar) - pt(kPeopleEnvelope)) / 2;
-    TeamKit::paintGlyph(painter, QRectF(avatar.left() + inset, avatar.top() + inset, pt(kPeopleEnvelope), pt(kPeopleEnvelope)),
+    strokeGridPaths(painter, QRectF(avatar.left() + inset, avatar.top() + inset, pt(kPeopleEnvelope), pt(kPeopleEnvelope)),
                         kPeopleEnvelopePaths, Palette::orange);
 
     const qreal textLeft = avatar.right() + pt(12);
