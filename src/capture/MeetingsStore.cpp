@@ -66,7 +66,11 @@ bool isSafeLink(const QUrl& url)
 } // namespace
 
 MeetingsStore::MeetingsStore(APIClient& api, CalendarConnectService& calendar, QObject* parent)
-    : QObject(parent), m_api(api), m_calendar(calendar)
+    : QObject(parent)
+    , m_api(api)
+    , m_calendar(calendar)
+    , m_switch(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                                     [this](const QString& text) { setError(text); }})
 {
 }
 
@@ -80,6 +84,7 @@ void MeetingsStore::setError(std::optional<QString> error)
 void MeetingsStore::clear()
 {
     m_session.invalidate();
+    m_switch.supersede();
     m_status.reset();
     m_upcoming.clear();
     m_scheduled.clear();
@@ -217,21 +222,25 @@ QCoro::Task<void> MeetingsStore::cancelScheduled(QString sessionId)
 
 QCoro::Task<void> MeetingsStore::setCapture(QString eventId, bool on)
 {
-    QPointer<MeetingsStore> self(this);
-    const Generation::Ticket session = m_session.current();
-    try {
-        QCoro::Task<void> switching = m_calendar.setCapture(eventId, on);
-        co_await std::move(switching);
-        QCoro::Task<CalendarUpcoming> listing = m_calendar.upcoming();
-        const CalendarUpcoming upcoming = co_await std::move(listing);
-        if (!self || !m_session.isCurrent(session))
-            co_return;
-        m_upcoming = upcoming.meetings;
-        Q_EMIT changed();
-    } catch (const UserError& error) {
-        if (self && m_session.isCurrent(session))
-            setError(error.text());
-    }
+    // A new try: the failure on the error line is no longer the latest word.
+    setError(std::nullopt);
+    QCoro::Task<bool> running = m_switch.runSteps(
+        this, QString(),
+        [this, eventId, on](const LatestAction::Still&) { return switchCapture(eventId, on); },
+        [this](const CalendarUpcoming& upcoming) {
+            m_upcoming = upcoming.meetings;
+            Q_EMIT changed();
+        });
+    co_await running;
+}
+
+QCoro::Task<CalendarUpcoming> MeetingsStore::switchCapture(QString eventId, bool on)
+{
+    CalendarConnectService& calendar = m_calendar;
+    QCoro::Task<void> switching = calendar.setCapture(eventId, on);
+    co_await std::move(switching);
+    QCoro::Task<CalendarUpcoming> listing = calendar.upcoming();
+    co_return co_await std::move(listing);
 }
 
 QCoro::Task<void> MeetingsStore::disconnect(QString provider)

@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/CalendarConnectService.h"
 #include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -91,10 +92,12 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> postToSession(QString sessionId, QString action);
+    QCoro::Task<CalendarUpcoming> switchCapture(QString eventId, bool on);
     void setError(std::optional<QString> error);
     APIClient& m_api;
     CalendarConnectService& m_calendar;
     Generation m_session;
+    LatestAction m_switch; // the notetaker switch of a calendar meeting: shows no busy, its failure on the error line
     std::optional<CalendarStatus> m_status;
     QList<CalendarMeeting> m_upcoming;
     QList<ScheduledNotetaker> m_scheduled;

@@ -389,6 +389,25 @@ private Q_SLOTS:
         QCOMPARE(view.upcomingCard()->sectionLabels(), QStringList{QStringLiteral("TODAY")});
     }
 
+    // After a failed switch, a switch that goes through takes the failure off the page.
+    void switchRetryClearsTheError()
+    {
+        ViewRig rig;
+        standin::setCalendar(rig.server, calendarStatus(true, {connection("google")}),
+                             {meeting(QStringLiteral("ev1"), QStringLiteral("Board"), kToday, false)});
+        MeetingsView& view = rig.show();
+        rig.server.script("POST", QStringLiteral("/meetings/calendar/*/capture"), Reply::text("nope", 500));
+        view.upcomingCard()->upcomingRows().value(0)->captureSwitch()->click();
+        QTRY_VERIFY(!view.errorLine()->isHidden());
+        QCOMPARE(view.errorLine()->message(), QStringLiteral("Server error 500: nope"));
+        QVERIFY(!view.upcomingCard()->upcomingRows().value(0)->captureSwitch()->isOn());
+
+        view.upcomingCard()->upcomingRows().value(0)->captureSwitch()->click();
+        QTRY_VERIFY(view.upcomingCard()->upcomingRows().value(0)
+                    && view.upcomingCard()->upcomingRows().value(0)->captureSwitch()->isOn());
+        QTRY_VERIFY(view.errorLine()->isHidden());
+    }
+
     void calendarCard()
     {
         ViewRig rig;
