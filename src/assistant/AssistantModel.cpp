@@ -85,9 +85,8 @@ void AssistantModel::clearAttachment()
 
 void AssistantModel::setTranscript(const std::optional<QString>& id)
 {
-    if (id == m_transcriptId)
+    if (!setIfChanged(m_transcriptId, id))
         return;
-    m_transcriptId = id;
     newChat();
 }
 
@@ -197,9 +196,8 @@ QCoro::Task<void> AssistantModel::reloadSessions()
 
 void AssistantModel::followUser(const std::optional<QString>& uid)
 {
-    if (uid == m_user)
+    if (!setIfChanged(m_user, uid))
         return;
-    m_user = uid;
     m_sessionLoads.invalidate();
     m_transcriptId.reset();
     if (setIfChanged(m_sessions, QList<ChatSession>{}))

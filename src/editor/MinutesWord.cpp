@@ -69,20 +69,16 @@ EditorPage& MinutesWord::page()
 
 void MinutesWord::setStatus(Status status, const QString& text)
 {
-    if (m_status == status && m_statusText == text)
-        return;
-    m_status = status;
-    m_statusText = text;
-    Q_EMIT changed();
+    // Both are written: a bitwise or, not a short-circuit.
+    if (setIfChanged(m_status, status) | setIfChanged(m_statusText, text))
+        Q_EMIT changed();
 }
 
 void MinutesWord::setSaved(Saved saved, const QString& text)
 {
-    if (m_saved == saved && m_savedText == text)
-        return;
-    m_saved = saved;
-    m_savedText = text;
-    Q_EMIT changed();
+    // Both are written: a bitwise or, not a short-circuit.
+    if (setIfChanged(m_saved, saved) | setIfChanged(m_savedText, text))
+        Q_EMIT changed();
 }
 
 void MinutesWord::setInHistory(bool inHistory)

@@ -7,6 +7,7 @@
 #include "auth/AccountCalls.h"
 #include "profile/ProfileText.h"
 #include "team/DeskTeam.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -17,9 +18,8 @@ DeskProfileModel::DeskProfileModel(Parts parts, QObject* parent) : QObject(paren
 
 void DeskProfileModel::open(Page page)
 {
-    if (page == m_page)
+    if (!setIfChanged(m_page, page))
         return;
-    m_page = page;
     Q_EMIT changed();
 }
 

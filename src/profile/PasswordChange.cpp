@@ -3,6 +3,7 @@
 #include "auth/AuthService.h"
 #include "platform/Graphemes.h"
 #include "platform/TextTrim.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -13,17 +14,15 @@ PasswordChange::PasswordChange(AuthService& auth, QString email, QObject* parent
 
 void PasswordChange::setCode(const QString& code)
 {
-    if (code == m_code)
+    if (!setIfChanged(m_code, code))
         return;
-    m_code = code;
     Q_EMIT changed();
 }
 
 void PasswordChange::setPassword(const QString& password)
 {
-    if (password == m_password)
+    if (!setIfChanged(m_password, password))
         return;
-    m_password = password;
     Q_EMIT changed();
 }
 

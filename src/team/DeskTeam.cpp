@@ -2,6 +2,7 @@
 
 #include "platform/LogCategories.h"
 #include "team/TeamCalls.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -43,9 +44,7 @@ void DeskTeam::followUser(const std::optional<QString>& uid)
 
 void DeskTeam::assign(std::optional<TeamStatus> status, bool loaded)
 {
-    if (m_status == status && m_loaded == loaded)
-        return;
-    m_status = std::move(status);
-    m_loaded = loaded;
-    Q_EMIT changed();
+    // Both are written: a bitwise or, not a short-circuit.
+    if (setIfChanged(m_status, std::move(status)) | setIfChanged(m_loaded, loaded))
+        Q_EMIT changed();
 }

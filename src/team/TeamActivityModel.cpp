@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/DisplayDates.h"
+#include "platform/SetIfChanged.h"
 
 TeamActivityModel::TeamActivityModel(MinutesAPI& api, const Clock& clock, QObject* parent)
     : QObject(parent), m_api(api), m_clock(clock), m_load({[this] { Q_EMIT changed(); }, QString(), {}})
@@ -24,10 +25,9 @@ QCoro::Task<void> TeamActivityModel::loading()
 
 void TeamActivityModel::selectPeriod(Period period)
 {
-    if (period == m_period)
+    if (!setIfChanged(m_period, period))
         return;
     m_data.reset();
-    m_period = period;
     m_load.supersede();
     m_load.clearError();
     Q_EMIT changed();

@@ -4,6 +4,7 @@
 #include "platform/LogCategories.h"
 #include "team/DeskTeam.h"
 #include "team/TeamCalls.h"
+#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -29,33 +30,29 @@ TeamPageModel::TeamPageModel(MinutesAPI& api, DeskTeam& team, TeamStatus status,
 
 void TeamPageModel::setStatus(const TeamStatus& status)
 {
-    if (status == m_status)
+    if (!setIfChanged(m_status, status))
         return;
-    m_status = status;
     Q_EMIT changed();
 }
 
 void TeamPageModel::setTab(Tab tab)
 {
-    if (tab == m_tab)
+    if (!setIfChanged(m_tab, tab))
         return;
-    m_tab = tab;
     Q_EMIT changed();
 }
 
 void TeamPageModel::setEmail(const QString& email)
 {
-    if (email == m_email)
+    if (!setIfChanged(m_email, email))
         return;
-    m_email = email;
     Q_EMIT changed();
 }
 
 void TeamPageModel::setAccess(const QString& access)
 {
-    if (access == m_access)
+    if (!setIfChanged(m_access, access))
         return;
-    m_access = access;
     Q_EMIT changed();
 }
 
