@@ -13,16 +13,25 @@
 QString actionFailureText(const std::exception& error, const QString& fallback);
 
 // One kind of action of a model, the latest request winning: every action that shows busy and an error runs through
-// one of these. run() marks the action busy, clears its error and tells the model; it awaits the call and drops what
-// comes back when the model is gone or a newer run began since. Else it hands the reply to `apply`, or puts the
-// failure's words where the model shows them, then clears busy and tells the model once, so views never see the reply
-// without the busy flag cleared or the other way round.
+// one of these. run() marks the action busy, clears its error and tells the model (unless Options::start says
+// otherwise); it awaits the call and drops what comes back when the model is gone or a newer run began since. Else it
+// hands the reply to `apply`, or puts the failure's words where the model shows them, then clears busy and tells the
+// model once, so views never see the reply without the busy flag cleared or the other way round.
 class LatestAction {
 public:
+    // What a run shows while it is out.
+    enum class Start {
+        clearsError,  // busy, and the last error gone at once: an action the user has just taken
+        keepsError,   // busy; the last error stays until this run's own outcome replaces it (a reload whose page
+                      // goes on showing the last outcome meanwhile)
+        silent,       // nothing: not busy and the model not told, the last error kept (a background reload)
+    };
+
     struct Options {
         std::function<void()> changed;                // the model's change signal
         QString fallback;                             // shown for a failure without words of its own
         std::function<void(const QString&)> failed;   // where the words go; error() when unset
+        Start start = Start::clearsError;
     };
 
     explicit LatestAction(Options options) : m_options(std::move(options)) {}
@@ -79,16 +88,20 @@ public:
     }
 
 private:
-    template<class Reply, class Start, class Apply>
-    QCoro::Task<bool> runStarted(const QObject* owner, QString busyText, Start start, Apply apply)
+    template<class Reply, class Steps, class Apply>
+    QCoro::Task<bool> runStarted(const QObject* owner, QString busyText, Steps begin, Apply apply)
     {
         const QPointer<const QObject> alive(owner);
         const Generation::Ticket ticket = m_runs.next();
-        m_busy = true;
+        const Start mode = m_options.start;
+        if (mode != Start::silent)
+            m_busy = true;
         m_busyText = std::move(busyText);
-        m_error.clear();
-        notify();
-        QCoro::Task<Reply> call = start(Still(owner, this, ticket));
+        if (mode == Start::clearsError)
+            m_error.clear();
+        if (mode != Start::silent)
+            notify();
+        QCoro::Task<Reply> call = begin(Still(owner, this, ticket));
         QString failure;
         bool failed = false;
         std::conditional_t<std::is_void_v<Reply>, bool, std::optional<Reply>> reply{};
@@ -109,6 +122,8 @@ private:
             co_return false;
         if (failed && failure.isEmpty())
             failure = m_options.fallback;
+        if (!failed && mode != Start::clearsError)
+            m_error.clear();
         if constexpr (std::is_void_v<Reply>) {
             if (!failed)
                 apply();

@@ -110,6 +110,26 @@ private:
     int* m_told;
 };
 
+// A model whose one action starts as the test says, with an error already shown.
+class LatestStartModel : public QObject {
+    Q_OBJECT
+public:
+    explicit LatestStartModel(LatestAction::Start start)
+        : action({[this] { ++changes; }, QStringLiteral("Something went wrong."), {}, start})
+    {
+        action.setError(QStringLiteral("Earlier failure."));
+    }
+
+    LatestAction action;
+    std::optional<int> value;
+    int changes = 0;
+
+    void start(QCoro::Task<int> call)
+    {
+        detached(this, action.run(this, std::move(call), [this](int reply) { value = reply; }), "test action");
+    }
+};
+
 } // namespace
 
 class LatestActionTest : public QObject {
@@ -189,6 +209,44 @@ private Q_SLOTS:
         gate.open();
         QVERIFY(repliesOpenedBeforeAreDone());
         QCOMPARE(told, 1); // nothing of the gone model was told or written
+    }
+
+    void startModes_data()
+    {
+        QTest::addColumn<LatestAction::Start>("start");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("toldAtStart");
+        QTest::addColumn<bool>("busyMeanwhile");
+        QTest::addColumn<QString>("errorMeanwhile");
+        QTest::addColumn<QString>("errorAfter");
+        const QString earlier = QStringLiteral("Earlier failure.");
+        const QString now = QStringLiteral("The service is busy.");
+        using S = LatestAction::Start;
+        QTest::newRow("clears, succeeds") << S::clearsError << true << true << true << QString() << QString();
+        QTest::newRow("clears, fails") << S::clearsError << false << true << true << QString() << now;
+        QTest::newRow("keeps, succeeds") << S::keepsError << true << true << true << earlier << QString();
+        QTest::newRow("keeps, fails") << S::keepsError << false << true << true << earlier << now;
+        QTest::newRow("silent, succeeds") << S::silent << true << false << false << earlier << QString();
+        QTest::newRow("silent, fails") << S::silent << false << false << false << earlier << now;
+    }
+    // What a run shows while it is out follows its start; its end always tells the model once, busy cleared, and a
+    // success leaves no error.
+    void startModes()
+    {
+        QFETCH(LatestAction::Start, start);
+        QFETCH(bool, succeeds);
+        Gate gate;
+        LatestStartModel model(start);
+        model.start(succeeds ? replyAt(&gate, 5) : failureAt(&gate, QStringLiteral("The service is busy.")));
+        QTEST(model.changes == 1, "toldAtStart");
+        QTEST(model.action.busy(), "busyMeanwhile");
+        QTEST(model.action.error(), "errorMeanwhile");
+        const int before = model.changes;
+        gate.open();
+        QTRY_COMPARE(model.changes, before + 1);
+        QVERIFY(!model.action.busy());
+        QTEST(model.action.error(), "errorAfter");
+        QCOMPARE(model.value, succeeds ? std::optional<int>(5) : std::nullopt);
     }
 
     // supersede() drops a run in flight and clears busy at once.
