@@ -130,6 +130,15 @@ QList<QPair<QString, QByteArray>> boardPaperUploads(StandIn& server)
 void installBoardPackRoutes(StandIn& server)
 {
     StandIn* s = &server;
+    // An emptied record leaves its list; papers that named a removed item keep naming it.
+    const auto removeRecordRoute = [s](const QString& path, const QString& listKey) {
+        s->route("DELETE", path, [s, listKey](const Request& request) {
+            return editBoardPackRecord(*s, request, listKey, [](QJsonObject&, QJsonObject& record) {
+                record = QJsonObject();
+                return std::optional<Reply>();
+            });
+        });
+    };
     server.route("GET", QStringLiteral("/pelmar/board-packs/*"), [s](const Request& request) {
         return editBoardPack(*s, request, [](QJsonObject&) { return std::optional<Reply>(); });
     });
@@ -198,12 +207,7 @@ void installBoardPackRoutes(StandIn& server)
             return std::nullopt;
         });
     });
-    server.route("DELETE", QStringLiteral("/pelmar/board-items/*"), [s](const Request& request) {
-        return editBoardPackRecord(*s, request, QStringLiteral("items"), [](QJsonObject&, QJsonObject& item) {
-            item = QJsonObject(); // removed; its papers keep naming it
-            return std::optional<Reply>();
-        });
-    });
+    removeRecordRoute(QStringLiteral("/pelmar/board-items/*"), QStringLiteral("items"));
     server.route("POST", QStringLiteral("/pelmar/board-packs/*/order"), [s](const Request& request) {
         return editBoardPack(*s, request, [&](QJsonObject& pack) -> std::optional<Reply> {
             const QJsonArray ids = request.json().toObject().value(QStringLiteral("items")).toArray();
@@ -279,12 +283,7 @@ void installBoardPackRoutes(StandIn& server)
             return std::nullopt;
         });
     });
-    server.route("DELETE", QStringLiteral("/pelmar/board-documents/*"), [s](const Request& request) {
-        return editBoardPackRecord(*s, request, QStringLiteral("documents"), [](QJsonObject&, QJsonObject& doc) {
-            doc = QJsonObject();
-            return std::optional<Reply>();
-        });
-    });
+    removeRecordRoute(QStringLiteral("/pelmar/board-documents/*"), QStringLiteral("documents"));
     server.route("POST", QStringLiteral("/pelmar/board-packs/*/documents/from-meeting"), [s](const Request& request) {
         return editBoardPack(*s, request, [&](QJsonObject& pack) -> std::optional<Reply> {
             const QJsonObject body = request.json().toObject();
@@ -354,12 +353,7 @@ void installBoardPackRoutes(StandIn& server)
             return std::nullopt;
         });
     });
-    server.route("DELETE", QStringLiteral("/pelmar/board-resolutions/*"), [s](const Request& request) {
-        return editBoardPackRecord(*s, request, QStringLiteral("resolutions"), [](QJsonObject&, QJsonObject& r) {
-            r = QJsonObject();
-            return std::optional<Reply>();
-        });
-    });
+    removeRecordRoute(QStringLiteral("/pelmar/board-resolutions/*"), QStringLiteral("resolutions"));
     server.route("POST", QStringLiteral("/pelmar/board-resolutions/*/reminders"), [s](const Request& request) {
         if (!signedIn(request))
             return boardPackUnsigned();
@@ -426,12 +420,7 @@ void installBoardPackRoutes(StandIn& server)
             return std::nullopt;
         });
     });
-    server.route("DELETE", QStringLiteral("/pelmar/board-actions/*"), [s](const Request& request) {
-        return editBoardPackRecord(*s, request, QStringLiteral("actions"), [](QJsonObject&, QJsonObject& action) {
-            action = QJsonObject();
-            return std::optional<Reply>();
-        });
-    });
+    removeRecordRoute(QStringLiteral("/pelmar/board-actions/*"), QStringLiteral("actions"));
 
     // Comments.
     server.route("POST", QStringLiteral("/pelmar/board-packs/*/comments"), [s](const Request& request) {
