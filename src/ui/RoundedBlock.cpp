@@ -17,22 +17,28 @@ RoundedBlock::RoundedBlock(const Look& look, QWidget* parent) : QWidget(parent),
 void RoundedBlock::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter, QRectF(rect()), m_look);
+}
+
+void RoundedBlock::paint(QPainter& painter, const QRectF& edge, const Look& look)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = pt(m_look.radius);
-    const QRectF edge(rect());
+    const qreal radius = look.capsule ? std::min(edge.width(), edge.height()) / 2 : pt(look.radius);
     const QRectF inside = edge.adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_look.corners == Corners::continuous) {
-        const QRectF outline = m_look.inset ? inside : edge;
-        if (m_look.border) {
-            dsCardBackground(painter, outline, {m_look.fill, *m_look.border, radius});
-            return;
+    if (look.corners == Corners::continuous) {
+        const QRectF outline = look.inset ? inside : edge;
+        if (look.border) {
+            dsCardBackground(painter, outline, {look.fill, *look.border, radius});
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(look.fill);
+            painter.drawPath(continuousRoundedRect(outline, radius));
         }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_look.fill);
-        painter.drawPath(continuousRoundedRect(outline, radius));
-        return;
+    } else {
+        painter.setPen(look.border ? QPen(*look.border, 1) : Qt::NoPen);
+        painter.setBrush(look.fill);
+        painter.drawRoundedRect(look.border || look.inset ? inside : edge, radius, radius);
     }
-    painter.setPen(m_look.border ? QPen(*m_look.border, 1) : Qt::NoPen);
-    painter.setBrush(m_look.fill);
-    painter.drawRoundedRect(m_look.border || m_look.inset ? inside : edge, radius, radius);
+    painter.restore();
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "ui/DSIcon.h"
 #include "ui/RoundedBlock.h"
 
 #include <QFont>
 #include <QString>
+#include <variant>
 
-// A symbol centred on a rounded block `side` points square: the status and row tiles of lists.
+// A symbol or one of the app's line icons centred on a rounded block `side` points square: the status and row tiles
+// of lists.
 class SymbolBlock : public RoundedBlock {
 public:
     struct Symbol {
@@ -13,12 +16,20 @@ public:
         QFont::Weight weight = QFont::Medium;
         QColor color;
     };
+    struct LineIcon {
+        DSIconName name;
+        qreal size = 16; // points
+        qreal stroke = 2; // as paintDSIcon takes it
+        QColor color;
+    };
     SymbolBlock(const Look& look, Symbol symbol, qreal side, QWidget* parent);
-    const QString& symbolName() const { return m_symbol.name; }
+    SymbolBlock(const Look& look, LineIcon icon, qreal side, QWidget* parent);
+    // The symbol's name; empty for a line icon.
+    QString symbolName() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Symbol m_symbol;
+    std::variant<Symbol, LineIcon> m_mark;
 };

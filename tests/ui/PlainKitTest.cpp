@@ -115,6 +115,43 @@ private slots:
             QCOMPARE(at(image, 1, 40), kFill);
         }
     }
+
+    void capsuleCorners_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("capsule");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<bool>("filled"); // else the probe shows the window behind the corner
+        QTest::newRow("capsule, 24 high") << 24 << true << QPoint(2, 2) << false;
+        QTest::newRow("radius 4, 24 high") << 24 << false << QPoint(2, 2) << true;
+        QTest::newRow("capsule, 60 high") << 60 << true << QPoint(5, 5) << false;
+        QTest::newRow("capsule, 60 high, inside its arc") << 60 << true << QPoint(12, 12) << true;
+        QTest::newRow("radius 4, 60 high") << 60 << false << QPoint(5, 5) << true;
+    }
+
+    // A capsule's corners are half its height, at whatever height the layout gives it.
+    void capsuleCorners()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, capsule);
+        QFETCH(QPoint, probe);
+        QFETCH(bool, filled);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        window.setPalette(colours);
+        window.resize(140, 100);
+        auto* block = new RoundedBlock(RoundedBlock::Look{.fill = kFill, .radius = 4, .capsule = capsule}, &window);
+        block->setGeometry(10, 10, 120, 80);
+        window.grab();
+        block->setGeometry(10, 10, 120, height);
+        const QImage image = window.grab().toImage();
+        QCOMPARE(at(image, 60, height / 2), kFill);
+        QCOMPARE(at(image, probe.x(), probe.y()), filled ? kFill : QColor(Qt::white));
+        // The same at the far end: the shape is symmetric.
+        QCOMPARE(at(image, 119 - probe.x(), height - 1 - probe.y()), filled ? kFill : QColor(Qt::white));
+    }
 };
 
 BOARDLYN_TEST(PlainKitTest)

@@ -161,12 +161,10 @@ BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
 void BoardLibraryRow::paintEvent(QPaintEvent* event)
 {
     {
+        // The card stays whole while the press fades the row's content.
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Palette::line);
-        painter.setBrush(Palette::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(BoardLook::kCardRadius),
-                                pt(BoardLook::kCardRadius));
+        RoundedBlock::paint(painter, QRectF(rect()),
+                            {.fill = Palette::white, .border = Palette::line, .radius = BoardLook::kCardRadius});
     }
     PlainPress::paintEvent(event);
 }

@@ -16,9 +16,9 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,9 +27,10 @@ constexpr qreal kPolicyChipPad = 9;
 const QColor kPolicyNoteGreen{0x15, 0x80, 0x3D};
 
 // An instrument the policy cites, on a soft capsule; its focus on hover.
-class InstrumentChip : public QWidget {
+class InstrumentChip : public RoundedBlock {
 public:
-    InstrumentChip(const PelmarInstrument& instrument, QWidget* parent) : QWidget(parent)
+    InstrumentChip(const PelmarInstrument& instrument, QWidget* parent)
+        : RoundedBlock(Look{.fill = Palette::fillSoft, .capsule = true}, parent)
     {
         setObjectName(QStringLiteral("PolicyInstrument"));
         auto* row = new QHBoxLayout(this);
@@ -37,16 +38,6 @@ public:
         row->addWidget(kitLine(instrument.name, Fonts::figtree(12.5, QFont::Medium), Palette::inkSoft, this));
         if (instrument.focus)
             setToolTip(*instrument.focus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
-        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 };
 

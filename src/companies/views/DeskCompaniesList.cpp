@@ -16,6 +16,7 @@
 #include "ui/PlainPress.h"
 #include "ui/PmField.h"
 #include "ui/RoundedBlock.h"
+#include "ui/SymbolBlock.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include <QWheelEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -124,41 +126,33 @@ public:
     }
 };
 
-// Three grey bars while the first load runs.
+// Three grey bars while the first load runs, at most a column wide.
 class LoadingBars : public QWidget {
 public:
-    explicit LoadingBars(QWidget* parent) : QWidget(parent) {}
+    explicit LoadingBars(QWidget* parent) : QWidget(parent)
+    {
+        for (QWidget*& bar : m_bars)
+            bar = new RoundedBlock(RoundedBlock::Look{Palette::fillSoft, std::nullopt, 14}, this);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void resizeEvent(QResizeEvent* event) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fillSoft);
+        QWidget::resizeEvent(event);
         const qreal width = std::min<qreal>(pt(kMaxColumn), this->width() - 2 * pt(kDeskCompaniesListSide));
-        for (int i = 0; i < 3; ++i)
-            painter.drawRoundedRect(QRectF(pt(kDeskCompaniesListSide), i * (pt(68) + pt(10)), width, pt(68)), pt(14),
-                                    pt(14));
+        for (int i = 0; i < int(m_bars.size()); ++i)
+            m_bars[i]->setGeometry(QRectF(pt(kDeskCompaniesListSide), i * (pt(68) + pt(10)), width, pt(68)).toRect());
     }
+
+private:
+    std::array<QWidget*, 3> m_bars{};
 };
 
-class EmptyListTile : public QWidget {
-public:
-    explicit EmptyListTile(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(56)), int(pt(56))); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobaltSoft);
-        painter.drawRoundedRect(QRectF(rect()), pt(16), pt(16));
-        paintDSIcon(painter, DSIconName::building, QPointF((width() - pt(26)) / 2, (height() - pt(26)) / 2), pt(26), 1.75,
-                    Palette::cobalt);
-    }
-};
+QWidget* emptyListTile(QWidget* parent)
+{
+    return new SymbolBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 16},
+                           SymbolBlock::LineIcon{DSIconName::building, 26, 1.75, Palette::cobalt}, 56, parent);
+}
 
 // The rows as one tall list that never scrolls itself: it is as high as its rows, and the page's scroll area moves
 // header, filter row and rows as one. It still paints only the rows in view. Rows wrap to the width, so a change of
@@ -362,7 +356,7 @@ QWidget* DeskCompaniesList::buildEmptyPage(QWidget* body)
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(int(pt(32)), int(pt(40)), int(pt(32)), int(pt(40)));
     cardColumn->setSpacing(int(pt(12)));
-    cardColumn->addWidget(new EmptyListTile(card), 0, Qt::AlignHCenter);
+    cardColumn->addWidget(emptyListTile(card), 0, Qt::AlignHCenter);
     cardColumn->addSpacing(int(pt(4)));
     cardColumn->addWidget(kitLine(QStringLiteral("Add your first company"), Fonts::figtree(22, QFont::Bold), Palette::ink, card), 0,
                           Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
+#include "ui/SymbolBlock.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -110,38 +111,29 @@ private:
     bool m_boxed;
 };
 
-// A painted disc or rounded tile with something centred in it.
-class Tile : public QWidget {
+// The account's initials on a disc.
+class OneDriveInitials : public RoundedBlock {
 public:
-    Tile(qreal side, qreal radius, QColor fill, QWidget* parent) : QWidget(parent), m_radius(radius), m_fill(fill)
+    OneDriveInitials(QString initials, qreal side, QWidget* parent)
+        : RoundedBlock(Look{.fill = Palette::cobalt, .capsule = true}, parent),
+          m_initials(std::move(initials))
     {
         setFixedSize(qRound(pt(side)), qRound(pt(side)));
     }
-    std::optional<DSIconName> icon;
-    QString text;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        RoundedBlock::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        const qreal radius = m_radius < 0 ? width() / 2.0 : pt(m_radius);
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        if (icon) {
-            const qreal side = pt(18);
-            paintDSIcon(painter, *icon, QPointF((width() - side) / 2, (height() - side) / 2), side, 1.8, Palette::cobalt);
-        } else {
-            painter.setFont(Fonts::figtree(12, QFont::DemiBold));
-            painter.setPen(Palette::white);
-            painter.drawText(rect(), Qt::AlignCenter, text);
-        }
+        painter.setFont(Fonts::figtree(12, QFont::DemiBold));
+        painter.setPen(Palette::white);
+        painter.drawText(rect(), Qt::AlignCenter, m_initials);
     }
 
 private:
-    qreal m_radius;
-    QColor m_fill;
+    QString m_initials;
 };
 
 void clearLayout(QLayout* layout)
@@ -520,7 +512,8 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
     KitText* title = kitLine(QStringLiteral("Saving to OneDrive"), Fonts::figtree(16, QFont::DemiBold), Palette::ink, m_panel);
     title->setObjectName(QStringLiteral("OneDriveCardHeading"));
     header->addWidget(title, 1);
-    auto* dot = new Tile(8, -1, Palette::teal, m_panel);
+    auto* dot = new RoundedBlock(RoundedBlock::Look{.fill = Palette::teal, .capsule = true}, m_panel);
+    dot->setFixedSize(qRound(pt(8)), qRound(pt(8)));
     header->addWidget(dot);
     header->addSpacing(qRound(pt(6)) - header->spacing());
     header->addWidget(kitLine(QStringLiteral("On"), Fonts::figtree(13, QFont::DemiBold), Palette::teal, m_panel));
@@ -535,8 +528,8 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
     const int boxPadding = qRound(pt(12));
     boxRow->setContentsMargins(boxPadding, boxPadding, boxPadding, boxPadding);
     boxRow->setSpacing(qRound(pt(12)));
-    auto* tile = new Tile(34, 9, Palette::cobaltSoft, box);
-    tile->icon = DSIconName::file;
+    auto* tile = new SymbolBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 9},
+                                 SymbolBlock::LineIcon{DSIconName::file, 18, 1.8, Palette::cobalt}, 34, box);
     boxRow->addWidget(tile, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(qRound(pt(2)));
@@ -559,8 +552,7 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
     const OneDrive::Account& account = *m_drive.account();
     auto* accountRow = new QHBoxLayout;
     accountRow->setSpacing(qRound(pt(10)));
-    auto* disc = new Tile(30, -1, Palette::cobalt, m_panel);
-    disc->text = onedrive_text::initials(account);
+    auto* disc = new OneDriveInitials(onedrive_text::initials(account), 30, m_panel);
     accountRow->addWidget(disc);
     auto* who = new QVBoxLayout;
     who->setSpacing(0);

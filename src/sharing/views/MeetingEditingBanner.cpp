@@ -9,10 +9,10 @@
 #include "ui/Palette.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
-MeetingEditingBanner::MeetingEditingBanner(MeetingPeople& store, QWidget* parent) : QWidget(parent), m_store(store)
+MeetingEditingBanner::MeetingEditingBanner(MeetingPeople& store, QWidget* parent)
+    : RoundedBlock(Look{Palette::tealSoft, std::nullopt, 14}, parent), m_store(store)
 {
     setObjectName(QStringLiteral("EditingBanner"));
     auto* row = new QHBoxLayout(this);
@@ -64,13 +64,4 @@ void MeetingEditingBanner::refresh()
     const bool asked = m_store.notifyFree();
     m_notify->setTitle(asked ? QStringLiteral("We'll tell you here") : QStringLiteral("Tell me when they're done"));
     m_notify->setEnabled(!asked);
-}
-
-void MeetingEditingBanner::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::tealSoft);
-    painter.drawRoundedRect(rect(), pt(14), pt(14));
 }

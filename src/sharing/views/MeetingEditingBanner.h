@@ -1,5 +1,6 @@
 #pragma once
 #include "sharing/SharingRecords.h"
+#include "ui/RoundedBlock.h"
 
 #include <QWidget>
 
@@ -10,7 +11,7 @@ class ShareFace;
 
 // Who is editing a shared meeting's minutes and since when, and a button asking to be told when they are done.
 // The button only sets the store's wish; the store writes the note once the lock is free.
-class MeetingEditingBanner : public QWidget {
+class MeetingEditingBanner : public RoundedBlock {
     Q_OBJECT
 public:
     MeetingEditingBanner(MeetingPeople& store, QWidget* parent = nullptr);
@@ -23,9 +24,6 @@ public:
 
     // "Since HH:mm" of a lock time, in the device's zone; empty when the text cannot be read.
     static QString lockTime(const QString& since);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

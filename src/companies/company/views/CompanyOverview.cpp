@@ -20,6 +20,7 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
+#include "ui/SymbolBlock.h"
 #include "ui/SystemSymbol.h"
 
 #include <QHBoxLayout>
@@ -102,41 +103,15 @@ private:
     QColor m_accent;
 };
 
-// A symbol or line icon centred on a rounded tile.
-class SymbolTile : public QWidget {
-public:
-    SymbolTile(QString symbol, qreal side, qreal radius, qreal points, QColor color, QColor fill, bool lineIcon = false,
-               QWidget* parent = nullptr)
-        : QWidget(parent), m_symbol(std::move(symbol)), m_radius(radius), m_points(points), m_color(color),
-          m_fill(fill), m_lineIcon(lineIcon)
-    {
-        setFixedSize(int(pt(side)), int(pt(side)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(rect(), pt(m_radius), pt(m_radius));
-        if (m_lineIcon) {
-            const qreal size = pt(m_points);
-            paintDSIcon(painter, DSIconName::check, QPointF((width() - size) / 2, (height() - size) / 2), size, 2.2, m_color);
-        } else {
-            SystemSymbol::paint(painter, m_symbol, rect(), m_points, QFont::Medium, m_color);
-        }
-    }
-
-private:
-    QString m_symbol;
-    qreal m_radius;
-    qreal m_points;
-    QColor m_color;
-    QColor m_fill;
-    bool m_lineIcon;
-};
+// A symbol, or the check line icon, centred on a rounded tile.
+SymbolBlock* overviewTile(QString symbol, qreal side, qreal radius, qreal points, QColor color, QColor fill,
+                          bool lineIcon = false)
+{
+    const RoundedBlock::Look look{fill, std::nullopt, radius};
+    if (lineIcon)
+        return new SymbolBlock(look, SymbolBlock::LineIcon{DSIconName::check, points, 2.2, color}, side, nullptr);
+    return new SymbolBlock(look, SymbolBlock::Symbol{std::move(symbol), points, QFont::Medium, color}, side, nullptr);
+}
 
 // The calendar badge of a deadline: month over day.
 class DeadlineBadge : public QWidget {
@@ -208,7 +183,7 @@ QWidget* factRow(bool first, const QString& label, const QString& value, bool ch
     text->setObjectName(QStringLiteral("factValue"));
     row->addWidget(text, 1, Qt::AlignTop);
     if (check) {
-        auto* mark = new SymbolTile(QStringLiteral("checkmark.circle"), 16, 0, 12, Palette::teal, Qt::transparent);
+        auto* mark = overviewTile(QStringLiteral("checkmark.circle"), 16, 0, 12, Palette::teal, Qt::transparent);
         mark->setAccessibleName(QStringLiteral("From the register"));
         row->addWidget(mark, 0, Qt::AlignTop);
     }
@@ -352,9 +327,9 @@ void CompanyOverview::fillStanding()
     auto* top = new QHBoxLayout;
     top->setSpacing(int(pt(12)));
     const bool clear = standing.status == QLatin1String("clear");
-    top->addWidget(new SymbolTile(standing.status == QLatin1String("review") ? QStringLiteral("eye")
-                                                                              : QStringLiteral("exclamationmark.triangle"),
-                                  38, 11, clear ? 20 : 16, look.icon, look.tile, clear),
+    top->addWidget(overviewTile(standing.status == QLatin1String("review") ? QStringLiteral("eye")
+                                                                            : QStringLiteral("exclamationmark.triangle"),
+                                38, 11, clear ? 20 : 16, look.icon, look.tile, clear),
                    0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(int(pt(3)));
@@ -406,8 +381,8 @@ void CompanyOverview::fillStanding()
         column->addSpacing(int(pt(12)));
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(8)));
-        row->addWidget(new SymbolTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, QColor(0xB9, 0x1C, 0x1C),
-                                      Qt::transparent),
+        row->addWidget(overviewTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, QColor(0xB9, 0x1C, 0x1C),
+                                    Qt::transparent),
                        0, Qt::AlignTop);
         QString text = standing.exposure->text;
         if (standing.exposure->source)
@@ -541,7 +516,7 @@ QWidget* CompanyOverview::activityCard()
     for (const PelmarEvent& event : m_detail.events.mid(0, 8)) {
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(10)));
-        row->addWidget(new SymbolTile(eventSymbol(event.kind), 26, 8, 11, Palette::muted, QColor(0xF0, 0xF2, 0xF6)));
+        row->addWidget(overviewTile(eventSymbol(event.kind), 26, 8, 11, Palette::muted, QColor(0xF0, 0xF2, 0xF6)));
         const QString text = event.detail.value_or(QString(event.kind).replace(QLatin1Char('_'), QLatin1Char(' ')));
         auto* said = kitWrapped(text, Fonts::figtree(kBodySize), Palette::ink);
         said->setObjectName(QStringLiteral("activityText"));

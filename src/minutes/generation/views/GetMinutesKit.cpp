@@ -134,7 +134,7 @@ void SquareIconButton::paintContent(QPainter& painter)
 }
 
 InstructionChip::InstructionChip(const QString& line, QWidget* parent)
-    : QWidget(parent)
+    : RoundedBlock(Look{.fill = Palette::ink, .capsule = true}, parent)
     , m_line(line)
     , m_text(kitLine(line, Fonts::figtree(13, QFont::Medium), Palette::white))
     , m_remove(new SquareIconButton(DSIconName::close, 14, Palette::disabled, 24, QStringLiteral("Remove instruction")))
@@ -152,15 +152,6 @@ InstructionChip::InstructionChip(const QString& line, QWidget* parent)
 QSize InstructionChip::sizeHint() const
 {
     return QSize(14 + m_text->sizeHint().width() + 4 + 24 + 6, 32);
-}
-
-void InstructionChip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::ink);
-    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
 }
 
 RuledCard::RuledCard(qreal radius, QColor rule, QWidget* parent)

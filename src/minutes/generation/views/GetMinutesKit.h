@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/DSIcon.h"
 #include "ui/PlainPress.h"
+#include "ui/RoundedBlock.h"
 
 #include <QColor>
 #include <QFont>
@@ -57,7 +58,7 @@ private:
 };
 
 // One line of the brief on a dark capsule, with its remove button.
-class InstructionChip : public QWidget {
+class InstructionChip : public RoundedBlock {
     Q_OBJECT
 public:
     explicit InstructionChip(const QString& line, QWidget* parent = nullptr);
@@ -67,9 +68,6 @@ public:
 
 Q_SIGNALS:
     void removeClicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_line;

@@ -11,10 +11,10 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,9 +39,10 @@ QLabel* markerTip()
 }
 
 // The letterhead row's thumbnail: the header drawn small, or "MINUTES" when there is none.
-class LetterheadThumb : public QWidget {
+class LetterheadThumb : public RoundedBlock {
 public:
     LetterheadThumb(const std::optional<LetterheadPart>& part, LayoutImages* images)
+        : RoundedBlock(Palette::white, Palette::fill, 6, nullptr)
     {
         setFixedWidth(210);
         setMinimumHeight(34);
@@ -56,16 +57,6 @@ public:
             label->setAlignment(Qt::AlignHCenter);
             layout->addWidget(label);
         }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Palette::fill, 1));
-        painter.setBrush(Palette::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
 };
 

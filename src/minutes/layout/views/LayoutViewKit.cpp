@@ -12,6 +12,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/SymbolBlock.h"
 #include "platform/TextTrim.h"
 
 #include <QComboBox>
@@ -52,17 +53,8 @@ LineButtonStyle plainLineStyle(std::optional<DSIconName> icon)
 // ---- FillBox ----
 
 FillBox::FillBox(QColor fill, qreal radius, QColor border, QWidget* parent)
-    : QWidget(parent), m_fill(fill), m_radius(radius), m_border(border)
+    : RoundedBlock(fill, border.alpha() ? std::optional(border) : std::nullopt, radius, parent)
 {
-}
-
-void FillBox::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(m_border.alpha() ? QPen(m_border, 1) : Qt::NoPen);
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
 
 // ---- OptionRow ----
@@ -134,16 +126,9 @@ FileDrop::FileDrop(QString title, QString hint, QString button, QStringList name
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
     column->addStretch(1);
-    auto* tile = new QWidget;
-    tile->setFixedSize(48, 48);
+    auto* tile = new SymbolBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 14},
+                                 SymbolBlock::LineIcon{DSIconName::upload, 22, 2, Palette::cobalt}, 48, nullptr);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* tileLayout = new QVBoxLayout(tile);
-    tileLayout->setContentsMargins(13, 13, 13, 13);
-    auto* icon = new DSIcon(DSIconName::upload, 22, 2);
-    icon->setColor(Palette::cobalt);
-    tileLayout->addWidget(icon);
-    tile->setAutoFillBackground(false);
-    tile->setObjectName(QStringLiteral("dropTile"));
     column->addWidget(tile, 0, Qt::AlignHCenter);
     m_titleText = kitWrapped(m_title, Fonts::figtree(16, QFont::DemiBold), Palette::ink);
     m_titleText->setAlignment(Qt::AlignHCenter);
@@ -182,12 +167,6 @@ void FileDrop::paintEvent(QPaintEvent*)
     painter.setPen(dash);
     painter.setBrush(m_over ? Palette::cobaltSoft : Palette::canvas);
     painter.drawRoundedRect(frame, 16, 16);
-    // The icon tile behind the upload icon.
-    if (const QWidget* tile = findChild<QWidget*>(QStringLiteral("dropTile"))) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobaltSoft);
-        painter.drawRoundedRect(QRectF(tile->geometry()), 14, 14);
-    }
 }
 
 void FileDrop::dragEnterEvent(QDragEnterEvent* event)

@@ -2,6 +2,7 @@
 #include "minutes/layout/LayoutRecords.h"
 #include "ui/LineButton.h"
 #include "ui/PlainPress.h"
+#include "ui/RoundedBlock.h"
 
 #include <QWidget>
 #include <functional>
@@ -36,19 +37,11 @@ struct LayoutViewContext {
 // The layout pages' plain outlined button, 40 points high.
 LineButtonStyle plainLineStyle(std::optional<DSIconName> icon = std::nullopt);
 
-// A plain rounded fill behind a group of widgets (sample pages, notices).
-class FillBox : public QWidget {
+// A plain rounded fill behind a group of widgets (sample pages, notices), outlined where `border` shows.
+class FillBox : public RoundedBlock {
     Q_OBJECT
 public:
     FillBox(QColor fill, qreal radius, QColor border = Qt::transparent, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_fill;
-    qreal m_radius;
-    QColor m_border;
 };
 
 // A selectable row: radio mark, content, rounded frame that turns cobalt when on.
