@@ -17,28 +17,34 @@ constexpr qreal kCsCompanySheetErrorSize = 13;
 } // namespace
 
 struct CompanySheetRun {
+    // The reload belongs to the request: the sheet stays busy until the page shows what was saved.
+    static QCoro::Task<> requestThenDone(QCoro::Task<> request, CompanySheet::Done done)
+    {
+        co_await request;
+        if (done) {
+            QCoro::Task<> reloading = done();
+            co_await reloading;
+        }
+    }
+
     static QCoro::Task<> go(QPointer<CompanySheet> sheet, QPointer<DeskDialogs> dialogs, DeskDialogs::Token token,
                             QCoro::Task<> request, CompanySheet::Done done)
     {
-        try {
-            co_await request;
-        } catch (const UserError& error) {
-            if (sheet)
-                sheet->fail(error.text());
-            co_return;
-        }
-        if (done)
-            co_await done();
-        if (dialogs && token != DeskDialogs::kNoDialog)
+        QCoro::Task<> call = requestThenDone(std::move(request), std::move(done));
+        QCoro::Task<bool> running = sheet->m_request.run(sheet.data(), std::move(call), [] {});
+        const bool landed = co_await running;
+        if (landed && dialogs && token != DeskDialogs::kNoDialog)
             dialogs->closeIf(token);
-        if (sheet)
-            sheet->setBusy(false);
     }
 };
 
 CompanySheet::CompanySheet(const QString& title, const std::optional<QString>& sub, bool wide, QString action,
                            QString busyAction, QWidget* parent)
-    : PmSheet(title, sub, wide, parent), m_action(std::move(action)), m_busyAction(std::move(busyAction))
+    : PmSheet(title, sub, wide, parent)
+    , m_action(std::move(action))
+    , m_busyAction(std::move(busyAction))
+    , m_request(LatestAction::Options{[this] { syncBusy(); }, UserError::somethingWentWrong(),
+                                      [this](const QString& failure) { showError(failure); }})
 {
     m_error = kitWrapped(QString(), Fonts::figtree(kCsCompanySheetErrorSize), Palette::danger, 0, this);
     m_error->setObjectName(QStringLiteral("sheetError"));
@@ -65,7 +71,7 @@ QString CompanySheet::errorText() const
 
 void CompanySheet::syncPrimary()
 {
-    m_primary->setEnabled(!m_busy && ready());
+    m_primary->setEnabled(!busy() && ready());
 }
 
 void CompanySheet::addErrorLine()
@@ -73,10 +79,9 @@ void CompanySheet::addErrorLine()
     body()->addWidget(m_error);
 }
 
-void CompanySheet::setBusy(bool busy)
+void CompanySheet::syncBusy()
 {
-    m_busy = busy;
-    m_primary->setTitle(busy ? m_busyAction : m_action);
+    m_primary->setTitle(busy() ? m_busyAction : m_action);
     syncPrimary();
 }
 
@@ -88,21 +93,14 @@ void CompanySheet::showError(const QString& text)
 void CompanySheet::setActionTitle(const QString& title)
 {
     m_action = title;
-    setBusy(m_busy);
-}
-
-void CompanySheet::fail(const QString& text)
-{
-    showMessageLine(m_error, text);
-    setBusy(false);
+    syncBusy();
 }
 
 void CompanySheet::run(QCoro::Task<> request, Done done)
 {
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     DeskDialogs* dialogs = DeskDialogs::presenterOf(this, &token);
-    showMessageLine(m_error, QString());
-    setBusy(true);
+    showError(QString());
     // Tied to the presenter, not to the sheet: closing the sheet does not stop the request or the reload after it.
     const QObject* context = dialogs ? static_cast<const QObject*>(dialogs) : QCoreApplication::instance();
     detached(context, CompanySheetRun::go(this, dialogs, token, std::move(request), std::move(done)), "company sheet");

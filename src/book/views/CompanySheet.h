@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LatestAction.h"
 #include "ui/DeskDialogs.h"
 #include "ui/PmSheet.h"
 
@@ -24,7 +25,7 @@ public:
     PmButton* primaryButton() const { return m_primary; }
     PmButton* cancelButton() const { return m_cancel; }
     QString errorText() const;
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_request.busy(); }
 
 protected:
     // Whether the input is complete; the primary button is enabled only then (and while not busy).
@@ -41,13 +42,12 @@ protected:
 
 private:
     friend struct CompanySheetRun;
-    void setBusy(bool busy);
-    void fail(const QString& text);
+    void syncBusy();
 
     QString m_action;
     QString m_busyAction;
     PmButton* m_cancel;
     PmButton* m_primary;
     KitText* m_error;
-    bool m_busy = false;
+    LatestAction m_request; // the request and the reload after it
 };

@@ -162,6 +162,8 @@ ApproveMinutesSheet::ApproveMinutesSheet(PelmarAPI& api, PelmarMeeting meeting, 
     , m_api(api)
     , m_meeting(std::move(meeting))
     , m_done(std::move(done))
+    // Its failure has no words to show: the note stands in for the preview.
+    , m_reading(LatestAction::Options{[this] { syncPrimary(); }, {}, [this](const QString&) { previewRead(std::nullopt); }})
 {
     setObjectName(QStringLiteral("approveMinutesSheet"));
     m_by = new PmInput();
@@ -194,7 +196,7 @@ ApproveMinutesSheet::ApproveMinutesSheet(PelmarAPI& api, PelmarMeeting meeting, 
 
 bool ApproveMinutesSheet::ready() const
 {
-    return !m_reading && !trimSpacesAndTabs(m_by->text()).isEmpty();
+    return !reading() && !trimSpacesAndTabs(m_by->text()).isEmpty();
 }
 
 void ApproveMinutesSheet::showEvent(QShowEvent* event)
@@ -208,22 +210,19 @@ void ApproveMinutesSheet::showEvent(QShowEvent* event)
 
 void ApproveMinutesSheet::readPreview()
 {
-    auto task = [](QPointer<ApproveMinutesSheet> self, PelmarAPI& api, QString id) -> QCoro::Task<> {
-        std::optional<PelmarApprovalPreview> preview;
-        try {
-            preview = co_await pelmar::approvalPreview(api, id);
-        } catch (const UserError&) {
-            // The note stands in for the preview; the service reads the resolutions on approval.
-        }
-        if (self)
-            self->previewRead(std::move(preview));
+    // The service reads the resolutions on approval whatever comes of this.
+    auto call = [](PelmarAPI& api, QString id) -> QCoro::Task<PelmarApprovalPreview> {
+        QCoro::Task<PelmarApprovalPreview> reading = pelmar::approvalPreview(api, id);
+        co_return co_await reading;
     };
-    detached(this, task(this, m_api, m_meeting.id), "approval preview");
+    detached(this,
+             m_reading.run(this, call(m_api, m_meeting.id),
+                           [this](PelmarApprovalPreview preview) { previewRead(std::move(preview)); }),
+             "approval preview");
 }
 
 void ApproveMinutesSheet::previewRead(std::optional<PelmarApprovalPreview> preview)
 {
-    m_reading = false;
     m_readingLine->hide();
     if (!preview) {
         m_readFailed = true;

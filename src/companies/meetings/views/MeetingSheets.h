@@ -76,7 +76,8 @@ public:
     ApproveMinutesSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent = nullptr);
 
     PmInput* byInput() const { return m_by; }
-    bool reading() const { return m_reading; }
+    // From the sheet's creation until its preview was read or failed.
+    bool reading() const { return !m_started || m_reading.busy(); }
     bool readFailed() const { return m_readFailed; }
     const std::optional<PelmarApprovalPreview>& preview() const { return m_preview; }
     QSet<qsizetype> kept() const { return m_kept; }
@@ -98,7 +99,7 @@ private:
     Done m_done;
     std::optional<PelmarApprovalPreview> m_preview;
     QSet<qsizetype> m_kept;
-    bool m_reading = true;
+    LatestAction m_reading;
     bool m_readFailed = false;
     bool m_started = false;
     PmInput* m_by;

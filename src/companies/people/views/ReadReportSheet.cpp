@@ -37,20 +37,13 @@ QString reportKeepTitle(int n)
 } // namespace
 
 struct ReportReading {
-    static QCoro::Task<> go(QPointer<ReadReportSheet> sheet, PelmarAPI* api, QString companyId, QString path)
+    // Streamed from disk while it is sent: never read whole into memory. A file that cannot be opened fails here,
+    // like the request.
+    static QCoro::Task<PelmarStandingCheck> send(PelmarAPI* api, QString companyId, QString path)
     {
-        PelmarStandingCheck proposal;
-        try {
-            // Streamed from disk while it is sent: never read whole into memory.
-            MultipartFile file = Multipart::filePartFromDisk(path);
-            proposal = co_await pelmar::readDocument(*api, companyId, std::move(file));
-        } catch (const UserError& error) {
-            if (sheet)
-                sheet->readFailed(error.text());
-            co_return;
-        }
-        if (sheet)
-            sheet->showProposal(std::move(proposal));
+        MultipartFile file = Multipart::filePartFromDisk(path);
+        QCoro::Task<PelmarStandingCheck> reading = pelmar::readDocument(*api, companyId, std::move(file));
+        co_return co_await reading;
     }
 };
 
@@ -66,6 +59,8 @@ ReadReportSheet::ReadReportSheet(PelmarAPI& api, FilePanels& panels, const Pelma
     , m_companyId(std::move(companyId))
     , m_rules(std::move(rules))
     , m_done(std::move(done))
+    , m_reading(LatestAction::Options{[this] { rebuild(); }, UserError::somethingWentWrong(),
+                                      [this](const QString& failure) { showError(failure); }})
 {
     setObjectName(QStringLiteral("readReportSheet"));
     cancelButton()->hide();
@@ -88,7 +83,7 @@ void ReadReportSheet::rebuild()
     if (!m_proposal) {
         m_tile = new ReportTile(content);
         m_tile->setObjectName(QStringLiteral("reportTile"));
-        if (m_reading)
+        if (m_reading.busy())
             m_tile->setTexts(QStringLiteral("Reading ") + m_fileName + QStringLiteral("\u2026"),
                              QStringLiteral("This takes about 20 seconds."), true);
         else
@@ -156,7 +151,7 @@ QList<ProposalRow*> ReadReportSheet::proposalRows() const
 
 void ReadReportSheet::choose()
 {
-    if (m_reading)
+    if (m_reading.busy())
         return;
     const QPointer<ReadReportSheet> self(this);
     auto pick = [](QPointer<ReadReportSheet> self, FilePanels* panels) -> QCoro::Task<> {
@@ -172,16 +167,17 @@ void ReadReportSheet::choose()
 void ReadReportSheet::read(const QString& path)
 {
     m_fileName = QFileInfo(path).fileName();
-    m_reading = true;
     showError(QString());
-    rebuild();
     // The request runs on after the sheet closes; its reply then finds nobody.
-    detached(QCoreApplication::instance(), ReportReading::go(this, &m_api, m_companyId, path), "read status report");
+    QCoro::Task<PelmarStandingCheck> call = ReportReading::send(&m_api, m_companyId, path);
+    detached(QCoreApplication::instance(),
+             m_reading.run(this, std::move(call), [this](PelmarStandingCheck proposal) { showProposal(std::move(proposal)); }),
+             "read status report");
 }
 
+// Drawn again as the reading ends (busy cleared), so not here.
 void ReadReportSheet::showProposal(PelmarStandingCheck proposal)
 {
-    m_reading = false;
     m_picked.clear();
     for (int i = 0; i < proposal.people.size(); ++i) {
         if (!proposal.people.at(i).onRecord.value_or(false))
@@ -191,14 +187,6 @@ void ReadReportSheet::showProposal(PelmarStandingCheck proposal)
     for (auto it = proposal.facts.cbegin(); it != proposal.facts.cend(); ++it)
         m_pickedFacts.insert(it.key());
     m_proposal = std::move(proposal);
-    rebuild();
-}
-
-void ReadReportSheet::readFailed(const QString& text)
-{
-    m_reading = false;
-    rebuild();
-    showError(text);
 }
 
 void ReadReportSheet::useAnotherFile()

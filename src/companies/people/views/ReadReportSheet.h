@@ -41,9 +41,7 @@ protected:
     bool ready() const override { return m_proposal && pickedCount() > 0; }
 
 private:
-    friend struct ReportReading;
     void showProposal(PelmarStandingCheck proposal);
-    void readFailed(const QString& text);
     void rebuild();
     void syncFooter();
 
@@ -54,7 +52,7 @@ private:
     std::optional<PelmarJurisdiction> m_rules;
     Done m_done;
     QString m_fileName;
-    bool m_reading = false;
+    LatestAction m_reading;
     std::optional<PelmarStandingCheck> m_proposal;
     QSet<int> m_picked;
     QSet<QString> m_pickedFacts;
