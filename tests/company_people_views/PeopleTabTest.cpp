@@ -284,6 +284,26 @@ private slots:
         QCOMPARE(r.dialogs.content(), newer);
     }
 
+    // The user left the company page while a certificate was on its way: it opens over nothing they are on.
+    void aCertificateArrivingAfterThePageClosedOpensNothing()
+    {
+        PeopleRig r(QJsonArray{personJson("m1", "A. Smith", "member", {{"shares", 10}})});
+        auto page = r.open();
+        r.rig.server.script("GET", "/pelmar/people/*/certificate", Reply::json(QJsonObject{{"certificate", "late"}}).after(150));
+        int sent = 0;
+        QObject::connect(&r.rig.server, &standin::StandIn::replySent, [&](const standin::Request& request, int) {
+            if (request.path().endsWith("/certificate"))
+                ++sent;
+        });
+        menuItem(page->people(), "m1", "Share certificate").action();
+        QTRY_COMPARE(r.rig.server.count("GET", "/pelmar/people/*/certificate"), 1);
+        page.reset();
+        QTRY_COMPARE(sent, 1);
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QVERIFY(postedEventsHandled());
+        QVERIFY(!r.dialogs.isOpen());
+    }
+
     void transfersWithinTheHolding()
     {
         PeopleRig r(QJsonArray{personJson("m1", "Ann Bee", "member", {{"shares", 100}}),

@@ -525,6 +525,32 @@ private slots:
         QCOMPARE(sheet->errorText(), QStringLiteral("Rendering is down."));
     }
 
+    // A report asked for again while the first is on its way: the earlier one, arriving last, does not replace the
+    // latest in the sheet.
+    void aLateStandingReportDoesNotReplaceTheLatest()
+    {
+        PageRig r;
+        auto page = r.open();
+        const QString path = QStringLiteral("/pelmar/companies/co-1/report");
+        r.rig.server.script("GET", path, Reply::json(QJsonObject{{"report", "EARLIER REPORT"}}).after(200));
+        r.rig.server.script("GET", path, Reply::json(QJsonObject{{"report", "LATEST REPORT"}}));
+        int sent = 0;
+        QObject::connect(&r.rig.server, &standin::StandIn::replySent, [&](const standin::Request& request, int) {
+            if (request.path().endsWith("/report"))
+                ++sent;
+        });
+        page->showStandingReport();
+        QTRY_COMPARE(r.rig.server.count("GET", path), 1); // in this order: the scripted replies go first in, first out
+        page->showStandingReport();
+        QTRY_COMPARE(sent, 2);
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QVERIFY(postedEventsHandled());
+        auto* sheet = shown<CompanyDocSheet>(r.dialogs);
+        QVERIFY(sheet);
+        sheet->copyButton()->click();
+        QCOMPARE(r.rig.services->clipboard().text(), QStringLiteral("LATEST REPORT"));
+    }
+
     void savedNamesAreSafe_data()
     {
         QTest::addColumn<QString>("title");

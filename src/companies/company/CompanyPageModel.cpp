@@ -19,6 +19,12 @@ QCoro::Task<> companyPageDelete(PelmarAPI& api, QString id)
     QCoro::Task<> call = pelmar::deleteCompany(api, id);
     co_await call;
 }
+
+QCoro::Task<pelmar::ReportOut> companyPageReport(PelmarAPI& api, QString id)
+{
+    QCoro::Task<pelmar::ReportOut> call = pelmar::companyReport(api, id);
+    co_return co_await call;
+}
 } // namespace
 
 const QList<QPair<QString, QString>>& CompanyPageModel::tabs()
@@ -43,6 +49,9 @@ CompanyPageModel::CompanyPageModel(PelmarAPI& api, PelmarJurisdictions& jurisdic
                                       [this](const QString& failure) { m_error = failure; }})
     , m_delete(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
                                      [this](const QString& failure) { m_error = failure; }})
+    // Nothing shows the report's busy flag: the page is told only when its error line changes.
+    , m_report(LatestAction::Options{{}, UserError::somethingWentWrong(),
+                                     [this](const QString& failure) { setError(failure); }})
 {
     connect(&m_events, &AppEvents::posted, this, [this](const QString& name) {
         if (name == AppEventName::pelmarChanged && !m_telling)
@@ -160,16 +169,11 @@ QCoro::Task<> CompanyPageModel::refreshThenReload(QString registry)
 
 QCoro::Task<std::optional<QString>> CompanyPageModel::standingReport()
 {
-    const QPointer<CompanyPageModel> self(this);
-    try {
-        const QString id = m_id;
-        const pelmar::ReportOut out = co_await pelmar::companyReport(m_api, id);
-        co_return out.report;
-    } catch (const UserError& e) {
-        if (self)
-            setError(e.text());
-    }
-    co_return std::nullopt;
+    std::optional<QString> report;
+    QCoro::Task<pelmar::ReportOut> call = companyPageReport(m_api, m_id);
+    QCoro::Task<bool> running = m_report.run(this, std::move(call), [&report](pelmar::ReportOut out) { report = out.report; });
+    co_await running;
+    co_return report;
 }
 
 QCoro::Task<bool> CompanyPageModel::deleteCompany()

@@ -48,7 +48,7 @@ public:
     QCoro::Task<> reloadAfterChange();
     // Re-reads the registry's record of the company; `registry` names the register in the outcome line.
     QCoro::Task<> refreshRegistry(QString registry);
-    // The report's text, or none after a failure (error() then says why).
+    // The report's text, or none after a failure (error() then says why) or when a newer request was made since.
     QCoro::Task<std::optional<QString>> standingReport();
     // Deletes the company. Only a deletion the service accepted posts "pelmarChanged" and emits deleted(); a refused
     // one keeps the page with the reason in error().
@@ -87,5 +87,6 @@ private:
     Generation m_loads;
     LatestAction m_refresh;
     LatestAction m_delete;
+    LatestAction m_report;
     bool m_telling = false; // while this page posts "pelmarChanged" itself
 };

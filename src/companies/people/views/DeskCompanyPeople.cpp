@@ -45,7 +45,11 @@ std::optional<QString> personEmailOf(const PelmarPerson& person)
 
 DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarCompanyDetail& detail,
                                      std::optional<PelmarJurisdiction> rules, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context)), m_people(detail.people), m_rules(std::move(rules))
+    : QWidget(parent)
+    , m_context(std::move(context))
+    , m_people(detail.people)
+    , m_rules(std::move(rules))
+    , m_certificate(LatestAction::Options{{}, UserError::somethingWentWrong(), [this](const QString& failure) { setError(failure); }})
 {
     setObjectName(QStringLiteral("companyPeople"));
     m_column = new QVBoxLayout(this);
@@ -301,33 +305,54 @@ void DeskCompanyPeople::openCease(const PelmarPerson& person)
 }
 
 namespace {
-QCoro::Task<> personCertificateTask(QPointer<DeskCompanyPeople> tab, BookServices* services, QPointer<DeskDialogs> dialogs,
-                              QString companyId, PelmarPerson person, std::function<void(QString)> fail)
+// The calls check the id as they are made: made in here, a refused id fails like any other failure.
+QCoro::Task<pelmar::CertificateOut> personCertificateCall(PelmarAPI& api, QString id)
 {
-    // A document arriving late opens only if the user has not opened or closed a dialog meanwhile.
-    const DeskDialogs::Token before = dialogs ? dialogs->currentToken() : DeskDialogs::kNoDialog;
-    pelmar::CertificateOut out;
-    try {
-        const QString id = person.id;
-        auto& client = services->pelmar();
-        out = co_await pelmar::personCertificate(client, id);
-    } catch (const UserError& error) {
-        if (tab)
-            fail(error.text());
-        co_return;
-    }
-    if (!dialogs || dialogs->currentToken() != before)
-        co_return;
-    CompanyDocSheet::Document document{QStringLiteral("Share certificate \u2014 ") + person.name, out.certificate,
-                                       companyId, QStringLiteral("share_certificate")};
-    dialogs->open(new CompanyDocSheet(std::move(document), services->pelmar(), services->filePanels(),
-                                      services->clipboard()));
+    QCoro::Task<pelmar::CertificateOut> call = pelmar::personCertificate(api, id);
+    co_return co_await call;
 }
 
-QCoro::Task<> removePersonTask(QPointer<DeskCompanyPeople> tab, PelmarAPI* api, CompanyTabContext::Confirm confirm,
-                         PelmarPerson person, CompanyTabContext::Reload onChanged,
-                         std::function<void(QString)> fail)
+// The reload belongs to the removal: the tab's action lasts until the record shown is without the person.
+QCoro::Task<> removePersonThenReload(PelmarAPI& api, QString id, CompanyTabContext::Reload onChanged)
 {
+    QCoro::Task<> call = pelmar::deletePerson(api, id);
+    co_await call;
+    if (onChanged) {
+        QCoro::Task<> reloading = onChanged();
+        co_await reloading;
+    }
+}
+} // namespace
+
+void DeskCompanyPeople::showCertificate(const PelmarPerson& person)
+{
+    // A document arriving late opens only if the user is still on the tab and has not opened or closed a dialog
+    // meanwhile.
+    const QPointer<DeskDialogs> dialogs(&m_context.dialogs);
+    const DeskDialogs::Token before = m_context.dialogs.currentToken();
+    BookServices* services = &m_context.services;
+    auto open = [dialogs, before, services, companyId = m_context.companyId, name = person.name](pelmar::CertificateOut out) {
+        if (!dialogs || dialogs->currentToken() != before)
+            return;
+        CompanyDocSheet::Document document{QStringLiteral("Share certificate \u2014 ") + name, out.certificate,
+                                           companyId, QStringLiteral("share_certificate")};
+        dialogs->open(new CompanyDocSheet(std::move(document), services->pelmar(), services->filePanels(),
+                                          services->clipboard()));
+    };
+    detached(this, m_certificate.run(this, personCertificateCall(services->pelmar(), person.id), std::move(open)),
+             "share certificate");
+}
+
+void DeskCompanyPeople::removePerson(const PelmarPerson& person)
+{
+    detached(&m_context.dialogs, removeConfirmed(this, person), "remove person");
+}
+
+QCoro::Task<> DeskCompanyPeople::removeConfirmed(QPointer<DeskCompanyPeople> tab, PelmarPerson person)
+{
+    const CompanyTabContext::Confirm confirm = tab->m_context.confirm;
+    PelmarAPI& api = tab->m_context.services.pelmar();
+    const CompanyTabContext::Reload onChanged = tab->m_context.onChanged;
     if (!confirm)
         co_return;
     const QString message = QStringLiteral("Remove ") + person.name
@@ -336,33 +361,18 @@ QCoro::Task<> removePersonTask(QPointer<DeskCompanyPeople> tab, PelmarAPI* api, 
     const bool yes = co_await confirm(message, button);
     if (!yes)
         co_return;
-    try {
-        const QString id = person.id;
-        co_await pelmar::deletePerson(*api, id);
-    } catch (const UserError& error) {
-        if (tab)
-            fail(error.text());
+    // Confirmed, the removal goes through even when the tab was redrawn meanwhile.
+    QCoro::Task<> call = removePersonThenReload(api, person.id, onChanged);
+    if (!tab) {
+        co_await call;
         co_return;
     }
-    if (onChanged)
-        co_await onChanged();
-}
-} // namespace
-
-void DeskCompanyPeople::showCertificate(const PelmarPerson& person)
-{
-    const QPointer<DeskCompanyPeople> self(this);
-    auto fail = [self](const QString& text) { if (self) self->setError(text); };
-    detached(&m_context.dialogs,
-             personCertificateTask(self, &m_context.services, &m_context.dialogs, m_context.companyId, person, fail),
-             "share certificate");
-}
-
-void DeskCompanyPeople::removePerson(const PelmarPerson& person)
-{
-    const QPointer<DeskCompanyPeople> self(this);
-    auto fail = [self](const QString& text) { if (self) self->setError(text); };
-    detached(&m_context.dialogs,
-             removePersonTask(self, &m_context.services.pelmar(), m_context.confirm, person, m_context.onChanged, fail),
-             "remove person");
+    // One action per entry: removals of two entries may run at once, and each shows its own failure.
+    std::shared_ptr<LatestAction>& slot = tab->m_removals[person.id];
+    if (!slot)
+        slot = std::make_shared<LatestAction>(
+            LatestAction::Options{{}, UserError::somethingWentWrong(), [tab](const QString& failure) { tab->setError(failure); }});
+    const std::shared_ptr<LatestAction> action = slot; // outlives the tab while the removal runs
+    QCoro::Task<bool> running = action->run(tab.data(), std::move(call), [] {});
+    co_await running;
 }

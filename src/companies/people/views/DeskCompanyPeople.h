@@ -3,10 +3,13 @@
 #include "book/records/MeetingRecords.h"
 #include "book/views/CompanyTabContext.h"
 #include "book/views/RecordTabParts.h"
+#include "platform/LatestAction.h"
 #include "ui/RowMenu.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class InfoRequestsCard;
@@ -50,6 +53,7 @@ private:
     QWidget* formerCard();
     QWidget* emptyState();
     void setError(const QString& text);
+    static QCoro::Task<> removeConfirmed(QPointer<DeskCompanyPeople> tab, PelmarPerson person);
 
     CompanyTabContext m_context;
     QList<PelmarPerson> m_people;
@@ -62,4 +66,6 @@ private:
     QPointer<DisclosureHeader> m_formerHeader;
     QWidget* m_formerRows = nullptr;
     InfoRequestsCard* m_requests = nullptr;
+    LatestAction m_certificate; // the latest request's document opens; each failure shows in the error line
+    QHash<QString, std::shared_ptr<LatestAction>> m_removals; // by person id; each failure shows in the error line
 };

@@ -37,26 +37,15 @@ QWidget* registerEmptyLine(const QString& text, const QString& name)
     return box;
 }
 
-QCoro::Task<> removeChargeTask(CompanyTabContext::Confirm confirm, PelmarAPI* api, PelmarCharge charge,
-                               CompanyTabContext::Reload onChanged, std::function<void(QString)> fail)
+// The reload belongs to the removal: the tab's action lasts until the register shown is without the charge.
+QCoro::Task<> removeChargeThenReload(PelmarAPI& api, QString id, CompanyTabContext::Reload onChanged)
 {
-    if (!confirm)
-        co_return;
-    const QString message = QStringLiteral("Remove the charge \u201C") + charge.description
-                            + QStringLiteral("\u201D from the register?");
-    const QString button = QStringLiteral("Remove");
-    const bool yes = co_await confirm(message, button);
-    if (!yes)
-        co_return;
-    try {
-        const QString id = charge.id;
-        co_await pelmar::deleteCharge(*api, id);
-    } catch (const UserError& error) {
-        fail(error.text());
-        co_return;
+    QCoro::Task<> call = pelmar::deleteCharge(api, id);
+    co_await call;
+    if (onChanged) {
+        QCoro::Task<> reloading = onChanged();
+        co_await reloading;
     }
-    if (onChanged)
-        co_await onChanged();
 }
 } // namespace
 
@@ -212,11 +201,36 @@ void DeskCompanyRegisters::openChargeDate(const PelmarCharge& charge, bool satis
 
 void DeskCompanyRegisters::removeCharge(const PelmarCharge& charge)
 {
-    const QPointer<DeskCompanyRegisters> self(this);
-    auto fail = [self](const QString& text) { if (self) self->setError(text); };
-    detached(&m_context.dialogs,
-             removeChargeTask(m_context.confirm, &m_context.services.pelmar(), charge, m_context.onChanged, fail),
-             "remove charge");
+    detached(&m_context.dialogs, removeConfirmed(this, charge), "remove charge");
+}
+
+QCoro::Task<> DeskCompanyRegisters::removeConfirmed(QPointer<DeskCompanyRegisters> tab, PelmarCharge charge)
+{
+    const CompanyTabContext::Confirm confirm = tab->m_context.confirm;
+    PelmarAPI& api = tab->m_context.services.pelmar();
+    const CompanyTabContext::Reload onChanged = tab->m_context.onChanged;
+    if (!confirm)
+        co_return;
+    const QString message = QStringLiteral("Remove the charge \u201C") + charge.description
+                            + QStringLiteral("\u201D from the register?");
+    const QString button = QStringLiteral("Remove");
+    const bool yes = co_await confirm(message, button);
+    if (!yes)
+        co_return;
+    // Confirmed, the removal goes through even when the tab was redrawn meanwhile.
+    QCoro::Task<> call = removeChargeThenReload(api, charge.id, onChanged);
+    if (!tab) {
+        co_await call;
+        co_return;
+    }
+    // One action per entry: removals of two entries may run at once, and each shows its own failure.
+    std::shared_ptr<LatestAction>& slot = tab->m_removals[charge.id];
+    if (!slot)
+        slot = std::make_shared<LatestAction>(
+            LatestAction::Options{{}, UserError::somethingWentWrong(), [tab](const QString& failure) { tab->setError(failure); }});
+    const std::shared_ptr<LatestAction> action = slot; // outlives the tab while the removal runs
+    QCoro::Task<bool> running = action->run(tab.data(), std::move(call), [] {});
+    co_await running;
 }
 
 void DeskCompanyRegisters::setError(const QString& text)

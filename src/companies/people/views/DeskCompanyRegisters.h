@@ -2,9 +2,13 @@
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
 #include "book/views/CompanyTabContext.h"
+#include "platform/LatestAction.h"
 #include "ui/RowMenu.h"
 
+#include <QPointer>
+#include <QHash>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class KitText;
@@ -37,6 +41,7 @@ private:
     QWidget* registerCard(const QString& key, const QString& fallback, const QString& second);
     QWidget* chargesCard();
     void setError(const QString& text);
+    static QCoro::Task<> removeConfirmed(QPointer<DeskCompanyRegisters> tab, PelmarCharge charge);
 
     CompanyTabContext m_context;
     PelmarRegisters m_registers;
@@ -45,4 +50,5 @@ private:
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;
     KitText* m_errorLine;
+    QHash<QString, std::shared_ptr<LatestAction>> m_removals; // by entry id; each failure shows in the error line
 };
