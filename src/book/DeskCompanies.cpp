@@ -132,10 +132,9 @@ void DeskCompanies::userSignedIn(const QString& uid)
 
 void DeskCompanies::setCompanies(QList<PelmarCompany> companies)
 {
-    if (companies == m_companies)
-        return;
     const auto before = active();
-    m_companies = std::move(companies);
+    if (!setIfChanged(m_companies, std::move(companies)))
+        return;
     Q_EMIT companiesChanged();
     if (active() != before)
         Q_EMIT activeChanged();
@@ -150,10 +149,9 @@ void DeskCompanies::setAttention(QList<PelmarAttentionItem> items)
 
 void DeskCompanies::setActiveId(const std::optional<QString>& id)
 {
-    if (id == m_activeId)
-        return;
     const auto before = active();
-    m_activeId = id;
+    if (!setIfChanged(m_activeId, id))
+        return;
     Q_EMIT activeIdChanged();
     if (active() != before)
         Q_EMIT activeChanged();

@@ -155,7 +155,9 @@ FindStepModel::FindStepModel(PelmarAPI& api, QObject* parent)
 
 void FindStepModel::setMode(const QString& mode)
 {
-    m_mode = mode;
+    // Picking the mode already chosen keeps what was typed and found.
+    if (!setIfChanged(m_mode, mode))
+        return;
     m_term.clear();
     m_hits.reset();
     m_action.clearError();

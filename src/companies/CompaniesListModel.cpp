@@ -49,10 +49,9 @@ void CompaniesListModel::setFilter(const QString& key)
 
 void CompaniesListModel::setSearch(const QString& text)
 {
-    if (text == m_search)
-        return;
     const QString before = queryOf(m_search);
-    m_search = text;
+    if (!setIfChanged(m_search, text))
+        return;
     if (queryOf(m_search) != before)
         refilter();
     Q_EMIT changed();

@@ -1,5 +1,7 @@
 #include "companies/CompaniesRoute.h"
 
+#include "platform/SetIfChanged.h"
+
 QString CompaniesRoute::identity() const
 {
     if (!m_openId)
@@ -47,9 +49,8 @@ void CompaniesRoute::openAdded(const QString& id)
 
 void CompaniesRoute::set(const std::optional<QString>& id, const std::optional<QString>& tab)
 {
-    if (id == m_openId && tab == m_openTab)
-        return;
-    m_openId = id;
-    m_openTab = tab;
-    Q_EMIT changed();
+    const bool idChanged = setIfChanged(m_openId, id);
+    const bool tabChanged = setIfChanged(m_openTab, tab);
+    if (idChanged || tabChanged)
+        Q_EMIT changed();
 }

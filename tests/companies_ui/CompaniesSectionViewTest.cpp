@@ -28,6 +28,7 @@
 #include "ui/PmField.h"
 #include "ui/PmSheet.h"
 #include "ui/RowMenu.h"
+#include "ui/Segmented.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -178,6 +179,28 @@ private slots:
         QCOMPARE(created.value("rc_number").toString(), QStringLiteral("RC 123456"));
         QTRY_VERIFY(r.companyPage()->model().detail().has_value());
         QCOMPARE(r.companyPage()->model().detail()->company.name, QStringLiteral("Harbour Energy Ltd"));
+    }
+
+    // Picking the mode that is already chosen is no change: the number typed stays.
+    void pickingTheChosenModeAgainKeepsTheSearch()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        AddCompanyFlow* flow = r.addFlowWith(QStringLiteral("RC 123456"));
+        QVERIFY(flow);
+        auto* modes = named<Segmented>(flow->sheet(), QStringLiteral("FindMode"));
+        QVERIFY(modes);
+        const QList<PlainPress*> segments = modes->findChildren<PlainPress*>();
+        QCOMPARE(segments.size(), 2);
+        QTest::mouseClick(segments.first(), Qt::LeftButton); // the number, chosen already
+        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
+        QVERIFY(term->isVisibleTo(flow));
+        QCOMPARE(term->text(), QStringLiteral("RC 123456"));
+        QCOMPARE(flow->findStep()->term(), QStringLiteral("RC 123456"));
+
+        QTest::mouseClick(segments.last(), Qt::LeftButton); // a real change empties the search
+        QCOMPARE(flow->findStep()->mode(), QStringLiteral("name"));
+        QVERIFY(flow->findStep()->term().isEmpty());
     }
 
     // The last-AGM question: the date box and "None held yet" stand centred in one row, the words on their box.

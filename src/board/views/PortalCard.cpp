@@ -7,6 +7,7 @@
 #include "book/views/BoardViewKit.h"
 #include "platform/Clipboard.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "platform/UrlOpener.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
@@ -69,11 +70,10 @@ PortalCard::PortalCard(Services services, QString companyId, CompanyBoardModel::
 
 void PortalCard::setPortal(CompanyBoardModel::PortalState state, const std::optional<DeskPortal>& portal)
 {
-    if (m_state == state && m_portal == portal)
-        return;
-    m_state = state;
-    m_portal = portal;
-    rebuild();
+    const bool stateChanged = setIfChanged(m_state, state);
+    const bool portalChanged = setIfChanged(m_portal, portal);
+    if (stateChanged || portalChanged)
+        rebuild();
 }
 
 QString PortalCard::shownLink(const QString& link)
@@ -213,8 +213,8 @@ void PortalCard::copyGuestInvite()
 
 void PortalCard::setGuestOpen(bool open)
 {
-    m_guestOpen = open;
-    rebuild();
+    if (setIfChanged(m_guestOpen, open))
+        rebuild();
 }
 
 void PortalCard::changeGuestCode()

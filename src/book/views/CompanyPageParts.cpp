@@ -1,5 +1,6 @@
 #include "book/views/CompanyPageParts.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -84,9 +85,8 @@ RegistryRefreshButton::RegistryRefreshButton(const QString& registry, QWidget* p
 
 void RegistryRefreshButton::setBusy(bool busy)
 {
-    if (m_busy == busy)
+    if (!setIfChanged(m_busy, busy))
         return;
-    m_busy = busy;
     setEnabled(!busy);
     m_angle = 0;
     followSpin();

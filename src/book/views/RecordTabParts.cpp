@@ -1,5 +1,6 @@
 #include "book/views/RecordTabParts.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -82,10 +83,8 @@ DisclosureHeader::DisclosureHeader(const QString& title, bool open, QWidget* par
 
 void DisclosureHeader::setOpen(bool open)
 {
-    if (m_open == open)
-        return;
-    m_open = open;
-    update();
+    if (setIfChanged(m_open, open))
+        update();
 }
 
 QSize DisclosureHeader::sizeHint() const

@@ -76,10 +76,8 @@ void CompanyPageModel::goTab(const QString& text)
 
 void CompanyPageModel::chooseTab(const QString& tabId)
 {
-    if (m_tab == tabId)
-        return;
-    m_tab = tabId;
-    Q_EMIT changed();
+    if (setIfChanged(m_tab, tabId))
+        Q_EMIT changed();
 }
 
 QCoro::Task<> CompanyPageModel::start()

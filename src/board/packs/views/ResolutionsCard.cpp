@@ -5,6 +5,7 @@
 #include "book/views/CompanyDocSheet.h"
 #include "platform/Detached.h"
 #include "platform/LatestAction.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
@@ -48,8 +49,8 @@ CheckLine::CheckLine(const QString& text, bool on, QWidget* parent) : PlainPress
 
 void CheckLine::setOn(bool on)
 {
-    m_on = on;
-    update();
+    if (setIfChanged(m_on, on))
+        update();
 }
 
 QSize CheckLine::sizeHint() const

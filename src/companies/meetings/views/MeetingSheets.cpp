@@ -4,6 +4,7 @@
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/meetings/MeetingTexts.h"
+#include "platform/SetIfChanged.h"
 #include "ui/QuietControls.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
@@ -123,10 +124,8 @@ EffectRow::EffectRow(const QString& label, bool ticked, QWidget* parent)
 
 void EffectRow::setTicked(bool ticked)
 {
-    if (ticked == m_ticked)
-        return;
-    m_ticked = ticked;
-    update();
+    if (setIfChanged(m_ticked, ticked))
+        update();
 }
 
 QSize EffectRow::sizeHint() const

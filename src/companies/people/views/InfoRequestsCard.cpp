@@ -7,6 +7,7 @@
 #include "companies/company/CompanyDayTexts.h"
 #include "companies/people/InfoRequestsModel.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 #include "platform/UserError.h"
 #include "ui/DSIcon.h"
@@ -140,10 +141,8 @@ InfoRequestsCard::InfoRequestsCard(CompanyTabContext context, std::optional<QStr
 
 void InfoRequestsCard::setJurisdictionCode(std::optional<QString> code)
 {
-    if (code == m_code)
-        return;
-    m_code = std::move(code);
-    rebuild();
+    if (setIfChanged(m_code, std::move(code)))
+        rebuild();
 }
 
 void InfoRequestsCard::showEvent(QShowEvent* event)
