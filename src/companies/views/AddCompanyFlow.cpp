@@ -354,6 +354,132 @@ QWidget* answerControl(DetailsStepModel* model, const QString& key, const Clock&
 
 } // namespace addcompany
 
+// The find step's parts, top to bottom, and how they follow the step's model.
+namespace addcompany {
+
+// The number-or-name switch, the term field of each mode (one shown), the search button and the error line.
+struct FindSearch {
+    QWidget* box;
+    Segmented* modes;
+    PmInput* rcField;
+    PmInput* nameField;
+    SearchButton* button;
+    KitText* error;
+};
+
+FindSearch findSearch(const PelmarJurisdiction& j, QWidget* parent)
+{
+    auto* search = new QWidget(parent);
+    auto* column = new QVBoxLayout(search);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(12)));
+    auto* modes = new Segmented({{QStringLiteral("rc"), j.number.label}, {QStringLiteral("name"), QStringLiteral("Company name")}},
+                                QStringLiteral("rc"), SegmentedLook::company(), search);
+    modes->setObjectName(QStringLiteral("FindMode"));
+    column->addWidget(modes, 0, Qt::AlignLeft);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(int(pt(8)));
+    auto* rcField = new PmInput(j.number.placeholder, j.number.shortName, true, search);
+    auto* nameField = new PmInput(QStringLiteral("e.g. Harbour Energy"), std::nullopt, true, search);
+    rcField->setObjectName(QStringLiteral("FindTerm"));
+    nameField->setObjectName(QStringLiteral("FindTerm"));
+    nameField->hide();
+    row->addWidget(rcField, 1);
+    row->addWidget(nameField, 1);
+    auto* button = new SearchButton(search);
+    button->setObjectName(QStringLiteral("FindButton"));
+    row->addWidget(button);
+    column->addLayout(row);
+    KitText* error = errorLine(search);
+    column->addWidget(error);
+    return {search, modes, rcField, nameField, button, error};
+}
+
+// What the user does in the search: pick a mode, type, press Return or the button.
+void connectFindSearch(FindStepModel* model, const FindSearch& search)
+{
+    Segmented* modes = search.modes;
+    QObject::connect(modes, &Segmented::picked, model, [model, modes](const QVariant& value) {
+        model->setMode(value.toString());
+        modes->setSelection(value);
+    });
+    for (PmInput* field : {search.rcField, search.nameField}) {
+        QObject::connect(field, &PmInput::textEdited, model, &FindStepModel::setTerm);
+        QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, model, &FindStepModel::search);
+    }
+    QObject::connect(search.button, &PlainPress::clicked, model, &FindStepModel::search);
+}
+
+// The list of hits (hidden until a search found some) and the line shown when a search found none.
+struct FindHits {
+    RoundedBlock* box;
+    QVBoxLayout* column;
+    KitText* none;
+};
+
+FindHits findHits(const PelmarJurisdiction& j, QWidget* parent)
+{
+    auto* hitsBox = new RoundedBlock(Palette::white, Palette::line, 12, parent);
+    hitsBox->setObjectName(QStringLiteral("Hits"));
+    auto* hitsColumn = new QVBoxLayout(hitsBox);
+    hitsColumn->setContentsMargins(0, 0, 0, 0);
+    hitsColumn->setSpacing(0);
+    hitsBox->hide();
+    auto* noHits = kitWrapped(QStringLiteral("No company with that name on the register. Try fewer words, or the ") + j.number.label
+                                  + QStringLiteral("."),
+                              Fonts::figtree(13), Palette::muted, 0, parent);
+    noHits->hide();
+    return {hitsBox, hitsColumn, noHits};
+}
+
+// One row per hit, a rule between two; a click looks the hit's number up.
+void fillHits(FindStepModel* model, const FindHits& parts, const QList<PelmarRegistryHit>& hits, const QString& shortName)
+{
+    while (QLayoutItem* item = parts.column->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        if (i > 0) {
+            auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, parts.box);
+            rule->setFixedHeight(1);
+            parts.column->addWidget(rule);
+        }
+        auto* hitRow = new HitRow(hits.at(i), shortName, parts.box);
+        const QString number = hits.at(i).rcNumber;
+        QObject::connect(hitRow, &PlainPress::clicked, model, [model, number] { model->lookup(number); });
+        parts.column->addWidget(hitRow);
+    }
+}
+
+// Draws the step from its model.
+void syncFind(FindStepModel* model, const FindSearch& search, const FindHits& parts, const QString& shortName)
+{
+    const bool rc = model->mode() == QLatin1String("rc");
+    search.rcField->setVisible(rc);
+    search.nameField->setVisible(!rc);
+    PmInput* field = rc ? search.rcField : search.nameField;
+    if (field->text() != model->term())
+        field->setText(model->term());
+    search.button->set(rc ? QStringLiteral("Find") : QStringLiteral("Search"), model->busy());
+    search.button->setEnabled(model->canSearch());
+    showMessageLine(search.error, model->error());
+    // The hit rows are rebuilt only when the hits change; busy only enables and disables them.
+    const QList<PelmarRegistryHit> hits = model->hits().value_or(QList<PelmarRegistryHit>{});
+    const QString shape = model->hits() ? QString::number(qHash(hits)) : QString();
+    if (parts.box->property("shape").toString() != shape) {
+        parts.box->setProperty("shape", shape);
+        fillHits(model, parts, hits, shortName);
+    }
+    for (PlainPress* hitRow : parts.box->findChildren<PlainPress*>())
+        hitRow->setEnabled(!model->busy());
+    parts.box->setVisible(model->hits() && !hits.isEmpty());
+    parts.none->setVisible(model->hits() && hits.isEmpty());
+}
+
+} // namespace addcompany
+
 // The questions the register doesn't answer. They are laid out again only when the shown ones change (the type
 // decides whether the AGM question shows); hidden for a company already on the book.
 class AddCompanyQuestions : public QWidget {
@@ -482,113 +608,41 @@ QWidget* AddCompanyFlow::buildFind()
     m_details = nullptr;
 
     sheet->addContent(countrySelect(sheet));
-    QPointer<AddCompanyFlowModel> flow(m_model.get());
-
-    auto* search = new QWidget(sheet);
-    auto* column = new QVBoxLayout(search);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(12)));
-    auto* modes = new Segmented({{QStringLiteral("rc"), j.number.label}, {QStringLiteral("name"), QStringLiteral("Company name")}},
-                                QStringLiteral("rc"), SegmentedLook::company(), search);
-    modes->setObjectName(QStringLiteral("FindMode"));
-    column->addWidget(modes, 0, Qt::AlignLeft);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(int(pt(8)));
-    auto* rcField = new PmInput(j.number.placeholder, j.number.shortName, true, search);
-    auto* nameField = new PmInput(QStringLiteral("e.g. Harbour Energy"), std::nullopt, true, search);
-    rcField->setObjectName(QStringLiteral("FindTerm"));
-    nameField->setObjectName(QStringLiteral("FindTerm"));
-    nameField->hide();
-    row->addWidget(rcField, 1);
-    row->addWidget(nameField, 1);
-    auto* button = new SearchButton(search);
-    button->setObjectName(QStringLiteral("FindButton"));
-    row->addWidget(button);
-    column->addLayout(row);
-    KitText* error = errorLine(search);
-    column->addWidget(error);
-    sheet->addContent(search);
-
-    auto* hitsBox = new RoundedBlock(Palette::white, Palette::line, 12, sheet);
-    hitsBox->setObjectName(QStringLiteral("Hits"));
-    auto* hitsColumn = new QVBoxLayout(hitsBox);
-    hitsColumn->setContentsMargins(0, 0, 0, 0);
-    hitsColumn->setSpacing(0);
-    hitsBox->hide();
-    sheet->addContent(hitsBox);
-    auto* noHits = kitWrapped(QStringLiteral("No company with that name on the register. Try fewer words, or the ") + j.number.label
-                                  + QStringLiteral("."),
-                              Fonts::figtree(13), Palette::muted, 0, sheet);
-    noHits->hide();
-    sheet->addContent(noHits);
-
-    auto* manual = new PlainPress(sheet);
-    manual->setObjectName(QStringLiteral("EnterManually"));
-    auto* manualRow = new QHBoxLayout(manual);
-    manualRow->setContentsMargins(0, 0, 0, 0);
-    manualRow->addWidget(kitLine(QStringLiteral("Can't find it? Enter the details yourself"), Fonts::figtree(13, QFont::Medium),
-                                 Palette::cobalt, manual));
-    connect(manual, &PlainPress::clicked, this, [flow] {
-        if (flow)
-            QMetaObject::invokeMethod(flow, [flow] { if (flow) flow->enterManually(); }, Qt::QueuedConnection);
-    });
-    sheet->addContent(manual);
+    const addcompany::FindSearch search = addcompany::findSearch(j, sheet);
+    sheet->addContent(search.box);
+    const addcompany::FindHits hits = addcompany::findHits(j, sheet);
+    sheet->addContent(hits.box);
+    sheet->addContent(hits.none);
+    sheet->addContent(enterManuallyLink(sheet));
     sheet->body()->addStretch(1);
 
-    const auto termField = [model, rcField, nameField] { return model->mode() == QLatin1String("rc") ? rcField : nameField; };
-    const auto update = [model, rcField, nameField, button, error, hitsBox, hitsColumn, noHits, j, termField] {
-        const bool rc = model->mode() == QLatin1String("rc");
-        rcField->setVisible(rc);
-        nameField->setVisible(!rc);
-        PmInput* field = termField();
-        if (field->text() != model->term())
-            field->setText(model->term());
-        button->set(rc ? QStringLiteral("Find") : QStringLiteral("Search"), model->busy());
-        button->setEnabled(model->canSearch());
-        showMessageLine(error, model->error());
-        // The hit rows are rebuilt only when the hits change; busy only enables and disables them.
-        const QList<PelmarRegistryHit> hits = model->hits().value_or(QList<PelmarRegistryHit>{});
-        const QString shape = model->hits() ? QString::number(qHash(hits)) : QString();
-        if (hitsBox->property("shape").toString() != shape) {
-            hitsBox->setProperty("shape", shape);
-            while (QLayoutItem* item = hitsColumn->takeAt(0)) {
-                if (item->widget())
-                    item->widget()->deleteLater();
-                delete item;
-            }
-            for (qsizetype i = 0; i < hits.size(); ++i) {
-                if (i > 0) {
-                    auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, hitsBox);
-                    rule->setFixedHeight(1);
-                    hitsColumn->addWidget(rule);
-                }
-                auto* hitRow = new HitRow(hits.at(i), j.number.shortName, hitsBox);
-                const QString number = hits.at(i).rcNumber;
-                QObject::connect(hitRow, &PlainPress::clicked, model, [model, number] { model->lookup(number); });
-                hitsColumn->addWidget(hitRow);
-            }
-        }
-        for (PlainPress* hitRow : hitsBox->findChildren<PlainPress*>())
-            hitRow->setEnabled(!model->busy());
-        hitsBox->setVisible(model->hits() && !hits.isEmpty());
-        noHits->setVisible(model->hits() && hits.isEmpty());
-    };
+    const QString shortName = j.number.shortName;
+    const auto update = [model, search, hits, shortName] { addcompany::syncFind(model, search, hits, shortName); };
     connect(model, &FindStepModel::changed, sheet, update);
-    connect(modes, &Segmented::picked, model, [model, modes](const QVariant& value) {
-        model->setMode(value.toString());
-        modes->setSelection(value);
-    });
-    for (PmInput* field : {rcField, nameField}) {
-        connect(field, &PmInput::textEdited, model, &FindStepModel::setTerm);
-        connect(field->lineEdit(), &QLineEdit::returnPressed, model, &FindStepModel::search);
-    }
-    connect(button, &PlainPress::clicked, model, &FindStepModel::search);
+    addcompany::connectFindSearch(model, search);
+    QPointer<AddCompanyFlowModel> flow(m_model.get());
     connect(model, &FindStepModel::found, this, [flow](const PelmarRegistryRecord& record, const QString& number) {
         if (flow)
             QMetaObject::invokeMethod(flow, [flow, record, number] { if (flow) flow->found(record, number); }, Qt::QueuedConnection);
     });
     update();
     return sheet;
+}
+
+QWidget* AddCompanyFlow::enterManuallyLink(QWidget* parent)
+{
+    auto* manual = new PlainPress(parent);
+    manual->setObjectName(QStringLiteral("EnterManually"));
+    auto* manualRow = new QHBoxLayout(manual);
+    manualRow->setContentsMargins(0, 0, 0, 0);
+    manualRow->addWidget(kitLine(QStringLiteral("Can't find it? Enter the details yourself"), Fonts::figtree(13, QFont::Medium),
+                                 Palette::cobalt, manual));
+    QPointer<AddCompanyFlowModel> flow(m_model.get());
+    connect(manual, &PlainPress::clicked, this, [flow] {
+        if (flow)
+            QMetaObject::invokeMethod(flow, [flow] { if (flow) flow->enterManually(); }, Qt::QueuedConnection);
+    });
+    return manual;
 }
 
 QWidget* AddCompanyFlow::buildDetails()

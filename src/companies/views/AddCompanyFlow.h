@@ -30,6 +30,8 @@ public:
 private:
     void rebuild();
     QWidget* buildFind();
+    // The find step's "Can't find it?" link, on to typing the details in.
+    QWidget* enterManuallyLink(QWidget* parent);
     QWidget* buildDetails();
     // The country picker at the top of the find step and of the typed-in details.
     QWidget* countrySelect(QWidget* parent);
