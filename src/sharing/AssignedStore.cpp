@@ -1,6 +1,7 @@
 #include "sharing/AssignedStore.h"
 
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 #include "sharing/SharingCalls.h"
 #include "team/DeskTeam.h"
 
@@ -63,8 +64,6 @@ void AssignedStore::followUser(const std::optional<QString>& uid)
 
 void AssignedStore::setItems(QList<AssignedAction> items)
 {
-    if (items == m_items)
-        return;
-    m_items = std::move(items);
-    Q_EMIT changed();
+    if (setIfChanged(m_items, std::move(items)))
+        Q_EMIT changed();
 }

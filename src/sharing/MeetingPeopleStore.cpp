@@ -6,6 +6,7 @@
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 #include "platform/SignalOrGone.h"
 #include "sharing/SharingCalls.h"
 
@@ -98,10 +99,8 @@ QList<MeetingPeople::Assignee> MeetingPeopleStore::assignees() const
 
 void MeetingPeopleStore::setNotifyFree(bool notify)
 {
-    if (m_notifyFree == notify)
-        return;
-    m_notifyFree = notify;
-    Q_EMIT changed();
+    if (setIfChanged(m_notifyFree, notify))
+        Q_EMIT changed();
 }
 
 QString MeetingPeopleStore::access() const { return m_data ? m_data->access : QStringLiteral("owner"); }
@@ -208,10 +207,8 @@ bool MeetingPeopleStore::setLost(const QString& why)
 
 void MeetingPeopleStore::setTaking(bool taking)
 {
-    if (m_taking == taking)
-        return;
-    m_taking = taking;
-    Q_EMIT changed();
+    if (setIfChanged(m_taking, taking))
+        Q_EMIT changed();
 }
 
 QCoro::Task<bool> MeetingPeopleStore::beginEditing()

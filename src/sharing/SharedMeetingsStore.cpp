@@ -1,6 +1,7 @@
 #include "sharing/SharedMeetingsStore.h"
 
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 #include "sharing/SharingCalls.h"
 #include "team/DeskTeam.h"
 
@@ -42,9 +43,8 @@ void SharedMeetingsStore::followUser(const std::optional<QString>& uid)
 
 void SharedMeetingsStore::assign(QList<SharedMeeting> rows, bool loaded)
 {
-    if (rows == m_rows && loaded == m_loaded)
-        return;
-    m_rows = std::move(rows);
-    m_loaded = loaded;
-    Q_EMIT changed();
+    const bool rowsChanged = setIfChanged(m_rows, std::move(rows));
+    const bool loadedChanged = setIfChanged(m_loaded, loaded);
+    if (rowsChanged || loadedChanged)
+        Q_EMIT changed();
 }

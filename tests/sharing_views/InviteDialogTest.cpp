@@ -164,6 +164,41 @@ private Q_SLOTS:
         QCOMPARE(rig.f.server.requests("PATCH", "/history/*/people/*").last().json().toObject(),
                  (QJsonObject{{"access", "remove"}}));
     }
+
+    void refusedInvitation_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the service's words") << "Ann has left the team." << "Ann has left the team.";
+        QTest::newRow("no words") << "" << "Something went wrong. Try again.";
+    }
+    // A refused invitation says so under the form (in general words when the service gives none) and keeps the ticks
+    // and the note; sending again clears it and goes through.
+    void refusedInvitation()
+    {
+        QFETCH(QString, detail);
+        InviteRig rig(meetingJson({}, QJsonArray{mateJson("u-ann", "Ann Lee")}));
+        MeetingInviteDialog& d = *rig.dialog;
+        QTest::mouseClick(d.teammateRow(0), Qt::LeftButton);
+        d.noteBox()->setText(QStringLiteral("Please read the papers"));
+        rig.f.server.script("POST", "/history/*/people", Reply::detail(409, detail));
+        QTest::mouseClick(d.sendButton(), Qt::LeftButton);
+        QVERIFY(d.isBusy());
+        QCOMPARE(d.sendButton()->title(), QStringLiteral("Sending\u2026"));
+        QTRY_VERIFY(!d.isBusy());
+        QTEST(d.errorText(), "shown");
+        QCOMPARE(d.sendButton()->title(), QStringLiteral("Send invite"));
+        QVERIFY(d.sendButton()->isEnabled());
+        QCOMPARE(d.picked(), QStringList{"u-ann"});
+        QCOMPARE(d.noteBox()->text(), QStringLiteral("Please read the papers"));
+        QVERIFY(d.sentText().isEmpty());
+
+        QTest::mouseClick(d.sendButton(), Qt::LeftButton);
+        QVERIFY(d.errorText().isEmpty());
+        QTRY_COMPARE(d.sentText(), QStringLiteral("Invited Ann. We emailed them."));
+        QVERIFY(d.errorText().isEmpty());
+        QCOMPARE(d.peopleNames(), (QStringList{"Dana Demo", "Ann Lee"}));
+    }
 };
 BOARDLYN_TEST(InviteDialogTest)
 #include "InviteDialogTest.moc"

@@ -2,7 +2,6 @@
 
 #include "book/DisplayHelpers.h"
 #include "sharing/SharingText.h"
-#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
 #include "sharing/views/AssignedToYou.h"
@@ -20,7 +19,8 @@
 
 AssignedDialog::AssignedDialog(AssignedAction item, AssignedStore& store, const Clock& clock, QWidget* parent)
     : DSDialog(item.text, {.subtitle = std::nullopt, .width = 540, .top = 28, .onBack = {}, .titleLines = 3}, parent),
-      m_item(std::move(item)), m_store(store)
+      m_item(std::move(item)), m_store(store),
+      m_update(LatestAction::Options{[this] { refresh(); }, QStringLiteral("Could not save."), {}})
 {
     setObjectName(QStringLiteral("AssignedDialog"));
     auto* body = new QWidget;
@@ -75,43 +75,28 @@ QString AssignedDialog::originText() const { return m_origin; }
 void AssignedDialog::refresh()
 {
     m_send->setVisible(!m_note->text().trimmed().isEmpty());
-    m_send->setEnabled(!m_busy);
-    m_done->setEnabled(!m_busy);
-    m_done->setTitle(m_busy ? QStringLiteral("Saving\u2026") : QStringLiteral("Mark done"));
+    const bool busy = m_update.busy();
+    m_send->setEnabled(!busy);
+    m_done->setEnabled(!busy);
+    m_done->setTitle(busy ? QStringLiteral("Saving\u2026") : QStringLiteral("Mark done"));
+    m_error->setText(m_update.error());
+    m_error->setVisible(!m_update.error().isEmpty());
 }
 
 void AssignedDialog::send(bool done)
 {
-    if (m_busy)
+    if (m_update.busy())
         return;
-    m_busy = true;
-    m_error->hide();
-    refresh();
     detached(this, runSend(done), "assigned action update");
 }
 
 QCoro::Task<void> AssignedDialog::runSend(bool done)
 {
-    QPointer<AssignedDialog> self(this);
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
-    DeskDialogs* presenter = DeskDialogs::presenterOf(this, &token);
-    QPointer<DeskDialogs> dialogs(presenter);
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> updating = m_store.update(m_item.id, done, m_note->text().trimmed());
-        co_await updating;
-    } catch (const UserError& error) {
-        failure = error.text().isEmpty() ? QStringLiteral("Could not save.") : error.text();
-    }
-    if (!failure) {
-        if (dialogs)
-            dialogs->closeIf(token);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    m_error->setText(*failure);
-    m_error->show();
-    refresh();
+    const QPointer<DeskDialogs> dialogs(DeskDialogs::presenterOf(this, &token));
+    QCoro::Task<void> updating = m_store.update(m_item.id, done, m_note->text().trimmed());
+    QCoro::Task<bool> running = m_update.run(this, std::move(updating), [] {});
+    const bool saved = co_await running;
+    if (saved && dialogs)
+        dialogs->closeIf(token);
 }

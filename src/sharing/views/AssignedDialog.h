@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LatestAction.h"
 #include "sharing/SharingRecords.h"
 #include "ui/DSDialog.h"
 
@@ -21,7 +22,7 @@ public:
     LineButton* doneButton() const { return m_done; }
     QString errorText() const;
     QString originText() const;
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_update.busy(); }
     void send(bool done);
 
 private:
@@ -30,7 +31,7 @@ private:
 
     AssignedAction m_item;
     AssignedStore& m_store;
-    bool m_busy = false;
+    LatestAction m_update;
     QString m_origin;
     ShareTextBox* m_note = nullptr;
     KitText* m_error = nullptr;

@@ -1,6 +1,5 @@
 #include "sharing/views/AssignedToYou.h"
 
-#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "sharing/AssignedStore.h"
 #include "sharing/SharingText.h"
@@ -208,14 +207,9 @@ void AssignedToYou::rebuild()
         AssignedStore* store = &m_store;
         const QString id = item.id;
         connect(tick, &PlainPress::clicked, this, [this, store, id] {
-            // A failed tick leaves the row as it was; the reload after a success drops it from the list.
-            detached(this, [](AssignedStore* store, QString id) -> QCoro::Task<void> {
-                try {
-                    QCoro::Task<void> marking = store->update(id, true, QString());
-                    co_await marking;
-                } catch (const UserError&) {
-                }
-            }(store, id), "assigned action tick");
+            // Nothing shows a failed tick (it is logged): the row stays as it was. The reload after a success drops
+            // it from the list.
+            detached(this, store->update(id, true, QString()), "assigned action tick");
         });
         line->addWidget(tick, 0, Qt::AlignTop);
         auto* text = new PlainPress(row);

@@ -4,6 +4,7 @@
 #include "ui/TitledPress.h"
 #include "sharing/views/ShareFace.h"
 #include "platform/DisplayDates.h"
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -43,9 +44,8 @@ QString MeetingEditingBanner::lockTime(const QString& since)
 
 void MeetingEditingBanner::setEditor(const MeetingEditor& editor)
 {
-    if (editor == m_editor)
+    if (!setIfChanged(m_editor, editor))
         return;
-    m_editor = editor;
     auto* face = new ShareFace({editor.name, 1, false, true, 32}, this);
     layout()->replaceWidget(m_face, face);
     delete m_face;

@@ -2,6 +2,7 @@
 
 #include "sharing/SharingText.h"
 #include "platform/Detached.h"
+#include "platform/UserError.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/SharingCalls.h"
 #include "sharing/views/ShareControls.h"
@@ -80,6 +81,16 @@ QString inviteAccessLabel(const QString& access)
 {
     return access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view");
 }
+
+// The call's reply reaches the page's store also when the dialog has closed meanwhile.
+QCoro::Task<MeetingPeopleData> inviteReplyToStore(QCoro::Task<MeetingPeopleData> call,
+                                                   QPointer<MeetingPeopleStore> store)
+{
+    MeetingPeopleData reply = co_await call;
+    if (store)
+        store->apply(reply);
+    co_return reply;
+}
 } // namespace
 
 MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& api, QWidget* parent)
@@ -90,7 +101,8 @@ MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& 
                 .onBack = {},
                 .titleLines = 1},
                parent),
-      m_store(store), m_api(api)
+      m_store(store), m_api(api),
+      m_change(LatestAction::Options{[this] { refreshControls(); }, UserError::somethingWentWrong(), {}})
 {
     setObjectName(QStringLiteral("MeetingInviteDialog"));
     auto* body = new QWidget;
@@ -204,7 +216,7 @@ void MeetingInviteDialog::toggle(const QString& userId)
 void MeetingInviteDialog::send()
 {
     const std::optional<QString>& id = m_store.meetingId();
-    if (!id || m_busy || m_picked.isEmpty())
+    if (!id || m_change.busy() || m_picked.isEmpty())
         return;
     QStringList names;
     if (m_store.data())
@@ -216,7 +228,7 @@ void MeetingInviteDialog::send()
 
 void MeetingInviteDialog::setAccess(const QString& shareId, const QString& access)
 {
-    if (!m_store.meetingId() || m_busy)
+    if (!m_store.meetingId() || m_change.busy())
         return;
     if (access == QLatin1String("remove")) {
         detached(this, askThenRemove(shareId), "meeting access removal");
@@ -240,47 +252,30 @@ QCoro::Task<void> MeetingInviteDialog::askThenRemove(QString shareId)
         *dialogs, QStringLiteral("Remove %1\u2019s access to this meeting?").arg(name), QStringLiteral("Remove access"));
     const bool chosen = co_await std::move(asking);
     // The dialog may have closed while the question was open.
-    if (!chosen || !self || !m_store.meetingId() || m_busy)
+    if (!chosen || !self || !m_store.meetingId() || m_change.busy())
         co_return;
     perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, QStringLiteral("remove")), {});
 }
 
 void MeetingInviteDialog::perform(QCoro::Task<MeetingPeopleData> call, QStringList invited)
 {
-    m_busy = true;
-    m_error.clear();
-    refreshControls();
     detached(this, runPerform(std::move(call), std::move(invited)), "meeting sharing change");
 }
 
 QCoro::Task<void> MeetingInviteDialog::runPerform(QCoro::Task<MeetingPeopleData> call, QStringList invited)
 {
-    QPointer<MeetingInviteDialog> self(this);
-    QPointer<MeetingPeopleStore> store(&m_store);
-    std::optional<MeetingPeopleData> reply;
-    QString failure;
-    try {
-        reply = co_await std::move(call);
-    } catch (const UserError& error) {
-        failure = error.text();
-    }
-    // A closed dialog's reply still reaches the page's store.
-    if (reply && store)
-        store->apply(*reply);
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (!reply) {
-        m_error = failure;
-    } else if (!invited.isEmpty() || !m_picked.isEmpty()) {
+    const QPointer<MeetingPeopleStore> store(&m_store);
+    QCoro::Task<MeetingPeopleData> reaching = inviteReplyToStore(std::move(call), store);
+    QCoro::Task<bool> running = m_change.run(this, std::move(reaching), [this, invited](const MeetingPeopleData&) {
         if (!m_picked.isEmpty() && !invited.isEmpty()) {
             m_picked.clear();
             m_note->setText({});
         }
         if (!invited.isEmpty())
             m_sent = invitedSentence(invited);
-    }
-    rebuild();
+        rebuild();
+    });
+    co_await running;
 }
 
 QStringList MeetingInviteDialog::teammateNames() const { return m_teamNames; }
@@ -300,15 +295,16 @@ void MeetingInviteDialog::refreshControls()
     const bool anyPicked = !m_picked.isEmpty();
     m_pickedBlock->setVisible(anyPicked);
     m_send->setVisible(anyPicked);
-    m_send->setEnabled(!m_busy);
-    m_send->setTitle(m_busy ? QStringLiteral("Sending\u2026") : QStringLiteral("Send invite"));
+    const bool busy = m_change.busy();
+    m_send->setEnabled(!busy);
+    m_send->setTitle(busy ? QStringLiteral("Sending\u2026") : QStringLiteral("Send invite"));
     m_done->setTitle(anyPicked ? QStringLiteral("Cancel") : QStringLiteral("Done"));
-    m_errorLine->setText(m_error);
-    m_errorLine->setVisible(!m_error.isEmpty());
+    m_errorLine->setText(m_change.error());
+    m_errorLine->setVisible(!m_change.error().isEmpty());
     m_sentLine->setText(m_sent);
     m_sentBlock->setVisible(!m_sent.isEmpty());
     for (QToolButton* menu : std::as_const(m_menus))
-        menu->setEnabled(!m_busy);
+        menu->setEnabled(!busy);
 }
 
 void MeetingInviteDialog::rebuild()

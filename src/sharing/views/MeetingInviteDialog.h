@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LatestAction.h"
 #include "sharing/SharingRecords.h"
 #include "ui/DSDialog.h"
 
@@ -40,7 +41,7 @@ public:
     LineButton* closeButtonOfFoot() const { return m_done; }
     Segmented* accessChoice() const { return m_access; }
     ShareTextBox* noteBox() const { return m_note; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_change.busy(); }
 
 private:
     void rebuild();
@@ -53,8 +54,7 @@ private:
     MinutesAPI& m_api;
     QStringList m_picked;
     QString m_accessValue = QStringLiteral("edit");
-    bool m_busy = false;
-    QString m_error;
+    LatestAction m_change;
     QString m_sent;
     QVBoxLayout* m_teamBox = nullptr;
     QWidget* m_teamHost = nullptr;

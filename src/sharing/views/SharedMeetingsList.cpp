@@ -6,6 +6,7 @@
 #include "sharing/SharingText.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "sharing/SharedMeetingsStore.h"
 #include "team/TeamText.h"
 #include "ui/Fonts.h"
@@ -251,9 +252,8 @@ SharedMeetingsList::Cells SharedMeetingsList::cells(const QRectF& row, const QSt
 
 void SharedMeetingsList::setQuery(const QString& query)
 {
-    if (query == m_query)
+    if (!setIfChanged(m_query, query))
         return;
-    m_query = query;
     rebuild();
 }
 
