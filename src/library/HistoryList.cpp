@@ -3,11 +3,16 @@
 #include "library/HistoryCalls.h"
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
+#include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 HistoryList::HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent)
     : QObject(parent), m_api(api), m_afterDelete(std::move(afterDelete))
+    , m_load({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+              [this](const QString& text) { loadFailed(text); }, LatestAction::Start::keepsError})
+    , m_more({[this] { Q_EMIT changed(); }, QString(),
+              [](const QString&) { qCInfo(lcNet) << "a further history page failed; the list stays"; }})
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
@@ -81,85 +86,63 @@ void HistoryList::reload()
 
 void HistoryList::setError(const QString& text)
 {
-    if (!setIfChanged(m_error, text))
+    if (m_load.error() == text)
         return;
+    m_load.setError(text);
     Q_EMIT changed();
 }
 
 QCoro::Task<void> HistoryList::load(std::optional<QString> company)
 {
-    QPointer<HistoryList> self(this);
     m_company = std::move(company);
     const QString key = this->key();
-    const Generation::Ticket ticket = m_loads.next();
     // A further page of the list being replaced must not land on the new one.
-    m_more.invalidate();
-    m_loading = true;
-    m_loadingMore = false;
-    Q_EMIT changed();
+    m_more.supersede();
     minutes::HistoryQuery query;
     query.company = m_company;
     query.kind = m_kind;
     query.search = m_query;
-    try {
-        QCoro::Task<HistoryPage> request = minutes::historyFirstPage(m_api, query);
-        HistoryPage page = co_await request;
-        if (!self || !m_loads.isCurrent(ticket))
-            co_return;
+    QCoro::Task<HistoryPage> request = minutes::historyFirstPage(m_api, query);
+    QCoro::Task<bool> running = m_load.run(this, std::move(request), [this, key](HistoryPage page) {
         m_rows = std::move(page.items);
         m_hasMore = page.hasMore;
-        m_error.clear();
         m_loadedKey = key;
-        m_loading = false;
         Q_EMIT rowsChanged(0);
-    } catch (const UserError& failure) {
-        if (!self || !m_loads.isCurrent(ticket))
-            co_return;
-        const bool sameKey = m_loadedKey == key;
-        if (!sameKey && !m_rows.isEmpty()) {
-            m_rows.clear();
-            m_hasMore = false;
-            Q_EMIT rowsChanged(0);
-        }
-        m_error = failure.text();
-        m_loadedKey = key;
-        m_loading = false;
+    });
+    co_await running;
+}
+
+void HistoryList::loadFailed(const QString& text)
+{
+    // Only the latest load fails here, so its key is the list's key still.
+    const QString key = this->key();
+    if (m_loadedKey != key && !m_rows.isEmpty()) {
+        m_rows.clear();
+        m_hasMore = false;
+        Q_EMIT rowsChanged(0);
     }
-    Q_EMIT changed();
+    m_load.setError(text);
+    m_loadedKey = key;
 }
 
 QCoro::Task<void> HistoryList::loadMore()
 {
-    QPointer<HistoryList> self(this);
-    const Generation::Ticket list = m_loads.current();
-    const Generation::Ticket ticket = m_more.next();
     minutes::HistoryQuery query;
     query.offset = m_rows.size();
     query.company = m_company;
     query.kind = m_kind;
     query.search = m_query;
-    m_loadingMore = true;
-    Q_EMIT changed();
-    const auto stale = [&] { return !self || !m_loads.isCurrent(list) || !m_more.isCurrent(ticket); };
-    try {
-        QCoro::Task<std::optional<HistoryPage>> request = minutes::historyNextPage(m_api, query);
-        std::optional<HistoryPage> page = co_await request;
-        if (stale())
-            co_return;
-        m_loadingMore = false;
+    QCoro::Task<std::optional<HistoryPage>> request = minutes::historyNextPage(m_api, query);
+    QCoro::Task<bool> running = m_more.run(this, std::move(request), [this](std::optional<HistoryPage> page) {
         // A null page means nothing more to add.
-        if (page) {
-            const int from = int(m_rows.size());
-            m_rows.append(std::move(page->items));
-            m_hasMore = page->hasMore;
-            Q_EMIT rowsChanged(from);
-        }
-    } catch (const UserError&) {
-        if (stale())
-            co_return;
-        m_loadingMore = false;
-    }
-    Q_EMIT changed();
+        if (!page)
+            return;
+        const int from = int(m_rows.size());
+        m_rows.append(std::move(page->items));
+        m_hasMore = page->hasMore;
+        Q_EMIT rowsChanged(from);
+    });
+    co_await running;
 }
 
 QCoro::Task<void> HistoryList::remove(HistoryRow row)

@@ -1,6 +1,6 @@
 #pragma once
 #include "library/HistoryRow.h"
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -31,10 +31,10 @@ public:
     const QString& searchText() const { return m_searchText; }
     const QList<HistoryRow>& rows() const { return m_rows; }
     bool hasMore() const { return m_hasMore; }
-    bool loading() const { return m_loading; }
-    bool loadingMore() const { return m_loadingMore; }
+    bool loading() const { return m_load.busy(); }
+    bool loadingMore() const { return m_more.busy(); }
     const std::optional<QString>& loadedKey() const { return m_loadedKey; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_load.error(); }
     const std::optional<QString>& company() const { return m_company; }
     QString key() const;
 
@@ -68,6 +68,7 @@ Q_SIGNALS:
 private:
     void applyQuery();
     void reload();
+    void loadFailed(const QString& text);
 
     MinutesAPI& m_api;
     std::function<void()> m_afterDelete;
@@ -76,12 +77,11 @@ private:
     QString m_searchText;
     QList<HistoryRow> m_rows;
     bool m_hasMore = false;
-    bool m_loading = false;
-    bool m_loadingMore = false;
     std::optional<QString> m_loadedKey;
-    QString m_error;
     std::optional<QString> m_company;
     QTimer m_debounce;
-    Generation m_loads; // first-page loads; a further page belongs to the one current when it was asked for
-    Generation m_more;
+    // First-page loads: the page goes on showing the last outcome while one runs.
+    LatestAction m_load;
+    // Further pages, each belonging to the first page shown when it was asked for; a failed one shows nothing.
+    LatestAction m_more;
 };

@@ -6,11 +6,16 @@
 #include "platform/Detached.h"
 #include "platform/UserError.h"
 
-#include <QPointer>
 #include <algorithm>
 
 HistoryStore::HistoryStore(NativeHistoryService& service, AppEvents& events, QObject* parent)
     : QObject(parent), m_service(service)
+    , m_load({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+              [this](const QString& text) {
+                  m_load.setError(text);
+                  m_loaded = true;
+              },
+              LatestAction::Start::silent})
 {
     connect(&events, &AppEvents::posted, this, [this](const QString& name) {
         if (name == AppEventName::transcriptHistoryDidChange)
@@ -21,7 +26,11 @@ HistoryStore::HistoryStore(NativeHistoryService& service, AppEvents& events, QOb
 void HistoryStore::applyAuthState(const AuthState& state)
 {
     // Another session: replies of the earlier one are dropped, and its user's lists go.
-    if (m_session.apply(state))
+    const Generation::Ticket before = m_session.current();
+    const bool leaves = m_session.apply(state);
+    if (!m_session.isCurrent(before))
+        m_load.supersede();
+    if (leaves)
         clear();
     m_authenticated = state.kind() == AuthState::Kind::Authenticated;
     refresh();
@@ -49,29 +58,15 @@ void HistoryStore::refresh()
 
 QCoro::Task<void> HistoryStore::load()
 {
-    QPointer<HistoryStore> self(this);
-    const Generation::Ticket generation = m_session.current();
-    const Generation::Ticket load = m_load.next();
-    // A reply of an earlier session, or of a load superseded by a newer one, is dropped.
-    const auto stale = [&] { return !self || !m_session.isCurrent(generation) || !m_load.isCurrent(load); };
-    try {
-        QCoro::Task<NativeHistoryService::Page> listing = m_service.list(kHistoryLimit, 0);
-        const NativeHistoryService::Page page = co_await listing;
-        if (stale())
-            co_return;
-        m_items = page.items;
-        m_error.reset();
+    QCoro::Task<NativeHistoryService::Page> listing = m_service.list(kHistoryLimit, 0);
+    QCoro::Task<bool> running = m_load.run(this, std::move(listing), [this](NativeHistoryService::Page page) {
+        m_items = std::move(page.items);
         m_loaded = true;
         // Saved elsewhere (another window, another device): no longer waiting for a save here.
         for (const NativeTranscriptHistoryItem& item : std::as_const(m_items))
             forgetUnsaved(item.id);
-    } catch (const UserError& error) {
-        if (stale())
-            co_return;
-        m_error = error.text();
-        m_loaded = true;
-    }
-    Q_EMIT changed();
+    });
+    co_await running;
 }
 
 void HistoryStore::keepUnsaved(const NativeTranscriptionResult& result)

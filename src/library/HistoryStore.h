@@ -1,7 +1,7 @@
 #pragma once
 #include "library/TranscriptRecord.h"
 #include "auth/UserSession.h"
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -24,7 +24,10 @@ public:
 
     const QList<NativeTranscriptHistoryItem>& items() const { return m_items; }
     bool loaded() const { return m_loaded; }
-    const std::optional<QString>& error() const { return m_error; }
+    std::optional<QString> error() const
+    {
+        return m_load.error().isEmpty() ? std::nullopt : std::optional<QString>(m_load.error());
+    }
 
     // Called by the owner on every change of session, before the shell applies it: a sign-out or another user
     // clears both lists; an authenticated session loads.
@@ -50,11 +53,10 @@ private:
     NativeHistoryService& m_service;
     QList<NativeTranscriptHistoryItem> m_items;
     bool m_loaded = false;
-    std::optional<QString> m_error;
     QList<NativeTranscriptionResult> m_unsaved;
     bool m_authenticated = false;
-    // Bumped on sign-out and whenever another user's session is applied.
+    // Moves on at sign-out and whenever another user's session is applied.
     UserSession m_session;
-    // Each load takes a ticket: only the newest load of a session writes the list.
-    Generation m_load;
+    // Only the newest load of a session writes the list; nothing shows it running.
+    LatestAction m_load;
 };

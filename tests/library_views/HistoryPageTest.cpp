@@ -155,10 +155,17 @@ private Q_SLOTS:
         QVERIFY(wide.day.width() > 0 && wide.duration.width() > 0 && !wide.stacked);
     }
 
+    void emptyAndFailedStates_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("the service's words") << "Down for a moment";
+        QTest::newRow("no words") << ""; // still a failure, not an empty history
+    }
     void emptyAndFailedStates()
     {
+        QFETCH(QString, detail);
         PageRig rig(0);
-        rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(500, QStringLiteral("Down for a moment")));
+        rig.rig.server.script("GET", QStringLiteral("/history"), Reply::detail(500, detail));
         DeskHistory& page = rig.open();
         QTRY_COMPARE(page.state(), DeskHistory::State::failed);
         QCOMPARE(page.stateText(), QStringLiteral("Could not load your meetings."));
