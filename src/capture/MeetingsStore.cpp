@@ -65,12 +65,19 @@ bool isSafeLink(const QUrl& url)
 }
 } // namespace
 
+LatestAction::Options MeetingsStore::calendarAction()
+{
+    return {[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+            [this](const QString& text) { setError(text); }};
+}
+
 MeetingsStore::MeetingsStore(APIClient& api, CalendarConnectService& calendar, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_calendar(calendar)
-    , m_switch(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
-                                     [this](const QString& text) { setError(text); }})
+    , m_switch(calendarAction())
+    , m_disconnect(calendarAction())
+    , m_outlook(calendarAction())
 {
 }
 
@@ -85,6 +92,8 @@ void MeetingsStore::clear()
 {
     m_session.invalidate();
     m_switch.supersede();
+    m_disconnect.supersede();
+    m_outlook.supersede();
     m_status.reset();
     m_upcoming.clear();
     m_scheduled.clear();
@@ -246,41 +255,39 @@ QCoro::Task<CalendarUpcoming> MeetingsStore::switchCapture(QString eventId, bool
 QCoro::Task<void> MeetingsStore::disconnect(QString provider)
 {
     QPointer<MeetingsStore> self(this);
-    const Generation::Ticket session = m_session.current();
-    try {
-        QCoro::Task<void> disconnecting = m_calendar.disconnect(provider);
-        co_await std::move(disconnecting);
-    } catch (const UserError& error) {
-        if (self && m_session.isCurrent(session))
-            setError(error.text());
-    }
-    if (self)
+    setError(std::nullopt);
+    QCoro::Task<void> disconnecting = m_calendar.disconnect(provider);
+    QCoro::Task<bool> running = m_disconnect.run(this, std::move(disconnecting), [] {});
+    const bool done = co_await running;
+    // A refused disconnect leaves the calendars as they were: a reload would only take its failure off the page.
+    if (self && done)
         co_await load();
 }
 
 QCoro::Task<std::optional<QUrl>> MeetingsStore::connectOutlook()
 {
-    QPointer<MeetingsStore> self(this);
-    const Generation::Ticket session = m_session.current();
-    try {
-        const APIClient::Request request = m_api.request(QStringLiteral("/meetings/calendar/outlook/connect"), "GET");
-        const QByteArray body = co_await m_api.send(request);
-        if (!self || !m_session.isCurrent(session))
-            co_return std::nullopt;
-        const QUrl url(decodeStore<OutlookReply>(body).authorizationUrl, QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty())
-            co_return std::nullopt;
-        if (!isSafeLink(url)) {
-            qCWarning(lcCapture) << "outlook link refused: scheme" << url.scheme();
-            setError(QStringLiteral("The Outlook sign-in link isn't a secure address, so it wasn't opened."));
-            co_return std::nullopt;
-        }
-        co_return url;
-    } catch (const UserError& error) {
-        if (self && m_session.isCurrent(session))
-            setError(error.text());
+    setError(std::nullopt);
+    std::optional<QUrl> link;
+    QCoro::Task<bool> running = m_outlook.runSteps(
+        this, QString(), [this](const LatestAction::Still&) { return outlookLink(); },
+        [&link](std::optional<QUrl> url) { link = std::move(url); });
+    co_await running;
+    co_return link;
+}
+
+QCoro::Task<std::optional<QUrl>> MeetingsStore::outlookLink()
+{
+    APIClient& api = m_api;
+    const APIClient::Request request = api.request(QStringLiteral("/meetings/calendar/outlook/connect"), "GET");
+    const QByteArray body = co_await api.send(request);
+    const QUrl url(decodeStore<OutlookReply>(body).authorizationUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        co_return std::nullopt;
+    if (!isSafeLink(url)) {
+        qCWarning(lcCapture) << "outlook link refused: scheme" << url.scheme();
+        throw UserError(QStringLiteral("The Outlook sign-in link isn't a secure address, so it wasn't opened."));
     }
-    co_return std::nullopt;
+    co_return url;
 }
 
 std::optional<QString> MeetingsStore::platformForLink(const QString& link)

@@ -91,13 +91,18 @@ Q_SIGNALS:
     void changed();
 
 private:
+    LatestAction::Options calendarAction();
     QCoro::Task<void> postToSession(QString sessionId, QString action);
     QCoro::Task<CalendarUpcoming> switchCapture(QString eventId, bool on);
+    QCoro::Task<std::optional<QUrl>> outlookLink();
     void setError(std::optional<QString> error);
     APIClient& m_api;
     CalendarConnectService& m_calendar;
     Generation m_session;
-    LatestAction m_switch; // the notetaker switch of a calendar meeting: shows no busy, its failure on the error line
+    // The calendar actions; none shows busy, each shows its failure on the one error line.
+    LatestAction m_switch;
+    LatestAction m_disconnect;
+    LatestAction m_outlook;
     std::optional<CalendarStatus> m_status;
     QList<CalendarMeeting> m_upcoming;
     QList<ScheduledNotetaker> m_scheduled;

@@ -473,6 +473,24 @@ private Q_SLOTS:
         view.calendarCard()->outlookButton()->click();
         QTRY_VERIFY(!view.errorLine()->isHidden());
         QVERIFY(rig.opener->opened.isEmpty());
+
+        // The next try gets a secure link: it opens, and the refusal goes from the page.
+        view.calendarCard()->outlookButton()->click();
+        QTRY_COMPARE(rig.opener->opened.size(), 1);
+        QVERIFY(view.errorLine()->isHidden());
+    }
+
+    // A refused disconnect keeps the calendar on the card and its failure on the page.
+    void refusedDisconnectStaysOnThePage()
+    {
+        ViewRig rig;
+        standin::setCalendar(rig.server, calendarStatus(true, {connection("google", "dana@boardlyn.test")}), {});
+        MeetingsView& view = rig.show();
+        rig.server.script("POST", QStringLiteral("/meetings/calendar/disconnect"), Reply::text("nope", 500));
+        await(rig.store().disconnect(QStringLiteral("google")));
+        QVERIFY(!view.errorLine()->isHidden());
+        QCOMPARE(view.errorLine()->message(), QStringLiteral("Server error 500: nope"));
+        QCOMPARE(view.calendarCard()->connectionNames(), QStringList{QStringLiteral("Google Calendar")});
     }
 
     void onlineCapture()
