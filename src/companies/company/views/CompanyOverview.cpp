@@ -113,26 +113,31 @@ SymbolBlock* overviewTile(QString symbol, qreal side, qreal radius, qreal points
     return new SymbolBlock(look, SymbolBlock::Symbol{std::move(symbol), points, QFont::Medium, color}, side, nullptr);
 }
 
+// The deadline badge's block: red when exposed, amber when due, else white.
+RoundedBlock::Look deadlineBadgeLook(const QString& level)
+{
+    if (level == QLatin1String("exposed"))
+        return {QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xCA, 0xCA), 11};
+    if (level == QLatin1String("due"))
+        return {QColor(0xFF, 0xFB, 0xEB), QColor(0xFD, 0xE6, 0x8A), 11};
+    return {Palette::white, Palette::line, 11};
+}
+
 // The calendar badge of a deadline: month over day.
-class DeadlineBadge : public QWidget {
+class DeadlineBadge : public RoundedBlock {
 public:
-    DeadlineBadge(const QString& dueDate, const QString& level, QWidget* parent = nullptr) : QWidget(parent)
+    DeadlineBadge(const QString& dueDate, const QString& level, QWidget* parent = nullptr)
+        : RoundedBlock(deadlineBadgeLook(level), parent)
     {
         const auto [day, month] = company::dayMonthParts(dueDate);
         m_day = day;
         m_month = month.toUpper();
         if (level == QLatin1String("exposed")) {
-            m_border = QColor(0xFE, 0xCA, 0xCA);
-            m_fill = QColor(0xFE, 0xF2, 0xF2);
             m_monthColor = m_dayColor = QColor(0xB9, 0x1C, 0x1C);
         } else if (level == QLatin1String("due")) {
-            m_border = QColor(0xFD, 0xE6, 0x8A);
-            m_fill = QColor(0xFF, 0xFB, 0xEB);
             m_monthColor = QColor(0xB4, 0x53, 0x09);
             m_dayColor = Palette::ink;
         } else {
-            m_border = Palette::line;
-            m_fill = Palette::white;
             m_monthColor = Palette::muted;
             m_dayColor = Palette::ink;
         }
@@ -140,13 +145,11 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        RoundedBlock::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_border, 1));
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), pt(11), pt(11));
         QFont monthFont = Fonts::figtree(10.5, QFont::DemiBold);
         monthFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
         painter.setFont(monthFont);
@@ -160,7 +163,7 @@ protected:
 private:
     QString m_day;
     QString m_month;
-    QColor m_border, m_fill, m_monthColor, m_dayColor;
+    QColor m_monthColor, m_dayColor;
 };
 
 

@@ -155,8 +155,7 @@ QSize InstructionChip::sizeHint() const
 }
 
 RuledCard::RuledCard(qreal radius, QColor rule, QWidget* parent)
-    : QWidget(parent)
-    , m_radius(radius)
+    : RoundedBlock(Palette::white, Palette::line, radius, parent)
     , m_rule(rule)
 {
     auto* column = new QVBoxLayout(this);
@@ -185,15 +184,10 @@ int RuledCard::rowCount() const
     return layout()->count();
 }
 
-void RuledCard::paintEvent(QPaintEvent*)
+void RuledCard::paintEvent(QPaintEvent* event)
 {
+    RoundedBlock::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(Palette::line, 1));
-    painter.setBrush(Palette::white);
-    painter.drawRoundedRect(box, m_radius, m_radius);
-    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_rule);
     for (int i = 1; i < layout()->count(); ++i) {

@@ -94,7 +94,7 @@ private:
 };
 
 // A rounded white card with a hairline border, holding rows separated by rules.
-class RuledCard : public QWidget {
+class RuledCard : public RoundedBlock {
     Q_OBJECT
 public:
     RuledCard(qreal radius, QColor rule, QWidget* parent = nullptr);
@@ -106,6 +106,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qreal m_radius;
     QColor m_rule;
 };
