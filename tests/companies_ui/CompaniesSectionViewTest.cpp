@@ -203,6 +203,19 @@ private slots:
         QVERIFY(flow->findStep()->term().isEmpty());
     }
 
+    // The switch shows the step's mode however it was set: never "RC number" chosen over a name search.
+    void theModeSwitchFollowsTheStep()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        AddCompanyFlow* flow = r.addFlowWith(QString());
+        QVERIFY(flow);
+        auto* modes = named<Segmented>(flow->sheet(), QStringLiteral("FindMode"));
+        QCOMPARE(modes->selection().toString(), QStringLiteral("rc"));
+        flow->findStep()->setMode(QStringLiteral("name"));
+        QCOMPARE(modes->selection().toString(), QStringLiteral("name"));
+    }
+
     // The last-AGM question: the date box and "None held yet" stand centred in one row, the words on their box.
     void agmQuestionRowIsCentred()
     {

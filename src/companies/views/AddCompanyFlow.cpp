@@ -457,6 +457,7 @@ void fillHits(FindStepModel* model, const FindHits& parts, const QList<PelmarReg
 void syncFind(FindStepModel* model, const FindSearch& search, const FindHits& parts, const QString& shortName)
 {
     const bool rc = model->mode() == QLatin1String("rc");
+    search.modes->setSelection(model->mode());
     search.rcField->setVisible(rc);
     search.nameField->setVisible(!rc);
     PmInput* field = rc ? search.rcField : search.nameField;
