@@ -9,6 +9,8 @@
 
 AssignedStore::AssignedStore(MinutesAPI& api, DeskTeam& team, QObject* parent)
     : QObject(parent), m_api(api), m_team(team)
+    , m_load({{}, QString(), [](const QString&) { qCInfo(lcNet) << "assigned actions load failed; the list stays"; },
+              LatestAction::Start::silent})
 {
 }
 
@@ -23,23 +25,17 @@ QList<AssignedAction> AssignedStore::openItems() const
 
 QCoro::Task<void> AssignedStore::load()
 {
-    const Generation::Ticket ticket = m_generation.next();
     if (!m_team.hasTeam()) {
+        m_load.supersede();
         setItems({});
         co_return;
     }
-    QPointer<AssignedStore> self(this);
-    std::optional<AssignedOut> reply;
-    try {
-        QCoro::Task<std::optional<AssignedOut>> reading = minutes::assignedActions(m_api);
-        reply = co_await reading;
-    } catch (const UserError&) {
-        qCInfo(lcNet) << "assigned actions load failed; the list stays";
-        co_return;
-    }
-    if (!self || !m_generation.isCurrent(ticket) || !reply)
-        co_return;
-    setItems(std::move(reply->items));
+    QCoro::Task<std::optional<AssignedOut>> reading = minutes::assignedActions(m_api);
+    QCoro::Task<bool> running = m_load.run(this, std::move(reading), [this](std::optional<AssignedOut> reply) {
+        if (reply)
+            setItems(std::move(reply->items));
+    });
+    co_await running;
 }
 
 QCoro::Task<void> AssignedStore::update(QString id, bool done, QString note)
@@ -58,7 +54,7 @@ void AssignedStore::followUser(const std::optional<QString>& uid)
     if (uid == m_user && uid)
         return;
     m_user = uid;
-    m_generation.invalidate();
+    m_load.supersede();
     setItems({});
 }
 

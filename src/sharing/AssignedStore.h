@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 #include "sharing/SharingRecords.h"
 
 #include <QCoro/QCoroTask>
@@ -37,6 +37,7 @@ private:
     MinutesAPI& m_api;
     DeskTeam& m_team;
     QList<AssignedAction> m_items;
-    Generation m_generation;
+    // Background reads: nothing shows them running, and a failure is logged and keeps what is shown.
+    LatestAction m_load;
     std::optional<QString> m_user;
 };

@@ -5,31 +5,30 @@
 #include "sharing/SharingCalls.h"
 #include "team/DeskTeam.h"
 
-#include <QPointer>
 
 SharedMeetingsStore::SharedMeetingsStore(MinutesAPI& api, DeskTeam& team, QObject* parent)
     : QObject(parent), m_api(api), m_team(team)
+    , m_load({{}, QString(),
+              [this](const QString&) {
+                  qCInfo(lcNet) << "shared meetings load failed; the list stays";
+                  assign(m_rows, true);
+              },
+              LatestAction::Start::silent})
 {
 }
 
 QCoro::Task<void> SharedMeetingsStore::load()
 {
-    const Generation::Ticket ticket = m_generation.next();
     if (!m_team.hasTeam()) {
+        m_load.supersede();
         assign({}, true);
         co_return;
     }
-    QPointer<SharedMeetingsStore> self(this);
-    std::optional<SharedMeetingsOut> reply;
-    try {
-        QCoro::Task<std::optional<SharedMeetingsOut>> reading = minutes::sharedMeetings(m_api);
-        reply = co_await reading;
-    } catch (const UserError&) {
-        qCInfo(lcNet) << "shared meetings load failed; the list stays";
-    }
-    if (!self || !m_generation.isCurrent(ticket))
-        co_return;
-    assign(reply ? std::move(reply->items) : m_rows, true);
+    QCoro::Task<std::optional<SharedMeetingsOut>> reading = minutes::sharedMeetings(m_api);
+    QCoro::Task<bool> running = m_load.run(this, std::move(reading), [this](std::optional<SharedMeetingsOut> reply) {
+        assign(reply ? std::move(reply->items) : m_rows, true);
+    });
+    co_await running;
 }
 
 void SharedMeetingsStore::followUser(const std::optional<QString>& uid)
@@ -37,7 +36,7 @@ void SharedMeetingsStore::followUser(const std::optional<QString>& uid)
     if (uid == m_user && uid)
         return;
     m_user = uid;
-    m_generation.invalidate();
+    m_load.supersede();
     assign({}, false);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 #include "sharing/SharingRecords.h"
 
 #include <QCoro/QCoroTask>
@@ -35,6 +35,7 @@ private:
     DeskTeam& m_team;
     QList<SharedMeeting> m_rows;
     bool m_loaded = false;
-    Generation m_generation;
+    // Background reads: nothing shows them running, and a failure is logged and keeps what is shown.
+    LatestAction m_load;
     std::optional<QString> m_user;
 };
