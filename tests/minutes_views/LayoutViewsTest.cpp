@@ -223,6 +223,34 @@ private Q_SLOTS:
         QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 0);
     }
 
+    // While the typed details are being saved, the logo cannot be changed: the save's reply would put the older logo
+    // back on the form.
+    void logoWaitsForTheSave()
+    {
+        ViewRig rig;
+        standin::setUploadedLetterhead(rig.f.server, QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", false},
+                                                                 {"preview", QJsonObject{{"kind", "docx"},
+                                                                                         {"header", QJsonObject{{"lines", QJsonArray{"Acme"}}}},
+                                                                                         {"footer", QJsonObject{}}}}});
+        standin::setPractice(rig.f.server, QString(), QJsonObject{{"firm_name", "Acme"}});
+        await(rig.store.load());
+        LetterheadPage page(rig.context, {});
+        QTest::mouseClick(page.button("Type your details instead"), Qt::LeftButton);
+        auto* dialog = qobject_cast<TypedDetailsDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        dialog->show();
+        QTRY_VERIFY(dialog->form()->showsForm());
+        QVERIFY(dialog->form()->logoButton()->isEnabled());
+        Reply held = Reply::json(QJsonObject{{"practice", QJsonObject{{"firm_name", "Acme"}}}});
+        held.delayMs = 1500;
+        rig.f.server.script("PUT", "/practice/profile", held);
+        QTest::mouseClick(dialog->form()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.f.server.count("PUT", "/practice/profile"), 1);
+        QVERIFY(!dialog->form()->saveButton()->isEnabled());
+        QVERIFY(!dialog->form()->logoButton()->isEnabled());
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+    }
+
     // The file row says what the service kept from the file: a header alone unless the preview has a footer, whatever
     // was asked at the upload; a file without a name is "Letterhead".
     void uploadedLetterheadSaysWhatIsUsed_data()

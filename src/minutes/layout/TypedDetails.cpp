@@ -13,28 +13,16 @@ const QString TypedDetails::loadFailedText = QStringLiteral("Couldn\u2019t load 
 const QString TypedDetails::saveFailedText = QStringLiteral("Couldn\u2019t save.");
 
 TypedDetails::TypedDetails(PelmarAPI& ownPractice, MinutesLayoutStore& store, QObject* parent)
-    : QObject(parent), m_api(ownPractice), m_store(store)
+    : QObject(parent)
+    , m_api(ownPractice)
+    , m_store(store)
+    , m_action(LatestAction::Options{[this] { Q_EMIT changed(); }, saveFailedText, {}})
 {
 }
 
 bool TypedDetails::canSave() const
 {
-    return !m_busy && !trimSpacesAndTabs(m_form.firmName.value_or(QString())).isEmpty();
-}
-
-void TypedDetails::begin()
-{
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-}
-
-void TypedDetails::fail(const std::exception& error)
-{
-    const auto* user = dynamic_cast<const UserError*>(&error);
-    m_error = user && !user->text().isEmpty() ? user->text() : saveFailedText;
-    m_busy = false;
-    Q_EMIT changed();
+    return !m_action.busy() && !trimSpacesAndTabs(m_form.firmName.value_or(QString())).isEmpty();
 }
 
 QCoro::Task<void> TypedDetails::load()
@@ -50,30 +38,32 @@ QCoro::Task<void> TypedDetails::load()
     } catch (const std::exception&) {
         if (!self)
             co_return;
-        m_error = loadFailedText;
+        m_action.setError(loadFailedText);
     }
     Q_EMIT changed();
 }
 
 QCoro::Task<void> TypedDetails::save()
 {
-    QPointer<TypedDetails> self(this);
-    begin();
     // The logo has calls of its own; sending the loaded value would restore a logo removed or replaced since.
     PelmarPractice body = m_form;
     body.logo.reset();
-    try {
-        QCoro::Task<pelmar::PracticeOut> saving = pelmar::savePracticeProfile(m_api, std::move(body));
-        pelmar::PracticeOut reply = co_await saving;
-        if (!self)
-            co_return;
-        m_practice = std::move(reply.practice);
-        Q_EMIT changed();
-    } catch (const std::exception& error) {
-        if (self)
-            fail(error);
+    QCoro::Task<bool> running = m_action.runSteps(
+        this, QString(),
+        [this, body = std::move(body)](const LatestAction::Still& still) { return saveSteps(body, still); }, [] {});
+    // True only while this model is still there.
+    if (co_await running)
+        Q_EMIT saved();
+}
+
+QCoro::Task<void> TypedDetails::saveSteps(PelmarPractice body, LatestAction::Still still)
+{
+    QCoro::Task<pelmar::PracticeOut> saving = pelmar::savePracticeProfile(m_api, std::move(body));
+    pelmar::PracticeOut reply = co_await saving;
+    if (!still())
         co_return;
-    }
+    m_practice = std::move(reply.practice);
+    Q_EMIT changed();
     if (!m_practice->firmName.value_or(QString()).isEmpty()) {
         try {
             QCoro::Task<std::optional<MinutesLayoutData>> removing = minutes::deleteLetterheadIfAny(m_store.api());
@@ -81,13 +71,11 @@ QCoro::Task<void> TypedDetails::save()
         } catch (const std::exception&) {
             qCInfo(lcMinutes) << "uploaded letterhead not removed after a typed save";
         }
+        if (!still())
+            co_return;
     }
-    if (!self)
-        co_return;
-    QCoro::Task<void> finishing = reloadAndFinish();
-    co_await finishing;
-    if (self)
-        Q_EMIT saved();
+    QCoro::Task<void> reloading = m_store.load();
+    co_await reloading;
 }
 
 namespace {
@@ -102,44 +90,34 @@ QCoro::Task<pelmar::PracticeOut> sendLogoFile(PelmarAPI& api, QString filePath)
 
 QCoro::Task<void> TypedDetails::uploadLogo(QString filePath)
 {
-    begin();
-    QCoro::Task<pelmar::PracticeOut> sending = sendLogoFile(m_api, std::move(filePath));
-    QCoro::Task<void> taking = takeLogoReply(std::move(sending));
-    co_await taking;
+    QCoro::Task<bool> running = m_action.runSteps(
+        this, QString(),
+        [this, filePath](const LatestAction::Still& still) {
+            QCoro::Task<pelmar::PracticeOut> sending = sendLogoFile(m_api, filePath);
+            return logoSteps(std::move(sending), still);
+        },
+        [] {});
+    co_await running;
 }
 
 QCoro::Task<void> TypedDetails::removeLogo()
 {
-    begin();
-    QCoro::Task<pelmar::PracticeOut> removing = pelmar::deleteLogo(m_api);
-    QCoro::Task<void> taking = takeLogoReply(std::move(removing));
-    co_await taking;
+    QCoro::Task<bool> running = m_action.runSteps(
+        this, QString(),
+        [this](const LatestAction::Still& still) {
+            QCoro::Task<pelmar::PracticeOut> removing = pelmar::deleteLogo(m_api);
+            return logoSteps(std::move(removing), still);
+        },
+        [] {});
+    co_await running;
 }
 
-QCoro::Task<void> TypedDetails::takeLogoReply(QCoro::Task<pelmar::PracticeOut> call)
+QCoro::Task<void> TypedDetails::logoSteps(QCoro::Task<pelmar::PracticeOut> call, LatestAction::Still still)
 {
-    QPointer<TypedDetails> self(this);
-    try {
-        pelmar::PracticeOut reply = co_await call;
-        if (!self)
-            co_return;
-        m_practice = std::move(reply.practice);
-    } catch (const std::exception& error) {
-        if (self)
-            fail(error);
+    pelmar::PracticeOut reply = co_await call;
+    if (!still())
         co_return;
-    }
-    QCoro::Task<void> finishing = reloadAndFinish();
-    co_await finishing;
-}
-
-QCoro::Task<void> TypedDetails::reloadAndFinish()
-{
-    QPointer<TypedDetails> self(this);
+    m_practice = std::move(reply.practice);
     QCoro::Task<void> reloading = m_store.load();
     co_await reloading;
-    if (!self)
-        co_return;
-    m_busy = false;
-    Q_EMIT changed();
 }

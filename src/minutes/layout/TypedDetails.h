@@ -1,7 +1,7 @@
 #pragma once
 #include "book/PracticeCalls.h"
 #include "book/records/RegistryRecords.h"
-#include "platform/Generation.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -27,8 +27,8 @@ public:
     // The values being edited: filled once from the first load, then only by typing.
     const PelmarPractice& form() const { return m_form; }
     PelmarPractice& editForm() { return m_form; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const { return m_action.busy(); }
+    const QString& error() const { return m_action.error(); }
     bool canSave() const;
 
     QCoro::Task<void> load();
@@ -41,16 +41,13 @@ Q_SIGNALS:
     void saved();
 
 private:
-    void begin();
-    void fail(const std::exception& error);
+    QCoro::Task<void> saveSteps(PelmarPractice body, LatestAction::Still still);
     // Both logo calls answer with the profile; the layout is reloaded after either.
-    QCoro::Task<void> takeLogoReply(QCoro::Task<pelmar::PracticeOut> call);
-    QCoro::Task<void> reloadAndFinish();
+    QCoro::Task<void> logoSteps(QCoro::Task<pelmar::PracticeOut> call, LatestAction::Still still);
 
     PelmarAPI& m_api;
     MinutesLayoutStore& m_store;
     std::optional<PelmarPractice> m_practice;
     PelmarPractice m_form;
-    bool m_busy = false;
-    QString m_error;
+    LatestAction m_action; // the save and the logo calls: one at a time, the form busy meanwhile
 };

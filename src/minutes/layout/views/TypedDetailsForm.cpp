@@ -219,6 +219,9 @@ void TypedDetailsForm::sync()
     }
     m_logoButton->setTitle(logo ? QStringLiteral("Replace") : QStringLiteral("Upload"));
     m_removeLogo->setVisible(bool(logo));
+    // One call of the form at a time: a logo changed during a save would be overwritten by the save's older reply.
+    m_logoButton->setEnabled(!m_model->busy());
+    m_removeLogo->setEnabled(!m_model->busy());
     if (!logo)
         m_confirm->hide();
     showMessageLine(m_error, m_model->error());
