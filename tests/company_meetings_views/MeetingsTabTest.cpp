@@ -18,6 +18,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
+#include "ui/QuietControls.h"
 #include "ui/Segmented.h"
 #include "ui/TimeBox.h"
 

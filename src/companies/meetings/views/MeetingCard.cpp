@@ -15,6 +15,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/QuietControls.h"
 #include "ui/PmButton.h"
 #include "ui/SystemSymbol.h"
 
@@ -142,27 +143,6 @@ QWidget* stepRow(const QString& key, const QString& title, const meetings::Step&
 
 } // namespace
 
-MeetingTextLink::MeetingTextLink(const QString& text, QWidget* parent) : PlainPress(parent), m_text(text)
-{
-    setAccessibleRole(QAccessible::Link);
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize MeetingTextLink::sizeHint() const
-{
-    const QFontMetricsF metrics(Fonts::figtree(12, QFont::Medium));
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())));
-}
-
-void MeetingTextLink::paintContent(QPainter& painter)
-{
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(Fonts::figtree(12, QFont::Medium));
-    painter.setPen(Palette::cobalt);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
-}
-
 MeetingCard::MeetingCard(CompanyTabContext context, PelmarMeeting meeting, QWidget* parent)
     : Card(CardLook::company(), kMcPadding, parent), m_context(std::move(context)), m_meeting(std::move(meeting))
 {
@@ -263,7 +243,7 @@ QWidget* MeetingCard::resolutionsBox()
         text->setObjectName(QStringLiteral("resolutionText"));
         texts->addWidget(text);
         if (m_meeting.minutesApprovedAt) {
-            auto* link = new MeetingTextLink(QStringLiteral("Certified extract"), content);
+            auto* link = new QuietLink(QStringLiteral("Certified extract"), Fonts::figtree(12, QFont::Medium), Palette::cobalt, content);
             link->setObjectName(QStringLiteral("extractLink"));
             connect(link, &PlainPress::clicked, this, [this, i] { showExtract(i); });
             texts->addWidget(link, 0, Qt::AlignLeft);
@@ -298,9 +278,9 @@ PmSmallButton* MeetingCard::button(const QString& title) const
     return nullptr;
 }
 
-QList<MeetingTextLink*> MeetingCard::extractLinks() const
+QList<QuietLink*> MeetingCard::extractLinks() const
 {
-    return findChildren<MeetingTextLink*>(QStringLiteral("extractLink"));
+    return findChildren<QuietLink*>(QStringLiteral("extractLink"));
 }
 
 void MeetingCard::openNotice()

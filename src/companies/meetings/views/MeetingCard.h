@@ -2,24 +2,9 @@
 #include "book/records/MeetingRecords.h"
 #include "book/views/CompanyTabContext.h"
 #include "ui/Card.h"
-#include "ui/PlainPress.h"
 
 class PmSmallButton;
-
-// A link in a card's text: medium cobalt words, pressed like every plain control.
-class MeetingTextLink : public PlainPress {
-    Q_OBJECT
-public:
-    explicit MeetingTextLink(const QString& text, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-
-private:
-    QString m_text;
-};
+class QuietLink;
 
 // One meeting of the meetings tab: its date, kind, time, venue and business, its notice and minutes steps with the
 // actions that move them on, and its resolutions with their certified extracts once the minutes are approved. It
@@ -34,7 +19,7 @@ public:
     QString minutesText() const;
     // The buttons of a step's row, by title, as shown.
     PmSmallButton* button(const QString& title) const;
-    QList<MeetingTextLink*> extractLinks() const;
+    QList<QuietLink*> extractLinks() const;
 
     void openNotice();
     void markNoticeSent();

@@ -260,6 +260,7 @@ void ApproveMinutesSheet::buildPreview()
         }
         column->addWidget(list);
     }
+    column->addSpacing(int(pt(8))); // two sections, not one list
     column->addWidget(kitLine(QStringLiteral("On approval this will change"), heading, Palette::ink));
     const bool agm = m_meeting.kind == QLatin1String("agm");
     if (!m_preview->effects.isEmpty() || agm) {

@@ -79,10 +79,13 @@ BOARDLYN_SCREEN("company-meetings-minutes", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new MinutesTextSheet(w.services->pelmar(), screenMeeting("board", "2026-01-08"), {});
 })
+// Over the page, as the dialog layer shows it: at its own height, the preview read when it opens.
 BOARDLYN_SCREEN("company-meetings-approve", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
+    DeskCompanyPage* page = meetingsPage(w, "co-006");
+    new DeskDialogLayer(page, w.dialogs);
     auto* sheet = new ApproveMinutesSheet(w.services->pelmar(), screenMeeting("agm", "2026-01-08"), {});
-    sheet->show(); // reads the preview
+    w.dialogs.open(sheet);
     Screens::settle([sheet] { return !sheet->reading(); }, "the approval preview");
-    return sheet;
-}, QSize(560, 560))
+    return page;
+}, QSize(1380, 860))
