@@ -107,7 +107,8 @@ QCoro::Task<void> MeetingsStore::load()
 {
     QPointer<MeetingsStore> self(this);
     const Generation::Ticket session = m_session.current();
-    const auto current = [&] { return self && m_session.isCurrent(session); };
+    const Generation::Ticket latest = m_loads.next();
+    const auto current = [&] { return self && m_session.isCurrent(session) && m_loads.isCurrent(latest); };
     try {
         QCoro::Task<CalendarStatus> reading = m_calendar.status();
         const CalendarStatus status = co_await std::move(reading);

@@ -99,6 +99,7 @@ private:
     APIClient& m_api;
     CalendarConnectService& m_calendar;
     Generation m_session;
+    Generation m_loads; // the latest load wins: an earlier one answering last applies nothing
     // The calendar actions; none shows busy, each shows its failure on the one error line.
     LatestAction m_switch;
     LatestAction m_disconnect;

@@ -224,6 +224,30 @@ private Q_SLOTS:
         QCOMPARE(bool(rig.store.error()), error);
     }
 
+    void anEarlierLoadAnsweringLastAppliesNothing()
+    {
+        StoreRig rig;
+        standin::setCalendar(rig.server, connectedStatus(), QJsonArray{meeting("e1", true)});
+        // The first load's status is slow and out of date: the calendar was not connected yet.
+        rig.server.script("GET", QStringLiteral("/meetings/calendar/status"),
+                          Reply::json(QJsonObject{{QStringLiteral("connected"), false},
+                                                  {QStringLiteral("google_configured"), true},
+                                                  {QStringLiteral("outlook_configured"), false},
+                                                  {QStringLiteral("connections"), QJsonArray()}})
+                              .after(300));
+        bool firstDone = false;
+        detached(&rig.store, [](MeetingsStore* store, bool* done) -> QCoro::Task<void> {
+            co_await store->load();
+            *done = true;
+        }(&rig.store, &firstDone), "first load");
+        QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/meetings/calendar/status")), 1);
+        await(rig.store.load());
+        QCOMPARE(rig.store.upcoming().size(), 1);
+        QTRY_VERIFY(firstDone);
+        QVERIFY(rig.store.status()->connected);
+        QCOMPARE(rig.store.upcoming().size(), 1);
+    }
+
     void clearDropsLateReplies()
     {
         StoreRig rig;
