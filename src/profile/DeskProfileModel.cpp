@@ -1,13 +1,13 @@
 #include "profile/DeskProfileModel.h"
 
+#include "auth/AccountCalls.h"
 #include "auth/AuthService.h"
 #include "capture/CalendarConnectService.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "platform/LogCategories.h"
-#include "auth/AccountCalls.h"
+#include "platform/SetIfChanged.h"
 #include "profile/ProfileText.h"
 #include "team/DeskTeam.h"
-#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "auth/AuthService.h"
 #include "platform/Graphemes.h"
-#include "platform/TextTrim.h"
 #include "platform/SetIfChanged.h"
+#include "platform/TextTrim.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "team/DeskTeam.h"
 
 #include "platform/LogCategories.h"
-#include "team/TeamCalls.h"
 #include "platform/SetIfChanged.h"
+#include "team/TeamCalls.h"
 
 #include <QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 #include "team/DeskTeam.h"
 #include "team/TeamCalls.h"
-#include "platform/SetIfChanged.h"
 
 #include <QPointer>
 

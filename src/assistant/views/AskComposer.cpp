@@ -1,5 +1,6 @@
 #include "assistant/views/AskComposer.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -60,10 +61,8 @@ public:
     }
     void setIcon(DSIconName icon)
     {
-        if (icon == m_icon)
-            return;
-        m_icon = icon;
-        update();
+        if (setIfChanged(m_icon, icon))
+            update();
     }
     DSIconName icon() const { return m_icon; }
 

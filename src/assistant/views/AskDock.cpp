@@ -8,9 +8,10 @@
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"
+#include "platform/SetIfChanged.h"
 #include "platform/UrlOpener.h"
-#include "ui/DSBrandMark.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/DSBrandMark.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
@@ -126,10 +127,8 @@ AskDock::~AskDock() = default;
 
 void AskDock::setSection(AskSection section)
 {
-    if (section == m_section)
-        return;
-    m_section = section;
-    refreshSuggestions();
+    if (setIfChanged(m_section, section))
+        refreshSuggestions();
 }
 
 void AskDock::refreshSuggestions()

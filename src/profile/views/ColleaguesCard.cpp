@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "profile/BookColleagues.h"
 #include "profile/views/ProfileKit.h"
 #include "ui/CardBackground.h"
@@ -54,10 +55,8 @@ public:
     }
     void setSelected(bool selected)
     {
-        if (m_selected == selected)
-            return;
-        m_selected = selected;
-        update();
+        if (setIfChanged(m_selected, selected))
+            update();
     }
 
 protected:
