@@ -278,7 +278,8 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
         QCoro::Task<QJsonValue> reading = page().call(QStringLiteral("return await window.pelmarDocs.markdown()"), {});
         markdown = co_await reading;
     } catch (const UserError& error) {
-        if (self)
+        // A document opened meanwhile has a saved state of its own.
+        if (stillCurrent())
             setSaved(Saved::failed, error.text());
         throw MinutesWordError(error.text());
     }
@@ -311,7 +312,7 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
             QCoro::Task<void> storing = m_deps.history.saveMinutes(id, cleaned);
             co_await storing;
         } catch (const UserError& error) {
-            if (self)
+            if (stillCurrent())
                 setSaved(Saved::failed, error.text());
             throw;
         }

@@ -9,6 +9,7 @@
 #include "editor/OneDriveCopies.h"
 #include "editor/PendingDocuments.h"
 #include "editor/WordAgent.h"
+#include "platform/Detached.h"
 #include "library/NativeHistoryService.h"
 #include "platform/SignalOrGone.h"
 #include "routes/Routes.h"
@@ -375,6 +376,31 @@ private Q_SLOTS:
         QCOMPARE(awaitError<MinutesWordError>(rig.word->save("PK-new", rig.link(QStringLiteral("t1-new")))).text(),
                  MinutesWord::replacedText);
         QCOMPARE(rig.patches(), 0);
+    }
+
+    // The record refuses an older document's save after the page has opened another: the failure is the older
+    // document's, and the one now shown is not marked as failed.
+    void aFailedSaveOfAReplacedDocumentLeavesTheNewOneAlone()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Old"), QStringLiteral("t1"), QStringLiteral("t1-old"))));
+        rig.engine.page->markdown = QStringLiteral("# Old\n\nEdited");
+        rig.server.script("PATCH", QStringLiteral("/history/*"), standin::Reply::text("down", 500).after(300));
+        bool failed = false;
+        detached(rig.word.get(), [](MinutesWord* word, QString link, bool* failed) -> QCoro::Task<void> {
+            try {
+                co_await word->save("PK-old", link);
+            } catch (const UserError&) {
+                *failed = true;
+            }
+        }(rig.word.get(), rig.link(QStringLiteral("t1-old")), &failed), "older save");
+        QTRY_COMPARE(rig.patches(), 1);
+        await(rig.word->open(rig.document(QStringLiteral("# New"), QStringLiteral("t2"), QStringLiteral("t2-new"))));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        const MinutesEditor::Saved shown = rig.word->saved();
+        QTRY_VERIFY(failed);
+        QCOMPARE(rig.word->saved(), shown);
+        QVERIFY(rig.word->savedText() != QStringLiteral("down"));
     }
 
     void withoutTranscriptIdNothingGoesToTheService()
