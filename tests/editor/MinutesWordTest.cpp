@@ -389,7 +389,8 @@ private Q_SLOTS:
         bool failed = false;
         detached(rig.word.get(), [](MinutesWord* word, QString link, bool* failed) -> QCoro::Task<void> {
             try {
-                co_await word->save("PK-old", link);
+                QCoro::Task<void> saving = word->save("PK-old", link);
+                co_await saving;
             } catch (const UserError&) {
                 *failed = true;
             }
