@@ -1,6 +1,7 @@
 #include "book/views/RecordTabParts.h"
 
 #include "platform/SetIfChanged.h"
+#include "platform/UserError.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -123,4 +124,27 @@ void PlainCard::paintEvent(QPaintEvent*)
     painter.fillPath(shape, Palette::white);
     painter.setPen(QPen(Palette::line, 1));
     painter.drawPath(shape);
+}
+
+QCoro::Task<> EntryRemovals::confirmThenRemove(QPointer<QWidget> tab, EntryRemovals* removals,
+                                               CompanyTabContext::Confirm confirm, QString message, QString entryId,
+                                               std::function<QCoro::Task<>()> remove)
+{
+    if (!confirm)
+        co_return;
+    QCoro::Task<bool> asking = confirm(std::move(message), QStringLiteral("Remove"));
+    const bool yes = co_await asking;
+    if (!yes)
+        co_return;
+    QCoro::Task<> call = remove();
+    if (!tab) {
+        co_await call;
+        co_return;
+    }
+    std::shared_ptr<LatestAction>& slot = removals->m_actions[entryId];
+    if (!slot)
+        slot = std::make_shared<LatestAction>(LatestAction::Options{{}, UserError::somethingWentWrong(), removals->m_failed});
+    const std::shared_ptr<LatestAction> action = slot; // outlives the tab while the removal runs
+    QCoro::Task<bool> running = action->run(tab.data(), std::move(call), [] {});
+    co_await running;
 }

@@ -1,7 +1,13 @@
 #pragma once
+#include "book/views/CompanyTabContext.h"
+#include "platform/LatestAction.h"
 #include "ui/PlainPress.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QVBoxLayout;
 
@@ -13,6 +19,23 @@ QVBoxLayout* newTabContent(QWidget* tab, qreal spacing);
 // ...then put at the top of the tab's column in place of `current`, which goes at the next turn of the event loop
 // (a press inside it may still be on the stack). `current` becomes `content`.
 void swapTabContent(QVBoxLayout* tabColumn, QWidget*& current, QWidget* content);
+
+// Removals of a record tab's entries, each once the user confirms it. One action per entry: removals of two entries
+// may run at once, and each puts its own failure where `failed` shows it (while the tab is there).
+class EntryRemovals {
+public:
+    explicit EntryRemovals(std::function<void(const QString&)> failed) : m_failed(std::move(failed)) {}
+
+    // Asks `message` with a "Remove" button; confirmed, runs `remove` (the removal and the page's reload), which goes
+    // through even when `tab`, which holds `removals`, was redrawn or closed meanwhile.
+    static QCoro::Task<> confirmThenRemove(QPointer<QWidget> tab, EntryRemovals* removals,
+                                           CompanyTabContext::Confirm confirm, QString message, QString entryId,
+                                           std::function<QCoro::Task<>()> remove);
+
+private:
+    std::function<void(const QString&)> m_failed;
+    QHash<QString, std::shared_ptr<LatestAction>> m_actions; // by entry id
+};
 
 // "+ Add" at the end of a card's title bar: the plus and the title in muted, 32 high.
 class BarAddButton : public PlainPress {

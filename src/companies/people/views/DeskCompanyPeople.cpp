@@ -50,6 +50,7 @@ DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarComp
     , m_people(detail.people)
     , m_rules(std::move(rules))
     , m_certificate(LatestAction::Options{{}, UserError::somethingWentWrong(), [this](const QString& failure) { setError(failure); }})
+    , m_removals([this](const QString& failure) { setError(failure); })
 {
     setObjectName(QStringLiteral("companyPeople"));
     m_column = new QVBoxLayout(this);
@@ -345,34 +346,14 @@ void DeskCompanyPeople::showCertificate(const PelmarPerson& person)
 
 void DeskCompanyPeople::removePerson(const PelmarPerson& person)
 {
-    detached(&m_context.dialogs, removeConfirmed(this, person), "remove person");
-}
-
-QCoro::Task<> DeskCompanyPeople::removeConfirmed(QPointer<DeskCompanyPeople> tab, PelmarPerson person)
-{
-    const CompanyTabContext::Confirm confirm = tab->m_context.confirm;
-    PelmarAPI& api = tab->m_context.services.pelmar();
-    const CompanyTabContext::Reload onChanged = tab->m_context.onChanged;
-    if (!confirm)
-        co_return;
+    PelmarAPI* api = &m_context.services.pelmar();
+    const CompanyTabContext::Reload onChanged = m_context.onChanged;
+    const QString id = person.id;
     const QString message = QStringLiteral("Remove ") + person.name
                             + QStringLiteral(" from the record? Use \u201CRecord resignation\u201D if they left office.");
-    const QString button = QStringLiteral("Remove");
-    const bool yes = co_await confirm(message, button);
-    if (!yes)
-        co_return;
-    // Confirmed, the removal goes through even when the tab was redrawn meanwhile.
-    QCoro::Task<> call = removePersonThenReload(api, person.id, onChanged);
-    if (!tab) {
-        co_await call;
-        co_return;
-    }
-    // One action per entry: removals of two entries may run at once, and each shows its own failure.
-    std::shared_ptr<LatestAction>& slot = tab->m_removals[person.id];
-    if (!slot)
-        slot = std::make_shared<LatestAction>(
-            LatestAction::Options{{}, UserError::somethingWentWrong(), [tab](const QString& failure) { tab->setError(failure); }});
-    const std::shared_ptr<LatestAction> action = slot; // outlives the tab while the removal runs
-    QCoro::Task<bool> running = action->run(tab.data(), std::move(call), [] {});
-    co_await running;
+    detached(&m_context.dialogs,
+             EntryRemovals::confirmThenRemove(this, &m_removals, m_context.confirm, message, id,
+                                              [api, id, onChanged] { return removePersonThenReload(*api, id, onChanged); }),
+             "remove person");
 }
+

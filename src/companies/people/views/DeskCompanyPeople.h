@@ -53,7 +53,6 @@ private:
     QWidget* formerCard();
     QWidget* emptyState();
     void setError(const QString& text);
-    static QCoro::Task<> removeConfirmed(QPointer<DeskCompanyPeople> tab, PelmarPerson person);
 
     CompanyTabContext m_context;
     QList<PelmarPerson> m_people;
@@ -67,5 +66,5 @@ private:
     QWidget* m_formerRows = nullptr;
     InfoRequestsCard* m_requests = nullptr;
     LatestAction m_certificate; // the latest request's document opens; each failure shows in the error line
-    QHash<QString, std::shared_ptr<LatestAction>> m_removals; // by person id; each failure shows in the error line
+    EntryRemovals m_removals; // each failure shows in the error line
 };

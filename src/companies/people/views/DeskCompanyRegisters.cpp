@@ -51,7 +51,11 @@ QCoro::Task<> removeChargeThenReload(PelmarAPI& api, QString id, CompanyTabConte
 
 DeskCompanyRegisters::DeskCompanyRegisters(CompanyTabContext context, const PelmarCompanyDetail& detail,
                                            std::optional<PelmarJurisdiction> rules, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context)), m_registers(detail.registers), m_rules(std::move(rules))
+    : QWidget(parent)
+    , m_context(std::move(context))
+    , m_registers(detail.registers)
+    , m_rules(std::move(rules))
+    , m_removals([this](const QString& failure) { setError(failure); })
 {
     setObjectName(QStringLiteral("companyRegisters"));
     m_column = new QVBoxLayout(this);
@@ -201,36 +205,15 @@ void DeskCompanyRegisters::openChargeDate(const PelmarCharge& charge, bool satis
 
 void DeskCompanyRegisters::removeCharge(const PelmarCharge& charge)
 {
-    detached(&m_context.dialogs, removeConfirmed(this, charge), "remove charge");
-}
-
-QCoro::Task<> DeskCompanyRegisters::removeConfirmed(QPointer<DeskCompanyRegisters> tab, PelmarCharge charge)
-{
-    const CompanyTabContext::Confirm confirm = tab->m_context.confirm;
-    PelmarAPI& api = tab->m_context.services.pelmar();
-    const CompanyTabContext::Reload onChanged = tab->m_context.onChanged;
-    if (!confirm)
-        co_return;
+    PelmarAPI* api = &m_context.services.pelmar();
+    const CompanyTabContext::Reload onChanged = m_context.onChanged;
+    const QString id = charge.id;
     const QString message = QStringLiteral("Remove the charge \u201C") + charge.description
                             + QStringLiteral("\u201D from the register?");
-    const QString button = QStringLiteral("Remove");
-    const bool yes = co_await confirm(message, button);
-    if (!yes)
-        co_return;
-    // Confirmed, the removal goes through even when the tab was redrawn meanwhile.
-    QCoro::Task<> call = removeChargeThenReload(api, charge.id, onChanged);
-    if (!tab) {
-        co_await call;
-        co_return;
-    }
-    // One action per entry: removals of two entries may run at once, and each shows its own failure.
-    std::shared_ptr<LatestAction>& slot = tab->m_removals[charge.id];
-    if (!slot)
-        slot = std::make_shared<LatestAction>(
-            LatestAction::Options{{}, UserError::somethingWentWrong(), [tab](const QString& failure) { tab->setError(failure); }});
-    const std::shared_ptr<LatestAction> action = slot; // outlives the tab while the removal runs
-    QCoro::Task<bool> running = action->run(tab.data(), std::move(call), [] {});
-    co_await running;
+    detached(&m_context.dialogs,
+             EntryRemovals::confirmThenRemove(this, &m_removals, m_context.confirm, message, id,
+                                              [api, id, onChanged] { return removeChargeThenReload(*api, id, onChanged); }),
+             "remove charge");
 }
 
 void DeskCompanyRegisters::setError(const QString& text)

@@ -2,6 +2,7 @@
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
 #include "book/views/CompanyTabContext.h"
+#include "book/views/RecordTabParts.h"
 #include "platform/LatestAction.h"
 #include "ui/RowMenu.h"
 
@@ -41,7 +42,6 @@ private:
     QWidget* registerCard(const QString& key, const QString& fallback, const QString& second);
     QWidget* chargesCard();
     void setError(const QString& text);
-    static QCoro::Task<> removeConfirmed(QPointer<DeskCompanyRegisters> tab, PelmarCharge charge);
 
     CompanyTabContext m_context;
     PelmarRegisters m_registers;
@@ -50,5 +50,5 @@ private:
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;
     KitText* m_errorLine;
-    QHash<QString, std::shared_ptr<LatestAction>> m_removals; // by entry id; each failure shows in the error line
+    EntryRemovals m_removals; // each failure shows in the error line
 };
