@@ -53,6 +53,25 @@ struct ViewRig {
                                                           templateRow("b", "Firm B", "board", false)});
         await(store.load());
     }
+    // An uploaded letterhead (with or without its footer) and the practice's details on the service, read.
+    void uploadedLetterhead(bool footer)
+    {
+        standin::setUploadedLetterhead(f.server, QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", footer},
+                                                             {"preview", QJsonObject{{"kind", "docx"},
+                                                                                     {"header", QJsonObject{{"lines", QJsonArray{"Acme"}}}},
+                                                                                     {"footer", QJsonObject{}}}}});
+        standin::setPractice(f.server, QString(), QJsonObject{{"firm_name", "Acme"}});
+        await(store.load());
+    }
+    // "Type your details instead" pressed on `page`: the typed details dialog, shown (null when none opened).
+    TypedDetailsDialog* typeInstead(LetterheadPage& page)
+    {
+        QTest::mouseClick(page.button("Type your details instead"), Qt::LeftButton);
+        auto* dialog = qobject_cast<TypedDetailsDialog*>(dialogs.content());
+        if (dialog)
+            dialog->show();
+        return dialog;
+    }
 };
 
 OptionRow* rowNamed(const LayoutStepsView& view, const QString& name)
@@ -204,17 +223,10 @@ private Q_SLOTS:
     void switchingToTypedKeepsTheUpload()
     {
         ViewRig rig;
-        standin::setUploadedLetterhead(rig.f.server, QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", true},
-                                                                 {"preview", QJsonObject{{"kind", "docx"},
-                                                                                         {"header", QJsonObject{{"lines", QJsonArray{"Acme"}}}},
-                                                                                         {"footer", QJsonObject{}}}}});
-        standin::setPractice(rig.f.server, QString(), QJsonObject{{"firm_name", "Acme"}});
-        await(rig.store.load());
+        rig.uploadedLetterhead(true);
         LetterheadPage page(rig.context, {});
-        QTest::mouseClick(page.button("Type your details instead"), Qt::LeftButton);
-        auto* dialog = qobject_cast<TypedDetailsDialog*>(rig.dialogs.content());
+        TypedDetailsDialog* dialog = rig.typeInstead(page);
         QVERIFY(dialog);
-        dialog->show();
         QTRY_VERIFY(dialog->form()->showsForm());
         QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 0);
         QCOMPARE(rig.store.layout()->letterhead.source, QStringLiteral("uploaded"));
@@ -228,17 +240,10 @@ private Q_SLOTS:
     void logoWaitsForTheSave()
     {
         ViewRig rig;
-        standin::setUploadedLetterhead(rig.f.server, QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", false},
-                                                                 {"preview", QJsonObject{{"kind", "docx"},
-                                                                                         {"header", QJsonObject{{"lines", QJsonArray{"Acme"}}}},
-                                                                                         {"footer", QJsonObject{}}}}});
-        standin::setPractice(rig.f.server, QString(), QJsonObject{{"firm_name", "Acme"}});
-        await(rig.store.load());
+        rig.uploadedLetterhead(false);
         LetterheadPage page(rig.context, {});
-        QTest::mouseClick(page.button("Type your details instead"), Qt::LeftButton);
-        auto* dialog = qobject_cast<TypedDetailsDialog*>(rig.dialogs.content());
+        TypedDetailsDialog* dialog = rig.typeInstead(page);
         QVERIFY(dialog);
-        dialog->show();
         QTRY_VERIFY(dialog->form()->showsForm());
         QVERIFY(dialog->form()->logoButton()->isEnabled());
         Reply held = Reply::json(QJsonObject{{"practice", QJsonObject{{"firm_name", "Acme"}}}});
