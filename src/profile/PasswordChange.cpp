@@ -4,11 +4,20 @@
 #include "platform/Graphemes.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
+#include "platform/UserError.h"
 
-#include <QPointer>
+namespace {
+// The call's refusal as an error, in its own words or `fallback`.
+QCoro::Task<void> pwcRequireOk(QCoro::Task<CallOutcome> call, QString fallback)
+{
+    const CallOutcome outcome = co_await std::move(call);
+    if (!outcome.ok)
+        throw UserError(*outcome.failureText(fallback));
+}
+} // namespace
 
 PasswordChange::PasswordChange(AuthService& auth, QString email, QObject* parent)
-    : QObject(parent), m_auth(auth), m_email(std::move(email))
+    : QObject(parent), m_auth(auth), m_email(std::move(email)), m_call(LatestAction::Options{[this] { Q_EMIT changed(); }, {}, {}})
 {
 }
 
@@ -28,54 +37,30 @@ void PasswordChange::setPassword(const QString& password)
 
 bool PasswordChange::canChange() const
 {
-    return !m_busy && !trimSpacesAndTabs(m_code).isEmpty() && Graphemes::count(m_password) >= kMinimumPassword;
+    return !busy() && !trimSpacesAndTabs(m_code).isEmpty() && Graphemes::count(m_password) >= kMinimumPassword;
 }
 
 QCoro::Task<void> PasswordChange::sendCode()
 {
-    if (m_busy || m_stage != Stage::Start)
+    if (busy() || m_stage != Stage::Start)
         co_return;
-    QPointer<PasswordChange> self(this);
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
     const QString path = QStringLiteral("/otp/request");
-    const QString email = m_email;
-    QCoro::Task<CallOutcome> asking = m_auth.postCodeRequest(path, email);
-    const CallOutcome outcome = co_await asking;
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (outcome.ok)
-        m_stage = Stage::Code;
-    else
-        m_error = *outcome.failureText(QStringLiteral("Could not send the code."));
-    Q_EMIT changed();
+    QCoro::Task<void> asking = pwcRequireOk(m_auth.postCodeRequest(path, m_email), QStringLiteral("Could not send the code."));
+    QCoro::Task<bool> running = m_call.run(this, std::move(asking), [this] { m_stage = Stage::Code; });
+    co_await running;
 }
 
 QCoro::Task<void> PasswordChange::changePassword()
 {
     if (!canChange() || m_stage != Stage::Code)
         co_return;
-    QPointer<PasswordChange> self(this);
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
     const QString path = QStringLiteral("/password-reset");
-    const QString email = m_email;
-    const QString code = trimSpacesAndTabs(m_code);
-    const QString password = m_password;
-    QCoro::Task<CallOutcome> resetting = m_auth.postPasswordReset(path, email, code, password);
-    const CallOutcome outcome = co_await resetting;
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (outcome.ok) {
+    QCoro::Task<void> resetting = pwcRequireOk(m_auth.postPasswordReset(path, m_email, trimSpacesAndTabs(m_code), m_password),
+                                               QStringLiteral("Could not change your password."));
+    QCoro::Task<bool> running = m_call.run(this, std::move(resetting), [this] {
         m_stage = Stage::Done;
         m_code.clear();
         m_password.clear();
-    } else {
-        m_error = *outcome.failureText(QStringLiteral("Could not change your password."));
-    }
-    Q_EMIT changed();
+    });
+    co_await running;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LatestAction.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -18,8 +20,8 @@ public:
 
     const QString& email() const { return m_email; }
     Stage stage() const { return m_stage; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const { return m_call.busy(); }
+    const QString& error() const { return m_call.error(); }
     const QString& code() const { return m_code; }
     const QString& password() const { return m_password; }
     void setCode(const QString& code);
@@ -37,8 +39,7 @@ private:
     AuthService& m_auth;
     QString m_email;
     Stage m_stage = Stage::Start;
-    bool m_busy = false;
-    QString m_error;
+    LatestAction m_call; // one call at a time: a second is not started while one runs
     QString m_code;
     QString m_password;
 };
