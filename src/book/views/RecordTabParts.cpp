@@ -128,7 +128,7 @@ void PlainCard::paintEvent(QPaintEvent*)
 
 QCoro::Task<> EntryRemovals::confirmThenRemove(QPointer<QWidget> tab, EntryRemovals* removals,
                                                CompanyTabContext::Confirm confirm, QString message, QString entryId,
-                                               std::function<QCoro::Task<>()> remove)
+                                               std::function<QCoro::Task<>()> remove, CompanyTabContext::Reload reload)
 {
     if (!confirm)
         co_return;
@@ -136,7 +136,14 @@ QCoro::Task<> EntryRemovals::confirmThenRemove(QPointer<QWidget> tab, EntryRemov
     const bool yes = co_await asking;
     if (!yes)
         co_return;
-    QCoro::Task<> call = remove();
+    QCoro::Task<> call = [](std::function<QCoro::Task<>()> remove, CompanyTabContext::Reload reload) -> QCoro::Task<> {
+        QCoro::Task<> removing = remove();
+        co_await removing;
+        if (reload) {
+            QCoro::Task<> reloading = reload();
+            co_await reloading;
+        }
+    }(std::move(remove), std::move(reload));
     if (!tab) {
         co_await call;
         co_return;

@@ -26,11 +26,12 @@ class EntryRemovals {
 public:
     explicit EntryRemovals(std::function<void(const QString&)> failed) : m_failed(std::move(failed)) {}
 
-    // Asks `message` with a "Remove" button; confirmed, runs `remove` (the removal and the page's reload), which goes
-    // through even when `tab`, which holds `removals`, was redrawn or closed meanwhile.
+    // Asks `message` with a "Remove" button; confirmed, runs `remove` and then `reload`, which go through even when
+    // `tab`, which holds `removals`, was redrawn or closed meanwhile. The reload belongs to the removal: the entry's
+    // action lasts until the record shown is without it.
     static QCoro::Task<> confirmThenRemove(QPointer<QWidget> tab, EntryRemovals* removals,
                                            CompanyTabContext::Confirm confirm, QString message, QString entryId,
-                                           std::function<QCoro::Task<>()> remove);
+                                           std::function<QCoro::Task<>()> remove, CompanyTabContext::Reload reload);
 
 private:
     std::function<void(const QString&)> m_failed;

@@ -313,16 +313,6 @@ QCoro::Task<pelmar::CertificateOut> personCertificateCall(PelmarAPI& api, QStrin
     co_return co_await call;
 }
 
-// The reload belongs to the removal: the tab's action lasts until the record shown is without the person.
-QCoro::Task<> removePersonThenReload(PelmarAPI& api, QString id, CompanyTabContext::Reload onChanged)
-{
-    QCoro::Task<> call = pelmar::deletePerson(api, id);
-    co_await call;
-    if (onChanged) {
-        QCoro::Task<> reloading = onChanged();
-        co_await reloading;
-    }
-}
 } // namespace
 
 void DeskCompanyPeople::showCertificate(const PelmarPerson& person)
@@ -353,7 +343,7 @@ void DeskCompanyPeople::removePerson(const PelmarPerson& person)
                             + QStringLiteral(" from the record? Use \u201CRecord resignation\u201D if they left office.");
     detached(&m_context.dialogs,
              EntryRemovals::confirmThenRemove(this, &m_removals, m_context.confirm, message, id,
-                                              [api, id, onChanged] { return removePersonThenReload(*api, id, onChanged); }),
+                                              [api, id] { return pelmar::deletePerson(*api, id); }, onChanged),
              "remove person");
 }
 

@@ -37,16 +37,6 @@ QWidget* registerEmptyLine(const QString& text, const QString& name)
     return box;
 }
 
-// The reload belongs to the removal: the tab's action lasts until the register shown is without the charge.
-QCoro::Task<> removeChargeThenReload(PelmarAPI& api, QString id, CompanyTabContext::Reload onChanged)
-{
-    QCoro::Task<> call = pelmar::deleteCharge(api, id);
-    co_await call;
-    if (onChanged) {
-        QCoro::Task<> reloading = onChanged();
-        co_await reloading;
-    }
-}
 } // namespace
 
 DeskCompanyRegisters::DeskCompanyRegisters(CompanyTabContext context, const PelmarCompanyDetail& detail,
@@ -212,7 +202,7 @@ void DeskCompanyRegisters::removeCharge(const PelmarCharge& charge)
                             + QStringLiteral("\u201D from the register?");
     detached(&m_context.dialogs,
              EntryRemovals::confirmThenRemove(this, &m_removals, m_context.confirm, message, id,
-                                              [api, id, onChanged] { return removeChargeThenReload(*api, id, onChanged); }),
+                                              [api, id] { return pelmar::deleteCharge(*api, id); }, onChanged),
              "remove charge");
 }
 
