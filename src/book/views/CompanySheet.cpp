@@ -1,5 +1,6 @@
 #include "book/views/CompanySheet.h"
 
+#include "book/views/CompanyTabContext.h"
 #include "platform/Detached.h"
 #include "platform/UserError.h"
 #include "ui/Fonts.h"
@@ -17,20 +18,11 @@ constexpr qreal kCsCompanySheetErrorSize = 13;
 } // namespace
 
 struct CompanySheetRun {
-    // The reload belongs to the request: the sheet stays busy until the page shows what was saved.
-    static QCoro::Task<> requestThenDone(QCoro::Task<> request, CompanySheet::Done done)
-    {
-        co_await request;
-        if (done) {
-            QCoro::Task<> reloading = done();
-            co_await reloading;
-        }
-    }
-
     static QCoro::Task<> go(QPointer<CompanySheet> sheet, QPointer<DeskDialogs> dialogs, DeskDialogs::Token token,
                             QCoro::Task<> request, CompanySheet::Done done)
     {
-        QCoro::Task<> call = requestThenDone(std::move(request), std::move(done));
+        // The sheet stays busy until the page shows what was saved.
+        QCoro::Task<> call = callThenReload(std::move(request), std::move(done));
         QCoro::Task<bool> running = sheet->m_request.run(sheet.data(), std::move(call), [] {});
         const bool landed = co_await running;
         if (landed && dialogs && token != DeskDialogs::kNoDialog)

@@ -20,3 +20,14 @@ struct CompanyTabContext {
     Reload onChanged;
     Confirm confirm = {};
 };
+
+// `call`, then `reload` when there is one. The reload belongs to the call: an action running both stays busy until
+// the page shows what the call changed.
+inline QCoro::Task<> callThenReload(QCoro::Task<> call, CompanyTabContext::Reload reload)
+{
+    co_await call;
+    if (reload) {
+        QCoro::Task<> reloading = reload();
+        co_await reloading;
+    }
+}

@@ -136,14 +136,7 @@ QCoro::Task<> EntryRemovals::confirmThenRemove(QPointer<QWidget> tab, EntryRemov
     const bool yes = co_await asking;
     if (!yes)
         co_return;
-    QCoro::Task<> call = [](std::function<QCoro::Task<>()> remove, CompanyTabContext::Reload reload) -> QCoro::Task<> {
-        QCoro::Task<> removing = remove();
-        co_await removing;
-        if (reload) {
-            QCoro::Task<> reloading = reload();
-            co_await reloading;
-        }
-    }(std::move(remove), std::move(reload));
+    QCoro::Task<> call = callThenReload(remove(), std::move(reload));
     if (!tab) {
         co_await call;
         co_return;
