@@ -1,6 +1,6 @@
 #include "board/BoardForms.h"
 
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "platform/TextTrim.h"
 
 #include <QLocale>

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-// Lenient reading, for the replies a Part says to read leniently. A record opts in with
+// Lenient reading, for the replies the service may send with fields missing or of another type. A record opts in with
 //
 //   static constexpr bool jsonReadsLeniently = true;
 //   static constexpr std::array<const char*, 1> jsonRequired{"id"};   // optional: fields that stay strict

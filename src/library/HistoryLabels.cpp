@@ -9,17 +9,6 @@
 
 namespace history {
 
-QString formatServerDay(const std::optional<QString>& text, const Clock& clock)
-{
-    const QTimeZone zone = clock.timeZone();
-    QDateTime instant = clock.now();
-    if (text) {
-        if (const std::optional<QDateTime> read = readServerDateTime(*text, zone))
-            instant = *read;
-    }
-    return instant.toTimeZone(zone).date().toString(Qt::ISODate);
-}
-
 QString monthLabel(const QString& day)
 {
     const QDate date = parseISODay(day.left(10));

@@ -1,6 +1,6 @@
 #pragma once
 #include "library/HistoryRow.h"
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 
 #include <QList>
 #include <QString>
@@ -10,10 +10,6 @@ class Clock;
 
 // Texts and groupings of the history list. The device's zone and "today" come from the clock.
 namespace history {
-
-// The "yyyy-MM-dd" local day of a service date-time (with or without fractional seconds or zone); today when the
-// text is absent or does not read.
-QString formatServerDay(const std::optional<QString>& text, const Clock& clock);
 
 // "March 2026" from a day text's first ten characters; "" when they are not a day.
 QString monthLabel(const QString& day);

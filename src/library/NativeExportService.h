@@ -1,6 +1,6 @@
 #pragma once
 #include "library/NativeRequest.h"
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 #include "net/OpenReplies.h"
 
 #include <QCoro/QCoroTask>

@@ -1,5 +1,7 @@
 #include "platform/DisplayDates.h"
 
+#include "platform/Clock.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <memory>
@@ -138,4 +140,15 @@ QString formatDisplayDate(const QDateTime& date, const QString& pattern)
     icu::UnicodeString out;
     formatter.format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
     return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
+QString formatServerDay(const std::optional<QString>& text, const Clock& clock)
+{
+    const QTimeZone zone = clock.timeZone();
+    QDateTime instant = clock.now();
+    if (text) {
+        if (const std::optional<QDateTime> read = readServerDateTime(*text, zone))
+            instant = *read;
+    }
+    return instant.toTimeZone(zone).date().toString(Qt::ISODate);
 }

@@ -4,6 +4,8 @@
 #include <QTimeZone>
 #include <optional>
 
+class Clock;
+
 // Reads a date-time the service sends. Tried in order: an internet date-time with an offset ("Z" or ±hh:mm), with
 // or without fractional seconds; the same without an offset, or without seconds, read as UTC; last, the first ten
 // characters as a "yyyy-MM-dd" day, giving midnight at the start of that day in the device's time zone. Absent when
@@ -21,6 +23,10 @@ std::optional<QDateTime> readServerDateTime(const QString& text, const std::opti
 
 // Exactly "yyyy-MM-dd" with Western digits naming a real calendar day; any other text gives an invalid date.
 QDate parseISODay(const QString& text);
+
+// The "yyyy-MM-dd" local day of a service date-time (with or without fractional seconds or zone) in the clock's
+// zone; today when the text is absent or does not read.
+QString formatServerDay(const std::optional<QString>& text, const Clock& clock);
 
 // `date` in the device's time zone, as British English text, by a Unicode date pattern ("d MMM yyyy", "HH:mm",
 // "EEE d MMM, HH:mm").

@@ -1,6 +1,6 @@
 #pragma once
 #include "json/Json.h"
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 
 #include <QList>
 #include <QString>

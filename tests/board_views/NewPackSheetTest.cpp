@@ -5,7 +5,7 @@
 #include "board/views/CompanyBoard.h"
 #include "board/packs/views/BoardPackEditorView.h"
 #include "board/views/NewPackSheet.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "routes/Routes.h"
 #include "Seed.h"
 #include "ui/DeskDialogs.h"

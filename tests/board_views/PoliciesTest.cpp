@@ -7,7 +7,7 @@
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/DeskCompanyPage.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "routes/Routes.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DateBox.h"

@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 #include "book/CompanyCalls.h"
 #include "companies/CompanyText.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/company/CompanyDetailsForm.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "companies/company/CompanyOverviewModel.h"

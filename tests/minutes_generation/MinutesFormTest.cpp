@@ -114,8 +114,8 @@ private Q_SLOTS:
                  QDate(2026, 11, 18));
         // The history's day groups read a zone-less time as local clock time too, not as UTC.
         const FakeClock paris(QDateTime(QDate(2026, 11, 20), QTime(9, 0), QTimeZone::utc()), QTimeZone("Europe/Paris"));
-        QCOMPARE(history::formatServerDay(QStringLiteral("2026-11-18T23:30:00"), paris), QStringLiteral("2026-11-18"));
-        QCOMPARE(history::formatServerDay(QStringLiteral("2026-11-18T23:30:00Z"), paris), QStringLiteral("2026-11-19"));
+        QCOMPARE(formatServerDay(QStringLiteral("2026-11-18T23:30:00"), paris), QStringLiteral("2026-11-18"));
+        QCOMPARE(formatServerDay(QStringLiteral("2026-11-18T23:30:00Z"), paris), QStringLiteral("2026-11-19"));
     }
 
     void sourceMetaLines()

@@ -68,7 +68,7 @@ QByteArray chunkEvent(const QString& text)
 class MinutesStreamTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The demo stream, cut in small pieces, writes the whole text and completes; the request is the Part's.
+    // The demo stream, cut in small pieces, writes the whole text and completes; the request carries the form's fields.
     void writesTheDemoStream()
     {
         StreamRig rig;

@@ -2,7 +2,7 @@
 
 #include "board/BoardForms.h"
 #include "book/BoardPackCalls.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "platform/Clock.h"
 #include "platform/TextTrim.h"
 #include "ui/Fonts.h"
@@ -41,16 +41,16 @@ NewPackSheet::NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompa
 {
     setObjectName(QStringLiteral("NewPackSheet"));
     if (!m_planned.isEmpty()) {
-        m_meetingMenu = new CompanyMenu;
+        m_meetingMenu = new FormMenu;
         m_meetingMenu->setObjectName(QStringLiteral("NewPackMeeting"));
-        QList<CompanyMenu::Entry> entries;
+        QList<FormMenu::Entry> entries;
         for (const PelmarMeeting& meeting : m_planned)
             entries.append({board::meetingLabel(meeting), meeting.id});
         entries.append({QStringLiteral("Not linked to a planned meeting"), QString()});
         m_meetingMenu->setEntries(entries);
         addContent(new PmField(QStringLiteral("For which meeting?"), m_meetingMenu,
                                QStringLiteral("Its date, venue and agenda fill in; you can still change them.")));
-        connect(m_meetingMenu, &CompanyMenu::valueChosen, this, &NewPackSheet::chooseMeeting);
+        connect(m_meetingMenu, &FormMenu::picked, this, &NewPackSheet::chooseMeeting);
     }
     m_title = new PmInput(QStringLiteral("Board Meeting \u2014 20 Nov 2026"));
     m_title->setObjectName(QStringLiteral("NewPackTitle"));

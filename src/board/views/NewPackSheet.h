@@ -7,7 +7,7 @@
 #include <optional>
 
 class Clock;
-class CompanyMenu;
+class FormMenu;
 class PelmarAPI;
 class PmField;
 class PmInput;
@@ -22,7 +22,7 @@ public:
     NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompanyDetail& detail, QString companyId,
                  std::function<void(const QString&)> onCreated, QWidget* parent = nullptr);
 
-    CompanyMenu* meetingMenu() const { return m_meetingMenu; }
+    FormMenu* meetingMenu() const { return m_meetingMenu; }
     PmInput* titleInput() const { return m_title; }
     PmInput* venueInput() const { return m_venue; }
     QDateTimeEdit* whenPicker() const { return m_whenPicker; }
@@ -48,7 +48,7 @@ private:
     QString m_meetingId;
     std::optional<QDateTime> m_when;
     bool m_settingWhen = false;
-    CompanyMenu* m_meetingMenu = nullptr;
+    FormMenu* m_meetingMenu = nullptr;
     PmInput* m_title;
     PmInput* m_venue;
     QDateTimeEdit* m_whenPicker;

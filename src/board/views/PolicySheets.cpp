@@ -1,8 +1,8 @@
 #include "board/views/PolicySheets.h"
 
 #include "board/BoardForms.h"
-#include "companies/company/CompanyDayTexts.h"
-#include "companies/views/CompanyMenu.h"
+#include "book/CompanyDayTexts.h"
+#include "ui/FormMenu.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -72,9 +72,9 @@ DraftPolicySheet::DraftPolicySheet(PelmarAPI& api, QString companyId, std::optio
     , m_reload(std::move(reload))
 {
     setObjectName(QStringLiteral("DraftPolicySheet"));
-    m_kindMenu = new CompanyMenu;
+    m_kindMenu = new FormMenu;
     m_kindMenu->setObjectName(QStringLiteral("DraftPolicyKind"));
-    QList<CompanyMenu::Entry> kinds;
+    QList<FormMenu::Entry> kinds;
     for (const PelmarPolicyKind& kind : m_kinds)
         kinds.append({kind.title + (taken.contains(kind.kind) ? QStringLiteral(" (have one)") : QString()), kind.kind});
     m_kindMenu->setEntries(kinds);
@@ -82,9 +82,9 @@ DraftPolicySheet::DraftPolicySheet(PelmarAPI& api, QString companyId, std::optio
     m_covers = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, this);
     m_covers->setObjectName(QStringLiteral("DraftPolicyCovers"));
     addContent(m_covers);
-    m_sectorMenu = new CompanyMenu;
+    m_sectorMenu = new FormMenu;
     m_sectorMenu->setObjectName(QStringLiteral("DraftPolicySector"));
-    QList<CompanyMenu::Entry> sectors;
+    QList<FormMenu::Entry> sectors;
     for (const PelmarSector& sector : catalog ? catalog->sectors : QList<PelmarSector>{})
         sectors.append({sector.label, sector.id});
     m_sectorMenu->setEntries(sectors);
@@ -97,8 +97,8 @@ DraftPolicySheet::DraftPolicySheet(PelmarAPI& api, QString companyId, std::optio
                            QStringLiteral("Optional \u2014 e.g. a gift threshold of \u20A650,000, a risk committee "
                                           "of three")));
     addErrorLine();
-    connect(m_kindMenu, &CompanyMenu::valueChosen, this, &DraftPolicySheet::chooseKind);
-    connect(m_sectorMenu, &CompanyMenu::valueChosen, this, [this](const QString& sector) { m_sector = sector; });
+    connect(m_kindMenu, &FormMenu::picked, this, &DraftPolicySheet::chooseKind);
+    connect(m_sectorMenu, &FormMenu::picked, this, [this](const QString& sector) { m_sector = sector; });
     connect(primaryButton(), &PlainPress::clicked, this, &DraftPolicySheet::draft);
     chooseKind(m_kind);
 }

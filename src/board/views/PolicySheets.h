@@ -8,7 +8,7 @@
 #include <optional>
 
 class Clipboard;
-class CompanyMenu;
+class FormMenu;
 class DateBox;
 class KitText;
 class PlainPress;
@@ -30,8 +30,8 @@ public:
     DraftPolicySheet(PelmarAPI& api, QString companyId, std::optional<PelmarPolicyCatalog> catalog,
                      QList<QString> taken, QString sector, OnDone onDone, Reload reload, QWidget* parent = nullptr);
 
-    CompanyMenu* kindMenu() const { return m_kindMenu; }
-    CompanyMenu* sectorMenu() const { return m_sectorMenu; }
+    FormMenu* kindMenu() const { return m_kindMenu; }
+    FormMenu* sectorMenu() const { return m_sectorMenu; }
     PmTextArea* notesInput() const { return m_notes; }
     QString kind() const { return m_kind; }
     QString sector() const { return m_sector; }
@@ -51,8 +51,8 @@ private:
     QString m_sector;
     OnDone m_onDone;
     Reload m_reload;
-    CompanyMenu* m_kindMenu;
-    CompanyMenu* m_sectorMenu;
+    FormMenu* m_kindMenu;
+    FormMenu* m_sectorMenu;
     KitText* m_covers;
     PmTextArea* m_notes;
 };

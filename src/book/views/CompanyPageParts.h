@@ -1,8 +1,8 @@
 #pragma once
+#include "ui/FormMenu.h"
 #include "ui/PlainPress.h"
 
 #include <QColor>
-#include <QComboBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -90,21 +90,3 @@ private:
 // The amber note of a sheet: a caution that does not block (short notice, a preview that could not be read).
 TintedBox* warningNote(const QString& text, QWidget* parent = nullptr);
 
-
-
-// The company forms' menu picker: the chosen option's label and a chevron in a hairline border, 42 high. Each
-// option is (id, label); only the user's choice is reported, through picked().
-class FormMenu : public QComboBox {
-    Q_OBJECT
-public:
-    explicit FormMenu(const QList<QPair<QString, QString>>& options, const QString& value = {},
-                      QWidget* parent = nullptr);
-    QString value() const;
-    void setValue(const QString& id); // an id of no option shows none chosen
-
-Q_SIGNALS:
-    void picked(const QString& id);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};

@@ -1,7 +1,7 @@
 #include "companies/company/CompanyOverviewModel.h"
 
 #include "book/CompanyCalls.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"

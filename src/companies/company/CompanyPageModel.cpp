@@ -2,7 +2,7 @@
 
 #include "book/CompanyCalls.h"
 #include "book/PelmarJurisdictions.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "net/PelmarAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"

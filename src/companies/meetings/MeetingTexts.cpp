@@ -1,6 +1,6 @@
 #include "companies/meetings/MeetingTexts.h"
 
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "platform/TextTrim.h"
 
 #include <algorithm>

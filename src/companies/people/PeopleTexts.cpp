@@ -1,7 +1,7 @@
 #include "companies/people/PeopleTexts.h"
 
 #include "book/PersonRoleLabels.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "platform/TextTrim.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "companies/people/RegisterTexts.h"
 
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/people/PeopleTexts.h"
 #include "platform/TextTrim.h"
 

@@ -5,7 +5,7 @@
 #include "companies/AddCompanyModels.h"
 #include "companies/CompanyText.h"
 #include "companies/views/CheckRow.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "platform/Detached.h"
 #include "platform/DisplayDates.h"
 #include "platform/FilePanels.h"
@@ -288,14 +288,14 @@ QWidget* numberAndDate(DetailsStepModel* model, const PelmarJurisdiction& j, con
 
 QWidget* typeField(DetailsStepModel* model, const PelmarJurisdiction& j, QWidget* parent)
 {
-    auto* typeMenu = new CompanyMenu(parent);
+    auto* typeMenu = new FormMenu(parent);
     typeMenu->setObjectName(QStringLiteral("TypeMenu"));
-    QList<CompanyMenu::Entry> types;
+    QList<FormMenu::Entry> types;
     for (const auto& type : j.companyTypes)
         types.append({type.label, type.id});
     typeMenu->setEntries(types);
     typeMenu->setValue(model->type());
-    QObject::connect(typeMenu, &CompanyMenu::valueChosen, model, &DetailsStepModel::setType);
+    QObject::connect(typeMenu, &FormMenu::picked, model, &DetailsStepModel::setType);
     QObject::connect(model, &DetailsStepModel::changed, typeMenu, [model, typeMenu] { typeMenu->setValue(model->type()); });
     return new PmField(QStringLiteral("Company type"), typeMenu, std::nullopt, false, parent);
 }
@@ -324,14 +324,14 @@ QWidget* answerControl(DetailsStepModel* model, const QString& key, const Clock&
         return content;
     }
     if (key == QLatin1String("last_return_year")) {
-        auto* menu = new CompanyMenu(parent);
+        auto* menu = new FormMenu(parent);
         menu->setObjectName(QStringLiteral("Answer-") + key);
-        QList<CompanyMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()}, {QStringLiteral("None filed yet"), QStringLiteral("none")}};
+        QList<FormMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()}, {QStringLiteral("None filed yet"), QStringLiteral("none")}};
         for (int year : model->returnYears())
             entries.append({QStringLiteral("The %1 return").arg(year), QString::number(year)});
         menu->setEntries(entries);
         menu->setValue(model->answer(key));
-        QObject::connect(menu, &CompanyMenu::valueChosen, model, [model, key](const QString& value) { model->setAnswer(key, value); });
+        QObject::connect(menu, &FormMenu::picked, model, [model, key](const QString& value) { model->setAnswer(key, value); });
         return menu;
     }
     if (key == QLatin1String("financial_year_end")) {

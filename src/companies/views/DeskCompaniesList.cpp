@@ -6,7 +6,7 @@
 #include "companies/CompaniesListModel.h"
 #include "companies/CompanyText.h"
 #include "companies/views/CompanyListRow.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "platform/Detached.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -315,10 +315,10 @@ QWidget* DeskCompaniesList::buildHeader(QWidget* content)
 // The menu of the books shared with the user; shown only when there are some.
 QWidget* DeskCompaniesList::buildBooksMenu(QWidget* content)
 {
-    m_books = new CompanyMenu(content);
+    m_books = new FormMenu(content);
     m_books->setObjectName(QStringLiteral("BooksMenu"));
     m_books->setFixedWidth(int(pt(220)));
-    connect(m_books, &CompanyMenu::valueChosen, this, [this](const QString& owner) { m_model->switchBook(owner); });
+    connect(m_books, &FormMenu::picked, this, [this](const QString& owner) { m_model->switchBook(owner); });
     auto* booksHolder = new QWidget(content);
     auto* booksRow = new QHBoxLayout(booksHolder);
     booksRow->setContentsMargins(int(pt(kDeskCompaniesListSide)), 0, int(pt(kDeskCompaniesListSide)), 0);
@@ -326,7 +326,7 @@ QWidget* DeskCompaniesList::buildBooksMenu(QWidget* content)
     booksRow->addStretch(1);
     booksHolder->setVisible(false);
     connect(m_model.get(), &CompaniesListModel::sharedChanged, this, [this, booksHolder] {
-        QList<CompanyMenu::Entry> entries{{QStringLiteral("My companies"), QString()}};
+        QList<FormMenu::Entry> entries{{QStringLiteral("My companies"), QString()}};
         bool listed = m_model->book().isEmpty();
         for (const PelmarOpenBook& shared : m_model->shared()) {
             entries.append({CompaniesListModel::bookLabel(shared), shared.ownerId});

@@ -5,7 +5,7 @@
 #include <optional>
 
 class CompaniesListModel;
-class CompanyMenu;
+class FormMenu;
 class CompanyRowsModel;
 class DeskCompanies;
 class KitText;
@@ -44,7 +44,7 @@ public:
     // The page's one scroll area; the list inside it never scrolls on its own.
     QScrollArea* scrollArea() const { return m_scroll; }
     PmInput* searchField() const { return m_search; }
-    CompanyMenu* booksMenu() const { return m_books; }
+    FormMenu* booksMenu() const { return m_books; }
     // The filter tab of a key ("all", "action", "clear"); null while it is not shown.
     QWidget* filterTab(const QString& key) const;
     QWidget* addButton() const;
@@ -75,7 +75,7 @@ private:
     Actions m_actions;
     KitText* m_subtitle = nullptr;
     QWidget* m_headerButtons = nullptr;
-    CompanyMenu* m_books = nullptr;
+    FormMenu* m_books = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QList<QWidget*> m_pages; // loading, empty, list

@@ -3,7 +3,7 @@
 #include "book/BookServices.h"
 #include "companies/ImportModels.h"
 #include "companies/views/CheckRow.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "ui/CardBackground.h"
@@ -57,11 +57,11 @@ ImportSheet::ImportSheet(BookServices& services, QWidget* parent)
     auto* formRow = new QHBoxLayout(m_form);
     formRow->setContentsMargins(0, 0, 0, 0);
     formRow->setSpacing(int(pt(12)));
-    auto* country = new CompanyMenu(m_form);
+    auto* country = new FormMenu(m_form);
     country->setObjectName(QStringLiteral("ImportCountry"));
     country->setEntries({{QStringLiteral("Nigeria"), QStringLiteral("NG")}, {QStringLiteral("South Africa"), QStringLiteral("ZA")}});
     country->setValue(m_model->country());
-    connect(country, &CompanyMenu::valueChosen, m_model.get(), &ImportModel::setCountry);
+    connect(country, &FormMenu::picked, m_model.get(), &ImportModel::setCountry);
     formRow->addWidget(new PmField(QStringLiteral("Country when a row doesn't say"), country, std::nullopt, false, m_form), 1, Qt::AlignTop);
     auto* file = new FileButton(m_form);
     file->setObjectName(QStringLiteral("FileButton"));

@@ -3,7 +3,7 @@
 #include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/ImportModels.h"
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 #include "platform/Clipboard.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
@@ -67,7 +67,7 @@ void IncorporationSheet::rebuild()
         auto* country = new PmCountrySelect(model->country(), sheet);
         auto* name = new PmInput(QString(), std::nullopt, false, sheet);
         name->setObjectName(QStringLiteral("ProposedName"));
-        auto* type = new CompanyMenu(sheet);
+        auto* type = new FormMenu(sheet);
         type->setObjectName(QStringLiteral("TypeMenu"));
         auto* capital = new PmInput(QString(), std::nullopt, false, sheet);
         capital->setObjectName(QStringLiteral("ShareCapital"));
@@ -87,7 +87,7 @@ void IncorporationSheet::rebuild()
 
         connect(country, &PmCountrySelect::countryPicked, model, &IncorporationModel::selectCountry);
         connect(name, &PmInput::textEdited, model, &IncorporationModel::setName);
-        connect(type, &CompanyMenu::valueChosen, model, &IncorporationModel::setType);
+        connect(type, &FormMenu::picked, model, &IncorporationModel::setType);
         connect(capital, &PmInput::textEdited, model, &IncorporationModel::setCapital);
         connect(prepare, &PlainPress::clicked, model, &IncorporationModel::prepare);
         const auto sync = [this, model, sheet, country, type, capitalField, error, prepare] {
@@ -100,7 +100,7 @@ void IncorporationSheet::rebuild()
             }());
             country->setCountry(model->country());
             const std::optional<PelmarJurisdiction> j = model->jurisdiction();
-            QList<CompanyMenu::Entry> types;
+            QList<FormMenu::Entry> types;
             if (j) {
                 for (const auto& t : j->companyTypes)
                     types.append({t.label, t.id});

@@ -1,6 +1,6 @@
 #pragma once
 #include "transcription/ProductionTranscriptionSession.h"
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 #include "ui/PlainPress.h"
 
 #include <QRectF>

@@ -1,5 +1,5 @@
 #pragma once
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 
 #include <QAbstractListModel>
 #include <QColor>

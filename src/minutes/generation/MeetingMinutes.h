@@ -1,5 +1,5 @@
 #pragma once
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 #include "minutes/generation/NativeMinutesSession.h"
 #include "minutes/layout/LayoutRecords.h"
 #include "minutes/layout/LayoutResolution.h"

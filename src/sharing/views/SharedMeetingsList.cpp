@@ -1,7 +1,7 @@
 #include "sharing/views/SharedMeetingsList.h"
 
 #include "book/DisplayHelpers.h"
-#include "library/HistoryLabels.h"
+#include "platform/DisplayDates.h"
 #include "ui/QuietControls.h"
 #include "sharing/SharingText.h"
 #include "platform/Clock.h"
@@ -76,7 +76,7 @@ public:
                 + (meeting->access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view"));
         case SharedMeetingsList::InitialsRole: return team::initials(meeting->sharedBy);
         case SharedMeetingsList::DayRole:
-            return book::dayLabel(meeting->meetingDate.value_or(history::formatServerDay(meeting->createdAt, m_clock)),
+            return book::dayLabel(meeting->meetingDate.value_or(formatServerDay(meeting->createdAt, m_clock)),
                                   m_clock);
         case SharedMeetingsList::DurationRole: {
             const QString duration = book::durationText(meeting->duration.value_or(QString()));

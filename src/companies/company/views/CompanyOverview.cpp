@@ -4,7 +4,7 @@
 #include "book/PelmarJurisdictions.h"
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/AssigneeModel.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "companies/company/CompanyOverviewModel.h"
 #include "companies/company/views/AssigneeField.h"

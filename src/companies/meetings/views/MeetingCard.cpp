@@ -4,7 +4,7 @@
 #include "book/MeetingCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/CompanyPageParts.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "companies/meetings/views/MeetingSheets.h"
 #include "platform/Detached.h"

@@ -2,7 +2,7 @@
 
 #include "book/MeetingCalls.h"
 #include "book/views/CompanyPageParts.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "platform/SetIfChanged.h"
 #include "ui/QuietControls.h"

@@ -4,7 +4,7 @@
 #include "book/PeopleCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/RecordTabParts.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/people/RegisterTexts.h"
 #include "companies/people/views/ChargeSheets.h"
 #include "companies/people/views/RegisterTable.h"

@@ -4,7 +4,7 @@
 #include "book/CompanyCalls.h"
 #include "book/views/CompanyPageParts.h"
 #include "book/views/RecordTabParts.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/people/InfoRequestsModel.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"

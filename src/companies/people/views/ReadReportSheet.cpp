@@ -2,7 +2,7 @@
 
 #include "book/PersonRoleLabels.h"
 #include "book/RegistryCalls.h"
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "companies/people/PeopleTexts.h"
 #include "companies/people/views/ReportParts.h"

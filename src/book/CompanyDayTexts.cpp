@@ -1,4 +1,4 @@
-#include "companies/company/CompanyDayTexts.h"
+#include "book/CompanyDayTexts.h"
 
 #include "book/PelmarJurisdictions.h"
 #include "platform/Graphemes.h"

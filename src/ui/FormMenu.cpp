@@ -1,4 +1,4 @@
-#include "companies/views/CompanyMenu.h"
+#include "ui/FormMenu.h"
 
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
@@ -7,16 +7,24 @@
 
 #include <QPainter>
 
-CompanyMenu::CompanyMenu(QWidget* parent) : QComboBox(parent)
+FormMenu::FormMenu(QWidget* parent) : QComboBox(parent)
 {
     setFixedHeight(int(pt(kHeight)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(Fonts::figtree(14));
     setMaxVisibleItems(16);
-    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT valueChosen(itemData(index).toString()); });
+    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT picked(itemData(index).toString()); });
 }
 
-void CompanyMenu::setEntries(const QList<Entry>& entries)
+FormMenu::FormMenu(const QList<QPair<QString, QString>>& options, const QString& value, QWidget* parent)
+    : FormMenu(parent)
+{
+    for (const auto& [id, label] : options)
+        addItem(label, id);
+    setValue(value);
+}
+
+void FormMenu::setEntries(const QList<Entry>& entries)
 {
     const QString current = value();
     const QSignalBlocker block(this);
@@ -26,19 +34,19 @@ void CompanyMenu::setEntries(const QList<Entry>& entries)
     setValue(current);
 }
 
-void CompanyMenu::setValue(const QString& value)
+void FormMenu::setValue(const QString& value)
 {
     const QSignalBlocker block(this);
     setCurrentIndex(findData(value));
     update();
 }
 
-QString CompanyMenu::value() const
+QString FormMenu::value() const
 {
     return currentIndex() < 0 ? QString() : currentData().toString();
 }
 
-void CompanyMenu::choose(const QString& value)
+void FormMenu::choose(const QString& value)
 {
     const int index = findData(value);
     if (index < 0)
@@ -47,7 +55,7 @@ void CompanyMenu::choose(const QString& value)
     Q_EMIT activated(index);
 }
 
-void CompanyMenu::paintEvent(QPaintEvent*)
+void FormMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -61,5 +69,6 @@ void CompanyMenu::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font());
     painter.drawText(QPointF(left, (frame.height() - metrics.height()) / 2 + metrics.ascent()),
                      metrics.elidedText(currentText(), Qt::ElideRight, right - left - pt(8)));
-    paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2, Palette::muted);
+    paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2,
+                Palette::muted);
 }

@@ -1,4 +1,4 @@
-#include "library/TranscriptRecord.h"
+#include "transcription/TranscriptRecord.h"
 
 #include "json/JsonLenient.h"
 #include "platform/Clock.h"

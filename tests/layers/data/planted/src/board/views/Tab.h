@@ -1,0 +1,3 @@
+#pragma once
+#include "companies/Texts.h"
+// Planted: the board's views use the companies' core...

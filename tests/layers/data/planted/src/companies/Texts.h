@@ -1,0 +1,2 @@
+#pragma once
+// Planted: the company texts the board's views use.
