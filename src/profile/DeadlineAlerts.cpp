@@ -41,17 +41,21 @@ DeadlineAlerts::DeadlineAlerts(PelmarAPI& api, QObject* parent)
     for (const Setting setting : kSettings) {
         QPointer<DeadlineAlerts> self(this);
         PelmarAPI* api = &m_api;
-        auto* toggle = new SerialSwitch([self, api, setting](bool value) -> QCoro::Task<bool> {
-            const QString key = name(setting);
-            QCoro::Task<pelmar::AlertsOut> writing = pelmar::setAlert(*api, key, value);
-            const pelmar::AlertsOut reply = co_await writing;
-            if (self)
-                self->confirm(reply.settings);
-            co_return valueOf(reply.settings, setting);
-        }, this);
+        auto* toggle = new SerialSwitch([self, api, setting](bool value) { return write(*api, self, setting, value); },
+                                        this);
         connect(toggle, &SerialSwitch::changed, this, &DeadlineAlerts::changed);
         m_toggles[size_t(setting)] = toggle;
     }
+}
+
+QCoro::Task<bool> DeadlineAlerts::write(PelmarAPI& api, QPointer<DeadlineAlerts> self, Setting setting, bool value)
+{
+    const QString key = name(setting);
+    QCoro::Task<pelmar::AlertsOut> writing = pelmar::setAlert(api, key, value);
+    const pelmar::AlertsOut reply = co_await writing;
+    if (self)
+        self->confirm(reply.settings);
+    co_return valueOf(reply.settings, setting);
 }
 
 SerialSwitch& DeadlineAlerts::toggle(Setting setting) const

@@ -3,6 +3,7 @@
 #include "platform/LatestAction.h"
 
 #include <QObject>
+#include <QPointer>
 #include <array>
 
 class PelmarAPI;
@@ -38,6 +39,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // One switch's write. Not a capturing lambda: the switch and its writer go with the page while the write runs,
+    // and the frame keeps only its parameters.
+    static QCoro::Task<bool> write(PelmarAPI& api, QPointer<DeadlineAlerts> self, Setting setting, bool value);
     // The service's values from a load or a write's reply; each switch shows them unless its own write is on its way.
     void confirm(const PelmarAlertSettings& settings);
 

@@ -13,6 +13,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 using standin::Reply;
@@ -66,6 +68,36 @@ private Q_SLOTS:
         QTRY_VERIFY(card->showsCard());
         QCOMPARE((QList<bool>{card->toggle(0)->isOn(), card->toggle(1)->isOn(), card->toggle(2)->isOn()}),
                  (QList<bool>{false, true, true}));
+    }
+
+    // Leaving the profile while a switch saves: the page goes with its switches and their writers, and the reply that
+    // arrives afterwards reaches none of them.
+    void leavingWhileASwitchSaves()
+    {
+        AlertsRig rig(alerts(true, false, true));
+        standin::installAppRoutes(rig.server);
+        DeskDialogs dialogs;
+        std::unique_ptr<DeskProfile> page(static_cast<DeskProfile*>(makeProfilePage(*rig.services, dialogs)));
+        page->show();
+        QTest::mouseClick(page->row(QStringLiteral("Notifications")), Qt::LeftButton);
+        QTRY_VERIFY(page->subPage());
+        auto* card = page->subPage()->findChild<AlertsCard*>();
+        QVERIFY(card);
+        QTRY_VERIFY(card->showsCard());
+        rig.server.script("PATCH", "/pelmar/alerts/settings", Reply::json(QJsonObject{{"settings", alerts(true, true, true)}}).after(50));
+        bool answered = false;
+        QObject watching;
+        QObject::connect(&rig.services->network(), &QNetworkAccessManager::finished, &watching,
+                         [&answered](QNetworkReply* reply) {
+                             answered = answered || reply->url().path() == QLatin1String("/pelmar/alerts/settings");
+                         });
+        QTest::mouseClick(card->toggle(1), Qt::LeftButton);
+        QTRY_COMPARE(rig.server.count("PATCH", "/pelmar/alerts/settings"), 1);
+        page.reset();
+        QTRY_VERIFY(answered);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.server.requests("PATCH", "/pelmar/alerts/settings").last().json().toObject(),
+                 (QJsonObject{{"push", true}}));
     }
 
     // Nothing at all is drawn until settings arrive; a null reply or a failure leaves it so.
