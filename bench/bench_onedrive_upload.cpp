@@ -8,6 +8,7 @@
 #include "StandIn.h"
 #include "UploadBench.h"
 #include "onedrive/OneDrive.h"
+#include "platform/FileWorkQueue.h"
 #include "platform/UrlOpener.h"
 #include "routes/OneDriveRoutes.h"
 
@@ -76,16 +77,17 @@ int main(int argc, char** argv)
     MemorySecretStore secrets;
     BrowserOpener opener; // follows the fake sign-in page back to the loopback listener
     FakeClock clock;
+    FileWorkQueue fileWork;
     OneDrive drive(OneDrive::Parts{network, secrets, opener, clock, dir.filePath(QStringLiteral("OneDrive")),
-                                   settings.fileName()});
+                                   settings.fileName(), fileWork});
     drive.setAppUser(QStringLiteral("bench-user"));
     waitUntil([&] { return drive.restored(); }, 5000);
     bool signedIn = false;
-    auto signIn = [&]() -> QCoro::Task<void> {
+    auto signIn = [](OneDrive& drive, bool& signedIn) -> QCoro::Task<void> {
         co_await drive.signIn();
         signedIn = true;
     };
-    auto signing = signIn();
+    auto signing = signIn(drive, signedIn);
     waitUntil([&] { return signedIn; }, 10000);
     if (!drive.account()) {
         std::printf("sign-in failed\n");
