@@ -199,12 +199,11 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         bool done = false;
-        auto uploading = [&]() -> QCoro::Task<void> {
-            QCoro::Task<void> sending = view.editor().uploadPapers({path}, std::nullopt);
+        auto uploading = [](QCoro::Task<void> sending, bool& done) -> QCoro::Task<void> {
             co_await sending;
             done = true;
         };
-        QCoro::Task<void> running = uploading();
+        QCoro::Task<void> running = uploading(view.editor().uploadPapers({path}, std::nullopt), done);
         waitUntil([&] { return done; }, 300000);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const double growthMb = double(peak.growth()) / 1e6;

@@ -125,17 +125,16 @@ int main(int argc, char* argv[])
         const CpuUse before = CpuUse::now(RUSAGE_SELF);
         bool done = false;
         QString failure;
-        auto run = [&]() -> QCoro::Task<void> {
+        auto run = [](QCoro::Task<QList<TranscriptionUploadedPart>> upload, QString& failure,
+                      bool& done) -> QCoro::Task<void> {
             try {
-                QCoro::Task<QList<TranscriptionUploadedPart>> upload =
-                    uploader.upload(NativeAudioFile{path, QStringLiteral("meeting.m4a")}, ticket);
                 co_await upload;
             } catch (const UserError& error) {
                 failure = error.text();
             }
             done = true;
         };
-        auto task = run();
+        auto task = run(uploader.upload(NativeAudioFile{path, QStringLiteral("meeting.m4a")}, ticket), failure, done);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const Timed timed{clock.elapsed(), CpuUse::now(RUSAGE_SELF) - before};

@@ -129,7 +129,7 @@ private Q_SLOTS:
         rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::detail(401, "expired"));
         rig.server.script("GET", QStringLiteral("/meetings/x"), Reply::json(QJsonObject{}));
         APIClient& general = services.api();
-        const bool sent = await([&]() -> QCoro::Task<bool> {
+        const bool sent = await([&general]() -> QCoro::Task<bool> {
             const APIClient::Request request = general.request(QStringLiteral("/meetings/x"), "GET");
             co_await general.send(request);
             co_return true;
@@ -168,7 +168,8 @@ private Q_SLOTS:
 
         NativeHistoryService& history = services.history();
         NativeExportService& exporter = services.exporter();
-        const bool done = await([&]() -> QCoro::Task<bool> {
+        const bool done = await([](QString call, NativeHistoryService& history,
+                                   NativeExportService& exporter) -> QCoro::Task<bool> {
             if (call == QLatin1String("open")) {
                 QCoro::Task<NativeTranscriptHistoryItem> opening = history.fetch(QStringLiteral("h1"));
                 const NativeTranscriptHistoryItem item = co_await opening;
@@ -184,7 +185,7 @@ private Q_SLOTS:
                 QStringLiteral("pdf"));
             const QByteArray document = co_await exporting;
             co_return !document.isEmpty();
-        }());
+        }(call, history, exporter));
         QVERIFY(done);
         QCOMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
         const QList<standin::Request> sent = rig.server.requests(method, path);

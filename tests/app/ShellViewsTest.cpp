@@ -915,7 +915,8 @@ private Q_SLOTS:
         MemoryPreferences prefs;
         WidgetFilePanels panels(prefs);
         std::optional<QStringList> chosen;
-        const auto choose = [&]() -> QCoro::Task<void> {
+        const auto choose = [](WidgetFilePanels& panels, bool saving,
+                               std::optional<QStringList>& chosen) -> QCoro::Task<void> {
             if (saving) {
                 QCoro::Task<std::optional<QString>> asking =
                     panels.chooseSavePath(QStringLiteral("Export"), QStringLiteral("Board.pdf"), {});
@@ -926,7 +927,7 @@ private Q_SLOTS:
                 chosen = co_await asking;
             }
         };
-        QCoro::Task<void> waiting = choose();
+        QCoro::Task<void> waiting = choose(panels, saving, chosen);
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = [] {
             for (QWidget* widget : QApplication::topLevelWidgets())

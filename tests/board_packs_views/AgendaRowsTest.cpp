@@ -81,11 +81,11 @@ private slots:
             before.insert(QLatin1String(id), itemRowOf(agenda, id));
         BoardPackEditor& editor = rig.view->editor();
         bool ok = false;
-        auto run = [&](QCoro::Task<bool> task) -> QCoro::Task<void> { ok = co_await task; };
-        QCoro::Task<void> running = change == "move"     ? run(editor.movePaper("doc-b", "it-c"))
-                                    : change == "reorder" ? run(editor.moveItem("it-b", -1))
-                                    : change == "file"    ? run(editor.movePaper("doc-d", "it-a"))
-                                                          : run(editor.deleteItem("it-b"));
+        auto run = [](QCoro::Task<bool> task, bool& ok) -> QCoro::Task<void> { ok = co_await task; };
+        QCoro::Task<void> running = change == "move"     ? run(editor.movePaper("doc-b", "it-c"), ok)
+                                    : change == "reorder" ? run(editor.moveItem("it-b", -1), ok)
+                                    : change == "file"    ? run(editor.movePaper("doc-d", "it-a"), ok)
+                                                          : run(editor.deleteItem("it-b"), ok);
         QTRY_VERIFY(ok);
         QTRY_COMPARE(agendaAsDrawn(agenda), drawn);
         for (const QString& id : kept)

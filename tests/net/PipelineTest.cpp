@@ -328,14 +328,14 @@ private Q_SLOTS:
         auto network = std::make_unique<QNetworkAccessManager>();
         bool ended = false;
         HttpOutcome outcome;
-        // The lambda outlives its frame: a coroutine lambda keeps only a pointer to its captures.
-        const auto wait = [&]() -> QCoro::Task<void> {
-            auto exchange = httpExchange(*network, QNetworkRequest(url), "GET", std::nullopt,
+        const auto wait = [](QNetworkAccessManager& network, QUrl url, HttpOutcome& outcome,
+                             bool& ended) -> QCoro::Task<void> {
+            auto exchange = httpExchange(network, QNetworkRequest(url), "GET", std::nullopt,
                                          std::chrono::milliseconds(10000), lcNet());
             outcome = co_await std::move(exchange);
             ended = true;
         };
-        QCoro::Task<void> waiting = wait();
+        QCoro::Task<void> waiting = wait(*network, url, outcome, ended);
         QTRY_COMPARE(f.server.requests().size(), 1);
         QVERIFY(!ended);
         network.reset();

@@ -15,8 +15,8 @@ namespace {
 struct SwitchRig {
     NetFixture f;
     NativeHistoryService history{f.network, f.server.baseUrl(), f.tokens, f.refresher, f.events};
-    SerialSwitch toggle{[this](bool value) -> QCoro::Task<bool> {
-        QCoro::Task<void> writing = history.setAutoDelete(value);
+    SerialSwitch toggle{[service = &history](bool value) -> QCoro::Task<bool> {
+        QCoro::Task<void> writing = service->setAutoDelete(value);
         co_await writing;
         co_return value;
     }};
