@@ -160,12 +160,12 @@ QCoro::Task<bool> TokenStorage::setTokens(const QString& token, const std::optio
         m_refresh = {true, *refreshToken};
         refreshWrite = inOrder(Op::Write, kRefreshAccount, *refreshToken);
     }
-    const quint64 generation = ++m_persistGeneration;
+    const Generation::Ticket generation = m_persistGeneration.next();
     Q_EMIT tokensChanged();
     return persisted(generation, std::move(tokenWrite), std::move(refreshWrite));
 }
 
-QCoro::Task<bool> TokenStorage::persisted(quint64 generation, QCoro::Task<SecretStore::Read> token,
+QCoro::Task<bool> TokenStorage::persisted(Generation::Ticket generation, QCoro::Task<SecretStore::Read> token,
                                           std::optional<QCoro::Task<SecretStore::Read>> refresh)
 {
     const QPointer<TokenStorage> self(this);
@@ -177,7 +177,7 @@ QCoro::Task<bool> TokenStorage::persisted(quint64 generation, QCoro::Task<Secret
     }
     if (!stored)
         qCWarning(lcAuth) << "secret store refused the session tokens; kept in memory for this session";
-    if (self && generation == m_persistGeneration)
+    if (self && m_persistGeneration.isCurrent(generation))
         m_persistent = stored;
     co_return stored;
 }
@@ -188,7 +188,7 @@ void TokenStorage::removeTokens()
     m_refresh = {true, std::nullopt};
     inOrder(Op::Remove, kTokenAccount);
     inOrder(Op::Remove, kRefreshAccount);
-    ++m_persistGeneration;
+    m_persistGeneration.invalidate();
     m_persistent = true;
     Q_EMIT tokensChanged();
 }

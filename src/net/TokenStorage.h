@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Generation.h"
 #include "platform/SecretStore.h"
 
 #include <QCoro/QCoroTask>
@@ -86,7 +87,7 @@ private:
     QCoro::Task<void> askAgain();
     QCoro::Task<bool> readInto(QString account, Cached& cache);
     QCoro::Task<SecretStore::Read> inOrder(Op op, QString account, QString value = {});
-    QCoro::Task<bool> persisted(quint64 generation, QCoro::Task<SecretStore::Read> token,
+    QCoro::Task<bool> persisted(Generation::Ticket generation, QCoro::Task<SecretStore::Read> token,
                                 std::optional<QCoro::Task<SecretStore::Read>> refresh);
     const std::optional<QString>& cached(const Cached& cache) const;
 
@@ -97,6 +98,6 @@ private:
     bool m_loaded = false;
     bool m_asking = false;
     bool m_persistent = true;
-    quint64 m_persistGeneration = 0; // the newest setTokens() or removeTokens() decides isPersistent()
+    Generation m_persistGeneration; // the newest setTokens() or removeTokens() decides isPersistent()
     QPointer<detail::SecretStep> m_lastStep;
 };

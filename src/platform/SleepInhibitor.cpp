@@ -21,7 +21,7 @@ void LogindSleepInhibitor::begin(const QString& reason)
     if (m_held)
         return;
     m_held = true;
-    const quint64 request = ++m_request;
+    const Generation::Ticket request = m_request.next();
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
@@ -38,7 +38,7 @@ void LogindSleepInhibitor::begin(const QString& reason)
             return;
         }
         // Ended (or begun again) meanwhile: this lock is dropped here, which releases it.
-        if (request != m_request || !m_held)
+        if (!m_request.isCurrent(request) || !m_held)
             return;
         m_lock = std::make_unique<Lock>(Lock{reply.value()});
     });
@@ -49,6 +49,6 @@ void LogindSleepInhibitor::end()
     if (!m_held)
         return;
     m_held = false;
-    ++m_request;
+    m_request.invalidate();
     m_lock.reset();
 }

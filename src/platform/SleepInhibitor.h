@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Generation.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -27,6 +29,6 @@ public:
 private:
     struct Lock;
     bool m_held = false;
-    quint64 m_request = 0; // a reply to an ended request closes its lock at once
+    Generation m_request; // a reply to an ended request closes its lock at once
     std::unique_ptr<Lock> m_lock;
 };

@@ -1,1 +1,0 @@
-#include "sharing/MeetingPeople.h"

@@ -1,1 +1,0 @@
-#include "transcription/ProductionTranscriptionSession.h"
