@@ -73,20 +73,21 @@ QCoro::Task<void> TranscriptionFinisher::mergeParts(TranscriptionRunPtr run, Tra
                                                     QList<NativeTranscriptionResult> results)
 {
     using Phase = TranscriptionCheckpoint::Phase;
-    if (working.phase == Phase::Merging) {
-        // The merge was asked for and its answer never recorded: check its effect, never merge twice.
+    const bool askedBefore = working.phase == Phase::Merging;
+    if (askedBefore) {
+        // The merge was asked for and its answer never recorded: check its effect, never merge twice. Parts that
+        // are not merged show the request never took effect (a 5xx or a time-out), so it is sent again.
         QCoro::Task<TranscriptionJob> fetching = m_follower.fetchJob(run, results.first().jobID, working.ownerID);
         const TranscriptionJob job = co_await fetching;
-        if (!isMergeOf(job, results))
-            throw WorkflowIssue(QStringLiteral("The merge has not been confirmed. Source transcripts are safe in "
-                                               "History. Resume checks the result without merging them twice."),
-                                true);
-        working.finalResult = mergedTranscript(job, results);
-        working.phase = Phase::Finalizing;
-        persistRun(working, *run);
-        co_return;
+        if (isMergeOf(job, results)) {
+            working.finalResult = mergedTranscript(job, results);
+            working.phase = Phase::Finalizing;
+            persistRun(working, *run);
+            co_return;
+        }
     }
-    const Phase before = working.phase;
+    // A refusal of a merge asked again leaves the checkpoint as before its first request.
+    const Phase before = askedBefore ? Phase::Transcribing : working.phase;
     working.phase = Phase::Merging;
     persistRun(working, *run);
     QList<QString> ids;

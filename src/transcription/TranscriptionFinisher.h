@@ -4,7 +4,8 @@
 class TranscriptionJobFollower;
 
 // The end of a workflow whose parts all hold their transcripts: the parts merged into one (a merge asked for and
-// never answered is checked, never asked again), speakers named and the analysis added, each asked at most once.
+// never answered is checked first and asked again only when it did not happen), speakers named and the analysis
+// added, each asked at most once.
 class TranscriptionFinisher {
 public:
     TranscriptionFinisher(TranscriptionRunContext& context, TranscriptionJobFollower& follower)

@@ -9,11 +9,10 @@ const QString kSetupEnded = QStringLiteral("Upload setup ended before the server
                                            "before starting another; do not repeatedly upload it.");
 const QString kStartUnconfirmed = QStringLiteral("The server has not confirmed submission. Resume will check the "
                                                  "existing job without submitting it twice.");
-const QString kMergeUnconfirmed = QStringLiteral("The merge has not been confirmed. Source transcripts are safe in "
-                                                 "History. Resume checks the result without merging them twice.");
 
 // A crash right before or right after one checkpoint save, and what the next launch ends with. Saved first, sent
-// after: a crash after a "requested" flag is saved leaves a request whose fate is unknown, which is never sent again.
+// after: a crash after a "requested" flag is saved leaves a request whose fate is unknown, which is never sent again
+// (a merge is checked and sent again only when its parts are found unmerged).
 struct SavePoint {
     QString save;   // as the driver names it
     bool after;     // killed after the write, else before it
@@ -39,7 +38,7 @@ QList<SavePoint> savePoints()
         both(QStringLiteral("start requested ") + n, 2, done, kStartUnconfirmed);
         both(QStringLiteral("transcript saved ") + n, 2, done, done);
     }
-    both(QStringLiteral("merge requested"), 2, done, kMergeUnconfirmed);
+    both(QStringLiteral("merge requested"), 2, done, done); // after: the check finds nothing merged and asks again
     both(QStringLiteral("final result"), 2, done, done); // the merge's effect is found and confirmed
     both(QStringLiteral("analysis requested"), 2, done, done); // after: the analysis is skipped
     both(QStringLiteral("analysis saved"), 2, done, done);

@@ -338,6 +338,26 @@ private Q_SLOTS:
         QCOMPARE(rig.count("POST", "/transcribe/start-s3/*"), 2);
     }
 
+    // A merge answered with a server error never took effect: Resume checks, finds the parts unmerged and sends the
+    // merge again instead of stopping on "not confirmed" for good.
+    void unansweredMergeIsSentAgainOnResume()
+    {
+        SessionRig rig;
+        standin::scriptTranscriptionFault(rig.net.server, "POST", QStringLiteral("/transcribe/merge"),
+                                          TranscriptionFault{TranscriptionFault::Kind::ServerError, 503});
+        rig.session().start({rig.recording(QStringLiteral("a.m4a"), 1500), rig.recording(QStringLiteral("b.m4a"), 800)});
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state.kind, Kind::Failed);
+        QVERIFY(rig.session().snapshot().canResume);
+        QCOMPARE(rig.stored()->phase, TranscriptionCheckpoint::Phase::Merging);
+
+        rig.session().restore(); // Resume
+        QTRY_VERIFY_WITH_TIMEOUT(settled(rig.session()), 10000);
+        QCOMPARE(rig.session().snapshot().state.kind, Kind::Completed);
+        QCOMPARE(rig.session().snapshot().result->segments.size(), 6);
+        QCOMPARE(rig.count("POST", "/transcribe/merge"), 2);
+    }
+
     // A step that fails after the upload plan was saved leaves the multipart upload open: pressing Resume sends the
     // saved plan into it again (or finds it complete) and the job completes. Nothing aborts the upload on the way,
     // and a completed upload is never asked to abort (storage refuses that, as the stand-in does).
