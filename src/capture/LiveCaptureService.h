@@ -13,16 +13,20 @@ struct LiveCaptureSegment {
     bool operator==(const LiveCaptureSegment&) const = default;
 };
 
-// The phase of an in-room capture. `done` carries the finished transcript's id, `failed` a message and a conflict flag.
+// The phase of an in-room capture. `done` carries the finished transcript's id (and, when the sound stopped reaching
+// the service before the user stopped, what happened and what was saved), `failed` a message and a conflict flag.
 struct LiveCapturePhase {
     enum class Kind { Done, Failed, Idle, Starting, Recording, Finishing };
     Kind kind = Kind::Idle;
     std::optional<QString> transcriptId; // done
-    QString message;                     // failed
+    QString message;                     // failed; done: why the recording stopped on its own
     bool conflict = false;               // failed
 
     static LiveCapturePhase of(Kind kind) { return {kind, std::nullopt, {}, false}; }
-    static LiveCapturePhase done(std::optional<QString> id) { return {Kind::Done, std::move(id), {}, false}; }
+    static LiveCapturePhase done(std::optional<QString> id, QString why = {})
+    {
+        return {Kind::Done, std::move(id), std::move(why), false};
+    }
     static LiveCapturePhase failed(const QString& message, bool conflict) { return {Kind::Failed, {}, message, conflict}; }
     bool operator==(const LiveCapturePhase&) const = default;
 };

@@ -68,6 +68,8 @@ public:
     QCoro::Task<void> start();
     void stop();
     bool isStopped() const { return *m_stopped; }
+    // The socket's handshake was answered: audio could reach the service.
+    bool everConnected() const { return m_connected; }
 
 Q_SIGNALS:
     void closed();

@@ -18,6 +18,13 @@
 
 #include <QJsonDocument>
 
+const QString RoomCaptureService::kNoAudioAnswer =
+    QStringLiteral("The recording stopped on its own: Boardlyn\u2019s audio service never answered, so none of its "
+                   "sound reached Boardlyn. The meeting was saved without that audio.");
+const QString RoomCaptureService::kAudioLost =
+    QStringLiteral("The recording stopped on its own: the connection that carries its sound to Boardlyn was lost. The "
+                   "meeting was saved with what Boardlyn heard until then.");
+
 namespace {
 const QString kConflictMark = QStringLiteral("already have a meeting capture");
 const QString kMicDenied = QStringLiteral(
@@ -86,6 +93,7 @@ QCoro::Task<void> RoomCaptureService::start(QString title)
 
     m_requestedTitle = title;
     m_segments.clear();
+    m_stoppedWhy.clear();
     m_title = title;
     setPhase(Phase::of(Phase::Kind::Starting));
 
@@ -234,7 +242,10 @@ void RoomCaptureService::finish(const Phase& phase)
     m_polls.invalidate();
     teardown();
     m_sessionId.reset();
-    setPhase(phase);
+    if (phase.kind == Phase::Kind::Done && !m_stoppedWhy.isEmpty())
+        setPhase(Phase::done(phase.transcriptId, std::exchange(m_stoppedWhy, {})));
+    else
+        setPhase(phase);
     if (phase.kind == Phase::Kind::Done)
         m_parts.events.post(AppEventName::transcriptHistoryDidChange);
 }
@@ -332,5 +343,6 @@ void RoomCaptureService::socketClosed(const QString& sessionId)
 {
     if (m_sessionId != sessionId || m_phase.kind != Phase::Kind::Recording)
         return;
+    m_stoppedWhy = m_streamer && !m_streamer->everConnected() ? kNoAudioAnswer : kAudioLost;
     detached(this, stop(), "capture stop after the audio socket closed");
 }

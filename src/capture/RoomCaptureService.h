@@ -61,8 +61,11 @@ public:
     QCoro::Task<void> postAction(QString action, QString sessionId) override;
     void reset() override;
 
-    // The audio stream of `sessionId` failed or was closed: a recording of that session is stopped and saved.
+    // The audio stream of `sessionId` failed or was closed: a recording of that session is stopped and saved, and the
+    // saved recording says why it stopped.
     void socketClosed(const QString& sessionId);
+    static const QString kNoAudioAnswer;
+    static const QString kAudioLost;
     const Timings& timings() const { return m_timings; }
 
 private:
@@ -83,6 +86,7 @@ private:
     std::optional<QString> m_sessionId;
     std::unique_ptr<LiveMicStreamer> m_streamer;
     QString m_requestedTitle;
+    QString m_stoppedWhy; // the audio stream ended on its own: told with the saved recording
     Generation m_starts; // a reset, discard or newer start makes a start still under way stale
     Generation m_polls;  // the one current polling loop
 };

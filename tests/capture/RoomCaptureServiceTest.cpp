@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(rig.kind(), Kind::Finishing);
         QVERIFY(!rig.mic.isRunning());
         rig.setStatus(id, QStringLiteral("completed"), {{QStringLiteral("transcript_id"), QStringLiteral("tr-1")}});
-        QTRY_COMPARE(rig.capture->phase(), LiveCapturePhase::done(QStringLiteral("tr-1")));
+        QTRY_COMPARE(rig.capture->phase(), LiveCapturePhase::done(QStringLiteral("tr-1"), RoomCaptureService::kAudioLost));
     }
 
     // An audio socket whose handshake is never answered: within the handshake limit the capture counts the stream as
@@ -308,6 +308,12 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/meetings/capture/%1/stop").arg(id)), 1);
         QCOMPARE(capture.phase().kind, Kind::Finishing);
         QVERIFY(!rig.mic.isRunning());
+        // The saved recording says plainly that none of its sound got through.
+        rig.setStatus(id, QStringLiteral("completed"), {{QStringLiteral("transcript_id"), QStringLiteral("tr-1")}});
+        QTRY_COMPARE(capture.phase(), LiveCapturePhase::done(QStringLiteral("tr-1"), RoomCaptureService::kNoAudioAnswer));
+        // The next recording starts with nothing to tell.
+        capture.reset();
+        QVERIFY(capture.phase().message.isEmpty());
     }
 
     void staleSocketReportIsIgnored()

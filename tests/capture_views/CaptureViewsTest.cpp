@@ -627,7 +627,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("id");        // done: transcript id; failed: message
-        QTest::addColumn<bool>("flag");         // failed: conflict
+        QTest::addColumn<bool>("flag");         // failed: conflict; done: stopped on its own
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("status");
@@ -645,6 +645,9 @@ private Q_SLOTS:
                                    << QStringList{} << true;
         QTest::newRow("done with id") << int(Kind::Done) << "t-1" << false << "Board" << 3 << "Saved to History\nBoard"
                                       << QStringList{"Open transcript", "Done"} << true;
+        QTest::newRow("done after the sound stopped") << int(Kind::Done) << "t-1" << true << "Board" << 0
+                                                      << "Saved to History\nBoard\nThe sound stopped."
+                                                      << QStringList{"Open transcript", "Done"} << false;
         QTest::newRow("done without id") << int(Kind::Done) << "" << false << "Board" << 0
                                          << "Saved to History\nIt is still being prepared; it will show in History when ready."
                                          << QStringList{"Done"} << false;
@@ -671,7 +674,8 @@ private Q_SLOTS:
         rig.fake->setSegmentCount(lines);
         LiveCapturePhase phase = LiveCapturePhase::of(Kind(kind));
         if (Kind(kind) == Kind::Done)
-            phase = LiveCapturePhase::done(id.isEmpty() ? std::nullopt : std::optional(id));
+            phase = LiveCapturePhase::done(id.isEmpty() ? std::nullopt : std::optional(id),
+                                           flag ? QStringLiteral("The sound stopped.") : QString());
         else if (Kind(kind) == Kind::Failed)
             phase = LiveCapturePhase::failed(id, flag);
         rig.fake->setPhase(phase);

@@ -448,7 +448,9 @@ void MainView::handleCapturePhase()
     const LiveCapturePhase phase = m_capture.phase();
     const LiveCapturePhase previous = m_lastPhase;
     m_lastPhase = phase;
-    if (phase == previous || phase.kind != LiveCapturePhase::Kind::Done || !phase.transcriptId)
+    // A recording that stopped on its own stays on the panel, which says why and what was saved.
+    if (phase == previous || phase.kind != LiveCapturePhase::Kind::Done || !phase.transcriptId
+        || !phase.message.isEmpty())
         return;
     m_model.setJobOpen(false);
     m_model.setMeeting(TranscriptRef{phase.transcriptId, std::nullopt, std::nullopt, std::nullopt});

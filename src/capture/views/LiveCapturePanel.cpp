@@ -303,7 +303,7 @@ void LiveCapturePanel::sync()
         const QString title = m_parts.capture.title();
         m_title->setText(title.isEmpty() ? QStringLiteral("In-person meeting") : title);
     }
-    if (phase.kind == Kind::Done && phase.transcriptId && m_statusTexts.size() == 2)
+    if (phase.kind == Kind::Done && phase.transcriptId && m_statusTexts.size() >= 2)
         m_statusTexts.at(1)->setText(m_parts.capture.title());
 
     const QList<LiveCaptureSegment> segments = m_parts.capture.segments();
@@ -385,8 +385,15 @@ void LiveCapturePanel::rebuildHeader()
         const QString detail = phase.transcriptId
                                    ? m_parts.capture.title()
                                    : QStringLiteral("It is still being prepared; it will show in History when ready.");
-        m_headerRow->addWidget(twoLines(QStringLiteral("Saved to History"), detail, m_statusTexts, m_header), 1,
-                               Qt::AlignVCenter);
+        QWidget* saved = twoLines(QStringLiteral("Saved to History"), detail, m_statusTexts, m_header);
+        if (!phase.message.isEmpty()) {
+            // The sound stopped reaching the service before the user stopped: what happened and what was kept.
+            KitText* why = CaptureKit::wrapped(phase.message, 12.5, QFont::Medium, AP::appDanger, saved);
+            why->setObjectName(QStringLiteral("CaptureStoppedWhy"));
+            saved->layout()->addWidget(why);
+            m_statusTexts << why;
+        }
+        m_headerRow->addWidget(saved, 1, Qt::AlignVCenter);
         if (phase.transcriptId) {
             DeskNavigator* model = &m_parts.model;
             const QString id = *phase.transcriptId;
