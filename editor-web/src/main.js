@@ -3,6 +3,7 @@ import { EditorPage } from './page.js';
 
 let page = null;
 let meeting = null;
+let readOnly = false;
 
 window.pelmarDocs = {
   // "save", "zoom-100" (and "zoom-in", "zoom-out", "undo", "redo", "assistant"); false for anything else.
@@ -14,6 +15,11 @@ window.pelmarDocs = {
   },
   markdown() {
     return page ? page.markdown() : '';
+  },
+  // The host took the right to save away (or gave it back): nothing is saved while it is on.
+  setReadOnly(on) {
+    readOnly = !!on;
+    if (page) page.setReadOnly(readOnly);
   },
   agent: {
     setMeeting(value) {
@@ -28,6 +34,7 @@ if (typeof document !== 'undefined') {
   const boot = () => {
     page = new EditorPage(document.getElementById('app') || document.body);
     if (meeting) page.assistant.setMeeting(meeting);
+    if (readOnly) page.setReadOnly(true);
     page.start();
   };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot);

@@ -196,6 +196,7 @@ export class EditorPage {
         handleDOMEvents: {
           click: (view, event) => this.clickLink(event),
         },
+        editable: () => !this.saving.readOnly,
         attributes: { spellcheck: 'true', class: 'doc', 'aria-label': 'Document' },
         transformPasted: (slice) => paragraphs.pastedHeadings(this.docx, slice),
       });
@@ -256,6 +257,8 @@ export class EditorPage {
   }
 
   dispatch(tr) {
+    // A read-only document still takes selections (to copy from), never changes.
+    if (tr.docChanged && this.saving.readOnly) return;
     const state = this.view.state.apply(tr);
     this.view.updateState(state);
     if (tr.docChanged) this.changed();
@@ -378,6 +381,12 @@ export class EditorPage {
 
   save() {
     return this.saving.save();
+  }
+
+  setReadOnly(on) {
+    this.saving.setReadOnly(on);
+    // Asks the view for `editable` again.
+    if (this.view) this.view.setProps({});
   }
 
   markdown() {

@@ -1,6 +1,7 @@
 // Saving the open document through the host: one save at a time, edits made meanwhile saved right after, and the
-// autosave a moment after the last edit.
+// autosave a moment after the last edit. A read-only document (the host took the right to save away) is never sent.
 const AUTOSAVE_DELAY_MS = 2000;
+const READ_ONLY_TEXT = 'Read only: these minutes can’t be saved from here now.';
 
 export class Saving {
   // `page` holds the view, the document and its record, the host and the status line.
@@ -11,6 +12,16 @@ export class Saving {
     this.running = null; // the running save's promise
     this.again = false;
     this.timer = 0;
+    this.readOnly = false;
+  }
+
+  // No save leaves from now on; what is typed stays on the page to be copied.
+  setReadOnly(on) {
+    this.readOnly = !!on;
+    if (!this.readOnly) return;
+    clearTimeout(this.timer);
+    this.again = false;
+    this.page.setStatus(READ_ONLY_TEXT);
   }
 
   markSaved(doc) {
@@ -26,6 +37,7 @@ export class Saving {
 
   // An edit: saved a moment later when autosave is on, else flagged.
   edited() {
+    if (this.readOnly) return;
     this.page.setStatus(this.autosave ? '' : 'Unsaved changes');
     if (this.autosave) {
       clearTimeout(this.timer);
@@ -36,6 +48,10 @@ export class Saving {
   // Saves the open document to its path. Resolves true when the document is saved.
   save() {
     clearTimeout(this.timer);
+    if (this.readOnly) {
+      this.page.setStatus(READ_ONLY_TEXT);
+      return Promise.resolve(false);
+    }
     if (!this.page.view || !this.page.record) return Promise.resolve(false);
     if (this.running) {
       this.again = true;
@@ -43,7 +59,7 @@ export class Saving {
     }
     this.running = this.saveNow().finally(() => {
       this.running = null;
-      if (this.again) {
+      if (this.again && !this.readOnly) {
         this.again = false;
         if (this.dirty()) this.save();
       }
@@ -61,6 +77,8 @@ export class Saving {
     let reply;
     try {
       const bytes = await docx.save(doc);
+      // Made read-only while the document was being packed.
+      if (this.readOnly) return false;
       reply = await page.host.saveDocx(record.path, bytes);
     } catch (e) {
       page.setStatus(`Couldn’t save: ${e.message}`, 'error');

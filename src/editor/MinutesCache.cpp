@@ -81,17 +81,45 @@ MinutesCache::Lookup MinutesCache::find(const QString& key, const QString& text)
     if (!safe)
         return {};
     const QDir dir(m_folder);
-    if (QFileInfo::exists(dir.filePath(*safe + kUnsavedSuffix))) {
-        if (std::optional<QByteArray> edited = readWhole(dir.filePath(*safe + QStringLiteral(".docx"))))
-            return {std::move(edited), {}, true};
-    }
+    const QString wanted = digest(text);
     const std::optional<QByteArray> stored = readWhole(dir.filePath(*safe + QStringLiteral(".minutes")));
-    if (!stored || QString::fromUtf8(*stored) != digest(text))
+    // The document is the record's text as it stands (also an edit the record got after all).
+    const bool current = stored && QString::fromUtf8(*stored) == wanted;
+    if (const std::optional<QByteArray> base = readWhole(dir.filePath(*safe + kUnsavedSuffix)); base && !current) {
+        std::optional<QByteArray> edited = readWhole(dir.filePath(*safe + QStringLiteral(".docx")));
+        if (edited && QString::fromUtf8(*base) == wanted)
+            return {std::move(edited), {}, true};
+        if (edited)
+            return {std::nullopt, {}, false, true};
+    }
+    if (!current)
         return {};
     return {readWhole(dir.filePath(*safe + QStringLiteral(".docx"))), {}};
 }
 
-QString MinutesCache::write(const QByteArray& bytes, const QString& key, const QString& text, Mark mark) const
+MinutesCache::KeptAside MinutesCache::keepAside(const QString& key, const QString& title) const
+{
+    const QString failed = QStringLiteral("Your earlier unsaved changes to these minutes couldn\u2019t be kept aside");
+    const std::optional<QString> safe = fileKey(key);
+    const std::optional<QByteArray> edited = safe ? document(key) : std::nullopt;
+    if (!edited)
+        return {{}, failed + u'.'};
+    const QDir dir(m_folder);
+    const QString name = documentFileName(title).chopped(5) + QStringLiteral(" (unsaved changes");
+    QString path = dir.filePath(name + QStringLiteral(").docx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(name + QStringLiteral(" %1).docx").arg(n));
+    const QString written = saveWholeFile(path, *edited);
+    if (!written.isEmpty())
+        return {{}, failed + QStringLiteral(": ") + written};
+    const QString unmarked = markSaved(key);
+    if (!unmarked.isEmpty())
+        return {{}, failed + QStringLiteral(": ") + unmarked};
+    return {path, {}};
+}
+
+QString MinutesCache::write(const QByteArray& bytes, const QString& key, const QString& text, Mark mark,
+                           const QString& base) const
 {
     if (!AppPaths::ensureFolder(m_folder))
         return QStringLiteral("The folder \u201cMinutes\u201d couldn\u2019t be created.");
@@ -101,7 +129,7 @@ QString MinutesCache::write(const QByteArray& bytes, const QString& key, const Q
     const QDir dir(m_folder);
     // The mark goes first and leaves last: at no moment is an unsaved edit on disk without it.
     if (mark == Mark::unsaved) {
-        const QString marking = saveWholeFile(dir.filePath(*safe + kUnsavedSuffix), digest(text).toUtf8());
+        const QString marking = saveWholeFile(dir.filePath(*safe + kUnsavedSuffix), digest(base).toUtf8());
         if (!marking.isEmpty())
             return marking;
     }
@@ -139,9 +167,15 @@ QCoro::Task<MinutesCache::Lookup> MinutesCache::findAsync(const QString& key, co
 }
 
 QCoro::Task<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
-                                              Mark mark) const
+                                              Mark mark, const QString& base) const
 {
-    return onWorker([cache = *this, bytes, key, text, mark] { return cache.write(bytes, key, text, mark); });
+    return onWorker(
+        [cache = *this, bytes, key, text, mark, base] { return cache.write(bytes, key, text, mark, base); });
+}
+
+QCoro::Task<MinutesCache::KeptAside> MinutesCache::keepAsideAsync(const QString& key, const QString& title) const
+{
+    return onWorker([cache = *this, key, title] { return cache.keepAside(key, title); });
 }
 
 QCoro::Task<QString> MinutesCache::markSavedAsync(const QString& key) const

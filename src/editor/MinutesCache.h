@@ -7,8 +7,10 @@
 // The editor's document cache: for document key K, "K.docx" (the Word document) and "K.minutes" (the SHA-256 of the
 // minutes text it stands for) in the "Minutes" folder. Keys come partly from the service, so they are made safe as
 // file names first; a key that can't be made safe is never cached. Files are written atomically. An edited document
-// whose text the meeting record does not hold yet is marked by "K.unsaved" until the record is updated: it is
-// found whatever text is asked for, so an open never downloads the record's older text over it.
+// whose text the meeting record does not hold yet is marked by "K.unsaved" (the digest of the record's text it was
+// made from) until the record is updated: it is found while the record still holds that text, so an open never
+// downloads the record's older text over it. Once the record holds other text the edit is stale: it is kept aside
+// in a file of its own, never offered over the newer minutes and never thrown away.
 // The blocking calls are for a worker thread; the controller uses the asynchronous ones.
 class MinutesCache {
 public:
@@ -31,12 +33,21 @@ public:
         std::optional<QByteArray> bytes; // the cached document, when its digest matches or it is an unsaved edit
         QString error;                   // the folder could not be made
         bool unsaved = false;            // the bytes are an edit the meeting record does not hold yet
+        bool stale = false;              // no bytes: an unsaved edit of text the record no longer holds is cached
     };
     Lookup find(const QString& key, const QString& text) const;
+    struct KeptAside {
+        QString path;  // the file now holding the stale edit
+        QString error; // it couldn't be kept: the cache is left as it was
+    };
+    // Copies a stale edit to "<title> (unsaved changes).docx" (numbered when taken) beside the cache and drops
+    // its mark, so the record's text can be cached over it.
+    KeptAside keepAside(const QString& key, const QString& title) const;
     // What a write does to the unsaved mark: leaves it, sets it (an edit the record is still to get) or clears it.
     enum class Mark { keep, unsaved, saved };
-    // Empty on success, else the failure's text.
-    QString write(const QByteArray& bytes, const QString& key, const QString& text, Mark mark = Mark::keep) const;
+    // Empty on success, else the failure's text. `base`: the record's text an unsaved edit was made from.
+    QString write(const QByteArray& bytes, const QString& key, const QString& text, Mark mark = Mark::keep,
+                  const QString& base = {}) const;
     // Clears the unsaved mark: the record holds the edit now. Empty on success, else the failure's text.
     QString markSaved(const QString& key) const;
     std::optional<QByteArray> document(const QString& key) const;
@@ -45,7 +56,8 @@ public:
 
     QCoro::Task<Lookup> findAsync(const QString& key, const QString& text) const;
     QCoro::Task<QString> writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
-                                    Mark mark = Mark::keep) const;
+                                    Mark mark = Mark::keep, const QString& base = {}) const;
+    QCoro::Task<KeptAside> keepAsideAsync(const QString& key, const QString& title) const;
     QCoro::Task<QString> markSavedAsync(const QString& key) const;
     QCoro::Task<std::optional<QByteArray>> documentAsync(const QString& key) const;
 

@@ -16,6 +16,8 @@
 const QString MinutesWord::emptyText = QStringLiteral("The minutes are empty, so they weren\u2019t saved.");
 const QString MinutesWord::unsavedEditText =
     QStringLiteral("Your last changes aren\u2019t saved to the meeting yet. Save to try again.");
+const QString MinutesWord::readOnlyText =
+    QStringLiteral("Someone else is editing these minutes now, so this copy wasn\u2019t saved.");
 const QString MinutesWord::replacedText =
     QStringLiteral("These minutes were replaced by a newer version in the editor, so this copy wasn\u2019t saved.");
 
@@ -81,6 +83,17 @@ void MinutesWord::setSaved(Saved saved, const QString& text)
         Q_EMIT changed();
 }
 
+void MinutesWord::setReadOnly(bool readOnly)
+{
+    if (!setIfChanged(m_readOnly, readOnly))
+        return;
+    // A page not loaded yet gets it with its next open.
+    if (m_page)
+        m_page->post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly)"),
+                     QJsonObject{{QStringLiteral("readOnly"), readOnly}});
+    Q_EMIT changed();
+}
+
 void MinutesWord::setInHistory(bool inHistory)
 {
     if (!setIfChanged(m_inHistory, inHistory))
@@ -128,6 +141,21 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         setStatus(Status::failed, lookup.error);
         co_return;
     }
+    if (lookup.stale) {
+        // An edit the record never got, made from minutes since replaced: offering it would put the older text over
+        // the newer one, so it goes to a file of its own and the user is told where.
+        QCoro::Task<MinutesCache::KeptAside> keeping = m_cache.keepAsideAsync(document.key, document.title);
+        const MinutesCache::KeptAside kept = co_await keeping;
+        if (!current())
+            co_return;
+        if (!kept.error.isEmpty()) {
+            setStatus(Status::failed, kept.error);
+            co_return;
+        }
+        // Said at once: a download that fails now still leaves the user told where their edit is.
+        if (setIfChanged(m_keptAside, kept.path))
+            Q_EMIT changed();
+    }
     QByteArray bytes;
     // An edit a failed save left for the record is offered again, as not saved, in place of the record's text.
     const bool unsavedEdit = lookup.bytes && lookup.unsaved;
@@ -149,8 +177,9 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     }
     if (!unsavedEdit) {
         // Written again when it came from the cache too; a failure only costs the next open a download. Awaited, so
-        // a save that follows never races this write.
-        QCoro::Task<QString> caching = m_cache.writeAsync(bytes, document.key, document.text);
+        // a save that follows never races this write. The record holds this text, so no edit is left unsaved.
+        QCoro::Task<QString> caching =
+            m_cache.writeAsync(bytes, document.key, document.text, MinutesCache::Mark::saved);
         co_await caching;
         if (!current())
             co_return;
@@ -167,6 +196,11 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     const QString fileName = MinutesCache::documentFileName(document.title);
     const QJsonObject record =
         m_bridge.openDocumentRecord(bytes, MinutesCache::documentLink(document.key, fileName), fileName);
+    // The notice of a kept-aside edit stays with its minutes.
+    if (m_currentKey != document.key && !lookup.stale && !m_keptAside.isEmpty()) {
+        m_keptAside.clear();
+        Q_EMIT changed();
+    }
     m_currentKey = document.key;
     m_currentTitle = document.title;
     if (!m_started) {
@@ -189,8 +223,9 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     if (!current())
         co_return;
     page().post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.run('zoom-100');\n"
+                                "window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly);\n"
                                 "document.querySelectorAll('.editor-scroll').forEach((e) => { e.scrollTop = 0 });"),
-                 {});
+                 QJsonObject{{QStringLiteral("readOnly"), m_readOnly}});
     setStatus(Status::ready);
 }
 
@@ -217,7 +252,8 @@ QCoro::Task<void> MinutesWord::prefetching(MinutesDocument document)
     }
     QCoro::Task<MinutesCache::Lookup> finding = m_cache.findAsync(document.key, document.text);
     const MinutesCache::Lookup lookup = co_await finding;
-    if (!self || lookup.bytes)
+    // A stale edit waits for an open, which keeps it aside and says so.
+    if (!self || lookup.bytes || lookup.stale)
         co_return;
     QByteArray bytes;
     try {
@@ -245,7 +281,8 @@ void MinutesWord::setMeeting(const QString& title, const QString& transcript)
 QCoro::Task<bool> MinutesWord::flush()
 {
     QPointer<MinutesWord> self(this);
-    if (m_page) {
+    // Read-only: the page's edits are for copying, never saved.
+    if (m_page && !m_readOnly) {
         try {
             QCoro::Task<QJsonValue> flushing = m_page->call(
                 QStringLiteral("if (!window.pelmarDocs || !window.pelmarDocs.dirty()) return;\n"
@@ -270,8 +307,16 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
     const std::optional<QString> key = MinutesCache::keyOfLink(link);
     const Generation::Ticket opened = m_opens.current();
     const auto stillCurrent = [&] { return self && (!key || key == m_currentKey) && m_opens.isCurrent(opened); };
+    // Read-only (the lock went to someone else, also while this save waited): nothing more is written.
+    const auto lockGone = [&] {
+        if (m_readOnly)
+            setSaved(Saved::failed, readOnlyText);
+        return m_readOnly;
+    };
     if (!stillCurrent())
         throw MinutesWordError(replacedText);
+    if (lockGone())
+        throw MinutesWordError(readOnlyText);
     setSaved(Saved::saving);
     QJsonValue markdown;
     try {
@@ -285,6 +330,8 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
     }
     if (!stillCurrent())
         throw MinutesWordError(replacedText);
+    if (lockGone())
+        throw MinutesWordError(readOnlyText);
     const QString cleaned = markdown.isString() ? cleanMinutesMarkdown(markdown.toString()) : QString();
     if (cleaned.isEmpty()) {
         setSaved(Saved::failed, emptyText);
@@ -296,12 +343,15 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
     const std::optional<QString> cacheKey = m_currentKey;
     if (cacheKey) {
         const MinutesCache::Mark mark = recordBehind ? MinutesCache::Mark::unsaved : MinutesCache::Mark::saved;
-        QCoro::Task<QString> caching = m_cache.writeAsync(bytes, *cacheKey, cleaned, mark);
+        const QString base = m_holding.value_or(QString());
+        QCoro::Task<QString> caching = m_cache.writeAsync(bytes, *cacheKey, cleaned, mark, base);
         const QString failure = co_await caching;
         if (!failure.isEmpty())
             qCInfo(lcMinutes) << "minutes cache write failed";
         if (!stillCurrent())
             throw MinutesWordError(replacedText);
+        if (lockGone())
+            throw MinutesWordError(readOnlyText);
     }
     const std::optional<QString> driveKey = fileKey();
     if (driveKey && m_deps.oneDrive && m_deps.oneDrive->isConnected())

@@ -41,6 +41,8 @@ public:
 
     static const QString emptyText;
     static const QString replacedText;
+    // A save asked for while the editor is read-only.
+    static const QString readOnlyText;
     // The saved state of an edit reopened from the cache that the meeting record does not hold yet.
     static const QString unsavedEditText;
     static constexpr int editorChecks = 100;
@@ -54,6 +56,9 @@ public:
     Saved saved() const override { return m_saved; }
     const QString& savedText() const { return m_savedText; }
     bool inHistory() const override { return m_inHistory; }
+    QString keptAside() const override { return m_keptAside; }
+    void setReadOnly(bool readOnly) override;
+    bool readOnly() const override { return m_readOnly; }
     bool hasWebView() const override { return m_page != nullptr; }
     bool hasEditorPage() const { return m_deps.engine.hasEditorPage(); }
     std::optional<QString> fileKey() const override { return m_transcriptId ? m_transcriptId : m_currentKey; }
@@ -100,6 +105,8 @@ private:
     std::optional<DownloadLayout> m_holdingLayout;
     std::optional<QString> m_currentKey;
     QString m_currentTitle;
+    QString m_keptAside;
+    bool m_readOnly = false;
     bool m_started = false;
     Generation m_opens;
     std::optional<MinutesDocument> m_lastDocument;

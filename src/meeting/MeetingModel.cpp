@@ -205,6 +205,12 @@ void MeetingModel::revealExport()
         m_services.reveal(*m_exportSaved);
 }
 
+void MeetingModel::revealFile(const QString& path) const
+{
+    if (m_services.reveal)
+        m_services.reveal(path);
+}
+
 void MeetingModel::setMinutesSave(MinutesSaveState state) { assign(m_minutesSave, state); }
 
 void MeetingModel::setResult(std::optional<NativeTranscriptionResult> result, bool newItemList)

@@ -103,6 +103,8 @@ public:
     const std::optional<QString>& exportSaved() const { return m_exportSaved; }
     // Shows the saved export in the file manager.
     void revealExport();
+    // Shows a file the page wrote (an edit kept aside) in the file manager.
+    void revealFile(const QString& path) const;
     bool editing() const { return m_editing; }
     const QSet<int>& done() const { return m_done; }
     // The minutes choices, as the writer holds them.

@@ -25,6 +25,13 @@ MeetingPageState::MeetingPageState(MeetingModel* model, MeetingPeople* people, Q
     connect(m_model, &MeetingModel::titleChanged, this, &MeetingPageState::syncAsk);
     connect(m_model, &MeetingModel::changed, this, &MeetingPageState::followMinutes);
     connect(&m_model->minutes(), &MinutesSession::loadingChanged, this, &MeetingPageState::syncAsk);
+    // A lock gone to someone else makes the editor read-only until the user takes it again: their text stays to
+    // be copied, and nothing of it is saved over the new holder's.
+    if (m_people)
+        connect(m_people, &MeetingPeople::changed, this, [this] {
+            if (MinutesEditor* editor = m_model->editor(); editor && !m_people->lockLost().isEmpty())
+                editor->setReadOnly(true);
+        });
     connect(m_model, &MeetingModel::editingChanged, this, [this](bool editing) {
         syncAsk();
         if (!editing && !m_left)
@@ -104,6 +111,8 @@ QCoro::Task<void> MeetingPageState::runEdit()
     }
     if (!self || m_left || !taken)
         co_return;
+    if (MinutesEditor* editor = m_model->editor())
+        editor->setReadOnly(false);
     m_model->setEditing(true);
 }
 
@@ -115,7 +124,8 @@ void MeetingPageState::closeEditor()
 QCoro::Task<void> MeetingPageState::flushWithinLimit()
 {
     MinutesEditor* editor = m_model->editor();
-    if (!editor || !editor->hasWebView())
+    // A read-only editor holds text that is not to be saved.
+    if (!editor || !editor->hasWebView() || editor->readOnly())
         co_return;
     m_flushDone = false;
     QPointer<MeetingPageState> self(this);

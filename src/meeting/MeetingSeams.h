@@ -92,6 +92,12 @@ public:
     virtual Status status() const = 0;
     virtual Saved saved() const = 0;
     virtual bool inHistory() const = 0;
+    // The file an earlier unsaved edit of replaced minutes was moved to by the last open; empty when none was.
+    virtual QString keptAside() const { return {}; }
+    // While on, nothing is saved (the editing lock went to someone else): the text stays in the editor, which
+    // only lets it be read and copied.
+    virtual void setReadOnly(bool readOnly) = 0;
+    virtual bool readOnly() const = 0;
     // The editor page has been loaded, so it may hold unsaved edits.
     virtual bool hasWebView() const = 0;
     // Saves unsaved edits; true once the page reports them saved. Bounded by the editor itself.

@@ -91,4 +91,11 @@ QString layoutHash(const QString& key)
     return QString::number(hash, 36);
 }
 
+QString keptAsideNotice(const QString& fileName)
+{
+    return QStringLiteral("These minutes were changed since your last edit, which wasn\u2019t saved, so that edit was "
+                          "kept aside as \u201c%1\u201d in the Minutes folder. Open it there to copy what you need.")
+        .arg(fileName);
+}
+
 } // namespace meeting

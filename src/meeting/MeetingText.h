@@ -25,6 +25,10 @@ QUrl emailLink(const QString& subject, const QString& body);
 // "[time] speaker: text" per line, for the editor's assistant.
 QString editorTranscript(const QList<NativeTranscriptSegment>& segments);
 
+// The editor's line about an earlier unsaved edit of minutes replaced since, kept aside as `fileName` in the
+// "Minutes" folder.
+QString keptAsideNotice(const QString& fileName);
+
 // 64-bit FNV-1a of the UTF-8 bytes from the basis 1469598103934665603, written in base 36 (lower case).
 QString layoutHash(const QString& key);
 

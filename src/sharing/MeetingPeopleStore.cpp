@@ -272,6 +272,8 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
     } else {
         m_held = true;
         m_hold.start();
+        // A read begun before the lock was taken shows who edited then: it must not mark this lock as lost.
+        m_readApplied = m_readsStarted + 1;
     }
     Q_EMIT changed();
     // Brings the holder in, so the page says who is editing.

@@ -336,6 +336,72 @@ private Q_SLOTS:
         QCOMPARE(rig.word->saved(), MinutesEditor::Saved::clean);
     }
 
+    // The edit that failed to save was made from v1; the minutes were written again since (v2). The next open shows
+    // v2, keeps the old edit in a file of its own and says where, and nothing of the old edit goes to the record.
+    void staleUnsavedEditIsKeptAsideNotOffered()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes v1"))));
+        rig.engine.page->markdown = QStringLiteral("# Minutes v1\n\nEdited");
+        rig.server.script("PATCH", QStringLiteral("/history/*"), standin::Reply::text("down", 500));
+        awaitError<UserError>(rig.word->save("PK-edited", rig.link()));
+        QCOMPARE(rig.patches(), 1);
+        // A prefetch of the newer minutes leaves the edit where it is.
+        await(rig.word->prefetching(rig.document(QStringLiteral("# Minutes v2"))));
+        QCOMPARE(rig.cached(QStringLiteral("t1-abc.docx")), QByteArray("PK-edited"));
+
+        rig.reopen();
+        QVERIFY(rig.word->keptAside().isEmpty());
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes v2"))));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(rig.downloads(), 2);
+        QCOMPARE(rig.server.requests("POST", QStringLiteral("/minutes/download")).last().json().toObject().value("minutes").toString(),
+                 QStringLiteral("# Minutes v2"));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::clean);
+        QCOMPARE(rig.word->keptAside(), QDir(rig.folder()).filePath(QStringLiteral("Board - March (unsaved changes).docx")));
+        QCOMPARE(rig.cached(QStringLiteral("Board - March (unsaved changes).docx")), QByteArray("PK-edited"));
+        QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")) != QByteArray("PK-edited"));
+        QCOMPARE(rig.patches(), 1);
+
+        // Opened again, it is an ordinary open of v2; a second stale edit gets a file of its own.
+        rig.reopen();
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes v2"))));
+        QVERIFY(rig.word->keptAside().isEmpty());
+        QCOMPARE(rig.downloads(), 2);
+        rig.engine.page->markdown = QStringLiteral("# Minutes v2\n\nEdited");
+        rig.server.script("PATCH", QStringLiteral("/history/*"), standin::Reply::text("down", 500));
+        awaitError<UserError>(rig.word->save("PK-edited-2", rig.link()));
+        rig.reopen();
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes v3"))));
+        QCOMPARE(rig.cached(QStringLiteral("Board - March (unsaved changes 2).docx")), QByteArray("PK-edited-2"));
+        QCOMPARE(rig.patches(), 2);
+    }
+
+    // The lock went to someone else: from then on neither the page's saves nor a flush send anything to the record,
+    // the page is told to keep the text read-only, and a save under way when it happened stops before the record.
+    void aReadOnlyEditorSavesNothing()
+    {
+        Rig rig;
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
+        QVERIFY(rig.engine.page->posted.last().contains(QLatin1String("setReadOnly(readOnly)")));
+        rig.engine.page->markdown = QStringLiteral("# Minutes\n\nMine");
+        rig.engine.page->onMarkdown = [&rig] { rig.word->setReadOnly(true); };
+        QCOMPARE(awaitError<MinutesWordError>(rig.word->save("PK-mine", rig.link())).text(), MinutesWord::readOnlyText);
+        QVERIFY(rig.word->readOnly());
+        QVERIFY(rig.engine.page->posted.last().contains(QLatin1String("setReadOnly(readOnly)")));
+        awaitError<MinutesWordError>(rig.word->save("PK-mine", rig.link()));
+        QVERIFY(!await(rig.word->flush()));
+        QCOMPARE(rig.word->saved(), MinutesEditor::Saved::failed);
+        QCOMPARE(rig.word->savedText(), MinutesWord::readOnlyText);
+        QCOMPARE(rig.patches(), 0);
+        QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")) != QByteArray("PK-mine"));
+
+        // The lock taken again: saving works again.
+        rig.word->setReadOnly(false);
+        await(rig.word->save("PK-mine", rig.link()));
+        QCOMPARE(rig.patches(), 1);
+    }
+
     void unsavableReadBacks_data()
     {
         QTest::addColumn<QJsonValue>("markdown");

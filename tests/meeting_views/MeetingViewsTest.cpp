@@ -9,6 +9,7 @@
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "meeting/views/MinutesTab.h"
+#include "ui/QuietControls.h"
 #include "meeting/views/TranscriptTab.h"
 #include "ui/KitText.h"
 
@@ -422,6 +423,25 @@ private Q_SLOTS:
         QTest::mouseClick(window->saveButton(), Qt::LeftButton);
         QCOMPARE(rig.page->shownState(), QStringLiteral("loaded"));
         QTRY_COMPARE(rig.people->ends, 1);
+    }
+
+    // The open kept an earlier unsaved edit aside: the window names the file and shows it in the file manager.
+    void editorWindowSaysWhereAKeptAsideEditIs()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        rig.session->setText(QStringLiteral("Minutes"));
+        QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.page->shownState(), QStringLiteral("editor"));
+        MinutesWordWindow* window = rig.page->editorWindow();
+        QVERIFY(window->keptAsideLine().isEmpty());
+        QVERIFY(!window->showKeptAsideLink()->isVisible());
+        rig.editor->kept = QStringLiteral("/home/u/Minutes/Board (unsaved changes).docx");
+        rig.editor->setStatus(MinutesEditor::Status::ready);
+        QVERIFY(window->keptAsideLine().contains(QStringLiteral("\u201cBoard (unsaved changes).docx\u201d in the Minutes folder")));
+        QVERIFY(window->showKeptAsideLink()->isVisible());
+        QTest::mouseClick(window->showKeptAsideLink(), Qt::LeftButton);
+        QCOMPARE(rig.revealed, QStringList{rig.editor->kept});
     }
 
     // Lines the editor escaped so they stay paragraphs read back as their words, not as list items.

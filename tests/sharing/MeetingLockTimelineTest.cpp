@@ -97,6 +97,38 @@ private Q_SLOTS:
         QTRY_COMPARE(t.count("DELETE", kLock), 1);
     }
 
+    // A read begun while Tunde still edited answers after the user took the lock, before the read that follows the
+    // lock: it must not mark the user's new lock as lost.
+    void aReadFromBeforeTheLockDoesNotLoseIt()
+    {
+        Timeline t;
+        MeetingPeopleStore store(*t.f.minutes, {10s, 10s});
+        store.open(kMeeting);
+        QTRY_VERIFY(store.data().has_value());
+        const auto editing = [](const char* user, const char* name, bool you) {
+            QJsonObject meeting = sharedMeeting();
+            meeting.insert("editor", QJsonObject{{"user_id", user}, {"name", name}, {"you", you},
+                                                 {"since", "2026-12-18T09:05:00Z"}});
+            return meeting;
+        };
+        int reads = 0;
+        t.f.server.script(
+            "GET", kPeople,
+            [&reads, tunde = editing("u-tunde", "Tunde Bello", false), mine = editing("u-you", "Dana Demo", true)](
+                const standin::Request&) { return ++reads == 1 ? Reply::json(tunde).after(150) : Reply::json(mine).after(400); },
+            2);
+        QSignalSpy replies(&t.f.network, &QNetworkAccessManager::finished);
+        QCoro::Task<void> before = store.refresh();
+        QVERIFY(await(store.beginEditing()));
+        QTRY_COMPARE(replies.count(), 3); // the read from before, the lock, the read after it
+        await(std::move(before));
+        QVERIFY(store.holding());
+        QVERIFY(store.lockLost().isEmpty());
+        QVERIFY(store.data()->editor && store.data()->editor->you);
+        store.leave();
+        QTRY_COMPARE(t.count("DELETE", kLock), 1);
+    }
+
     // Edit before any reply: the people are read first, then the lock is taken; Edit says it is waiting meanwhile.
     void editingBeforeTheFirstReplyTakesTheLock()
     {

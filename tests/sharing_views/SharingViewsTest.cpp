@@ -263,6 +263,17 @@ private Q_SLOTS:
         rig.people->set(QStringLiteral("owner"));
         QCOMPARE(window->lockLostLine(), rig.people->lost);
         QCOMPARE(rig.page->shownState(), QStringLiteral("editor")); // the editor and its text stay
+        // Read-only from now on: going back saves nothing of it.
+        QVERIFY(rig.editor->readOnly());
+        rig.editor->webView = true;
+        QTest::mouseClick(window->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.people->ends, 1);
+        QCOMPARE(rig.editor->flushes, 0);
+        // Taking the lock again makes it editable.
+        rig.people->lost.clear();
+        rig.page->state().edit();
+        QTRY_VERIFY(rig.meeting().editing());
+        QVERIFY(!rig.editor->readOnly());
     }
 
     void lockTimes_data()

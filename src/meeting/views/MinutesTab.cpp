@@ -15,8 +15,10 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/QuietControls.h"
 #include "ui/RoundedBlock.h"
 
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -447,6 +449,23 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWid
     m_lockLost->setContentsMargins(qRound(pt(20)), qRound(pt(10)), qRound(pt(20)), qRound(pt(10)));
     m_lockLost->hide();
     column->addWidget(m_lockLost);
+    // An earlier unsaved edit of minutes replaced since was kept aside by the open: where it is, and a way there.
+    m_keptRow = new QWidget(this);
+    auto* kept = new QHBoxLayout(m_keptRow);
+    kept->setContentsMargins(qRound(pt(20)), qRound(pt(10)), qRound(pt(20)), qRound(pt(10)));
+    kept->setSpacing(qRound(pt(12)));
+    m_kept = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::inkSoft, 0, m_keptRow);
+    m_kept->setObjectName(QStringLiteral("KeptAside"));
+    kept->addWidget(m_kept, 1);
+    m_showKept = new QuietLink(QStringLiteral("Show the file"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt,
+                               m_keptRow);
+    connect(m_showKept, &PlainPress::clicked, this, [this] {
+        if (MinutesEditor* editor = m_model.editor(); editor && !editor->keptAside().isEmpty())
+            m_model.revealFile(editor->keptAside());
+    });
+    kept->addWidget(m_showKept, 0, Qt::AlignTop);
+    m_keptRow->hide();
+    column->addWidget(m_keptRow);
 
     QWidget* editor = m_model.editor() && editorView ? editorView(*m_model.editor()) : nullptr;
     if (!editor) {
@@ -466,6 +485,8 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWid
 }
 
 QString MinutesWordWindow::lockLostLine() const { return m_lockLost->isHidden() ? QString() : m_lockLost->text(); }
+
+QString MinutesWordWindow::keptAsideLine() const { return m_keptRow->isHidden() ? QString() : m_kept->text(); }
 
 QString MinutesWordWindow::saveStateText(const MinutesEditor* editor)
 {
@@ -498,6 +519,9 @@ void MinutesWordWindow::refresh()
     const QString lost = m_state.people() ? m_state.people()->lockLost() : QString();
     m_lockLost->setText(lost);
     m_lockLost->setVisible(!lost.isEmpty());
+    const QString keptPath = editor ? editor->keptAside() : QString();
+    m_kept->setText(keptPath.isEmpty() ? QString() : meeting::keptAsideNotice(QFileInfo(keptPath).fileName()));
+    m_keptRow->setVisible(!keptPath.isEmpty());
     if (!isVisible())
         return;
     openDocument();

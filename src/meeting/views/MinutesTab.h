@@ -14,6 +14,7 @@ class MeetingEditingBanner;
 class MinutesLayoutStore;
 class MinutesPaperView;
 class QStackedLayout;
+class QuietLink;
 class TextLink;
 
 // The minutes tab: an invitation when there are none, the minutes while they are written (with Stop), and the
@@ -103,6 +104,9 @@ public:
     DSButton* saveButton() const { return m_save; }
     // Why the user can no longer save, when the editing lock was lost; empty otherwise.
     QString lockLostLine() const;
+    // Where an earlier unsaved edit of replaced minutes was kept, when the open kept one aside; empty otherwise.
+    QString keptAsideLine() const;
+    QuietLink* showKeptAsideLink() const { return m_showKept; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +123,9 @@ private:
     KitText* m_saveState = nullptr;
     DSButton* m_save = nullptr;
     KitText* m_lockLost = nullptr;
+    QWidget* m_keptRow = nullptr;
+    KitText* m_kept = nullptr;
+    QuietLink* m_showKept = nullptr;
     QString m_opened;
     std::optional<int> m_lastStatus;
 };

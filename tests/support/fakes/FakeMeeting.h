@@ -51,6 +51,9 @@ public:
     void prefetch(MinutesDocument document) override { prefetched.append(document); }
     void setMeeting(const QString& title, const QString& transcript) override;
     std::optional<QString> fileKey() const override { return m_fileKey; }
+    QString keptAside() const override { return kept; }
+    void setReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool readOnly() const override { return m_readOnly; }
 
     void setStatus(Status status);
     void setSaved(Saved saved);
@@ -59,6 +62,7 @@ public:
 
     bool webView = false;
     bool holdFlush = false;
+    QString kept;
     int flushes = 0;
     QList<MinutesDocument> opened;
     QList<MinutesDocument> prefetched;
@@ -72,6 +76,7 @@ private:
     Status m_status = Status::idle;
     Saved m_saved = Saved::clean;
     bool m_inHistory = false;
+    bool m_readOnly = false;
     std::optional<QString> m_fileKey;
 };
 
