@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 
 const QString MeetingModel::kNoActionsNotice = QStringLiteral("No tasks or follow-ups were found in this meeting.");
 const QString MeetingModel::kAnalysisUnavailable =
@@ -568,31 +570,61 @@ void MeetingModel::assignActionItem(int position, const std::optional<QString>& 
         return;
     if (!m_analysis.busy()) // a new try: an earlier assignment's failure is no longer current
         setActionError(std::nullopt, MeetingTab::actions);
-    detached(this, runAssignmentSave(*id, next.summary, next.actionItems, std::move(assignment)),
-             "action item assignment save");
+    // Each save sends the whole list, so a waiting one is replaced by this newer list and carries its changes too.
+    QList<Assignment> changes = m_assignmentNext ? m_assignmentNext->changes : QList<Assignment>();
+    changes.append(std::move(assignment));
+    m_assignmentNext = AssignmentSave{*id, next.summary, next.actionItems, std::move(changes)};
+    if (!m_assignmentSaving)
+        detached(this, runAssignmentSaves(), "action item assignment save");
 }
 
-QCoro::Task<void> MeetingModel::runAssignmentSave(QString id, std::optional<QString> summary,
-                                                  QList<NativeActionItem> items, Assignment assignment)
+QCoro::Task<void> MeetingModel::runAssignmentSaves()
 {
     QPointer<MeetingModel> self(this);
     NativeHistoryService& history = m_services.history;
+    m_assignmentSaving = true;
+    // Changes of failed saves: a later save carries them, so they are given back only when the last save fails.
+    QList<Assignment> unconfirmed;
     std::optional<QString> failure;
-    try {
-        QCoro::Task<void> saving = history.saveActionItems(id, summary, items);
-        co_await saving;
-    } catch (const UserError& error) {
-        failure = error.text();
+    while (m_assignmentNext) {
+        AssignmentSave save = std::move(*m_assignmentNext);
+        m_assignmentNext.reset();
+        unconfirmed.append(save.changes);
+        failure.reset();
+        try {
+            QCoro::Task<void> saving = history.saveActionItems(save.id, save.summary, save.items);
+            co_await saving;
+        } catch (const UserError& error) {
+            failure = error.text();
+        }
+        if (!self)
+            co_return;
+        if (!failure)
+            unconfirmed.clear();
     }
-    if (!self || !failure)
+    m_assignmentSaving = false;
+    if (!failure)
         co_return;
-    // The chip goes back to the owner the service still has, unless the item changed again meanwhile.
-    if (m_result && assignment.position < m_result->actionItems.size()
-        && m_result->actionItems.at(assignment.position) == assignment.after) {
+    // Each chip goes back to the owner the service still has (its first change's), unless it changed again since.
+    if (m_result) {
         NativeTranscriptionResult back = *m_result;
-        back.actionItems[assignment.position].owner = assignment.before.owner;
-        back.actionItems[assignment.position].assigneeId = assignment.before.assigneeId;
-        setResult(back, false);
+        bool reverted = false;
+        QSet<int> seen;
+        for (qsizetype i = unconfirmed.size() - 1; i >= 0; --i) {
+            const Assignment& last = unconfirmed.at(i);
+            if (seen.contains(last.position))
+                continue;
+            seen.insert(last.position);
+            if (last.position >= back.actionItems.size() || back.actionItems.at(last.position) != last.after)
+                continue;
+            const auto first = std::find_if(unconfirmed.cbegin(), unconfirmed.cend(),
+                                            [&](const Assignment& change) { return change.position == last.position; });
+            back.actionItems[last.position].owner = first->before.owner;
+            back.actionItems[last.position].assigneeId = first->before.assigneeId;
+            reverted = true;
+        }
+        if (reverted)
+            setResult(back, false);
     }
     setActionError(*failure, MeetingTab::actions);
 }

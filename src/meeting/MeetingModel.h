@@ -177,8 +177,16 @@ private:
         NativeActionItem before;
         NativeActionItem after;
     };
-    QCoro::Task<void> runAssignmentSave(QString id, std::optional<QString> summary, QList<NativeActionItem> items,
-                                        Assignment assignment);
+    // The whole list as the latest assignment left it, and every change it carries that the service has not
+    // confirmed yet.
+    struct AssignmentSave {
+        QString id;
+        std::optional<QString> summary;
+        QList<NativeActionItem> items;
+        QList<Assignment> changes;
+    };
+    // Sends the waiting list, one save at a time, until none waits.
+    QCoro::Task<void> runAssignmentSaves();
     QCoro::Task<void> runMinutesSave(QString id, QString text);
     QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
     // Where the export was saved; none when the user closed the panel or a newer export began.
@@ -208,6 +216,9 @@ private:
     std::optional<QString> m_exportError;
     std::optional<QString> m_exportSaved;
     bool m_editing = false;
+    // Assignment saves go one at a time; the list of the latest assignment waits for the one in flight.
+    std::optional<AssignmentSave> m_assignmentNext;
+    bool m_assignmentSaving = false;
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     bool m_loading = false;

@@ -537,6 +537,66 @@ private Q_SLOTS:
         QCOMPARE(model->result()->actionItems.at(0), confirmed);
     }
 
+    // Quick assignments go one save at a time, each carrying the list as it then stood; the last list is the one
+    // sent last. A failure followed by a save that carries the same change takes no chip back.
+    void assignmentSavesGoInOrderAndTheLatestListWins_data()
+    {
+        QTest::addColumn<int>("firstStatus");
+        QTest::newRow("both saved") << 200;
+        QTest::newRow("the first fails") << 500;
+    }
+    void assignmentSavesGoInOrderAndTheLatestListWins()
+    {
+        QFETCH(int, firstStatus);
+        MeetingRig rig;
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
+        await(model->load());
+        rig.server.script("PATCH", "/history/m1", Reply::json(QJsonObject{}, firstStatus).after(150));
+        int answered = 0;
+        QList<int> answeredAtArrival;
+        connect(&rig.server, &standin::StandIn::replySent, model.get(), [&](const standin::Request& request, int) {
+            if (request.method == "PATCH")
+                ++answered;
+        });
+        connect(&rig.server, &standin::StandIn::requestReceived, model.get(), [&](const standin::Request& request) {
+            if (request.method == "PATCH")
+                answeredAtArrival.append(answered);
+        });
+        model->assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
+        model->assignActionItem(1, QStringLiteral("u9"), QStringLiteral("Zed"));
+        model->assignActionItem(1, QStringLiteral("u7"), QStringLiteral("Kemi"));
+        QTRY_COMPARE(answered, 2);
+        QCOMPARE(answeredAtArrival, (QList<int>{0, 1})); // the second left once the first was answered
+        const auto saved = rig.server.requests("PATCH", "/history/m1");
+        QCOMPARE(saved.size(), 2);
+        const QJsonArray last = saved.at(1).json().toObject().value("actionItems").toArray();
+        QCOMPARE(last.at(0).toObject().value("assigneeId").toString(), QStringLiteral("u1"));
+        QCOMPARE(last.at(1).toObject().value("assigneeId").toString(), QStringLiteral("u7"));
+        const NativeTranscriptHistoryItem stored = await(rig.history.fetch(QStringLiteral("m1")));
+        QCOMPARE(stored.actionItems.at(0).assigneeId, std::optional<QString>("u1"));
+        QCOMPARE(stored.actionItems.at(1).assigneeId, std::optional<QString>("u7"));
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(model->result()->actionItems.at(0).owner, std::optional<QString>("Ann"));
+        QCOMPARE(model->result()->actionItems.at(1).owner, std::optional<QString>("Kemi"));
+        QVERIFY(!model->analysisError());
+    }
+
+    // Both saves fail: every chip goes back to the owner the service still has.
+    void failedAssignmentSavesGiveEveryChipBack()
+    {
+        MeetingRig rig;
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
+        await(model->load());
+        const QList<NativeActionItem> confirmed = model->result()->actionItems;
+        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500).after(50), 2);
+        model->assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
+        model->assignActionItem(0, QStringLiteral("u9"), QStringLiteral("Zed"));
+        model->assignActionItem(1, QStringLiteral("u7"), QStringLiteral("Kemi"));
+        QTRY_COMPARE(model->analysisError(), std::optional<QString>("Unable to save the action items"));
+        QCOMPARE(rig.server.count("PATCH", "/history/m1"), 2);
+        QCOMPARE(model->result()->actionItems, confirmed);
+    }
+
     void exportChoosesWhatToRender_data()
     {
         QTest::addColumn<QString>("minutes");
