@@ -6,10 +6,13 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/DeskSidebar.h"
 #include "routes/Routes.h"
+#include "sharing/AssignedStore.h"
 #include "team/DeskTeam.h"
 #include "team/views/TeamLabel.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 using standin::Reply;
 
@@ -47,6 +50,36 @@ private Q_SLOTS:
         QTRY_COMPARE(label->face(), TeamLabel::Face::Brand);
         QCOMPARE(rig.server.count("GET", "/billing/team"), 2);
         QVERIFY(!services.team().hasTeam());
+    }
+
+    // Once the team is known the main window reads the actions assigned to the user, whatever page it opens on:
+    // History shows no assigned block of its own, so the read is the window's.
+    void startupLoadsAssignedActionsAfterTheTeam()
+    {
+        ServicesRig rig;
+        standin::installTeamRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::setTeam(rig.server, QJsonObject{{"role", "member"}, {"org_id", "o-ann"}, {"name", "Ann's Firm"},
+                                                 {"active", true}});
+        standin::setAssignedActions(rig.server, QJsonArray{QJsonObject{{"id", "a1"}, {"text", "Send the minutes"},
+                                                                       {"done", false}, {"meeting", "Board"},
+                                                                       {"meeting_date", "2026-01-05"},
+                                                                       {"from", "Grace Mensah"}}});
+        AppServices& services = rig.make();
+        services.model().setSection(Section::history);
+        rig.signIn(QStringLiteral("ann"));
+        BoardlynApp app(services, false);
+        app.setQuitAction([] {});
+        QVERIFY(app.mainWindow());
+
+        QTRY_COMPARE(services.assigned().items().size(), 1);
+        const QList<standin::Request> requests = rig.server.requests();
+        const auto at = [&](const QString& path) {
+            return std::find_if(requests.begin(), requests.end(),
+                                [&](const standin::Request& request) { return request.path() == path.toUtf8(); });
+        };
+        QVERIFY(at(QStringLiteral("/billing/team")) < at(QStringLiteral("/actions/assigned")));
+        QCOMPARE(rig.server.count("GET", "/actions/assigned"), 1);
     }
 };
 BOARDLYN_TEST(ShellTeamTest)

@@ -22,6 +22,7 @@
 #include "capture/views/MeetingsView.h"
 #include "library/views/DeskHistory.h"
 #include "library/views/DeskHome.h"
+#include "sharing/AssignedStore.h"
 #include "sharing/views/AssignedToYou.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
@@ -32,6 +33,18 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+// What the main window loads each time its content appears: the team first, since the assigned actions are the
+// team's, then those actions. Both never fail.
+QCoro::Task<void> mainStartup(AppServices& services)
+{
+    QCoro::Task<void> team = services.team().refresh();
+    co_await team;
+    QCoro::Task<void> assigned = services.assigned().load();
+    co_await assigned;
+}
+} // namespace
 
 RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, bool companyBook)
 {
@@ -74,7 +87,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
             return makeAskDock(*s, *presenter, std::move(onClose));
         };
         pages.teamLabel = [s] { return new TeamLabel(s->team()); };
-        pages.startup = [s] { return s->team().refresh(); };
+        pages.startup = [s] { return mainStartup(*s); };
         return new MainView(s->model(), s->historyStore(), s->capture(), s->askContext(), s->filePanels(), *presenter, std::move(pages));
     };
     return screens;
