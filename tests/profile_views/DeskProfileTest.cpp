@@ -11,6 +11,9 @@
 #include "profile/views/ProfileKit.h"
 #include "routes/Routes.h"
 #include "team/DeskTeam.h"
+#include "team/views/DeskTeamPage.h"
+#include "team/views/TeamDialogs.h"
+#include "team/views/TeamKit.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -135,6 +138,32 @@ private Q_SLOTS:
             QCOMPARE(page.model().page(), DeskProfileModel::Page::Team);
             QVERIFY(page.subPage());
         }
+    }
+
+    // Leaving the team from its page in the profile comes back to the profile itself, its rows on show.
+    void leavingTheTeamReturnsToTheProfile()
+    {
+        ProfileViewRig rig(QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
+        DeskProfile& page = rig.open();
+        QTRY_VERIFY(rig.services->team().hasTeam());
+        QTest::mouseClick(page.row("Team"), Qt::LeftButton);
+        auto* team = page.findChild<DeskTeamPage*>();
+        QVERIFY(team);
+        QTRY_VERIFY(team->leaveButton()->isVisible());
+        QTest::mouseClick(team->leaveButton(), Qt::LeftButton);
+        auto* dialog = qobject_cast<LeaveTeamDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        standin::StandIn* server = &rig.server;
+        rig.server.script("POST", "/billing/team/leave", [server](const standin::Request&) {
+            standin::setTeam(*server, QJsonValue::Null);
+            return Reply::empty(204);
+        });
+        QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+        QTRY_COMPARE(page.model().page(), DeskProfileModel::Page::Main);
+        QTRY_VERIFY(!page.subPage());
+        QVERIFY(page.row("Team")->isVisible());
+        QVERIFY(!rig.dialogs.isOpen());
+        QTRY_COMPARE(page.row("Team")->sub().value(), QStringLiteral("Colleagues on your company book"));
     }
 
     // A saved name shows at once in the page's header, the sidebar's user row and the greeting, and is kept for the

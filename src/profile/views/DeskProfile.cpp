@@ -395,6 +395,11 @@ void DeskProfile::showPage()
     const bool team = m_context.team.hasTeam();
     if (page == m_shownPage && (page != Page::Team || team == m_shownTeam) && (page == Page::Main || m_subPage))
         return;
+    if (page == Page::Team && m_shownPage == Page::Team && m_shownTeam && !team) {
+        // The team on show is gone (the user left it, or was taken out of it): back to the profile.
+        m_model->open(Page::Main);
+        return;
+    }
     m_shownPage = page;
     m_shownTeam = team;
     if (m_subPage)
