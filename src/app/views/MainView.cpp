@@ -52,12 +52,11 @@ QWidget* emptyPage(const QString& kind)
     return page;
 }
 
-// A window built without the assistant's panel (its pages left out) says so in the dock; in a narrow window it still
-// offers the way to close the dock again.
-QWidget* emptyAskPage(const std::function<void()>& onClose)
+// A window built without the assistant's panel keeps the dock's frame empty; in a narrow window it still offers the
+// way to close the dock again.
+QWidget* emptyDockPage(const std::function<void()>& onClose)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("empty-ask"));
+    QWidget* page = emptyPage(QStringLiteral("ask"));
     auto* column = new QVBoxLayout(page);
     if (onClose) {
         auto* row = new QHBoxLayout;
@@ -67,9 +66,6 @@ QWidget* emptyAskPage(const std::function<void()>& onClose)
         row->addWidget(close);
         column->addLayout(row);
     }
-    column->addStretch(1);
-    column->addWidget(new PmEmpty(QStringLiteral("sparkles"), QStringLiteral("Ask AI"),
-                                  QStringLiteral("Asking about your meetings is not available yet."), {}, page));
     column->addStretch(1);
     return page;
 }
@@ -319,7 +315,7 @@ void MainView::updateAsk()
         std::function<void()> onClose;
         if (!m_wide)
             onClose = [this] { setAskOpen(false); };
-        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : emptyAskPage(onClose);
+        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : emptyDockPage(onClose);
         m_dockWide = m_wide;
         m_dockColumn->layout()->addWidget(m_dockPage);
     }

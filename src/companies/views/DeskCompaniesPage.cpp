@@ -10,31 +10,9 @@
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
-#include "ui/Fonts.h"
-#include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "ui/PmButton.h"
 
 #include <QVBoxLayout>
-
-namespace {
-
-// Shown where this build has no company page yet.
-QWidget* unavailableCompanyPage(std::function<void()> back)
-{
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(int(pt(40)), int(pt(28)), int(pt(40)), int(pt(40)));
-    column->setSpacing(int(pt(16)));
-    auto* backButton = new PmButton(QStringLiteral("Back to companies"), DSIconName::chevronLeft, false, true);
-    QObject::connect(backButton, &PlainPress::clicked, page, [back] { back(); });
-    column->addWidget(backButton, 0, Qt::AlignLeft);
-    column->addWidget(kitLine(QStringLiteral("The company page is not available yet."), Fonts::figtree(15), Palette::muted, page));
-    column->addStretch(1);
-    return page;
-}
-
-} // namespace
 
 DeskCompaniesPage::DeskCompaniesPage(BookServices& services, DeskDialogs& dialogs, CompanyPageFactory companyPage,
                                      QWidget* parent)
@@ -125,16 +103,14 @@ void DeskCompaniesPage::updateChild()
     if (m_child && identity == m_childIdentity)
         return;
     QWidget* next = nullptr;
-    if (m_route->openId()) {
+    // A page built without company pages (the list alone) stays on its list.
+    if (m_route->openId() && m_companyPage) {
         QPointer<DeskCompaniesPage> self(this);
         auto back = [self] {
             if (self)
                 self->showList();
         };
-        if (m_companyPage)
-            next = m_companyPage(*m_route->openId(), m_route->openTab(), back);
-        if (!next)
-            next = unavailableCompanyPage(back);
+        next = m_companyPage(*m_route->openId(), m_route->openTab(), back);
         m_childIsList = false;
     } else {
         DeskCompaniesList::Actions actions;

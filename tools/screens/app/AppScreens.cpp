@@ -216,11 +216,8 @@ BOARDLYN_SCREEN("app-settings-signed-out", [] {
     settings->tabs()->setCurrentIndex(1);
     return settings;
 })
-BOARDLYN_SCREEN("app-main-narrow-ask", [] {
-    auto* view = mainView(appWorld());
-    view->setAskOpen(true);
-    return view;
-}, QSize(1100, 720))
+BOARDLYN_SCREEN("app-main-narrow-ask", [] { return shell(Section::home, std::nullopt, QSize(1100, 720), true); },
+                QSize(1100, 720))
 BOARDLYN_SCREEN("app-recording-indicator", [] {
     ScreenWorld& w = appWorld();
     w.capture->setTitle(QStringLiteral("Board meeting"));

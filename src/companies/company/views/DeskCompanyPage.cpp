@@ -80,13 +80,6 @@ QCoro::Task<bool> confirmOnPage(QPointer<DeskDialogs> dialogs, QString message, 
         co_return false;
     co_return co_await confirmDialog(*dialogs, std::move(message), std::move(button));
 }
-
-QWidget* notAvailable(const QString& label, QWidget* parent)
-{
-    return new PmEmpty(QStringLiteral("doc.text"), label + QStringLiteral(" is not available yet"),
-                       QStringLiteral("This part of the company book comes in a later version of Boardlyn."), {},
-                       parent);
-}
 } // namespace
 
 DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, QString companyId,
@@ -377,34 +370,28 @@ QWidget* DeskCompanyPage::buildTabView()
         m_registers = new DeskCompanyRegisters(tabContext(), *m_model->detail(), m_model->jurisdiction());
         return m_registers;
     }
-    if (tab == QLatin1String("overview")) {
-        if (!m_overviewModel) {
-            QPointer<CompanyPageModel> model(m_model);
-            m_overviewModel = new CompanyOverviewModel(m_services.pelmar(), m_services.events(), m_model->companyId(),
-                                                       [model]() -> QCoro::Task<> {
-                                                           if (model)
-                                                               co_await model->load();
-                                                       },
-                                                       this);
-        }
-        QPointer<CompanyPageModel> model(m_model);
-        m_overview = new CompanyOverview(*m_model->detail(), *m_overviewModel, m_services, m_dialogs,
-                                         [model](const QString& to) {
-                                             if (model)
-                                                 model->goTab(to);
-                                         });
-        return m_overview;
-    }
     if (tab == QLatin1String("board")) {
         m_board = new CompanyBoard(m_services, m_dialogs, *m_model->detail(), m_model->companyId(), m_model->intent(),
                                    tabContext().onChanged);
         return m_board;
     }
-    for (const auto& [id, label] : CompanyPageModel::tabs()) {
-        if (id == tab)
-            return notAvailable(label, nullptr);
+    // The overview, also for a tab name the page does not know.
+    if (!m_overviewModel) {
+        QPointer<CompanyPageModel> model(m_model);
+        m_overviewModel = new CompanyOverviewModel(m_services.pelmar(), m_services.events(), m_model->companyId(),
+                                                   [model]() -> QCoro::Task<> {
+                                                       if (model)
+                                                           co_await model->load();
+                                                   },
+                                                   this);
     }
-    return notAvailable(QStringLiteral("Registers"), nullptr);
+    QPointer<CompanyPageModel> model(m_model);
+    m_overview = new CompanyOverview(*m_model->detail(), *m_overviewModel, m_services, m_dialogs,
+                                     [model](const QString& to) {
+                                         if (model)
+                                             model->goTab(to);
+                                     });
+    return m_overview;
 }
 
 void DeskCompanyPage::showStandingReport()
