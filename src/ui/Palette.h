@@ -25,7 +25,7 @@ inline constexpr QColor disabled{0xB7, 0xC0, 0xCC};   // disabled controls
 inline constexpr QColor paper{0xF7, 0xF8, 0xFA};      // paper-like surface
 
 inline constexpr QColor white{0xFF, 0xFF, 0xFF};       // card and field fills, the brand mark's bars
-inline constexpr QColor placeholder{0x8C, 0x9A, 0xAD}; // placeholder text of the sign-in widgets and company forms
+inline constexpr QColor placeholder{0x8C, 0x9A, 0xAD}; // placeholder text of the sign-in widgets and company forms; source notes
 } // namespace Palette
 
 // Light or dark: how a view is drawn. The main window is forced light; other windows follow the system.

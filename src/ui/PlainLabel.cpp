@@ -21,6 +21,29 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     return label;
 }
 
+QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent)
+{
+    QString html;
+    for (const PlainRun& run : runs) {
+        const QFont& font = run.font;
+        const QString size = font.pixelSize() > 0 ? QString::number(font.pixelSize()) + QStringLiteral("px")
+                                                  : QString::number(font.pointSizeF()) + QStringLiteral("pt");
+        QString text = run.text.toHtmlEscaped();
+        text.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+        html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2; font-weight:%3; color:%4\">%5</span>")
+                    .arg(font.families().value(0, font.family()).toHtmlEscaped(), size, QString::number(font.weight()),
+                         run.color.name(), text);
+    }
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setWordWrap(true);
+    if (!runs.isEmpty())
+        label->setFont(runs.first().font);
+    label->setText(html);
+    return label;
+}
+
 QString plainToolTip(const QString& text)
 {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QFont>
 #include <QString>
 
@@ -12,6 +13,15 @@ void setTextColor(QLabel* label, const QColor& color);
 // A label in one font and colour that shows its text as plain text, never read as rich text (names and other texts
 // from the service or the user go through it).
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+// One stretch of a paragraph in its own font and colour.
+struct PlainRun {
+    QString text;
+    QFont font;
+    QColor color;
+};
+// A wrapping paragraph of runs, each in its own font and colour, every run shown as plain text (spaces kept).
+QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent = nullptr);
 
 // A tooltip that shows `text` as written: a tooltip reads text that looks like markup as rich text, so such text is
 // escaped and wrapped; other text is returned as it is.

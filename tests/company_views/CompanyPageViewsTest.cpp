@@ -19,6 +19,7 @@
 #include "routes/Routes.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -31,6 +32,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -231,6 +235,44 @@ private slots:
         auto* headline = page->overview()->findChild<KitText*>("standingHeadline");
         QVERIFY(headline);
         QCOMPARE(headline->text(), QStringLiteral("In good standing"));
+    }
+
+    // The exposure's source reads as a note after its text, in the notes' smaller grey, and stays plain text.
+    void exposureSourceInItsOwnStyle()
+    {
+        PageRig r;
+        r.company.insert("standing", QJsonObject{{"status", "exposed"},
+                                                 {"exposure", QJsonObject{{"text", "About \u20A65,000 in penalties"},
+                                                                          {"source", "CAMA <b>s.425</b>"}}},
+                                                 {"reasons", QJsonArray{}},
+                                                 {"missing_facts", QJsonArray{}}});
+        standin::setBookCompanies(r.rig.server, QString(), QJsonArray{r.company});
+        auto page = r.open();
+        QVERIFY(page->overview());
+        auto* line = page->overview()->findChild<QLabel*>("exposureLine");
+        QVERIFY(line);
+        QTextDocument document;
+        document.setHtml(line->text());
+        QCOMPARE(document.toPlainText(), QStringLiteral("About \u20A65,000 in penalties  CAMA <b>s.425</b>"));
+        QList<QTextCharFormat> formats;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it)
+            formats.append(it.fragment().charFormat());
+        QCOMPARE(formats.size(), 2);
+        QCOMPARE(formats.at(0).foreground().color(), Palette::ink);
+        QCOMPARE(formats.at(1).foreground().color(), QColor(0x8C, 0x9A, 0xAD));
+        const auto size = [](const QFont& font) { return font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF(); };
+        QVERIFY(size(formats.at(1).font()) < size(formats.at(0).font()));
+        QCOMPARE(size(formats.at(1).font()), size(Fonts::figtree(11.5)));
+    }
+
+    // A tab name the page does not know opens the overview.
+    void unknownTabShowsTheOverview()
+    {
+        PageRig r;
+        auto page = r.open();
+        page->model().goTab(QStringLiteral("minutes"));
+        QTRY_VERIFY(page->overview());
+        QCOMPARE(page->model().tab(), QStringLiteral("minutes"));
     }
 
     void unknownDeadlineKindOnlyNavigates()

@@ -19,11 +19,13 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmCard.h"
 #include "ui/SymbolBlock.h"
 #include "ui/SystemSymbol.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -387,10 +389,12 @@ void CompanyOverview::fillStanding()
         row->addWidget(overviewTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, QColor(0xB9, 0x1C, 0x1C),
                                     Qt::transparent),
                        0, Qt::AlignTop);
-        QString text = standing.exposure->text;
+        QList<PlainRun> runs{{standing.exposure->text, Fonts::figtree(kReasonSize), Palette::ink}};
         if (standing.exposure->source)
-            text += QStringLiteral("  ") + *standing.exposure->source;
-        row->addWidget(kitWrapped(text, Fonts::figtree(kReasonSize), Palette::ink), 1);
+            runs.append({QStringLiteral("  ") + *standing.exposure->source, Fonts::figtree(kSourceSize), kSourceColor});
+        QLabel* exposure = plainRunsLabel(runs);
+        exposure->setObjectName(QStringLiteral("exposureLine"));
+        row->addWidget(exposure, 1);
         column->addLayout(row);
     }
     retire(card->body(), m_standingHead);
