@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <cstdio>
 
@@ -27,9 +29,28 @@ QUrl Screens::apiBase()
     return base;
 }
 
+namespace {
+// Offscreen, Qt's screen is 800×800 and a sheet shown at its own size is cut to fit it: the screens render on a
+// desktop-sized one instead.
+bool useDesktopScreen(QTemporaryFile& config)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return false;
+    if (!config.open())
+        return false;
+    config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    return true;
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    QTemporaryFile screenConfig(QDir::tempPath() + QStringLiteral("/boardlyn-screens-XXXXXX.json"));
+    if (!useDesktopScreen(screenConfig) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     prepareEditorEngine();
     QApplication app(argc, argv);
