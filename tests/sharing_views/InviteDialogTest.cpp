@@ -9,12 +9,15 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/PmButton.h"
 #include "ui/PlainPress.h"
 #include "ui/Segmented.h"
 
+#include <cmath>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -117,6 +120,36 @@ private Q_SLOTS:
         QCOMPARE(d.peopleHeading(), QStringLiteral("People with access \u00B7 3"));
         QCOMPARE(rig.store.data()->people.size(), 2);
         QVERIFY(rig.store.isShared());
+    }
+
+    // The note starts two lines tall and grows with what is typed up to four, then scrolls; it shrinks back.
+    void noteGrowsFromTwoToFourLines()
+    {
+        InviteRig rig(meetingJson({}, QJsonArray{mateJson("u-ann", "Ann Lee")}));
+        MeetingInviteDialog& d = *rig.dialog;
+        QTest::mouseClick(d.teammateRow(0), Qt::LeftButton);
+        ShareTextBox* note = d.noteBox();
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->editor()->font().pixelSize(), Fonts::figtree(15).pixelSize());
+        const int two = note->height();
+        QCOMPARE(note->shownLines(), 2);
+        QTest::keyClicks(note->editor(), QStringLiteral("one"));
+        for (const char* line : {"two", "three", "four"}) {
+            QTest::keyClick(note->editor(), Qt::Key_Return);
+            QTest::keyClicks(note->editor(), QString::fromLatin1(line));
+        }
+        QTRY_COMPARE(note->shownLines(), 4);
+        const int four = note->height();
+        QVERIFY(four > two);
+        const qreal line = QFontMetricsF(note->editor()->font()).lineSpacing();
+        QVERIFY(std::abs((four - two) - 2 * line) <= 1);
+        QTest::keyClick(note->editor(), Qt::Key_Return);
+        QTest::keyClicks(note->editor(), QStringLiteral("five"));
+        QCOMPARE(note->shownLines(), 4);
+        QCOMPARE(note->height(), four);
+        note->setText(QString());
+        QCOMPARE(note->shownLines(), 2);
+        QCOMPARE(note->height(), two);
     }
 
     // Changing access applies the reply; removing asks first and only then sends; a refusal shows its words and keeps

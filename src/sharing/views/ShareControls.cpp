@@ -22,13 +22,26 @@ SegmentedLook shareSegmentsLook()
 }
 
 namespace {
-constexpr qreal kTwoLines = 70; // two lines of Figtree 15 with the box's padding
+PmTextAreaLook shareNoteLook()
+{
+    PmTextAreaLook look;
+    look.textSize = 15;
+    look.radius = 12;
+    look.side = 14;
+    look.topBottom = 11;
+    look.border = Palette::lineStrong;
+    look.minLines = 2;
+    look.maxLines = 4;
+    return look;
 }
+} // namespace
 
-ShareTextBox::ShareTextBox(const QString& placeholder, QWidget* parent) : PmTextArea(kTwoLines, false, parent)
+ShareTextBox::ShareTextBox(const QString& placeholder, QWidget* parent) : PmTextArea(shareNoteLook(), parent)
 {
     editor()->setPlaceholderText(placeholder);
-    editor()->setMaximumHeight(qRound(pt(4 * 21 + 22)));
+    QPalette colours = editor()->palette();
+    colours.setColor(QPalette::PlaceholderText, Palette::muted);
+    editor()->setPalette(colours);
     connect(this, &PmTextArea::textEdited, this, [this](const QString& text) {
         if (Graphemes::count(text) <= kMaxCharacters) {
             Q_EMIT noteEdited(text);
