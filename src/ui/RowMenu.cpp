@@ -5,6 +5,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PopupPlace.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QPainterPath>
+#include <QTransform>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,13 @@ public:
         update();
     }
     qreal arrowX() const { return m_arrowX; }
+    // Opened above its button: the arrow is on the bottom edge.
+    void setPointingDown(bool down)
+    {
+        m_down = down;
+        clipToShape();
+        update();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -137,7 +146,8 @@ private:
         point.lineTo(m_arrowX, tip);
         point.lineTo(m_arrowX + spread, arrow + in + 0.5);
         point.closeSubpath();
-        return body.united(point);
+        const QPainterPath shape = body.united(point);
+        return m_down ? QTransform(1, 0, 0, -1, 0, height()).map(shape) : shape;
     }
     // Without a compositor a see-through window's clear pixels show black: the window keeps only its shape.
     void clipToShape()
@@ -147,6 +157,7 @@ private:
     }
 
     qreal m_arrowX = 0;
+    bool m_down = false;
 };
 } // namespace
 
@@ -203,12 +214,14 @@ void RowMenu::setOpen(bool open)
         }
         popup->setMinimumWidth(int(pt(m_style.menuWidth)));
         popup->adjustSize();
-        // Below the button and centred on it, its arrow on the button's bottom edge; kept on screen.
-        QPoint at = mapToGlobal(QPoint((width() - popup->width()) / 2, height()));
-        if (QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+        // Below the button and centred on it, its arrow on the button's bottom edge; above it, arrow down, where
+        // there is no room below.
+        const PopupPlace place = placePopup(this, popup->size(), true);
+        if (place.above) {
+            popup->setPointingDown(true);
+            column->setContentsMargins(pad, pad, pad, pad + int(pt(kArrowHeight)));
         }
+        const QPoint at = place.at;
         popup->move(at);
         popup->setArrowX(mapToGlobal(QPointF(width() / 2.0, 0)).x() - at.x());
         popup->installEventFilter(this);

@@ -3,10 +3,12 @@
 #include "ui/Motion.h"
 #include "ui/PmCard.h"
 #include "ui/PmTextArea.h"
+#include "ui/PopupPlace.h"
 #include "ui/RowMenu.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -93,6 +95,67 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(image.pixel(tipX + 30, 3)), 0);
         popup->close();
         QTRY_VERIFY(!menu->isOpen());
+    }
+
+    // A row's menu near the window's bottom opens above its button, arrow down, rather than below the window; one
+    // near the right edge stays inside the window.
+    void rowMenuOpensWhereItFits_data()
+    {
+        QTest::addColumn<QPoint>("button");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("top middle") << QPoint(300, 20) << false;
+        QTest::newRow("near the bottom") << QPoint(300, 330) << true;
+        QTest::newRow("bottom right corner") << QPoint(560, 330) << true;
+    }
+    void rowMenuOpensWhereItFits()
+    {
+        QFETCH(QPoint, button);
+        QFETCH(bool, above);
+        QWidget row;
+        row.resize(600, 370);
+        auto* menu = new RowMenu({{QStringLiteral("Edit"), false, {}}, {QStringLiteral("Rename"), false, {}},
+                                  {QStringLiteral("Delete"), true, {}}},
+                                 &row);
+        menu->move(button);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QWidget* popup = menu->popup();
+        QVERIFY(popup);
+        const QRect window(row.mapToGlobal(QPoint(0, 0)), row.size());
+        QVERIFY2(window.contains(popup->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(popup->x()).arg(popup->y())
+                                                                    .arg(popup->width()).arg(popup->height())));
+        const QRect buttonRect(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+        QCOMPARE(popup->geometry().bottom() < buttonRect.top() + 1, above);
+        if (above)
+            QCOMPARE(popup->geometry().bottom() + 1, buttonRect.top());
+        // The arrow's tip, on the edge next to the button.
+        const int tipX = buttonRect.center().x() - popup->x();
+        QVERIFY(popup->mask().contains(QPoint(tipX, above ? popup->height() - 4 : 4)));
+        QVERIFY(!popup->mask().contains(QPoint(tipX + 30, above ? popup->height() - 2 : 2)));
+        popup->close();
+        QTRY_VERIFY(!menu->isOpen());
+    }
+
+    // A menu opened under a button at the window's right edge keeps inside the window.
+    void menuUnderAButtonStaysInTheWindow()
+    {
+        QWidget window;
+        window.resize(500, 300);
+        auto* button = new QWidget(&window);
+        button->setGeometry(440, 20, 50, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenu menu(button);
+        menu.addAction(QStringLiteral("Word document"));
+        menu.addAction(QStringLiteral("Copy the minutes of the meeting"));
+        popupUnder(&menu, button);
+        QTRY_VERIFY(menu.isVisible());
+        const QRect inWindow(window.mapToGlobal(QPoint(0, 0)), window.size());
+        QVERIFY(inWindow.contains(menu.geometry()));
+        QCOMPARE(menu.geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y());
+        menu.close();
     }
 
     // Without a compositor the clear corners of a see-through window show black: the popover's window keeps only

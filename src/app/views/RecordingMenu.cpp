@@ -6,6 +6,7 @@
 #include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PopupPlace.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -215,5 +216,5 @@ void RecordingIndicator::paintEvent(QPaintEvent*)
 void RecordingIndicator::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_menu.menu()->popup(mapToGlobal(QPoint(0, height())));
+        popupUnder(m_menu.menu(), this);
 }

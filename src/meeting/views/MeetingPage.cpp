@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PopupPlace.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -185,7 +186,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     m_shareMenu = new QMenu(m_share);
     connect(m_share, &HeadButton::clicked, this, [this] {
         buildMenu();
-        m_shareMenu->popup(m_share->mapToGlobal(QPoint(0, m_share->height())));
+        popupUnder(m_shareMenu, m_share);
     });
     titleRow->addWidget(m_share);
     m_titleLine->addLayout(titleRow, 1);

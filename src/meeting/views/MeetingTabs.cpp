@@ -15,6 +15,7 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
+#include "ui/PopupPlace.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -120,7 +121,7 @@ QMenu* shareMenu(DSButton* button, Clipboard& clipboard, UrlOpener& opener, std:
     menu->addAction(QStringLiteral("E-mail"), button,
                     [&opener, subject, body] { opener.open(meeting::emailLink(subject(), body())); });
     QObject::connect(button, &DSButton::clicked, menu,
-                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+                     [button, menu] { popupUnder(menu, button); });
     return menu;
 }
 

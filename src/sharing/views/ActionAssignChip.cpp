@@ -8,6 +8,7 @@
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
 #include "ui/PlainPress.h"
+#include "ui/PopupPlace.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -203,8 +204,9 @@ void ActionAssignChip::openPicker()
     }
     m_picker = panel;
     panel->adjustSize();
-    const QPoint below = m_button->mapToGlobal(QPoint(m_button->width() / 2 - panel->width() / 2, m_button->height()));
-    panel->move(below + QPoint(0, qRound(pt(4))));
+    const int gap = qRound(pt(4));
+    const PopupPlace place = placePopup(m_button, panel->size() + QSize(0, gap), true);
+    panel->move(place.at + QPoint(0, place.above ? 0 : gap));
     panel->show();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
+#include "ui/PopupPlace.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -373,6 +374,7 @@ DeskTeamPage::DeskTeamPage(MinutesAPI& api, DeskTeam& team, const Clock& clock, 
 QWidget* DeskTeamPage::buildHeader()
 {
     auto* cover = new TeamPageRoundedCover(this);
+    cover->setObjectName(QStringLiteral("TeamCover"));
     auto* tile = new TeamPageTeamTile(this);
     m_tile = tile;
     auto* titleRow = new QWidget(this);
@@ -457,7 +459,7 @@ QWidget* DeskTeamPage::buildInviteBox()
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->addAction(QStringLiteral("Can edit"), this, [this] { m_model->setAccess(QStringLiteral("edit")); });
         menu->addAction(QStringLiteral("Can view"), this, [this] { m_model->setAccess(QStringLiteral("view")); });
-        menu->popup(access->mapToGlobal(QPoint(0, access->height())));
+        popupUnder(menu, access);
     });
     return m_invite;
 }

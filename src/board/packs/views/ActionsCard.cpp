@@ -14,6 +14,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/SystemSymbol.h"
+#include "ui/PopupPlace.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -96,7 +97,7 @@ ActionSheet::ActionSheet(BoardPackEditor& editor, const QList<QString>& board, c
             connect(entry, &QAction::triggered, this, [this, name] { pickOwner(name); });
         }
         connect(m_board, &PlainPress::clicked, this, [this, menu] {
-            menu->popup(m_board->mapToGlobal(QPoint(0, m_board->height())));
+            popupUnder(menu, m_board);
         });
         ownerRow->addWidget(m_board);
     }

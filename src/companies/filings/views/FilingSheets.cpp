@@ -14,6 +14,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
+#include "ui/PopupPlace.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,7 +101,7 @@ PrepareFilingForm::PrepareFilingForm(PelmarAPI& api, const Clock& clock, QString
                 });
             }
             connect(menuButton, &PlainPress::clicked, this, [this, menuButton] {
-                m_peopleMenu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+                popupUnder(m_peopleMenu, menuButton);
             });
             line->addWidget(menuButton, 0);
         }

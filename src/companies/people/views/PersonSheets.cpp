@@ -11,6 +11,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/Segmented.h"
+#include "ui/PopupPlace.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -225,7 +226,7 @@ TransferSharesSheet::TransferSharesSheet(PelmarAPI& api, const Clock& clock, Pel
             });
         }
         connect(m_members, &PlainPress::clicked, this, [this] {
-            m_membersMenu->popup(m_members->mapToGlobal(QPoint(0, m_members->height())));
+            popupUnder(m_membersMenu, m_members);
         });
         toLayout->addWidget(m_members, 0);
     }
