@@ -29,7 +29,8 @@ QString meetingTypeLabel(const HistoryRow& row)
     const QString file = row.fileName.toLower();
     if (file.startsWith(QLatin1String("in_person")))
         return QStringLiteral("In person");
-    for (const char* call : {"teams", "zoom", "meet"}) {
+    // Webex too: the notetaker joins it like the other three.
+    for (const char* call : {"teams", "zoom", "meet", "webex"}) {
         if (file.startsWith(QLatin1String(call)))
             return QStringLiteral("Call");
     }

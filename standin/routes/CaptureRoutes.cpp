@@ -111,13 +111,15 @@ QString saveAsMeeting(StandIn& server, const QJsonObject& session, const QJsonOb
     }
     const QString title = session.value(QStringLiteral("title")).toString().trimmed();
     const bool notetaker = session.value(QStringLiteral("source")).toString() == QLatin1String("notetaker");
+    // As the service names its recordings: a room's "in_person_…", a notetaker's by the call's platform.
+    const QString platform = session.value(QStringLiteral("platform")).toString();
+    const QString filePrefix = !notetaker ? QStringLiteral("in_person") : platform.isEmpty() ? QStringLiteral("call") : platform;
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(from, Qt::UTC);
     QJsonArray meetings = history(server);
     meetings.prepend(QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Meeting recording") : title},
-        {QStringLiteral("fileName"), QStringLiteral("%1_%2.m4a").arg(notetaker ? QStringLiteral("notetaker") : QStringLiteral("live"),
-                                                                   created.toString(u"yyyyMMdd_HHmm"))},
+        {QStringLiteral("fileName"), QStringLiteral("%1_%2.m4a").arg(filePrefix, created.toString(u"yyyyMMdd_HHmm"))},
         {QStringLiteral("createdAt"), created.toString(Qt::ISODate)},
         {QStringLiteral("segments"), segments},
         {QStringLiteral("actionItems"), QJsonArray()},

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "library/HistoryLabels.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 
@@ -36,6 +37,10 @@ private Q_SLOTS:
         const QJsonObject saved = standin::history(rig.server).first().toObject();
         QCOMPARE(saved.value(QStringLiteral("id")).toString(), QStringLiteral("tr-") + session);
         QCOMPARE(saved.value(QStringLiteral("segments")).toArray().size(), rig.capture->segments().size());
+        // History tells it apart from an upload.
+        HistoryRow row;
+        row.fileName = saved.value(QStringLiteral("fileName")).toString();
+        QCOMPARE(history::meetingTypeLabel(row), QStringLiteral("In person"));
     }
 };
 

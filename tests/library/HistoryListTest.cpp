@@ -330,6 +330,7 @@ private Q_SLOTS:
         QTest::newRow("In_Person") << "" << "In_Person_1.m4a" << "In person";
         QTest::newRow("teams") << "" << "teams.m4a" << "Call";
         QTest::newRow("meet") << "" << "meet.m4a" << "Call";
+        QTest::newRow("webex") << "" << "webex_20260301_0900.m4a" << "Call";
         QTest::newRow("notes") << "" << "notes.txt" << "Notes";
         QTest::newRow("upload") << "" << "board.m4a" << "Upload";
     }
