@@ -136,6 +136,33 @@ private Q_SLOTS:
         QCOMPARE(rig.f.server.count("GET", "/actions/assigned"), 0);
     }
 
+    // The origin names the meeting once, whether or not its title ends in "meeting".
+    void originNamesTheMeetingOnce_data()
+    {
+        QTest::addColumn<QString>("meeting");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("plain title") << "Board" << "From the Board meeting on 5 Jan.";
+        QTest::newRow("ends in meeting") << "Halden Foods \u2013 Board meeting"
+                                         << "From the Halden Foods \u2013 Board meeting on 5 Jan.";
+        QTest::newRow("capitalised") << "Strategy Meeting" << "From the Strategy Meeting on 5 Jan.";
+        QTest::newRow("meeting inside") << "Meetings review" << "From the Meetings review meeting on 5 Jan.";
+    }
+    void originNamesTheMeetingOnce()
+    {
+        QFETCH(QString, meeting);
+        QFETCH(QString, start);
+        QJsonObject item = action("a1");
+        item.insert("meeting", meeting);
+        AssignedRig rig(QJsonArray{item});
+        AssignedToYou section(rig.store, rig.team, rig.dialogs, rig.f.clock);
+        section.show();
+        QTRY_COMPARE(section.rowTexts().size(), 1);
+        QTest::mouseClick(section.textButton(0), Qt::LeftButton);
+        auto* dialog = qobject_cast<AssignedDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QVERIFY2(dialog->originText().startsWith(start), qPrintable(dialog->originText()));
+    }
+
     // The text opens the dialog: "Send update" only with a note; a success closes it after the reload; a failure
     // keeps the note and says why where the user pressed.
     void assignedDialog()

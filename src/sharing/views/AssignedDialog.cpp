@@ -30,7 +30,9 @@ AssignedDialog::AssignedDialog(AssignedAction item, AssignedStore& store, const 
     column->addWidget(assignedMeta(m_item, true, clock, body));
 
     const QString from = sharing::firstWord(m_item.from);
-    m_origin = QStringLiteral("From the ") + m_item.meeting + QStringLiteral(" meeting on ")
+    // A title that already says "meeting" is not followed by another.
+    const bool saysMeeting = m_item.meeting.trimmed().endsWith(QLatin1String("meeting"), Qt::CaseInsensitive);
+    m_origin = QStringLiteral("From the ") + m_item.meeting + (saysMeeting ? QStringLiteral(" on ") : QStringLiteral(" meeting on "))
              + book::shortDateLabel(m_item.meetingDate, clock)
              + QStringLiteral(". You can see this action, not the meeting. Ask ") + from
              + QStringLiteral(" to invite you if you need the rest.");
