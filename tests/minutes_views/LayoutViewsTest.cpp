@@ -16,9 +16,12 @@
 #include "minutes/layout/views/TypedDetailsForm.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/TitledPress.h"
 #include "ui/LineButton.h"
 
+#include <cmath>
 #include <QBuffer>
 #include <QComboBox>
 #include <QJsonArray>
@@ -66,7 +69,10 @@ struct ViewRig {
     // "Type your details instead" pressed on `page`: the typed details dialog, shown (null when none opened).
     TypedDetailsDialog* typeInstead(LetterheadPage& page)
     {
-        QTest::mouseClick(page.button("Type your details instead"), Qt::LeftButton);
+        auto* swap = page.findChild<TextLink*>(QStringLiteral("SwitchLetterhead"));
+        if (!swap || swap->title() != QLatin1String("Type your details instead"))
+            return nullptr;
+        QTest::mouseClick(swap, Qt::LeftButton);
         auto* dialog = qobject_cast<TypedDetailsDialog*>(dialogs.content());
         if (dialog)
             dialog->show();
@@ -235,6 +241,116 @@ private Q_SLOTS:
         QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 0);
     }
 
+    // The template dialogs: the drop step 600 wide with its subtitle; a template's own dialog 720 wide, its file's
+    // name under its title, and "My default template".
+    void templateDialogFrames()
+    {
+        ViewRig rig;
+        QJsonObject named = templateRow("b", "Firm B", "board", false);
+        named.insert("file_name", "board-pack.docx");
+        standin::setMinutesTemplates(rig.f.server, QJsonArray{templateRow("a", "Firm A", "all", true), named});
+        await(rig.store.load());
+        TemplatesPage page(rig.context, {}, {});
+        const auto texts = [](QWidget* in) {
+            QStringList out;
+            for (KitText* text : in->findChildren<KitText*>())
+                out.append(text->text());
+            return out;
+        };
+        const auto near = [](int width, qreal points) { return std::abs(width - pt(points)) <= 1; };
+        page.openUpload();
+        auto* upload = qobject_cast<UploadTemplateDialog*>(rig.dialogs.content());
+        QVERIFY(upload);
+        auto* frame = upload->findChild<DSDialog*>();
+        QVERIFY(frame);
+        QVERIFY2(near(frame->width(), 600), qPrintable(QString::number(frame->width()) + u' ' + texts(upload).join(u'|')));
+        QVERIFY(texts(upload).contains(
+            QStringLiteral("Minutes are written into it, keeping your header, footer, fonts and numbering.")));
+        page.openTemplateMenu(QStringLiteral("b"));
+        auto* menu = qobject_cast<TemplateMenuDialog*>(rig.dialogs.content());
+        QVERIFY(menu);
+        frame = menu->findChild<DSDialog*>();
+        QVERIFY(frame);
+        QVERIFY2(near(frame->width(), 720), qPrintable(QString::number(frame->width())));
+        QVERIFY(texts(menu).contains(QStringLiteral("board-pack.docx")));
+        QVERIFY(texts(menu).contains(QStringLiteral("My default template")));
+    }
+
+    // An uploaded letterhead is replaced from the header and removed from its file row (asked first); a typed one is
+    // edited from the header and has no Remove; each offers the other kind after the note.
+    void letterheadActionsByKind()
+    {
+        ViewRig rig;
+        rig.uploadedLetterhead(false);
+        LetterheadPage page(rig.context, {});
+        page.resize(900, 900);
+        page.show();
+        QVERIFY(page.button("Replace"));
+        QVERIFY(!page.button("Remove"));
+        auto* file = page.findChild<QWidget*>(QStringLiteral("LetterheadFile"));
+        QVERIFY(file);
+        auto* remove = file->findChild<TextLink*>(QStringLiteral("RemoveLetterhead"));
+        QVERIFY(remove);
+        QCOMPARE(remove->title(), QStringLiteral("Remove"));
+        auto* swap = page.findChild<TextLink*>(QStringLiteral("SwitchLetterhead"));
+        QVERIFY(swap);
+        QCOMPARE(swap->title(), QStringLiteral("Type your details instead"));
+        // After the note: the last thing on the page but the error line.
+        KitText* note = nullptr;
+        for (KitText* text : page.findChildren<KitText*>())
+            if (text->text().startsWith(QLatin1String("Where it appears")))
+                note = text;
+        QVERIFY(note);
+        QVERIFY(swap->mapTo(&page, QPoint()).y() > note->mapTo(&page, QPoint()).y());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(!page.confirm()->isHidden());
+        QTest::mouseClick(page.confirm()->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.store.layout()->letterhead.source, QStringLiteral("none"));
+        QCOMPARE(rig.f.server.count("DELETE", "/minutes/letterhead"), 1);
+    }
+
+    // The typed details card lists only the details filled in, label beside value, a rule between rows, and the logo
+    // last; a typed letterhead whose details hold nothing shows no card.
+    void typedDetailsCard_data()
+    {
+        QTest::addColumn<QJsonObject>("practice");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("some details and a logo")
+            << QJsonObject{{"firm_name", "Acme"}, {"address", ""}, {"email", "desk@acme.test"}, {"logo", "/logo.png"}}
+            << QStringList{"Firm or practice name", "Email", "Logo"};
+        QTest::newRow("details only") << QJsonObject{{"phone", "0800"}} << QStringList{"Phone"};
+        QTest::newRow("nothing filled in") << QJsonObject{{"firm_name", ""}} << QStringList{};
+    }
+    void typedDetailsCard()
+    {
+        QFETCH(QJsonObject, practice);
+        QFETCH(QStringList, labels);
+        ViewRig rig;
+        standin::setUploadedLetterhead(rig.f.server, QJsonObject{{"source", "typed"}, {"name", "Acme"}, {"footer", false}});
+        standin::setPractice(rig.f.server, QString(), practice);
+        await(rig.store.load());
+        LetterheadPage page(rig.context, {});
+        page.resize(900, 900);
+        page.show();
+        QVERIFY(page.button("Edit"));
+        QVERIFY(!page.button("Remove"));
+        QVERIFY(!page.findChild<TextLink*>(QStringLiteral("RemoveLetterhead")));
+        QTRY_VERIFY(page.model().practice().has_value());
+        auto* card = page.findChild<QWidget*>(QStringLiteral("LetterheadDetails"));
+        if (labels.isEmpty()) {
+            QVERIFY(!card);
+            return;
+        }
+        QVERIFY(card);
+        QStringList shown;
+        for (KitText* text : card->findChildren<KitText*>())
+            if (text->width() == 220)
+                shown.append(text->text());
+        QCOMPARE(shown, labels);
+        QCOMPARE(page.findChild<TextLink*>(QStringLiteral("SwitchLetterhead"))->title(),
+                 QStringLiteral("Upload a letterhead file instead"));
+    }
+
     // While the typed details are being saved, the logo cannot be changed: the save's reply would put the older logo
     // back on the form.
     void logoWaitsForTheSave()
@@ -396,6 +512,11 @@ private Q_SLOTS:
         MinutesLayoutWindow window(rig.store, *rig.f.pelmar, nullptr, rig.panels);
         QVERIFY(window.templatesPage()->isVisibleTo(&window));
         QCOMPARE(window.templatesPage()->templateRows().size(), 2);
+        // Each template row's "More for …" button opens that template's dialog.
+        PlainPress* more = window.templatesPage()->templateRows().at(1);
+        QCOMPARE(more->size(), QSize(int(pt(32)), int(pt(32))));
+        const QString second = rig.store.layout()->templates.at(1).name;
+        QCOMPARE(more->toolTip(), QStringLiteral("More for ") + second);
         QCOMPARE(window.templatesPage()->builtinCards().size(), 4);
         QVERIFY(window.templatesPage()->uploadButton());
         // The letterhead summary's preview box takes the row's free width and says when there is no letterhead.
@@ -414,6 +535,12 @@ private Q_SLOTS:
         QVERIFY(window.letterheadPage()->button("Upload letterhead"));
         QTest::mouseClick(window.letterheadPage()->button("Upload letterhead"), Qt::LeftButton);
         QVERIFY(qobject_cast<AddLetterheadDialog*>(window.dialogs().content()));
+        window.dialogs().close();
+        window.showTemplates();
+        QTest::mouseClick(window.templatesPage()->templateRows().at(1), Qt::LeftButton);
+        auto* menu = qobject_cast<TemplateMenuDialog*>(window.dialogs().content());
+        QVERIFY(menu);
+        window.dialogs().close();
 
         // A built-in card: the service's reply replaces the layout.
         QTest::mouseClick(window.templatesPage()->builtinCards().at(3), Qt::LeftButton);

@@ -15,6 +15,10 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+#include "ui/QuietControls.h"
+#include "ui/SymbolBlock.h"
+#include "ui/TitledPress.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -174,9 +178,7 @@ void TemplatesPage::rebuild()
     const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
     column->addLayout(header(layout ? layout->templates.size() : 0));
     if (!layout) {
-        KitText* waiting = kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
-        waiting->setAlignment(Qt::AlignHCenter);
-        column->addWidget(waiting);
+        column->addWidget(new QuietSpinner(22, Palette::line, Palette::muted), 0, Qt::AlignHCenter);
     } else {
         column->addWidget(layout->templates.isEmpty() ? uploadInvitation() : ownTemplates(layout->templates));
         column->addWidget(builtinLooks(layout->builtins));
@@ -209,11 +211,14 @@ QWidget* TemplatesPage::ownTemplates(const QList<MinutesTemplateRow>& templates)
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
+    rows->setSpacing(0);
     for (const MinutesTemplateRow& row : templates) {
-        auto* card = new ChoiceCard(false, 14);
+        if (!m_rows.isEmpty())
+            rows->addWidget(kitRule(list, Palette::fill));
+        auto* card = new QWidget;
+        card->setMinimumHeight(66);
         auto* line = new QHBoxLayout(card);
-        line->setContentsMargins(14, 12, 14, 12);
+        line->setContentsMargins(14, 12, 10, 12);
         line->setSpacing(14);
         line->addWidget(new TemplateIcon(true, QString()));
         auto* texts = new QVBoxLayout;
@@ -232,19 +237,34 @@ QWidget* TemplatesPage::ownTemplates(const QList<MinutesTemplateRow>& templates)
             detail += QStringLiteral(", no letterhead in it");
         texts->addWidget(kitWrapped(detail, Fonts::figtree(13), Palette::muted));
         line->addLayout(texts, 1);
-        auto* edit = new DSIcon(DSIconName::edit, 16, 2);
-        edit->setColor(Palette::muted);
-        line->addWidget(edit);
-        card->setAccessibleName(row.name);
+        // The row's menu: the edit dialog of this template.
+        auto* more = new PlainPress(card);
+        more->setFixedSize(int(pt(32)), int(pt(32)));
+        const QString help = QStringLiteral("More for ") + row.name;
+        more->setToolTip(plainToolTip(help));
+        more->setAccessibleName(help);
+        pointingHandOnHover(more);
+        auto* moreLayout = new QVBoxLayout(more);
+        moreLayout->setContentsMargins(0, 0, 0, 0);
+        auto* dots = new SymbolBlock({Qt::transparent, std::nullopt, 0, RoundedBlock::Corners::continuous},
+                                     SymbolBlock::Symbol{QStringLiteral("ellipsis"), 15, QFont::Bold, Palette::muted},
+                                     32, more);
+        dots->setAttribute(Qt::WA_TransparentForMouseEvents);
+        moreLayout->addWidget(dots);
+        line->addWidget(more, 0, Qt::AlignVCenter);
         const QString id = row.id;
-        connect(card, &PlainPress::clicked, this, [this, id] { openTemplateMenu(id); });
-        m_rows.append(card);
+        connect(more, &PlainPress::clicked, this, [this, id] { openTemplateMenu(id); });
+        m_rows.append(more);
         rows->addWidget(card);
     }
+    auto* frame = new FillBox(Palette::white, 14, Palette::line);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(list);
     return section(QStringLiteral("Your templates"),
                    QStringLiteral("Uploaded from Word. Minutes go into the body; your header, footer, "
                                   "fonts and numbering stay."),
-                   list);
+                   frame);
 }
 
 QWidget* TemplatesPage::uploadInvitation()
@@ -281,7 +301,7 @@ QWidget* TemplatesPage::builtinLooks(const QList<MinutesLayoutData::Builtin>& lo
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 14, 12, 12);
         inner->setSpacing(8);
-        inner->addWidget(new BuiltinThumb(style.id, 0.8), 0, Qt::AlignHCenter);
+        inner->addWidget(new BuiltinThumb(style.id, 1), 0, Qt::AlignHCenter);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
         nameRow->addWidget(kitWrapped(style.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
@@ -419,8 +439,8 @@ void UploadTemplateDialog::rebuild()
         });
         m_frame = frameFor(QStringLiteral("Check your template"), options, m_check);
     } else {
-        options.subtitle = QStringLiteral("Your usual minutes document, with your letterhead in the header.");
-        options.width = 640;
+        options.subtitle = QStringLiteral("Minutes are written into it, keeping your header, footer, fonts and numbering.");
+        options.width = 600;
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
@@ -466,7 +486,7 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
         m_kind->addItem(option.label, option.key);
     m_kind->setCurrentIndex(m_kind->findData(row.meetingKind));
     side->addWidget(new FieldBox(QStringLiteral("Use it for"), m_kind, 46));
-    m_default = new LayoutCheckRow(QStringLiteral("Make it my default"), row.isDefault);
+    m_default = new LayoutCheckRow(QStringLiteral("My default template"), row.isDefault);
     side->addWidget(m_default);
     m_remove = new PlainPress;
     auto* removeLayout = new QHBoxLayout(m_remove);
@@ -486,8 +506,8 @@ TemplateMenuDialog::TemplateMenuDialog(const LayoutViewContext& context, const M
     column->addWidget(new DialogFoot({cancel, m_save}));
 
     DSDialogOptions options;
-    options.subtitle = QStringLiteral("A sample meeting, written into this template.");
-    options.width = 760;
+    options.subtitle = row.fileName;
+    options.width = 720;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frameFor(row.name, options, body));
@@ -576,9 +596,9 @@ void LetterheadPage::rebuild()
         m_confirm->ask(question);
 
     if (!layout) {
-        KitText* waiting = kitWrapped(QStringLiteral("Loading\u2026"), Fonts::figtree(14), Palette::muted);
-        waiting->setAlignment(Qt::AlignHCenter);
-        column->addWidget(waiting);
+        column->addSpacing(40);
+        column->addWidget(new QuietSpinner(22, Palette::line, Palette::muted), 0, Qt::AlignHCenter);
+        column->addSpacing(40);
     } else if (source == QLatin1String("none")) {
         column->addLayout(ways());
         column->addWidget(noteBox(QStringLiteral("Until you add one"),
@@ -595,12 +615,21 @@ void LetterheadPage::rebuild()
         page->setMaximumWidth(520);
         pageLayout->addWidget(page, 0, Qt::AlignHCenter);
         column->addWidget(pageBox);
-        column->addWidget(source == QLatin1String("uploaded") ? uploadedFile(layout->letterhead) : typedDetails(source));
+        if (QWidget* details = source == QLatin1String("uploaded") ? uploadedFile(layout->letterhead) : typedDetails())
+            column->addWidget(details);
         column->addWidget(noteBox(QStringLiteral("Where it appears"),
                                   QStringLiteral("Every minutes download, in place of any letterhead inside your Word "
                                                  "templates, and company documents (filing packs, resolutions, notices, "
                                                  "registers, certificates)."),
                                   Palette::cobaltSoft));
+        // The other kind of letterhead; the one in place stays until the new one is saved.
+        const bool uploaded = source == QLatin1String("uploaded");
+        auto* swap = new TextLink(uploaded ? QStringLiteral("Type your details instead")
+                                           : QStringLiteral("Upload a letterhead file instead"),
+                                  Fonts::figtree(14, QFont::DemiBold), Palette::cobalt);
+        swap->setObjectName(QStringLiteral("SwitchLetterhead"));
+        connect(swap, &TextLink::clicked, this, uploaded ? &LetterheadPage::openTyped : &LetterheadPage::openAdd);
+        column->addWidget(swap, 0, Qt::AlignLeft);
     }
     KitText* error = errorLine();
     showMessageLine(error, m_model->error());
@@ -629,19 +658,10 @@ QBoxLayout* LetterheadPage::header(const QString& source, const std::optional<QS
                                  Fonts::figtree(14), Palette::muted));
     header->addLayout(titles, 1);
     if (source == QLatin1String("uploaded") || source == QLatin1String("typed")) {
-        auto* actions = new QHBoxLayout;
-        actions->setSpacing(10);
-        LineButton* change = addButton(actions, source == QLatin1String("uploaded") ? QStringLiteral("Replace")
-                                                                                     : QStringLiteral("Edit"),
-                                       plainLineStyle());
-        connect(change, &LineButton::clicked, this,
-                source == QLatin1String("uploaded") ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
-        LineButton* remove = addButton(actions, QStringLiteral("Remove"), plainLineStyle());
-        const QString what = source == QLatin1String("uploaded")
-                                 ? QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(name.value_or(QStringLiteral("uploaded file")))
-                                 : QStringLiteral("Remove your typed letterhead? Your details stay in your profile.");
-        connect(remove, &LineButton::clicked, this, [this, what] { m_confirm->ask(what); });
-        header->addLayout(actions);
+        const bool uploaded = source == QLatin1String("uploaded");
+        LineButton* change = addButton(header, uploaded ? QStringLiteral("Replace") : QStringLiteral("Edit"),
+                                       plainLineStyle(uploaded ? DSIconName::upload : DSIconName::edit), Qt::AlignTop);
+        connect(change, &LineButton::clicked, this, uploaded ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
     }
     return header;
 }
@@ -685,19 +705,22 @@ QBoxLayout* LetterheadPage::ways()
     return options;
 }
 
-// The uploaded file: its name, what the service kept from it, and the way to typed details instead.
+// The uploaded file: its name, what the service kept from it, and the way to remove it (asked first).
 QWidget* LetterheadPage::uploadedFile(const MinutesLayoutData::Letterhead& letterhead)
 {
     auto* fileRow = new FillBox(Palette::white, 14, Palette::line);
+    fileRow->setObjectName(QStringLiteral("LetterheadFile"));
+    fileRow->setMinimumHeight(66);
     auto* row = new QHBoxLayout(fileRow);
     row->setContentsMargins(16, 12, 16, 12);
-    auto* icon = new DSIcon(DSIconName::file, 18, 2);
-    icon->setColor(Palette::cobalt);
-    row->addWidget(icon);
+    row->setSpacing(14);
+    row->addWidget(new SymbolBlock({Palette::cobaltSoft, std::nullopt, 10, RoundedBlock::Corners::continuous},
+                                   SymbolBlock::LineIcon{DSIconName::file, 22, 1.75, Palette::cobalt}, 40, fileRow),
+                   0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(kitWrapped(letterhead.name.value_or(QStringLiteral("Letterhead")),
-                          Fonts::figtree(14, QFont::DemiBold), Palette::ink));
+    const QString name = letterhead.name.value_or(QStringLiteral("Letterhead"));
+    texts->addWidget(kitWrapped(name, Fonts::figtree(15, QFont::DemiBold), Palette::ink));
     // What the service kept from the file, not what was asked for at the upload.
     const std::optional<LetterheadPreview>& kept = letterhead.preview;
     const bool footer = kept && !kept->footer.isEmpty();
@@ -705,34 +728,44 @@ QWidget* LetterheadPage::uploadedFile(const MinutesLayoutData::Letterhead& lette
                                        : QStringLiteral("Uploaded \u00b7 header used"),
                           Fonts::figtree(13), Palette::muted));
     row->addLayout(texts, 1);
-    LineButton* swap = addButton(row, QStringLiteral("Type your details instead"), plainLineStyle(DSIconName::edit));
-    connect(swap, &LineButton::clicked, this, &LetterheadPage::openTyped);
+    auto* remove = new TextLink(QStringLiteral("Remove"), Fonts::figtree(14, QFont::DemiBold), Palette::danger, fileRow);
+    remove->setObjectName(QStringLiteral("RemoveLetterhead"));
+    const QString what = QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(name);
+    connect(remove, &TextLink::clicked, this, [this, what] { m_confirm->ask(what); });
+    row->addWidget(remove, 0, Qt::AlignVCenter);
     return fileRow;
 }
 
-// The typed details, label beside value, and for a typed letterhead the way to a file instead.
-QWidget* LetterheadPage::typedDetails(const QString& source)
+// The typed details, label beside value, a rule between rows; nothing until the details are known, nor when none
+// are filled in.
+QWidget* LetterheadPage::typedDetails()
 {
+    const QList<QPair<QString, QString>> details = m_model->detailRows();
+    const std::optional<PelmarPractice>& practice = m_model->practice();
+    if (!practice || (details.isEmpty() && !practice->logo))
+        return nullptr;
     auto* card = new FillBox(Palette::white, 14, Palette::line);
+    card->setObjectName(QStringLiteral("LetterheadDetails"));
     auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(16, 14, 16, 14);
-    rows->setSpacing(8);
-    for (const auto& [label, value] : m_model->detailRows()) {
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const auto addRow = [&](const QString& label, QWidget* value, Qt::Alignment align) {
+        if (rows->count() > 0)
+            rows->addWidget(kitRule(card, Palette::fill));
         auto* line = new QHBoxLayout;
-        KitText* labelText = kitWrapped(label, Fonts::figtree(13), Palette::muted);
-        labelText->setFixedWidth(200);
-        line->addWidget(labelText, 0, Qt::AlignTop);
-        line->addWidget(kitWrapped(value, Fonts::figtree(14), Palette::ink), 1);
+        line->setContentsMargins(16, 12, 16, 12);
+        line->setSpacing(0);
+        KitText* labelText = kitWrapped(label, Fonts::figtree(14), Palette::muted);
+        labelText->setFixedWidth(220);
+        line->addWidget(labelText, 0, align);
+        line->addWidget(value, 1, align);
         rows->addLayout(line);
-    }
-    if (source == QLatin1String("typed")) {
-        auto* linkRow = new QHBoxLayout;
-        LineButton* swap = addButton(linkRow, QStringLiteral("Upload a letterhead file instead"),
-                                     plainLineStyle(DSIconName::upload));
-        connect(swap, &LineButton::clicked, this, &LetterheadPage::openAdd);
-        linkRow->addStretch(1);
-        rows->addLayout(linkRow);
-    }
+    };
+    for (const auto& [label, value] : details)
+        addRow(label, kitWrapped(value, Fonts::figtree(14), Palette::ink), Qt::AlignTop);
+    if (practice->logo)
+        addRow(QStringLiteral("Logo"), new LayoutImage(*practice->logo, m_context.images, QSize(120, 40)),
+               Qt::AlignVCenter);
     return card;
 }
 

@@ -31,6 +31,7 @@ public:
                   QWidget* parent = nullptr);
     TemplatesPageModel& model() const { return *m_model; }
     QList<PlainPress*> builtinCards() const { return m_cards; }
+    // Each uploaded template's "More for …" button, in list order.
     QList<PlainPress*> templateRows() const { return m_rows; }
     LineButton* uploadButton() const { return m_upload; }
     LineButton* letterheadButton() const { return m_letterhead; }
@@ -122,7 +123,7 @@ private:
     QBoxLayout* header(const QString& source, const std::optional<QString>& name);
     QBoxLayout* ways();
     QWidget* uploadedFile(const MinutesLayoutData::Letterhead& letterhead);
-    QWidget* typedDetails(const QString& source);
+    QWidget* typedDetails();
 
     LayoutViewContext m_context;
     LetterheadPageModel* m_model;
