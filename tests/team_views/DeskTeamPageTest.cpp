@@ -4,6 +4,7 @@
 
 #include "routes/Routes.h"
 #include "team/DeskTeam.h"
+#include "team/TeamGeometry.h"
 #include "team/TeamPageModel.h"
 #include "team/views/DeskTeamPage.h"
 #include "team/views/TeamActivityTab.h"
@@ -205,6 +206,23 @@ private Q_SLOTS:
         QTest::mouseClick(page.sendButton(), Qt::LeftButton);
         QTRY_COMPARE(page.errorText(), QStringLiteral("Already invited."));
         QCOMPARE(page.emailField()->text(), QStringLiteral("x@firm.test"));
+    }
+
+    // The header's cover is the pale field of rounded bars, cut to the header's width and centred.
+    void coverDrawsTheBars()
+    {
+        PageRig rig("member");
+        auto* cover = rig.page->findChild<QWidget*>(QStringLiteral("TeamCover"));
+        QVERIFY(cover);
+        const QImage shot = cover->grab().toImage();
+        const team::CoverFit fit = team::coverFit(cover->width(), cover->height());
+        const auto at = [&](qreal x, qreal y) {
+            return shot.pixelColor(QPoint(int(fit.dx + x * fit.scale), int(fit.dy + y * fit.scale)));
+        };
+        QCOMPARE(at(80, 25), QColor(0xC7, 0xD8, 0xFB));  // the first bar's middle
+        QCOMPARE(at(345, 53), QColor(0xB4, 0xCB, 0xF9)); // a deep one in the second row
+        QCOMPARE(at(155, 25), Palette::cobaltSoft);      // between two bars
+        QCOMPARE(at(345, 38), Palette::cobaltSoft);      // between two rows
     }
 
     // The leave dialog closes only itself: the user closed it and opened another while the leave ran; that other

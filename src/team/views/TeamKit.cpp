@@ -24,18 +24,21 @@ constexpr qreal kKitButtonPt = 15;
 constexpr qreal kKitButtonDisabledOpacity = 0.6;
 constexpr QColor kKitDangerBorder{0xF3, 0xC4, 0xC4}; // the outlined danger button's edge
 
-// The cover's rings on the design canvas of 692 by 128: wide soft circles, drawn so they read as a pattern and
-// never as rows of content still loading.
-struct KitCoverRing {
-    qreal cx, cy, r;
+// The cover's bars on the design canvas of 692 by 128 units, each 14 high with round ends.
+struct KitCoverBar {
+    qreal x, y, w;
     QColor color;
 };
+constexpr QColor kKitCoverLight{0xDC, 0xE7, 0xFD};
+constexpr QColor kKitCoverMid{0xC7, 0xD8, 0xFB};
 constexpr QColor kKitCoverDeep{0xB4, 0xCB, 0xF9};
-const KitCoverRing kKitCoverRings[] = {
-    {560, 10, 120, QColor(0xFF, 0xFF, 0xFF, 110)},
-    {660, 120, 90, QColor(0xC7, 0xD8, 0xFB, 200)},
-    {430, 150, 70, QColor(0xFF, 0xFF, 0xFF, 80)},
-    {40, -40, 80, QColor(0xFF, 0xFF, 0xFF, 70)},
+constexpr qreal kKitCoverBarHeight = 14;
+const KitCoverBar kKitCoverBars[] = {
+    {20, 18, 120, kKitCoverMid},    {170, 18, 60, kKitCoverLight},  {420, 18, 160, kKitCoverMid},
+    {610, 18, 70, kKitCoverLight},  {60, 46, 200, kKitCoverLight},  {300, 46, 90, kKitCoverDeep},
+    {500, 46, 180, kKitCoverLight}, {0, 74, 90, kKitCoverDeep},     {240, 74, 260, kKitCoverMid},
+    {560, 74, 120, kKitCoverDeep},  {120, 102, 150, kKitCoverMid},  {380, 102, 100, kKitCoverLight},
+    {520, 102, 160, kKitCoverMid},
 };
 
 struct KitChipColours {
@@ -58,19 +61,15 @@ namespace TeamKit {
 
 void paintCover(QPainter& painter, const QRectF& frame)
 {
-    QLinearGradient wash(frame.topLeft(), frame.bottomRight());
-    wash.setColorAt(0, Palette::cobaltSoft);
-    wash.setColorAt(1, kKitCoverDeep);
-    painter.fillRect(frame, wash);
+    painter.fillRect(frame, Palette::cobaltSoft);
     const team::CoverFit fit = team::coverFit(frame.width(), frame.height());
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (const KitCoverRing& ring : kKitCoverRings) {
-        const QPointF centre(frame.left() + fit.dx + ring.cx * fit.scale, frame.top() + fit.dy + ring.cy * fit.scale);
-        painter.setBrush(ring.color);
-        painter.drawEllipse(centre, ring.r * fit.scale, ring.r * fit.scale);
+    for (const KitCoverBar& bar : kKitCoverBars) {
+        const QRectF box(frame.left() + fit.dx + bar.x * fit.scale, frame.top() + fit.dy + bar.y * fit.scale,
+                         bar.w * fit.scale, kKitCoverBarHeight * fit.scale);
+        painter.fillPath(continuousRoundedRect(box, kKitCoverBarHeight / 2 * fit.scale), bar.color);
     }
     painter.restore();
 }
