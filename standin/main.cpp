@@ -3,12 +3,14 @@
 #include "Seed.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Documents are laid out with Qt's fonts, which need a GUI application; it never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local stand-in of the Boardlyn service"));
     parser.addHelpOption();
@@ -35,5 +37,5 @@ int main(int argc, char* argv[])
     }
     std::printf("boardlyn-standin listening on %s\n", qPrintable(server.baseUrl().toString()));
     std::fflush(stdout);
-    return QCoreApplication::exec();
+    return QGuiApplication::exec();
 }

@@ -5,7 +5,6 @@
 #include "FormParts.h"
 #include "Routes.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -105,11 +104,6 @@ void copyBoardString(const QJsonObject& from, QJsonObject& to, const char* key)
         to.remove(QLatin1String(key));
 }
 
-QByteArray boardBookPdfBytes()
-{
-    QFile file(QStringLiteral(":/standin/demo-minutes.pdf"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 void setBoardPack(StandIn& server, const QJsonObject& pack) { storeBoardPack(server, pack); }
@@ -175,9 +169,10 @@ void installBoardPackRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/board-packs/*/book"), [s](const Request& request) {
         if (!signedIn(request))
             return boardPackUnsigned();
-        if (!boardPacksAll(*s).contains(boardPackSegment(request, 2)))
+        const QJsonObject pack = boardPacksAll(*s).value(boardPackSegment(request, 2)).toObject();
+        if (pack.isEmpty())
             return Reply::detail(404, QStringLiteral("Board pack not found."));
-        return Reply::text(boardBookPdfBytes(), 200, "application/pdf");
+        return Reply::text(boardBookPdf(*s, pack), 200, "application/pdf");
     });
 
     // Agenda items.

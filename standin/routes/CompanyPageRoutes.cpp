@@ -240,19 +240,8 @@ void installCompanyPageRoutes(StandIn& server)
         }
         return companyNotFound();
     });
-    server.route("POST", QStringLiteral("/pelmar/documents/render"), [](const Request& request) {
-        if (!signedIn(request))
-            return Reply::detail(401, QStringLiteral("Not authenticated"));
-        const QJsonObject body = request.json().toObject();
-        const QString format = body.value(QStringLiteral("format")).toString();
-        if (format != QLatin1String("docx") && format != QLatin1String("pdf"))
-            return Reply::detail(422, QStringLiteral("Unknown format"));
-        const QByteArray head = format == QLatin1String("pdf") ? QByteArray("%PDF-1.4\n") : QByteArray("PK\x03\x04");
-        return Reply::text(head + body.value(QStringLiteral("text")).toString().toUtf8(), 200,
-                           format == QLatin1String("pdf")
-                               ? QByteArray("application/pdf")
-                               : QByteArray("application/vnd.openxmlformats-officedocument.wordprocessingml.document"));
-    });
+    server.route("POST", QStringLiteral("/pelmar/documents/render"),
+                 [&server](const Request& request) { return companyDocumentReply(server, request); });
 }
 
 void seedDemoCompanyPages(StandIn& server)

@@ -1,16 +1,15 @@
-// The minutes editor's calls: POST /minutes/download (a Word package made from the minutes, or the demo minutes' PDF,
-// unless a test sets the bytes) and the editing assistant, POST /ai/word-agent (one JSON reply) and
+// The minutes editor's calls: POST /minutes/download (the minutes rendered as a Word package or a PDF on the
+// letterhead, unless a test sets the bytes) and the editing assistant, POST /ai/word-agent (one JSON reply) and
 // /ai/word-agent/stream ("data: {…}" lines in timed pieces), which propose {find, replace} edits that tighten wordy
 // phrases of the document sent.
 #include "routes/Routes.h"
 
 #include "StandIn.h"
+#include "StandinDocuments.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QtEndian>
 
 namespace standin {
@@ -53,13 +52,6 @@ QByteArray bytesOf(StandIn& server, const QString& key, const QByteArray& fallba
 {
     const QJsonValue stored = server.data().value(key);
     return stored.isString() ? QByteArray::fromBase64(stored.toString().toLatin1()) : fallback;
-}
-
-// The demo minutes as a PDF, rendered once with Qt's PDF writer and kept with the stand-in's data.
-QByteArray minutesPdf()
-{
-    QFile file(QStringLiteral(":/standin/demo-minutes.pdf"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Wordy phrases and their plainer forms: what the assistant proposes when asked to tighten the minutes.
@@ -153,43 +145,6 @@ QByteArray storedZip(const QList<QPair<QString, QByteArray>>& files)
     return out;
 }
 
-QByteArray minutesDocx(const QStringList& paragraphs)
-{
-    QString body;
-    for (const QString& paragraph : paragraphs) {
-        if (paragraph.startsWith(QLatin1String("# ")))
-            body += QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t xml:space=\"preserve\">%1"
-                                   "</w:t></w:r></w:p>")
-                        .arg(escaped(paragraph.mid(2)));
-        else
-            body += QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">%1</w:t></w:r></w:p>").arg(escaped(paragraph));
-    }
-    const QString ns = QStringLiteral("http:") + QStringLiteral("//schemas.openxmlformats.org/");
-    const QByteArray document =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"%1"
-                       "wordprocessingml/2006/main\"><w:body>%2<w:sectPr/></w:body></w:document>")
-            .arg(ns, body)
-            .toUtf8();
-    const QByteArray types =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types xmlns=\"%1package/2006/"
-                       "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
-                       "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-                       "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
-                       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                       "</Types>")
-            .arg(ns)
-            .toUtf8();
-    const QByteArray rels =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"%1"
-                       "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"%1officeDocument/2006/"
-                       "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>")
-            .arg(ns)
-            .toUtf8();
-    return storedZip({{QStringLiteral("[Content_Types].xml"), types},
-                      {QStringLiteral("_rels/.rels"), rels},
-                      {QStringLiteral("word/document.xml"), document}});
-}
-
 QByteArray wordTemplateDocx(const QStringList& header, const QStringList& footer, const QStringList& body)
 {
     const QString ns = QStringLiteral("http:") + QStringLiteral("//schemas.openxmlformats.org/");
@@ -265,16 +220,17 @@ void installEditorRoutes(StandIn& server)
         if (!request.header("Authorization").startsWith("Bearer "))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
         const QJsonObject body = request.json().toObject();
+        const QString minutes = body.value(QLatin1String("minutes")).toString();
+        // Minutes that open with their own heading need no title above it.
+        const QList<DocumentBlock> blocks = documentBlocks(minutes);
+        const bool headed = !blocks.isEmpty() && blocks.first().kind == DocumentBlock::Kind::Heading;
+        const DocumentSource source{headed ? QString() : body.value(QLatin1String("title")).toString(), QString(), minutes,
+                                    body.value(QLatin1String("letterhead")).toString() == QLatin1String("none")
+                                        ? Letterhead{}
+                                        : documentLetterhead(server, QString())};
         if (body.value(QLatin1String("format")).toString() == QLatin1String("pdf"))
-            return Reply::text(bytesOf(server, kPdfKey, minutesPdf()), 200, "application/pdf");
-        QStringList paragraphs;
-        for (const QString& line : body.value(QLatin1String("minutes")).toString().split(u'\n'))
-            if (!line.trimmed().isEmpty())
-                paragraphs.append(line.trimmed().startsWith(QLatin1String("#"))
-                                      ? QStringLiteral("# ") + line.trimmed().remove(QRegularExpression(QStringLiteral("^#+\\s*")))
-                                      : line.trimmed());
-        return Reply::text(bytesOf(server, kDocxKey, minutesDocx(paragraphs)), 200,
-                           "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+            return Reply::text(bytesOf(server, kPdfKey, pdfDocument(source)), 200, kPdfType);
+        return Reply::text(bytesOf(server, kDocxKey, wordDocument(source)), 200, kWordType);
     });
     server.route("POST", QStringLiteral("/ai/word-agent"), [](const Request& request) {
         if (!request.header("Authorization").startsWith("Bearer "))

@@ -144,21 +144,6 @@ Reply transcriptNotFound()
     return Reply::detail(404, QStringLiteral("Transcript not found"));
 }
 
-// A document of the asked format: the start of a PDF or of a zip (Word), then the title and the lines.
-QByteArray renderedDocument(const QJsonObject& body)
-{
-    const bool pdf = body.value(QLatin1String("format")).toString() == QLatin1String("pdf");
-    QByteArray bytes = pdf ? QByteArrayLiteral("%PDF-1.4\n") : QByteArrayLiteral("PK\x03\x04");
-    bytes += body.value(QLatin1String("title")).toString().toUtf8() + '\n';
-    for (const QJsonValue& segment : body.value(QLatin1String("segments")).toArray()) {
-        const QJsonObject line = segment.toObject();
-        bytes += line.value(QLatin1String("speaker")).toString().toUtf8() + ": "
-            + line.value(QLatin1String("text")).toString().toUtf8() + '\n';
-    }
-    if (pdf)
-        bytes += "%%EOF\n";
-    return bytes;
-}
 } // namespace
 
 void installLibraryRoutes(StandIn& server)
@@ -219,17 +204,8 @@ void installLibraryRoutes(StandIn& server)
         return Reply::empty(204);
     });
 
-    server.route("POST", QStringLiteral("/export"), [](const Request& request) {
-        const QJsonObject body = request.json().toObject();
-        const QString format = body.value(QLatin1String("format")).toString();
-        if (format != QLatin1String("pdf") && format != QLatin1String("docx"))
-            return Reply::detail(422, QStringLiteral("Unknown format"));
-        return Reply::text(renderedDocument(body), 200,
-                           format == QLatin1String("pdf")
-                               ? QByteArrayLiteral("application/pdf")
-                               : QByteArrayLiteral(
-                                   "application/vnd.openxmlformats-officedocument.wordprocessingml.document"));
-    });
+    server.route("POST", QStringLiteral("/export"),
+                 [&server](const Request& request) { return transcriptExportReply(server, request); });
 }
 
 void setHistory(StandIn& server, const QJsonArray& meetings)

@@ -90,7 +90,7 @@ void installAppRoutes(StandIn& server);
 // Makes GET /me report a required addendum of this version until it is accepted.
 void setPendingAddendum(StandIn& server, const QString& version);
 // Meeting library: GET /history (whole meetings; light rows with paging, "company", "kind" and "q" when "light=1"),
-// GET/PATCH/DELETE /history/<id>, POST /history, PATCH /me/auto-delete, POST /export (a document's bytes).
+// GET/PATCH/DELETE /history/<id>, POST /history, PATCH /me/auto-delete, POST /export (the transcript as a document).
 void installLibraryRoutes(StandIn& server);
 // The saved meetings, newest first, in the service form.
 void setHistory(StandIn& server, const QJsonArray& meetings);
@@ -207,13 +207,11 @@ QJsonObject teamPeople(StandIn& server);
 void setTeamActivity(StandIn& server, const QString& period, const QJsonObject& activity);
 // The demo user owns a team of four people with one pending invite.
 void seedDemoTeam(StandIn& server);
-// The minutes editor: POST /minutes/download (a Word package made from the minutes' lines, or the demo minutes' PDF,
-// unless a test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer, with edits that
+// The minutes editor: POST /minutes/download (the minutes rendered as a Word package or a PDF, with their headings,
+// emphasis and lists, unless a test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer, with edits that
 // tighten the wordy phrases of the document sent).
 void installEditorRoutes(StandIn& server);
 void setMinutesDocuments(StandIn& server, const QByteArray& docx, const QByteArray& pdf);
-// A Word package of the given paragraphs ("# " makes a heading), stored without compression.
-QByteArray minutesDocx(const QStringList& paragraphs);
 QByteArray storedZip(const QList<QPair<QString, QByteArray>>& files);
 // A Word template as a package: `header` and `footer` lines in its header and footer, numbered headings, Cambria as
 // the default font and `body` as its paragraphs (the first centred; a "{{MINUTES}}" paragraph is the marker).
@@ -281,6 +279,25 @@ void seedDemoBoardSurveys(StandIn& server);
 // answers its summary and action items; off, both answer short canned texts made from the request.
 void setDemoContent(StandIn& server, bool on);
 bool demoContent(StandIn& server);
+
+// The answers of POST /pelmar/documents/render (a company document: its title, the company's name, its text) and of
+// POST /export (a meeting's transcript, with its minutes when sent): a PDF or a Word package on the letterhead.
+Reply companyDocumentReply(StandIn& server, const Request& request);
+Reply transcriptExportReply(StandIn& server, const Request& request);
+struct Letterhead;
+// The letterhead documents of the book `owner` are printed on: the minutes' letterhead when one is chosen (the
+// caller's own book), else the practice's typed details; empty when neither is set.
+Letterhead documentLetterhead(StandIn& server, const QString& owner);
+// The minutes' letterhead as GET /minutes/layout reports it, and one book's practice profile.
+QJsonObject minutesLetterhead(StandIn& server);
+QJsonObject practiceProfile(StandIn& server, const QString& owner);
+// The name of a company of the book `owner`, "" when it holds none of that id.
+QString companyNameIn(StandIn& server, const QString& owner, const QString& companyId);
+// `text` kept as it is written inside a document's text: no mark in it makes emphasis, a heading or a list.
+QString literalText(const QString& text);
+// A board pack's book: its meeting, board, agenda and papers, under its title and its company's name.
+QString boardBookText(const QJsonObject& pack);
+QByteArray boardBookPdf(StandIn& server, const QJsonObject& pack);
 
 // Shared by the routes.
 // Where the server's state keeps the books.

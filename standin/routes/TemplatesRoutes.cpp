@@ -426,6 +426,16 @@ void installTemplatesRoutes(StandIn& server)
     });
 }
 
+QJsonObject minutesLetterhead(StandIn& server)
+{
+    return letterheadObject(server);
+}
+
+QJsonObject practiceProfile(StandIn& server, const QString& owner)
+{
+    return practiceOf(server, owner);
+}
+
 void setPractice(StandIn& server, const QString& owner, const QJsonObject& practice)
 {
     server.data().insert(practicePrefix + owner, practice);
