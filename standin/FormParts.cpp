@@ -63,4 +63,11 @@ std::optional<QList<FormPart>> formParts(const Request& request)
     return parts;
 }
 
+bool hasFileExtension(const FormPart& part, const QStringList& extensions)
+{
+    const QString name = part.fileName.value_or(QString());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && extensions.contains(name.mid(dot + 1).toLower());
+}
+
 } // namespace standin

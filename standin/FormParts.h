@@ -19,4 +19,7 @@ struct FormPart {
 // The parts of a multipart/form-data body in order; none when the body is not one or is cut short.
 std::optional<QList<FormPart>> formParts(const Request& request);
 
+// Whether the part's file name ends in one of `extensions` (lower case, without the dot), in any case.
+bool hasFileExtension(const FormPart& part, const QStringList& extensions);
+
 } // namespace standin

@@ -72,6 +72,8 @@ void seedDemo(StandIn& server)
     server.data().insert(QStringLiteral("accounts"), accounts);
     seedDemoBook(server);
     seedDemoCompanyPages(server);
+    // A request made in the demo is answered a little later, so its answers can be accepted.
+    setInfoRequestAnswerDelay(server, 20000);
     seedDemoShared(server);
     seedDemoAuth(server);
     seedDemoTemplates(server);

@@ -107,6 +107,38 @@ Reply unprocessable()
                        422);
 }
 
+} // namespace
+
+QString accountOfToken(StandIn& server, const Request& request)
+{
+    // The stand-in hands out "standin-token-<uid>-<n>"; any other bearer is the demo user.
+    const QString token = QString::fromUtf8(request.header("Authorization").mid(7));
+    const QString prefix = QStringLiteral("standin-token-");
+    const QString uid = token.startsWith(prefix) ? token.mid(prefix.size()).section(QLatin1Char('-'), 0, -2) : QString();
+    return !uid.isEmpty() && findAccount(server, QStringLiteral("uid"), uid) >= 0 ? uid : QStringLiteral("demo-user");
+}
+
+void removeAccount(StandIn& server, const QString& uid)
+{
+    const qsizetype index = findAccount(server, QStringLiteral("uid"), uid);
+    if (index >= 0) {
+        QJsonArray list = accounts(server);
+        list.removeAt(index);
+        server.data().insert(accountsKey, list);
+    }
+    // Its sessions end with it: no refresh token of the account renews any more.
+    QJsonObject refreshTokens = server.data().value(refreshKey).toObject();
+    for (auto it = refreshTokens.begin(); it != refreshTokens.end();) {
+        if (it.value().toString() == uid)
+            it = refreshTokens.erase(it);
+        else
+            ++it;
+    }
+    server.data().insert(refreshKey, refreshTokens);
+}
+
+namespace {
+
 void installSignInRoutes(StandIn& server)
 {
     server.route("POST", QStringLiteral("/login"), [&server](const Request& request) {

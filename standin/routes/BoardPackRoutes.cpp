@@ -90,6 +90,19 @@ Reply editBoardPackRecord(StandIn& server, const Request& request, const QString
     return boardPackReply(pack);
 }
 
+// The kinds of file a pack takes as a paper.
+bool isPaperFile(const FormPart& part)
+{
+    static const QStringList kinds{QStringLiteral("pdf"),  QStringLiteral("docx"), QStringLiteral("doc"),
+                                   QStringLiteral("xlsx"), QStringLiteral("xls"),  QStringLiteral("pptx"),
+                                   QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                   QStringLiteral("txt")};
+    return hasFileExtension(part, kinds);
+}
+
+const QString kNotAPaperText = QStringLiteral(
+    "A paper can be a PDF, a Word, Excel or PowerPoint file, a PNG or JPEG image, or a text file.");
+
 QString boardPartMime(const FormPart& part)
 {
     return part.type.isEmpty() ? QStringLiteral("application/octet-stream") : QString::fromUtf8(part.type);
@@ -233,6 +246,8 @@ void installBoardPackRoutes(StandIn& server)
                 if (part.name == QLatin1String("item_id"))
                     doc.insert(QStringLiteral("item_id"), QString::fromUtf8(part.bytes));
                 if (part.name == QLatin1String("file") && part.fileName) {
+                    if (!isPaperFile(part))
+                        return Reply::detail(422, kNotAPaperText);
                     hasFile = true;
                     doc.insert(QStringLiteral("name"), *part.fileName);
                     doc.insert(QStringLiteral("mime"), boardPartMime(part));
@@ -259,6 +274,8 @@ void installBoardPackRoutes(StandIn& server)
             if (!parts || parts->size() != 1 || parts->first().name != QLatin1String("file"))
                 return Reply::detail(400, QStringLiteral("Expected one file."));
             const FormPart& part = parts->first();
+            if (!isPaperFile(part))
+                return Reply::detail(422, kNotAPaperText);
             doc.insert(QStringLiteral("name"), part.fileName.value_or(QStringLiteral("file")));
             doc.insert(QStringLiteral("mime"), boardPartMime(part));
             doc.insert(QStringLiteral("size"), double(part.bytes.size()));

@@ -1,7 +1,7 @@
 // The companies list's routes: the books shared with the user, the registry search and lookup, both company creates,
 // keep-document, reading a registry document, the client-list import and the incorporation checklist. Stateful over
 // the book data of BookRoutes.cpp ("pelmar.books"), so a company added here is listed by GET /pelmar/companies.
-#include "routes/Routes.h"
+#include "routes/CompanyExtras.h"
 
 #include "FormParts.h"
 #include "StandIn.h"
@@ -275,11 +275,31 @@ void installCompaniesRoutes(StandIn& server)
         const QJsonObject company = addToBook(server, request, newCompany(name, body.value(QStringLiteral("facts")).toObject()));
         return Reply::json(QJsonObject{{QStringLiteral("company"), company}}, 201);
     });
-    // Nothing to read in the reply: the service answers "201 Created" without a body.
-    server.route("POST", QStringLiteral("/pelmar/companies/*/keep-document"), [](const Request& request) {
+    // What the user kept of a document joins the record: the people (and so the registers) and the facts.
+    server.route("POST", QStringLiteral("/pelmar/companies/*/keep-document"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
-        return Reply::empty(201);
+        const QString companyId = decodedSegment(request, 2);
+        const QJsonObject body = request.json().toObject();
+        if (!body.value(QStringLiteral("people")).isArray() || !body.value(QStringLiteral("facts")).isObject())
+            return Reply::detail(422, QStringLiteral("people and facts are required."));
+        if (!mergeCompanyFacts(server, companyId, body.value(QStringLiteral("facts")).toObject()))
+            return Reply::detail(404, QStringLiteral("Company not found"));
+        QJsonArray people = extraPart(server, companyId, QStringLiteral("people"));
+        QJsonArray kept;
+        for (const QJsonValue& value : body.value(QStringLiteral("people")).toArray()) {
+            const QJsonObject in = value.toObject();
+            QJsonObject person{{QStringLiteral("id"), newExtraId(server, "p-kept-")}};
+            for (const char* key : {"name", "role", "appointed_on", "ceased_on", "meta"}) {
+                if (in.contains(QLatin1String(key)))
+                    person.insert(QLatin1String(key), in.value(QLatin1String(key)));
+            }
+            people.append(person);
+            kept.append(person);
+        }
+        setExtraPart(server, companyId, QStringLiteral("people"), people);
+        return Reply::json(QJsonObject{{QStringLiteral("people"), kept}, {QStringLiteral("facts"), body.value(QStringLiteral("facts"))}},
+                           201);
     });
     server.route("POST", QStringLiteral("/pelmar/standing-check"), [&server](const Request& request) {
         if (!signedIn(request))

@@ -44,6 +44,38 @@ void setExtraPart(StandIn& server, const QString& companyId, const QString& part
     server.data().insert(kCompanyExtrasKey, all);
 }
 
+QString newExtraId(StandIn& server, const char* prefix)
+{
+    const int n = server.data().value(QStringLiteral("pelmar.nextId")).toInt() + 1;
+    server.data().insert(QStringLiteral("pelmar.nextId"), n);
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
+
+bool mergeCompanyFacts(StandIn& server, const QString& companyId, const QJsonObject& facts)
+{
+    QJsonObject books = server.data().value(kBooksKey).toObject();
+    bool found = false;
+    for (auto book = books.begin(); book != books.end(); ++book) {
+        QJsonObject held = book.value().toObject();
+        QJsonArray companies = held.value(QStringLiteral("companies")).toArray();
+        for (qsizetype i = 0; i < companies.size(); ++i) {
+            QJsonObject company = companies.at(i).toObject();
+            if (company.value(QStringLiteral("id")).toString() != companyId)
+                continue;
+            QJsonObject kept = company.value(QStringLiteral("facts")).toObject();
+            for (auto it = facts.begin(); it != facts.end(); ++it)
+                kept.insert(it.key(), it.value());
+            company.insert(QStringLiteral("facts"), kept);
+            companies.replace(i, company);
+            found = true;
+        }
+        held.insert(QStringLiteral("companies"), companies);
+        *book = held;
+    }
+    server.data().insert(kBooksKey, books);
+    return found;
+}
+
 void storeExtraItem(StandIn& server, const QString& part, const ExtraItemAt& at)
 {
     QJsonArray list = extraPart(server, at.companyId, part);

@@ -27,5 +27,9 @@ std::optional<ExtraItemAt> findExtraItem(StandIn& server, const QString& part, c
 void storeExtraItem(StandIn& server, const QString& part, const ExtraItemAt& at);
 QJsonArray extraPart(StandIn& server, const QString& companyId, const QString& part);
 void setExtraPart(StandIn& server, const QString& companyId, const QString& part, const QJsonArray& list);
+// A new id for a record part: `prefix` and the next number.
+QString newExtraId(StandIn& server, const char* prefix);
+// Merges `facts` into the facts of company `companyId` wherever a book holds it; false when none does.
+bool mergeCompanyFacts(StandIn& server, const QString& companyId, const QJsonObject& facts);
 
 } // namespace standin

@@ -372,6 +372,7 @@ void seedDemoCompanyPages(StandIn& server)
                                                       {QStringLiteral("chargee"), QStringLiteral("Access Bank Plc")},
                                                       {QStringLiteral("created_on"), QStringLiteral("2025-11-20")}}}},
                               {QStringLiteral("obligations"), obligations},
+                              {QStringLiteral("info_requests"), demoInfoRequests(QString::fromUtf8(id))},
                               {QStringLiteral("filings"),
                                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-1")},
                                                       {QStringLiteral("kind"), QStringLiteral("annual_return")},

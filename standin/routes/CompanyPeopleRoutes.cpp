@@ -5,6 +5,8 @@
 #include "FormParts.h"
 #include "StandIn.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -38,9 +40,7 @@ void setPeople(StandIn& server, const QString& companyId, const QJsonArray& peop
 
 QString newId(StandIn& server, const char* prefix)
 {
-    const int n = server.data().value(QStringLiteral("pelmar.nextId")).toInt() + 1;
-    server.data().insert(QStringLiteral("pelmar.nextId"), n);
-    return QString::fromLatin1(prefix) + QString::number(n);
+    return newExtraId(server, prefix);
 }
 
 double sharesOf(const QJsonObject& person)
@@ -76,6 +76,65 @@ QJsonObject defaultReport()
                     QJsonObject{{QStringLiteral("name"), QStringLiteral("Lagoon Holdings Ltd")}, {QStringLiteral("role"), QStringLiteral("member")},
                                 {QStringLiteral("meta"), QJsonObject{{QStringLiteral("shares"), 250000}}}}}},
     };
+}
+
+const QString kAnswerDelayKey = QStringLiteral("pelmar.infoAnswerDelay");
+
+// The answers a person gives on the form: their name as asked, and what the kind of request asks for.
+QJsonObject formAnswers(const QJsonObject& request)
+{
+    QJsonObject answers{{QStringLiteral("full_name"), request.value(QStringLiteral("person_name"))},
+                        {QStringLiteral("address"), QStringLiteral("4 Bourdillon Road, Ikoyi, Lagos")}};
+    if (request.value(QStringLiteral("kind")).toString() == QLatin1String("owner"))
+        answers.insert(QStringLiteral("interest"), QStringLiteral("Holds more than 25% of the shares"));
+    else
+        answers.insert(QStringLiteral("date_of_birth"), QStringLiteral("1978-09-14"));
+    answers.insert(QStringLiteral("nationality"), QStringLiteral("Nigerian"));
+    return answers;
+}
+
+// A request whose person has filled in the form by now reads as answered.
+QJsonObject answeredByNow(QJsonObject request)
+{
+    const QJsonValue at = request.value(QStringLiteral("answer_at"));
+    if (!at.isDouble() || qint64(at.toDouble()) > QDateTime::currentMSecsSinceEpoch()
+        || request.value(QStringLiteral("status")).toString() != QLatin1String("sent"))
+        return request;
+    request.remove(QStringLiteral("answer_at"));
+    request.insert(QStringLiteral("status"), QStringLiteral("answered"));
+    request.insert(QStringLiteral("answers"), formAnswers(request));
+    return request;
+}
+
+// Accepted answers go onto the record: the person's entry gains them, or the person joins as a director or owner.
+QJsonArray withAnswers(StandIn& server, QJsonArray people, const QJsonObject& request)
+{
+    const QJsonObject answers = request.value(QStringLiteral("answers")).toObject();
+    const QString name = answers.value(QStringLiteral("full_name")).toString(request.value(QStringLiteral("person_name")).toString());
+    const QString role = request.value(QStringLiteral("kind")).toString() == QLatin1String("owner") ? QStringLiteral("psc")
+                                                                                                  : QStringLiteral("director");
+    const auto withMeta = [&answers](QJsonObject person) {
+        QJsonObject meta = person.value(QStringLiteral("meta")).toObject();
+        for (auto it = answers.begin(); it != answers.end(); ++it) {
+            if (it.key() != QLatin1String("full_name"))
+                meta.insert(it.key(), it.value());
+        }
+        person.insert(QStringLiteral("meta"), meta);
+        return person;
+    };
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        const QJsonObject person = people.at(i).toObject();
+        if (person.value(QStringLiteral("name")).toString() == name && person.value(QStringLiteral("role")).toString() == role
+            && !person.contains(QStringLiteral("ceased_on"))) {
+            people.replace(i, withMeta(person));
+            return people;
+        }
+    }
+    people.append(withMeta(QJsonObject{{QStringLiteral("id"), newId(server, "p-new-")},
+                                       {QStringLiteral("name"), name},
+                                       {QStringLiteral("role"), role},
+                                       {QStringLiteral("appointed_on"), QDate::currentDate().toString(Qt::ISODate)}}));
+    return people;
 }
 
 Reply notSignedIn()
@@ -281,6 +340,9 @@ void installCompanyPeopleRoutes(StandIn& server)
         }
         if (!file)
             return Reply::detail(422, QStringLiteral("Choose the status report to read."));
+        if (!hasFileExtension(*file, {QStringLiteral("pdf"), QStringLiteral("docx"), QStringLiteral("doc")}))
+            return Reply::detail(422, QStringLiteral("We can read a status report from a PDF or a Word document "
+                                                     "(.pdf, .docx or .doc)."));
         QJsonArray uploads = server.data().value(uploadsKey).toArray();
         uploads.append(QJsonObject{{QStringLiteral("file_name"), file->fileName.value_or(QString())},
                                    {QStringLiteral("type"), QString::fromUtf8(file->type)},
@@ -294,8 +356,11 @@ void installCompanyPeopleRoutes(StandIn& server)
         if (!signedIn(request))
             return notSignedIn();
         const QString companyId = decodedSegment(request, 2);
-        return Reply::json(QJsonObject{
-            {QStringLiteral("requests"), companyExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray()}});
+        QJsonArray requests = extraPart(server, companyId, QStringLiteral("info_requests"));
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            requests.replace(i, answeredByNow(requests.at(i).toObject()));
+        setExtraPart(server, companyId, QStringLiteral("info_requests"), requests);
+        return Reply::json(QJsonObject{{QStringLiteral("requests"), requests}});
     });
     server.route("POST", QStringLiteral("/pelmar/companies/*/info-requests"), [&server](const Request& request) {
         if (!signedIn(request))
@@ -310,9 +375,13 @@ void installCompanyPeopleRoutes(StandIn& server)
                                   {QStringLiteral("person_name"), body.value(QStringLiteral("person_name"))},
                                   {QStringLiteral("status"), QStringLiteral("sent")},
                                   {QStringLiteral("link"), QStringLiteral("https://forms.boardlyn.test/d/") + id + QStringLiteral("?t=x1&v=2")},
-                                  {QStringLiteral("created_at"), QStringLiteral("2026-01-15T09:00:00Z")}};
+                                  {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        QJsonObject kept = created;
+        const int delay = server.data().value(kAnswerDelayKey).toInt(-1);
+        if (delay >= 0)
+            kept.insert(QStringLiteral("answer_at"), double(QDateTime::currentMSecsSinceEpoch() + delay));
         QJsonArray list = companyExtras(server).value(companyId).toObject().value(QStringLiteral("info_requests")).toArray();
-        list.append(created);
+        list.append(kept);
         setExtraPart(server, companyId, QStringLiteral("info_requests"), list);
         return Reply::json(QJsonObject{{QStringLiteral("emailed"), body.contains(QStringLiteral("email"))}}, 201);
     });
@@ -327,11 +396,13 @@ void installCompanyPeopleRoutes(StandIn& server)
                 QJsonObject item = list.at(i).toObject();
                 if (item.value(QStringLiteral("id")).toString() != requestId)
                     continue;
+                item = answeredByNow(item);
                 if (item.value(QStringLiteral("status")).toString() != QLatin1String("answered"))
                     return Reply::detail(409, QStringLiteral("There are no answers to accept yet"));
                 item.insert(QStringLiteral("status"), QStringLiteral("accepted"));
                 list.replace(i, item);
                 setExtraPart(server, it.key(), QStringLiteral("info_requests"), list);
+                setPeople(server, it.key(), withAnswers(server, peopleOf(server, it.key()), item));
                 return Reply::json(QJsonObject{{QStringLiteral("done"), QStringLiteral("Added to the record.")}});
             }
         }
@@ -352,6 +423,31 @@ void installCompanyPeopleRoutes(StandIn& server)
                  .arg(at->item.value(QStringLiteral("meta")).toObject().value(QStringLiteral("share_class")).toString(
                      QStringLiteral("ordinary")))}});
     });
+}
+
+void setInfoRequestAnswerDelay(StandIn& server, int ms)
+{
+    server.data().insert(kAnswerDelayKey, ms);
+}
+
+QJsonArray demoInfoRequests(const QString& companyId)
+{
+    const auto made = [&companyId](const char* id, const char* kind, const char* name, const char* status,
+                                   const char* created) {
+        QJsonObject request{{QStringLiteral("id"), companyId + QLatin1Char('-') + QString::fromLatin1(id)},
+                            {QStringLiteral("kind"), QString::fromLatin1(kind)},
+                            {QStringLiteral("person_name"), QString::fromUtf8(name)},
+                            {QStringLiteral("status"), QString::fromLatin1(status)},
+                            {QStringLiteral("link"), QStringLiteral("https://forms.boardlyn.test/d/%1-%2?t=x1&v=2")
+                                                         .arg(companyId, QString::fromLatin1(id))},
+                            {QStringLiteral("created_at"), QString::fromLatin1(created)}};
+        if (QLatin1String(status) != QLatin1String("sent"))
+            request.insert(QStringLiteral("answers"), formAnswers(request));
+        return request;
+    };
+    return QJsonArray{made("ir-1", "officer", "Chidi Okafor", "answered", "2026-11-30T10:00:00Z"),
+                      made("ir-2", "owner", "Lagoon Holdings Ltd", "sent", "2026-12-08T09:30:00Z"),
+                      made("ir-3", "officer", "Tunde Bello", "accepted", "2026-10-02T15:10:00Z")};
 }
 
 QJsonArray readDocumentUploads(StandIn& server)

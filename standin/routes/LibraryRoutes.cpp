@@ -14,6 +14,7 @@ namespace standin {
 
 namespace {
 const QString historyKey = QStringLiteral("app.history"); // the saved meetings, newest first, in the service form
+const QString othersKey = QStringLiteral("app.othersMeetings"); // whole meetings other people share with the caller
 
 // A query value as a web server reads it: "+" is a blank, then percent-decoding.
 QString queryValue(const Request& request, const QString& name)
@@ -151,15 +152,30 @@ void installLibraryRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/history"),
                  [&server](const Request& request) { return listHistory(server, request); });
 
+    // A meeting someone shared with the caller opens as their own do.
     server.route("GET", QStringLiteral("/history/*"), [&server](const Request& request) {
-        const QJsonArray all = meetings(server);
-        const qsizetype at = indexOf(all, secondSegment(request));
-        return at < 0 ? transcriptNotFound() : Reply::json(all.at(at));
+        const QString id = secondSegment(request);
+        for (const QString& key : {historyKey, othersKey}) {
+            const QJsonArray all = server.data().value(key).toArray();
+            const qsizetype at = indexOf(all, id);
+            if (at >= 0)
+                return Reply::json(all.at(at));
+        }
+        return transcriptNotFound();
     });
 
     server.route("PATCH", QStringLiteral("/history/*"), [&server](const Request& request) {
+        const QString id = secondSegment(request);
+        QString key = historyKey;
         QJsonArray all = meetings(server);
-        const qsizetype at = indexOf(all, secondSegment(request));
+        qsizetype at = indexOf(all, id);
+        if (at < 0) {
+            key = othersKey;
+            all = server.data().value(othersKey).toArray();
+            at = indexOf(all, id);
+            if (at >= 0 && meetingSharing(server, id).value(QStringLiteral("access")).toString() != QLatin1String("edit"))
+                return Reply::detail(403, QStringLiteral("You can view this meeting but not edit it."));
+        }
         if (at < 0)
             return transcriptNotFound();
         QJsonObject meeting = all.at(at).toObject();
@@ -167,7 +183,7 @@ void installLibraryRoutes(StandIn& server)
         for (auto it = changes.begin(); it != changes.end(); ++it)
             meeting.insert(it.key(), it.value());
         all[at] = meeting;
-        server.data().insert(historyKey, all);
+        server.data().insert(key, all);
         return Reply::empty(204);
     });
 
@@ -211,6 +227,11 @@ void installLibraryRoutes(StandIn& server)
 void setHistory(StandIn& server, const QJsonArray& meetings)
 {
     server.data().insert(historyKey, meetings);
+}
+
+void setOthersMeetings(StandIn& server, const QJsonArray& meetings)
+{
+    server.data().insert(othersKey, meetings);
 }
 
 QJsonArray history(StandIn& server)

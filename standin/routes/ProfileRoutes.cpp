@@ -18,6 +18,19 @@ const QString kAlertItemsKey = QStringLiteral("alert_items");
 const QString kColleaguesKey = QStringLiteral("book_colleagues");
 const QString kInvitesKey = QStringLiteral("book_invites");
 
+// Where the areas keep the user's records (the keys of their routes' files); the service's own data (other accounts,
+// the registry, the rule books) and the settings tests give stay.
+const QStringList kAccountRecords{
+    kProfileKey, kAlertsKey, kColleaguesKey, QStringLiteral("app.history"), QStringLiteral("app.othersMeetings"),
+    QStringLiteral("app.addendum"), kBooksKey, kCompanyExtrasKey, QStringLiteral("pelmar.shared"),
+    QStringLiteral("pelmar.board"), QStringLiteral("pelmar.boardPacks"), QStringLiteral("pelmar.board-surveys"),
+    QStringLiteral("pelmar.policyLibrary"), QStringLiteral("sharing"), QStringLiteral("sharing.locks"),
+    QStringLiteral("sharing.assigned"), QStringLiteral("sharing.shared"), QStringLiteral("team"),
+    QStringLiteral("minutes.layout"), QStringLiteral("minutes.uploaded"), QStringLiteral("minutes.typed"),
+    QStringLiteral("minutes.choices"), QStringLiteral("assistant.sessions"), QStringLiteral("capture.sessions"),
+    QStringLiteral("capture.scheduled"), QStringLiteral("calendar.status"), QStringLiteral("calendar.upcoming"),
+    QStringLiteral("practice.")};
+
 QJsonValue keptAlerts(StandIn& server)
 {
     if (!server.data().contains(kAlertsKey))
@@ -90,6 +103,10 @@ void installProfileRoutes(StandIn& server)
     server.route("DELETE", QStringLiteral("/me"), [s](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
+        removeAccount(*s, accountOfToken(*s, request));
+        // The stand-in keeps one user's records: they all go with the account.
+        for (const QString& key : kAccountRecords)
+            s->data().remove(key);
         setProfile(*s, QJsonObject{{QStringLiteral("deleted"), true}});
         return Reply::empty(204);
     });

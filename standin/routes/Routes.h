@@ -39,6 +39,11 @@ void setDocumentReading(StandIn& server, const QJsonObject& reading);
 void installAuthRoutes(StandIn& server);
 // The demo account still waiting for its e-mailed code (pending@boardlyn.test, code 123456).
 void seedDemoAuth(StandIn& server);
+// The uid of the account whose session token the request bears; a token the stand-in did not hand out is the demo
+// user's ("demo-user").
+QString accountOfToken(StandIn& server, const Request& request);
+// Removes the account and its refresh tokens: signing in with it is refused from then on.
+void removeAccount(StandIn& server, const QString& uid);
 // File transcription: POST /transcribe/presign-multipart, PUT /_parts/<job>/<n> (the pre-signed part addresses,
 // answering an MD5 ETag), POST /transcribe/complete-multipart/<job> (idempotent), start-s3, GET status (uploading
 // until completed and started, then pending/processing, then completed), cancel, abort-multipart, merge (the first
@@ -66,7 +71,8 @@ void scriptTranscriptionFraming(StandIn& server, const QByteArray& method, const
 QByteArray transcriptionUpload(StandIn& server, const QString& jobID);
 qint64 transcriptionUploadSize(StandIn& server, const QString& jobID);
 QStringList transcriptionJobs(StandIn& server);
-// The user's profile: PATCH /me/name (replies the stored name), DELETE /me (204; the account is marked deleted).
+// The user's profile: PATCH /me/name (replies the stored name), DELETE /me (204: the account goes with everything the
+// stand-in keeps for its user, and accountDeleted() turns true).
 // GET /me reports the kept fields ("email", "display_name", "auto_delete_transcripts").
 void installProfileRoutes(StandIn& server);
 void seedDemoProfile(StandIn& server);
@@ -94,6 +100,9 @@ void setPendingAddendum(StandIn& server, const QString& version);
 void installLibraryRoutes(StandIn& server);
 // The saved meetings, newest first, in the service form.
 void setHistory(StandIn& server, const QJsonArray& meetings);
+// Whole meetings that other people own and share with the caller, in the same form: GET /history/<id> opens them and
+// PATCH saves them where the caller may edit (setMeetingSharing says who may); they are not in the caller's history.
+void setOthersMeetings(StandIn& server, const QJsonArray& meetings);
 // Minutes layout: GET /minutes/layout, /minutes/layout/resolve, PUT /minutes/choice/<id>, /minutes/settings,
 // the template and letterhead uploads, edits, removals and inspections, and /practice/profile and /practice/logo.
 void installTemplatesRoutes(StandIn& server);
@@ -121,6 +130,11 @@ void installCompanyPeopleRoutes(StandIn& server);
 void installCompanyMeetingsRoutes(StandIn& server);
 // The files read so far, in order: {file_name, type, bytes (base64)}.
 QJsonArray readDocumentUploads(StandIn& server);
+// How long after an information request is made its person answers the form (never unless set; 0: at once).
+// Accepting the answers puts them on the record: the person's entry gains them, or the person joins the people.
+void setInfoRequestAnswerDelay(StandIn& server, int ms);
+// A company's demo information requests: one answered and waiting to be accepted, one sent, one accepted.
+QJsonArray demoInfoRequests(const QString& companyId);
 // The registers the service derives from a company's people and charges, as the record carries them.
 QJsonObject derivedRegisters(const QJsonObject& extras);
 // Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings",

@@ -292,6 +292,119 @@ Reply completeAssigned(StandIn& server, const Request& request, const Caller& ca
     }
     return Reply::detail(404, QStringLiteral("This action is no longer assigned to you."));
 }
+
+struct SharedLine {
+    const char* at;
+    const char* speaker;
+    const char* text;
+};
+
+// One meeting someone else owns, whole, after storing the sharing that lets the demo user in with `access`.
+QJsonObject shareDemoMeeting(StandIn& server, const char* id, const char* title, const char* company, const char* created,
+                      const char* owner, const char* ownerId, const char* access, std::initializer_list<SharedLine> lines,
+                      const char* summary, const char* minutes, std::initializer_list<const char*> actions)
+{
+    QJsonArray segments;
+    for (const SharedLine& line : lines)
+        segments.append(QJsonObject{{QStringLiteral("speaker"), QString::fromUtf8(line.speaker)},
+                                    {QStringLiteral("timestamp"), QString::fromLatin1(line.at)},
+                                    {QStringLiteral("text"), QString::fromUtf8(line.text)},
+                                    {QStringLiteral("part"), QString()}});
+    QJsonArray items;
+    for (const char* action : actions)
+        items.append(QJsonObject{{QStringLiteral("text"), QString::fromUtf8(action)},
+                                 {QStringLiteral("owner"), kYourName}});
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODate);
+    QJsonObject meeting{{QStringLiteral("id"), QString::fromLatin1(id)},
+                        {QStringLiteral("title"), QString::fromUtf8(title)},
+                        {QStringLiteral("fileName"), QStringLiteral("in_person_%1.m4a").arg(when.toString(u"yyyyMMdd"))},
+                        {QStringLiteral("createdAt"), QString::fromLatin1(created)},
+                        {QStringLiteral("meetingDate"), when.date().toString(Qt::ISODate)},
+                        {QStringLiteral("companyName"), QString::fromUtf8(company)},
+                        {QStringLiteral("meetingType"), QStringLiteral("board")},
+                        {QStringLiteral("duration"), QStringLiteral("0:42:10")},
+                        {QStringLiteral("segments"), segments},
+                        {QStringLiteral("summary"), QString::fromUtf8(summary)},
+                        {QStringLiteral("actionItems"), items}};
+    if (*minutes)
+        meeting.insert(QStringLiteral("minutes"), QString::fromUtf8(minutes));
+    store(server, QString::fromLatin1(id),
+          QJsonObject{{QStringLiteral("access"), QStringLiteral("owner")},
+                      {QStringLiteral("owner"), QJsonObject{{QStringLiteral("user_id"), QString::fromLatin1(ownerId)},
+                                                            {QStringLiteral("name"), QString::fromUtf8(owner)},
+                                                            {QStringLiteral("you"), false}}},
+                      {QStringLiteral("people"),
+                       QJsonArray{QJsonObject{{QStringLiteral("share_id"), QStringLiteral("s-%1").arg(QString::fromLatin1(id))},
+                                              {QStringLiteral("user_id"), kYou},
+                                              {QStringLiteral("name"), kYourName},
+                                              {QStringLiteral("email"), QStringLiteral("demo@boardlyn.test")},
+                                              {QStringLiteral("access"), QString::fromLatin1(access)},
+                                              {QStringLiteral("you"), true},
+                                              {QStringLiteral("invited_at"), QString::fromLatin1(created)}}}}});
+    return meeting;
+}
+
+// The three meetings of the shared list, whole: Grace Mensah is still editing the Orchid minutes, so opening them
+// for editing meets her lock.
+void seedDemoSharedMeetings(StandIn& server)
+{
+    QJsonArray meetings;
+    meetings.append(shareDemoMeeting(
+        server, "sh-1", "Orchid Logistics \u2013 Board meeting", "Orchid Logistics Ltd", "2026-12-02T10:00:00Z",
+        "Grace Mensah", "u-grace", "edit",
+        {{"00:00", "Grace Mensah", "Good morning. All four directors are here, so we are quorate."},
+         {"00:12", "Samuel Ofori", "Thank you, Grace. First item: the change of directors. Efua Darko has resigned with effect from the thirtieth of November."},
+         {"00:31", "Efua Darko", "I have enjoyed my time on the board. My letter is in the pack."},
+         {"00:44", "Samuel Ofori", "We propose Yaw Boateng in her place. His consent to act is signed."},
+         {"01:02", "Grace Mensah", "Then the resolution is that Yaw Boateng be appointed a director from today. All in favour? Carried."},
+         {"01:20", "Dana Demo", "I will file the change of directors with the registry this week and update the register."},
+         {"01:38", "Samuel Ofori", "Next, the warehouse lease at Tema. The landlord offers five more years at the same rent."},
+         {"02:05", "Grace Mensah", "Resolved that the renewal be accepted and that Samuel sign it. Anything else? Then we close."}},
+        "The board accepted Efua Darko's resignation and appointed Yaw Boateng a director. It agreed to renew the "
+        "Tema warehouse lease for five years at the same rent, Samuel Ofori to sign.",
+        "# Minutes of the board meeting of Orchid Logistics Ltd\n\n**Present:** Samuel Ofori (chair), Efua Darko, "
+        "Yaw Boateng, Grace Mensah. **In attendance:** Dana Demo (secretary).\n\n## 1. Change of directors\n\nThe "
+        "board noted the resignation of Efua Darko with effect from 30 November 2026. **It was resolved** that Yaw "
+        "Boateng be appointed a director of the company.\n\n## 2. Warehouse lease\n\n**It was resolved** that the "
+        "renewal of the Tema warehouse lease for five years be accepted and that Samuel Ofori sign it.\n",
+        {"File the change of directors with the registry", "Update the register of members"}));
+    meetings.append(shareDemoMeeting(
+        server, "sh-2", "Kestrel Holdings \u2013 Directors\u2019 meeting", "Kestrel Holdings Plc",
+        "2026-11-28T14:30:00Z", "Kofi Asante", "u-kofi", "view",
+        {{"00:00", "Kofi Asante", "Let us begin. The only business is the annual general meeting."},
+         {"00:15", "Abena Owusu", "The accounts will be signed by the tenth, so a date in late January works."},
+         {"00:34", "Kofi Asante", "Then we aim for the twenty-second of January. Dana, can you book a venue?"},
+         {"00:47", "Dana Demo", "I will, and I will draft the notice so it goes out twenty-one clear days before."},
+         {"01:05", "Kofi Asante", "Good. That is all for today."}},
+        "The directors agreed to hold the annual general meeting on 22 January, once the accounts are signed; the "
+        "secretary is to book a venue and draft the notice.",
+        "", {"Book the venue for the annual general meeting"}));
+    meetings.append(shareDemoMeeting(
+        server, "sh-3", "Halden Foods \u2013 Audit committee", "Halden Foods Ltd", "2026-11-20T09:15:00Z",
+        "Tunde Bello", "u-tunde", "view",
+        {{"00:00", "Tunde Bello", "Welcome. We have the external auditors' plan and the internal audit report."},
+         {"00:18", "Mariam Yusuf", "The plan is unchanged from last year apart from a closer look at stock counts."},
+         {"00:40", "Tunde Bello", "Internal audit found two suppliers paid without a second approval. Both were genuine."},
+         {"01:02", "Mariam Yusuf", "The control has been fixed in the system since Monday."},
+         {"01:20", "Tunde Bello", "Then the committee approves the audit plan. Thank you, all."}},
+        "The committee approved the external audit plan, with closer attention to stock counts, and noted that the "
+        "missing second approval of two supplier payments has been fixed.",
+        "# Minutes of the audit committee of Halden Foods Ltd\n\n**Present:** Tunde Bello (chair), Mariam Yusuf. "
+        "**In attendance:** Dana Demo (secretary).\n\n## 1. External audit plan\n\n**It was resolved** that the "
+        "external auditors' plan for the year be approved.\n\n## 2. Internal audit\n\nThe committee noted that "
+        "two supplier payments had been made without a second approval and that the control has been fixed.\n",
+        {}));
+    setOthersMeetings(server, meetings);
+    setMeetingSharing(server, QStringLiteral("sh-1"),
+                      [&] {
+                          QJsonObject sharing = stored(server, QStringLiteral("sh-1"));
+                          sharing.insert(QStringLiteral("editor"),
+                                         QJsonObject{{QStringLiteral("user_id"), QStringLiteral("u-grace")},
+                                                     {QStringLiteral("name"), QStringLiteral("Grace Mensah")},
+                                                     {QStringLiteral("since"), QStringLiteral("2026-12-02T11:05:00Z")}});
+                          return sharing;
+                      }());
+}
 } // namespace
 
 void setMeetingSharing(StandIn& server, const QString& meetingId, const QJsonObject& sharing)
@@ -442,6 +555,7 @@ void seedDemoSharing(StandIn& server)
                                                "2026-11-28T14:30:00Z", false, "view", "Kofi Asante"),
                                  sharedMeeting("sh-3", "Halden Foods \u2013 Audit committee", "2026-11-20T09:15:00Z", true,
                                                "view", "Tunde Bello")});
+    seedDemoSharedMeetings(server);
 }
 
 } // namespace standin
