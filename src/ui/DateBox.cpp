@@ -1,88 +1,323 @@
 #include "ui/DateBox.h"
 
 #include "platform/Clock.h"
+#include "platform/DisplayDates.h"
 #include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
-#include "platform/DisplayDates.h"
+#include "ui/DSIcon.h"
 #include "ui/Fonts.h"
-#include "ui/KitText.h"
 #include "ui/Palette.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
-#include <QEvent>
-#include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
+constexpr qreal kCalPadding = 12;
+constexpr qreal kCalCell = 36;
+constexpr qreal kCalHead = 36;     // the month title and its arrows
+constexpr qreal kCalWeekdays = 24; // the row of weekday initials
+constexpr qreal kCalRadius = 12;
+constexpr qreal kCalArrow = 28;
+constexpr qreal kBoxIcon = 16;
+constexpr int kCalRows = 6;
 
-// Qt sizes a date field for the widest of its earliest and latest days plus a space; this one fits the day it shows,
-// so "Not set" keeps its room beside it in the narrow boxes of the company page.
-class FittedDateEdit : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
+QLocale dateBoxLocale()
+{
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
 
-    QSize sizeHint() const override
-    {
-        QSize hint = QDateEdit::sizeHint();
-        const QFontMetrics metrics(font());
-        const int widest = std::max(metrics.horizontalAdvance(textFromDateTime(minimumDateTime()) + QLatin1Char(' ')),
-                                    metrics.horizontalAdvance(textFromDateTime(maximumDateTime()) + QLatin1Char(' ')));
-        hint.rwidth() -= widest - metrics.horizontalAdvance(text());
-        return hint;
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
+QPen iconPen(const QColor& colour)
+{
+    QPen pen(colour, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
 } // namespace
 
-void dressFieldPicker(QDateTimeEdit* picker, const QString& name)
+PickerBox::PickerBox(QWidget* parent) : QWidget(parent)
 {
-    picker->setFrame(false);
-    picker->setFont(Fonts::figtree(13));
-    picker->setAccessibleName(name);
-    picker->setStyleSheet(QStringLiteral("QDateTimeEdit { background: transparent; border: none; }"));
-    QPalette colours = picker->palette();
-    colours.setColor(QPalette::Text, Palette::ink);
-    picker->setPalette(colours);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(pt(DateBox::kHeight)));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
 }
+
+void PickerBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    openPicker();
+}
+
+void PickerBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+        openPicker();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+int PickerBox::textRoom() const
+{
+    return int(width() - 2 * pt(DateBox::kPadding) - pt(kBoxIcon) - pt(6));
+}
+
+void PickerBox::paintBox(const QString& text, DSIconName icon)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor border = hasFocus() ? Palette::cobalt : Palette::line;
+    dsCardBackground(painter, rect(), {Palette::white, border, pt(DateBox::kRadius)});
+    const qreal pad = pt(DateBox::kPadding);
+    const QRectF glyph(width() - pad - pt(kBoxIcon), (height() - pt(kBoxIcon)) / 2, pt(kBoxIcon), pt(kBoxIcon));
+    painter.setFont(Fonts::figtree(13));
+    painter.setPen(Palette::ink);
+    painter.drawText(QRectF(pad, 0, textRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, textRoom()));
+    painter.setPen(iconPen(pickerOpen() ? Palette::ink : Palette::muted));
+    painter.drawPath(dsIconShape(icon, glyph));
+}
+
+void placeUnder(QWidget* popup, QWidget* anchor)
+{
+    popup->adjustSize();
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height() + int(pt(4))));
+    if (QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + popup->height() > area.bottom())
+            at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popup->height() - int(pt(4)));
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+        at.setY(std::max(at.y(), area.top()));
+    }
+    popup->move(at);
+}
+
+// ---- The calendar ----
+
+DatePopup::DatePopup(QDate chosen, QDate today, QDate last, QWidget* anchor)
+    : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , m_chosen(chosen)
+    , m_today(today)
+    , m_last(last)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_NoMouseReplay); // a click on the box closes the calendar without opening it again
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Calendar"));
+    m_focus = chosen.isValid() ? chosen : today;
+    if (m_last.isValid() && m_focus > m_last)
+        m_focus = m_last;
+    showMonth(m_focus);
+}
+
+QSize DatePopup::sizeHint() const
+{
+    return QSize(int(2 * pt(kCalPadding) + 7 * pt(kCalCell)),
+                 int(2 * pt(kCalPadding) + pt(kCalHead) + pt(kCalWeekdays) + kCalRows * pt(kCalCell)));
+}
+
+void DatePopup::showMonth(const QDate& day)
+{
+    if (!day.isValid())
+        return;
+    m_month = QDate(day.year(), day.month(), 1);
+    if (m_focus.year() != m_month.year() || m_focus.month() != m_month.month())
+        m_focus = QDate(m_month.year(), m_month.month(), std::min(std::max(m_focus.day(), 1), m_month.daysInMonth()));
+    update();
+}
+
+QString DatePopup::monthTitle() const
+{
+    return dateBoxLocale().toString(m_month, QStringLiteral("MMMM yyyy"));
+}
+
+QDate DatePopup::firstShown() const
+{
+    return m_month.addDays(1 - m_month.dayOfWeek()); // Monday is 1
+}
+
+QRect DatePopup::dayRect(const QDate& day) const
+{
+    const qint64 index = firstShown().daysTo(day);
+    if (!day.isValid() || index < 0 || index >= 7 * kCalRows)
+        return {};
+    const qreal top = pt(kCalPadding) + pt(kCalHead) + pt(kCalWeekdays);
+    return QRectF(pt(kCalPadding) + qreal(index % 7) * pt(kCalCell), top + qreal(index / 7) * pt(kCalCell),
+                  pt(kCalCell), pt(kCalCell))
+        .toRect();
+}
+
+QRect DatePopup::previousRect() const
+{
+    const qreal y = pt(kCalPadding) + (pt(kCalHead) - pt(kCalArrow)) / 2;
+    return QRectF(width() - pt(kCalPadding) - 2 * pt(kCalArrow), y, pt(kCalArrow), pt(kCalArrow)).toRect();
+}
+
+QRect DatePopup::nextRect() const
+{
+    return previousRect().translated(int(pt(kCalArrow)), 0);
+}
+
+QDate DatePopup::dayAt(const QPoint& point) const
+{
+    const QDate first = firstShown();
+    for (int i = 0; i < 7 * kCalRows; ++i) {
+        const QDate day = first.addDays(i);
+        if (dayRect(day).contains(point))
+            return day;
+    }
+    return {};
+}
+
+bool DatePopup::allowed(const QDate& day) const
+{
+    return day.isValid() && (!m_last.isValid() || day <= m_last);
+}
+
+void DatePopup::choose(const QDate& day)
+{
+    if (!allowed(day))
+        return;
+    emit chosen(day);
+    close();
+}
+
+void DatePopup::mouseMoveEvent(QMouseEvent* event)
+{
+    const QDate day = dayAt(event->position().toPoint());
+    if (setIfChanged(m_hover, allowed(day) ? day : QDate()))
+        update();
+}
+
+void DatePopup::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    if (previousRect().contains(at)) {
+        showMonth(m_month.addMonths(-1));
+        return;
+    }
+    if (nextRect().contains(at)) {
+        showMonth(m_month.addMonths(1));
+        return;
+    }
+    choose(dayAt(at));
+}
+
+void DatePopup::keyPressEvent(QKeyEvent* event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up: step = -7; break;
+    case Qt::Key_Down: step = 7; break;
+    case Qt::Key_PageUp:
+        m_focus = m_focus.addMonths(-1);
+        showMonth(m_focus);
+        return;
+    case Qt::Key_PageDown:
+        m_focus = m_focus.addMonths(1);
+        showMonth(m_focus);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        choose(m_focus);
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_focus = m_focus.addDays(step);
+    showMonth(m_focus);
+}
+
+void DatePopup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    dsCardBackground(painter, rect(), {Palette::white, Palette::lineStrong, pt(kCalRadius)});
+
+    const qreal pad = pt(kCalPadding);
+    painter.setPen(Palette::ink);
+    painter.setFont(Fonts::figtree(14, QFont::DemiBold));
+    painter.drawText(QRectF(pad + 6, pad, width() - 2 * pad, pt(kCalHead)), Qt::AlignLeft | Qt::AlignVCenter,
+                     monthTitle());
+    painter.setPen(iconPen(Palette::muted));
+    const auto arrow = [&](DSIconName icon, const QRect& box) {
+        const QRectF glyph(box.center().x() - pt(kBoxIcon) / 2 + 0.5, box.center().y() - pt(kBoxIcon) / 2 + 0.5,
+                           pt(kBoxIcon), pt(kBoxIcon));
+        painter.drawPath(dsIconShape(icon, glyph));
+    };
+    arrow(DSIconName::chevronLeft, previousRect());
+    arrow(DSIconName::chevronRight, nextRect());
+
+    painter.setFont(Fonts::figtree(11.5, QFont::DemiBold));
+    painter.setPen(Palette::placeholder);
+    const QStringList initials{QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
+                               QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
+    for (int i = 0; i < 7; ++i)
+        painter.drawText(QRectF(pad + i * pt(kCalCell), pad + pt(kCalHead), pt(kCalCell), pt(kCalWeekdays)),
+                         Qt::AlignCenter, initials.at(i));
+
+    const QDate first = firstShown();
+    for (int i = 0; i < 7 * kCalRows; ++i) {
+        const QDate day = first.addDays(i);
+        const QRectF cell = QRectF(dayRect(day)).adjusted(2, 2, -2, -2);
+        const bool inMonth = day.month() == m_month.month();
+        const bool can = allowed(day);
+        const bool chosen = day == m_chosen;
+        painter.setPen(Qt::NoPen);
+        if (chosen) {
+            painter.setBrush(Palette::ink);
+            painter.drawRoundedRect(cell, 8, 8);
+        } else if (day == m_hover || (day == m_focus && hasFocus())) {
+            painter.setBrush(Palette::fillSoft);
+            painter.drawRoundedRect(cell, 8, 8);
+        }
+        if (day == m_today && !chosen) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Palette::cobalt, 1.5));
+            painter.drawRoundedRect(cell.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+        }
+        QColor text = chosen ? Palette::white : inMonth ? Palette::ink : Palette::placeholder;
+        if (!can)
+            text = Palette::disabled;
+        painter.setPen(text);
+        painter.setFont(Fonts::figtree(13, chosen ? QFont::DemiBold : QFont::Normal));
+        painter.drawText(cell, Qt::AlignCenter, QString::number(day.day()));
+    }
+}
+
+// ---- The box ----
 
 DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent) : DateBox(value, clock, parent, false) {}
 
 DateBox::DateBox(const QString& value, const Clock* clock, QWidget* parent, bool anyDay)
-    : QWidget(parent), m_clock(clock ? clock : &Clock::system()), m_anyDay(anyDay), m_value(value)
+    : PickerBox(parent), m_clock(clock ? clock : &Clock::system()), m_anyDay(anyDay), m_value(value)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(int(pt(kHeight)));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(int(pt(kPadding)), 0, int(pt(kPadding)), 0);
-
-    m_picker = new FittedDateEdit(this);
-    m_picker->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    m_picker->setCalendarPopup(true);
-    m_picker->setMinimumDate(QDate(1, 1, 1));
-    dressFieldPicker(m_picker, tr("Date"));
-    row->addWidget(m_picker, 0, Qt::AlignVCenter);
-
-    m_notSet = kitLine(tr("Not set"), Fonts::figtree(13), Palette::placeholder, this);
-    row->addWidget(m_notSet, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-
-    // Programmatic changes (showing the caller's value, the today limit clamping it) run with m_syncing set, so
-    // only the user's own edits reach userPicked.
-    connect(m_picker, &QDateEdit::dateChanged, this, [this](const QDate& day) {
-        m_picker->updateGeometry();
-        if (!m_syncing)
-            userPicked(day);
-    });
-    // A click on a day in the calendar counts even when it is the day already shown: from an empty value the box
-    // shows today, and picking today must set it.
-    connect(m_picker->calendarWidget(), &QCalendarWidget::clicked, this, &DateBox::userPicked);
-    connect(m_picker->calendarWidget(), &QCalendarWidget::activated, this, &DateBox::userPicked);
-    m_picker->installEventFilter(this);
-    sync();
+    setAccessibleName(tr("Date"));
+    setAccessibleDescription(shownText());
 }
 
 QDate DateBox::parseDay(const QString& text)
@@ -105,28 +340,49 @@ QDate DateBox::today() const
     return m_clock->now().toTimeZone(m_clock->timeZone()).date();
 }
 
+QDate DateBox::lastDay() const
+{
+    return m_anyDay ? QDate() : today();
+}
+
+QString DateBox::shownText() const
+{
+    const QDate day = parseDay(m_value);
+    return day.isValid() ? dateBoxLocale().toString(day, QStringLiteral("d MMM yyyy")) : QString();
+}
+
 void DateBox::setValue(const QString& value)
 {
     if (!setIfChanged(m_value, value))
         return;
-    sync();
+    setAccessibleDescription(shownText());
+    update();
 }
 
-bool DateBox::showsNotSet() const
+QSize DateBox::sizeHint() const
 {
-    return !m_notSet->isHidden();
+    const QFontMetrics metrics(Fonts::figtree(13));
+    const int text = metrics.horizontalAdvance(QStringLiteral("30 Sep 2026"));
+    return QSize(int(2 * pt(kPadding) + text + pt(8) + pt(kBoxIcon)), int(pt(kHeight)));
 }
 
-void DateBox::sync()
+QSize DateBox::minimumSizeHint() const
 {
-    m_syncing = true;
-    const QDate limit = today();
-    m_picker->setMaximumDate(m_anyDay ? QDate(9999, 12, 31) : limit);
-    const QDate day = parseDay(m_value);
-    m_picker->setDate(day.isValid() ? day : limit);
-    m_picker->calendarWidget()->setSelectedDate(m_picker->date());
-    m_syncing = false;
-    m_notSet->setVisible(m_value.isEmpty());
+    return sizeHint();
+}
+
+void DateBox::openCalendar()
+{
+    if (m_popup)
+        return;
+    // The limit follows the calendar: a box opened after midnight allows the new day.
+    auto* popup = new DatePopup(parseDay(m_value), today(), lastDay(), this);
+    connect(popup, &DatePopup::chosen, this, &DateBox::userPicked);
+    connect(popup, &QObject::destroyed, this, [this] { update(); });
+    m_popup = popup;
+    placeUnder(popup, this);
+    popup->show();
+    popup->setFocus(Qt::PopupFocusReason);
 }
 
 void DateBox::userPicked(const QDate& day)
@@ -136,28 +392,12 @@ void DateBox::userPicked(const QDate& day)
     const QString text = formatDay(day);
     if (!setIfChanged(m_value, text))
         return;
-    m_notSet->setVisible(false);
+    setAccessibleDescription(shownText());
+    update();
     emit picked(text);
-}
-
-void DateBox::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The limit follows the calendar: a box shown again after midnight allows the new day.
-    if (!m_anyDay && m_picker->maximumDate() != today())
-        sync();
-}
-
-bool DateBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_picker && event->type() == QEvent::FocusIn && !m_anyDay && m_picker->maximumDate() != today())
-        sync();
-    return QWidget::eventFilter(watched, event);
 }
 
 void DateBox::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    dsCardBackground(painter, rect(), {Qt::transparent, Palette::line, pt(kRadius)});
+    paintBox(shownText(), DSIconName::calendar);
 }

@@ -1,20 +1,70 @@
 #pragma once
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 class Clock;
-class KitText;
-class QDateEdit;
-class QDateTimeEdit;
+enum class DSIconName;
 
-// Dresses a date or time editor as the text of a field box: no frame, the kit's font and ink, named `name`.
-void dressFieldPicker(QDateTimeEdit* picker, const QString& name);
+// The kit's month calendar, opened under a date box: a month at a time with its arrows, Monday first, today ringed
+// and the chosen day filled. Days after `last` (when valid) cannot be chosen. Arrow keys move the highlighted day,
+// Page Up and Page Down the month, Return chooses and Escape closes. Closes once a day is chosen.
+class DatePopup : public QWidget {
+    Q_OBJECT
+public:
+    DatePopup(QDate chosen, QDate today, QDate last, QWidget* anchor);
 
-// The date input of the company forms. The caller owns a day as "yyyy-MM-dd" text (or the empty text); the box shows
-// it (today when it is empty or not a day), never lets a day after today be picked, and writes only when the user
-// picks a day: picked() carries the new text. Showing, clamping or refusing a value never writes, and the box never
-// writes the empty text.
-class DateBox : public QWidget {
+    QDate shownMonth() const { return m_month; }
+    void showMonth(const QDate& day); // the month holding `day`
+    QDate highlighted() const { return m_focus; }
+    QString monthTitle() const;
+    // Where a day of the shown grid is drawn; empty for a day outside it.
+    QRect dayRect(const QDate& day) const;
+    QRect previousRect() const;
+    QRect nextRect() const;
+    QSize sizeHint() const override;
+
+signals:
+    void chosen(const QDate& day);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QDate firstShown() const; // the Monday the grid starts on
+    QDate dayAt(const QPoint& point) const;
+    bool allowed(const QDate& day) const;
+    void choose(const QDate& day);
+
+    QDate m_chosen, m_today, m_last, m_month, m_focus, m_hover;
+};
+
+// What the date and time boxes share: the framed box, 42 high, that opens its picker from a click anywhere on it
+// or from Space, Return, Down or F4, and draws its text with an icon at the trailing edge.
+class PickerBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PickerBox(QWidget* parent = nullptr);
+    virtual void openPicker() = 0;
+    virtual bool pickerOpen() const = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // The frame, `text` at the leading edge and `icon` at the trailing one, darker while the picker is open.
+    void paintBox(const QString& text, DSIconName icon);
+    int textRoom() const;
+};
+
+// The date input of the forms. The caller owns a day as "yyyy-MM-dd" text (or the empty text); the box shows it, or
+// nothing while it is empty or not a day. A click anywhere on the box, or Space, Return or Down on it, opens the
+// kit's calendar on that day (today when there is none); a day after today cannot be picked. Only the user's pick
+// writes: picked() carries the new text, also for today picked from an empty box. Showing or refusing a value never
+// writes, and the box never writes the empty text.
+class DateBox : public PickerBox {
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 42;
@@ -29,10 +79,19 @@ public:
 
     QString value() const { return m_value; }
     void setValue(const QString& value);
-    QDateEdit* picker() const { return m_picker; }
-    bool showsNotSet() const;
-    // The last day that can be picked: today on the box's clock.
+    // What the box reads: the day as "d MMM yyyy", or the empty text.
+    QString shownText() const;
+    bool looksEmpty() const { return shownText().isEmpty(); }
+    // The last day that can be picked: today on the box's clock (none for a box of days to come).
     QDate today() const;
+    QDate lastDay() const;
+
+    void openCalendar();
+    DatePopup* calendar() const { return m_popup; }
+    void openPicker() override { openCalendar(); }
+    bool pickerOpen() const override { return m_popup; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void picked(const QString& value);
@@ -40,23 +99,18 @@ signals:
 protected:
     DateBox(const QString& value, const Clock* clock, QWidget* parent, bool anyDay);
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void sync();
     void userPicked(const QDate& day);
 
     const Clock* m_clock;
     bool m_anyDay = false;
     QString m_value;
-    QDateEdit* m_picker;
-    KitText* m_notSet;
-    bool m_syncing = false;
+    QPointer<DatePopup> m_popup;
 };
 
 // The same box for a day still to come, such as a meeting or an effective date: any day can be picked, past days
-// too; with no value it shows today.
+// too.
 class FutureDateBox : public DateBox {
     Q_OBJECT
 public:
@@ -65,3 +119,6 @@ public:
     {
     }
 };
+
+// Opens `popup` under `anchor`, left edges aligned, or over it when the screen has no room below; kept on screen.
+void placeUnder(QWidget* popup, QWidget* anchor);

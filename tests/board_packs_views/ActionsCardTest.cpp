@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "PackViewRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -169,7 +170,7 @@ private slots:
         if (pickFromBoard)
             sheet->pickOwner(QStringLiteral("Tunde Bello"));
         if (pickDay)
-            sheet->dueBox()->picker()->setDate(QDate(2027, 1, 15));
+            ::pickDay(sheet->dueBox(), QDate(2027, 1, 15));
         sheet->applyButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.server.last().target, QByteArray("/pelmar/board-packs/bp-demo/actions"));
@@ -188,7 +189,7 @@ private slots:
         QVERIFY(!sheet->boardButton());
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("   "));
         QVERIFY(!sheet->applyButton()->isEnabled());
-        QVERIFY(sheet->dueBox()->showsNotSet());
+        QVERIFY(sheet->dueBox()->looksEmpty());
     }
 
     // A refused add once closed the sheet and lost what was typed.

@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
@@ -22,13 +23,16 @@
 #include "ui/Segmented.h"
 #include "ui/TimeBox.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimeEdit>
 
 using standin::Reply;
@@ -119,8 +123,7 @@ QStringList cardIds(DeskCompanyMeetings* tab)
 
 void pickDate(FutureDateBox* box, const QString& day)
 {
-    box->picker()->setFocus();
-    box->picker()->setDate(QDate::fromString(day, Qt::ISODate));
+    pickDay(box, QDate::fromString(day, Qt::ISODate));
 }
 
 } // namespace
@@ -163,8 +166,8 @@ private slots:
         auto* sheet = qobject_cast<PlanMeetingSheet*>(r.dialogs.content());
         QVERIFY(sheet);
         QCOMPARE(sheet->kind(), QStringLiteral("board"));
-        QVERIFY(sheet->dateBox()->showsNotSet());
-        QVERIFY(sheet->timeBox()->showsNotSet());
+        QVERIFY(sheet->dateBox()->looksEmpty());
+        QVERIFY(sheet->timeBox()->looksEmpty());
         QVERIFY(sheet->businessArea()->text().isEmpty());
         QVERIFY(!sheet->primaryButton()->isEnabled());
     }
@@ -180,6 +183,17 @@ private slots:
         QCOMPARE(sheet->kindChoice()->selection().toString(), QStringLiteral("agm"));
         QCOMPARE(sheet->businessArea()->text(), QStringLiteral("To receive the financial statements; to re-elect "
                                                                "directors; to appoint auditors and fix their remuneration."));
+        // A window restored from the task bar shows the tab again: the half-filled sheet stays as typed.
+        sheet->venueInput()->lineEdit()->insert(QStringLiteral("Head office"));
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QApplication::sendEvent(page->meetings(), &restored);
+        QCOMPARE(r.dialogs.content(), sheet);
+        // Shown again by the program while its sheet is still up: the same sheet, once.
+        page->hide();
+        page->show();
+        QCOMPARE(r.dialogs.content(), sheet);
+        QCOMPARE(sheet->venueInput()->text(), QStringLiteral("Head office"));
         r.dialogs.close();
         QTest::mouseClick(page->tabButton("people"), Qt::LeftButton);
         QTRY_VERIFY(page->people());
@@ -211,8 +225,7 @@ private slots:
         QCOMPARE(sheet->venueField()->label(), QStringLiteral("Circulated via"));
         QVERIFY(!sheet->venueField()->hint());
         sheet->kindChoice()->segment(0)->click();
-        sheet->timeBox()->picker()->setFocus();
-        sheet->timeBox()->picker()->setTime(QTime(14, 30));
+        pickTime(sheet->timeBox(), QStringLiteral("14:30"));
         QTest::keyClicks(sheet->venueInput()->lineEdit(), "  ");
         QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
         QTRY_VERIFY(!r.dialogs.isOpen());

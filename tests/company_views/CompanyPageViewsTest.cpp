@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "FakeClock.h"
 #include "Seed.h"
 #include "ServicesRig.h"
@@ -442,7 +443,7 @@ private slots:
         StandingQuestion* agm = questionOn(*page, "last_agm_date");
         QVERIFY(agm);
         const QDate day = agm->dateBox()->today().addDays(-40);
-        agm->dateBox()->picker()->setDate(day);
+        pickDay(agm->dateBox(), day);
         QCOMPARE(agm->value(), DateBox::formatDay(day));
         QVERIFY(agm->saveButton()->isEnabled());
 
@@ -452,7 +453,7 @@ private slots:
         QVERIFY(!reloaded.isEmpty());
         agm = questionOn(*page, "last_agm_date");
         QCOMPARE(agm->dateBox()->value(), DateBox::formatDay(day));
-        QVERIFY(!agm->dateBox()->showsNotSet());
+        QVERIFY(!agm->dateBox()->looksEmpty());
         QVERIFY(agm->saveButton()->isEnabled());
         agm->saveButton()->click();
         QTRY_COMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 2);

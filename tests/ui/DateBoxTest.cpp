@@ -1,31 +1,20 @@
+#include "BoxPicks.h"
 #include "FakeClock.h"
 #include "TestRegistry.h"
 #include "platform/Clock.h"
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"
-#include "ui/KitText.h"
+#include "ui/TimeBox.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
-#include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 
 class DateBoxTest : public QObject {
     Q_OBJECT
     // 15 January 2026, 09:30 in London.
     FakeClock clock;
-
-    // Chooses the calendar's highlighted day with Return, as a user does in the pop-up.
-    static void pickInCalendar(DateBox& box, const QDate& day)
-    {
-        QCalendarWidget* calendar = box.picker()->calendarWidget();
-        calendar->setSelectedDate(day);
-        auto* view = calendar->findChild<QTableView*>();
-        QVERIFY(view);
-        QTest::keyClick(view, Qt::Key_Return);
-    }
 
 private Q_SLOTS:
     void dayFormat_data()
@@ -55,65 +44,100 @@ private Q_SLOTS:
     void showingNeverWrites_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QDate>("shown");
-        QTest::addColumn<bool>("notSet");
-        QTest::newRow("empty shows today") << "" << QDate(2026, 1, 15) << true;
-        QTest::newRow("a day") << "2024-02-29" << QDate(2024, 2, 29) << false;
-        QTest::newRow("not a day") << "12/03/2026" << QDate(2026, 1, 15) << false;
-        QTest::newRow("after today is clamped") << "2026-06-01" << QDate(2026, 1, 15) << false;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty looks empty") << "" << "";
+        QTest::newRow("a day") << "2024-02-29" << "29 Feb 2024";
+        QTest::newRow("not a day") << "12/03/2026" << "";
+        QTest::newRow("after today, as the caller has it") << "2026-06-01" << "1 Jun 2026";
     }
     void showingNeverWrites()
     {
         QFETCH(QString, value);
-        QFETCH(QDate, shown);
-        QFETCH(bool, notSet);
+        QFETCH(QString, shown);
         DateBox box(QString(), &clock);
         QSignalSpy picked(&box, &DateBox::picked);
         box.show();
         box.setValue(value);
-        QCOMPARE(box.picker()->date(), shown);
-        QCOMPARE(box.showsNotSet(), notSet);
+        QCOMPARE(box.shownText(), shown);
+        QCOMPARE(box.looksEmpty(), shown.isEmpty());
         QCOMPARE(box.value(), value);
         QCOMPARE(picked.size(), 0);
     }
 
-    // In the 170-point box of the company page's questions, the day and "Not set" both show whole, whatever today is.
-    void notSetFitsTheNarrowBox_data()
+    // Anywhere on the box opens the kit's calendar on the box's day, or on today for an empty box; the keyboard
+    // opens it too and picks in it.
+    void theWholeBoxOpensTheCalendar_data()
     {
-        QTest::addColumn<QDate>("today");
-        QTest::newRow("short month") << QDate(2026, 5, 1);
-        QTest::newRow("wide day and month") << QDate(2026, 9, 28);
-        QTest::newRow("end of the year") << QDate(2026, 12, 31);
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QDate>("highlighted");
+        QTest::newRow("empty, at its left") << "" << 12 << QDate(2026, 1, 15);
+        QTest::newRow("a day, in its middle") << "2025-11-03" << 90 << QDate(2025, 11, 3);
+        QTest::newRow("a day, at its right") << "2025-11-03" << 165 << QDate(2025, 11, 3);
     }
-    void notSetFitsTheNarrowBox()
+    void theWholeBoxOpensTheCalendar()
     {
-        QFETCH(QDate, today);
-        FakeClock day(QDateTime(today, QTime(12, 0), QTimeZone::utc()));
-        DateBox box(QString(), &day);
-        box.setFixedWidth(int(pt(170)));
+        QFETCH(QString, value);
+        QFETCH(int, x);
+        QFETCH(QDate, highlighted);
+        DateBox box(value, &clock);
+        box.setFixedWidth(170);
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        auto* notSet = box.findChild<KitText*>();
-        QVERIFY(notSet && notSet->isVisible());
-        QCOMPARE(box.picker()->date(), today);
-        QVERIFY2(notSet->width() >= notSet->sizeHint().width(), "Not set is cut short");
-        QVERIFY(notSet->geometry().right() < box.width() - int(pt(DateBox::kPadding)));
-        auto* field = box.picker()->findChild<QLineEdit*>();
-        QVERIFY(field);
-        QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(field->text()), "the day is cut short");
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(x, box.height() / 2));
+        DatePopup* calendar = box.calendar();
+        QVERIFY(calendar && calendar->isVisible());
+        QVERIFY(!calendar->findChild<QCalendarWidget*>());
+        QCOMPARE(calendar->highlighted(), highlighted);
+        QCOMPARE(calendar->shownMonth(), QDate(highlighted.year(), highlighted.month(), 1));
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!box.calendar());
+
+        QSignalSpy picked(&box, &DateBox::picked);
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Space);
+        QVERIFY(box.calendar());
+        QTest::keyClick(box.calendar(), Qt::Key_Left);
+        QTest::keyClick(box.calendar(), Qt::Key_Return);
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(box.value(), DateBox::formatDay(highlighted.addDays(-1)));
+        QTRY_VERIFY(!box.calendar());
     }
 
-    void keyboardEditWritesTheDay()
+    void theCalendarTurnsItsMonths()
     {
-        DateBox box(QStringLiteral("2024-02-28"), &clock);
-        QSignalSpy picked(&box, &DateBox::picked);
+        DateBox box(QStringLiteral("2026-01-10"), &clock);
         box.show();
-        box.picker()->setFocus();
-        box.picker()->setCurrentSection(QDateTimeEdit::DaySection);
-        QTest::keyClick(box.picker(), Qt::Key_Up);
+        box.openCalendar();
+        DatePopup* calendar = box.calendar();
+        QCOMPARE(calendar->monthTitle(), QStringLiteral("January 2026"));
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->previousRect().center());
+        QCOMPARE(calendar->monthTitle(), QStringLiteral("December 2025"));
+        QVERIFY(calendar->isVisible());
+        // The grid starts on a Monday and shows six weeks: 1 December 2025 is one, so it starts the grid.
+        QVERIFY(calendar->dayRect(QDate(2025, 11, 30)).isEmpty());
+        QCOMPARE(calendar->dayRect(QDate(2025, 12, 1)).left(), calendar->dayRect(QDate(2025, 12, 8)).left());
+        QVERIFY(calendar->dayRect(QDate(2025, 12, 1)).left() < calendar->dayRect(QDate(2025, 12, 7)).left());
+        QVERIFY(!calendar->dayRect(QDate(2026, 1, 11)).isEmpty());
+        QVERIFY(calendar->dayRect(QDate(2026, 1, 12)).isEmpty());
+        QSignalSpy picked(&box, &DateBox::picked);
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(QDate(2025, 12, 24)).center());
         QCOMPARE(picked.size(), 1);
-        QCOMPARE(picked.at(0).at(0).toString(), QStringLiteral("2024-02-29"));
-        QCOMPARE(box.value(), QStringLiteral("2024-02-29"));
+        QCOMPARE(box.value(), QStringLiteral("2025-12-24"));
+        QCOMPARE(box.shownText(), QStringLiteral("24 Dec 2025"));
+    }
+
+    // Near the foot of the screen the calendar opens above the box, whole.
+    void theCalendarOpensWhereItFits()
+    {
+        DateBox box(QString(), &clock);
+        box.setFixedWidth(200);
+        box.show();
+        const QRect area = box.screen()->availableGeometry();
+        box.move(area.left() + 20, area.bottom() - box.height() - 10);
+        box.openCalendar();
+        const QRect shown = box.calendar()->frameGeometry();
+        QVERIFY(area.contains(shown));
+        QVERIFY(shown.bottom() < box.mapToGlobal(QPoint(0, 0)).y());
     }
 
     void noDayAfterToday()
@@ -121,13 +145,13 @@ private Q_SLOTS:
         DateBox box(QStringLiteral("2026-01-15"), &clock);
         QSignalSpy picked(&box, &DateBox::picked);
         box.show();
-        box.picker()->setFocus();
-        box.picker()->setCurrentSection(QDateTimeEdit::DaySection);
-        QTest::keyClick(box.picker(), Qt::Key_Up);
-        QCOMPARE(box.picker()->date(), QDate(2026, 1, 15));
-        pickInCalendar(box, QDate(2026, 1, 16));
+        pickDay(&box, QDate(2026, 1, 16));
         QCOMPARE(picked.size(), 0);
         QCOMPARE(box.value(), QStringLiteral("2026-01-15"));
+        QVERIFY(box.calendar()); // a day that cannot be picked leaves the calendar open
+        QTest::keyClick(box.calendar(), Qt::Key_Right);
+        QTest::keyClick(box.calendar(), Qt::Key_Return);
+        QCOMPARE(picked.size(), 0);
     }
 
     void pickingTodayFromEmptyWrites()
@@ -135,12 +159,13 @@ private Q_SLOTS:
         DateBox box(QString(), &clock);
         QSignalSpy picked(&box, &DateBox::picked);
         box.show();
-        pickInCalendar(box, QDate(2026, 1, 15));
+        pickDay(&box, QDate(2026, 1, 15));
         QCOMPARE(picked.size(), 1);
         QCOMPARE(picked.at(0).at(0).toString(), QStringLiteral("2026-01-15"));
-        QVERIFY(!box.showsNotSet());
+        QVERIFY(!box.looksEmpty());
+        QTRY_VERIFY(!box.calendar());
         // Choosing the same day again changes nothing and writes nothing more.
-        pickInCalendar(box, QDate(2026, 1, 15));
+        pickDay(&box, QDate(2026, 1, 15));
         QCOMPARE(picked.size(), 1);
     }
 
@@ -149,9 +174,17 @@ private Q_SLOTS:
         DateBox box(QStringLiteral("12/03/2026"), &clock);
         QSignalSpy picked(&box, &DateBox::picked);
         box.show();
-        pickInCalendar(box, QDate(2025, 12, 1));
+        pickDay(&box, QDate(2025, 12, 1));
         QCOMPARE(picked.size(), 1);
         QCOMPARE(box.value(), QStringLiteral("2025-12-01"));
+    }
+
+    void aBoxOfDaysToComeTakesAnyDay()
+    {
+        FutureDateBox box(QString(), &clock);
+        box.show();
+        pickDay(&box, QDate(2027, 6, 30));
+        QCOMPARE(box.value(), QStringLiteral("2027-06-30"));
     }
 
     void todayFollowsTheDeviceZone()
@@ -160,7 +193,54 @@ private Q_SLOTS:
         FakeClock late(QDateTime(QDate(2026, 1, 15), QTime(23, 30), QTimeZone::utc()), QTimeZone("Pacific/Auckland"));
         DateBox box(QString(), &late);
         QCOMPARE(box.today(), QDate(2026, 1, 16));
-        QCOMPARE(box.picker()->maximumDate(), QDate(2026, 1, 16));
+        QCOMPARE(box.lastDay(), QDate(2026, 1, 16));
+        box.show();
+        box.openCalendar();
+        QCOMPARE(box.calendar()->highlighted(), QDate(2026, 1, 16));
+    }
+
+    // The time box: empty until a time is picked from its list, which opens from anywhere on it.
+    void timeBoxPicksFromItsList_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("highlighted");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("empty") << "" << "10:00" << false;
+        QTest::newRow("on a quarter") << "14:30" << "14:30" << true;
+        QTest::newRow("between quarters") << "14:10" << "14:10" << true;
+        QTest::newRow("not a time") << "9:5" << "10:00" << false;
+    }
+    void timeBoxPicksFromItsList()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, highlighted);
+        QFETCH(bool, listed);
+        TimeBox box(value);
+        box.setFixedWidth(160);
+        box.show();
+        QCOMPARE(box.looksEmpty(), value.isEmpty() || !listed);
+        QSignalSpy picked(&box, &TimeBox::picked);
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 8, box.height() / 2));
+        TimePopup* list = box.list();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->highlighted(), highlighted);
+        QCOMPARE(list->times().contains(value), listed);
+        QVERIFY(list->rect().contains(list->rowRect(highlighted)));
+        // Return takes the time the list opened on, also when the box was empty.
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(box.value(), highlighted);
+        QCOMPARE(picked.size(), highlighted == value ? 0 : 1);
+        QTRY_VERIFY(!box.list());
+        pickTime(&box, QStringLiteral("18:45"));
+        QCOMPARE(box.value(), QStringLiteral("18:45"));
+        QCOMPARE(box.shownText(), QStringLiteral("18:45"));
+        // Typing the hour goes to it.
+        box.openList();
+        QTest::keyClicks(box.list(), QStringLiteral("07"));
+        QCOMPARE(box.list()->highlighted(), QStringLiteral("07:00"));
+        QTest::keyClick(box.list(), Qt::Key_Down);
+        QTest::keyClick(box.list(), Qt::Key_Return);
+        QCOMPARE(box.value(), QStringLiteral("07:15"));
     }
 };
 

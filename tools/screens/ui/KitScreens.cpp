@@ -7,6 +7,7 @@
 #include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DateBox.h"
+#include "ui/TimeBox.h"
 #include "ui/FlowLayout.h"
 #include "ui/FrGrid.h"
 #include "ui/Fonts.h"
@@ -161,6 +162,18 @@ BOARDLYN_SCREEN("kit-sheet", [] {
     sheet->footer()->addWidget(new PmButton(QStringLiteral("Add director"), std::nullopt, true));
     return stage(sheet);
 }, QSize(680, 520))
+
+// The date box's calendar and the time box's list, as they open under their boxes.
+BOARDLYN_SCREEN("kit-date-calendar", [] {
+    auto* calendar = new DatePopup(QDate(2026, 3, 12), QDate(2026, 3, 20), QDate(2026, 3, 20), nullptr);
+    calendar->resize(calendar->sizeHint());
+    return calendar;
+})
+BOARDLYN_SCREEN("kit-time-list", [] {
+    auto* list = new TimePopup(QStringLiteral("14:30"), nullptr);
+    list->resize(list->sizeHint());
+    return list;
+})
 
 BOARDLYN_SCREEN("kit-cards", [] {
     auto* card = new Card(CardLook::company(), 18);

@@ -17,6 +17,8 @@
 
 namespace {
 constexpr qreal kDmSpacing = 14;
+constexpr qreal kLabelSpaceAbove = 6;
+constexpr qreal kLabelPullUp = 4;
 const QColor kSectionGrey{0x8C, 0x9A, 0xAD};
 
 KitText* meetingsSectionLabel(const QString& title, QWidget* parent)
@@ -25,8 +27,6 @@ KitText* meetingsSectionLabel(const QString& title, QWidget* parent)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     KitText* label = kitLine(title.toUpper(), font, kSectionGrey, parent);
     label->setObjectName(QStringLiteral("sectionLabel"));
-    // Close over the cards it heads: more room above, a little less below.
-    label->setContentsMargins(0, int(pt(6)), 0, 0);
     return label;
 }
 } // namespace
@@ -60,9 +60,14 @@ void DeskCompanyMeetings::setDetail(const PelmarCompanyDetail& detail, std::opti
 void DeskCompanyMeetings::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Each time the tab comes on screen for an AGM, as the deadline that sent the user here asks.
-    if (m_intent == QLatin1String("agm"))
-        openPlanMeeting(QStringLiteral("agm"));
+    // Each time the tab comes on screen for an AGM, as the deadline that sent the user here asks. A window restored
+    // from the task bar shows it again too (a spontaneous show): that must not replace the sheet being filled in.
+    if (m_intent != QLatin1String("agm") || event->spontaneous())
+        return;
+    if (m_agmSheet && m_context.dialogs.content() == m_agmSheet)
+        return;
+    openPlanMeeting(QStringLiteral("agm"));
+    m_agmSheet = m_context.dialogs.content();
 }
 
 void DeskCompanyMeetings::openPlanMeeting(const std::optional<QString>& kind)
@@ -106,7 +111,10 @@ void DeskCompanyMeetings::rebuild()
                                           std::pair{QStringLiteral("Held"), &held}}) {
             if (list->isEmpty())
                 continue;
+            // More room above the label, and the cards it heads close under it.
+            column->addSpacing(int(pt(kLabelSpaceAbove)));
             column->addWidget(meetingsSectionLabel(title, content));
+            column->addSpacing(-int(pt(kLabelPullUp)));
             for (const PelmarMeeting& meeting : *list)
                 column->addWidget(new MeetingCard(m_context, meeting, content));
         }

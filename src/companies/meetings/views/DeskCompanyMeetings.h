@@ -3,6 +3,7 @@
 #include "book/records/MeetingRecords.h"
 #include "book/views/CompanyTabContext.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -39,6 +40,7 @@ private:
     std::optional<PelmarFacts> m_facts;
     std::optional<PelmarJurisdiction> m_rules;
     std::optional<QString> m_intent;
+    QPointer<QWidget> m_agmSheet; // the plan sheet the AGM intent opened
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;
 };

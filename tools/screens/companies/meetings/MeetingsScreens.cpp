@@ -63,7 +63,10 @@ BOARDLYN_SCREEN("company-meetings-plan", [] {
     auto* sheet = new PlanMeetingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt,
                                        w.services->jurisdictions().jurisdiction(QStringLiteral("NG")), {},
                                        QStringLiteral("agm"));
-    sheet->dateBox()->picker()->setDate(QDate(2026, 1, 30)); // inside the notice period: the warning shows
+    // Inside the notice period: the warning shows.
+    sheet->dateBox()->openCalendar();
+    emit sheet->dateBox()->calendar()->chosen(QDate(2026, 1, 30));
+    sheet->dateBox()->calendar()->close();
     return sheet;
 })
 BOARDLYN_SCREEN("company-meetings-plan-board", [] {
