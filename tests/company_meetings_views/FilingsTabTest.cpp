@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "RecordingUrlOpener.h"
 #include "Seed.h"
 #include "ServicesRig.h"
@@ -219,7 +220,7 @@ private slots:
         form->peopleMenu()->actions().first()->trigger();
         QCOMPARE(form->personInput()->text(), QStringLiteral("Ada & Co"));
         QVERIFY(!form->primaryButton()->isEnabled()); // the effective date is still missing
-        form->effectiveBox()->picker()->setDate(QDate(2026, 2, 1)); // a later day can be chosen
+        pickDay(form->effectiveBox(), QDate(2026, 2, 1)); // a later day can be chosen
         QVERIFY(form->primaryButton()->isEnabled());
         r.rig.server.script("POST", "/pelmar/companies/*/filings", Reply::detail(409, "A pack is already open."));
         QTest::mouseClick(form->primaryButton(), Qt::LeftButton);
@@ -237,6 +238,60 @@ private slots:
         QCOMPARE(body, (QJsonObject{{"kind", "annual_return"}, {"person", "Ada & Co"}, {"effective", "2026-02-01"}}));
         QTRY_COMPARE(page->filings()->rowIds("toFile").size(), 1);
         QCOMPARE(r.posted, 1);
+    }
+
+    // Back while the pack is being prepared leaves the request running: its success still closes the dialog and
+    // reloads the page, its failure is shown on the step that is up; no second pack can be sent meanwhile.
+    void backWhilePreparing_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("succeeds") << true;
+        QTest::newRow("fails") << false;
+    }
+    void backWhilePreparing()
+    {
+        QFETCH(bool, succeeds);
+        FilingsRig r(QJsonArray{});
+        auto page = r.open();
+        QTest::mouseClick(page->filings()->findChild<PmButton*>("prepareFiling"), Qt::LeftButton);
+        auto* sheet = qobject_cast<PrepareFilingSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->kindTiles().at(0), Qt::LeftButton);
+        PrepareFilingForm* form = sheet->form();
+        QVERIFY(form && form->primaryButton()->isEnabled());
+        r.rig.server.script("POST", "/pelmar/companies/*/filings",
+                            (succeeds ? Reply::json(QJsonObject{{"id", "f-new"}}) : Reply::detail(409, "A pack is already open."))
+                                .after(300));
+        QTest::mouseClick(form->primaryButton(), Qt::LeftButton);
+        QVERIFY(form->busy());
+        QVERIFY(form->backButton()->isEnabled());
+        QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!sheet->kindTiles().isEmpty());
+        if (succeeds) {
+            QTRY_VERIFY(!r.dialogs.isOpen());
+            QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/filings"), 1);
+            QTRY_COMPARE(r.posted, 1);
+            return;
+        }
+        // Chosen again while the first request runs: held back until it answers.
+        QTest::mouseClick(sheet->kindTiles().at(0), Qt::LeftButton);
+        form = sheet->form();
+        QVERIFY(!form->primaryButton()->isEnabled());
+        QTRY_COMPARE(form->errorText(), QStringLiteral("A pack is already open."));
+        QVERIFY(form->primaryButton()->isEnabled());
+        QCOMPARE(r.dialogs.content(), sheet);
+        QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!sheet->kindTiles().isEmpty());
+        const auto shownErrors = [sheet] {
+            QStringList shown;
+            for (KitText* line : sheet->findChildren<KitText*>("kindsError"))
+                if (line->isVisibleTo(sheet))
+                    shown << line->text();
+            return shown;
+        };
+        QTRY_COMPARE(shownErrors(), QStringList{"A pack is already open."});
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/filings"), 1);
+        QCOMPARE(r.posted, 0);
     }
 
     void marksFiled()

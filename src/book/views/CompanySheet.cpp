@@ -75,6 +75,7 @@ void CompanySheet::syncBusy()
 {
     m_primary->setTitle(busy() ? m_busyAction : m_action);
     syncPrimary();
+    emit busyChanged(busy());
 }
 
 void CompanySheet::showError(const QString& text)

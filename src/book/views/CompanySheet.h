@@ -27,6 +27,10 @@ public:
     QString errorText() const;
     bool busy() const { return m_request.busy(); }
 
+signals:
+    // The request started or ended (its failure, if any, is on the failure line by then).
+    void busyChanged(bool busy);
+
 protected:
     // Whether the input is complete; the primary button is enabled only then (and while not busy).
     virtual bool ready() const { return true; }

@@ -152,7 +152,13 @@ PrepareFilingForm::PrepareFilingForm(PelmarAPI& api, const Clock& clock, QString
 
 bool PrepareFilingForm::ready() const
 {
-    return filings::kindReady(m_kind, m_form);
+    return !m_waiting && filings::kindReady(m_kind, m_form);
+}
+
+void PrepareFilingForm::setWaiting(bool waiting)
+{
+    m_waiting = waiting;
+    syncPrimary();
 }
 
 void PrepareFilingForm::prepare()
@@ -222,11 +228,42 @@ void PrepareFilingSheet::showKinds()
     if (m_formSheet) {
         m_layout->removeWidget(m_formSheet);
         m_formSheet->hide();
-        m_formSheet->deleteLater();
+        if (m_formSheet->busy()) {
+            // Back while preparing: the request goes on out of sight and its outcome still counts.
+            m_running = m_formSheet;
+            connect(m_formSheet, &CompanySheet::busyChanged, this, [this, form = m_formSheet](bool busy) {
+                if (!busy)
+                    settle(form);
+            });
+        } else {
+            m_formSheet->deleteLater();
+        }
         m_formSheet = nullptr;
     }
+    m_kindsError = kitWrapped(QString(), Fonts::figtree(kFsText), Palette::danger, 0, sheet);
+    m_kindsError->setObjectName(QStringLiteral("kindsError"));
+    sheet->addContent(m_kindsError);
+    showMessageLine(m_kindsError, m_lastError);
     m_layout->addWidget(sheet);
     sheet->castShadowFrom(this);
+}
+
+void PrepareFilingSheet::settle(PrepareFilingForm* form)
+{
+    // A success has closed the dialog by now; a failure is shown on the step that is up.
+    const QString failure = form->errorText();
+    if (m_running == form)
+        m_running = nullptr;
+    form->deleteLater();
+    if (!failure.isEmpty())
+        m_lastError = failure;
+    if (m_formSheet) {
+        m_formSheet->setWaiting(false);
+        if (!failure.isEmpty())
+            m_formSheet->keepError(failure);
+    } else if (m_kindsError) {
+        showMessageLine(m_kindsError, m_lastError);
+    }
 }
 
 void PrepareFilingSheet::choose(const PelmarJurisdiction::FilingKind& kind)
@@ -234,7 +271,9 @@ void PrepareFilingSheet::choose(const PelmarJurisdiction::FilingKind& kind)
     auto* form = new PrepareFilingForm(m_api, m_clock, m_companyId, m_rules, kind, m_values, m_people, m_done, this);
     if (!m_lastError.isEmpty())
         form->keepError(m_lastError);
+    form->setWaiting(m_running != nullptr);
     connect(form, &PrepareFilingForm::back, this, &PrepareFilingSheet::showKinds);
+    m_kindsError = nullptr;
     if (m_chooser) {
         m_layout->removeWidget(m_chooser);
         m_chooser->hide();

@@ -4,6 +4,7 @@
 #include "book/views/CompanySheet.h"
 #include "companies/filings/FilingTexts.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -11,6 +12,7 @@ class Clock;
 class DateBox;
 class FormMenu;
 class FutureDateBox;
+class KitText;
 class PelmarAPI;
 class PmField;
 class PmInput;
@@ -35,6 +37,8 @@ public:
     void prepare();
     // Carries the failure line over from the form this one replaces.
     void keepError(const QString& text) { showError(text); }
+    // Held back while the request of the form it replaced still runs: one pack at a time.
+    void setWaiting(bool waiting);
 
 signals:
     void back();
@@ -54,6 +58,7 @@ private:
     FormMenu* m_change = nullptr;
     PmTextArea* m_detail = nullptr;
     FutureDateBox* m_effective = nullptr;
+    bool m_waiting = false;
 };
 
 // Prepares the pack of one registry filing in two steps on one dialog: the kinds of the company's rule book by
@@ -84,6 +89,12 @@ private:
     QVBoxLayout* m_layout;
     PmSheet* m_chooser = nullptr;
     PrepareFilingForm* m_formSheet = nullptr;
+    // A form whose request still runs after Back: kept out of sight until it answers, so its success still closes
+    // the dialog and its failure reaches the step shown.
+    QPointer<PrepareFilingForm> m_running;
+    KitText* m_kindsError = nullptr;
+
+    void settle(PrepareFilingForm* form);
 };
 
 // Records that a filing was filed: by whom, when (today unless changed, never later) and the registry's reference.
