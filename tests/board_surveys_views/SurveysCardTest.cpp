@@ -386,7 +386,7 @@ private slots:
         QTest::mouseClick(button(sheet, "Delete"), Qt::LeftButton);
         auto* question = qobject_cast<ConfirmDialog*>(r.dialog());
         QVERIFY(question);
-        QVERIFY(textsOf(question).contains("Delete \u201CEvaluation 2026\u201D and its answers?"));
+        QVERIFY(textsOf(question).contains("Delete this survey and its answers?"));
         QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
         QTRY_COMPARE(r.dialog(), sheet);
         QCOMPARE(r.rig.server.count("DELETE", "/pelmar/board-surveys/sv-x"), 0);

@@ -192,9 +192,8 @@ QCoro::Task<> SurveyResultsSheet::removeConfirmed()
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     DeskDialogs::presenterOf(this, &token);
     const QString surveyId = m_survey->id;
-    const QString message = QStringLiteral("Delete \u201C") + m_survey->title
-                            + QStringLiteral("\u201D and its answers?");
-    QCoro::Task<bool> asked = confirmDialog(m_dialogs, message, QStringLiteral("Delete"));
+    QCoro::Task<bool> asked = confirmDialog(m_dialogs, QStringLiteral("Delete this survey and its answers?"),
+                                            QStringLiteral("Delete"));
     const bool chosen = co_await asked;
     if (!chosen || !self)
         co_return;
