@@ -176,8 +176,11 @@ BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     KitText* head = kitLine(title.toUpper(), Fonts::figtree(12, QFont::DemiBold), BoardLook::heading, this);
-    head->setContentsMargins(int(pt(kHeadSide)), int(pt(kHeadTop)), int(pt(kHeadSide)), int(pt(kHeadBottom)));
-    column->addWidget(head);
+    // The inset is the layout's: a text line draws from its own edge.
+    auto* headInset = new QVBoxLayout;
+    headInset->setContentsMargins(int(pt(kHeadSide)), int(pt(kHeadTop)), int(pt(kHeadSide)), int(pt(kHeadBottom)));
+    headInset->addWidget(head);
+    column->addLayout(headInset);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0) {
             auto* rule = new QWidget(this);
