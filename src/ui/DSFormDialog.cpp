@@ -64,18 +64,27 @@ void DSFormDialog::runApply()
 {
     if (m_running || !m_allowed)
         return;
-    runApplyTask();
+    runApplyTask([this] { return apply(); });
 }
 
-QCoro::Task<> DSFormDialog::runApplyTask()
+void DSFormDialog::runAction(std::function<QCoro::Task<std::optional<QString>>()> work)
+{
+    if (m_running)
+        return;
+    runApplyTask(std::move(work));
+}
+
+QCoro::Task<> DSFormDialog::runApplyTask(std::function<QCoro::Task<std::optional<QString>>()> work)
 {
     QPointer<DSFormDialog> self(this);
     m_running = true;
     m_failure->hide();
     refreshApply();
+    emit runningChanged(true);
     std::optional<QString> failure;
     try {
-        failure = co_await apply();
+        QCoro::Task<std::optional<QString>> task = work();
+        failure = co_await task;
     } catch (...) {
         failure = tr(kGeneralFailure);
     }
@@ -83,6 +92,9 @@ QCoro::Task<> DSFormDialog::runApplyTask()
         co_return;
     m_running = false;
     refreshApply();
+    emit runningChanged(false);
+    if (!self)
+        co_return;
     if (failure) {
         const QString text = failure->isEmpty() ? tr(kGeneralFailure) : *failure;
         m_failure->setText(text);

@@ -2,6 +2,7 @@
 #include "ui/DSDialog.h"
 
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <optional>
 
 class LineButton;
@@ -32,15 +33,20 @@ public:
 
 signals:
     void applied();
+    // The main action or another one of the form's started or ended.
+    void runningChanged(bool running);
 
 protected:
     // Does the work; returns the text to show when it failed, or nothing on success. An exception that escapes is
     // shown as a general failure. Escape or a click outside may close and delete the dialog while this runs: after
     // each await, check a QPointer to the dialog before touching it.
     virtual QCoro::Task<std::optional<QString>> apply() = 0;
+    // Runs another action of the form (a removal beside the save) the way the main one runs: busy, its failure on the
+    // failure line, closed on success. Ignored while an action runs; the form's apply rule does not hold it back.
+    void runAction(std::function<QCoro::Task<std::optional<QString>>()> work);
 
 private:
-    QCoro::Task<> runApplyTask();
+    QCoro::Task<> runApplyTask(std::function<QCoro::Task<std::optional<QString>>()> work);
     void refreshApply();
 
     QVBoxLayout* m_form = nullptr;

@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "PackViewRig.h"
 #include "FakeFilePanels.h"
 #include "MemoryClipboard.h"
@@ -13,6 +14,7 @@
 #include "ui/LineButton.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/PmTextArea.h"
 #include "ui/RowMenu.h"
 
 #include <QJsonArray>
@@ -158,6 +160,102 @@ private slots:
         QTRY_COMPARE(titlesOf(rig.view.get()).size(), 2);
         // Its paper now belongs to no item.
         QVERIFY(rig.view->agenda()->findChild<QWidget*>("otherPapers"));
+    }
+
+    // Remove item is an action of its own: with a blank title it still removes, and while a save runs it is held
+    // back; neither leaves anything over that turns the next Save into a removal.
+    void removeAndSaveAreSeparateActions()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        rig.confirmer.answer = true;
+        rig.view->agenda()->openItemSheet(rig.view->editor().pack()->items.at(1));
+        auto* sheet = qobject_cast<ItemSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        // While a save runs: Remove waits, and the save stays a save.
+        rig.server.script("PATCH", "/pelmar/board-items/*",
+                          Reply::detail(409, "Another secretary changed this item.").after(200));
+        sheet->applyButton()->click();
+        QVERIFY(sheet->isRunning());
+        QVERIFY(!sheet->removeButton()->isEnabled());
+        sheet->removeButton()->click();
+        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Another secretary changed this item."));
+        QVERIFY(sheet->removeButton()->isEnabled());
+        sheet->applyButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.server.count("PATCH", "/pelmar/board-items/*"), 2);
+        QCOMPARE(rig.server.count("DELETE", "/pelmar/board-items/*"), 0);
+        QCOMPARE(titlesOf(rig.view.get()).size(), 3);
+
+        // A blank title: Save cannot run, Remove still does.
+        rig.view->agenda()->openItemSheet(rig.view->editor().pack()->items.at(0));
+        sheet = qobject_cast<ItemSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        sheet->titleInput()->lineEdit()->selectAll();
+        QTest::keyClick(sheet->titleInput()->lineEdit(), Qt::Key_Delete);
+        QVERIFY(!sheet->applyButton()->isEnabled());
+        rig.server.script("DELETE", "/pelmar/board-items/*", Reply::detail(403, "Only the owner can remove it."));
+        sheet->removeButton()->click();
+        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Only the owner can remove it."));
+        QCOMPARE(rig.dialogs.content(), sheet);
+        QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Minutes"));
+        sheet->applyButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.server.count("DELETE", "/pelmar/board-items/*"), 1);
+        QCOMPARE(rig.server.last().method, QByteArray("PATCH"));
+        QTRY_COMPARE(titlesOf(rig.view.get()).value(0), QStringLiteral("Minutes"));
+    }
+
+    // The pack details sheet opens with the pack's details and sends what was edited.
+    void detailsSheetSendsWhatWasEdited()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        chooseEntry(rig.view->packMenu(), "Edit details");
+        auto* sheet = qobject_cast<PackDetailsSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Q3 board meeting"));
+        QCOMPARE(sheet->dayBox()->shownText(), QStringLiteral("20 Nov 2026"));
+        QCOMPARE(sheet->timeBox()->shownText(), QStringLiteral("09:30"));
+        QCOMPARE(sheet->venueInput()->text(), QStringLiteral("Head office, Lagos"));
+        sheet->titleInput()->setText(QStringLiteral("   "));
+        QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral(" "));
+        QVERIFY(!sheet->applyButton()->isEnabled());
+        QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Q3 meeting "));
+        QVERIFY(sheet->applyButton()->isEnabled());
+        sheet->venueInput()->setText(QStringLiteral("  "));
+        sheet->noteArea()->setText(QStringLiteral("\n\n"));
+        pickTime(sheet->timeBox(), QStringLiteral("14:30"));
+        sheet->applyButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.server.last().method, QByteArray("PATCH"));
+        QCOMPARE(rig.server.last().json().toObject(),
+                 (QJsonObject{{"title", "Q3 meeting"}, {"meeting_at", "2026-11-20T14:30:00Z"}}));
+    }
+
+    // A pack without a date shows empty boxes and sends no date until one is picked; today, picked from the empty
+    // box, is a pick like any other.
+    void detailsSheetDatesOnlyWhatIsPicked()
+    {
+        ViewRig rig([](QJsonObject& pack) { pack.remove("meeting_at"); });
+        QVERIFY(rig.loaded());
+        rig.clock.set(QDateTime(QDate(2026, 6, 2), QTime(8, 40), QTimeZone::utc())); // 09:40 in London
+        rig.view->openDetails();
+        auto* sheet = qobject_cast<PackDetailsSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        QVERIFY(sheet->dayBox()->looksEmpty());
+        QVERIFY(sheet->timeBox()->looksEmpty());
+        QVERIFY(!sheet->body().meetingAt);
+        pickDay(sheet->dayBox(), QDate(2026, 6, 2));
+        QCOMPARE(sheet->dayBox()->shownText(), QStringLiteral("2 Jun 2026"));
+        QCOMPARE(sheet->timeBox()->shownText(), QStringLiteral("09:30"));
+        QCOMPARE(sheet->body().meetingAt, std::optional<QString>("2026-06-02T08:30:00Z"));
+        pickTime(sheet->timeBox(), QStringLiteral("18:00"));
+        QCOMPARE(sheet->body().meetingAt, std::optional<QString>("2026-06-02T17:00:00Z"));
+        sheet->applyButton()->click();
+        QTRY_VERIFY(!rig.dialogs.isOpen());
+        QCOMPARE(rig.server.last().json().toObject().value("meeting_at").toString(), QStringLiteral("2026-06-02T17:00:00Z"));
+        QTRY_VERIFY(rig.view->dateLine().startsWith(QStringLiteral("Tue, 2 June 2026")));
     }
 
     void removingAPaperAsksFirst()

@@ -37,6 +37,7 @@ struct ViewRig : BookRig {
     MemoryClipboard clipboard;
     RecordingUrlOpener urls;
     std::unique_ptr<BoardPackEditorView> view;
+    std::optional<PelmarJurisdiction> rules; // the company's rule book, as the editor asks for it
 
     explicit ViewRig(const std::function<void(QJsonObject&)>& edit = {}, PortalState portal = PortalState::None,
                      bool library = false)
@@ -50,7 +51,8 @@ struct ViewRig : BookRig {
         if (portal != PortalState::None)
             shown = DeskPortal{"https://portal.boardlyn.com/b/1", "KX4821", portal == PortalState::On, {}, std::nullopt};
         view = std::make_unique<BoardPackEditorView>(*api, PackTools{dialogs, confirmer, panels, clipboard, urls, clock},
-                                                     BoardPackEditor::Opened{pack.value("id").toString(), {}, shown, library});
+                                                     BoardPackEditor::Opened{pack.value("id").toString(), {}, shown, library,
+                                                                             [this] { return rules; }});
         view->resize(1200, 800);
         view->show();
     }

@@ -1,10 +1,15 @@
+#include "BoxPicks.h"
 #include "PackViewRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "board/packs/BoardPackTexts.h"
 #include "board/packs/views/ResolutionsCard.h"
+#include "book/views/CompanyPageParts.h"
 #include "ui/LineButton.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/PmTextArea.h"
+#include "ui/Segmented.h"
 
 #include <QDateEdit>
 
@@ -107,7 +112,7 @@ private slots:
         auto* sheet = qobject_cast<ResolutionSheet*>(rig.dialogs.content());
         QVERIFY(sheet);
         QCOMPARE(sheet->closes(), QStringLiteral("2027-06-30"));
-        QCOMPARE(sheet->closesPicker()->date(), QDate(2027, 6, 30));
+        QCOMPARE(sheet->closesBox()->shownText(), QStringLiteral("30 Jun 2027"));
         rig.server.script("PATCH", "/pelmar/board-resolutions/*", Reply::detail(409, "Voting has opened meanwhile."));
         sheet->titleInput()->setText(QStringLiteral("Approve the 2027 budget"));
         sheet->applyButton()->click();
@@ -118,6 +123,61 @@ private slots:
         QCOMPARE(rig.server.last().json().toObject().value("closes_at").toString(), QStringLiteral("2027-07-01T04:59:00Z"));
         sheet->applyButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
+    }
+
+    // "Written" states the pass rule of the company's rule book; the other kinds theirs.
+    void theTypeShowsItsPassRule_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withBook");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("ordinary") << "ordinary" << true << "Passes with more votes for than against.";
+        QTest::newRow("special") << "special" << true << "Passes with three-quarters of the votes cast.";
+        QTest::newRow("written") << "written" << true
+                                 << "Signed by every director entitled to vote. A director with an interest does not vote.";
+        QTest::newRow("written, no book") << "written" << false << "";
+    }
+    void theTypeShowsItsPassRule()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, withBook);
+        QFETCH(QString, hint);
+        ViewRig rig(withResolutions("published", QJsonArray{}));
+        if (withBook) {
+            PelmarJurisdiction book;
+            book.board = PelmarJurisdiction::Board{};
+            book.board->writtenNote = QStringLiteral("Signed by every director entitled to vote.");
+            book.board->recusalNote = QStringLiteral("A director with an interest does not vote.");
+            rig.rules = book;
+        }
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(cardOf(rig)->findChild<PlainPress*>("addResolution"));
+        cardOf(rig)->findChild<PlainPress*>("addResolution")->click();
+        auto* sheet = qobject_cast<ResolutionSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        const int index = QStringList{"ordinary", "special", "written"}.indexOf(kind);
+        sheet->kindChoice()->segment(index)->click();
+        QCOMPARE(sheet->kindField()->hint().value_or(QString()), hint);
+    }
+
+    // Today picked from the empty "Voting closes" box is a closing day, sent as its last minute.
+    void pickingTodayAsTheClosingDayCounts()
+    {
+        ViewRig rig(withResolutions("published", QJsonArray{}));
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(cardOf(rig)->findChild<PlainPress*>("addResolution"));
+        cardOf(rig)->findChild<PlainPress*>("addResolution")->click();
+        auto* sheet = qobject_cast<ResolutionSheet*>(rig.dialogs.content());
+        QVERIFY(sheet);
+        QVERIFY(sheet->closesBox()->looksEmpty());
+        QCOMPARE(sheet->itemMenu()->currentText(), QStringLiteral("None"));
+        const QDate today = sheet->closesBox()->today();
+        pickDay(sheet->closesBox(), today);
+        QCOMPARE(sheet->closes(), DateBox::formatDay(today));
+        QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Approve the budget"));
+        sheet->textArea()->setText(QStringLiteral("the budget be approved"));
+        QVERIFY(sheet->body().closesAt.has_value());
+        QCOMPARE(sheet->body().closesAt, boardpack::closingInstant(DateBox::formatDay(today)));
     }
 
     void deletingAsksFirst()

@@ -5,13 +5,16 @@
 #include "board/packs/views/BoardPackEditorView.h"
 #include "board/views/BoardPackListRow.h"
 #include "board/views/CompanyBoard.h"
+#include "board/views/PoliciesCard.h"
 #include "board/views/PortalCard.h"
+#include "board/surveys/views/SurveysCard.h"
 #include "book/views/BoardViewKit.h"
 #include "book/views/CompanySheet.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/DeskCompanyPage.h"
 #include "platform/Clipboard.h"
 #include "routes/Routes.h"
+#include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
@@ -21,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -210,6 +214,20 @@ private slots:
         QTRY_VERIFY(board->findChild<KitText*>("BoardError"));
         QCOMPARE(textsOf(board.get(), "BoardError"), QStringList({"The library is down."}));
         QVERIFY(board->findChild<QWidget*>("BoardEmpty")); // the first load failed: an empty list
+        // The empty list offers to start a pack; the side cards go portal, surveys, policies.
+        PmButton* start = board->findChild<PmButton*>("BoardStartPack");
+        QVERIFY(start && start->isVisible());
+        QCOMPARE(start->title(), QStringLiteral("Start a board pack"));
+        QWidget* side = board->findChild<QWidget*>("BoardSide");
+        QVERIFY(side);
+        const QList<QWidget*> cards{static_cast<QWidget*>(board->portalCard()), board->findChild<SurveysCard*>(),
+                                    board->policiesCard()};
+        QVERIFY(cards.at(1));
+        for (qsizetype i = 1; i < cards.size(); ++i)
+            QVERIFY(cards.at(i - 1)->geometry().bottom() < cards.at(i)->geometry().top());
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(rig.dialogs.isOpen());
+        rig.dialogs.close();
         QVERIFY(board->findChild<QWidget*>("PortalPlaceholder"));
         board->model().openPackId("bp-next");
         QTRY_VERIFY(board->editorView());
@@ -391,6 +409,87 @@ private slots:
         QTRY_VERIFY(page.board()->editorView());
         QTRY_VERIFY(page.board()->editorView()->editor().pack());
         QCOMPARE(page.board()->editorView()->editor().pack()->id, QStringLiteral("bp-next"));
+    }
+
+    // A start pack opens before the tab's first load answers: the portal that load brings still reaches the editor.
+    void startPackEditorGetsThePortalWhenItArrives()
+    {
+        BoardRig rig;
+        QJsonObject pack = standin::demoBoardPack();
+        pack.insert("id", "bp-next");
+        pack.insert("status", "published");
+        standin::setBoardPack(rig.rig.server, pack);
+        const QJsonObject portal = standin::board(rig.rig.server, "co-1").value("portal").toObject();
+        rig.rig.server.script("GET", "/pelmar/companies/co-1/board-portal",
+                              Reply::json(QJsonObject{{"portal", portal}}).after(300));
+        DeskCompanyPage page(*rig.rig.services, rig.dialogs, "co-1", QStringLiteral("board/bp-next"));
+        page.resize(1380, 860);
+        page.show();
+        QTRY_VERIFY(page.board() && page.board()->editorView() && page.board()->editorView()->editor().pack());
+        BoardPackEditorView* editor = page.board()->editorView();
+        if (!page.board()->model().portal()) // the portal's reply is held back; on a slow machine it may be in
+            QCOMPARE(editor->warningText(),
+                     QStringLiteral("Directors can't see it yet \u2014 create the board portal on the Board tab."));
+        QTRY_VERIFY(page.board()->model().portal());
+        QCOMPARE(page.board()->editorView(), editor);
+        QTRY_VERIFY(editor->warningText().isEmpty());
+        QVERIFY(editor->papersReadyButton());
+        QVERIFY(chooseInMenu(editor->packMenu(), QStringLiteral("View the portal")));
+        QCOMPARE(rig.rig.opener->opened.value(0), QUrl("https://portal.test/b/co-1"));
+    }
+
+    // The pack opened inside the company page is part of the page: the page scrolls it, every card is whole inside
+    // it, and its two columns sit side by side while the room holds them, else the side one goes under the main one.
+    void editorGeometryInsideTheCompanyPage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("1380") << 1380 << true;
+        QTest::newRow("900") << 900 << true;
+        QTest::newRow("640") << 640 << false;
+    }
+    void editorGeometryInsideTheCompanyPage()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        BoardRig rig;
+        QJsonObject pack = standin::demoBoardPack();
+        pack.insert("id", "bp-next");
+        standin::setBoardPack(rig.rig.server, pack);
+        DeskCompanyPage page(*rig.rig.services, rig.dialogs, "co-1", QStringLiteral("board/bp-next"));
+        page.resize(width, 860);
+        page.show();
+        QTRY_VERIFY(page.board() && page.board()->editorView() && page.board()->editorView()->editor().pack());
+        BoardPackEditorView* editor = page.board()->editorView();
+        QWidget* main = editor->findChild<QWidget*>("packMainColumn");
+        QWidget* side = editor->findChild<QWidget*>("packSideColumn");
+        QVERIFY(main && side);
+        QTRY_VERIFY(editor->height() >= editor->heightForWidth(editor->width()));
+        auto* scroll = page.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // Long enough to scroll, and the page is what scrolls.
+        QVERIFY(editor->height() > scroll->viewport()->height());
+        QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+        const QRect room = scroll->viewport()->rect();
+        for (Card* card : editor->findChildren<Card*>()) {
+            if (!card->isVisibleTo(editor))
+                continue;
+            const QRect shown(card->mapTo(editor, QPoint(0, 0)), card->size());
+            QVERIFY2(editor->rect().contains(shown), qPrintable(QStringLiteral("a card is cut at %1").arg(width)));
+            const QRect onPage(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+            QVERIFY2(onPage.left() >= room.left() && onPage.right() <= room.right(),
+                     qPrintable(QStringLiteral("a card runs off the page at %1").arg(width)));
+            QVERIFY(card->height() >= card->minimumSizeHint().height());
+        }
+        if (sideBySide) {
+            QCOMPARE(side->width(), 380);
+            QCOMPARE(side->x(), main->geometry().right() + 1 + 16);
+            QCOMPARE(side->y(), main->y());
+        } else {
+            QCOMPARE(side->width(), main->width());
+            QCOMPARE(side->x(), main->x());
+            QVERIFY(side->y() >= main->geometry().bottom() + 16);
+        }
     }
 };
 

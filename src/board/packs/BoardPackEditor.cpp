@@ -94,6 +94,12 @@ void BoardPackEditor::setPack(BoardPackDetail pack)
         emit changed();
 }
 
+void BoardPackEditor::setPortal(std::optional<DeskPortal> portal)
+{
+    if (setIfChanged(m_opened.portal, std::move(portal)))
+        emit changed();
+}
+
 QCoro::Task<bool> BoardPackEditor::simple(std::function<QCoro::Task<BoardPackResponse>(const BoardPackDetail&)> make)
 {
     return change([make = std::move(make)](const BoardPackDetail& pack)

@@ -1,6 +1,7 @@
 #pragma once
 #include "board/portal/DeskPortal.h"
 #include "book/BoardPackCalls.h"
+#include "book/JurisdictionRecords.h"
 #include "book/records/BoardPackRecords.h"
 #include "book/records/MeetingRecords.h"
 #include "platform/LatestAction.h"
@@ -29,6 +30,8 @@ public:
         QList<PelmarMeeting> meetings;     // the company's, for the linked meeting
         std::optional<DeskPortal> portal;  // as the board tab last loaded it
         bool library = false;              // the company's reference library instead of a pack
+        // The company's rule book as it stands when asked (the books may load after the editor opens).
+        std::function<std::optional<PelmarJurisdiction>()> rules = {};
     };
     // Makes a change's request from the pack as it now stands; none sends nothing.
     using Change = std::function<std::optional<QCoro::Task<BoardPackResponse>>(const BoardPackDetail&)>;
@@ -41,6 +44,7 @@ public:
     const QString& packId() const { return m_opened.packId; }
     bool library() const { return m_opened.library; }
     const std::optional<DeskPortal>& portal() const { return m_opened.portal; }
+    std::optional<PelmarJurisdiction> rules() const { return m_opened.rules ? m_opened.rules() : std::nullopt; }
     const std::optional<BoardPackDetail>& pack() const { return m_pack; }
     bool busy() const { return m_action.busy(); }
     const QString& error() const { return m_action.error(); }
@@ -56,6 +60,8 @@ public:
     QCoro::Task<bool> change(Change make);
     // A card's own request answered with this pack.
     void setPack(BoardPackDetail pack);
+    // The board tab's portal once its load answers (an editor opened on a start pack comes before it).
+    void setPortal(std::optional<DeskPortal> portal);
 
     QCoro::Task<bool> setPublished(bool published);
     QCoro::Task<bool> saveDetails(pelmar::PackBody body);

@@ -8,6 +8,7 @@
 #include "board/views/PoliciesCard.h"
 #include "board/views/PortalCard.h"
 #include "book/BookServices.h"
+#include "book/PelmarJurisdictions.h"
 #include "book/views/BoardViewKit.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -112,8 +113,10 @@ void CompanyBoard::rebuild()
     m_surveysCard->setParent(this);
     const std::optional<QString> editorId = m_model->openPack() ? m_model->openPack() : m_model->openLibraryId();
     // A load of the tab while the same pack is open leaves the editor as it is, with what is typed in it.
-    if (editorId && m_editor && m_shown == m_editor && m_editorId == *editorId)
+    if (editorId && m_editor && m_shown == m_editor && m_editorId == *editorId) {
+        m_editor->editor().setPortal(m_model->portal());
         return;
+    }
     if (m_shown) {
         m_shown->hide();
         m_shown->deleteLater();
@@ -128,9 +131,14 @@ QWidget* CompanyBoard::buildEditor(const QString& packId, bool library)
 {
     const PackTools tools{m_dialogs,           *m_confirmer,          m_services.filePanels(),
                           m_services.clipboard(), m_services.urlOpener(), m_services.clock()};
-    auto* view = new BoardPackEditorView(m_services.pelmar(), tools,
-                                         BoardPackEditor::Opened{packId, m_detail.meetings, m_model->portal(), library},
-                                         this);
+    const QPointer<PelmarJurisdictions> books(&m_services.jurisdictions());
+    const std::optional<PelmarFacts> facts = m_detail.company.facts;
+    auto rules = [books, facts]() -> std::optional<PelmarJurisdiction> {
+        return books ? books->jurisdiction(books->countryCode(facts)) : std::nullopt;
+    };
+    auto* view = new BoardPackEditorView(
+        m_services.pelmar(), tools,
+        BoardPackEditor::Opened{packId, m_detail.meetings, m_model->portal(), library, std::move(rules)}, this);
     view->setObjectName(QStringLiteral("BoardPackEditor"));
     connect(view, &BoardPackEditorView::back, this, [this] {
         m_editorId.clear();
@@ -167,11 +175,14 @@ QWidget* CompanyBoard::buildMain()
         placeholder->setFixedHeight(int(pt(kListPlaceholder)));
         list->addWidget(placeholder);
     } else if (packs->isEmpty()) {
+        auto* start = new PmSmallButton(QStringLiteral("Start a board pack"), true);
+        start->setObjectName(QStringLiteral("BoardStartPack"));
+        connect(start, &PlainPress::clicked, this, &CompanyBoard::startNewPack);
         auto* empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
                                   QStringLiteral("Put a meeting's agenda and papers in one place and publish it. "
                                                  "Directors read, comment, say if they'll attend and vote through "
                                                  "the portal \u2014 no sign-up."),
-                                  {}, main);
+                                  {start}, main);
         empty->setObjectName(QStringLiteral("BoardEmpty"));
         list->addWidget(empty);
     }
@@ -215,10 +226,10 @@ QWidget* CompanyBoard::buildMain()
     sideColumn->setSpacing(int(pt(kBoardGap)));
     sideColumn->addWidget(m_portalCard);
     m_portalCard->show();
-    sideColumn->addWidget(m_policiesCard);
-    m_policiesCard->show();
     sideColumn->addWidget(m_surveysCard);
     m_surveysCard->show();
+    sideColumn->addWidget(m_policiesCard);
+    m_policiesCard->show();
     sideColumn->addStretch(1);
 
     columns->addWidget(main);

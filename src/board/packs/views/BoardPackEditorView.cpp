@@ -6,6 +6,7 @@
 #include "board/packs/views/CommentsCard.h"
 #include "board/packs/views/PackCards.h"
 #include "board/packs/views/ResolutionsCard.h"
+#include "book/views/BoardViewKit.h"
 #include "platform/Clock.h"
 #include "board/packs/views/PackSheets.h"
 #include "platform/Detached.h"
@@ -23,13 +24,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kPackPagePadding = 28;
 constexpr qreal kPackCardPadding = 18;
 constexpr qreal kPackColumnsGap = 16;
+constexpr qreal kPackMinMain = 240; // least width of the main column beside the side one
 constexpr qreal kPackPlaceholderHeight = 80;
 
 QFont packTitleFont()
@@ -83,18 +83,12 @@ BoardPackEditorView::BoardPackEditorView(PelmarAPI& api, PackTools tools, BoardP
                                          QWidget* parent)
     : QWidget(parent), m_editor(std::make_unique<BoardPackEditor>(api, std::move(opened))), m_tools(tools)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget(scroll);
-    page->setObjectName(QStringLiteral("boardPackPage"));
-    m_column = new QVBoxLayout(page);
-    m_column->setContentsMargins(int(kPackPagePadding), int(kPackPagePadding) - 4, int(kPackPagePadding), int(kPackPagePadding));
+    // No scroll area of its own: the page that hosts the editor scrolls it.
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(BoardPackLook::kColumnGap));
 
-    auto* back = new PackBackLink(page);
+    auto* back = new PackBackLink(this);
     back->setObjectName(QStringLiteral("backLink"));
     connect(back, &PlainPress::clicked, this, &BoardPackEditorView::back);
     m_column->addWidget(back, 0, Qt::AlignLeft);
@@ -104,8 +98,6 @@ BoardPackEditorView::BoardPackEditorView(PelmarAPI& api, PackTools tools, BoardP
     m_topHost->setContentsMargins(0, 0, 0, 0);
     m_column->addLayout(m_topHost);
     m_column->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     connect(m_editor.get(), &BoardPackEditor::changed, this, &BoardPackEditorView::rebuild);
     rebuild();
@@ -203,32 +195,37 @@ void BoardPackEditorView::rebuild()
 
 void BoardPackEditorView::buildColumns()
 {
-    m_columns = new QWidget(m_top->parentWidget());
-    auto* row = new QHBoxLayout(m_columns);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(kPackColumnsGap));
-    auto* main = new QVBoxLayout;
+    m_columns = new QWidget(this);
+    m_columns->setObjectName(QStringLiteral("packColumns"));
+    auto* row = new SideColumns(BoardPackLook::kSideWidth, kPackColumnsGap, kPackMinMain, m_columns);
+    auto* mainColumn = new QWidget(m_columns);
+    mainColumn->setObjectName(QStringLiteral("packMainColumn"));
+    auto* main = new QVBoxLayout(mainColumn);
+    main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(16);
-    auto* agendaCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+    auto* agendaCard = new Card(CardLook::company(), kPackCardPadding, mainColumn);
     m_agenda = new AgendaSection(*m_editor, m_tools, agendaCard);
     agendaCard->addContent(m_agenda);
     main->addWidget(agendaCard);
     if (!m_editor->library()) {
-        auto* resolutionsCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+        auto* resolutionsCard = new Card(CardLook::company(), kPackCardPadding, mainColumn);
         m_resolutions = new ResolutionsCard(*m_editor, m_tools, resolutionsCard);
         resolutionsCard->addContent(m_resolutions);
         main->addWidget(resolutionsCard);
-        auto* actionsCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+        auto* actionsCard = new Card(CardLook::company(), kPackCardPadding, mainColumn);
         m_actions = new ActionsCard(*m_editor, m_tools, actionsCard);
         actionsCard->addContent(m_actions);
         main->addWidget(actionsCard);
     }
     main->addStretch(1);
-    row->addLayout(main, 1);
+    row->addWidget(mainColumn);
 
-    auto* side = new QVBoxLayout;
+    auto* sideColumn = new QWidget(m_columns);
+    sideColumn->setObjectName(QStringLiteral("packSideColumn"));
+    auto* side = new QVBoxLayout(sideColumn);
+    side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(16);
-    auto* commentsCard = new Card(CardLook::company(), kPackCardPadding, m_columns);
+    auto* commentsCard = new Card(CardLook::company(), kPackCardPadding, sideColumn);
     const Clock* clock = &m_tools.clock;
     m_comments = new CommentsCard(*m_editor, [clock] { return clock->now(); }, commentsCard);
     commentsCard->addContent(m_comments);
@@ -240,10 +237,7 @@ void BoardPackEditorView::buildColumns()
     m_receiptsHost->setContentsMargins(0, 0, 0, 0);
     side->addLayout(m_receiptsHost);
     side->addStretch(1);
-    auto* sideColumn = new QWidget(m_columns);
-    sideColumn->setFixedWidth(int(BoardPackLook::kSideWidth));
-    sideColumn->setLayout(side);
-    row->addWidget(sideColumn, 0, Qt::AlignTop);
+    row->addWidget(sideColumn);
     // The index after the top's host and before the stretch.
     m_column->insertWidget(m_column->count() - 1, m_columns);
 }
@@ -327,7 +321,7 @@ QString BoardPackEditorView::statusText() const { return m_status; }
 void BoardPackEditorView::openDetails()
 {
     if (m_editor->pack())
-        m_tools.dialogs.open(new PackDetailsSheet(*m_editor, *m_editor->pack()));
+        m_tools.dialogs.open(new PackDetailsSheet(*m_editor, m_tools.clock, *m_editor->pack()));
 }
 
 void BoardPackEditorView::downloadBoardBook()

@@ -14,7 +14,6 @@ class ReadReceiptsCard;
 class ResolutionsCard;
 class KitText;
 class PmButton;
-class QScrollArea;
 class QVBoxLayout;
 class RowMenu;
 

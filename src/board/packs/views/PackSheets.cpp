@@ -5,7 +5,9 @@
 #include "board/packs/BoardPackTexts.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
+#include "platform/Clock.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -15,8 +17,8 @@
 #include "ui/PmTextArea.h"
 #include "ui/RoundedBlock.h"
 #include "ui/Segmented.h"
+#include "ui/TimeBox.h"
 
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 namespace {
 constexpr qreal kPackSheetWidth = 520;
 constexpr qreal kPackNoteMinHeight = 72;
+constexpr qreal kPackTimeWidth = 96;
 
 std::optional<QString> packNonEmpty(const QString& text)
 {
@@ -63,7 +66,11 @@ ItemSheet::ItemSheet(BoardPackEditor& editor, PackTools tools, std::optional<Boa
     if (m_item) {
         m_remove = new PmButton(QStringLiteral("Remove item"), std::nullopt, false, true);
         m_remove->setObjectName(QStringLiteral("removeItem"));
-        connect(m_remove, &PlainPress::clicked, this, [this] { detached(this, askToRemove(), "remove item"); });
+        connect(m_remove, &PlainPress::clicked, this, [this] {
+            if (!isRunning())
+                detached(this, askToRemove(), "remove item");
+        });
+        connect(this, &DSFormDialog::runningChanged, m_remove, [this](bool running) { m_remove->setEnabled(!running); });
         formLayout()->addWidget(m_remove, 0, Qt::AlignLeft);
     }
     const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty()); };
@@ -86,25 +93,34 @@ QCoro::Task<void> ItemSheet::askToRemove()
     const bool yes = co_await question;
     if (!self || !yes)
         co_return;
-    m_removing = true;
-    runApply();
+    // Its own action, not the save's: nothing of it is left over for the next Save.
+    runAction([this] { return removeItem(); });
+}
+
+QCoro::Task<std::optional<QString>> ItemSheet::removeItem()
+{
+    const QPointer<ItemSheet> self(this);
+    QCoro::Task<bool> call = m_editor.deleteItem(m_item->id);
+    const bool ok = co_await call;
+    if (ok || !self)
+        co_return std::nullopt;
+    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't remove the item. Try again.") : m_editor.error();
 }
 
 QCoro::Task<std::optional<QString>> ItemSheet::apply()
 {
     const QPointer<ItemSheet> self(this);
-    const bool removing = std::exchange(m_removing, false);
-    QCoro::Task<bool> call = removing ? m_editor.deleteItem(m_item->id)
-                                      : m_editor.saveItem(body(), m_item ? std::optional(m_item->id) : std::nullopt);
+    QCoro::Task<bool> call = m_editor.saveItem(body(), m_item ? std::optional(m_item->id) : std::nullopt);
     const bool ok = co_await call;
     if (ok || !self)
         co_return std::nullopt;
     co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't save the item. Try again.") : m_editor.error();
 }
 
-PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const BoardPackDetail& pack, QWidget* parent)
+PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack,
+                                   QWidget* parent)
     : DSFormDialog(QStringLiteral("Pack details"), QStringLiteral("Save"), {.width = kPackSheetWidth}, parent),
-      m_editor(editor), m_picked(parseServerDate(pack.meetingAt))
+      m_editor(editor), m_clock(clock), m_picked(parseServerDate(pack.meetingAt))
 {
     setObjectName(QStringLiteral("PackDetailsSheet"));
     m_title = new PmInput;
@@ -117,26 +133,29 @@ PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const BoardPackDetai
     m_note->setObjectName(QStringLiteral("packNoteArea"));
     m_note->setText(pack.note.value_or(QString()));
 
-    auto* box = new RoundedBlock(Palette::white, Palette::line, 10, nullptr);
-    box->setFixedHeight(42);
-    auto* boxRow = new QHBoxLayout(box);
-    boxRow->setContentsMargins(10, 0, 10, 0);
-    m_when = new QDateTimeEdit(m_picked ? m_picked->toLocalTime() : QDateTime::currentDateTime(), box);
-    m_when->setObjectName(QStringLiteral("packWhen"));
-    m_when->setDisplayFormat(QStringLiteral("d MMM yyyy  HH:mm"));
-    m_when->setCalendarPopup(true);
-    m_when->setFrame(false);
-    m_when->setFont(Fonts::figtree(pt(13)));
-    // The picker shows now while the pack has no date; only a pick of the user's gives it one.
-    connect(m_when, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) { m_picked = when; });
-    boxRow->addWidget(m_when);
-    boxRow->addStretch(1);
+    // Empty while the pack has no date; a pick of the user's gives it one, today's date included.
+    m_day = new FutureDateBox(QString(), &m_clock);
+    m_day->setObjectName(QStringLiteral("packDay"));
+    m_time = new TimeBox;
+    m_time->setObjectName(QStringLiteral("packTime"));
+    m_time->setFixedWidth(int(pt(kPackTimeWidth)));
+    showPicked();
+    connect(m_day, &DateBox::picked, this, [this](const QString& day) { pick(DateBox::parseDay(day), std::nullopt); });
+    connect(m_time, &TimeBox::picked, this, [this](const QString& time) {
+        pick(std::nullopt, QTime::fromString(time, QStringLiteral("HH:mm")));
+    });
+    auto* when = new QWidget;
+    auto* whenRow = new QHBoxLayout(when);
+    whenRow->setContentsMargins(0, 0, 0, 0);
+    whenRow->setSpacing(8);
+    whenRow->addWidget(m_day, 1);
+    whenRow->addWidget(m_time);
 
     auto* pair = new QWidget;
     auto* pairRow = new QHBoxLayout(pair);
     pairRow->setContentsMargins(0, 0, 0, 0);
     pairRow->setSpacing(12);
-    pairRow->addWidget(new PmField(QStringLiteral("Date and time"), box), 1, Qt::AlignTop);
+    pairRow->addWidget(new PmField(QStringLiteral("Date and time"), when), 1, Qt::AlignTop);
     pairRow->addWidget(new PmField(QStringLiteral("Venue or link"), m_venue), 1, Qt::AlignTop);
 
     formLayout()->addWidget(new PmField(QStringLiteral("Title"), m_title));
@@ -145,6 +164,32 @@ PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const BoardPackDetai
     const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty()); };
     connect(m_title, &PmInput::textEdited, this, follow);
     follow();
+}
+
+void PackDetailsSheet::pick(std::optional<QDate> day, std::optional<QTime> time)
+{
+    // The half not picked yet is the clock's now, to the quarter hour below, as a new meeting would start.
+    const QDateTime now = m_clock.now().toTimeZone(m_clock.timeZone());
+    const QDateTime shown = m_picked ? m_picked->toTimeZone(m_clock.timeZone()) : QDateTime();
+    const QTime nowQuarter(now.time().hour(), now.time().minute() / 15 * 15);
+    const QDate useDay = day ? *day : shown.isValid() ? shown.date() : now.date();
+    const QTime useTime = time ? *time : shown.isValid() ? shown.time() : nowQuarter;
+    if (!useDay.isValid() || !useTime.isValid())
+        return;
+    m_picked = QDateTime(useDay, useTime, m_clock.timeZone());
+    showPicked();
+}
+
+void PackDetailsSheet::showPicked()
+{
+    if (!m_picked) {
+        m_day->setValue(QString());
+        m_time->setValue(QString());
+        return;
+    }
+    const QDateTime local = m_picked->toTimeZone(m_clock.timeZone());
+    m_day->setValue(DateBox::formatDay(local.date()));
+    m_time->setValue(local.time().toString(QStringLiteral("HH:mm")));
 }
 
 pelmar::PackBody PackDetailsSheet::body() const

@@ -3,13 +3,16 @@
 #include "book/BoardPackCalls.h"
 #include "ui/DSFormDialog.h"
 
+#include <QDateTime>
 #include <optional>
 
 class BoardPackEditor;
 class PmButton;
 class PmInput;
 class PmTextArea;
-class QDateTimeEdit;
+class Clock;
+class FutureDateBox;
+class TimeBox;
 class Segmented;
 
 // Adds an agenda item, or edits or removes one. A failed save or removal keeps the sheet open as typed, with the
@@ -31,6 +34,7 @@ protected:
 
 private:
     QCoro::Task<void> askToRemove();
+    QCoro::Task<std::optional<QString>> removeItem();
 
     BoardPackEditor& m_editor;
     PackTools m_tools;
@@ -40,30 +44,36 @@ private:
     Segmented* m_purpose;
     QString m_purposeKey;
     PmButton* m_remove = nullptr;
-    bool m_removing = false;
 };
 
-// The pack's title, meeting date and time, venue and note to the board. A failed save keeps the sheet as typed.
+// The pack's title, meeting date and time, venue and note to the board. The date and time boxes are empty while the
+// pack has no date; picking either gives it one. A failed save keeps the sheet as typed.
 class PackDetailsSheet : public DSFormDialog {
     Q_OBJECT
 public:
-    PackDetailsSheet(BoardPackEditor& editor, const BoardPackDetail& pack, QWidget* parent = nullptr);
+    PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack, QWidget* parent = nullptr);
 
     PmInput* titleInput() const { return m_title; }
     PmInput* venueInput() const { return m_venue; }
     PmTextArea* noteArea() const { return m_note; }
-    QDateTimeEdit* whenPicker() const { return m_when; }
+    FutureDateBox* dayBox() const { return m_day; }
+    TimeBox* timeBox() const { return m_time; }
     pelmar::PackBody body() const;
 
 protected:
     QCoro::Task<std::optional<QString>> apply() override;
 
 private:
+    void pick(std::optional<QDate> day, std::optional<QTime> time);
+    void showPicked();
+
     BoardPackEditor& m_editor;
+    const Clock& m_clock;
     PmInput* m_title;
     PmInput* m_venue;
     PmTextArea* m_note;
-    QDateTimeEdit* m_when;
+    FutureDateBox* m_day;
+    TimeBox* m_time;
     std::optional<QDateTime> m_picked; // none until the pack has a date or the user picks one
 };
 

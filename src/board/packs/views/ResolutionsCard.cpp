@@ -3,12 +3,14 @@
 #include "board/packs/BoardPackEditor.h"
 #include "board/packs/BoardPackTexts.h"
 #include "book/views/CompanyDocSheet.h"
+#include "book/views/CompanyPageParts.h"
 #include "platform/Detached.h"
 #include "platform/LatestAction.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -20,8 +22,6 @@
 #include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -84,10 +84,26 @@ void CheckLine::paintContent(QPainter& painter)
     painter.drawText(QRectF(side + 2 + kCheckGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
-ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, std::optional<BoardResolution> resolution, QWidget* parent)
+QString ResolutionSheet::passRule(const QString& kind, const std::optional<PelmarJurisdiction>& rules)
+{
+    if (kind == QLatin1String("special"))
+        return QStringLiteral("Passes with three-quarters of the votes cast.");
+    if (kind != QLatin1String("written"))
+        return QStringLiteral("Passes with more votes for than against.");
+    if (!rules || !rules->board)
+        return {};
+    QStringList notes;
+    for (const std::optional<QString>& note : {rules->board->writtenNote, rules->board->recusalNote})
+        if (note && !note->isEmpty())
+            notes.append(*note);
+    return notes.join(QLatin1Char(' '));
+}
+
+ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, std::optional<BoardResolution> resolution,
+                                 QWidget* parent)
     : DSFormDialog(resolution ? QStringLiteral("Edit resolution") : QStringLiteral("Add a resolution"),
                    QStringLiteral("Save"), {.width = 560}, parent),
-      m_editor(editor), m_resolution(std::move(resolution))
+      m_editor(editor), m_resolution(std::move(resolution)), m_rules(editor.rules())
 {
     setObjectName(QStringLiteral("ResolutionSheet"));
     m_kindKey = m_resolution ? m_resolution->kind : QStringLiteral("ordinary");
@@ -95,17 +111,17 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, std::optional<BoardRes
                             {QStringLiteral("special"), QStringLiteral("Special")},
                             {QStringLiteral("written"), QStringLiteral("Written")}},
                            m_kindKey, SegmentedLook::company());
-    auto* kindField = new PmField(QStringLiteral("Type"), m_kind);
-    connect(m_kind, &Segmented::picked, this, [this, kindField](const QVariant& value) {
+    m_kindField = new PmField(QStringLiteral("Type"), m_kind);
+    const auto showRule = [this] {
+        const QString rule = passRule(m_kindKey, m_rules);
+        m_kindField->setHint(rule.isEmpty() ? std::nullopt : std::optional<QString>(rule));
+    };
+    connect(m_kind, &Segmented::picked, this, [this, showRule](const QVariant& value) {
         m_kindKey = value.toString();
         m_kind->setSelection(value);
-        kindField->setHint(m_kindKey == QLatin1String("special")   ? std::optional<QString>(QStringLiteral("Passes with three-quarters of the votes cast."))
-                           : m_kindKey == QLatin1String("written") ? std::nullopt
-                                                                   : std::optional<QString>(QStringLiteral("Passes with more votes for than against.")));
+        showRule();
     });
-    kindField->setHint(m_kindKey == QLatin1String("special")   ? std::optional<QString>(QStringLiteral("Passes with three-quarters of the votes cast."))
-                       : m_kindKey == QLatin1String("written") ? std::nullopt
-                                                               : std::optional<QString>(QStringLiteral("Passes with more votes for than against.")));
+    showRule();
     m_title = new PmInput(QStringLiteral("Approve the 2027 budget"));
     m_title->setObjectName(QStringLiteral("resolutionTitle"));
     m_text = new PmTextArea(88);
@@ -114,45 +130,37 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, std::optional<BoardRes
         m_title->setText(m_resolution->title);
         m_text->setText(m_resolution->text);
     }
-    m_item = new QComboBox;
+    QList<QPair<QString, QString>> items{{QString(), QStringLiteral("None")}};
+    const QList<BoardItem> packItems = editor.pack() ? editor.pack()->items : QList<BoardItem>{};
+    for (qsizetype i = 0; i < packItems.size(); ++i)
+        items.append({packItems.at(i).id, QString::number(i + 1) + QStringLiteral(". ") + packItems.at(i).title});
+    m_item = new FormMenu(items, m_resolution && m_resolution->itemId ? *m_resolution->itemId : QString());
     m_item->setObjectName(QStringLiteral("resolutionItem"));
-    m_item->addItem(QStringLiteral("None"), QString());
-    const QList<BoardItem> items = editor.pack() ? editor.pack()->items : QList<BoardItem>{};
-    for (int i = 0; i < items.size(); ++i)
-        m_item->addItem(QString::number(i + 1) + QStringLiteral(". ") + items.at(i).title, items.at(i).id);
-    if (m_resolution && m_resolution->itemId)
-        m_item->setCurrentIndex(std::max(0, m_item->findData(*m_resolution->itemId)));
+    m_item->setAccessibleName(QStringLiteral("Agenda item"));
+    if (m_item->currentIndex() < 0) // an item no longer in the pack
+        m_item->setCurrentIndex(0);
 
+    // Empty until a day is picked; today picked from the empty box counts.
     m_closes = m_resolution ? boardpack::closingDay(m_resolution->closesAt) : QString();
-    auto* closesBox = new QWidget;
-    auto* closesRow = new QHBoxLayout(closesBox);
-    closesRow->setContentsMargins(0, 0, 0, 0);
-    const QDate shown = QDate::fromString(m_closes, QStringLiteral("yyyy-MM-dd"));
-    m_closesPicker = new QDateEdit(shown.isValid() ? shown : QDate::currentDate(), closesBox);
-    m_closesPicker->setObjectName(QStringLiteral("resolutionCloses"));
-    m_closesPicker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    m_closesPicker->setCalendarPopup(true);
-    connect(m_closesPicker, &QDateEdit::dateChanged, this, [this](const QDate& day) {
-        m_closes = day.toString(QStringLiteral("yyyy-MM-dd"));
+    m_closesBox = new FutureDateBox(m_closes, &clock);
+    m_closesBox->setObjectName(QStringLiteral("resolutionCloses"));
+    connect(m_closesBox, &DateBox::picked, this, [this](const QString& day) {
+        m_closes = day;
         refresh();
     });
-    closesRow->addWidget(m_closesPicker);
-    m_notSet = kitLine(QStringLiteral("Not set"), Fonts::figtree(pt(13)), kKindLabel, closesBox);
-    closesRow->addWidget(m_notSet);
-    closesRow->addStretch(1);
 
     auto* pair = new QWidget;
     auto* pairRow = new QHBoxLayout(pair);
     pairRow->setContentsMargins(0, 0, 0, 0);
     pairRow->setSpacing(12);
     pairRow->addWidget(new PmField(QStringLiteral("Agenda item"), m_item), 1, Qt::AlignTop);
-    pairRow->addWidget(new PmField(QStringLiteral("Voting closes"), closesBox, QStringLiteral("Optional")), 1, Qt::AlignTop);
+    pairRow->addWidget(new PmField(QStringLiteral("Voting closes"), m_closesBox, QStringLiteral("Optional")), 1, Qt::AlignTop);
 
     m_show = new CheckLine(QStringLiteral("Directors see the running tally after they vote"),
                            m_resolution ? m_resolution->showResults : true);
     connect(m_show, &PlainPress::clicked, this, [this] { m_show->setOn(!m_show->isOn()); });
 
-    formLayout()->addWidget(kindField);
+    formLayout()->addWidget(m_kindField);
     formLayout()->addWidget(new PmField(QStringLiteral("Short title"), m_title));
     formLayout()->addWidget(new PmField(QStringLiteral("Resolution"), m_text, QStringLiteral("Shown as \u201CRESOLVED that \u2026\u201D")));
     formLayout()->addWidget(pair);
@@ -164,7 +172,6 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, std::optional<BoardRes
 
 void ResolutionSheet::refresh()
 {
-    m_notSet->setVisible(m_closes.isEmpty());
     setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty() && !m_text->text().trimmed().isEmpty());
 }
 
@@ -174,7 +181,7 @@ pelmar::ResolutionBody ResolutionSheet::body() const
     body.title = trimSpacesAndTabs(m_title->text());
     body.text = m_text->text().trimmed();
     body.kind = m_kindKey;
-    body.itemId = resolutionNonEmpty(m_item->currentData().toString());
+    body.itemId = resolutionNonEmpty(m_item->value());
     body.closesAt = boardpack::closingInstant(m_closes);
     body.showResults = m_show->isOn();
     return body;
@@ -349,7 +356,7 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
 
 void ResolutionsCard::openSheet(const std::optional<BoardResolution>& resolution)
 {
-    m_tools.dialogs.open(new ResolutionSheet(m_editor, resolution));
+    m_tools.dialogs.open(new ResolutionSheet(m_editor, m_tools.clock, resolution));
 }
 
 void ResolutionsCard::runAction(QCoro::Task<bool> task)

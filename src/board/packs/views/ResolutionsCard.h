@@ -1,6 +1,7 @@
 #pragma once
 #include "board/packs/views/BoardPackParts.h"
 #include "book/BoardPackCalls.h"
+#include "book/JurisdictionRecords.h"
 #include "ui/DSFormDialog.h"
 
 #include <QHash>
@@ -12,8 +13,10 @@ class KitText;
 class LatestAction;
 class PmInput;
 class PmTextArea;
-class QComboBox;
-class QDateEdit;
+class Clock;
+class FormMenu;
+class FutureDateBox;
+class PmField;
 class QVBoxLayout;
 class Segmented;
 
@@ -36,15 +39,22 @@ private:
 };
 
 // Writes a resolution or edits a draft. The closing day shown is the stored instant's day on this device; a failed
-// save keeps the sheet as typed with the failure's words.
+// save keeps the sheet as typed with the failure's words. "Written" states the pass rule of the company's rule book.
 class ResolutionSheet : public DSFormDialog {
     Q_OBJECT
 public:
-    ResolutionSheet(BoardPackEditor& editor, std::optional<BoardResolution> resolution, QWidget* parent = nullptr);
+    ResolutionSheet(BoardPackEditor& editor, const Clock& clock, std::optional<BoardResolution> resolution,
+                    QWidget* parent = nullptr);
+
+    // The pass rule shown under "Type" for a kind; empty for none.
+    static QString passRule(const QString& kind, const std::optional<PelmarJurisdiction>& rules);
 
     PmInput* titleInput() const { return m_title; }
     PmTextArea* textArea() const { return m_text; }
-    QDateEdit* closesPicker() const { return m_closesPicker; }
+    Segmented* kindChoice() const { return m_kind; }
+    PmField* kindField() const { return m_kindField; }
+    FormMenu* itemMenu() const { return m_item; }
+    FutureDateBox* closesBox() const { return m_closesBox; }
     QString closes() const { return m_closes; }
     pelmar::ResolutionBody body() const;
 
@@ -56,13 +66,14 @@ private:
 
     BoardPackEditor& m_editor;
     std::optional<BoardResolution> m_resolution;
+    std::optional<PelmarJurisdiction> m_rules;
     PmInput* m_title;
     PmTextArea* m_text;
     Segmented* m_kind;
+    PmField* m_kindField;
     QString m_kindKey;
-    QComboBox* m_item;
-    QDateEdit* m_closesPicker;
-    KitText* m_notSet;
+    FormMenu* m_item;
+    FutureDateBox* m_closesBox;
     QString m_closes;
     CheckLine* m_show;
 };
