@@ -22,8 +22,13 @@
 #include "screens/companies/CompanyScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Palette.h"
+#include "board/packs/views/BoardPackEditorView.h"
 
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -46,6 +51,49 @@ QWidget* boardWith(Then then)
     auto* page = static_cast<DeskCompanyPage*>(boardPage(QStringLiteral("co-006")));
     then(page->board());
     return page;
+}
+
+// The company page on a pack of co-006's board, the editor in the page, once the pack is there.
+QWidget* packInPage(int width, bool toTheFoot)
+{
+    Screens::CompanyWorld& w = Screens::companyWorld(QStringLiteral("board-pack"), QDateTime::currentDateTimeUtc());
+    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"), QStringLiteral("board/bp-3"));
+    new DeskDialogLayer(page, w.dialogs);
+    page->resize(width, 860);
+    page->show();
+    Screens::settle([page] {
+        return page->board() && page->board()->editorView() && page->board()->editorView()->editor().pack()
+               && !page->board()->model().isLoading();
+    }, "the board pack");
+    if (toTheFoot) {
+        Screens::idle();
+        for (auto* scroll : page->findChildren<QScrollArea*>())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    return page;
+}
+
+// The portal card alone at `width`, as the board tab of co-006 loaded it; `guest` opens its guest block.
+QWidget* portalCardAt(int width, bool guest)
+{
+    auto* page = static_cast<DeskCompanyPage*>(boardPage(QStringLiteral("co-006")));
+    Screens::CompanyWorld& w = Screens::companyWorld(QStringLiteral("board-portal"), QDateTime::currentDateTimeUtc());
+    auto* stage = new QWidget;
+    stage->setAutoFillBackground(true);
+    QPalette colours = stage->palette();
+    colours.setColor(QPalette::Window, Palette::paper);
+    stage->setPalette(colours);
+    auto* column = new QVBoxLayout(stage);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* card = new PortalCard({w.services->pelmar(), w.services->clipboard(), w.services->urlOpener(), w.dialogs},
+                                QStringLiteral("co-006"), CompanyBoardModel::PortalState::Loaded,
+                                page->board()->model().portal(), {}, stage);
+    card->setFixedWidth(width);
+    card->setGuestOpen(guest);
+    column->addWidget(card, 0, Qt::AlignTop | Qt::AlignLeft);
+    column->addStretch(1);
+    page->deleteLater();
+    return stage;
 }
 
 } // namespace
@@ -105,3 +153,10 @@ BOARDLYN_SCREEN("board-new-pack", [] {
 BOARDLYN_SCREEN("board-tab", [] { return boardPage(QStringLiteral("co-006")); }, QSize(1380, 860))
 BOARDLYN_SCREEN("board-tab-empty", [] { return boardPage(QStringLiteral("co-001")); }, QSize(1380, 860))
 BOARDLYN_SCREEN("board-tab-narrow", [] { return boardPage(QStringLiteral("co-006")); }, QSize(820, 1100))
+BOARDLYN_SCREEN("board-pack-in-page", [] { return packInPage(1380, false); }, QSize(1380, 860))
+BOARDLYN_SCREEN("board-pack-in-page-below", [] { return packInPage(1380, true); }, QSize(1380, 860))
+BOARDLYN_SCREEN("board-pack-in-page-narrow", [] { return packInPage(900, false); }, QSize(900, 860))
+BOARDLYN_SCREEN("board-pack-in-page-narrow-below", [] { return packInPage(900, true); }, QSize(900, 860))
+BOARDLYN_SCREEN("board-portal-card", [] { return portalCardAt(360, false); }, QSize(400, 900))
+BOARDLYN_SCREEN("board-portal-card-guest", [] { return portalCardAt(360, true); }, QSize(400, 1000))
+BOARDLYN_SCREEN("board-portal-card-wide", [] { return portalCardAt(560, true); }, QSize(600, 1000))

@@ -112,7 +112,19 @@ BoardPackShown boardPackWindow(const std::function<void(QJsonObject&)>& edit = {
     column->setContentsMargins(0, 0, 0, 0);
     auto* page = new BoardPackEditorView(*world->api, world->tools(),
                                          {pack.value("id").toString(), {linkedMeeting()}, shownPortal, library});
-    column->addWidget(page);
+    // The editor scrolls with the page that hosts it, as in the company page.
+    auto* scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(true);
+    holder->setPalette(palette);
+    auto* padded = new QVBoxLayout(holder);
+    padded->setContentsMargins(40, 28, 40, 64);
+    padded->addWidget(page);
+    scroll->setWidget(holder);
+    column->addWidget(scroll);
     new DeskDialogLayer(window, world->dialogs);
     window->resize(1380, 860);
     window->show();
