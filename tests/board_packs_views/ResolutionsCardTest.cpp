@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "board/packs/BoardPackTexts.h"
 #include "board/packs/views/ResolutionsCard.h"
-#include "book/views/CompanyPageParts.h"
+#include "ui/FormMenu.h"
 #include "ui/LineButton.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
