@@ -271,7 +271,7 @@ QString AppModel::initials() const
     return result.isEmpty() ? QStringLiteral("BL") : result;
 }
 
-void AppModel::signOut()
+void AppModel::signOut(bool finishWork)
 {
     // Discarded, not only cancelled: a start still opening its stream is made stale first, so it never reaches
     // recording on the token that is about to go.
@@ -280,7 +280,7 @@ void AppModel::signOut()
         detached(capture, capture->discard(), "capture discard at sign-out");
     }
     m_transcription->cancel();
-    m_auth.signOut();
+    m_auth.signOut(finishWork);
 }
 
 QCoro::Task<void> AppModel::forgetDeletedAccount()
@@ -289,7 +289,7 @@ QCoro::Task<void> AppModel::forgetDeletedAccount()
     if (!m_authState.isSignedIn() || !m_authState.user())
         co_return;
     const QString uid = m_authState.user()->uid;
-    signOut();
+    signOut(false);
     QCoro::Task<void> forgetting = m_transcription->forgetUser(uid);
     co_await forgetting;
     if (!self)

@@ -110,7 +110,8 @@ public:
     void applyAuthState(const AuthState& state);
     QString greetingName() const override;
     QString initials() const;
-    void signOut();
+    // `finishWork` false: at once, without saving an open editor's edits first (the account is gone).
+    void signOut(bool finishWork = true);
     // The service deleted the signed-in user's account: signs out, then, once the transcription has stopped, removes
     // what this device kept of that user (staged audio and checkpoint, upload records, picked recordings' copies,
     // cached minutes documents). accountDataRemoved() follows.

@@ -40,6 +40,7 @@
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/FileWorkQueue.h"
+#include "platform/LastWork.h"
 #include "platform/MicPermission.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/Preferences.h"
@@ -79,6 +80,7 @@ AppServices::AppServices(AppServicesOptions options)
 
     m_network = makeNetworkAccess();
     m_fileWork = std::make_unique<FileWorkQueue>();
+    m_lastWork = std::make_unique<LastWork>();
     m_secrets = orMake<SecretStore, KeychainSecretStore>(std::move(options.secrets));
     m_preferences = orMake<Preferences, SettingsPreferences>(std::move(options.preferences));
     m_paths = std::make_unique<AppPaths>(options.dataRoot.isEmpty() ? AppPaths::defaultRoot() : options.dataRoot);
@@ -90,6 +92,7 @@ AppServices::AppServices(AppServicesOptions options)
 
     m_tokens = std::make_unique<TokenStorage>(*m_secrets, *m_preferences);
     m_auth = std::make_unique<AuthService>(*m_tokens, m_network.get(), m_apiBase);
+    m_auth->setLastWork(m_lastWork.get());
     m_google = std::make_unique<GoogleAuth>(options.googleSettingsPath.isEmpty() ? GoogleClientSettings::defaultPath()
                                                                                  : options.googleSettingsPath,
                                             *m_urlOpener, m_network.get());

@@ -52,6 +52,7 @@ class BackgroundUploadCoordinator;
 class FileTranscriptionWorkflowStore;
 class TranscriptionJobClient;
 class FileWorkQueue;
+class LastWork;
 class QNetworkAccessManager;
 class SecretStore;
 class SleepInhibitor;
@@ -111,6 +112,8 @@ public:
     QNetworkAccessManager& network() { return *m_network; }
     // The one queue for file work that must happen in order.
     FileWorkQueue& fileWork() { return *m_fileWork; }
+    // What must reach the service before a sign-out or a quit ends the session (an open editor's edits, its lock).
+    LastWork& lastWork() { return *m_lastWork; }
     SecretStore& secrets() { return *m_secrets; }
     Preferences& preferences() override { return *m_preferences; }
     AppPaths& paths() { return *m_paths; }
@@ -177,6 +180,7 @@ private:
     QUrl m_apiBase;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<FileWorkQueue> m_fileWork; // outlives every service that queues on it
+    std::unique_ptr<LastWork> m_lastWork;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppPaths> m_paths;

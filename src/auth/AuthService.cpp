@@ -5,6 +5,7 @@
 #include "net/HttpExchange.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Detached.h"
+#include "platform/LastWork.h"
 #include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
 
@@ -192,9 +193,30 @@ QString AuthService::sessionEndedText()
     return QStringLiteral("Your session has ended. Log in again to continue.");
 }
 
-void AuthService::signOut()
+void AuthService::signOut(bool finishWork)
 {
-    endSession(std::nullopt);
+    if (!finishWork || !m_lastWork || !m_lastWork->pending()) {
+        endSession(std::nullopt);
+        return;
+    }
+    if (!m_signingOut)
+        detached(this, signOutAfterLastWork(), "sign-out after the last work");
+}
+
+QCoro::Task<void> AuthService::signOutAfterLastWork()
+{
+    QPointer<AuthService> self(this);
+    const Generation::Ticket session = sessionGeneration();
+    m_signingOut = true;
+    // The token is still stored while the edits are saved and the lock given back: cleared first, both would fail.
+    QCoro::Task<void> finishing = m_lastWork->run();
+    co_await finishing;
+    if (!self)
+        co_return;
+    m_signingOut = false;
+    // Ended meanwhile (the service refused the session): nothing more to end.
+    if (isCurrentSession(session))
+        endSession(std::nullopt);
 }
 
 void AuthService::endSession(std::optional<EndedSession> ended)

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <exception>
 
+class LastWork;
 class QNetworkAccessManager;
 class TokenStorage;
 
@@ -44,7 +45,10 @@ public:
     enum class SaveKind { SignIn, Renewal };
     void saveSession(const AuthResponse& reply, SaveKind kind);
 
-    void signOut();
+    // Signs out once the last work (an open editor's edits and its lock) has reached the service with the session
+    // still working, bounded by its limit; at once when there is none or `finishWork` is false (an account gone).
+    void signOut(bool finishWork = true);
+    void setLastWork(LastWork* work) { m_lastWork = work; }
     // The signed-in user's display name as the service now keeps it, stored and told at once. Only while `uid` is
     // still signed in: a save that finishes after a sign-out or a change of user changes nothing.
     bool renameUser(const QString& uid, const QString& name);
@@ -98,6 +102,7 @@ private:
                                  QNetworkRequest::Priority priority = QNetworkRequest::NormalPriority);
     void settle();
     void endSession(std::optional<EndedSession> ended);
+    QCoro::Task<void> signOutAfterLastWork();
     QCoro::Task<SignInOutcome> signIn(QString path, QByteArray body, bool alwaysPending);
     QCoro::Task<CallOutcome> callNoReply(QString path, QByteArray body);
 
@@ -107,4 +112,6 @@ private:
     AuthState m_state = AuthState::loading();
     std::optional<AuthResponse> m_pending;
     std::optional<EndedSession> m_ended;
+    LastWork* m_lastWork = nullptr;
+    bool m_signingOut = false;
 };

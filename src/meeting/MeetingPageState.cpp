@@ -159,6 +159,17 @@ QCoro::Task<void> MeetingPageState::releaseLock()
     co_await ending;
 }
 
+QCoro::Task<void> MeetingPageState::finishEditing()
+{
+    QPointer<MeetingPageState> self(this);
+    QCoro::Task<void> flushing = flushWithinLimit();
+    co_await flushing;
+    if (!self || !m_people)
+        co_return;
+    QCoro::Task<void> ending = m_people->endEditing();
+    co_await ending;
+}
+
 void MeetingPageState::leave()
 {
     if (m_left)

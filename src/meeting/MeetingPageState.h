@@ -42,6 +42,10 @@ public:
     void edit();
     // The editor window's back and Save.
     void closeEditor();
+    // The session or the program is about to end: the editor's edits are saved and the lock given back while the
+    // token still works. Only while the editor is open (hasLastWork()).
+    QCoro::Task<void> finishEditing();
+    bool hasLastWork() const { return !m_left && m_model->editing(); }
     // The page is going: nothing is written for it from now on. The object deletes itself once the editor's edits
     // are saved and the lock is given up.
     void leave();

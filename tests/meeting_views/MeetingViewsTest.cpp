@@ -10,6 +10,7 @@
 #include "meeting/views/MinutesPaperView.h"
 #include "meeting/views/MinutesTab.h"
 #include "ui/QuietControls.h"
+#include "platform/LastWork.h"
 #include "meeting/views/TranscriptTab.h"
 #include "ui/KitText.h"
 
@@ -423,6 +424,36 @@ private Q_SLOTS:
         QTest::mouseClick(window->saveButton(), Qt::LeftButton);
         QCOMPARE(rig.page->shownState(), QStringLiteral("loaded"));
         QTRY_COMPARE(rig.people->ends, 1);
+    }
+
+    // Before the session or the program ends: the editor's edits are saved, then the lock is given back; a save that
+    // never ends holds that no longer than the limit.
+    void lastWorkSavesTheEditsThenGivesTheLockBack()
+    {
+        QStringList journal; // outlives the page, which flushes as it goes
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        rig.session->setText(QStringLiteral("Minutes"));
+        MeetingPageState& state = rig.page->state();
+        LastWork work;
+        work.setLimit(std::chrono::milliseconds(50));
+        work.add(&state, [&state] { return state.hasLastWork(); }, [&state] { return state.finishEditing(); });
+        QVERIFY(!work.pending()); // the editor is closed
+        QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.model().editing());
+        QVERIFY(work.pending());
+        rig.editor->journal = &journal;
+        rig.people->journal = &journal;
+        rig.editor->webView = true;
+        await(work.run());
+        QCOMPARE(journal, (QStringList{"flush started", "flush ended", "lock released"}));
+
+        journal.clear();
+        rig.editor->holdFlush = true;
+        await(work.run());
+        QCOMPARE(journal, QStringList{"flush started"});
+        rig.editor->releaseFlush();
+        QTRY_COMPARE(journal, (QStringList{"flush started", "flush ended", "lock released"}));
     }
 
     // The open kept an earlier unsaved edit aside: the window names the file and shows it in the file manager.

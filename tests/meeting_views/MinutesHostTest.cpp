@@ -5,6 +5,7 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
+#include "app/views/BoardlynApp.h"
 #include "app/views/MeetingPageFactory.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
@@ -31,6 +32,14 @@ QJsonArray oneMeeting(const char* id, const char* title)
                                                                       {"timestamp", "00:00:02"},
                                                                       {"text", "We open."},
                                                                       {"part", ""}}}}}};
+}
+// Amara's meeting, shared with the signed-in u1 (Ada), who may edit.
+QJsonObject sharedWithYou()
+{
+    const QJsonObject owner{{"user_id", "u-9"}, {"name", "Amara Obi"}, {"you", false}};
+    return QJsonObject{{"access", "edit"}, {"owner", owner},
+                       {"people", QJsonArray{QJsonObject{{"share_id", "s1"}, {"user_id", "u1"}, {"name", "Ada Lee"},
+                                                         {"email", "a@x"}, {"access", "edit"}, {"you", true}}}}};
 }
 } // namespace
 
@@ -102,12 +111,7 @@ private Q_SLOTS:
         standin::installTranscriptionRoutes(rig.server);
         standin::installSharingRoutes(rig.server);
         standin::setHistory(rig.server, oneMeeting("m-2", "Audit"));
-        const QJsonObject owner{{"user_id", "u-9"}, {"name", "Amara Obi"}, {"you", false}};
-        standin::setMeetingSharing(
-            rig.server, "m-2",
-            QJsonObject{{"access", "edit"}, {"owner", owner},
-                        {"people", QJsonArray{QJsonObject{{"share_id", "s1"}, {"user_id", "u1"}, {"name", "Ada Lee"},
-                                                          {"email", "a@x"}, {"access", "edit"}, {"you", true}}}}});
+        standin::setMeetingSharing(rig.server, "m-2", sharedWithYou());
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("u1"));
         services.model().acceptAIDataSharing();
@@ -141,6 +145,56 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isHidden());
         page->saveButton()->click();
         QVERIFY(dialogs.isOpen());
+    }
+
+    // Signing out and quitting while the minutes are open for editing: the lock is given back first, with the token
+    // still good, and the session or the program ends after.
+    void theLockIsGivenBackBeforeTheSessionOrTheProgramEnds_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("sign out") << false;
+        QTest::newRow("quit") << true;
+    }
+    void theLockIsGivenBackBeforeTheSessionOrTheProgramEnds()
+    {
+        QFETCH(bool, quit);
+        ServicesRig rig;
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::setHistory(rig.server, oneMeeting("m-4", "Audit"));
+        standin::setMeetingSharing(rig.server, "m-4", sharedWithYou());
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget(makeMeetingPage(
+            services, dialogs, TranscriptRef{QStringLiteral("m-4"), std::nullopt, std::nullopt, QStringLiteral("minutes")}));
+        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        QVERIFY(page);
+        widget->resize(1100, 800);
+        widget->show();
+        QTRY_VERIFY(page->model().result().has_value());
+        QTRY_VERIFY(page->state().people()->data().has_value());
+        // As Edit does (this build has no editor page).
+        QVERIFY(await(page->state().people()->beginEditing()));
+        page->model().setEditing(true);
+        QCOMPARE(rig.server.count("POST", "/history/m-4/lock"), 1);
+
+        const auto released = [&] { return rig.server.count("DELETE", "/history/m-4/lock"); };
+        if (quit) {
+            BoardlynApp app(services, false);
+            int releasedAtQuit = -1;
+            app.setQuitAction([&] { releasedAtQuit = released(); });
+            app.requestQuit();
+            QTRY_COMPARE(releasedAtQuit, 1);
+        } else {
+            services.model().signOut();
+            QTRY_VERIFY(!services.auth().state().isSignedIn());
+            QCOMPARE(released(), 1);
+        }
+        QCOMPARE(rig.server.requests("DELETE", "/history/m-4/lock").at(0).header("Authorization"),
+                 QByteArray("Bearer token-u1"));
+        QVERIFY(!rig.server.data().value("sharing.locks").toObject().contains("m-4"));
     }
 
     // The team is read after the page opened (a slow first read, or the user joins one): the owner's people bar,

@@ -11,6 +11,8 @@
 #include "app/views/SettingsView.h"
 #include "minutes/layout/views/LayoutPagesViews.h"
 #include "auth/AuthService.h"
+#include "platform/Detached.h"
+#include "platform/LastWork.h"
 #include "ui/AppStyle.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
@@ -67,7 +69,7 @@ void BoardlynApp::showMainWindow()
         connect(m_window, &AppWindow::closed, this, [this] {
             // A running capture keeps the program alive; its menu can bring the window back.
             if (!m_services.capture().isActive())
-                m_quit();
+                quitAfterLastWork();
         });
     }
     if (m_noticePending) {
@@ -94,7 +96,7 @@ bool BoardlynApp::hasRunningWork() const
 void BoardlynApp::requestQuit()
 {
     if (!hasRunningWork()) {
-        m_quit();
+        quitAfterLastWork();
         return;
     }
     showMainWindow();
@@ -104,8 +106,31 @@ void BoardlynApp::requestQuit()
         QStringLiteral("A recording or an upload is still running. Quitting now stops it."), QStringLiteral("Quit"),
         [self] {
             if (self)
-                self->m_quit();
+                self->quitAfterLastWork();
         }));
+}
+
+void BoardlynApp::quitAfterLastWork()
+{
+    if (!m_services.lastWork().pending()) {
+        m_quit();
+        return;
+    }
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    detached(this, finishThenQuit(), "quit after the last work");
+}
+
+QCoro::Task<void> BoardlynApp::finishThenQuit()
+{
+    QPointer<BoardlynApp> self(this);
+    QCoro::Task<void> finishing = m_services.lastWork().run();
+    co_await finishing;
+    if (!self)
+        co_return;
+    m_quitting = false;
+    m_quit();
 }
 
 QWidget* BoardlynApp::sessionNotRememberedDialog(DeskDialogs& dialogs)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -41,6 +42,9 @@ public:
     static QWidget* sessionNotRememberedDialog(DeskDialogs& dialogs);
 
 private:
+    // Quits once the last work (an open editor's edits and its lock) has reached the service, within its limit.
+    void quitAfterLastWork();
+    QCoro::Task<void> finishThenQuit();
     void captureChanged();
     void warnSessionNotRemembered();
 
@@ -54,4 +58,5 @@ private:
     bool m_useTray;
     std::function<void()> m_quit;
     bool m_noticePending = false; // told while no window was open
+    bool m_quitting = false;
 };

@@ -8,6 +8,7 @@
 #include "library/TitleFromFileName.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
+#include "platform/LastWork.h"
 #include "editor/views/MinutesWordView.h"
 #include "meeting/MeetingPageState.h"
 #include "platform/AppPaths.h"
@@ -78,6 +79,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     });
     auto* people = new MeetingPeopleStore(services.minutes());
     auto* state = new MeetingPageState(model, people);
+    services.lastWork().add(state, [state] { return state->hasLastWork(); }, [state] { return state->finishEditing(); });
 
     DeskAskContext* ask = &services.askContext();
     MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};
