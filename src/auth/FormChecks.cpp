@@ -1,16 +1,12 @@
 #include "auth/FormChecks.h"
 #include "platform/Graphemes.h"
+#include "platform/TextTrim.h"
 
 #include <QRegularExpression>
 #include <QStringView>
 #include <unicode/uchar.h>
 
 namespace {
-
-bool isTrimmable(char32_t c)
-{
-    return c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
-}
 
 char32_t firstScalar(QStringView character)
 {
@@ -52,16 +48,7 @@ namespace FormChecks {
 
 QString trimmed(const QString& text)
 {
-    const auto ucs4 = text.toUcs4();
-    qsizetype begin = 0;
-    qsizetype end = ucs4.size();
-    while (begin < end && isTrimmable(char32_t(ucs4.at(begin))))
-        ++begin;
-    while (end > begin && isTrimmable(char32_t(ucs4.at(end - 1))))
-        --end;
-    if (begin == 0 && end == ucs4.size())
-        return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()) + begin, end - begin);
+    return trimBlanks(text);
 }
 
 bool isValidEmail(const QString& text)

@@ -1,29 +1,35 @@
 #include "platform/TextTrim.h"
 
-QString trimSpacesAndTabs(const QString& text)
+namespace {
+template<class Drop>
+QString trimmedBy(const QString& text, Drop drop)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
+    while (start < end && drop(text.at(start)))
         ++start;
-    while (end > start && blank(text.at(end - 1)))
+    while (end > start && drop(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
 }
 
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+} // namespace
+
+QString trimSpacesAndTabs(const QString& text)
+{
+    return trimmedBy(text, [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
 QString trimSpacesTabsAndLines(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) {
+    return trimmedBy(text, [](QChar c) {
         return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-    };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    });
 }
 
 bool isBlankInLine(QChar c)
@@ -33,11 +39,10 @@ bool isBlankInLine(QChar c)
 
 QString trimBlanks(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlankInLine(text.at(start)))
-        ++start;
-    while (end > start && isBlankInLine(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimmedBy(text, isBlankInLine);
+}
+
+QString trimBlanksAndBreaks(const QString& text)
+{
+    return trimmedBy(text, [](QChar c) { return isBlankInLine(c) || isLineBreak(c); });
 }

@@ -10,3 +10,5 @@ QString trimSpacesTabsAndLines(const QString& text);
 bool isBlankInLine(QChar c);
 // Trims blanks inside a line at both ends; line breaks stay.
 QString trimBlanks(const QString& text);
+// Trims blanks and line breaks (LF, VT, FF, CR, NEL, the line and paragraph separators) at both ends.
+QString trimBlanksAndBreaks(const QString& text);

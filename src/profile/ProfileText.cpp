@@ -2,19 +2,13 @@
 
 #include "capture/CalendarConnectService.h"
 #include "platform/Graphemes.h"
+#include "platform/TextTrim.h"
 
 namespace profile {
 
 QString trimSpaces(const QString& text)
 {
-    const auto trims = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && trims(text.at(start)))
-        ++start;
-    while (end > start && trims(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimBlanks(text);
 }
 
 QString email(const std::optional<ProfileMe>& me, const std::optional<AuthUser>& user)

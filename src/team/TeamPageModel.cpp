@@ -3,6 +3,7 @@
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
+#include "platform/TextTrim.h"
 #include "team/DeskTeam.h"
 #include "team/TeamCalls.h"
 
@@ -58,16 +59,7 @@ void TeamPageModel::setAccess(const QString& access)
 
 QString TeamPageModel::trimmedEmail(const QString& text)
 {
-    const auto trims = [](QChar c) {
-        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-    };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && trims(text.at(start)))
-        ++start;
-    while (end > start && trims(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimBlanks(text);
 }
 
 QCoro::Task<void> TeamPageModel::load()

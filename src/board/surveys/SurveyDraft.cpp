@@ -1,33 +1,10 @@
 #include "board/surveys/SurveyDraft.h"
 
+#include "platform/TextTrim.h"
+
 #include <QUuid>
 
 namespace surveys {
-namespace {
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-bool isSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-template<class Drop>
-QString trimmedBy(const QString& text, Drop drop)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && drop(text.at(start)))
-        ++start;
-    while (end > start && drop(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-} // namespace
-
 const QList<QuestionType>& questionTypes()
 {
     static const QList<QuestionType> types{{QStringLiteral("rating"), QStringLiteral("1\u20135")},
@@ -39,12 +16,12 @@ const QList<QuestionType>& questionTypes()
 
 QString trimSpaces(const QString& text)
 {
-    return trimmedBy(text, isSpace);
+    return trimBlanks(text);
 }
 
 QString trimSpacesAndBreaks(const QString& text)
 {
-    return trimmedBy(text, [](QChar c) { return isSpace(c) || isLineBreak(c); });
+    return trimBlanksAndBreaks(text);
 }
 
 BoardQuestion newQuestion()
