@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "FakeFilePanels.h"
 #include "FakeSessionRefresher.h"
+#include "MemoryClipboard.h"
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
 #include "library/NativeExportService.h"
@@ -60,7 +61,8 @@ int main(int argc, char* argv[])
     FakeFilePanels panels;
     MeetingModel model(MeetingRef{std::nullopt, std::nullopt, QStringLiteral("Bench"), QStringLiteral("transcript")},
                        MeetingModel::Services{history, exporter, layouts, panels, clock});
-    TranscriptTab tab(model);
+    MemoryClipboard clipboard;
+    TranscriptTab tab(model, clipboard);
     tab.resize(1000, 700);
     tab.show();
     QApplication::processEvents();
@@ -68,7 +70,7 @@ int main(int argc, char* argv[])
     // The load: the result arrives, the tab rebuilds its list and paints once.
     MeetingModel loaded(MeetingRef{std::nullopt, result, QStringLiteral("Bench"), QStringLiteral("transcript")},
                         MeetingModel::Services{history, exporter, layouts, panels, clock});
-    TranscriptTab shown(loaded);
+    TranscriptTab shown(loaded, clipboard);
     shown.resize(1000, 700);
     QElapsedTimer timer;
     timer.start();

@@ -136,6 +136,37 @@ private Q_SLOTS:
         QCOMPARE(empty->detailLine(), QString());
     }
 
+    // Speaking time: each line lasts until the next one (the last 30 s), backwards or repeated times add nothing, a
+    // time that is not a clock counts as 0, and the minutes round half away from zero, at least 1.
+    void speakingMinutesRounding_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // "speaker@time"
+        QTest::addColumn<QString>("speaker");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("20 s shows 1 min") << QStringList{"Ann@0:00:00", "Bo@0:00:20"} << "Ann" << 1;
+        QTest::newRow("150 s rounds up") << QStringList{"Ann@0:00:00", "Bo@0:02:30"} << "Ann" << 3;
+        QTest::newRow("149 s rounds down") << QStringList{"Ann@0:00:00", "Bo@0:02:29"} << "Ann" << 2;
+        QTest::newRow("the last line lasts 30 s") << QStringList{"Ann@0:00:00", "Ann@0:01:00"} << "Ann" << 2;
+        QTest::newRow("an empty speaker is Speaker") << QStringList{"@0:00:00", "Bo@0:03:00"} << "Speaker" << 3;
+        QTest::newRow("backwards adds nothing") << QStringList{"Ann@0:05:00", "Bo@0:01:00", "Ann@0:01:30"} << "Ann" << 1;
+        QTest::newRow("not a clock counts 0") << QStringList{"Ann@0:01:00", "Bo@soon", "Ann@0:04:00"} << "Bo" << 4;
+        QTest::newRow("an hour and a half") << QStringList{"Ann@0:00:00", "Bo@1:30:00"} << "Ann" << 90;
+    }
+    void speakingMinutesRounding()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, speaker);
+        QFETCH(int, minutes);
+        QList<NativeTranscriptSegment> segments;
+        for (const QString& line : lines) {
+            NativeTranscriptSegment segment;
+            segment.speaker = line.section(u'@', 0, 0);
+            segment.timestamp = line.section(u'@', 1);
+            segments.append(segment);
+        }
+        QCOMPARE(meeting::speakingMinutes(segments, speaker), minutes);
+    }
+
     void speakerIndexes_data()
     {
         QTest::addColumn<QString>("label");

@@ -247,7 +247,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     auto* tabHost = new QWidget(m_loaded);
     m_tabs = new QStackedLayout(tabHost);
     m_summaryTab = new SummaryTab(context, tabHost);
-    m_transcriptTab = new TranscriptTab(model(), tabHost);
+    m_transcriptTab = new TranscriptTab(model(), m_deps.clipboard, tabHost);
     m_minutesTab = new MinutesTab(context, m_deps.layouts, [this](bool templateStep) {
         if (m_deps.layoutDialog)
             m_deps.layoutDialog(model(), templateStep);

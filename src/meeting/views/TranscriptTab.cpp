@@ -2,15 +2,16 @@
 
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingText.h"
+#include "platform/Clipboard.h"
 #include "ui/TitledPress.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -102,30 +103,6 @@ private:
     QString m_time;
 };
 
-// The list, with Ctrl+C copying the chosen lines as text.
-class TranscriptList : public QListView {
-public:
-    using QListView::QListView;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->matches(QKeySequence::Copy)) {
-            QStringList lines;
-            QModelIndexList chosen = selectionModel()->selectedRows();
-            std::sort(chosen.begin(), chosen.end());
-            for (const QModelIndex& index : chosen)
-                lines.append(QStringLiteral("[%1] %2: %3")
-                                 .arg(index.data(TranscriptLines::TimeRole).toString(),
-                                      index.data(TranscriptLines::SpeakerRole).toString(),
-                                      index.data(Qt::DisplayRole).toString()));
-            if (!lines.isEmpty())
-                QApplication::clipboard()->setText(lines.join(u'\n'));
-            return;
-        }
-        QListView::keyPressEvent(event);
-    }
-};
 } // namespace
 
 void TranscriptLines::setLines(const QList<NativeTranscriptSegment>& segments, const QHash<QString, QColor>& colours)
@@ -163,8 +140,6 @@ void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 {
     painter->save();
     const QRect row = option.rect;
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(row, Palette::cobaltSoft);
     const qreal top = row.top() + (index.row() == 0 ? pt(8) : 0);
     painter->setFont(timeFont());
     painter->setPen(Palette::muted);
@@ -173,8 +148,9 @@ void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                                                 pt(kTimeColumn));
     painter->drawText(QPointF(row.left(), top + timeMetrics.ascent()), time);
 
-    const qreal x = row.left() + pt(kTimeColumn + kTranscriptTabColumnGap);
-    const qreal width = row.right() - x;
+    const QPointF origin = TranscriptList::textOrigin(row, index.row());
+    const qreal x = origin.x();
+    const qreal width = TranscriptList::textWidth(row);
     painter->setFont(nameFont());
     painter->setPen(index.data(TranscriptLines::ColourRole).value<QColor>());
     const QFontMetricsF nameMetrics(nameFont());
@@ -184,7 +160,19 @@ void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     QTextLayout layout(index.data(Qt::DisplayRole).toString());
     layoutText(layout, width);
     painter->setPen(Palette::ink);
-    layout.draw(painter, QPointF(x, top + nameMetrics.height() + pt(kNameGap)));
+    QList<QTextLayout::FormatRange> chosen;
+    if (const auto* list = qobject_cast<const TranscriptList*>(option.widget)) {
+        const auto [from, to] = list->selectedRange(index.row());
+        if (to > from) {
+            QTextLayout::FormatRange range;
+            range.start = from;
+            range.length = to - from;
+            range.format.setBackground(option.palette.brush(QPalette::Active, QPalette::Highlight));
+            range.format.setForeground(option.palette.brush(QPalette::Active, QPalette::HighlightedText));
+            chosen.append(range);
+        }
+    }
+    layout.draw(painter, origin, chosen);
     painter->restore();
 }
 
@@ -207,7 +195,172 @@ QSize TranscriptLineDelegate::sizeHint(const QStyleOptionViewItem& option, const
     return QSize(width, rounded);
 }
 
-TranscriptTab::TranscriptTab(MeetingModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+TranscriptList::TranscriptList(Clipboard& clipboard, QWidget* parent) : QListView(parent), m_clipboard(clipboard)
+{
+    // The view's own row selection would pick whole lines; the text is selected instead.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    viewport()->setCursor(Qt::IBeamCursor);
+}
+
+QPointF TranscriptList::textOrigin(const QRect& rect, int row)
+{
+    const qreal top = rect.top() + (row == 0 ? pt(8) : 0);
+    return QPointF(rect.left() + pt(kTimeColumn + kTranscriptTabColumnGap),
+                   top + QFontMetricsF(nameFont()).height() + pt(kNameGap));
+}
+
+qreal TranscriptList::textWidth(const QRect& rect)
+{
+    return rect.right() - (rect.left() + pt(kTimeColumn + kTranscriptTabColumnGap));
+}
+
+QString TranscriptList::lineText(int row) const
+{
+    return model() ? model()->index(row, 0).data(Qt::DisplayRole).toString() : QString();
+}
+
+TranscriptList::Place TranscriptList::placeAt(QPoint point) const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    if (rows == 0)
+        return {};
+    QModelIndex index = indexAt(point);
+    if (!index.isValid()) {
+        // Above the first line or below the last: the text's start or end.
+        const QModelIndex last = model()->index(rows - 1, 0);
+        if (point.y() >= visualRect(last).bottom())
+            return {rows - 1, int(lineText(rows - 1).size())};
+        return {0, 0};
+    }
+    const QRect rect = visualRect(index);
+    const QString text = lineText(index.row());
+    const QPointF origin = textOrigin(rect, index.row());
+    if (point.y() < origin.y())
+        return {index.row(), 0};
+    QTextLayout layout(text);
+    layoutText(layout, std::max<qreal>(textWidth(rect), 40));
+    const qreal y = point.y() - origin.y();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (y < line.y() + line.height())
+            return {index.row(), line.xToCursor(point.x() - origin.x())};
+    }
+    return {index.row(), int(text.size())};
+}
+
+std::pair<int, int> TranscriptList::selectedRange(int row) const
+{
+    const Place start = std::min(m_anchor, m_focus);
+    const Place end = std::max(m_anchor, m_focus);
+    if (start == end || row < start.row || row > end.row)
+        return {0, 0};
+    const int from = row == start.row ? start.offset : 0;
+    const int to = row == end.row ? end.offset : int(lineText(row).size());
+    return {from, std::max(from, to)};
+}
+
+QString TranscriptList::selectedText() const
+{
+    const Place start = std::min(m_anchor, m_focus);
+    const Place end = std::max(m_anchor, m_focus);
+    if (start == end)
+        return {};
+    QStringList lines;
+    for (int row = start.row; row <= end.row; ++row) {
+        const auto [from, to] = selectedRange(row);
+        lines.append(lineText(row).mid(from, to - from));
+    }
+    return lines.join(u'\n');
+}
+
+void TranscriptList::selectAllText()
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    m_anchor = {};
+    m_focus = rows > 0 ? Place{rows - 1, int(lineText(rows - 1).size())} : Place{};
+    viewport()->update();
+}
+
+void TranscriptList::clearTextSelection()
+{
+    m_anchor = m_focus = {};
+    m_dragging = false;
+    viewport()->update();
+}
+
+void TranscriptList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const Place place = placeAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        m_anchor = place;
+    m_focus = place;
+    m_dragging = true;
+    viewport()->update();
+}
+
+void TranscriptList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    // Past the top or bottom edge the list scrolls on under the pointer.
+    if (point.y() < 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + point.y());
+    else if (point.y() > viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + point.y() - viewport()->height());
+    m_focus = placeAt(point);
+    viewport()->update();
+}
+
+void TranscriptList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    else
+        QListView::mouseReleaseEvent(event);
+}
+
+void TranscriptList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Place place = placeAt(event->position().toPoint());
+    const QString text = lineText(place.row);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(std::clamp(place.offset, 0, int(text.size())));
+    const int start = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                          ? place.offset
+                          : std::max<qsizetype>(0, words.toPreviousBoundary());
+    words.setPosition(start);
+    const qsizetype next = words.toNextBoundary();
+    m_anchor = {place.row, start};
+    m_focus = {place.row, int(next < 0 ? text.size() : next)};
+    m_dragging = false;
+    viewport()->update();
+}
+
+void TranscriptList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        const QString text = selectedText();
+        if (!text.isEmpty())
+            m_clipboard.setText(text);
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAllText();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+TranscriptTab::TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("TranscriptTab"));
     auto* column = new QVBoxLayout(this);
@@ -235,7 +388,7 @@ TranscriptTab::TranscriptTab(MeetingModel& model, QWidget* parent) : QWidget(par
 
     m_lines = new TranscriptLines(this);
     m_delegate = new TranscriptLineDelegate(this);
-    m_list = new TranscriptList(this);
+    m_list = new TranscriptList(clipboard, this);
     m_list->setObjectName(QStringLiteral("TranscriptList"));
     m_list->setModel(m_lines);
     m_list->setItemDelegate(m_delegate);
@@ -244,7 +397,6 @@ TranscriptTab::TranscriptTab(MeetingModel& model, QWidget* parent) : QWidget(par
     m_list->verticalScrollBar()->setSingleStep(qRound(pt(24)));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(200);
@@ -289,5 +441,6 @@ void TranscriptTab::refresh()
     if (speakers.size() > 2)
         m_chipRow->addWidget(new SpeakerChip(QColor(), QStringLiteral("+%1 more").arg(speakers.size() - 2), {}, m_chips));
     m_delegate->clearCache();
+    m_list->clearTextSelection();
     m_lines->setLines(segments, colours);
 }

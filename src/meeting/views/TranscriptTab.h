@@ -7,7 +7,9 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <utility>
 
+class Clipboard;
 class MeetingModel;
 class QHBoxLayout;
 
@@ -40,12 +42,52 @@ private:
     mutable QHash<quint64, int> m_heights; // (row, width) -> height
 };
 
+// The painted list of lines, whose texts are selected as running text: a drag from one line's words to another's
+// selects across the lines between, a double click a word; Ctrl+C copies the chosen words, one line of text per
+// transcript line. Times and speaker names are not part of the text.
+class TranscriptList : public QListView {
+    Q_OBJECT
+public:
+    // A place in the running text: a line and a character offset into its text.
+    struct Place {
+        int row = 0;
+        int offset = 0;
+        auto operator<=>(const Place&) const = default;
+    };
+    TranscriptList(Clipboard& clipboard, QWidget* parent = nullptr);
+
+    // The selected characters of `row`'s text, [from, to); from == to when none.
+    std::pair<int, int> selectedRange(int row) const;
+    QString selectedText() const;
+    void selectAllText();
+    void clearTextSelection();
+    // Where the text of `row` starts in a row drawn in `rect`, and how wide it runs.
+    static QPointF textOrigin(const QRect& rect, int row);
+    static qreal textWidth(const QRect& rect);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Place placeAt(QPoint point) const;
+    QString lineText(int row) const;
+
+    Clipboard& m_clipboard;
+    Place m_anchor;
+    Place m_focus;
+    bool m_dragging = false;
+};
+
 // The transcript tab: speaker chips with their speaking time, "Name them", "Open minutes", then every line.
 class TranscriptTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TranscriptTab(MeetingModel& model, QWidget* parent = nullptr);
-    QListView* list() const { return m_list; }
+    TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget* parent = nullptr);
+    TranscriptList* list() const { return m_list; }
     TranscriptLines* lines() const { return m_lines; }
     QStringList chipTexts() const;
 
@@ -55,7 +97,7 @@ private:
     MeetingModel& m_model;
     QWidget* m_chips = nullptr;
     QHBoxLayout* m_chipRow = nullptr;
-    QListView* m_list = nullptr;
+    TranscriptList* m_list = nullptr;
     TranscriptLines* m_lines = nullptr;
     TranscriptLineDelegate* m_delegate = nullptr;
     QList<NativeTranscriptSegment> m_shown;
