@@ -41,6 +41,11 @@ MeetingPageState::MeetingPageState(MeetingModel* model, MeetingPeople* people, Q
 
 MeetingPageState::~MeetingPageState() = default;
 
+MeetingPageState* MeetingPageState::of(MeetingModel& model)
+{
+    return qobject_cast<MeetingPageState*>(model.parent());
+}
+
 QString MeetingPageState::access() const
 {
     return m_people ? m_people->access() : QStringLiteral("owner");

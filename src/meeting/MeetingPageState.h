@@ -29,6 +29,8 @@ public:
     ~MeetingPageState() override;
 
     MeetingModel& model() const { return *m_model; }
+    // The state that owns `model`, if any: the editor window is built from the meeting the shell is handed.
+    static MeetingPageState* of(MeetingModel& model);
     MeetingPeople* people() const { return m_people; }
     const MeetingAskState& ask() const { return m_ask; }
     // "owner" while nothing is known.

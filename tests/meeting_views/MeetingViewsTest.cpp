@@ -12,12 +12,15 @@
 #include "ui/QuietControls.h"
 #include "platform/LastWork.h"
 #include "meeting/views/TranscriptTab.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -359,6 +362,47 @@ private Q_SLOTS:
         QCOMPARE(tab->lines()->index(1).data(TranscriptLines::SpeakerRole).toString(), QStringLiteral("Speaker"));
     }
 
+    // The transcript's words are selected as running text: from a word of one line to the end of the next, a
+    // double-clicked word, or all of it; what is copied is the lines' text, never their times or speakers.
+    void transcriptTextSelectsAcrossLines()
+    {
+        NativeTranscriptionResult result = MeetingRig::result();
+        result.segments[0].text = QStringLiteral("The accounts are in the pack");
+        result.segments[1].text = QStringLiteral("Agreed by all");
+        NativeTranscriptSegment third;
+        third.speaker = QStringLiteral("Bo");
+        third.timestamp = QStringLiteral("00:02:00");
+        third.text = QStringLiteral("Next item");
+        result.segments.append(third);
+        ViewRig rig({std::nullopt, result, QStringLiteral("Board"), QStringLiteral("transcript")});
+        rig.loaded();
+        TranscriptList* list = rig.page->transcriptTab()->list();
+        QWidget* port = list->viewport();
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        const QFontMetricsF text(Fonts::figtree(16));
+        const QPointF start = TranscriptList::textOrigin(first, 0);
+        const QPoint from(int(start.x() + text.horizontalAdvance(QStringLiteral("The ")) + 1), int(start.y() + 4));
+        const QPoint to(second.right() - 2, int(TranscriptList::textOrigin(second, 1).y() + 4));
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drag);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+        QCOMPARE(list->selectedText(), QStringLiteral("accounts are in the pack\nAgreed by all"));
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(rig.clipboard.text(), QStringLiteral("accounts are in the pack\nAgreed by all"));
+        QCOMPARE(list->selectedRange(2), (std::pair<int, int>(0, 0)));
+
+        const QPoint pack(int(start.x() + text.horizontalAdvance(QStringLiteral("The accounts are in the p"))),
+                          int(start.y() + 4));
+        QTest::mouseDClick(port, Qt::LeftButton, {}, pack);
+        QCOMPARE(list->selectedText(), QStringLiteral("pack"));
+
+        QTest::keySequence(list, QKeySequence::SelectAll);
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(rig.clipboard.text(), QStringLiteral("The accounts are in the pack\nAgreed by all\nNext item"));
+    }
+
     void minutesTabStates()
     {
         ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
@@ -411,9 +455,25 @@ private Q_SLOTS:
         rig.session->setText(QStringLiteral("Minutes"));
         QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.page->shownState(), QStringLiteral("editor"));
+        // The window the shell lays over everything for this meeting.
+        std::function<void()> retry;
+        MinutesWordWindow shown(rig.page->state(), [&retry](MinutesEditor&, std::function<void()> again) {
+            retry = std::move(again);
+            return new QWidget;
+        });
+        MinutesWordWindow* window = &shown;
+        window->resize(1000, 700);
+        window->show();
         QTRY_COMPARE(rig.editor->opened.size(), 1);
         QCOMPARE(rig.editor->opened.at(0).transcriptId, std::optional<QString>("m1"));
-        MinutesWordWindow* window = rig.page->editorWindow();
+        QCOMPARE(rig.editor->opened.at(0).title, QStringLiteral("Board"));
+        // "Try again" opens what the model gives now, not the document of the failed try.
+        rig.model().setTitle(QStringLiteral("Board, March"));
+        QCOMPARE(rig.editor->opened.size(), 1);
+        QVERIFY(retry);
+        retry();
+        QTRY_COMPARE(rig.editor->opened.size(), 2);
+        QCOMPARE(rig.editor->opened.at(1).title, QStringLiteral("Board, March"));
         QCOMPARE(window->shownSaveState(), QStringLiteral("Saved"));
         rig.editor->setSaved(MinutesEditor::Saved::saving);
         QCOMPARE(window->shownSaveState(), QStringLiteral("Saving\u2026"));
@@ -464,7 +524,9 @@ private Q_SLOTS:
         rig.session->setText(QStringLiteral("Minutes"));
         QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.page->shownState(), QStringLiteral("editor"));
-        MinutesWordWindow* window = rig.page->editorWindow();
+        MinutesWordWindow shown(rig.page->state(), {});
+        shown.show();
+        MinutesWordWindow* window = &shown;
         QVERIFY(window->keptAsideLine().isEmpty());
         QVERIFY(!window->showKeptAsideLink()->isVisible());
         rig.editor->kept = QStringLiteral("/home/u/Minutes/Board (unsaved changes).docx");

@@ -256,8 +256,8 @@ private Q_SLOTS:
 
         rig.meeting().setEditing(true);
         QTRY_COMPARE(rig.page->shownState(), QStringLiteral("editor"));
-        auto* window = rig.page->findChild<MinutesWordWindow*>();
-        QVERIFY(window);
+        MinutesWordWindow shown(rig.page->state(), {});
+        auto* window = &shown;
         QVERIFY(window->lockLostLine().isEmpty());
         rig.people->lost = QStringLiteral("Tunde Bello is editing these minutes now. What you typed stays in the editor.");
         rig.people->set(QStringLiteral("owner"));

@@ -15,6 +15,7 @@
 #include "ui/DeskDialogLayer.h"
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
+#include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PmCard.h"
 
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QApplication>
 #include <QShortcut>
@@ -175,7 +177,7 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     m_jobIndicator = new JobIndicator(model, history, m_pageStack);
     connect(m_jobIndicator, &JobIndicator::shownChanged, this, &MainView::placeLauncher);
 
-    new DeskDialogLayer(this, dialogs);
+    m_dialogLayer = new DeskDialogLayer(this, dialogs);
 
     connect(&model, &AppModel::routeChanged, this, [this] {
         guardCompanies();
@@ -205,6 +207,7 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
         updateAsk();
     });
     connect(&askContext, &DeskAskContext::hiddenChanged, this, &MainView::updateAsk);
+    connect(&askContext, &DeskAskContext::wordMeetingChanged, this, &MainView::updateWordWindow);
 
     updateContent();
     updateAsk();
@@ -214,7 +217,9 @@ MainView::~MainView()
 {
     // The pages go first, while the window is whole: a page that leaves tells the Ask dock, which rebuilds its
     // suggestions, and widgets must not be built into a window Qt is already tearing down. Pages waiting for their
-    // deferred deletion go too.
+    // deferred deletion go too. The window no longer follows the Ask context: a page leaving the minutes tab would
+    // have it build a dock into a window being torn down.
+    disconnect(&m_ask, nullptr, this, nullptr);
     QList<QPointer<QWidget>> pages;
     for (QWidget* child : m_pageStack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != m_launcher && child != m_jobIndicator)
@@ -358,6 +363,35 @@ void MainView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeLauncher();
+    if (m_wordWindow)
+        m_wordWindow->setGeometry(rect());
+}
+
+void MainView::updateWordWindow()
+{
+    MeetingModel* meeting = m_ask.wordMeeting();
+    if (meeting == m_wordMeeting && (m_wordWindow || !meeting))
+        return;
+    m_wordMeeting = meeting;
+    const QPixmap before = isVisible() && Motion::animationsEnabled() ? grab() : QPixmap();
+    if (QWidget* leaving = m_wordWindow) {
+        m_wordWindow = nullptr;
+        leaving->hide();
+        leaving->deleteLater();
+    }
+    if (meeting && m_pages.wordWindow) {
+        if (QWidget* window = m_pages.wordWindow(*meeting)) {
+            window->setParent(this);
+            window->setGeometry(rect());
+            m_wordWindow = window;
+            window->show();
+            window->raise();
+            window->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    Motion::fadeFrom(this, before, Motion::kEditorFadeMs, QEasingCurve::InOutQuad);
+    // The application's dialogs stay over the editor and its fade.
+    m_dialogLayer->raise();
 }
 
 void MainView::showEvent(QShowEvent* event)

@@ -15,6 +15,8 @@ class DeskDialogs;
 class FilePanels;
 class HistoryStore;
 class JobIndicator;
+class MeetingModel;
+class QGraphicsOpacityEffect;
 
 // The floating "Ask Boardlyn" button at the page's bottom-right corner in a narrow window.
 class AskLauncher : public PlainPress {
@@ -45,6 +47,8 @@ struct MainPages {
     std::function<QWidget*()> teamLabel;
     // Runs each time the content appears (team status, then assigned actions).
     std::function<QCoro::Task<void>()> startup;
+    // The minutes editor window of a meeting whose minutes are being edited; none: nothing covers the pages.
+    std::function<QWidget*(MeetingModel&)> wordWindow;
 };
 
 // What the main window shows while a user is signed in: the sidebar, the page chosen from the model (open meeting,
@@ -75,6 +79,8 @@ public:
     bool askOpen() const { return m_askOpen; }
     void setAskOpen(bool open);
     bool isImporterOpen() const { return m_importerOpen; }
+    // The minutes editor window laid over the sidebar, the pages and the dock; null while none is shown.
+    QWidget* wordWindow() const { return m_wordWindow; }
 
     // The home page's "pick recordings" and every change of the model's transcribe request.
     void openImporter();
@@ -89,6 +95,7 @@ private:
     void updateContent();
     void guardCompanies();
     void updateAsk();
+    void updateWordWindow();
     void placeLauncher();
     QCoro::Task<void> runImporter();
     void handleTranscriptionState(const TranscriptionSnapshot& snapshot);
@@ -110,6 +117,9 @@ private:
     JobIndicator* m_jobIndicator;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_dockPage;
+    QPointer<QWidget> m_wordWindow;
+    QPointer<MeetingModel> m_wordMeeting;
+    QWidget* m_dialogLayer = nullptr;
     QString m_pageKind;
     std::optional<TranscriptRef> m_pageRef;
     Section m_lastSection;

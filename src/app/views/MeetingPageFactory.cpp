@@ -14,6 +14,7 @@
 #include "platform/AppPaths.h"
 #include "meeting/StreamedMinutes.h"
 #include "meeting/views/MeetingPage.h"
+#include "meeting/views/MinutesTab.h"
 #include "library/views/SaveMeetingSheet.h"
 #include "minutes/generation/MeetingMinutes.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
@@ -25,6 +26,58 @@
 #include "onedrive/views/OneDriveViews.h"
 #include "platform/FileReveal.h"
 #include "ui/DeskDialogs.h"
+
+namespace {
+// The editor of the minutes in the window, its "Try again" running the window's own opening.
+QWidget* minutesEditorView(MinutesEditor& editor, std::function<void()> retry)
+{
+    auto* word = qobject_cast<MinutesWord*>(&editor);
+    return word ? new MinutesWordView(*word, std::move(retry)) : nullptr;
+}
+
+// The editor window's OneDrive button, and its card over the window.
+QWidget* minutesOneDrive(OneDrive& drive, const Clock& clock, QWidget& window, MeetingModel& meeting)
+{
+    const QPointer<MeetingModel> target(&meeting);
+    OneDriveHost::Sources sources;
+    sources.fileKey = [target]() -> std::optional<QString> {
+        return target && target->editor() ? target->editor()->fileKey() : std::nullopt;
+    };
+    sources.fileName = [target] { return target ? target->title() : QString(); };
+    sources.savedDocument = [target]() -> QCoro::Task<std::optional<OneDrive::Document>> {
+        auto* word = target ? qobject_cast<MinutesWord*>(target->editor()) : nullptr;
+        if (!word)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<MinutesWord::SavedDocument>> reading = word->savedDocument();
+        const std::optional<MinutesWord::SavedDocument> saved = co_await reading;
+        if (!saved)
+            co_return std::nullopt;
+        co_return OneDrive::Document{saved->key, saved->title, saved->bytes};
+    };
+    auto* host = new OneDriveHost(drive, clock, window, std::move(sources));
+    QObject::connect(&meeting, &MeetingModel::changed, host, &OneDriveHost::refresh);
+    return host->button();
+}
+} // namespace
+
+QWidget* makeMinutesWordWindow(AppServices& services, MeetingModel& meeting)
+{
+    MeetingPageState* state = MeetingPageState::of(meeting);
+    if (!state)
+        return nullptr;
+    OneDrive* drive = &services.oneDrive();
+    const Clock* clock = &services.clock();
+    auto* window = new MinutesWordWindow(*state, minutesEditorView, nullptr,
+                                         [drive, clock](QWidget& host, MeetingModel& shown) {
+                                             return minutesOneDrive(*drive, *clock, host, shown);
+                                         });
+    // The window reads the page's state: it goes with it.
+    QObject::connect(state, &QObject::destroyed, window, [window] {
+        window->hide();
+        window->deleteLater();
+    });
+    return window;
+}
 
 QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref)
 {
@@ -84,16 +137,6 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     DeskAskContext* ask = &services.askContext();
     MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};
     deps.close = [app] { app->setMeeting(std::nullopt); };
-    deps.editorView = [](MinutesEditor& editor) -> QWidget* {
-        auto* word = qobject_cast<MinutesWord*>(&editor);
-        if (!word)
-            return nullptr;
-        QPointer<MinutesWord> target(word);
-        return new MinutesWordView(*word, [target] {
-            if (target)
-                target->retry();
-        });
-    };
     AssistantModel* assistant = &services.assistant();
     const QPointer<MeetingModel> shown(model);
     deps.ask = [ask, assistant, shown](const MeetingAskState& state) {
@@ -144,29 +187,6 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
                                              if (target)
                                                  target->setLayoutPick(pick);
                                          }));
-    };
-    OneDrive* drive = &services.oneDrive();
-    const Clock* clock = &services.clock();
-    deps.oneDrive = [drive, clock](QWidget& window, MeetingModel& meeting) -> QWidget* {
-        const QPointer<MeetingModel> target(&meeting);
-        OneDriveHost::Sources sources;
-        sources.fileKey = [target]() -> std::optional<QString> {
-            return target && target->editor() ? target->editor()->fileKey() : std::nullopt;
-        };
-        sources.fileName = [target] { return target ? target->title() : QString(); };
-        sources.savedDocument = [target]() -> QCoro::Task<std::optional<OneDrive::Document>> {
-            auto* word = target ? qobject_cast<MinutesWord*>(target->editor()) : nullptr;
-            if (!word)
-                co_return std::nullopt;
-            QCoro::Task<std::optional<MinutesWord::SavedDocument>> reading = word->savedDocument();
-            const std::optional<MinutesWord::SavedDocument> saved = co_await reading;
-            if (!saved)
-                co_return std::nullopt;
-            co_return OneDrive::Document{saved->key, saved->title, saved->bytes};
-        };
-        auto* host = new OneDriveHost(*drive, *clock, window, std::move(sources));
-        QObject::connect(&meeting, &MeetingModel::changed, host, &OneDriveHost::refresh);
-        return host->button();
     };
     deps.hasTeam = services.team().hasTeam();
     QPointer<MeetingPeopleStore> sharing(people);

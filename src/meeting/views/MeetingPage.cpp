@@ -261,8 +261,6 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     column->addWidget(tabHost, 1);
     m_stack->addWidget(m_loaded);
 
-    m_editor = new MinutesWordWindow(*m_state, m_deps.editorView, this, m_deps.oneDrive);
-    m_stack->addWidget(m_editor);
 
     connect(&model(), &MeetingModel::changed, this, &MeetingPage::refresh);
     connect(m_state, &MeetingPageState::askChanged, this, &MeetingPage::applyAsk);
@@ -323,7 +321,7 @@ QString MeetingPage::shownState() const
     QWidget* current = m_stack->currentWidget();
     return current == m_loading ? QStringLiteral("loading")
          : current == m_error   ? QStringLiteral("error")
-         : current == m_editor  ? QStringLiteral("editor")
+         : m_state->ask().editing ? QStringLiteral("editor")
                                 : QStringLiteral("loaded");
 }
 
@@ -378,7 +376,7 @@ void MeetingPage::refresh()
         m_errorText->setText(meeting.loadError().value_or(QString()));
         return;
     }
-    m_stack->setCurrentWidget(m_state->ask().editing ? static_cast<QWidget*>(m_editor) : m_loaded);
+    m_stack->setCurrentWidget(m_loaded);
 
     const bool minutesText = !meeting.minutes().text().isEmpty();
     const int side = meeting.tab() == MeetingTab::minutes && minutesText ? 48 : 40;

@@ -31,15 +31,13 @@ struct MeetingPageDeps {
     std::function<void(const MeetingAskState&)> ask;              // the Ask dock follows the meeting
     std::function<void(MeetingModel&)> saveSheet;                 // none: the meeting cannot be saved here
     std::function<void(MeetingModel&, bool templateStep)> layoutDialog;
-    std::function<QWidget*(MinutesEditor&)> editorView;
-    std::function<QWidget*(QWidget& window, MeetingModel&)> oneDrive; // the editor window's OneDrive button
     bool hasTeam = false;                                         // when the page opens; then setHasTeam()
     std::function<void()> invite; // opens the invite dialog; none: the people bar offers no Invite
     LayoutImages* layoutImages = nullptr; // the letterhead's pictures on the minutes sheet
 };
 
-// The page of one open meeting: loading, a load error, or the meeting with its header, tabs and the tab in view;
-// the minutes editor window covers it while the minutes are edited.
+// The page of one open meeting: loading, a load error, or the meeting with its header, tabs and the tab in view.
+// While the minutes are edited the shell lays the editor window over the whole window.
 class MeetingPage : public QWidget {
     Q_OBJECT
 public:
@@ -49,7 +47,7 @@ public:
 
     MeetingPageState& state() const { return *m_state; }
     MeetingModel& model() const;
-    QString shownState() const; // "loading", "error", "loaded", "editor"
+    QString shownState() const; // "loading", "error", "loaded", "editor" (its minutes are in the editor window)
     int sidePadding() const;
     TextLink* tabButton(MeetingTab tab) const;
     HeadButton* shareButton() const { return m_share; }
@@ -59,7 +57,6 @@ public:
     MinutesTab* minutesTab() const { return m_minutesTab; }
     TranscriptTab* transcriptTab() const { return m_transcriptTab; }
     ActionsTab* actionsTab() const { return m_actionsTab; }
-    MinutesWordWindow* editorWindow() const { return m_editor; }
     QString exportFailure() const;
     // "board.docx in /home/ann/Documents" while the saved-export line shows; empty otherwise.
     QString exportSavedLine() const;
@@ -114,6 +111,5 @@ private:
     TranscriptTab* m_transcriptTab = nullptr;
     MinutesTab* m_minutesTab = nullptr;
     ActionsTab* m_actionsTab = nullptr;
-    MinutesWordWindow* m_editor = nullptr;
     int m_side = 0;
 };

@@ -410,7 +410,7 @@ void MinutesTab::prefetch()
 
 // ---- The editor window ----
 
-MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWidget*(MinutesEditor&)> editorView,
+MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorView,
                                      QWidget* parent, std::function<QWidget*(QWidget&, MeetingModel&)> oneDrive)
     : QWidget(parent), m_state(state), m_model(state.model())
 {
@@ -467,9 +467,9 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, std::function<QWid
     m_keptRow->hide();
     column->addWidget(m_keptRow);
 
-    QWidget* editor = m_model.editor() && editorView ? editorView(*m_model.editor()) : nullptr;
+    QWidget* editor = m_model.editor() && editorView ? editorView(*m_model.editor(), [this] { openNow(); }) : nullptr;
     if (!editor) {
-        auto* missing = kitWrapped(QStringLiteral("Editing the minutes isn\u2019t available in this version of Boardlyn."),
+        auto* missing = kitWrapped(QStringLiteral("The minutes editor could not be started."),
                                    Fonts::figtree(15), Palette::inkSoft, 0, this);
         missing->setAlignment(Qt::AlignHCenter);
         missing->setContentsMargins(0, qRound(pt(72)), 0, 0);
@@ -544,8 +544,17 @@ void MinutesWordWindow::openDocument()
         m_model.storedId().value_or(QString()) + u'|' + m_model.minutes().text() + u'|' + layout.key();
     if (!setIfChanged(m_opened, identity))
         return;
+    openNow();
+}
+
+void MinutesWordWindow::openNow()
+{
+    MinutesEditor* editor = m_model.editor();
+    if (!editor || !m_model.result())
+        return;
     MinutesDocument document{m_model.minutes().text(), m_model.title(), m_model.documentKey(), m_model.storedId(),
-                             layout};
+                             m_model.downloadLayout()};
+    // The editor's own task: it runs to its end even when the window goes.
     QCoro::Task<void> opening = editor->open(std::move(document));
     detached(editor, std::move(opening), "minutes editor open");
 }

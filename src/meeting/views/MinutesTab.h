@@ -91,12 +91,13 @@ private:
 };
 
 // The full-window editor of the minutes: back, the meeting's name, whether the minutes are saved, Save, and the
-// editor below. The editor itself comes from `editorView`; without one the window says it is not available.
+// editor below. The editor itself comes from `editorView`, which is handed the retry of a failed opening.
 class MinutesWordWindow : public QWidget {
     Q_OBJECT
 public:
     // `oneDrive`, when given, makes the OneDrive button of the header (and its card over this window).
-    MinutesWordWindow(MeetingPageState& state, std::function<QWidget*(MinutesEditor&)> editorView,
+    using EditorView = std::function<QWidget*(MinutesEditor&, std::function<void()> retry)>;
+    MinutesWordWindow(MeetingPageState& state, EditorView editorView,
                       QWidget* parent = nullptr, std::function<QWidget*(QWidget&, MeetingModel&)> oneDrive = {});
     static QString saveStateText(const MinutesEditor* editor);
     QString shownSaveState() const;
@@ -114,6 +115,8 @@ protected:
 private:
     void refresh();
     void openDocument();
+    // Opens the document the model gives now, also when it is the one opened before (the retry of a failure).
+    void openNow();
     void sendMeetingIfReady();
 
     MeetingPageState& m_state;

@@ -9,6 +9,7 @@
 #include "auth/AuthService.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/views/MeetingPage.h"
+#include "meeting/views/MinutesTab.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
@@ -154,6 +155,16 @@ QWidget* loaded(MeetingTab tab, std::function<void(Built&)> tweak = {}, bool wit
     return built.page;
 }
 
+// The editor window the shell lays over everything while the page's minutes are edited; it keeps the page.
+QWidget* editorOver(QWidget* shown)
+{
+    auto* page = static_cast<MeetingPage*>(shown);
+    auto* window = new MinutesWordWindow(page->state(), {});
+    page->setParent(window);
+    page->hide();
+    return window;
+}
+
 const QSize kPage(1100, 760);
 } // namespace
 
@@ -200,11 +211,11 @@ BOARDLYN_SCREEN("meeting-minutes-locked", [] {
     }, true);
 }, kPage)
 BOARDLYN_SCREEN("meeting-editor", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
+    return editorOver(loaded(MeetingTab::minutes, [](Built& built) {
         built.session->setText(kMeetingScreensMinutes);
         built.page->state().edit();
         Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
-    });
+    }));
 }, kPage)
 BOARDLYN_SCREEN("meeting-minutes-taking-lock", [] {
     return loaded(MeetingTab::minutes, [](Built& built) {
@@ -214,14 +225,14 @@ BOARDLYN_SCREEN("meeting-minutes-taking-lock", [] {
     }, true);
 }, kPage)
 BOARDLYN_SCREEN("meeting-editor-lock-lost", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
+    return editorOver(loaded(MeetingTab::minutes, [](Built& built) {
         built.session->setText(kMeetingScreensMinutes);
         built.page->state().edit();
         Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
         built.people->lost = QStringLiteral("Tunde Bello is editing these minutes now. What you typed stays in the "
                                             "editor: copy it before you go back.");
         built.people->setData(sharedPeople(QStringLiteral("owner"), true));
-    });
+    }));
 }, kPage)
 BOARDLYN_SCREEN("meeting-shared", [] {
     Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
