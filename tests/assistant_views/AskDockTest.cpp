@@ -79,6 +79,28 @@ private Q_SLOTS:
         QCOMPARE(r.dock->composer()->field()->placeholderText(), QStringLiteral("Ask about your meetings..."));
     }
 
+    // The scope pill hugs a short line and wraps a long one (a meeting's title) to as many lines as it needs.
+    void scopePillShowsAllOfItsLine()
+    {
+        DockRig r;
+        r.dock->setSection(AskSection::history);
+        QVERIFY(postedEventsHandled());
+        QLabel* pill = nullptr;
+        for (QLabel* label : r.dock->findChildren<QLabel*>())
+            if (label->text() == r.dock->scopeLine())
+                pill = label;
+        QVERIFY(pill);
+        const int oneLine = pill->height();
+        QVERIFY(pill->width() < r.dock->width() / 2);
+        r.context.setMeeting(DeskAskContext::Meeting{"m1", "Halden Foods \u2013 Board meeting of the directors and "
+                                                           "the shareholders", "3 Mar"});
+        QVERIFY(postedEventsHandled());
+        QVERIFY(pill->width() <= r.dock->width());
+        QVERIFY2(pill->height() >= pill->heightForWidth(pill->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(pill->height()).arg(pill->heightForWidth(pill->width()))));
+        QVERIFY(pill->height() > oneLine);
+    }
+
     // A question shows at once, "Thinking…" under it with no footer; the answer brings the footer back.
     void aQuestionAndItsAnswer()
     {

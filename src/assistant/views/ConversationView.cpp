@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHBoxLayout>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -104,7 +105,13 @@ ConversationView::ConversationView(std::function<void(const std::optional<QStrin
     column->setContentsMargins(int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)));
     column->setSpacing(int(pt(kConversationGap)));
     m_pill = new AskConversationPill(body);
-    column->addWidget(m_pill, 0, Qt::AlignLeft);
+    // In a row with a stretch, not aligned in the column: an aligned wrapping label keeps the height of its first
+    // text, and a longer scope line (a meeting's title) would be cut to half its lines.
+    auto* pillRow = new QHBoxLayout;
+    pillRow->setContentsMargins(0, 0, 0, 0);
+    pillRow->addWidget(m_pill);
+    pillRow->addStretch(1);
+    column->addLayout(pillRow);
     m_list = new QVBoxLayout;
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(int(pt(kConversationGap)));
