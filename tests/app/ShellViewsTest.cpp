@@ -122,10 +122,24 @@ private Q_SLOTS:
         DeskDialogs dialogs;
         AppWindow window(model, rig.capture, recording, doubles(model), opener, dialogs, false, true);
         QCOMPARE(window.objectName(), QStringLiteral("main"));
+        // Without a tray the recording pill sits in the menu bar's corner, over nothing of the pages.
+        RecordingIndicator* pill = window.recordingIndicator();
+        QVERIFY(pill);
+        QVERIFY(window.menuBar()->isNativeMenuBar() || pill->parentWidget() == window.menuBar());
         QCOMPARE(window.minimumSize(), QSize(980, 640));
         QCOMPARE(window.size(), QSize(1380, 860));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (!window.menuBar()->isNativeMenuBar()) {
+            rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+            QTRY_VERIFY(pill->isVisible());
+            QTRY_VERIFY2(window.menuBar()->rect().contains(pill->geometry()),
+                         qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(pill->x()).arg(pill->y())
+                                        .arg(pill->width()).arg(pill->height())
+                                        .arg(window.menuBar()->width()).arg(window.menuBar()->height())));
+            rig.capture.setPhase(LiveCapturePhase::done(QStringLiteral("t")));
+            QVERIFY(!pill->isVisible());
+        }
         window.resize(600, 400);
         QCOMPARE(window.size(), QSize(980, 640));
 
@@ -651,6 +665,9 @@ private Q_SLOTS:
         QVERIFY(!ask.docked());
         QVERIFY(!view.dock()->isVisible());
         QVERIFY(view.launcher()->isVisible());
+        // The launcher sits in a strip of its own under the page: it covers none of the page's controls.
+        QTRY_VERIFY(view.page()->geometry().bottom() < view.launcher()->geometry().top());
+        QVERIFY(view.launcher()->geometry().bottom() < view.page()->parentWidget()->height());
 
         QTest::mouseClick(view.launcher(), Qt::LeftButton);
         QVERIFY(view.askOpen());

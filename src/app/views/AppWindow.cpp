@@ -61,8 +61,11 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
     // The bundled family, so the first frame does not also load the desktop's font stack for the menu titles.
     menuBar()->setFont(Fonts::figtree(13));
     m_commands = new AppCommands(model, menuBar(), companyBook, this);
+    // At the menu bar's trailing end, where it covers none of the page and the Ask dock; with a desktop's global menu
+    // bar it sits in the window's corner.
     if (!useTray)
-        m_indicator = new RecordingIndicator(recordingMenu, capture, m_root);
+        m_indicator = new RecordingIndicator(recordingMenu, capture,
+                                             menuBar()->isNativeMenuBar() ? static_cast<QWidget*>(m_root) : menuBar());
 }
 
 QSize AppWindow::fittedSize(const QSize& available)

@@ -326,6 +326,8 @@ void MainView::updateAsk()
     }
     m_dockColumn->setVisible(showDock);
     m_launcher->setVisible(showLauncher);
+    // The page ends above the launcher's strip: a floating button would cover the page's own controls.
+    m_pageStack->layout()->setContentsMargins(0, 0, 0, showLauncher ? int(pt(kLauncherStrip)) : 0);
     placeLauncher();
 }
 

@@ -61,7 +61,9 @@ public:
     static constexpr int kDockWidth = 344;
     static constexpr int kDockInset = 8;
     static constexpr int kLauncherTrailing = 32;
-    static constexpr int kLauncherBottom = 28;
+    static constexpr int kLauncherBottom = 12;
+    // The strip under the page that holds the launcher while it shows, so that it covers nothing of the page.
+    static constexpr int kLauncherStrip = 72;
 
     // `dialogs`: the window's presenter, which shows what this view tells the user.
     MainView(AppModel& model, HistoryStore& history, LiveCaptureService& capture, DeskAskContext& askContext, FilePanels& panels,

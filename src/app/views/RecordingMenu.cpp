@@ -15,6 +15,8 @@
 #include <QDBusPendingReply>
 #include <QEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -165,7 +167,9 @@ RecordingIndicator::RecordingIndicator(RecordingMenu& menu, LiveCaptureService& 
 {
     setObjectName(QStringLiteral("RecordingIndicator"));
     setAccessibleName(QStringLiteral("Recording"));
-    setFixedSize(kIndicatorWidth, kIndicatorHeight);
+    // In a menu bar, no taller than the bar's own row.
+    const auto* bar = qobject_cast<QMenuBar*>(host);
+    setFixedSize(kIndicatorWidth, bar ? std::min(kIndicatorHeight, bar->sizeHint().height() - 2) : kIndicatorHeight);
     setCursor(Qt::PointingHandCursor);
     host->installEventFilter(this);
     connect(&capture, &LiveCaptureService::changed, this, &RecordingIndicator::sync);
@@ -186,8 +190,12 @@ void RecordingIndicator::sync()
 
 void RecordingIndicator::place()
 {
-    if (parentWidget())
-        move(parentWidget()->width() - width() - kIndicatorMargin, kIndicatorMargin);
+    QWidget* host = parentWidget();
+    if (!host)
+        return;
+    // In a menu bar at its trailing end, centred in its row (the menus start at the other end).
+    const int top = qobject_cast<QMenuBar*>(host) ? (host->height() - height()) / 2 : kIndicatorMargin;
+    move(host->width() - width() - kIndicatorMargin, top);
 }
 
 bool RecordingIndicator::eventFilter(QObject* watched, QEvent* event)
@@ -206,7 +214,7 @@ void RecordingIndicator::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::ink);
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    m_menu.labelIcon().paint(&painter, QRect(8, 6, 16, 16));
+    m_menu.labelIcon().paint(&painter, QRect(8, (height() - 16) / 2, 16, 16));
     painter.setPen(Palette::white);
     painter.setFont(Fonts::figtree(13, QFont::DemiBold));
     painter.drawText(QRect(30, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft,
