@@ -48,7 +48,14 @@ std::optional<std::pair<QJsonObject, int>> boardPackHolding(StandIn& server, con
     return std::nullopt;
 }
 
-Reply boardPackReply(const QJsonObject& pack) { return Reply::json(QJsonObject{{"pack", pack}}); }
+// The pack as sent: its board is the company's directors on record, when the record holds them.
+Reply boardPackReply(StandIn& server, QJsonObject pack)
+{
+    const QJsonArray names = boardNames(server, pack.value(QStringLiteral("company_id")).toString());
+    if (!names.isEmpty())
+        pack.insert(QStringLiteral("board"), names);
+    return Reply::json(QJsonObject{{"pack", pack}});
+}
 
 Reply boardPackUnsigned() { return Reply::detail(401, QStringLiteral("Not signed in")); }
 
@@ -64,7 +71,7 @@ Reply editBoardPack(StandIn& server, const Request& request, Edit edit)
     if (std::optional<Reply> refused = edit(pack))
         return *refused;
     storeBoardPack(server, pack);
-    return boardPackReply(pack);
+    return boardPackReply(server, pack);
 }
 
 // Runs `edit` on one record of `listKey` named by the path's third segment.
@@ -87,7 +94,7 @@ Reply editBoardPackRecord(StandIn& server, const Request& request, const QString
         list.replace(found->second, record);
     pack.insert(listKey, list);
     storeBoardPack(server, pack);
-    return boardPackReply(pack);
+    return boardPackReply(server, pack);
 }
 
 // The kinds of file a pack takes as a paper.

@@ -2,6 +2,8 @@
 // new guest code, e-mail invites), the board packs (GET list, POST to start one) and the reference library. Stateful per company over
 // setBoard(); a company never set has no portal, no packs and an empty library. Signed-in callers only.
 #include "Routes.h"
+#include "routes/CompanyExtras.h"
+#include "routes/CompanyRecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,11 +31,54 @@ void storeBoard(StandIn& server, const QString& companyId, const QJsonObject& bo
     server.data().insert(kBoardKey, all);
 }
 
-QJsonObject portalReply(const QJsonObject& board)
+// A code of the portal's own making for a director who has none yet, the same at every read.
+QString memberCode(const QJsonObject& board, const QJsonObject& person)
+{
+    const QString id = person.value(QStringLiteral("id")).toString();
+    const QString kept = board.value(QStringLiteral("codes")).toObject().value(id).toString();
+    if (!kept.isEmpty())
+        return kept;
+    const QString name = person.value(QStringLiteral("name")).toString();
+    return name.left(3).toUpper() + QLatin1Char('-') + QString::number(1000 + qHash(id + name, 7) % 9000);
+}
+
+QString memberInvite(const QString& name, const QString& link, const QString& code)
+{
+    return QStringLiteral("Hello ") + name + QStringLiteral(", the board papers are on ") + link
+        + QStringLiteral(" \u2014 sign in with your name and the code ") + code + u'.';
+}
+
+// The portal's members: the company's directors and secretaries on record, or the members kept with the board
+// when the record holds no people.
+QJsonArray portalMembers(StandIn& server, const QString& companyId, const QJsonObject& board)
+{
+    const QJsonArray people = boardPeople(companyExtras(server).value(companyId).toObject());
+    if (people.isEmpty())
+        return board.value(QStringLiteral("portal")).toObject().value(QStringLiteral("members")).toArray();
+    const QString link = board.value(QStringLiteral("portal")).toObject().value(QStringLiteral("link")).toString();
+    QJsonArray members;
+    for (const QJsonValue& value : people) {
+        const QJsonObject person = value.toObject();
+        const QJsonObject meta = person.value(QStringLiteral("meta")).toObject();
+        const QString role = meta.value(QStringLiteral("board_role")).toString(
+            person.value(QStringLiteral("role")).toString() == QLatin1String("secretary") ? QStringLiteral("Company secretary")
+                                                                                        : QStringLiteral("Director"));
+        const QString code = memberCode(board, person);
+        const QString name = person.value(QStringLiteral("name")).toString();
+        members.append(QJsonObject{{"person_id", person.value(QStringLiteral("id"))}, {"name", name}, {"role", role},
+                                   {"code", code}, {"invite", memberInvite(name, link, code)}});
+    }
+    return members;
+}
+
+QJsonObject portalReply(StandIn& server, const QString& companyId, const QJsonObject& board)
 {
     QJsonObject reply;
-    if (board.value(QStringLiteral("portal")).isObject())
-        reply.insert(QStringLiteral("portal"), board.value(QStringLiteral("portal")));
+    if (board.value(QStringLiteral("portal")).isObject()) {
+        QJsonObject portal = board.value(QStringLiteral("portal")).toObject();
+        portal.insert(QStringLiteral("members"), portalMembers(server, companyId, board));
+        reply.insert(QStringLiteral("portal"), portal);
+    }
     return reply;
 }
 
@@ -59,7 +104,7 @@ Reply editPortal(StandIn& server, const Request& request, bool needsPortal, Edit
         return *refused;
     board.insert(QStringLiteral("portal"), portal);
     storeBoard(server, id, board);
-    return Reply::json(portalReply(board));
+    return Reply::json(portalReply(server, id, board));
 }
 } // namespace
 
@@ -82,6 +127,52 @@ void setBoard(StandIn& server, const QString& companyId, const QJsonObject& boar
 }
 
 QJsonObject board(StandIn& server, const QString& companyId) { return boardOf(server, companyId); }
+
+QJsonArray boardNames(StandIn& server, const QString& companyId)
+{
+    QJsonArray names;
+    for (const QJsonValue& value : boardPeople(companyExtras(server).value(companyId).toObject())) {
+        if (value.toObject().value(QStringLiteral("role")).toString() == QLatin1String("director"))
+            names.append(value.toObject().value(QStringLiteral("name")));
+    }
+    return names;
+}
+
+QJsonObject packCounts(const QJsonObject& pack)
+{
+    // A pack the stand-in holds only by its row (nothing in it yet) keeps the row's counts.
+    bool held = false;
+    for (const char* part : {"items", "documents", "comments", "readers", "rsvps", "resolutions"})
+        held = held || !pack.value(QLatin1String(part)).toArray().isEmpty();
+    if (!held)
+        return {};
+    int attending = 0;
+    for (const QJsonValue& rsvp : pack.value(QStringLiteral("rsvps")).toArray())
+        attending += rsvp.toObject().value(QStringLiteral("status")).toString() != QLatin1String("apologies") ? 1 : 0;
+    int openVotes = 0;
+    for (const QJsonValue& resolution : pack.value(QStringLiteral("resolutions")).toArray())
+        openVotes += resolution.toObject().value(QStringLiteral("status")).toString() == QLatin1String("open") ? 1 : 0;
+    // A director's question is open until the secretary answers it or it is resolved.
+    QSet<QString> answered;
+    for (const QJsonValue& value : pack.value(QStringLiteral("comments")).toArray()) {
+        const QJsonObject comment = value.toObject();
+        if (comment.value(QStringLiteral("author_kind")).toString() == QLatin1String("secretary"))
+            answered.insert(comment.value(QStringLiteral("parent_id")).toString());
+    }
+    int openComments = 0;
+    for (const QJsonValue& value : pack.value(QStringLiteral("comments")).toArray()) {
+        const QJsonObject comment = value.toObject();
+        openComments += comment.value(QStringLiteral("author_kind")).toString() == QLatin1String("member")
+                && !comment.contains(QStringLiteral("parent_id")) && !comment.value(QStringLiteral("resolved")).toBool()
+                && !answered.contains(comment.value(QStringLiteral("id")).toString())
+            ? 1 : 0;
+    }
+    return QJsonObject{{"documents", pack.value(QStringLiteral("documents")).toArray().size()},
+                       {"readers", pack.value(QStringLiteral("readers")).toArray().size()},
+                       {"attending", attending},
+                       {"open_votes", openVotes},
+                       {"open_comments", openComments}};
+}
 
 QJsonObject boardLibrary(StandIn& server, const QString& companyId)
 {
@@ -119,7 +210,7 @@ void installBoardRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/companies/*/board-portal"), [s](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not signed in"));
-        return Reply::json(portalReply(boardOf(*s, boardCompanyOf(request))));
+        return Reply::json(portalReply(*s, boardCompanyOf(request), boardOf(*s, boardCompanyOf(request))));
     });
     server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal"), [s](const Request& request) {
         return editPortal(*s, request, false, [&](QJsonObject& board, QJsonObject& portal) -> std::optional<Reply> {
@@ -160,12 +251,15 @@ void installBoardRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal/members/*/code"), [s](const Request& request) {
         const QString personId = QUrl::fromPercentEncoding(request.pathSegments().value(5));
         return editPortal(*s, request, true, [&](QJsonObject& board, QJsonObject& portal) -> std::optional<Reply> {
-            QJsonArray members = portal.value(QStringLiteral("members")).toArray();
+            QJsonArray members = portalMembers(*s, boardCompanyOf(request), board);
             for (qsizetype i = 0; i < members.size(); ++i) {
                 QJsonObject member = members.at(i).toObject();
                 if (member.value(QStringLiteral("person_id")).toString() != personId)
                     continue;
                 const QString code = nextCode(board);
+                QJsonObject codes = board.value(QStringLiteral("codes")).toObject();
+                codes.insert(personId, code);
+                board.insert(QStringLiteral("codes"), codes);
                 member.insert(QStringLiteral("code"), code);
                 member.insert(QStringLiteral("invite"), QStringLiteral("Hello ")
                                                             + member.value(QStringLiteral("name")).toString()
@@ -180,11 +274,17 @@ void installBoardRoutes(StandIn& server)
     server.route("POST", QStringLiteral("/pelmar/companies/*/board-portal/email-invites"), [s](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not signed in"));
-        const QJsonObject board = boardOf(*s, boardCompanyOf(request));
+        const QString companyId = boardCompanyOf(request);
+        const QJsonObject board = boardOf(*s, companyId);
         QJsonArray sent, missing;
-        const QJsonObject emails = board.value(QStringLiteral("emails")).toObject();
-        const QJsonArray members = board.value(QStringLiteral("portal")).toObject().value(QStringLiteral("members")).toArray();
-        for (const QJsonValue& value : members) {
+        QJsonObject emails = board.value(QStringLiteral("emails")).toObject();
+        for (const QJsonValue& value : boardPeople(companyExtras(*s).value(companyId).toObject())) {
+            const QJsonObject person = value.toObject();
+            const QString email = person.value(QStringLiteral("meta")).toObject().value(QStringLiteral("email")).toString();
+            if (!email.isEmpty())
+                emails.insert(person.value(QStringLiteral("id")).toString(), email);
+        }
+        for (const QJsonValue& value : portalMembers(*s, companyId, board)) {
             const QJsonObject member = value.toObject();
             const QString name = member.value(QStringLiteral("name")).toString();
             (emails.contains(member.value(QStringLiteral("person_id")).toString()) ? sent : missing).append(name);
@@ -206,10 +306,16 @@ void installBoardRoutes(StandIn& server)
                 if (pack.contains(QLatin1String(key)))
                     row.insert(QLatin1String(key), pack.value(QLatin1String(key)));
             }
+            const QJsonObject counts = packCounts(pack);
+            for (auto count = counts.constBegin(); count != counts.constEnd(); ++count)
+                row.insert(count.key(), count.value());
             rows.replace(i, row);
         }
         QJsonObject reply{{"packs", rows}};
-        if (board.value(QStringLiteral("board")).isArray())
+        const QJsonArray names = boardNames(*s, boardCompanyOf(request));
+        if (!names.isEmpty())
+            reply.insert(QStringLiteral("board"), names);
+        else if (board.value(QStringLiteral("board")).isArray())
             reply.insert(QStringLiteral("board"), board.value(QStringLiteral("board")));
         return Reply::json(reply);
     });
@@ -288,9 +394,8 @@ void seedDemoBoard(StandIn& server)
                                                            "GUEST-5521."},
                                                 {"members", members}}},
                          {"members", members},
-                         {"emails", QJsonObject{{"p-1", "adaeze@example.com"}, {"p-3", "ngozi@example.com"}}},
+                         {"codes", QJsonObject{{"p-1", "ADA-4821"}, {"p-2", "TUN-7730"}, {"p-4", "NGO-1954"}}},
                          {"packs", packs},
-                         {"board", QJsonArray{"Adaeze Okafor", "Tunde Bakare", "Ngozi Eze"}},
                          {"library", QJsonObject{{"id", "lib-co-006"}, {"title", "Reference library"},
                                                  {"status", "draft"}, {"items", QJsonArray()},
                                                  {"documents", libraryDocs}, {"comments", QJsonArray()}}}});
@@ -300,6 +405,39 @@ void seedDemoBoard(StandIn& server)
     for (const char* key : {"id", "title", "status", "meeting_at", "venue"})
         next.insert(QLatin1String(key), row.value(QLatin1String(key)));
     next.insert(QStringLiteral("company_id"), QStringLiteral("co-006"));
+    // Sent to the board nine days before the meeting: two directors have read, all have answered, two questions wait.
+    const auto comment = [](const char* id, const char* doc, const char* parent, const char* author, const char* kind,
+                            const char* body) {
+        QJsonObject c{{"id", id}, {"author", author}, {"author_kind", kind}, {"body", body}, {"resolved", false},
+                      {"created_at", "2026-11-18T09:00:00Z"}};
+        if (doc)
+            c.insert("document_id", doc);
+        if (parent)
+            c.insert("parent_id", parent);
+        return c;
+    };
+    next.insert(QStringLiteral("readers"),
+                QJsonArray{QJsonObject{{"name", "Adaeze Okafor"}, {"documents", QJsonArray{"doc-a", "doc-b"}},
+                                       {"last_at", at(today.addDays(-1), "08:00:00")}},
+                           QJsonObject{{"name", "Tunde Bakare"}, {"documents", QJsonArray{"doc-b"}},
+                                       {"last_at", at(today, "07:30:00")}}});
+    next.insert(QStringLiteral("rsvps"), QJsonArray{QJsonObject{{"name", "Adaeze Okafor"}, {"status", "in_person"}},
+                                                    QJsonObject{{"name", "Tunde Bakare"}, {"status", "online"}},
+                                                    QJsonObject{{"name", "Chinedu Obi"}, {"status", "in_person"}}});
+    next.insert(QStringLiteral("comments"),
+                QJsonArray{comment("cm-1", "doc-b", nullptr, "Tunde Bakare", "member",
+                                   "Why did receivables days rise in the quarter?"),
+                           comment("cm-2", "doc-c", nullptr, "Adaeze Okafor", "member",
+                                   "Does the forecast assume the Kano depot opens in January?"),
+                           comment("cm-3", "doc-a", nullptr, "Chinedu Obi", "member", "Page 3: the facility is \u20A62.5bn."),
+                           comment("cm-4", "doc-a", "cm-3", "Dana Demo", "secretary", "Thank you, corrected in the copy for signature.")});
+    next.insert(QStringLiteral("resolutions"),
+                QJsonArray{QJsonObject{{"id", "rs-1"}, {"item_id", "it-b"}, {"title", "Half-year accounts"},
+                                       {"text", "That the management accounts to 30 September be approved."},
+                                       {"kind", "ordinary"}, {"status", "open"}, {"show_results", true},
+                                       {"tally", QJsonObject{{"for", 1}, {"against", 0}, {"abstain", 0}, {"total", 1}}},
+                                       {"votes", QJsonArray{QJsonObject{{"name", "Adaeze Okafor"}, {"choice", "for"},
+                                                                        {"signed", false}}}}}});
     setBoardPack(server, next);
 }
 

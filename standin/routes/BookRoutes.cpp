@@ -1,8 +1,10 @@
 // The company book's list routes: companies, attention items and jurisdiction rule books.
+#include "routes/CompanyRecord.h"
 #include "routes/Routes.h"
 
 #include "StandIn.h"
 
+#include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,13 +45,27 @@ void installBookRoutes(StandIn& server)
     server.route("GET", QStringLiteral("/pelmar/companies"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
-        const QJsonArray companies = bookOf(server, request).value(QStringLiteral("companies")).toArray();
+        QJsonArray companies = bookOf(server, request).value(QStringLiteral("companies")).toArray();
+        const QJsonObject records = server.data().value(kCompanyExtrasKey).toObject();
+        for (qsizetype i = 0; i < companies.size(); ++i) {
+            const QJsonObject company = companies.at(i).toObject();
+            const QJsonObject extras = records.value(company.value(QStringLiteral("id")).toString()).toObject();
+            companies.replace(i, companyFromRecord(company, extras, QDate::currentDate()));
+        }
         return Reply::json(QJsonObject{{QStringLiteral("companies"), companies}});
     });
     server.route("GET", QStringLiteral("/pelmar/attention"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
-        const QJsonArray items = bookOf(server, request).value(QStringLiteral("attention")).toArray();
+        const QJsonObject book = bookOf(server, request);
+        QJsonArray items = book.value(QStringLiteral("attention")).toArray();
+        const QJsonObject records = server.data().value(kCompanyExtrasKey).toObject();
+        for (const QJsonValue& value : book.value(QStringLiteral("companies")).toArray()) {
+            const QJsonObject company = value.toObject();
+            const QJsonObject extras = records.value(company.value(QStringLiteral("id")).toString()).toObject();
+            for (const QJsonValue& item : recordAttention(company, extras, QDate::currentDate()))
+                items.append(item);
+        }
         return Reply::json(QJsonObject{{QStringLiteral("items"), items}});
     });
     // The rule books are the service's own: the demo set unless a test stores others.

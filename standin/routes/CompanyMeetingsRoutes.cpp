@@ -1,6 +1,7 @@
 // The meetings and filings of a company's record: planning with a drafted notice, the notice sent, minutes, the
 // approval preview and approval, certified extracts, and a filing marked filed. Stateful over the company extras.
 #include "routes/CompanyExtras.h"
+#include "routes/CompanyRecord.h"
 
 #include "StandIn.h"
 
@@ -37,6 +38,42 @@ QJsonArray resolutionsIn(const QString& minutes)
             out.append(text);
     }
     return out;
+}
+
+// What a filing filed changes on the record: the history says so, and a filed annual return is the company's last
+// one, with the next year's return due a year after it was.
+void recordFiled(StandIn& server, const QString& companyId, const QJsonObject& filing)
+{
+    const bool annualReturn = filing.value(QStringLiteral("kind")).toString() == QLatin1String("annual_return");
+    const int year = returnYear(filing);
+    QString what = filing.value(QStringLiteral("kind")).toString();
+    what.replace(QLatin1Char('_'), QLatin1Char(' '));
+    QJsonArray events = extraPart(server, companyId, QStringLiteral("events"));
+    events.prepend(QJsonObject{{QStringLiteral("id"), newExtraId(server, "ev-")},
+                               {QStringLiteral("kind"), QStringLiteral("filing_filed")},
+                               {QStringLiteral("occurred_on"), filing.value(QStringLiteral("filed_on"))},
+                               {QStringLiteral("detail"), annualReturn ? QStringLiteral("%1 annual return filed").arg(year)
+                                                                       : what + QStringLiteral(" filed")}});
+    setExtraPart(server, companyId, QStringLiteral("events"), events);
+    if (!annualReturn)
+        return;
+    mergeCompanyFacts(server, companyId,
+                      QJsonObject{{QStringLiteral("last_return_year"),
+                                   QJsonObject{{QStringLiteral("value"), year},
+                                               {QStringLiteral("source"), QStringLiteral("filing")},
+                                               {QStringLiteral("as_of"), filing.value(QStringLiteral("filed_on"))}}}});
+    const QDate due = QDate::fromString(filing.value(QStringLiteral("due_date")).toString(), Qt::ISODate);
+    if (!due.isValid())
+        return;
+    QJsonArray kept = extraPart(server, companyId, QStringLiteral("deadlines"));
+    QJsonObject next{{QStringLiteral("kind"), QStringLiteral("annual_return")},
+                     {QStringLiteral("title"), QStringLiteral("%1 annual return").arg(year + 1)},
+                     {QStringLiteral("due_date"), due.addYears(1).toString(Qt::ISODate)},
+                     {QStringLiteral("level"), QStringLiteral("review")}};
+    if (filing.contains(QStringLiteral("source")))
+        next.insert(QStringLiteral("source"), filing.value(QStringLiteral("source")));
+    kept.append(next);
+    setExtraPart(server, companyId, QStringLiteral("deadlines"), kept);
 }
 
 Reply meetingsRefused()
@@ -163,6 +200,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
         if (body.contains(QStringLiteral("cac_reference")))
             at->item.insert(QStringLiteral("cac_reference"), body.value(QStringLiteral("cac_reference")));
         storeExtraItem(server, QStringLiteral("filings"), *at);
+        recordFiled(server, at->companyId, at->item);
         return Reply::json(QJsonObject{{QStringLiteral("filing"), at->item}});
     });
 }

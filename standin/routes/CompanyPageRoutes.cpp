@@ -1,6 +1,7 @@
 // The company page's routes: one company's record, registry refresh, fact updates, standing report, filings,
 // deletion, assignment and document rendering, over the books that BookRoutes keeps.
-#include "routes/Routes.h"
+#include "routes/CompanyExtras.h"
+#include "routes/CompanyRecord.h"
 
 #include "StandIn.h"
 
@@ -73,11 +74,12 @@ void setExtras(StandIn& server, const QString& id, const QJsonObject& extras)
 QJsonObject detailOf(StandIn& server, const QJsonObject& company)
 {
     const QJsonObject extras = extrasOf(server, company.value(QStringLiteral("id")).toString());
-    QJsonArray deadlines = extras.value(QStringLiteral("deadlines")).toArray();
-    if (!extras.contains(QStringLiteral("deadlines")) && company.value(QStringLiteral("next_deadline")).isObject())
+    QJsonArray deadlines = recordDeadlines(extras, QDate::currentDate());
+    if (deadlines.isEmpty() && !extras.contains(QStringLiteral("deadlines"))
+        && company.value(QStringLiteral("next_deadline")).isObject())
         deadlines.append(company.value(QStringLiteral("next_deadline")));
     QJsonObject detail{
-        {QStringLiteral("company"), company},
+        {QStringLiteral("company"), companyFromRecord(company, extras, QDate::currentDate())},
         {QStringLiteral("meetings"), extras.value(QStringLiteral("meetings")).toArray()},
         {QStringLiteral("filings"), extras.value(QStringLiteral("filings")).toArray()},
         {QStringLiteral("events"), extras.value(QStringLiteral("events")).toArray()},
@@ -110,6 +112,51 @@ void appendExtra(StandIn& server, const QString& id, const QString& part, const 
 Reply companyNotFound()
 {
     return Reply::detail(404, QStringLiteral("Company not found"));
+}
+
+// A company files one return a year: preparing it again refreshes the one still to file. A new one takes over the
+// kept deadline row of the next return, with its due day.
+Reply prepareAnnualReturn(StandIn& server, const QString& companyId, const QJsonObject& company)
+{
+    QJsonArray filings = extraPart(server, companyId, QStringLiteral("filings"));
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < filings.size() && at < 0; ++i) {
+        const QJsonObject filing = filings.at(i).toObject();
+        if (filing.value(QStringLiteral("kind")).toString() == QLatin1String("annual_return")
+            && filing.value(QStringLiteral("status")).toString() != QLatin1String("filed"))
+            at = i;
+    }
+    QJsonObject filing = at >= 0 ? filings.at(at).toObject()
+                                 : QJsonObject{{QStringLiteral("id"), newExtraId(server, "fl-")},
+                                               {QStringLiteral("kind"), QStringLiteral("annual_return")},
+                                               {QStringLiteral("status"), QStringLiteral("draft")},
+                                               {QStringLiteral("created_at"), QDate::currentDate().toString(Qt::ISODate)}};
+    if (at < 0) {
+        QJsonArray kept = extraPart(server, companyId, QStringLiteral("deadlines"));
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const QJsonObject row = kept.at(i).toObject();
+            if (row.value(QStringLiteral("kind")).toString() != QLatin1String("annual_return") || row.contains(QStringLiteral("filing_id")))
+                continue;
+            for (const char* key : {"due_date", "title", "source"}) {
+                if (row.contains(QLatin1String(key)))
+                    filing.insert(QLatin1String(key), row.value(QLatin1String(key)));
+            }
+            kept.removeAt(i);
+            setExtraPart(server, companyId, QStringLiteral("deadlines"), kept);
+            break;
+        }
+    }
+    const int year = returnYear(filing);
+    filing.insert(QStringLiteral("year"), year);
+    filing.insert(QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN %1\n\n%2\nMade up to 31 December %1.")
+                                              .arg(year)
+                                              .arg(company.value(QStringLiteral("name")).toString()));
+    if (at >= 0)
+        filings.replace(at, filing);
+    else
+        filings.prepend(filing);
+    setExtraPart(server, companyId, QStringLiteral("filings"), filings);
+    return Reply::json(QJsonObject{{QStringLiteral("filing"), filing}}, at >= 0 ? 200 : 201);
 }
 
 } // namespace
@@ -159,7 +206,9 @@ void installCompanyPageRoutes(StandIn& server)
             saved = company;
             return true;
         });
-        return found ? Reply::json(QJsonObject{{QStringLiteral("company"), saved}}) : companyNotFound();
+        return found ? Reply::json(QJsonObject{{QStringLiteral("company"),
+                                                companyFromRecord(saved, extrasOf(server, idOf(request)), QDate::currentDate())}})
+                     : companyNotFound();
     });
     server.route("DELETE", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
         if (!signedIn(request))
@@ -202,6 +251,8 @@ void installCompanyPageRoutes(StandIn& server)
             return companyNotFound();
         const QJsonObject body = request.json().toObject();
         const QString kind = body.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("annual_return"))
+            return prepareAnnualReturn(server, idOf(request), *companyOf(server, request));
         QString pack = QStringLiteral("FILING PACK \u2014 ") + kind.toUpper();
         for (const char* key : {"person", "change", "effective", "detail"}) {
             if (body.contains(QString::fromLatin1(key)))
@@ -355,43 +406,81 @@ void seedDemoCompanyPages(StandIn& server)
                  {QStringLiteral("notice"), QStringLiteral("NOTICE OF ANNUAL GENERAL MEETING")},
                  {QStringLiteral("notice_send_by"), QStringLiteral("2026-01-18")}}),
     };
-    for (const char* id : {"co-001", "co-006"}) {
-        setExtras(server, QString::fromUtf8(id),
-                  QJsonObject{{QStringLiteral("people"), people},
-                              {QStringLiteral("meetings"), meetings},
-                              {QStringLiteral("events"), events},
-                              {QStringLiteral("charges"),
-                               QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("ch-1")},
-                                                      {QStringLiteral("description"), QStringLiteral("Fixed and floating charge over all assets")},
-                                                      {QStringLiteral("chargee"), QStringLiteral("Zenith Bank Plc")},
-                                                      {QStringLiteral("amount"), QStringLiteral("\u20A6250,000,000")},
-                                                      {QStringLiteral("created_on"), QStringLiteral("2022-03-14")},
-                                                      {QStringLiteral("registered_on"), QStringLiteral("2022-04-02")}},
-                                          QJsonObject{{QStringLiteral("id"), QStringLiteral("ch-2")},
-                                                      {QStringLiteral("description"), QStringLiteral("Debenture over stock")},
-                                                      {QStringLiteral("chargee"), QStringLiteral("Access Bank Plc")},
-                                                      {QStringLiteral("created_on"), QStringLiteral("2025-11-20")}}}},
-                              {QStringLiteral("obligations"), obligations},
-                              {QStringLiteral("info_requests"), demoInfoRequests(QString::fromUtf8(id))},
-                              {QStringLiteral("filings"),
-                               QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-1")},
-                                                      {QStringLiteral("kind"), QStringLiteral("annual_return")},
-                                                      {QStringLiteral("status"), QStringLiteral("draft")},
-                                                      {QStringLiteral("due_date"), QStringLiteral("2026-02-08")},
-                                                      {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2025\n\nNorthwind Trading Ltd\nMade up to 31 December 2025.")}},
-                                          QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-0")},
-                                                      {QStringLiteral("kind"), QStringLiteral("annual_return")},
-                                                      {QStringLiteral("status"), QStringLiteral("filed")},
-                                                      {QStringLiteral("filed_on"), QStringLiteral("2025-07-14")},
-                                                      {QStringLiteral("filed_by"), QStringLiteral("Ngozi Okafor")},
-                                                      {QStringLiteral("cac_reference"), QStringLiteral("AR-2024-88312")},
-                                                      {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2024")}}}},
-                              {QStringLiteral("deadlines"),
-                               QJsonArray{deadline("annual_return", "2025 annual return", "2026-02-08", "due",
-                                                   "CAMA 2020 s.417"),
-                                          deadline("agm", "Annual general meeting", "2026-06-30", "review",
-                                                   "CAMA 2020 s.237")}}});
+    const QJsonArray charges{
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("ch-1")},
+                    {QStringLiteral("description"), QStringLiteral("Fixed and floating charge over all assets")},
+                    {QStringLiteral("chargee"), QStringLiteral("Zenith Bank Plc")},
+                    {QStringLiteral("amount"), QStringLiteral("\u20A6250,000,000")},
+                    {QStringLiteral("created_on"), QStringLiteral("2022-03-14")},
+                    {QStringLiteral("registered_on"), QStringLiteral("2022-04-02")}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("ch-2")},
+                    {QStringLiteral("description"), QStringLiteral("Debenture over stock")},
+                    {QStringLiteral("chargee"), QStringLiteral("Access Bank Plc")},
+                    {QStringLiteral("created_on"), QStringLiteral("2025-11-20")}}};
+    // The annual return still to file carries its own deadline; the next AGM is a row kept beside the filings.
+    const auto filings = [](const QString& name) {
+        return QJsonArray{
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-1")},
+                        {QStringLiteral("kind"), QStringLiteral("annual_return")},
+                        {QStringLiteral("status"), QStringLiteral("draft")},
+                        {QStringLiteral("year"), 2025},
+                        {QStringLiteral("title"), QStringLiteral("2025 annual return")},
+                        {QStringLiteral("source"), QStringLiteral("CAMA 2020 s.417")},
+                        {QStringLiteral("due_date"), QStringLiteral("2026-02-08")},
+                        {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2025\n\n%1\nMade up to 31 December 2025.").arg(name)}},
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-0")},
+                        {QStringLiteral("kind"), QStringLiteral("annual_return")},
+                        {QStringLiteral("status"), QStringLiteral("filed")},
+                        {QStringLiteral("year"), 2024},
+                        {QStringLiteral("filed_on"), QStringLiteral("2025-07-14")},
+                        {QStringLiteral("filed_by"), QStringLiteral("Ngozi Okafor")},
+                        {QStringLiteral("cac_reference"), QStringLiteral("AR-2024-88312")},
+                        {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2024\n\n%1").arg(name)}}};
+    };
+    const QJsonArray deadlines{deadline("agm", "Annual general meeting", "2026-06-30", "review", "CAMA 2020 s.237")};
+    const auto record = [&](const QJsonArray& who, const QJsonArray& held, const QString& id, const QString& name) {
+        return QJsonObject{{QStringLiteral("people"), who},           {QStringLiteral("meetings"), held},
+                           {QStringLiteral("events"), events},        {QStringLiteral("charges"), charges},
+                           {QStringLiteral("obligations"), obligations}, {QStringLiteral("info_requests"), demoInfoRequests(id)},
+                           {QStringLiteral("filings"), filings(name)},  {QStringLiteral("deadlines"), deadlines}};
+    };
+    // Ebony Capital's board is the one the demo's portal, packs and surveys tell of: its own directors.
+    QJsonObject adaeze = person("p-1", "Adaeze Okafor", "director", "2016-04-01");
+    adaeze.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("email"), QStringLiteral("adaeze@ebonycapital.test")},
+                                                      {QStringLiteral("board_role"), QStringLiteral("Chair")},
+                                                      {QStringLiteral("address"), QStringLiteral("3 Glover Road, Ikoyi, Lagos")}});
+    QJsonObject bakare = person("p-2", "Tunde Bakare", "director", "2018-09-10");
+    bakare.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("address"), QStringLiteral("21 Adeola Odeku Street, Lagos")}});
+    QJsonObject eze = person("p-4", "Ngozi Eze", "secretary", "2023-02-01");
+    eze.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("email"), QStringLiteral("ngozi@ebonycapital.test")}});
+    QJsonObject owner = person("p-7", "Ebony Holdings Ltd", "psc", "2016-04-01");
+    owner.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("interest"), QStringLiteral("Holds more than 50% of shares")}});
+    const QJsonArray ebony{adaeze,
+                           bakare,
+                           person("p-8", "Chinedu Obi", "director", "2021-02-01"),
+                           person("p-3", "Kemi Ade", "secretary", "2016-04-01", "2023-01-31"),
+                           eze,
+                           holder("p-5", "Adaeze Okafor", 500000, "ordinary"),
+                           holder("p-6", "Tunde Bakare", 300000, "ordinary"),
+                           holder("p-9", "Ebony Holdings Ltd", 1200000, "ordinary"),
+                           owner};
+    // Ebony's meetings name its own directors.
+    QByteArray told = QJsonDocument(meetings).toJson(QJsonDocument::Compact);
+    told.replace("Amaka Eze", "Adaeze Okafor").replace("Tunde Bello", "Tunde Bakare");
+    setExtras(server, QStringLiteral("co-006"),
+              record(ebony, QJsonDocument::fromJson(told).array(), QStringLiteral("co-006"), QStringLiteral("Ebony Capital Limited")));
+    // Every record holds ids of its own: Northwind's parts carry an "n" of theirs.
+    QJsonObject northwind = record(people, meetings, QStringLiteral("co-001"), QStringLiteral("Northwind Trading Ltd"));
+    for (const char* part : {"people", "meetings", "events", "charges", "filings"}) {
+        QJsonArray list = northwind.value(QLatin1String(part)).toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject item = list.at(i).toObject();
+            item.insert(QStringLiteral("id"), item.value(QStringLiteral("id")).toString() + QStringLiteral("n"));
+            list.replace(i, item);
+        }
+        northwind.insert(QLatin1String(part), list);
     }
+    setExtras(server, QStringLiteral("co-001"), northwind);
 }
 
 } // namespace standin

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QUrl>
 
 namespace standin {
@@ -149,43 +150,6 @@ Reply personNotFound()
 
 } // namespace
 
-QJsonObject derivedRegisters(const QJsonObject& extras)
-{
-    const auto registerOf = [&](const char* role) {
-        QJsonArray current;
-        QJsonArray past;
-        for (const QJsonValue& value : extras.value(QStringLiteral("people")).toArray()) {
-            const QJsonObject person = value.toObject();
-            if (person.value(QStringLiteral("role")).toString() != QLatin1String(role))
-                continue;
-            (person.contains(QStringLiteral("ceased_on")) ? past : current).append(person);
-        }
-        return QJsonObject{{QStringLiteral("current"), current}, {QStringLiteral("past"), past}};
-    };
-    QJsonArray chargesNow;
-    QJsonArray chargesPast;
-    for (const QJsonValue& value : extras.value(QStringLiteral("charges")).toArray()) {
-        const QJsonObject charge = value.toObject();
-        (charge.contains(QStringLiteral("satisfied_on")) ? chargesPast : chargesNow).append(charge);
-    }
-    QJsonObject registers{{QStringLiteral("directors"), registerOf("director")},
-                          {QStringLiteral("secretaries"), registerOf("secretary")},
-                          {QStringLiteral("members"), registerOf("member")},
-                          {QStringLiteral("pscs"), registerOf("psc")},
-                          {QStringLiteral("directors_shareholdings"), registerOf("director")},
-                          {QStringLiteral("charges"),
-                           QJsonObject{{QStringLiteral("current"), chargesNow}, {QStringLiteral("past"), chargesPast}}}};
-    QString text;
-    for (const char* key : {"directors", "secretaries", "members", "pscs"}) {
-        text += QString::fromLatin1(key).toUpper() + QLatin1Char('\n');
-        for (const QJsonValue& person : registers.value(QString::fromLatin1(key)).toObject().value(QStringLiteral("current")).toArray())
-            text += QStringLiteral("- ") + person.toObject().value(QStringLiteral("name")).toString() + QLatin1Char('\n');
-        text += QLatin1Char('\n');
-    }
-    registers.insert(QStringLiteral("text"), text.trimmed());
-    return registers;
-}
-
 void installCompanyPeopleRoutes(StandIn& server)
 {
     server.route("POST", QStringLiteral("/pelmar/companies/*/people"), [&server](const Request& request) {
@@ -231,8 +195,12 @@ void installCompanyPeopleRoutes(StandIn& server)
             return Reply::detail(422, QStringLiteral("Cannot transfer more shares than are held"));
         QJsonArray people = peopleOf(server, at->companyId);
         setShares(at->item, held - n);
+        // A holder who parts with every share leaves the register of members on the day.
+        if (held - n <= 0)
+            at->item.insert(QStringLiteral("ceased_on"), body.value(QStringLiteral("on")));
         people.replace(at->index, at->item);
         const QString to = body.value(QStringLiteral("to_name")).toString();
+        QString toId;
         bool found = false;
         for (qsizetype i = 0; i < people.size(); ++i) {
             QJsonObject other = people.at(i).toObject();
@@ -241,6 +209,7 @@ void installCompanyPeopleRoutes(StandIn& server)
                 && !other.contains(QStringLiteral("ceased_on"))) {
                 setShares(other, sharesOf(other) + n);
                 people.replace(i, other);
+                toId = other.value(QStringLiteral("id")).toString();
                 found = true;
                 break;
             }
@@ -251,9 +220,35 @@ void installCompanyPeopleRoutes(StandIn& server)
                                {QStringLiteral("role"), QStringLiteral("member")},
                                {QStringLiteral("appointed_on"), body.value(QStringLiteral("on"))}};
             setShares(member, n);
+            if (at->item.value(QStringLiteral("meta")).toObject().contains(QStringLiteral("share_class"))) {
+                QJsonObject meta = member.value(QStringLiteral("meta")).toObject();
+                meta.insert(QStringLiteral("share_class"), at->item.value(QStringLiteral("meta")).toObject().value(QStringLiteral("share_class")));
+                member.insert(QStringLiteral("meta"), meta);
+            }
+            toId = member.value(QStringLiteral("id")).toString();
             people.append(member);
         }
         setPeople(server, at->companyId, people);
+        const QString shareClass =
+            at->item.value(QStringLiteral("meta")).toObject().value(QStringLiteral("share_class")).toString(QStringLiteral("ordinary"));
+        QJsonArray transfers = extraPart(server, at->companyId, QStringLiteral("transfers"));
+        transfers.append(QJsonObject{{QStringLiteral("id"), newId(server, "tr-")},
+                                     {QStringLiteral("from_id"), at->item.value(QStringLiteral("id"))},
+                                     {QStringLiteral("from_name"), at->item.value(QStringLiteral("name"))},
+                                     {QStringLiteral("to_id"), toId},
+                                     {QStringLiteral("to_name"), to},
+                                     {QStringLiteral("shares"), n},
+                                     {QStringLiteral("share_class"), shareClass},
+                                     {QStringLiteral("on"), body.value(QStringLiteral("on"))}});
+        setExtraPart(server, at->companyId, QStringLiteral("transfers"), transfers);
+        QJsonArray events = extraPart(server, at->companyId, QStringLiteral("events"));
+        events.prepend(QJsonObject{{QStringLiteral("id"), newId(server, "ev-")},
+                                   {QStringLiteral("kind"), QStringLiteral("shares_transferred")},
+                                   {QStringLiteral("occurred_on"), body.value(QStringLiteral("on"))},
+                                   {QStringLiteral("detail"), QStringLiteral("%1 transferred %2 %3 shares to %4")
+                                                                  .arg(at->item.value(QStringLiteral("name")).toString(),
+                                                                       QLocale(QLocale::English).toString(n, 'f', 0), shareClass, to)}});
+        setExtraPart(server, at->companyId, QStringLiteral("events"), events);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
     server.route("PATCH", QStringLiteral("/pelmar/people/*"), [&server](const Request& request) {

@@ -121,6 +121,7 @@ void seedDemoCompanyPages(StandIn& server);
 // The people of a company's record: POST /pelmar/companies/<id>/people, POST /pelmar/people/<id>/cease and
 // /transfer, PATCH and DELETE /pelmar/people/<id>, GET /pelmar/people/<id>/certificate, and the charges: POST
 // /pelmar/companies/<id>/charges, POST /pelmar/charges/<id>/registered and /satisfy, DELETE /pelmar/charges/<id>.
+// A transfer is kept on the record ("transfers") and in its history; a holder left with no shares ceases.
 // Stateful over the extras. POST /pelmar/companies/<id>/read-document answers setDocumentReading's reading (or a
 // status report of its own) and keeps what each upload carried.
 void installCompanyPeopleRoutes(StandIn& server);
@@ -135,7 +136,8 @@ QJsonArray readDocumentUploads(StandIn& server);
 void setInfoRequestAnswerDelay(StandIn& server, int ms);
 // A company's demo information requests: one answered and waiting to be accepted, one sent, one accepted.
 QJsonArray demoInfoRequests(const QString& companyId);
-// The registers the service derives from a company's people and charges, as the record carries them.
+// The registers the service derives from a company's people, transfers and charges, as the record carries them: a
+// member's holding ends and the next begins at each transfer, and a director's shareholding is their holding.
 QJsonObject derivedRegisters(const QJsonObject& extras);
 // Stores the page parts of one company ("people", "filings", "deadlines", "events", "obligations", "za", "meetings",
 // "charges", "policies", and "registers" to stand in for the ones derived from the people).
@@ -217,9 +219,12 @@ QJsonValue teamStatus(StandIn& server);
 // The team's members and pending invites, and what GET /billing/team/members answers now.
 void setTeamPeople(StandIn& server, const QJsonArray& members, const QJsonArray& invites);
 QJsonObject teamPeople(StandIn& server);
-// The activity reply of one period ("month", "last" or "year"); a period never set answers no activity.
+// The activity reply of one period ("month", "last" or "year"); a period never set answers no activity, unless the
+// team keeps its members' counts (the demo's): then the period's counts are made from them and the feed is the team's
+// events, which invitations, access changes and removals add to.
 void setTeamActivity(StandIn& server, const QString& period, const QJsonObject& activity);
-// The demo user owns a team of four people with one pending invite.
+// The demo user owns a team of four people with one pending invite made eight days ago; the user's counts are their
+// saved meetings, the teammates' months of their own, so a member's meetings and every period's figures agree.
 void seedDemoTeam(StandIn& server);
 // The minutes editor: POST /minutes/download (the minutes rendered as a Word package or a PDF, with their headings,
 // emphasis and lists, unless a test set the bytes), POST /ai/word-agent and /ai/word-agent/stream (a short streamed answer, with edits that
@@ -262,10 +267,18 @@ QJsonObject demoBoardPack();
 void installBoardRoutes(StandIn& server);
 // One company's board in the service's snake-case keys: "portal" (absent: none), "members" (the portal's members
 // once it is made), "emails" (person id -> address, for the invites), "packs", "board" (names), "library" (a pack).
+// Where the company's record holds people, the portal's members, the board's names and the invite addresses are its
+// current directors and secretaries (their "email" meta), with codes kept per person.
 void setBoard(StandIn& server, const QString& companyId, const QJsonObject& board);
 QJsonObject board(StandIn& server, const QString& companyId);
 // The demo's board for the demo company co-006: a portal with three directors, packs and a library.
 void seedDemoBoard(StandIn& server);
+// The names of the company's current directors on record (none when its record holds no people): the board of its
+// portal, its packs' list and each of its packs.
+QJsonArray boardNames(StandIn& server, const QString& companyId);
+// The counts a pack's row in the list carries, made from the pack: papers, readers, attendance, open votes and
+// directors' questions still open; none for a pack with nothing in it yet (its row's counts stand).
+QJsonObject packCounts(const QJsonObject& pack);
 // A company's reference library as the tab and the editor read it (made empty the first time).
 QJsonObject boardLibrary(StandIn& server, const QString& companyId);
 // Adds `document` to the company's library, in place of one with the same "id".

@@ -58,6 +58,126 @@ void signedInRoute(StandIn& server, const QByteArray& method, const QString& pat
     });
 }
 
+// Adds an entry to the team's events, newest first, as the service logs what happens to the team.
+void logTeamEvent(QJsonObject& state, const QString& kind, const QString& text, const QString& sub = {})
+{
+    QJsonObject event{{QStringLiteral("kind"), kind}, {QStringLiteral("text"), text},
+                      {QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    if (!sub.isEmpty())
+        event.insert(QStringLiteral("sub"), sub);
+    QJsonArray events = state.value(QStringLiteral("events")).toArray();
+    events.prepend(event);
+    state.insert(QStringLiteral("events"), events);
+}
+
+QString ownerName(const QJsonObject& state)
+{
+    return state.value(QStringLiteral("status")).toObject().value(QStringLiteral("owner_name")).toString(QStringLiteral("The owner"));
+}
+
+QString accessWords(const QString& access)
+{
+    return access == QLatin1String("view") ? QStringLiteral("Can view") : QStringLiteral("Can edit");
+}
+
+struct TeamCounts {
+    int meetings = 0;
+    int minutes = 0;
+    double seconds = 0;
+    QJsonObject json() const
+    {
+        return QJsonObject{{QStringLiteral("meetings"), meetings}, {QStringLiteral("minutes"), minutes},
+                           {QStringLiteral("seconds"), seconds}};
+    }
+    void add(const TeamCounts& more)
+    {
+        meetings += more.meetings;
+        minutes += more.minutes;
+        seconds += more.seconds;
+    }
+};
+
+double durationSeconds(const QString& duration)
+{
+    double seconds = 0;
+    for (const QString& part : duration.split(QLatin1Char(':')))
+        seconds = seconds * 60 + part.toDouble();
+    return seconds;
+}
+
+// What one member recorded from `from` to `to` (days, both included): the signed-in user's counts are their saved
+// meetings; a teammate's are the months the team keeps for them.
+TeamCounts memberCounts(StandIn& server, const QJsonObject& state, const QJsonObject& member, const QDate& from, const QDate& to)
+{
+    TeamCounts counts;
+    const QJsonValue kept = state.value(QStringLiteral("months")).toObject().value(member.value(QStringLiteral("id")).toString());
+    if (kept.toString() == QLatin1String("history")) {
+        for (const QJsonValue& value : history(server)) {
+            const QJsonObject meeting = value.toObject();
+            const QDate day = QDateTime::fromString(meeting.value(QStringLiteral("createdAt")).toString(), Qt::ISODate).date();
+            if (day < from || day > to)
+                continue;
+            counts.meetings += 1;
+            counts.minutes += meeting.value(QStringLiteral("minutes")).toString().isEmpty() ? 0 : 1;
+            counts.seconds += durationSeconds(meeting.value(QStringLiteral("duration")).toString());
+        }
+        return counts;
+    }
+    const QJsonObject months = kept.toObject();
+    for (auto it = months.begin(); it != months.end(); ++it) {
+        const QDate month = QDate::fromString(it.key() + QStringLiteral("-01"), Qt::ISODate);
+        if (month < QDate(from.year(), from.month(), 1) || month > to)
+            continue;
+        const QJsonObject row = it.value().toObject();
+        counts.add({row.value(QStringLiteral("meetings")).toInt(), row.value(QStringLiteral("minutes")).toInt(),
+                    row.value(QStringLiteral("seconds")).toDouble()});
+    }
+    return counts;
+}
+
+bool countsKept(const QJsonObject& state, const QJsonObject& member)
+{
+    return state.value(QStringLiteral("months")).toObject().contains(member.value(QStringLiteral("id")).toString());
+}
+
+// The activity of a period, made from the members' counts and the team's events.
+QJsonObject derivedActivity(StandIn& server, const QJsonObject& state, const QString& period)
+{
+    const QDate today = QDate::currentDate();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    QDate from = thisMonth, to = today, before = thisMonth.addMonths(-1), beforeEnd = thisMonth.addDays(-1);
+    if (period == QLatin1String("last")) {
+        from = thisMonth.addMonths(-1);
+        to = thisMonth.addDays(-1);
+        before = from.addMonths(-1);
+        beforeEnd = from.addDays(-1);
+    } else if (period == QLatin1String("year")) {
+        from = QDate(today.year(), 1, 1);
+        before = from.addYears(-1);
+        beforeEnd = from.addDays(-1);
+    }
+    TeamCounts total;
+    TeamCounts previous;
+    QJsonArray people;
+    for (const QJsonValue& value : state.value(QStringLiteral("members")).toArray()) {
+        const QJsonObject member = value.toObject();
+        const TeamCounts counts = memberCounts(server, state, member, from, to);
+        total.add(counts);
+        previous.add(memberCounts(server, state, member, before, beforeEnd));
+        QJsonObject row = counts.json();
+        row.insert(QStringLiteral("id"), member.value(QStringLiteral("id")));
+        row.insert(QStringLiteral("name"), member.value(QStringLiteral("name")));
+        row.insert(QStringLiteral("you"), member.value(QStringLiteral("you")).toBool());
+        people.append(row);
+    }
+    return QJsonObject{{QStringLiteral("stats"),
+                        QJsonObject{{QStringLiteral("from"), QDateTime(from, QTime(0, 0), QTimeZone::utc()).toString(Qt::ISODate)},
+                                    {QStringLiteral("total"), total.json()},
+                                    {QStringLiteral("previous"), previous.json()},
+                                    {QStringLiteral("people"), people}}},
+                       {QStringLiteral("events"), state.value(QStringLiteral("events")).toArray()}};
+}
+
 // Removes the entry of `key` ("members" or "invites") named by the request's id; 404 with `missing` when none is.
 Reply removeEntry(StandIn& server, const Request& request, const QString& key, const QString& missing)
 {
@@ -66,8 +186,14 @@ Reply removeEntry(StandIn& server, const Request& request, const QString& key, c
     const qsizetype at = indexOfId(list, teamEntryId(request));
     if (at < 0)
         return Reply::detail(404, missing);
-    list.removeAt(at);
+    const QJsonObject gone = list.takeAt(at).toObject();
     state.insert(key, list);
+    if (key == QLatin1String("members"))
+        logTeamEvent(state, QStringLiteral("leave"), gone.value(QStringLiteral("name")).toString() + QStringLiteral(" was removed from the team"),
+                     QStringLiteral("By ") + ownerName(state));
+    else
+        logTeamEvent(state, QStringLiteral("invite"),
+                     QStringLiteral("The invitation to ") + gone.value(QStringLiteral("email")).toString() + QStringLiteral(" was cancelled"));
     storeTeam(server, state);
     return Reply::empty(204);
 }
@@ -107,7 +233,17 @@ void setTeamPeople(StandIn& server, const QJsonArray& members, const QJsonArray&
 QJsonObject teamPeople(StandIn& server)
 {
     const QJsonObject state = teamState(server);
-    return QJsonObject{{QStringLiteral("members"), state.value(QStringLiteral("members")).toArray()},
+    QJsonArray members = state.value(QStringLiteral("members")).toArray();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        QJsonObject member = members.at(i).toObject();
+        if (!countsKept(state, member))
+            continue;
+        const QDate joined = QDateTime::fromString(member.value(QStringLiteral("joined_at")).toString(), Qt::ISODate).date();
+        member.insert(QStringLiteral("meetings"),
+                      memberCounts(server, state, member, joined.isValid() ? joined : QDate(2000, 1, 1), QDate::currentDate()).meetings);
+        members.replace(i, member);
+    }
+    return QJsonObject{{QStringLiteral("members"), members},
                        {QStringLiteral("invites"), state.value(QStringLiteral("invites")).toArray()}};
 }
 
@@ -144,6 +280,8 @@ void installTeamRoutes(StandIn& server)
                                    {QStringLiteral("created_at"),
                                     QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}});
         state.insert(QStringLiteral("invites"), invites);
+        logTeamEvent(state, QStringLiteral("invite"), ownerName(state) + QStringLiteral(" invited ") + email,
+                     accessWords(body.value(QStringLiteral("access")).toString()));
         storeTeam(*s, state);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
@@ -157,6 +295,11 @@ void installTeamRoutes(StandIn& server)
         member.insert(QStringLiteral("access"), request.json().toObject().value(QStringLiteral("access")).toString());
         members.replace(at, member);
         state.insert(QStringLiteral("members"), members);
+        logTeamEvent(state, QStringLiteral("access"),
+                     member.value(QStringLiteral("name")).toString()
+                         + (member.value(QStringLiteral("access")).toString() == QLatin1String("view")
+                                ? QStringLiteral(" can now view only") : QStringLiteral(" can now edit")),
+                     QStringLiteral("Changed by ") + ownerName(state));
         storeTeam(*s, state);
         return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
     });
@@ -188,84 +331,78 @@ void installTeamRoutes(StandIn& server)
         const QString period = request.query().queryItemValue(QStringLiteral("period"));
         if (period != QLatin1String("month") && period != QLatin1String("last") && period != QLatin1String("year"))
             return Reply::detail(422, QStringLiteral("Unknown period."));
-        const QJsonObject all = teamState(*s).value(QStringLiteral("activity")).toObject();
-        return Reply::json(all.contains(period) ? all.value(period).toObject() : emptyActivity());
+        const QJsonObject state = teamState(*s);
+        const QJsonObject all = state.value(QStringLiteral("activity")).toObject();
+        if (all.contains(period))
+            return Reply::json(all.value(period).toObject());
+        return Reply::json(state.contains(QStringLiteral("months")) ? derivedActivity(*s, state, period) : emptyActivity());
     });
-}
-
-static QJsonObject demoTeamActivity(const QString& period, const QDateTime& now)
-{
-    const QDate today = now.date();
-    const QDate from = period == QLatin1String("year") ? QDate(today.year(), 1, 1)
-        : period == QLatin1String("last")             ? QDate(today.year(), today.month(), 1).addMonths(-1)
-                                                       : QDate(today.year(), today.month(), 1);
-    const int scale = period == QLatin1String("year") ? 11 : 1;
-    const auto counts = [](int meetings, int minutes, double seconds) {
-        return QJsonObject{{QStringLiteral("meetings"), meetings}, {QStringLiteral("minutes"), minutes},
-                           {QStringLiteral("seconds"), seconds}};
-    };
-    const auto person = [scale](const char* id, const char* name, bool you, int meetings, int minutes) {
-        return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("name"), QString::fromLatin1(name)},
-                           {QStringLiteral("you"), you}, {QStringLiteral("meetings"), meetings * scale},
-                           {QStringLiteral("minutes"), minutes * scale}, {QStringLiteral("seconds"), meetings * scale * 2400.0}};
-    };
-    const auto event = [&now](const char* kind, const QString& text, const QString& sub, int daysAgo) {
-        QJsonObject e{{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text},
-                      {QStringLiteral("at"), now.addDays(-daysAgo).toString(Qt::ISODate)}};
-        if (!sub.isEmpty())
-            e.insert(QStringLiteral("sub"), sub);
-        return e;
-    };
-    return QJsonObject{
-        {QStringLiteral("stats"),
-         QJsonObject{{QStringLiteral("from"), QDateTime(from, QTime(0, 0), QTimeZone::utc()).toString(Qt::ISODate)},
-                     {QStringLiteral("total"), counts(14 * scale, 11 * scale, 14 * scale * 2400.0)},
-                     {QStringLiteral("previous"), counts(11 * scale, 12 * scale, 11 * scale * 2100.0)},
-                     {QStringLiteral("people"),
-                      QJsonArray{person("m-dana", "Dana Demo", true, 6, 5), person("m-tunde", "Tunde Bello", false, 4, 4),
-                                 person("m-grace", "Grace Mensah", false, 3, 1), person("m-kofi", "Kofi Asante", false, 1, 1)}}}},
-        {QStringLiteral("events"),
-         QJsonArray{event("invite", QStringLiteral("Dana Demo invited amara@boardlyn.test"), QStringLiteral("Can view"), 0),
-                    event("join", QStringLiteral("Kofi Asante joined the team"), QString(), 1),
-                    event("access", QStringLiteral("Grace Mensah can now view only"), QStringLiteral("Changed by Dana Demo"), 6),
-                    event("leave", QStringLiteral("Ifeoma Obi left the team"), QString(), 12),
-                    event("team", QStringLiteral("The team was renamed Demo Secretarial Ltd"), QString(), 30)}}};
 }
 
 void seedDemoTeam(StandIn& server)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QString& period : {QStringLiteral("month"), QStringLiteral("last"), QStringLiteral("year")})
-        setTeamActivity(server, period, demoTeamActivity(period, now));
     const auto member = [](const char* id, const char* name, const char* email, bool owner, const char* access,
-                           bool you, int meetings, const char* joined) {
+                           bool you, const QDateTime& joined) {
         return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
                            {QStringLiteral("name"), QString::fromLatin1(name)},
                            {QStringLiteral("email"), QString::fromLatin1(email)},
                            {QStringLiteral("owner"), owner},
                            {QStringLiteral("access"), QString::fromLatin1(access)},
                            {QStringLiteral("you"), you},
-                           {QStringLiteral("meetings"), meetings},
-                           {QStringLiteral("joined_at"), QString::fromLatin1(joined)}};
+                           {QStringLiteral("joined_at"), joined.toString(Qt::ISODate)}};
     };
+    const QDateTime invited = now.addDays(-8);
     setTeam(server, QJsonObject{{QStringLiteral("role"), QStringLiteral("owner")},
                                 {QStringLiteral("org_id"), QStringLiteral("org-demo")},
                                 {QStringLiteral("name"), QStringLiteral("Demo Secretarial Ltd")},
                                 {QStringLiteral("active"), true},
                                 {QStringLiteral("owner_name"), QStringLiteral("Dana Demo")}});
-    setTeamPeople(server,
-                  QJsonArray{member("m-dana", "Dana Demo", "demo@boardlyn.test", true, "edit", true, 34,
-                                    "2025-03-04T09:00:00Z"),
-                             member("m-tunde", "Tunde Bello", "tunde@boardlyn.test", false, "edit", false, 21,
-                                    "2025-04-11T10:30:00Z"),
-                             member("m-grace", "Grace Mensah", "grace@boardlyn.test", false, "view", false, 9,
-                                    "2025-06-20T14:15:00Z"),
-                             member("m-kofi", "Kofi Asante", "kofi@boardlyn.test", false, "edit", false, 2,
-                                    "2026-11-02T08:45:00Z")},
+    const QJsonArray members{member("m-dana", "Dana Demo", "demo@boardlyn.test", true, "edit", true, now.addMonths(-21)),
+                             member("m-tunde", "Tunde Bello", "tunde@boardlyn.test", false, "edit", false, now.addMonths(-20)),
+                             member("m-grace", "Grace Mensah", "grace@boardlyn.test", false, "view", false, now.addMonths(-18)),
+                             member("m-kofi", "Kofi Asante", "kofi@boardlyn.test", false, "edit", false, now.addDays(-40))};
+    setTeamPeople(server, members,
                   QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("inv-demo")},
                                          {QStringLiteral("email"), QStringLiteral("amara@boardlyn.test")},
                                          {QStringLiteral("access"), QStringLiteral("view")},
-                                         {QStringLiteral("created_at"), QStringLiteral("2026-12-10T12:00:00Z")}}});
+                                         {QStringLiteral("created_at"), invited.toString(Qt::ISODate)}}});
+    // The user's own counts are their saved meetings; the teammates' are months of their own since they joined.
+    QJsonObject state = server.data().value(kTeamKey).toObject();
+    QJsonObject months{{QStringLiteral("m-dana"), QStringLiteral("history")}};
+    const struct { const char* id; int perMonth; } mates[] = {{"m-tunde", 4}, {"m-grace", 3}, {"m-kofi", 1}};
+    for (const auto& mate : mates) {
+        QDate joined;
+        for (const QJsonValue& value : members) {
+            if (value.toObject().value(QStringLiteral("id")).toString() == QLatin1String(mate.id))
+                joined = QDateTime::fromString(value.toObject().value(QStringLiteral("joined_at")).toString(), Qt::ISODate).date();
+        }
+        QJsonObject kept;
+        int n = 0;
+        for (QDate month(joined.year(), joined.month(), 1); month <= now.date(); month = month.addMonths(1), ++n) {
+            const int meetings = mate.perMonth + n % 3;
+            kept.insert(month.toString(u"yyyy-MM"),
+                        QJsonObject{{QStringLiteral("meetings"), meetings}, {QStringLiteral("minutes"), meetings - n % 2},
+                                    {QStringLiteral("seconds"), meetings * 2400.0}});
+        }
+        months.insert(QString::fromLatin1(mate.id), kept);
+    }
+    state.insert(QStringLiteral("months"), months);
+    const auto event = [](const char* kind, const QString& text, const QString& sub, const QDateTime& at) {
+        QJsonObject e{{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text},
+                      {QStringLiteral("at"), at.toString(Qt::ISODate)}};
+        if (!sub.isEmpty())
+            e.insert(QStringLiteral("sub"), sub);
+        return e;
+    };
+    state.insert(QStringLiteral("events"),
+                 QJsonArray{event("invite", QStringLiteral("Dana Demo invited amara@boardlyn.test"), QStringLiteral("Can view"), invited),
+                            event("join", QStringLiteral("Kofi Asante joined the team"), QString(), now.addDays(-40)),
+                            event("leave", QStringLiteral("Ifeoma Obi left the team"), QString(), now.addDays(-75)),
+                            event("access", QStringLiteral("Grace Mensah can now view only"), QStringLiteral("Changed by Dana Demo"),
+                                  now.addDays(-120)),
+                            event("team", QStringLiteral("The team was renamed Demo Secretarial Ltd"), QString(), now.addMonths(-19))});
+    storeTeam(server, state);
 }
 
 } // namespace standin

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "routes/Routes.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,6 +94,21 @@ class DemoRecordsTest : public QObject {
     }
 
     QJsonObject company(const QString& id) { return call("GET", QStringLiteral("/pelmar/companies/") + id).json(); }
+
+    // The book holds one company whose record has one annual return still to file, due `days` from today; the
+    // service's stored standing is "clear" and its last return the 2024 one.
+    void setAnnualReturnDue(int days)
+    {
+        const QJsonObject clear{{"status", "clear"}, {"reasons", QJsonArray()}, {"missing_facts", QJsonArray()}};
+        setBookCompanies(*server, QString(),
+                         QJsonArray{QJsonObject{{"id", "co-t"}, {"name", "Test Trading Ltd"}, {"standing", clear},
+                                                {"facts", QJsonObject{{"last_return_year", QJsonObject{{"value", 2024}}}}}}});
+        setCompanyExtras(*server, QStringLiteral("co-t"),
+                         QJsonObject{{"filings", QJsonArray{QJsonObject{
+                                                     {"id", "fl-t"}, {"kind", "annual_return"}, {"status", "draft"},
+                                                     {"year", 2025}, {"title", "2025 annual return"},
+                                                     {"due_date", QDate::currentDate().addDays(days).toString(Qt::ISODate)}}}}});
+    }
 
 private Q_SLOTS:
     void init()
@@ -257,6 +274,199 @@ private Q_SLOTS:
         QCOMPARE(answer.status, status);
         if (status == 422)
             QVERIFY2(answer.detail().contains(QStringLiteral("PDF")), qPrintable(answer.detail()));
+    }
+
+    // A transfer moves the register of members with it: the old holding ends on the day, the new ones start, the
+    // transfer is written in the registers' text and the history, and the directors' shareholdings follow.
+    void registersFollowATransfer()
+    {
+        const auto registers = [this] { return company(QStringLiteral("co-006")).value(QStringLiteral("registers")).toObject(); };
+        const auto part = [](const QJsonObject& all, const char* key, const char* list) {
+            return all.value(QLatin1String(key)).toObject().value(QLatin1String(list)).toArray();
+        };
+        const auto sharesOf = [](const QJsonObject& person) {
+            return person.value(QStringLiteral("meta")).toObject().value(QStringLiteral("shares")).toDouble();
+        };
+        QCOMPARE(sharesOf(personNamed(part(registers(), "directors_shareholdings", "current"), QStringLiteral("Adaeze Okafor"))),
+                 500000.0);
+        QCOMPARE(call("POST", QStringLiteral("/pelmar/people/p-5/transfer"),
+                      QJsonObject{{"to_name", "Lagoon Holdings Ltd"}, {"shares", 100000}, {"on", "2026-12-01"}})
+                     .status,
+                 200);
+        QJsonObject now = registers();
+        const QJsonObject adaeze = personNamed(part(now, "members", "current"), QStringLiteral("Adaeze Okafor"));
+        QCOMPARE(sharesOf(adaeze), 400000.0);
+        QCOMPARE(adaeze.value(QStringLiteral("appointed_on")).toString(), QStringLiteral("2026-12-01"));
+        const QJsonObject before = personNamed(part(now, "members", "past"), QStringLiteral("Adaeze Okafor"));
+        QCOMPARE(sharesOf(before), 500000.0);
+        QCOMPARE(before.value(QStringLiteral("ceased_on")).toString(), QStringLiteral("2026-12-01"));
+        QVERIFY(before.value(QStringLiteral("id")) != adaeze.value(QStringLiteral("id")));
+        const QJsonObject lagoon = personNamed(part(now, "members", "current"), QStringLiteral("Lagoon Holdings Ltd"));
+        QCOMPARE(sharesOf(lagoon), 100000.0);
+        QCOMPARE(lagoon.value(QStringLiteral("appointed_on")).toString(), QStringLiteral("2026-12-01"));
+        QCOMPARE(sharesOf(personNamed(part(now, "directors_shareholdings", "current"), QStringLiteral("Adaeze Okafor"))),
+                 400000.0);
+        QVERIFY2(now.value(QStringLiteral("text")).toString().contains(
+                     QStringLiteral("2026-12-01: 100,000 ordinary shares from Adaeze Okafor to Lagoon Holdings Ltd")),
+                 qPrintable(now.value(QStringLiteral("text")).toString()));
+        const QJsonObject event = company(QStringLiteral("co-006")).value(QStringLiteral("events")).toArray().first().toObject();
+        QCOMPARE(event.value(QStringLiteral("kind")).toString(), QStringLiteral("shares_transferred"));
+
+        // Parting with every share ends the holder's entry; Northwind's record is untouched throughout.
+        QCOMPARE(call("POST", QStringLiteral("/pelmar/people/p-6/transfer"),
+                      QJsonObject{{"to_name", "Adaeze Okafor"}, {"shares", 300000}, {"on", "2026-12-02"}})
+                     .status,
+                 200);
+        now = registers();
+        QVERIFY(!namesIn(part(now, "members", "current")).contains(QStringLiteral("Tunde Bakare")));
+        QVERIFY(namesIn(part(now, "members", "past")).contains(QStringLiteral("Tunde Bakare")));
+        QCOMPARE(sharesOf(personNamed(part(now, "members", "current"), QStringLiteral("Adaeze Okafor"))), 700000.0);
+        const QJsonObject northwind = company(QStringLiteral("co-001")).value(QStringLiteral("registers")).toObject();
+        QCOMPARE(sharesOf(personNamed(part(northwind, "members", "current"), QStringLiteral("Amaka Eze"))), 600000.0);
+        QCOMPARE(part(northwind, "members", "past").size(), 0);
+    }
+
+    // A company's standing, next deadline and attention follow the filings still to file: overdue is "exposed",
+    // near is "due", and a stored "clear" holds only while nothing is.
+    void standingFollowsTheDeadlines_data()
+    {
+        QTest::addColumn<int>("dueIn");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("ten months overdue") << -300 << "exposed" << "exposed";
+        QTest::newRow("due in ten days") << 10 << "due" << "due";
+        QTest::newRow("months away") << 100 << "clear" << "review";
+    }
+    void standingFollowsTheDeadlines()
+    {
+        QFETCH(int, dueIn);
+        QFETCH(QString, status);
+        QFETCH(QString, level);
+        setAnnualReturnDue(dueIn);
+        const QJsonObject listed = call("GET", QStringLiteral("/pelmar/companies")).json()
+                                       .value(QStringLiteral("companies")).toArray().first().toObject();
+        QCOMPARE(listed.value(QStringLiteral("standing")).toObject().value(QStringLiteral("status")).toString(), status);
+        QCOMPARE(listed.value(QStringLiteral("next_deadline")).toObject().value(QStringLiteral("level")).toString(), level);
+        QCOMPARE(listed.value(QStringLiteral("next_deadline")).toObject().value(QStringLiteral("filing_id")).toString(),
+                 QStringLiteral("fl-t"));
+        const QJsonObject detail = company(QStringLiteral("co-t"));
+        QCOMPARE(detail.value(QStringLiteral("company")).toObject().value(QStringLiteral("standing")).toObject()
+                     .value(QStringLiteral("status")).toString(),
+                 status);
+        QCOMPARE(detail.value(QStringLiteral("deadlines")).toArray().first().toObject().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("2025 annual return"));
+        const QJsonArray attention = call("GET", QStringLiteral("/pelmar/attention")).json().value(QStringLiteral("items")).toArray();
+        QCOMPARE(attention.size(), status == QLatin1String("clear") ? 0 : 1);
+    }
+
+    // Preparing the annual return again works on the one still to file; filing it makes it the last return, takes
+    // its deadline off and puts the next year's in its place, which the next preparation takes over.
+    void filingsFollowChanges()
+    {
+        setAnnualReturnDue(-300);
+        const auto filings = [this] { return company(QStringLiteral("co-t")).value(QStringLiteral("filings")).toArray(); };
+        QVERIFY(call("POST", QStringLiteral("/pelmar/companies/co-t/filings"), QJsonObject{{"kind", "annual_return"}}).status / 100 == 2);
+        QCOMPARE(filings().size(), 1);
+        QCOMPARE(filings().first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("fl-t"));
+        QVERIFY(filings().first().toObject().value(QStringLiteral("pack")).toString().contains(QStringLiteral("Made up to 31 December 2025")));
+
+        QCOMPARE(call("POST", QStringLiteral("/pelmar/filings/fl-t/filed"),
+                      QJsonObject{{"filed_by", "Dana Demo"}, {"filed_on", QDate::currentDate().toString(Qt::ISODate)}})
+                     .status,
+                 200);
+        QJsonObject detail = company(QStringLiteral("co-t"));
+        const QJsonObject held = detail.value(QStringLiteral("company")).toObject();
+        QCOMPARE(held.value(QStringLiteral("facts")).toObject().value(QStringLiteral("last_return_year")).toObject()
+                     .value(QStringLiteral("value")).toInt(),
+                 2025);
+        QCOMPARE(held.value(QStringLiteral("standing")).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("clear"));
+        QJsonArray deadlines = detail.value(QStringLiteral("deadlines")).toArray();
+        QCOMPARE(deadlines.size(), 1);
+        QCOMPARE(deadlines.first().toObject().value(QStringLiteral("title")).toString(), QStringLiteral("2026 annual return"));
+        const QString nextDue = QDate::currentDate().addDays(-300).addYears(1).toString(Qt::ISODate);
+        QCOMPARE(deadlines.first().toObject().value(QStringLiteral("due_date")).toString(), nextDue);
+        QCOMPARE(detail.value(QStringLiteral("events")).toArray().first().toObject().value(QStringLiteral("detail")).toString(),
+                 QStringLiteral("2025 annual return filed"));
+
+        QCOMPARE(call("POST", QStringLiteral("/pelmar/companies/co-t/filings"), QJsonObject{{"kind", "annual_return"}}).status, 201);
+        QCOMPARE(filings().size(), 2);
+        deadlines = company(QStringLiteral("co-t")).value(QStringLiteral("deadlines")).toArray();
+        QCOMPARE(deadlines.size(), 1);
+        QCOMPARE(deadlines.first().toObject().value(QStringLiteral("due_date")).toString(), nextDue);
+        QVERIFY(deadlines.first().toObject().contains(QStringLiteral("filing_id")));
+    }
+
+    // The board is the directors on record: the portal's members, the packs' board and the invite addresses.
+    // Northwind's portal, once made, seats its own directors and secretary.
+    void boardFollowsTheRecord()
+    {
+        const QJsonArray members = call("GET", QStringLiteral("/pelmar/companies/co-006/board-portal")).json()
+                                       .value(QStringLiteral("portal")).toObject().value(QStringLiteral("members")).toArray();
+        QCOMPARE(namesIn(members), (QStringList{"Adaeze Okafor", "Tunde Bakare", "Chinedu Obi", "Ngozi Eze"}));
+        QCOMPARE(members.first().toObject().value(QStringLiteral("role")).toString(), QStringLiteral("Chair"));
+        QCOMPARE(members.first().toObject().value(QStringLiteral("code")).toString(), QStringLiteral("ADA-4821"));
+        const QJsonArray directors{"Adaeze Okafor", "Tunde Bakare", "Chinedu Obi"};
+        const QJsonObject packs = call("GET", QStringLiteral("/pelmar/companies/co-006/board-packs")).json();
+        QCOMPARE(packs.value(QStringLiteral("board")).toArray(), directors);
+        const QJsonObject next = packs.value(QStringLiteral("packs")).toArray().first().toObject();
+        QCOMPARE(next.value(QStringLiteral("open_comments")).toInt(), 2);
+        QCOMPARE(next.value(QStringLiteral("readers")).toInt(), 2);
+        const QJsonObject pack = call("GET", QStringLiteral("/pelmar/board-packs/bp-3")).json().value(QStringLiteral("pack")).toObject();
+        QCOMPARE(pack.value(QStringLiteral("board")).toArray(), directors);
+        QCOMPARE(next.value(QStringLiteral("documents")).toInt(), pack.value(QStringLiteral("documents")).toArray().size());
+        for (const QJsonValue& rsvp : pack.value(QStringLiteral("rsvps")).toArray())
+            QVERIFY(directors.contains(rsvp.toObject().value(QStringLiteral("name"))));
+        const QJsonObject invites = call("POST", QStringLiteral("/pelmar/companies/co-006/board-portal/email-invites")).json();
+        QCOMPARE(invites.value(QStringLiteral("sent")).toArray(), (QJsonArray{"Adaeze Okafor", "Ngozi Eze"}));
+
+        QVERIFY(!call("GET", QStringLiteral("/pelmar/companies/co-001/board-portal")).json().contains(QStringLiteral("portal")));
+        const QJsonArray seated = call("POST", QStringLiteral("/pelmar/companies/co-001/board-portal")).json()
+                                      .value(QStringLiteral("portal")).toObject().value(QStringLiteral("members")).toArray();
+        QCOMPARE(namesIn(seated), (QStringList{"Amaka Eze", "Tunde Bello", "Ngozi Okafor"}));
+    }
+
+    // The team's figures are one set: a member's meetings, each period's counts and the events agree, and an
+    // invitation made now is in the events with its own time.
+    void teamFiguresAgree()
+    {
+        const QJsonObject people = call("GET", QStringLiteral("/billing/team/members")).json();
+        const QJsonObject dana = personNamed(people.value(QStringLiteral("members")).toArray(), QStringLiteral("Dana Demo"));
+        QCOMPARE(dana.value(QStringLiteral("meetings")).toInt(), int(history(*server).size()));
+        const QDate today = QDate::currentDate();
+        int thisMonth = 0;
+        for (const QJsonValue& meeting : history(*server)) {
+            const QDate day = QDateTime::fromString(meeting.toObject().value(QStringLiteral("createdAt")).toString(), Qt::ISODate).date();
+            thisMonth += day.year() == today.year() && day.month() == today.month() ? 1 : 0;
+        }
+        const auto counts = [this](const char* period) {
+            return call("GET", QStringLiteral("/billing/team/activity?period=") + QLatin1String(period)).json();
+        };
+        const QJsonObject month = counts("month");
+        const QJsonArray monthPeople = month.value(QStringLiteral("stats")).toObject().value(QStringLiteral("people")).toArray();
+        QCOMPARE(personNamed(monthPeople, QStringLiteral("Dana Demo")).value(QStringLiteral("meetings")).toInt(), thisMonth);
+        const QJsonArray yearPeople = counts("year").value(QStringLiteral("stats")).toObject().value(QStringLiteral("people")).toArray();
+        for (const QJsonValue& member : people.value(QStringLiteral("members")).toArray()) {
+            const QString name = member.toObject().value(QStringLiteral("name")).toString();
+            const int year = personNamed(yearPeople, name).value(QStringLiteral("meetings")).toInt();
+            QVERIFY2(personNamed(monthPeople, name).value(QStringLiteral("meetings")).toInt() <= year, qPrintable(name));
+            QVERIFY2(year <= member.toObject().value(QStringLiteral("meetings")).toInt(), qPrintable(name));
+        }
+        int total = 0;
+        for (const QJsonValue& person : monthPeople)
+            total += person.toObject().value(QStringLiteral("meetings")).toInt();
+        QCOMPARE(month.value(QStringLiteral("stats")).toObject().value(QStringLiteral("total")).toObject()
+                     .value(QStringLiteral("meetings")).toInt(),
+                 total);
+        const QJsonObject seededInvite = people.value(QStringLiteral("invites")).toArray().first().toObject();
+        const QJsonObject seededEvent = month.value(QStringLiteral("events")).toArray().first().toObject();
+        QCOMPARE(seededEvent.value(QStringLiteral("at")).toString().left(10),
+                 seededInvite.value(QStringLiteral("created_at")).toString().left(10));
+
+        QCOMPARE(call("POST", QStringLiteral("/billing/team/invite"), QJsonObject{{"email", "ife@boardlyn.test"}, {"access", "edit"}}).status, 200);
+        const QJsonObject invited = counts("month").value(QStringLiteral("events")).toArray().first().toObject();
+        QCOMPARE(invited.value(QStringLiteral("kind")).toString(), QStringLiteral("invite"));
+        QVERIFY(invited.value(QStringLiteral("text")).toString().contains(QStringLiteral("ife@boardlyn.test")));
+        QCOMPARE(invited.value(QStringLiteral("at")).toString().left(10), today.toString(Qt::ISODate));
     }
 };
 
