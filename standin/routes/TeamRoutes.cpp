@@ -343,14 +343,14 @@ void seedDemoTeam(StandIn& server)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto member = [](const char* id, const char* name, const char* email, bool owner, const char* access,
-                           bool you, const QDateTime& joined) {
+                           bool you, const char* joined) {
         return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
                            {QStringLiteral("name"), QString::fromLatin1(name)},
                            {QStringLiteral("email"), QString::fromLatin1(email)},
                            {QStringLiteral("owner"), owner},
                            {QStringLiteral("access"), QString::fromLatin1(access)},
                            {QStringLiteral("you"), you},
-                           {QStringLiteral("joined_at"), joined.toString(Qt::ISODate)}};
+                           {QStringLiteral("joined_at"), QString::fromLatin1(joined)}};
     };
     const QDateTime invited = now.addDays(-8);
     setTeam(server, QJsonObject{{QStringLiteral("role"), QStringLiteral("owner")},
@@ -358,10 +358,10 @@ void seedDemoTeam(StandIn& server)
                                 {QStringLiteral("name"), QStringLiteral("Demo Secretarial Ltd")},
                                 {QStringLiteral("active"), true},
                                 {QStringLiteral("owner_name"), QStringLiteral("Dana Demo")}});
-    const QJsonArray members{member("m-dana", "Dana Demo", "demo@boardlyn.test", true, "edit", true, now.addMonths(-21)),
-                             member("m-tunde", "Tunde Bello", "tunde@boardlyn.test", false, "edit", false, now.addMonths(-20)),
-                             member("m-grace", "Grace Mensah", "grace@boardlyn.test", false, "view", false, now.addMonths(-18)),
-                             member("m-kofi", "Kofi Asante", "kofi@boardlyn.test", false, "edit", false, now.addDays(-40))};
+    const QJsonArray members{member("m-dana", "Dana Demo", "demo@boardlyn.test", true, "edit", true, "2025-03-04T09:00:00Z"),
+                             member("m-tunde", "Tunde Bello", "tunde@boardlyn.test", false, "edit", false, "2025-04-11T10:30:00Z"),
+                             member("m-grace", "Grace Mensah", "grace@boardlyn.test", false, "view", false, "2025-06-20T14:15:00Z"),
+                             member("m-kofi", "Kofi Asante", "kofi@boardlyn.test", false, "edit", false, "2026-11-02T08:45:00Z")};
     setTeamPeople(server, members,
                   QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("inv-demo")},
                                          {QStringLiteral("email"), QStringLiteral("amara@boardlyn.test")},
@@ -397,11 +397,14 @@ void seedDemoTeam(StandIn& server)
     };
     state.insert(QStringLiteral("events"),
                  QJsonArray{event("invite", QStringLiteral("Dana Demo invited amara@boardlyn.test"), QStringLiteral("Can view"), invited),
-                            event("join", QStringLiteral("Kofi Asante joined the team"), QString(), now.addDays(-40)),
-                            event("leave", QStringLiteral("Ifeoma Obi left the team"), QString(), now.addDays(-75)),
+                            event("join", QStringLiteral("Kofi Asante joined the team"), QString(),
+                                  QDateTime::fromString(QStringLiteral("2026-11-02T08:45:00Z"), Qt::ISODate)),
+                            event("leave", QStringLiteral("Ifeoma Obi left the team"), QString(),
+                                  QDateTime::fromString(QStringLiteral("2026-01-12T16:00:00Z"), Qt::ISODate)),
                             event("access", QStringLiteral("Grace Mensah can now view only"), QStringLiteral("Changed by Dana Demo"),
-                                  now.addDays(-120)),
-                            event("team", QStringLiteral("The team was renamed Demo Secretarial Ltd"), QString(), now.addMonths(-19))});
+                                  QDateTime::fromString(QStringLiteral("2025-09-01T10:00:00Z"), Qt::ISODate)),
+                            event("team", QStringLiteral("The team was renamed Demo Secretarial Ltd"), QString(),
+                                  QDateTime::fromString(QStringLiteral("2025-03-04T09:00:00Z"), Qt::ISODate))});
     storeTeam(server, state);
 }
 

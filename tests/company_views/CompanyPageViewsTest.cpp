@@ -295,7 +295,9 @@ private slots:
         page->overview()->deadlineButtons().at(1)->click();
         QTRY_COMPARE(page->model().tab(), QStringLiteral("filings"));
         QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/*/filings"), 1);
-        QTRY_COMPARE(page->tabButton("filings")->count(), 2);
+        // The return still to file is the one prepared: no second one joins it.
+        QTRY_VERIFY(page->model().detail()->filings.first().pack.value_or(QString()).startsWith(QStringLiteral("ANNUAL RETURN")));
+        QCOMPARE(page->tabButton("filings")->count(), 1);
     }
 
     void editorSendsOnlyTheChangedFacts()
