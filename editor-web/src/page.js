@@ -153,7 +153,8 @@ export class EditorPage {
   async openNow(record) {
     if (!record || typeof record.dataUrl !== 'string') return;
     const name = typeof record.name === 'string' && record.name ? record.name : 'Document.docx';
-    if (this.view && this.dirty()) {
+    // Read-only edits were never to be saved (the host took the right away): the document the host sends replaces them.
+    if (this.view && this.dirty() && !this.saving.readOnly) {
       // Never replace unsaved work silently: save it first, and ask when that fails.
       const ok = await this.save();
       if (!ok && !window.confirm(`Your changes to ${this.record.name} couldn’t be saved. Open ${name} anyway and lose them?`)) {

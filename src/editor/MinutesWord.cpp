@@ -87,11 +87,19 @@ void MinutesWord::setReadOnly(bool readOnly)
 {
     if (!setIfChanged(m_readOnly, readOnly))
         return;
+    Q_EMIT changed();
     // A page not loaded yet gets it with its next open.
-    if (m_page)
+    if (!m_page)
+        return;
+    if (readOnly || !m_lastDocument) {
         m_page->post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly)"),
                      QJsonObject{{QStringLiteral("readOnly"), readOnly}});
-    Q_EMIT changed();
+        return;
+    }
+    // Writable again: the text kept read-only was never saved and may be older than the record, so the minutes are
+    // opened again first, and that open makes the page writable.
+    m_holding.reset();
+    detached(this, open(*m_lastDocument), "minutes editor reopen");
 }
 
 void MinutesWord::setInHistory(bool inHistory)
@@ -378,6 +386,9 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
             throw MinutesWordError(replacedText);
     }
     m_holding = cleaned;
+    // An open again (Try again, the lock taken back) opens what was saved, not the text first opened.
+    if (m_lastDocument && m_lastDocument->key == cacheKey)
+        m_lastDocument->text = cleaned;
     setSaved(Saved::saved);
     Q_EMIT minutesSaved(cleaned);
 }

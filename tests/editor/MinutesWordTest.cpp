@@ -396,8 +396,18 @@ private Q_SLOTS:
         QCOMPARE(rig.patches(), 0);
         QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")) != QByteArray("PK-mine"));
 
-        // The lock taken again: saving works again.
+        // The lock taken again: the minutes are opened again over the text that was never saved, and only that open
+        // makes the page writable; saving works again.
+        QStringList scripts;
+        rig.word->bridge().runScript = [&scripts](const QString& script) { scripts.append(script); };
+        const qsizetype posts = rig.engine.page->posted.size();
         rig.word->setReadOnly(false);
+        QTRY_COMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QTRY_COMPARE(scripts.size(), 1);
+        QVERIFY(scripts.first().startsWith(QLatin1String("window.__desktopEmit('onOpenDocx'")));
+        QTRY_COMPARE(rig.engine.page->posted.size(), posts + 1);
+        QVERIFY(rig.engine.page->posted.last().contains(QLatin1String("setReadOnly(readOnly)")));
+        QCOMPARE(rig.downloads(), 1); // the cached record, not the unsaved text
         await(rig.word->save("PK-mine", rig.link()));
         QCOMPARE(rig.patches(), 1);
     }
