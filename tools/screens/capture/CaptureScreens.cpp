@@ -12,6 +12,7 @@
 #include "app/AppServices.h"
 #include "auth/AuthService.h"
 #include "capture/MeetingsStore.h"
+#include "capture/RoomCaptureService.h"
 #include "capture/views/CaptureViewKit.h"
 #include "capture/views/LiveCapturePanel.h"
 #include "capture/views/MeetingsView.h"
@@ -128,6 +129,12 @@ BOARDLYN_SCREEN("capture-meetings-done", [] {
     CaptureWorld& w = world();
     w.capture->setTitle(QStringLiteral("Board meeting"));
     w.capture->setPhase(LiveCapturePhase::done(QStringLiteral("t-1")));
+    return loaded(w, w.page(), QSize(1132, 600));
+})
+BOARDLYN_SCREEN("capture-meetings-done-sound-lost", [] {
+    CaptureWorld& w = world();
+    w.capture->setTitle(QStringLiteral("Board meeting"));
+    w.capture->setPhase(LiveCapturePhase::done(QStringLiteral("t-1"), RoomCaptureService::kNoAudioAnswer));
     return loaded(w, w.page(), QSize(1132, 600));
 })
 BOARDLYN_SCREEN("capture-meetings-conflict", [] {

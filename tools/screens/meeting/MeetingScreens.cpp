@@ -234,6 +234,16 @@ BOARDLYN_SCREEN("meeting-editor-lock-lost", [] {
         built.people->setData(sharedPeople(QStringLiteral("owner"), true));
     }));
 }, kPage)
+BOARDLYN_SCREEN("meeting-editor-kept-aside", [] {
+    return loaded(MeetingTab::minutes, [](Built& built) {
+        built.session->setText(kMeetingScreensMinutes);
+        built.page->state().edit();
+        Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
+        built.editor->kept = QStringLiteral("/home/dana/.local/share/Boardlyn/Minutes/Board meeting, January "
+                                            "(unsaved changes).docx");
+        built.editor->setStatus(MinutesEditor::Status::ready);
+    });
+}, kPage)
 BOARDLYN_SCREEN("meeting-shared", [] {
     Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
                          QStringLiteral("summary")});
