@@ -24,7 +24,6 @@ TeamPageModel::TeamPageModel(MinutesAPI& api, DeskTeam& team, TeamStatus status,
     , m_api(api)
     , m_team(team)
     , m_status(std::move(status))
-    , m_action({[this] { Q_EMIT changed(); }, QString(), {}})
     , m_leave({[this] { Q_EMIT changed(); }, QStringLiteral("Could not leave the team."), {}})
 {
 }
@@ -92,7 +91,10 @@ QCoro::Task<void> TeamPageModel::running(QCoro::Task<void> call, std::function<v
         if (onSuccess)
             onSuccess();
     };
-    const bool done = co_await m_action.run(this, std::move(call), succeeded);
+    // Each action is its own run: one sharing a runner would drop an earlier success when a later action fails,
+    // and the list would stay as it was before the success.
+    LatestAction action({[this] { Q_EMIT changed(); }, QString(), [this](const QString& words) { m_error = words; }});
+    const bool done = co_await action.run(this, std::move(call), succeeded);
     if (!done || !self)
         co_return;
     QCoro::Task<void> reloading = load();
@@ -110,32 +112,32 @@ void TeamPageModel::sendInvite()
     if (!emailUsable())
         return;
     const QString email = trimmedEmail(m_email);
-    m_action.clearError();
+    m_error.clear();
     run(minutes::inviteTeamMember(m_api, email, m_access), [this] { setEmail(QString()); });
 }
 
 void TeamPageModel::changeAccess(const TeamMember& member)
 {
     const QString next = member.access == QLatin1String("edit") ? QStringLiteral("view") : QStringLiteral("edit");
-    m_action.clearError();
+    m_error.clear();
     run(minutes::setMemberAccess(m_api, member.id, next));
 }
 
 void TeamPageModel::removeMember(const TeamMember& member)
 {
-    m_action.clearError();
+    m_error.clear();
     run(minutes::removeMember(m_api, member.id));
 }
 
 void TeamPageModel::resendInvite(const TeamInvite& invite)
 {
-    m_action.clearError();
+    m_error.clear();
     run(minutes::resendInvite(m_api, invite.id));
 }
 
 void TeamPageModel::cancelInvite(const TeamInvite& invite)
 {
-    m_action.clearError();
+    m_error.clear();
     run(minutes::withdrawInvite(m_api, invite.id));
 }
 

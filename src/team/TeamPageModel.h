@@ -12,7 +12,8 @@ class MinutesAPI;
 
 // The team page's state and its owner's actions: the team as last known, its people (none until the first load
 // ends), the invite form, and the words of the last failed action. A successful action reloads the people, then the
-// team's status; a failed one shows its words and reloads nothing.
+// team's status; a failed one shows its words and reloads nothing. Actions run side by side: a later one does not drop
+// an earlier one's reply.
 class TeamPageModel : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     // The team store's newer word on the team (the page keeps its own state).
     void setStatus(const TeamStatus& status);
     const std::optional<TeamPeople>& people() const { return m_people; }
-    const QString& error() const { return m_action.error(); }
+    const QString& error() const { return m_error; }
     Tab tab() const { return m_tab; }
     void setTab(Tab tab);
 
@@ -78,7 +79,7 @@ private:
     Tab m_tab = Tab::People;
     QString m_email;
     QString m_access = QStringLiteral("edit");
-    LatestAction m_action;
+    QString m_error;
     LatestAction m_leave;
     Generation m_loads;
 };

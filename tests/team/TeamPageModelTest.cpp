@@ -135,6 +135,21 @@ private Q_SLOTS:
         QVERIFY(w.model.error().isEmpty());
     }
 
+    // Two actions at once, the first going through and the second refused: the list is read again for the first,
+    // and the second's words stay shown.
+    void earlierSuccessReloadsDespiteLaterFailure()
+    {
+        PageWorld w;
+        w.f.server.clearRequests();
+        w.f.server.script("DELETE", "/billing/team/invites/inv-1", Reply::detail(409, "Already accepted."));
+        w.model.resendInvite(w.model.people()->invites.at(0));
+        w.model.cancelInvite(w.model.people()->invites.at(0));
+        QTRY_COMPARE(w.model.error(), QStringLiteral("Already accepted."));
+        QTRY_COMPARE(w.f.server.count("GET", "/billing/team"), 1);
+        QCOMPARE(w.f.server.count("GET", "/billing/team/members"), 1);
+        QCOMPARE(w.model.error(), QStringLiteral("Already accepted."));
+    }
+
     // No "@": nothing is sent; "@" surrounded by spaces is sent as "@".
     void inviteNeedsAnAt()
     {
