@@ -6,6 +6,7 @@
 #include "ui/PmButton.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 using standin::Reply;
 using namespace packviews;
@@ -121,6 +122,36 @@ private slots:
         QVERIFY(thread->replying());
         QCOMPARE(thread->replyBox()->editor()->toPlainText(), QStringLiteral("A long answer the secretary typed."));
         QVERIFY(thread->replyBox()->postButton()->isEnabled());
+    }
+
+    // Resolving one thread once drew every thread again, dropping a reply half-typed in another and its focus.
+    void resolvingOneThreadKeepsAnotherThreadsDraft()
+    {
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        rig.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        CommentsCard* card = rig.view->comments();
+        CommentThread* first = card->threads().at(0);
+        const QPointer<CommentThread> other = card->threads().at(1);
+        QCOMPARE(other->root().id, QStringLiteral("q2"));
+        other->setReplying(true);
+        typeInto(other->replyBox(), QStringLiteral("Half a reply"));
+        typeInto(card->noteBox(), QStringLiteral("Half a note"));
+        other->replyBox()->editor()->setFocus();
+        QVERIFY(other->replyBox()->editor()->hasFocus());
+
+        static_cast<PlainPress*>(first->resolveButton())->click();
+        QTRY_COMPARE(card->threads().at(0)->resolveButton()->accessibleName(), QStringLiteral("Reopen"));
+        QCOMPARE(rig.server.last().target, QByteArray("/pelmar/board-comments/q1/resolve?resolved=true"));
+        QVERIFY(other);
+        QCOMPARE(card->threads(), (QList<CommentThread*>{first, other.data()}));
+        QVERIFY(other->replying());
+        QCOMPARE(other->replyBox()->editor()->toPlainText(), QStringLiteral("Half a reply"));
+        QVERIFY(other->replyBox()->editor()->hasFocus());
+        QCOMPARE(card->noteBox()->editor()->toPlainText(), QStringLiteral("Half a note"));
+        QCOMPARE(other->replyButton()->accessibleName(), QStringLiteral("Cancel"));
     }
 
     void blankTextsCannotBePosted()

@@ -14,10 +14,12 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,57 +155,87 @@ QCoro::Task<void> Composer::posting(QString text)
 
 CommentThread::CommentThread(BoardComment root, QList<BoardComment> replies, Composer::Post onReply,
                              std::function<void(bool)> onResolve, const QDateTime& now, QWidget* parent)
-    : QWidget(parent), m_root(std::move(root)), m_onReply(std::move(onReply))
+    : QWidget(parent), m_onReply(std::move(onReply)), m_onResolve(std::move(onResolve))
 {
-    setObjectName(QStringLiteral("thread:") + m_root.id);
+    setObjectName(QStringLiteral("thread:") + root.id);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new RoundedBlock({Palette::white, Palette::line, 12, RoundedBlock::Corners::continuous}, this);
-    outer->addWidget(card);
-    m_column = new QVBoxLayout(card);
+    m_card = new RoundedBlock({Palette::white, Palette::line, 12, RoundedBlock::Corners::continuous}, this);
+    outer->addWidget(m_card);
+    m_column = new QVBoxLayout(m_card);
     m_column->setContentsMargins(12, 10, 12, 10);
     m_column->setSpacing(0);
-    m_column->addWidget(commentRow(m_root, 0, now, card));
-    for (int i = 0; i < replies.size(); ++i)
-        m_column->addWidget(commentRow(replies.at(i), i + 1, now, card));
+    setComments(std::move(root), std::move(replies), now);
+}
+
+void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, const QDateTime& now)
+{
+    if (m_body && root == m_root && replies == m_replies)
+        return;
+    m_root = std::move(root);
+    m_replies = std::move(replies);
+    // Only the comments and their actions are drawn again: an open reply box below them keeps its text and focus.
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(m_card);
+    auto* rows = new QVBoxLayout(m_body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(commentRow(m_root, 0, now, m_body));
+    for (int i = 0; i < m_replies.size(); ++i)
+        rows->addWidget(commentRow(m_replies.at(i), i + 1, now, m_body));
 
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(0, 4, 0, 0);
     actions->setSpacing(14);
-    auto* replyButton = linkPress(QStringLiteral("Reply"), card);
+    auto* replyButton = linkPress(QStringLiteral("Reply"), m_body);
     replyButton->setObjectName(QStringLiteral("threadReply"));
     connect(replyButton, &PlainPress::clicked, this, [this] { setReplying(!replying()); });
-    auto* resolve = linkPress(m_root.resolved ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), card);
+    auto* resolve = linkPress(m_root.resolved ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), m_body);
     resolve->setObjectName(QStringLiteral("threadResolve"));
-    connect(resolve, &PlainPress::clicked, this, [onResolve, resolved = m_root.resolved] { onResolve(!resolved); });
+    connect(resolve, &PlainPress::clicked, this, [this] { m_onResolve(!m_root.resolved); });
     m_replyButton = replyButton;
     m_resolveButton = resolve;
+    showReplyPress();
     actions->addWidget(replyButton);
     actions->addWidget(resolve);
     if (m_root.resolved) {
-        auto* mark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(pt(12), QFont::DemiBold), kResolvedGreen, card);
+        auto* mark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(pt(12), QFont::DemiBold), kResolvedGreen, m_body);
         mark->setObjectName(QStringLiteral("resolvedMark"));
         actions->addWidget(mark);
     }
     actions->addStretch(1);
-    m_column->addLayout(actions);
-    if (m_root.resolved) {
-        auto* dim = new QGraphicsOpacityEffect(card);
-        dim->setOpacity(kResolvedOpacity);
-        card->setGraphicsEffect(dim);
+    rows->addLayout(actions);
+    m_column->insertWidget(0, m_body);
+    if (m_root.resolved != (m_card->graphicsEffect() != nullptr)) {
+        QGraphicsOpacityEffect* dim = nullptr;
+        if (m_root.resolved) {
+            dim = new QGraphicsOpacityEffect(m_card);
+            dim->setOpacity(kResolvedOpacity);
+        }
+        m_card->setGraphicsEffect(dim);
     }
+}
+
+void CommentThread::showReplyPress()
+{
+    const QString text = replying() ? QStringLiteral("Cancel") : QStringLiteral("Reply");
+    auto* press = static_cast<TextPress*>(m_replyButton);
+    press->setAccessibleName(text);
+    press->findChild<KitText*>()->setText(text);
 }
 
 void CommentThread::setReplying(bool replying)
 {
     if (replying == this->replying())
         return;
-    auto* press = static_cast<TextPress*>(m_replyButton);
     if (!replying) {
         m_reply->deleteLater();
         m_reply = nullptr;
-        press->setAccessibleName(QStringLiteral("Reply"));
-        press->findChild<KitText*>()->setText(QStringLiteral("Reply"));
+        showReplyPress();
         return;
     }
     m_reply = new Composer(QStringLiteral("Write a reply\u2026"), true, m_onReply, this);
@@ -211,22 +243,25 @@ void CommentThread::setReplying(bool replying)
     // A reply that went through closes the box; a failed one leaves it open with its text.
     connect(m_reply, &Composer::posted, this, [this] { setReplying(false); });
     m_column->addWidget(m_reply);
-    press->setAccessibleName(QStringLiteral("Cancel"));
-    press->findChild<KitText*>()->setText(QStringLiteral("Cancel"));
+    showReplyPress();
 }
 
 CommentsCard::CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> now, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_now(std::move(now))
 {
-    m_host = new QVBoxLayout(this);
-    m_host->setContentsMargins(0, 0, 0, 0);
+    auto* host = new QVBoxLayout(this);
+    host->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    host->addWidget(m_content);
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_list = new QVBoxLayout;
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    m_column->addLayout(m_list);
     connect(&m_editor, &BoardPackEditor::changed, this, &CommentsCard::rebuild);
     rebuild();
-}
-
-QList<CommentThread*> CommentsCard::threads() const
-{
-    return m_content ? m_content->findChildren<CommentThread*>() : QList<CommentThread*>{};
 }
 
 void CommentsCard::rebuild()
@@ -238,55 +273,113 @@ void CommentsCard::rebuild()
     if (m_shown && m_shown->comments == pack->comments && m_shown->documents == pack->documents
         && m_shown->status == pack->status && m_shown->id == pack->id)
         return;
+    const bool samePack = m_shown && m_shown->id == pack->id;
     m_shown = pack;
-    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
-    m_note = nullptr;
-    m_groups.clear();
     const QDateTime now = m_now();
+    showHead(*pack);
+    placeThreads(*pack, now, samePack);
 
-    const qsizetype questions = boardpack::unansweredQuestions(*pack).size();
+    // The note to the board keeps its text while the same pack is shown.
+    const bool noted = !m_editor.library() && boardpack::isPublished(*pack);
+    if (m_note && (!noted || !samePack)) {
+        m_column->removeWidget(m_note);
+        m_note->hide();
+        m_note->deleteLater();
+        m_note = nullptr;
+    }
+    if (noted && !m_note) {
+        m_note = new Composer(QStringLiteral("Post a note to the whole board\u2026"), true,
+                              [this](QString text) { return m_editor.addComment(pelmar::CommentBody{text, {}, {}}); },
+                              m_content);
+        m_note->setObjectName(QStringLiteral("noteBox"));
+        m_note->setContentsMargins(0, 8, 0, 0);
+        m_column->addWidget(m_note);
+    }
+}
+
+void CommentsCard::showHead(const BoardPackDetail& pack)
+{
+    if (m_head) {
+        m_column->removeWidget(m_head);
+        m_head->hide();
+        m_head->deleteLater();
+    }
+    m_head = new QWidget(m_content);
+    auto* column = new QVBoxLayout(m_head);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const qsizetype questions = boardpack::unansweredQuestions(pack).size();
     m_badge = questions > 0 ? QString::number(questions) + QStringLiteral(" to answer") : QString();
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_content));
+    head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_head));
     if (!m_badge.isEmpty())
-        head->addWidget(new TextChip(m_badge, BoardPackLook::discussionText, BoardPackLook::discussionFill, m_content));
+        head->addWidget(new TextChip(m_badge, BoardPackLook::discussionText, BoardPackLook::discussionFill, m_head));
     head->addStretch(1);
     column->addLayout(head);
     column->addSpacing(12);
 
     m_empty.clear();
-    if (pack->comments.isEmpty()) {
+    if (pack.comments.isEmpty()) {
         m_empty = QStringLiteral("Directors' questions and comments appear here")
                   + (m_editor.library() ? QStringLiteral(".") : QStringLiteral(" once the pack is published."));
-        column->addWidget(kitWrapped(m_empty, Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+        column->addWidget(kitWrapped(m_empty, Fonts::figtree(pt(13)), Palette::muted, 3, m_head));
     }
+    m_column->insertWidget(0, m_head);
+}
+
+void CommentsCard::placeThreads(const BoardPackDetail& pack, const QDateTime& now, bool samePack)
+{
+    // Threads are kept by id and updated in place, so a reply being typed in one survives a change to another.
+    QHash<QString, CommentThread*> kept;
+    if (samePack) {
+        for (CommentThread* thread : std::as_const(m_threads))
+            kept.insert(thread->root().id, thread);
+    }
+    QList<CommentThread*> threads;
+    QList<std::pair<QWidget*, int>> items; // a widget, or a gap of that height
+    m_groups.clear();
     QFont labelFont = Fonts::figtree(pt(12), QFont::DemiBold);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
-    for (const boardpack::CommentGroup& group : boardpack::commentGroups(*pack)) {
+    const auto gap = [&items](int height) { items.append({nullptr, height}); };
+    for (const boardpack::CommentGroup& group : boardpack::commentGroups(pack)) {
         m_groups << group.label;
-        column->addSpacing(8);
-        column->addWidget(kitLine(group.label.toUpper(), labelFont, kCommentTime, m_content));
-        column->addSpacing(6);
+        gap(8);
+        items.append({kitLine(group.label.toUpper(), labelFont, kCommentTime, m_content), 0});
+        gap(6);
         for (qsizetype i = 0; i < group.roots.size(); ++i) {
-            const BoardComment root = group.roots.at(i);
-            const std::optional<QString> documentId = group.documentId;
-            auto onReply = [this, root, documentId](QString text) {
-                return m_editor.addComment(pelmar::CommentBody{text, documentId, root.id});
-            };
-            auto onResolve = [this, id = root.id](bool resolved) {
-                detached(this, m_editor.resolveComment(id, resolved), "resolve comment");
-            };
-            column->addWidget(new CommentThread(root, group.replies.at(i), onReply, onResolve, now, m_content));
-            column->addSpacing(8);
+            const BoardComment& root = group.roots.at(i);
+            CommentThread* thread = kept.take(root.id);
+            if (thread) {
+                thread->setComments(root, group.replies.at(i), now);
+            } else {
+                const std::optional<QString> documentId = group.documentId;
+                auto onReply = [this, id = root.id, documentId](QString text) {
+                    return m_editor.addComment(pelmar::CommentBody{text, documentId, id});
+                };
+                auto onResolve = [this, id = root.id](bool resolved) {
+                    detached(this, m_editor.resolveComment(id, resolved), "resolve comment");
+                };
+                thread = new CommentThread(root, group.replies.at(i), onReply, onResolve, now, m_content);
+            }
+            threads << thread;
+            items.append({thread, 0});
+            gap(8);
         }
     }
-    if (!m_editor.library() && boardpack::isPublished(*pack)) {
-        column->addSpacing(8);
-        m_note = new Composer(QStringLiteral("Post a note to the whole board\u2026"), true,
-                              [this](QString text) { return m_editor.addComment(pelmar::CommentBody{text, {}, {}}); },
-                              m_content);
-        m_note->setObjectName(QStringLiteral("noteBox"));
-        column->addWidget(m_note);
+    const QSet<QWidget*> staying(threads.cbegin(), threads.cend());
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        QWidget* widget = item->widget();
+        delete item;
+        if (widget && !staying.contains(widget)) {
+            widget->hide();
+            widget->deleteLater();
+        }
     }
-    m_host->addWidget(m_content);
+    for (const auto& [widget, height] : std::as_const(items)) {
+        if (widget)
+            m_list->addWidget(widget);
+        else
+            m_list->addSpacing(height);
+    }
+    m_threads = threads;
 }

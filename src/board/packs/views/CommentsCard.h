@@ -49,6 +49,8 @@ public:
                   std::function<void(bool)> onResolve, const QDateTime& now, QWidget* parent = nullptr);
 
     const BoardComment& root() const { return m_root; }
+    // Draws the thread's comments again when they changed; an open reply box stays as it is.
+    void setComments(BoardComment root, QList<BoardComment> replies, const QDateTime& now);
     Composer* replyBox() const { return m_reply; }
     void setReplying(bool replying);
     bool replying() const { return m_reply != nullptr; }
@@ -56,8 +58,14 @@ public:
     QWidget* resolveButton() const { return m_resolveButton; }
 
 private:
+    void showReplyPress();
+
     BoardComment m_root;
+    QList<BoardComment> m_replies;
     Composer::Post m_onReply;
+    std::function<void(bool)> m_onResolve;
+    QWidget* m_card;
+    QWidget* m_body = nullptr;
     QVBoxLayout* m_column;
     Composer* m_reply = nullptr;
     QWidget* m_replyButton = nullptr;
@@ -65,14 +73,15 @@ private:
 };
 
 // The pack's comments grouped by paper, each thread with its replies, the count of questions to answer and, for a
-// published pack, a note to the whole board. Drawn again only when what it shows changed, so a box being typed in
-// survives the editor's other changes and failures.
+// published pack, a note to the whole board. Threads are kept by id and only a changed one is drawn again, so a box
+// being typed in survives the editor's other changes, failures and the other threads' changes.
 class CommentsCard : public QWidget {
     Q_OBJECT
 public:
     CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> now, QWidget* parent = nullptr);
 
-    QList<CommentThread*> threads() const;
+    // In the order shown.
+    QList<CommentThread*> threads() const { return m_threads; }
     Composer* noteBox() const { return m_note; }
     QString badgeText() const { return m_badge; }
     QString emptyText() const { return m_empty; }
@@ -80,11 +89,16 @@ public:
 
 private:
     void rebuild();
+    void showHead(const BoardPackDetail& pack);
+    void placeThreads(const BoardPackDetail& pack, const QDateTime& now, bool samePack);
 
     BoardPackEditor& m_editor;
     std::function<QDateTime()> m_now;
-    QVBoxLayout* m_host;
-    QWidget* m_content = nullptr;
+    QWidget* m_content;
+    QVBoxLayout* m_column;
+    QWidget* m_head = nullptr;
+    QVBoxLayout* m_list;
+    QList<CommentThread*> m_threads;
     std::optional<BoardPackDetail> m_shown;
     Composer* m_note = nullptr;
     QString m_badge;
