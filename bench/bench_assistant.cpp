@@ -1,6 +1,7 @@
 // The Ask conversation: a saved conversation of 200 messages whose answers are 20 kB of Markdown each, from its
 // decoded record to the dock's conversation laid out and painted, scrolled to the newest message; and the Markdown
-// pass alone (line blocks and inline runs) over the same answers, in MB/s.
+// pass alone (line blocks and inline runs) over the same answers, in MB/s; and one 64 kB answer line full of "**"
+// that never close, the worst line an answer can hold.
 //
 // Usage: bench_assistant [rounds (default 15)]
 #include "BenchTiming.h"
@@ -67,6 +68,13 @@ int main(int argc, char* argv[])
     });
     const double mbPerSecond = double(answerBytes) / 1e6 / (markdownUs / 1e6);
 
+    const QString unclosed = QStringLiteral("**a ").repeated(16 * 1024);
+    const double unclosedUs = medianMicros(rounds, [&] {
+        if (Markdown::inlineRuns(unclosed).size() != 1)
+            std::abort();
+    });
+    const double unclosedMs = unclosedUs / 1000;
+
     // The conversation from its decoded record to laid out and painted at the dock's size.
     QImage canvas(344, 700, QImage::Format_ARGB32_Premultiplied);
     const double viewUs = medianMicros(rounds, [&] {
@@ -84,5 +92,6 @@ int main(int argc, char* argv[])
                 qlonglong(answerBytes / 1024));
     std::printf("decoded record to laid out and painted: %.2f ms (goal <= 50 ms, ratio %.3f)\n", viewMs, viewMs / 50);
     std::printf("markdown pass: %.1f MB/s (goal >= 50 MB/s, ratio %.3f)\n", mbPerSecond, 50 / mbPerSecond);
+    std::printf("64 kB line of unclosed marks: %.2f ms (goal <= 16 ms, ratio %.3f)\n", unclosedMs, unclosedMs / 16);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "assistant/MarkdownText.h"
 
+#include <QHash>
+
 namespace Markdown {
 namespace {
 
@@ -13,8 +15,9 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber();
 }
 
-// Inline parsing in one pass. A delimiter whose closing partner was searched for from some point and not found is
-// not searched for again from a later point, so a line full of unmatched marks stays linear.
+// Inline parsing in one pass. What a search for a mark or a closer found (or did not find) from some point is kept
+// for its range, and a later search from inside the stretch already read takes that answer: a line full of marks
+// that never close, or many openers sharing one far closer, stays linear.
 class InlineParser {
 public:
     explicit InlineParser(QStringView text) : m_text(text) {}
@@ -27,7 +30,15 @@ public:
     }
 
 private:
-    enum Delim { StarStar, UnderUnder, Star, Under, Tilde, Tick, DelimCount };
+    enum Delim { StarStar, UnderUnder, Star, Under, Tilde, Tick, Bracket, Paren, DelimCount };
+
+    // A search made from `from` up to some end, and its answer: -1 for none.
+    struct Scan {
+        qsizetype from = 0;
+        qsizetype at = -1;
+        // The answer holds for a search from `start` up to the same end: nothing was found between `from` and `at`.
+        bool answers(qsizetype start) const { return start >= from && (at < 0 || start < at); }
+    };
 
     void parseRange(qsizetype from, qsizetype to, unsigned marks)
     {
@@ -95,24 +106,34 @@ private:
 
     qsizetype findCloser(Delim d, QChar c, int width, qsizetype from, qsizetype to, bool under)
     {
+        // A search from a later point meets the same marks, unless single marks are stepped through in pairs from a
+        // different first one.
+        const auto known = m_closers[d].constFind(to);
+        if (known != m_closers[d].cend() && known->answers(from)
+            && (width == 2 || from == known->from || m_text[from] != c))
+            return known->at;
+        const QString needle(width, c);
         qsizetype at = from;
         while (true) {
-            const QString needle(width, c);
             at = find(d, needle, at, to);
             if (at < 0)
-                return -1;
+                break;
             const bool afterSpace = m_text[at - 1].isSpace();
             const bool inWord = under && at + width < to && isWordChar(m_text[at + width]);
             // "**a***" closes at the last pair; a lone mark of another width is not this closer.
             const bool longer = at + width < to && m_text[at + width] == c && width == 1;
             if (!afterSpace && !inWord && !longer && at > from)
-                return at;
+                break;
             at += longer ? 2 : 1;
         }
+        m_closers[d].insert(to, Scan{from, at});
+        return at;
     }
 
     qsizetype find(Delim d, QStringView needle, qsizetype from, qsizetype to)
     {
+        if (m_found[d].to == to && m_found[d].scan.answers(from))
+            return m_found[d].scan.at;
         if (m_exhausted[d] >= 0 && from >= m_exhausted[d] && to <= m_exhaustedTo[d])
             return -1;
         const qsizetype at = m_text.first(to).indexOf(needle, from);
@@ -120,16 +141,17 @@ private:
             m_exhausted[d] = from;
             m_exhaustedTo[d] = to;
         }
+        m_found[d] = {to, Scan{from, at}};
         return at;
     }
 
     // "[text](address)": the text parsed inline, the address kept for the run.
     qsizetype link(qsizetype at, qsizetype to, unsigned marks)
     {
-        const qsizetype close = m_text.first(to).indexOf(u']', at + 1);
+        const qsizetype close = find(Bracket, QStringView(u"]"), at + 1, to);
         if (close < 0 || close + 1 >= to || m_text[close + 1] != u'(')
             return -1;
-        const qsizetype end = m_text.first(to).indexOf(u')', close + 2);
+        const qsizetype end = find(Paren, QStringView(u")"), close + 2, to);
         if (end < 0)
             return -1;
         const QString href = m_text.mid(close + 2, end - close - 2).trimmed().toString();
@@ -167,8 +189,16 @@ private:
     QString m_pending;
     unsigned m_marks = 0;
     QString m_href;
-    qsizetype m_exhausted[DelimCount] = {-1, -1, -1, -1, -1, -1};
-    qsizetype m_exhaustedTo[DelimCount] = {0, 0, 0, 0, 0, 0};
+    // The last search for each mark as such, by its end, and every failed one by the widest range.
+    struct Found {
+        qsizetype to = -1;
+        Scan scan;
+    };
+    Found m_found[DelimCount];
+    qsizetype m_exhausted[DelimCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    qsizetype m_exhaustedTo[DelimCount] = {0, 0, 0, 0, 0, 0, 0, 0};
+    // The closers searched for, by the end of the range searched.
+    QHash<qsizetype, Scan> m_closers[DelimCount];
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "assistant/MarkdownText.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using Markdown::Block;
@@ -84,6 +85,30 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QTEST(Markdown::inlineRuns(text), "runs");
+    }
+
+    // A long answer line of marks that never close once took seconds on the window's thread (6 s for 64 kB): each
+    // opener searched the rest of the line again. The bound is far above the linear time and far below that.
+    void marksThatNeverCloseStayLinear_data()
+    {
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("strong") << "**a " << "";
+        QTest::newRow("strong underscores") << "__a " << "";
+        QTest::newRow("emphasis") << "*a " << "";
+        QTest::newRow("brackets with one far close") << "[a " << "]";
+    }
+    void marksThatNeverCloseStayLinear()
+    {
+        QFETCH(QString, piece);
+        QFETCH(QString, tail);
+        const QString line = piece.repeated(64 * 1024 / piece.size()) + tail;
+        QElapsedTimer timer;
+        timer.start();
+        const QList<Run> runs = Markdown::inlineRuns(line);
+        const qint64 took = timer.elapsed();
+        QCOMPARE(runs, (QList<Run>{{line, 0, {}}}));
+        QVERIFY2(took < 1500, qPrintable(QString::number(took) + " ms"));
     }
 };
 
