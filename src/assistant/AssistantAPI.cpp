@@ -47,7 +47,8 @@ MultipartBody chatBody(const QList<ChatMessage>& messages, const QString& timeZo
 {
     const QString text = QString::fromUtf8(json::serialize(payload(messages, timeZone, transcriptId)));
     std::optional<MultipartFile> file;
-    if (attachment) {
+    // A question about a meeting is answered from the meeting: no file goes with it.
+    if (attachment && !transcriptId) {
         file = Multipart::filePartFromDisk(attachment->path);
         file->fileName = attachment->fileName;
         file->contentType = QStringLiteral("application/octet-stream");

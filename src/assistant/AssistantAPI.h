@@ -17,7 +17,8 @@ inline constexpr auto kTimeout = std::chrono::seconds(180);
 QByteArray newBoundary();
 
 // The chat request's body: a "payload" part (no type) holding {"messages":[{role,content,context?}],"tz",
-// "transcript_id": id or null}, then the attached file as "application/octet-stream" under its cleaned name,
+// "transcript_id": id or null}, then, for a question not about a meeting, the attached file as
+// "application/octet-stream" under its cleaned name,
 // streamed from disk. Throws FileReadError when the attached file cannot be read.
 MultipartBody chatBody(const QList<ChatMessage>& messages, const QString& timeZone,
                        const std::optional<QString>& transcriptId, const std::optional<Attachment>& attachment,

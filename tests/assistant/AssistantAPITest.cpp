@@ -55,6 +55,9 @@ private Q_SLOTS:
         QTest::newRow("file") << false << QStringLiteral("Board pack \u00e9.pdf")
                               << open + payload + R"("transcript_id":null,"tz":"Europe/London"})" "\r\n"
                                      + filePart("Board pack \xc3\xa9.pdf") + close;
+        QTest::newRow("file with a meeting") << true << QStringLiteral("Board pack.pdf")
+                                             << open + payload + R"("transcript_id":"tr-1","tz":"Europe/London"})" "\r\n"
+                                                    + close;
         // Quotes, a backslash and line breaks would end the quoted name and forge part headers.
         QTest::newRow("forging name") << false << QStringLiteral("a\"b\\c\r\nContent-Type: text/html.pdf")
                                       << open + payload + R"("transcript_id":null,"tz":"Europe/London"})" "\r\n"
