@@ -1,6 +1,7 @@
 #include "FakeFilePanels.h"
 #include "NetFixture.h"
 #include "RecordingUrlOpener.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
 
@@ -253,6 +255,24 @@ private Q_SLOTS:
         r.dock->resize(344, 760);
         QTRY_VERIFY(view->width() < 344 && fits(view));
         QCOMPARE(view->height(), narrow);
+    }
+
+    // A link's address is the answer's own text: its tooltip shows it as written, never as markup.
+    void aLinksAddressShowsAsWritten()
+    {
+        DockRig r;
+        const QString address = QStringLiteral("https://x.test/<b>bold</b>?a=1&b=2");
+        r.chat.openSession(ChatSession{"one", "One", {ChatMessage{"user", "Q", "", {}, {}, {}},
+                                                      ChatMessage{"assistant", "See [the pack](" + address + ").", "",
+                                                                  {}, {}, {}}}, ""});
+        QTRY_VERIFY(r.dock->findChild<MarkdownView*>() != nullptr);
+        const QTextDocument* document = r.dock->findChild<MarkdownView*>()->document();
+        QStringList tips;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                if (const QString tip = fragment.fragment().charFormat().toolTip(); !tip.isEmpty())
+                    tips << shownToolTip(tip);
+        QCOMPARE(tips, QStringList{address});
     }
 };
 

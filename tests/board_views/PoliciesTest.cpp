@@ -1,5 +1,6 @@
 #include "Seed.h"
 #include "ServicesRig.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "board/views/CompanyBoard.h"
 #include "board/views/PoliciesCard.h"
@@ -180,6 +181,20 @@ private slots:
             tiles << tile->symbolName();
         }
         QVERIFY(tiles.contains(QStringLiteral("checkmark.seal")));
+    }
+
+    // An instrument's focus comes from the service: its tooltip shows it as written, markup and all.
+    void anInstrumentsFocusShowsAsWritten()
+    {
+        QJsonObject policy = policyJson("p-a", "Code of ethics", "draft", "Be good.");
+        policy.insert("instruments", QJsonArray{QJsonObject{{"id", "i-1"}, {"name", "Companies Act"},
+                                                            {"focus", "<b>Section 12</b> & <i>more</i>"}}});
+        PolicyRig r(QJsonArray{policy});
+        QTRY_VERIFY(r.card() && r.card()->isVisible());
+        r.card()->openPolicy(r.card()->policies().at(0));
+        QWidget* chip = r.policySheet()->findChild<QWidget*>("PolicyInstrument");
+        QVERIFY(chip);
+        QCOMPARE(shownToolTip(chip->toolTip()), QStringLiteral("<b>Section 12</b> & <i>more</i>"));
     }
 
     // What unsaved edits allow: saving only; back to the saved text, everything again.

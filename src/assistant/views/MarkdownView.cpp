@@ -3,6 +3,7 @@
 #include "assistant/MarkdownText.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QResizeEvent>
@@ -37,7 +38,7 @@ void MarkdownInsertInline(QTextCursor& cursor, const QString& text, const QTextC
             // Shown as a link, never followed: its address is only a tooltip.
             format.setForeground(Palette::cobalt);
             format.setFontUnderline(true);
-            format.setToolTip(run.href);
+            format.setToolTip(plainToolTip(run.href));
         }
         cursor.insertText(run.text, format);
     }

@@ -15,6 +15,7 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmTextArea.h"
 #include "ui/RoundedBlock.h"
 
@@ -37,7 +38,7 @@ public:
         row->setContentsMargins(int(pt(kPolicyChipPad)), int(pt(4)), int(pt(kPolicyChipPad)), int(pt(4)));
         row->addWidget(kitLine(instrument.name, Fonts::figtree(12.5, QFont::Medium), Palette::inkSoft, this));
         if (instrument.focus)
-            setToolTip(*instrument.focus);
+            setToolTip(plainToolTip(*instrument.focus));
     }
 };
 
