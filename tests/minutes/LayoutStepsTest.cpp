@@ -86,7 +86,7 @@ private Q_SLOTS:
     }
 
     // Without the tick nothing is sent and the choice comes back explicit; with it the firm's mode is saved, the store
-    // takes the reply and the pick leaves the letterhead to the firm. A failure stays, with words.
+    // takes the reply and the pick carries the same choice (it once came back with none). A failure stays, with words.
     void useLetterhead()
     {
         StepsRig rig;
@@ -107,8 +107,68 @@ private Q_SLOTS:
         await(steps.useLetterhead());
         QCOMPARE(rig.f.server.last().json().toObject(), (QJsonObject{{"letterheadMode", "none"}}));
         QCOMPARE(rig.store.layout()->letterheadMode, QStringLiteral("none"));
-        QCOMPARE(done.takeFirst().at(0).value<LayoutPick>(), (LayoutPick{QStringLiteral("own:a"), std::nullopt}));
+        QCOMPARE(done.takeFirst().at(0).value<LayoutPick>(), (LayoutPick{QStringLiteral("own:a"), QStringLiteral("none")}));
         QVERIFY(steps.error().isEmpty());
+    }
+
+    // The service holds a change once it answers, whether or not the dialog or page that asked is still open: the
+    // shared store takes the reply either way.
+    void repliesReachTheStoreWhenTheirViewIsGone_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("letterhead for all") << "forAll";
+        QTest::newRow("letterhead added in the steps") << "stepsUpload";
+        QTest::newRow("built-in style") << "builtin";
+        QTest::newRow("letterhead removed") << "remove";
+        QTest::newRow("letterhead added on its page") << "upload";
+    }
+    void repliesReachTheStoreWhenTheirViewIsGone()
+    {
+        QFETCH(QString, action);
+        StepsRig rig;
+        QTemporaryDir dir;
+        const QString png = writeFile(dir, "paper.png", "\x89PNG");
+        std::optional<QCoro::Task<void>> running;
+        std::function<bool()> stored;
+        if (action == "forAll" || action == "stepsUpload") {
+            auto* steps = new LayoutSteps(rig.store, LayoutStep::Letterhead, LayoutPick{QStringLiteral("own:a"), std::nullopt},
+                                          std::nullopt);
+            if (action == "forAll") {
+                steps->setForAll(true);
+                steps->selectLetterhead(QStringLiteral("none"));
+                running = steps->useLetterhead();
+                stored = [&] { return rig.store.layout()->letterheadMode == QLatin1String("none"); };
+            } else {
+                await(steps->files().inspectLetterhead(png));
+                running = steps->saveLetterhead();
+                stored = [&] { return rig.store.layout()->letterhead.name == std::optional<QString>("paper.png"); };
+            }
+            delete steps;
+        } else if (action == "builtin") {
+            auto* page = new TemplatesPageModel(rig.store);
+            running = page->chooseBuiltin(QStringLiteral("modern"));
+            stored = [&] { return rig.store.layout()->builtin == QLatin1String("modern"); };
+            delete page;
+        } else if (action == "remove") {
+            standin::setUploadedLetterhead(rig.f.server,
+                                           QJsonObject{{"source", "uploaded"}, {"name", "head.docx"}, {"footer", false}});
+            await(rig.store.load());
+            QCOMPARE(rig.store.layout()->letterhead.source, QStringLiteral("uploaded"));
+            auto* page = new LetterheadPageModel(rig.store, *rig.f.pelmar);
+            running = page->remove();
+            stored = [&] { return rig.store.layout()->letterhead.source == QLatin1String("none"); };
+            delete page;
+        } else {
+            auto* upload = new LetterheadUpload(rig.store);
+            await(upload->files().inspectLetterhead(png));
+            running = upload->save();
+            stored = [&] { return rig.store.layout()->letterhead.name == std::optional<QString>("paper.png"); };
+            delete upload;
+        }
+        QVERIFY(!stored());
+        await(std::move(*running));
+        QVERIFY(repliesHandled(rig.f.network, rig.f.server.baseUrl()));
+        QVERIFY(stored());
     }
 
     // Adding in the steps: the new template comes back as the pick after the store lists it; a letterhead file

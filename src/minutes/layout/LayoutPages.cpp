@@ -74,9 +74,8 @@ QString TemplatesPageModel::builtinSubtitle() const
 
 QCoro::Task<void> TemplatesPageModel::chooseBuiltin(QString id)
 {
-    QCoro::Task<MinutesLayoutData> call = minutes::chooseBuiltinStyle(m_store.api(), id);
-    QCoro::Task<bool> running =
-        m_choice.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    QCoro::Task<MinutesLayoutData> call = m_store.taking(minutes::chooseBuiltinStyle(m_store.api(), id));
+    QCoro::Task<bool> running = m_choice.run(this, std::move(call), [](const MinutesLayoutData&) {});
     co_await running;
 }
 
@@ -215,9 +214,8 @@ QCoro::Task<void> LetterheadPageModel::loadPractice()
 
 QCoro::Task<void> LetterheadPageModel::remove()
 {
-    QCoro::Task<MinutesLayoutData> call = minutes::deleteLetterhead(m_store.api());
-    QCoro::Task<bool> running =
-        m_removal.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    QCoro::Task<MinutesLayoutData> call = m_store.taking(minutes::deleteLetterhead(m_store.api()));
+    QCoro::Task<bool> running = m_removal.run(this, std::move(call), [](const MinutesLayoutData&) {});
     co_await running;
 }
 
@@ -232,8 +230,8 @@ QCoro::Task<void> LetterheadUpload::save()
 {
     if (!m_files->letterheadFile() || saving())
         co_return;
-    QCoro::Task<MinutesLayoutData> call = minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), footer);
-    QCoro::Task<void> storing =
-        runSave(std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    QCoro::Task<MinutesLayoutData> call =
+        m_store.taking(minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), footer));
+    QCoro::Task<void> storing = runSave(std::move(call), [](const MinutesLayoutData&) {});
     co_await storing;
 }

@@ -187,12 +187,12 @@ QCoro::Task<void> LayoutSteps::useLetterhead()
         Q_EMIT done(LayoutPick{m_pick.templateRef, choice});
         co_return;
     }
-    QCoro::Task<MinutesLayoutData> call = minutes::setLetterheadMode(m_store.api(), choice);
-    QCoro::Task<bool> running =
-        m_modeSave.run(this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
-    // Saved for all the firm's minutes: the meeting follows the firm's choice.
+    QCoro::Task<MinutesLayoutData> call = m_store.taking(minutes::setLetterheadMode(m_store.api(), choice));
+    QCoro::Task<bool> running = m_modeSave.run(this, std::move(call), [](const MinutesLayoutData&) {});
+    // Saved for all the firm's minutes, and these minutes carry the same choice: they show what was picked even
+    // while the firm's layout is still being read again.
     if (co_await running)
-        Q_EMIT done(LayoutPick{m_pick.templateRef, std::nullopt});
+        Q_EMIT done(LayoutPick{m_pick.templateRef, choice});
 }
 
 QCoro::Task<void> LayoutSteps::saveTemplate(QString name, QString kind, bool isDefault)
@@ -212,10 +212,10 @@ QCoro::Task<void> LayoutSteps::saveLetterhead()
 {
     if (!m_files->letterheadFile() || busy())
         co_return;
-    QCoro::Task<MinutesLayoutData> call = minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), m_footer);
     // The service keeps it as the firm's letterhead: its reply is the firm's layout.
-    QCoro::Task<bool> running = m_letterheadSave.run(
-        this, std::move(call), [this](MinutesLayoutData reply) { m_store.setLayout(std::move(reply)); });
+    QCoro::Task<MinutesLayoutData> call =
+        m_store.taking(minutes::uploadLetterhead(m_store.api(), *m_files->letterheadFile(), m_footer));
+    QCoro::Task<bool> running = m_letterheadSave.run(this, std::move(call), [](const MinutesLayoutData&) {});
     if (co_await running)
         Q_EMIT done(LayoutPick{m_pick.templateRef, QStringLiteral("own")});
 }

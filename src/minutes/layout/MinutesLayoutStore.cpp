@@ -31,6 +31,16 @@ void MinutesLayoutStore::setLayout(MinutesLayoutData layout)
     assign(std::move(layout));
 }
 
+QCoro::Task<MinutesLayoutData> MinutesLayoutStore::taking(QCoro::Task<MinutesLayoutData> call)
+{
+    QPointer<MinutesLayoutStore> self(this);
+    const Generation::Ticket ticket = m_generation.next();
+    MinutesLayoutData reply = co_await call;
+    if (self && m_generation.isCurrent(ticket))
+        assign(reply);
+    co_return reply;
+}
+
 void MinutesLayoutStore::clear()
 {
     m_generation.invalidate();

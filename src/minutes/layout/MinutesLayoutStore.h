@@ -23,6 +23,10 @@ public:
     QCoro::Task<void> load();
     // A whole layout from a call that answers with one.
     void setLayout(MinutesLayoutData layout);
+    // Awaits a call that answers with the whole layout and takes that layout, whether or not the view that made
+    // the call is still there (the service holds the change either way). As a load, it supersedes what is still
+    // out and is dropped when a newer load, change or clear() comes first. Yields the reply; a failure is the call's.
+    QCoro::Task<MinutesLayoutData> taking(QCoro::Task<MinutesLayoutData> call);
     // Drops the layout and any reply still out.
     void clear();
     // The session's user (none: signed out). Another user, or none, drops the previous user's layout.
