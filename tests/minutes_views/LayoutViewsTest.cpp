@@ -187,7 +187,8 @@ private Q_SLOTS:
         QVERIFY(dialog->findChildren<DSDialog*>().isEmpty());
     }
 
-    // A failed firm-wide save keeps the step open with the words; the retry goes through and closes.
+    // A failed firm-wide save keeps the step open with the words; the retry goes through and closes, handing back
+    // the letterhead chosen.
     void failedFirmWideSaveStays()
     {
         ViewRig rig;
@@ -203,9 +204,11 @@ private Q_SLOTS:
         QVERIFY(rig.dialogs.isOpen());
         QVERIFY(!applied);
         QVERIFY(dialog->stepsView()->forAllRow()->isOn());
+        const QString chosen = dialog->steps().selectedLetterhead();
+        QVERIFY(!chosen.isEmpty());
         QTest::mouseClick(dialog->stepsView()->button("Use this letterhead"), Qt::LeftButton);
         QTRY_VERIFY(applied);
-        QCOMPARE(*applied, (LayoutPick{QStringLiteral("own:a"), std::nullopt}));
+        QCOMPARE(*applied, (LayoutPick{QStringLiteral("own:a"), chosen}));
         QVERIFY(!rig.dialogs.isOpen());
     }
 
