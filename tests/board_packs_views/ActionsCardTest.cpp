@@ -118,6 +118,7 @@ private slots:
         QVERIFY(standin::boardPack(rig.server, "bp-demo").value("actions").toArray().isEmpty());
     }
 
+    // Shown once, under the list: the agenda's line under the papers once showed the same words too.
     void aFailureShowsUnderTheListUntilTheNextAction()
     {
         ViewRig rig(withActions({packAction("ac-1", "Send the minutes", "open")}));
@@ -127,6 +128,7 @@ private slots:
         rig.server.script("POST", "/pelmar/board-actions/*/done", Reply::detail(409, "The owner ticked it off meanwhile."));
         card->row("ac-1")->findChild<ActionDoneBox*>("actionDone")->click();
         QTRY_COMPARE(errorLine(card), QStringLiteral("The owner ticked it off meanwhile."));
+        QCOMPARE(rig.view->agenda()->errorLine()->text(), QString());
         QCOMPARE(card->lines(), QStringList{"[ ] Send the minutes"});
         card->row("ac-1")->findChild<ActionDoneBox*>("actionDone")->click();
         QTRY_VERIFY(card->row("ac-1")->findChild<ActionDoneBox*>("actionDone")->isDone());
@@ -192,7 +194,7 @@ private slots:
         QVERIFY(sheet->dueBox()->looksEmpty());
     }
 
-    // A refused add once closed the sheet and lost what was typed.
+    // A refused add once closed the sheet and lost what was typed; its words show in the sheet alone.
     void aFailedAddKeepsTheSheetAsTyped()
     {
         ViewRig rig(withActions({}));
@@ -203,6 +205,7 @@ private slots:
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Book the venue"));
         sheet->applyButton()->click();
         QTRY_COMPARE(sheet->failureText(), QStringLiteral("The service is busy. Try again."));
+        QCOMPARE(rig.view->agenda()->errorLine()->text(), QString());
         QCOMPARE(rig.dialogs.content(), sheet);
         QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Book the venue"));
         sheet->applyButton()->click();

@@ -214,6 +214,16 @@ QCoro::Task<bool> BoardPackEditor::resolveComment(QString commentId, bool resolv
     });
 }
 
+QString BoardPackEditor::takeError(const QString& fallback)
+{
+    const QString text = m_action.error();
+    if (text.isEmpty())
+        return fallback;
+    m_action.clearError();
+    emit changed();
+    return text;
+}
+
 void BoardPackEditor::fail(const QString& text)
 {
     m_action.setError(text);

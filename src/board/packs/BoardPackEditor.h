@@ -47,7 +47,11 @@ public:
     std::optional<PelmarJurisdiction> rules() const { return m_opened.rules ? m_opened.rules() : std::nullopt; }
     const std::optional<BoardPackDetail>& pack() const { return m_pack; }
     bool busy() const { return m_action.busy(); }
+    // The words of the last failure, shown under the agenda unless a sheet or card that asked shows them itself.
     const QString& error() const { return m_action.error(); }
+    // The last failure's words (else `fallback`) for the sheet or card that shows them in its own place: the agenda
+    // no longer does.
+    QString takeError(const QString& fallback = {});
     bool copied() const { return m_copied; }
     // The company meeting the pack names, if the company has it.
     std::optional<PelmarMeeting> linkedMeeting() const;

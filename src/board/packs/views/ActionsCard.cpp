@@ -134,7 +134,7 @@ QCoro::Task<std::optional<QString>> ActionSheet::apply()
     const bool ok = co_await call;
     if (ok || !self)
         co_return std::nullopt;
-    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't add the action. Try again.") : m_editor.error();
+    co_return m_editor.takeError(QStringLiteral("Couldn't add the action. Try again."));
 }
 
 ActionsCard::ActionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent)
@@ -262,6 +262,6 @@ QCoro::Task<void> ActionsCard::running(QCoro::Task<bool> task)
     const bool ok = co_await task;
     if (!self)
         co_return;
-    m_error = ok ? QString() : m_editor.error();
+    m_error = ok ? QString() : m_editor.takeError();
     rebuild();
 }

@@ -114,7 +114,7 @@ QCoro::Task<std::optional<QString>> ItemSheet::apply()
     const bool ok = co_await call;
     if (ok || !self)
         co_return std::nullopt;
-    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't save the item. Try again.") : m_editor.error();
+    co_return m_editor.takeError(QStringLiteral("Couldn't save the item. Try again."));
 }
 
 PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack,
@@ -210,7 +210,7 @@ QCoro::Task<std::optional<QString>> PackDetailsSheet::apply()
     const bool ok = co_await call;
     if (ok || !self)
         co_return std::nullopt;
-    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't save the details. Try again.") : m_editor.error();
+    co_return m_editor.takeError(QStringLiteral("Couldn't save the details. Try again."));
 }
 
 RenamePaperSheet::RenamePaperSheet(BoardPackEditor& editor, const BoardDoc& paper, QWidget* parent)
@@ -235,5 +235,5 @@ QCoro::Task<std::optional<QString>> RenamePaperSheet::apply()
     const bool ok = co_await call;
     if (ok || !self)
         co_return std::nullopt;
-    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't rename the paper. Try again.") : m_editor.error();
+    co_return m_editor.takeError(QStringLiteral("Couldn't rename the paper. Try again."));
 }

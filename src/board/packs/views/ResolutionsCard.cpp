@@ -194,7 +194,7 @@ QCoro::Task<std::optional<QString>> ResolutionSheet::apply()
     const bool ok = co_await call;
     if (ok || !self)
         co_return std::nullopt;
-    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't save the resolution. Try again.") : m_editor.error();
+    co_return m_editor.takeError(QStringLiteral("Couldn't save the resolution. Try again."));
 }
 
 ResolutionsCard::ResolutionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent)
@@ -372,7 +372,7 @@ QCoro::Task<void> ResolutionsCard::running(QCoro::Task<bool> task)
     if (!self)
         co_return;
     // The card's own line shows what failed here.
-    m_error = ok ? QString() : m_editor.error();
+    m_error = ok ? QString() : m_editor.takeError();
     rebuild();
 }
 
