@@ -1,6 +1,7 @@
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
+#include "TestSupport.h"
 #include "board/surveys/SurveysCardModel.h"
 #include "board/surveys/views/SurveyEditorSheet.h"
 #include "board/surveys/views/SurveyResultsSheet.h"
@@ -287,6 +288,35 @@ private slots:
         QTest::mouseClick(visible<PlainPress>(editor, "SurveyRemoveQuestion").at(0), Qt::LeftButton);
         QTRY_VERIFY(visible<PmInput>(editor, "SurveyQuestionText").isEmpty());
         QVERIFY(!editor->primaryButton()->isEnabled());
+    }
+
+    // A blank question beside a typed one was sent to the board as an empty line: now it is refused at the question,
+    // with words, nothing sent and nothing typed lost; typing in it takes the mark away.
+    void aBlankQuestionIsRefusedAtTheQuestion()
+    {
+        SurveysRig r;
+        r.open();
+        QTRY_VERIFY(r.loaded());
+        r.card->startSurvey(r.card->model().templates().at(2)); // blank
+        SurveyEditorSheet* editor = r.editor();
+        type(editor->titleInput()->lineEdit(), "Quick poll");
+        QTest::mouseClick(visible<PmButton>(editor, "SurveyAddQuestion").at(0), Qt::LeftButton);
+        QTest::mouseClick(visible<PmButton>(editor, "SurveyAddQuestion").at(0), Qt::LeftButton);
+        QTRY_COMPARE(visible<PmInput>(editor, "SurveyQuestionText").size(), 2);
+        type(visible<PmInput>(editor, "SurveyQuestionText").at(0)->lineEdit(), "Which day?");
+        type(visible<PmInput>(editor, "SurveyQuestionText").at(1)->lineEdit(), "   ");
+        r.rig.server.clearRequests();
+        QTest::mouseClick(editor->primaryButton(), Qt::LeftButton);
+        QCOMPARE(editor->errorText(), QStringLiteral("Type each question, or remove the ones left blank."));
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QCOMPARE(r.rig.server.requests().size(), 0);
+        QCOMPARE(r.editor(), editor);
+        PmInput* blank = visible<PmInput>(editor, "SurveyQuestionText").at(1);
+        QVERIFY(blank->isInvalid());
+        QVERIFY(!visible<PmInput>(editor, "SurveyQuestionText").at(0)->isInvalid());
+        QCOMPARE(visible<PmInput>(editor, "SurveyQuestionText").at(0)->text(), QStringLiteral("Which day?"));
+        type(blank->lineEdit(), "Which room?");
+        QVERIFY(!blank->isInvalid());
     }
 
     // A refused save keeps the sheet as typed; the next one saves once and closes it.

@@ -59,12 +59,16 @@ void setOptionsText(BoardQuestion& question, const QString& text)
     question.options = options;
 }
 
+bool isBlankQuestion(const BoardQuestion& question)
+{
+    return trimSpaces(question.text).isEmpty();
+}
+
 bool canSave(const SurveyDraft& draft)
 {
     if (trimSpaces(draft.title).isEmpty())
         return false;
-    return std::any_of(draft.questions.cbegin(), draft.questions.cend(),
-                       [](const BoardQuestion& question) { return !trimSpaces(question.text).isEmpty(); });
+    return !std::all_of(draft.questions.cbegin(), draft.questions.cend(), isBlankQuestion);
 }
 
 pelmar::SurveyBody surveyBody(const SurveyDraft& draft)

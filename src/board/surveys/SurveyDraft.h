@@ -36,7 +36,9 @@ struct SurveyDraft {
     QList<BoardQuestion> questions;
 };
 
-// A title and at least one question with text; blank questions travel as they stand.
+// A question of spaces only: the editor refuses to save it and says so at the question.
+bool isBlankQuestion(const BoardQuestion& question);
+// A title and at least one question with text (the save button's state; blank questions are refused on save).
 bool canSave(const SurveyDraft& draft);
 // What Save sends: the title trimmed, the introduction trimmed (left out when nothing is left), the questions exactly
 // as edited.

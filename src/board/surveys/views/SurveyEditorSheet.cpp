@@ -212,6 +212,19 @@ void SurveyEditorSheet::save()
 {
     if (busy() || !ready())
         return;
+    // A question left blank would go to the board as an empty line: said at the question, nothing sent.
+    bool blank = false;
+    const QList<PmInput*> texts = m_rows->findChildren<PmInput*>(QStringLiteral("SurveyQuestionText"));
+    for (qsizetype i = 0; i < m_draft.questions.size() && i < texts.size(); ++i) {
+        if (surveys::isBlankQuestion(m_draft.questions.at(i))) {
+            texts.at(i)->setInvalid(true);
+            blank = true;
+        }
+    }
+    if (blank) {
+        showError(QStringLiteral("Type each question, or remove the ones left blank."));
+        return;
+    }
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     DeskDialogs::presenterOf(this, &token);
     auto savedId = std::make_shared<QString>();
@@ -250,7 +263,10 @@ void SurveyEditorSheet::rebuildQuestions()
         auto* text = new PmInput(QStringLiteral("Question"));
         text->setObjectName(QStringLiteral("SurveyQuestionText"));
         text->setText(question.text);
-        connect(text, &PmInput::textEdited, this, [this, i](const QString& typed) { setQuestionText(i, typed); });
+        connect(text, &PmInput::textEdited, this, [this, i, text](const QString& typed) {
+            text->setInvalid(false);
+            setQuestionText(i, typed);
+        });
         fields->addWidget(text);
         auto* type = new FormMenu(typeOptions(), question.type, row);
         type->setObjectName(QStringLiteral("SurveyQuestionType"));
