@@ -124,6 +124,7 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     m_column->addWidget(m_titleBar);
 
     auto* scroll = new FitScrollArea(m_frame);
+    m_scroll = scroll;
     auto* host = new QWidget;
     m_body = new QVBoxLayout(host);
     m_body->setContentsMargins(int(pt(24)), int(pt(20)), int(pt(24)), int(pt(24)));
@@ -188,4 +189,12 @@ void PmSheet::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, titleBottom, width(), kHairline), Palette::line);
     if (m_footerBar)
         painter.fillRect(QRectF(0, m_footerBar->geometry().top(), width(), kHairline), Palette::line);
+}
+
+void PmSheet::ensureVisible(QWidget* widget)
+{
+    // The layout first: a field just given a hint may not have its final place yet.
+    if (QWidget* body = m_scroll->widget(); body && body->layout())
+        body->layout()->activate();
+    m_scroll->ensureWidgetVisible(widget);
 }

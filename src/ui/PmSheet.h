@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <optional>
 
+class FitScrollArea;
 class KitText;
 class PlainPress;
 class QHBoxLayout;
@@ -9,6 +10,7 @@ class QVBoxLayout;
 
 // The sheet a company form is shown in: a title bar with a close button, a scrolling body and, when the form gives
 // one, a footer bar. 720 wide when wide, else 560; as tall as its parts. Handed to DeskDialogs as the dialog.
+
 class PmSheet : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
     // shadow instead of the sheet, which would otherwise be cut off at the holder's edge and show in its corners.
     void castShadowFrom(QWidget* holder);
     QString subtitle() const;
+    // Scrolls the body so that `widget` (inside it) is in view, as for a field that reports a problem.
+    void ensureVisible(QWidget* widget);
 
 signals:
     void closeClicked();
@@ -47,6 +51,7 @@ private:
     KitText* m_sub = nullptr;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_body = nullptr;
+    FitScrollArea* m_scroll = nullptr;
     QWidget* m_footerBar = nullptr;
     QHBoxLayout* m_footer = nullptr;
     PlainPress* m_close = nullptr;

@@ -33,9 +33,11 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -368,13 +370,47 @@ private slots:
         QCOMPARE(office->text(), QStringLiteral("3 Broad Street"));
         QVERIFY(editor->saveButton()->isEnabled());
 
-        // A figure that does not read is refused before anything is sent.
+        // A figure that does not read is refused before anything is sent, in words that fit it, under its field.
         auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
         employees->lineEdit()->selectAll();
         QTest::keyClicks(employees->lineEdit(), "about ten");
         editor->saveButton()->click();
-        QVERIFY(editor->errorText().contains("enter a number"));
+        const auto fieldOf = [](PmInput* input) { return qobject_cast<PmField*>(input->parentWidget()); };
+        QCOMPARE(fieldOf(employees)->hint(), std::optional<QString>("Enter a number of people, such as 12."));
+        QVERIFY(fieldOf(employees)->hintIsRed());
+        QVERIFY(employees->isInvalid());
         QCOMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 1);
+        QCOMPARE(employees->text(), QStringLiteral("about ten"));
+        QTest::keyClick(employees->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(!employees->isInvalid());
+        QCOMPARE(fieldOf(employees)->hint(), std::nullopt);
+    }
+
+    // A year that does not read, far down the sheet: the words say a year, under the field, scrolled into view.
+    void anUnreadableYearIsShownAtItsField()
+    {
+        PageRig r;
+        auto page = r.open();
+        page->overview()->openDetailsEditor();
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        auto* year = qobject_cast<PmInput*>(editor->input("last_return_year"));
+        year->lineEdit()->selectAll();
+        QTest::keyClicks(year->lineEdit(), "20x5");
+        // Shown at a height where the sheet's body scrolls, scrolled to its end.
+        if (!editor->parentWidget()) {
+            editor->resize(560, 420);
+            editor->show();
+        }
+        auto* scroll = editor->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > scroll->viewport()->height());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        editor->saveButton()->click();
+        QCOMPARE(qobject_cast<PmField*>(year->parentWidget())->hint(), std::optional<QString>("Enter a year, such as 2024."));
+        QCOMPARE(editor->errorText(), QString());
+        const QRect shown = QRect(year->mapTo(scroll->viewport(), QPoint(0, 0)), year->size());
+        QVERIFY(scroll->viewport()->rect().contains(shown));
+        QCOMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 0);
     }
 
     void noneFiledYetAnswersWithTheIncorporationYear()

@@ -70,6 +70,16 @@ QString numberLabel(const QString& key)
     return labels.value(key, key);
 }
 
+// What a number field that did not read asks for, in the field's own terms.
+QString numberProblem(const QString& key)
+{
+    if (key == QLatin1String("last_return_year"))
+        return QStringLiteral("Enter a year, such as 2024.");
+    if (key == QLatin1String("employees") || key == QLatin1String("beneficial_holders"))
+        return QStringLiteral("Enter a number of people, such as 12.");
+    return QStringLiteral("Enter an amount, such as 1200 or 12.5.");
+}
+
 QWidget* twoUp(QWidget* a, QWidget* b)
 {
     auto* row = new QWidget;
@@ -139,7 +149,10 @@ QWidget* EditCompanyDetails::textInput(const QString& key, const QString& placeh
     auto* input = new PmInput(placeholder);
     input->setText(m_form.value(key));
     input->setAccessibleName(key);
-    connect(input, &PmInput::textEdited, this, [this, key](const QString& text) { m_form.insert(key, text); });
+    connect(input, &PmInput::textEdited, this, [this, key](const QString& text) {
+        m_form.insert(key, text);
+        showNumberProblem(key, false);
+    });
     m_inputs.insert(key, input);
     return input;
 }
@@ -282,6 +295,21 @@ void EditCompanyDetails::showError(const QString& error)
     m_error->setVisible(!error.isEmpty());
 }
 
+void EditCompanyDetails::showNumberProblem(const QString& key, bool shown)
+{
+    auto* input = qobject_cast<PmInput*>(m_inputs.value(key));
+    auto* field = input ? qobject_cast<PmField*>(input->parentWidget()) : nullptr;
+    if (!field || input->isInvalid() == shown)
+        return;
+    input->setInvalid(shown);
+    if (shown) {
+        m_hints.insert(key, field->hint());
+        field->setHint(numberProblem(key), true);
+    } else {
+        field->setHint(m_hints.take(key));
+    }
+}
+
 void EditCompanyDetails::save()
 {
     if (m_busy)
@@ -289,10 +317,15 @@ void EditCompanyDetails::save()
     const company::ChangedFacts changed =
         company::changedFacts(m_form, m_facts, m_jurisdictions.fallback());
     if (!changed.unreadable.isEmpty()) {
-        QStringList names;
+        // Said at each field, and the first one brought into view: the top of a long sheet may be out of sight.
+        showError(QString());
         for (const QString& key : changed.unreadable)
-            names.append(numberLabel(key));
-        showError(QStringLiteral("%1: enter a number, such as 1200 or 12.5.").arg(names.join(QStringLiteral(", "))));
+            showNumberProblem(key, true);
+        if (QWidget* first = m_inputs.value(changed.unreadable.first())) {
+            ensureVisible(first);
+            if (auto* input = qobject_cast<PmInput*>(first))
+                input->lineEdit()->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     showError(QString());

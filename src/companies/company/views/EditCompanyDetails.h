@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 // "Edit company details": the facts a user may change by hand, as text. Save hands only the changed facts to
 // `save`; the sheet closes when that succeeds and otherwise stays open, as typed, with the failure above its
-// fields. A number that cannot be read is refused before anything is sent.
+// fields. A number that cannot be read is refused before anything is sent, with the words under its field.
 class EditCompanyDetails : public PmSheet {
     Q_OBJECT
 public:
@@ -42,6 +42,8 @@ private:
     QWidget* menu(const QString& key, const QList<QPair<QString, QString>>& options);
     void setBusy(bool busy);
     void showError(const QString& error);
+    // A number field's own problem under it, or its usual hint back.
+    void showNumberProblem(const QString& key, bool shown);
 
     PelmarFacts m_facts;
     PelmarJurisdictions& m_jurisdictions;
@@ -53,4 +55,5 @@ private:
     KitText* m_error = nullptr;
     PmButton* m_saveButton = nullptr;
     QHash<QString, QWidget*> m_inputs;
+    QHash<QString, std::optional<QString>> m_hints; // the usual hints of the fields showing a problem
 };
