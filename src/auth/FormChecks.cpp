@@ -2,7 +2,6 @@
 #include "platform/Graphemes.h"
 #include "platform/TextTrim.h"
 
-#include <QRegularExpression>
 #include <QStringView>
 #include <unicode/uchar.h>
 
@@ -49,15 +48,6 @@ namespace FormChecks {
 QString trimmed(const QString& text)
 {
     return trimBlanks(text);
-}
-
-bool isValidEmail(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}")));
-    if (!pattern.isValid())
-        return false;
-    return pattern.match(text).hasMatch();
 }
 
 bool isStrongPassword(const QString& text)

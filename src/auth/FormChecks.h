@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/EmailAddress.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,8 +11,8 @@ namespace FormChecks {
 // inside the text stay.
 QString trimmed(const QString& text);
 
-// A whole-text match of [A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}. Callers pass the trimmed address.
-bool isValidEmail(const QString& text);
+// The one address check of the program, for the sign-in screens too.
+using ::isValidEmail;
 
 // At least 8 user-perceived characters with an upper-case letter, a lower-case letter and a number.
 bool isStrongPassword(const QString& text);

@@ -308,3 +308,23 @@ FieldBox::FieldBox(const QString& label, QWidget* content, qreal height, const s
     if (hint)
         column->addWidget(kitWrapped(*hint, Fonts::figtree(13), Palette::muted, 0, this));
 }
+
+void FieldBox::setProblem(const std::optional<QString>& problem)
+{
+    if (!m_problem) {
+        if (!problem)
+            return;
+        m_problem = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, this);
+        // Right under the box, above a hint.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(2, m_problem);
+    }
+    m_problem->setText(problem.value_or(QString()));
+    m_problem->setVisible(problem.has_value());
+}
+
+std::optional<QString> FieldBox::problem() const
+{
+    if (!m_problem || m_problem->isHidden())
+        return std::nullopt;
+    return m_problem->text();
+}

@@ -130,8 +130,12 @@ public:
              const std::optional<QString>& hint = std::nullopt, QWidget* parent = nullptr);
     QWidget* box() const { return m_box; }
     QWidget* content() const { return m_content; }
+    // A problem with what was typed, in red under the box until the form clears it (none).
+    void setProblem(const std::optional<QString>& problem);
+    std::optional<QString> problem() const;
 
 private:
     QWidget* m_box;
     QWidget* m_content;
+    KitText* m_problem = nullptr;
 };

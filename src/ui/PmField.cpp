@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr qreal kPmFieldSpacing = 6;     // label, input and hint
@@ -34,12 +35,47 @@ PmField::PmField(const QString& label, QWidget* content, const std::optional<QSt
     setHint(hint, hintRed);
 }
 
+PmField* fieldHolding(QWidget* content)
+{
+    return content ? qobject_cast<PmField*>(content->parentWidget()) : nullptr;
+}
+
 void PmField::setHint(const std::optional<QString>& hint, bool red)
 {
-    m_red = red;
-    m_hint->setColor(red ? Palette::danger : Palette::placeholder);
-    m_hint->setText(hint.value_or(QString()));
-    m_hint->setVisible(hint.has_value());
+    // Under a problem the new hint waits its turn.
+    if (m_usual)
+        m_usual = Hint{hint, red};
+    else
+        showHint(Hint{hint, red});
+}
+
+void PmField::showHint(const Hint& hint)
+{
+    m_red = hint.red;
+    m_hint->setColor(hint.red ? Palette::danger : Palette::placeholder);
+    m_hint->setText(hint.text.value_or(QString()));
+    m_hint->setVisible(hint.text.has_value());
+}
+
+void PmField::showProblem(const QString& problem)
+{
+    if (!m_usual)
+        m_usual = Hint{hint(), m_red};
+    showHint(Hint{problem, true});
+    if (auto* input = qobject_cast<PmInput*>(m_content)) {
+        input->setInvalid(true);
+        connect(input, &PmInput::textEdited, this, &PmField::clearProblem, Qt::UniqueConnection);
+    }
+}
+
+void PmField::clearProblem()
+{
+    if (!m_usual)
+        return;
+    const Hint usual = *std::exchange(m_usual, std::nullopt);
+    showHint(usual);
+    if (auto* input = qobject_cast<PmInput*>(m_content))
+        input->setInvalid(false);
 }
 
 void PmField::setLabel(const QString& label)

@@ -21,13 +21,28 @@ public:
     std::optional<QString> hint() const;
     bool hintIsRed() const { return m_red; }
     QWidget* content() const { return m_content; }
+    // A problem with what was typed, said in red in place of the hint (a PmInput inside shows its error look) until
+    // the user edits that input again or the form clears it; the usual hint comes back then.
+    void showProblem(const QString& problem);
+    void clearProblem();
+    bool hasProblem() const { return m_usual.has_value(); }
 
 private:
+    struct Hint {
+        std::optional<QString> text;
+        bool red = false;
+    };
+    void showHint(const Hint& hint);
+
     QWidget* m_content;
     KitText* m_label;
     KitText* m_hint;
     bool m_red = false;
+    std::optional<Hint> m_usual; // the hint a problem stands in for
 };
+
+// The field that holds `content` (its label, hint and problem), if one does.
+PmField* fieldHolding(QWidget* content);
 
 // A one-line text input with an optional prefix (a currency, "@"), an error look and a focus look. Every edit the
 // user makes is reported through textEdited(); setText() from the caller is not.

@@ -224,6 +224,28 @@ private slots:
         QCOMPARE(r.posted, 0); // a new request changes nothing on the record
     }
 
+    // "lagoon@@bad" was sent and the card said "Sent by email": now it is refused at its field before anything goes.
+    void anEmailThatIsNotOneIsRefusedAtItsField()
+    {
+        RequestsRig r(QJsonArray{}, "ZA");
+        auto page = r.open();
+        InfoRequestsCard* card = page->people()->requestsCard();
+        card->openAskDetails();
+        auto* sheet = qobject_cast<AskDetailsSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->nameInput()->lineEdit(), "Ada Obi");
+        QTest::keyClicks(sheet->emailInput()->lineEdit(), "lagoon@@bad");
+        const int sent = r.rig.server.count("POST", "/pelmar/companies/co-1/info-requests");
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QCOMPARE(fieldHolding(sheet->emailInput())->hint(),
+                 std::optional<QString>("Enter a valid email address, such as name@example.com."));
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/info-requests"), sent);
+        QCOMPARE(r.dialogs.content(), sheet);
+        QCOMPARE(sheet->emailInput()->text(), QStringLiteral("lagoon@@bad"));
+        QCOMPARE(requestText(card, "requestsNote"), QString());
+    }
+
     void sendsByEmail()
     {
         RequestsRig r(QJsonArray{}, "ZA");

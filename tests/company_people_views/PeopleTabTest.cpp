@@ -21,6 +21,7 @@
 #include "ui/PmSheet.h"
 #include "ui/Segmented.h"
 
+#include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -204,6 +205,49 @@ private slots:
         QCOMPARE(page->people(), tab); // the same tab, taken in place
         QCOMPARE(tab->row("p-new-1")->percent(), std::optional<QString>("75%"));
         QCOMPARE(r.posted, 1);
+    }
+
+    // An address that is not one ("bob@") once went to the service as the director's: now it is refused at its
+    // field, in words, nothing sent and nothing typed lost; mended, it goes.
+    void anEmailThatIsNotOneIsRefusedAtItsField()
+    {
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director")});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        tab->openAddPerson();
+        auto* sheet = qobject_cast<AddPersonSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        type(sheet->nameInput(), "Bob Ade");
+        qobject_cast<DateBox*>(sheet->dateField()->content())->picker()->setDate(QDate(2026, 1, 10));
+        type(sheet->emailInput(), "bob@");
+        QVERIFY(sheet->primaryButton()->isEnabled());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        PmField* field = fieldHolding(sheet->emailInput());
+        QCOMPARE(field->hint(), std::optional<QString>("Enter a valid email address, such as name@example.com."));
+        QVERIFY(field->hintIsRed());
+        QVERIFY(sheet->emailInput()->isInvalid());
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/people"), 0);
+        QCOMPARE(r.dialogs.content(), sheet);
+        QCOMPARE(sheet->form().name, QStringLiteral("Bob Ade"));
+        QCOMPARE(sheet->emailInput()->text(), QStringLiteral("bob@"));
+        QTest::keyClicks(sheet->emailInput()->lineEdit(), "bank.test");
+        QVERIFY(!sheet->emailInput()->isInvalid());
+        QCOMPARE(field->hint(), std::optional<QString>("For the board portal invite and voting reminders"));
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        const QJsonObject body = r.rig.server.requests("POST", "/pelmar/companies/co-1/people").last().json().toObject();
+        QCOMPARE(body.value("meta").toObject().value("email").toString(), QStringLiteral("bob@bank.test"));
+
+        menuItem(tab, "d1", "Add email").action();
+        auto* email = qobject_cast<PersonEmailSheet*>(r.dialogs.content());
+        QVERIFY(email);
+        type(email->emailInput(), "jane@@x.test");
+        QTest::mouseClick(email->primaryButton(), Qt::LeftButton);
+        QVERIFY(fieldHolding(email->emailInput())->hasProblem());
+        QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
+        QCOMPARE(r.rig.server.count("PATCH", "/pelmar/people/*"), 0);
+        QCOMPARE(r.dialogs.content(), email);
     }
 
     // A sheet the user opened while an earlier save was still on its way stays open when that save succeeds.

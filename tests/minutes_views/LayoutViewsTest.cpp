@@ -354,6 +354,30 @@ private Q_SLOTS:
                  QStringLiteral("Upload a letterhead file instead"));
     }
 
+    // "not-an-email" was saved and printed on every letterhead: now it is refused under its field, nothing sent and
+    // nothing typed lost; typing in it takes the words away.
+    void aTypedEmailThatIsNotOneIsRefusedAtItsField()
+    {
+        ViewRig rig;
+        rig.uploadedLetterhead(false);
+        LetterheadPage page(rig.context, {});
+        TypedDetailsDialog* dialog = rig.typeInstead(page);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->form()->showsForm());
+        QLineEdit* email = dialog->form()->field(3);
+        email->clear();
+        QTest::keyClicks(email, "not-an-email");
+        QTest::mouseClick(dialog->form()->saveButton(), Qt::LeftButton);
+        QCOMPARE(dialog->form()->emailBox()->problem(),
+                 std::optional<QString>("Enter a valid email address, such as name@example.com."));
+        QVERIFY(repliesHandled(rig.f.network, rig.f.server.baseUrl()));
+        QCOMPARE(rig.f.server.count("PUT", "/practice/profile"), 0);
+        QVERIFY(rig.dialogs.isOpen());
+        QCOMPARE(email->text(), QStringLiteral("not-an-email"));
+        QTest::keyClicks(email, "x");
+        QCOMPARE(dialog->form()->emailBox()->problem(), std::nullopt);
+    }
+
     // While the typed details are being saved, the logo cannot be changed: the save's reply would put the older logo
     // back on the form.
     void logoWaitsForTheSave()

@@ -149,10 +149,7 @@ QWidget* EditCompanyDetails::textInput(const QString& key, const QString& placeh
     auto* input = new PmInput(placeholder);
     input->setText(m_form.value(key));
     input->setAccessibleName(key);
-    connect(input, &PmInput::textEdited, this, [this, key](const QString& text) {
-        m_form.insert(key, text);
-        showNumberProblem(key, false);
-    });
+    connect(input, &PmInput::textEdited, this, [this, key](const QString& text) { m_form.insert(key, text); });
     m_inputs.insert(key, input);
     return input;
 }
@@ -295,21 +292,6 @@ void EditCompanyDetails::showError(const QString& error)
     m_error->setVisible(!error.isEmpty());
 }
 
-void EditCompanyDetails::showNumberProblem(const QString& key, bool shown)
-{
-    auto* input = qobject_cast<PmInput*>(m_inputs.value(key));
-    auto* field = input ? qobject_cast<PmField*>(input->parentWidget()) : nullptr;
-    if (!field || input->isInvalid() == shown)
-        return;
-    input->setInvalid(shown);
-    if (shown) {
-        m_hints.insert(key, field->hint());
-        field->setHint(numberProblem(key), true);
-    } else {
-        field->setHint(m_hints.take(key));
-    }
-}
-
 void EditCompanyDetails::save()
 {
     if (m_busy)
@@ -318,10 +300,20 @@ void EditCompanyDetails::save()
         company::changedFacts(m_form, m_facts, m_jurisdictions.fallback());
     if (!changed.unreadable.isEmpty()) {
         // Said at each field, and the first one brought into view: the top of a long sheet may be out of sight.
-        showError(QString());
-        for (const QString& key : changed.unreadable)
-            showNumberProblem(key, true);
-        if (QWidget* first = m_inputs.value(changed.unreadable.first())) {
+        // A stored figure this sheet has no field for is said at the top.
+        QStringList elsewhere;
+        QWidget* first = nullptr;
+        for (const QString& key : changed.unreadable) {
+            QWidget* input = m_inputs.value(key);
+            if (PmField* field = fieldHolding(input)) {
+                field->showProblem(numberProblem(key));
+                first = first ? first : input;
+            } else {
+                elsewhere.append(numberLabel(key) + QStringLiteral(": ") + numberProblem(key));
+            }
+        }
+        showError(elsewhere.join(u' '));
+        if (first) {
             ensureVisible(first);
             if (auto* input = qobject_cast<PmInput*>(first))
                 input->lineEdit()->setFocus(Qt::OtherFocusReason);

@@ -42,8 +42,6 @@ private:
     QWidget* menu(const QString& key, const QList<QPair<QString, QString>>& options);
     void setBusy(bool busy);
     void showError(const QString& error);
-    // A number field's own problem under it, or its usual hint back.
-    void showNumberProblem(const QString& key, bool shown);
 
     PelmarFacts m_facts;
     PelmarJurisdictions& m_jurisdictions;
@@ -55,5 +53,4 @@ private:
     KitText* m_error = nullptr;
     PmButton* m_saveButton = nullptr;
     QHash<QString, QWidget*> m_inputs;
-    QHash<QString, std::optional<QString>> m_hints; // the usual hints of the fields showing a problem
 };

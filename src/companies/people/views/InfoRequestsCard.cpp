@@ -7,6 +7,7 @@
 #include "book/CompanyDayTexts.h"
 #include "companies/people/InfoRequestsModel.h"
 #include "platform/Detached.h"
+#include "platform/EmailAddress.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 #include "platform/UserError.h"
@@ -109,8 +110,14 @@ void AskDetailsSheet::create()
 {
     if (busy() || !ready())
         return;
+    const QString email = trimSpacesAndTabs(m_email->text());
+    // Refused at the field: the link would be sent nowhere while the card said "Sent by email".
+    if (const auto problem = optionalEmailProblem(email)) {
+        fieldHolding(m_email)->showProblem(*problem);
+        return;
+    }
     pelmar::AskDetailsBody body{m_kind->selection().toString(), trimSpacesAndTabs(m_name->text()), std::nullopt};
-    if (const QString email = trimSpacesAndTabs(m_email->text()); !email.isEmpty())
+    if (!email.isEmpty())
         body.email = email;
     // The reply's flag goes to the card once the sheet has closed; the card outlives a closed sheet.
     auto emailed = std::make_shared<bool>(false);

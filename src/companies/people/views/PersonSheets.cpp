@@ -3,6 +3,7 @@
 #include "book/PeopleCalls.h"
 #include "book/views/CompanyPageParts.h"
 #include "companies/people/PeopleActions.h"
+#include "platform/EmailAddress.h"
 #include "platform/TextTrim.h"
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"
@@ -153,6 +154,12 @@ void AddPersonSheet::add()
 {
     if (busy() || !ready())
         return;
+    // An address the portal invite could never reach is refused at its field, before anything is sent.
+    if (const auto problem = optionalEmailProblem(trimSpacesAndTabs(m_form.email));
+        problem && people::isOfficerRole(m_form.role)) {
+        m_emailField->showProblem(*problem);
+        return;
+    }
     PelmarPersonIn person = people::addPersonBody(m_form);
     run(pelmar::addPerson(m_api, m_companyId, std::move(person)), m_done);
 }
@@ -296,5 +303,9 @@ void PersonEmailSheet::save()
 {
     if (busy())
         return;
+    if (const auto problem = optionalEmailProblem(trimSpacesAndTabs(m_email->text()))) {
+        fieldHolding(m_email)->showProblem(*problem);
+        return;
+    }
     run(people::saveEmail(m_api, m_companyId, m_person.id, m_email->text()), m_done);
 }

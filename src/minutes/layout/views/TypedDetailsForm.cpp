@@ -3,7 +3,9 @@
 #include "minutes/layout/TypedDetails.h"
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "platform/Detached.h"
+#include "platform/EmailAddress.h"
 #include "platform/FilePanels.h"
+#include "platform/TextTrim.h"
 #include "ui/DSDialog.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -101,7 +103,8 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
                                    QStringLiteral("Signs certified extracts")));
     column->addWidget(new FieldBox(QStringLiteral("Membership number"), m_membership, 46,
                                    QStringLiteral("e.g. ICSAN FCIS 4412 or CGISA 5678")));
-    column->addWidget(new FieldBox(QStringLiteral("Email"), m_email, 46));
+    m_emailBox = new FieldBox(QStringLiteral("Email"), m_email, 46);
+    column->addWidget(m_emailBox);
     column->addWidget(new FieldBox(QStringLiteral("Phone"), m_phone, 46));
 
     auto* logoBlock = new QVBoxLayout;
@@ -151,13 +154,25 @@ TypedDetailsForm::TypedDetailsForm(const LayoutViewContext& context, QWidget* pa
     connect(m_model, &TypedDetails::changed, this, &TypedDetailsForm::sync);
     connect(m_model, &TypedDetails::saved, this, &TypedDetailsForm::saved);
     connect(m_cancel, &LineButton::clicked, this, &TypedDetailsForm::cancelled);
-    connect(m_save, &LineButton::clicked, this, [this] { detached(this, m_model->save(), "typed details save"); });
+    connect(m_save, &LineButton::clicked, this, &TypedDetailsForm::save);
+    connect(m_email, &QLineEdit::textEdited, this, [this] { m_emailBox->setProblem(std::nullopt); });
     connect(m_logoButton, &LineButton::clicked, this,
             [this] { detached(this, pickLogo(this, m_context.panels), "logo upload"); });
     connect(m_removeLogo, &LineButton::clicked, this,
             [this] { m_confirm->ask(QStringLiteral("Remove your logo from the letterhead?")); });
     connect(m_confirm, &ConfirmStrip::confirmed, this, [this] { detached(this, m_model->removeLogo(), "logo removal"); });
     sync();
+}
+
+void TypedDetailsForm::save()
+{
+    // Printed on every letterhead: an address that is not one is refused at its field, nothing sent.
+    const QString email = trimSpacesAndTabs(m_email->text());
+    if (const auto problem = optionalEmailProblem(email)) {
+        m_emailBox->setProblem(problem);
+        return;
+    }
+    detached(this, m_model->save(), "typed details save");
 }
 
 QLineEdit* TypedDetailsForm::field(int index) const

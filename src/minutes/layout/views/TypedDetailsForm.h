@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class FieldBox;
 class KitText;
 class LineButton;
 class QLineEdit;
@@ -43,7 +44,10 @@ public:
     LineButton* removeLogoButton() const { return m_removeLogo; }
     ConfirmStrip* confirm() const { return m_confirm; }
     KitText* errorText() const { return m_error; }
+    FieldBox* emailBox() const { return m_emailBox; }
     bool showsForm() const;
+    // Saves the details once the e-mail reads as an address (else says so under it).
+    void save();
 
 Q_SIGNALS:
     void cancelled();
@@ -65,6 +69,7 @@ private:
     QLineEdit* m_secretary;
     QLineEdit* m_membership;
     QLineEdit* m_email;
+    FieldBox* m_emailBox;
     QLineEdit* m_phone;
     QWidget* m_logo = nullptr;
     QWidget* m_logoArea;
