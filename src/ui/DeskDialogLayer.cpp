@@ -140,6 +140,12 @@ void DeskDialogLayer::fadeTo(qreal target)
         delete m_animation;
         m_animation = nullptr;
     }
+    // Nothing to fade (a dialog replacing one that had only begun to leave): no effect at all. An opacity effect
+    // at full opacity over a dialog with effects of its own paints it with a second painter on the same device.
+    if (qFuzzyCompare(from, target)) {
+        finishFade();
+        return;
+    }
     if (!m_fade) {
         m_fade = new QGraphicsOpacityEffect(this);
         setGraphicsEffect(m_fade);

@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -138,6 +139,29 @@ private slots:
         QTest::mouseClick(r.page->tabButton("board"), Qt::LeftButton);
         QTRY_VERIFY(r.card());
         QTRY_COMPARE(policyTitles(r.card()), QStringList({"Board charter"}));
+    }
+
+    // The Draft sheet giving way to the drafted policy, with the fades on as the user sees them. The layer once
+    // kept a fade from full to full opacity over the new sheet, whose own effects then painted with a second painter
+    // ("QPainter::begin: A paint device can only be painted by one painter at a time", on a real display).
+    void theDraftGivesWayWithoutPaintingWarnings()
+    {
+        Motion::setAnimationsEnabled(true);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|Painter not active")));
+        PolicyRig r;
+        QTRY_VERIFY(r.ready());
+        QVERIFY(QTest::qWaitForWindowExposed(r.page.get()));
+        QTest::mouseClick(r.card()->findChild<PmButton*>("PoliciesDraftFirst"), Qt::LeftButton);
+        auto* sheet = qobject_cast<DraftPolicySheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        auto* layer = r.page->findChild<DeskDialogLayer*>();
+        QVERIFY(layer);
+        QTRY_VERIFY(!layer->isFading());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(r.policySheet());
+        QVERIFY(!layer->graphicsEffect());
+        QVERIFY(!layer->isFading());
+        r.page->repaint();
     }
 
     // Save and adopt go to the service and move the policy to the top; the adopted one shows its day.
