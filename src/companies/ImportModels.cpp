@@ -3,6 +3,7 @@
 #include "book/PelmarJurisdictions.h"
 #include "book/RegistryCalls.h"
 #include "companies/AddCompanyModels.h"
+#include "companies/CompanyText.h"
 #include "net/PelmarAPI.h"
 #include "platform/UserError.h"
 #include "platform/AppEvents.h"
@@ -12,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 QCoro::Task<pelmar::ImportPreviewOut> preview(PelmarAPI& api, QString path, QString country)
@@ -57,8 +59,9 @@ QList<PelmarImportRow> ImportModel::importableRows() const
     QList<PelmarImportRow> rows;
     if (!m_rows)
         return rows;
-    for (const PelmarImportRow& row : *m_rows) {
-        if (!row.name.isEmpty() && row.duplicate != true)
+    for (qsizetype i = 0; i < m_rows->size(); ++i) {
+        const PelmarImportRow& row = m_rows->at(i);
+        if (!row.name.isEmpty() && row.duplicate != true && !m_unreadableNumbers.value(i))
             rows.append(row);
     }
     return rows;
@@ -126,8 +129,25 @@ QCoro::Task<> ImportModel::runPreview(QString path, QString country)
     // A preview of a file chosen before the current one is dropped, busy flag and all.
     QCoro::Task<pelmar::ImportPreviewOut> call = preview(m_api, std::move(path), std::move(country));
     QCoro::Task<bool> running =
-        m_action.run(this, std::move(call), [this](pelmar::ImportPreviewOut out) { m_rows = std::move(out.rows); });
+        m_action.run(this, std::move(call), [this](pelmar::ImportPreviewOut out) { takeRows(std::move(out.rows)); });
     co_await running;
+}
+
+void ImportModel::takeRows(QList<PelmarImportRow> rows)
+{
+    m_unreadableNumbers.clear();
+    for (PelmarImportRow& row : rows) {
+        // Every registry's numbers have digits: one without any would go on the record as nonsense.
+        const QString number = trimSpacesAndTabs(row.number.value_or(QString()));
+        const bool unreadable = !number.isEmpty() && std::none_of(number.cbegin(), number.cend(), [](QChar c) {
+            return c.isDigit();
+        });
+        if (unreadable)
+            row.issues.append(QStringLiteral("\u201C") + number
+                              + QStringLiteral("\u201D is not a registration number: fix it in the file to add this company"));
+        m_unreadableNumbers.append(unreadable);
+    }
+    m_rows = std::move(rows);
 }
 
 void ImportModel::importRows()
@@ -181,8 +201,10 @@ void IncorporationModel::setName(const QString& name)
 
 void IncorporationModel::setCapital(const QString& capital)
 {
-    if (setIfChanged(m_capital, capital))
-        Q_EMIT changed();
+    if (!setIfChanged(m_capital, capital))
+        return;
+    m_capitalProblem.reset();
+    Q_EMIT changed();
 }
 
 void IncorporationModel::setType(const QString& type)
@@ -212,6 +234,11 @@ void IncorporationModel::prepare()
 {
     if (!canPrepare())
         return;
+    if (const QString capital = trimSpacesAndTabs(m_capital); !capital.isEmpty() && !companies::readTypedNumber(capital)) {
+        m_capitalProblem = QStringLiteral("Enter an amount, such as 1,000,000.");
+        Q_EMIT changed();
+        return;
+    }
     detached(this, runPrepare(), "incorporation checklist");
 }
 

@@ -35,7 +35,8 @@ public:
     void setCountry(const QString& code);
     void setVerify(bool verify);
 
-    // Rows with a name (blanks count) that are not already on the book.
+    // Rows with a name (blanks count) that are not already on the book, and whose registration number, if any, has
+    // a digit (a row with "abc" for a number stays out, with words).
     QList<PelmarImportRow> importableRows() const;
     static bool isFlagged(const PelmarImportRow& row);
     // "—" for a row without a name.
@@ -59,9 +60,13 @@ private:
     QCoro::Task<> runPreview(QString path, QString country);
     QCoro::Task<> runImport();
 
+    // The rows as read, a number without a digit marked among their issues.
+    void takeRows(QList<PelmarImportRow> rows);
+
     PelmarAPI& m_api;
     AppEvents& m_events;
     std::optional<QList<PelmarImportRow>> m_rows;
+    QList<bool> m_unreadableNumbers; // by row
     QString m_country = QStringLiteral("NG");
     bool m_verify = true;
     std::optional<Done> m_done;
@@ -81,6 +86,9 @@ public:
     const QString& country() const { return m_country; }
     const QString& type() const { return m_type; }
     const QString& capital() const { return m_capital; }
+    // Said under the share capital when Prepare met a figure that does not read (it would be printed in the
+    // checklist as typed); gone once the capital is edited.
+    const std::optional<QString>& capitalProblem() const { return m_capitalProblem; }
     const QString& checklist() const { return m_checklist; }
     bool busy() const { return m_action.busy(); }
     const QString& error() const { return m_action.error(); }
@@ -110,6 +118,7 @@ private:
     QString m_country;
     QString m_type;
     QString m_capital;
+    std::optional<QString> m_capitalProblem;
     QString m_checklist;
     LatestAction m_action;
 };

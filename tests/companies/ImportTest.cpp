@@ -106,6 +106,30 @@ private slots:
         QCOMPARE(model.canImport(), importable > 0);
     }
 
+    // A row with "abc" for its number was added to the book as it stood: now it stays out, saying why, and the
+    // import title counts only the rows that go.
+    void aNumberWithoutDigitsStaysOut()
+    {
+        CompaniesEnv env;
+        const QJsonArray rows{QJsonObject{{"name", "Letters Ltd"}, {"country", "NG"}, {"number", "abc"}, {"issues", QJsonArray{}}},
+                              QJsonObject{{"name", "Digits Ltd"}, {"country", "NG"}, {"number", "RC 77"}, {"issues", QJsonArray{}}}};
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import/preview"), standin::Reply::json(QJsonObject{{"rows", rows}}));
+        ImportModel model(*env.pelmar, env.events);
+        model.choose(env.file(QStringLiteral("x.csv"), "a"));
+        QTRY_VERIFY(model.rows().has_value());
+        QCOMPARE(model.importTitle(), QStringLiteral("Add 1 company"));
+        QCOMPARE(model.importableRows().first().name, QStringLiteral("Digits Ltd"));
+        QVERIFY(ImportModel::isFlagged(model.rows()->at(0)));
+        QCOMPARE(ImportModel::rowRemark(model.rows()->at(0)),
+                 QString::fromUtf8("\u201Cabc\u201D is not a registration number: fix it in the file to add this company"));
+        QVERIFY(!ImportModel::isFlagged(model.rows()->at(1)));
+        model.importRows();
+        QTRY_VERIFY(model.done().has_value());
+        const QJsonArray sent = env.server.requests("POST", "/pelmar/companies/import").first().json().toObject().value("rows").toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).toObject().value("number").toString(), QStringLiteral("RC 77"));
+    }
+
     // A slow preview of the first file answers after the second file's: its rows never land under the second name.
     void supersededPreviewDropped()
     {
@@ -186,6 +210,28 @@ private slots:
         second.prepare();
         QTRY_VERIFY(!second.busy());
         QCOMPARE(env.server.last().json().toObject().value("share_capital").toString(), QStringLiteral(" 1,000 "));
+    }
+
+    // A share capital of "abc" went to the service and came back as "Pay the stamp duty on a share capital of abc.":
+    // now it is refused before anything is sent, kept as typed, and the words go once it is edited.
+    void aShareCapitalThatDoesNotReadIsRefused()
+    {
+        CompaniesEnv env;
+        IncorporationModel model(*env.pelmar, env.jurisdictions);
+        await(model.open());
+        model.setName(QStringLiteral("New Co"));
+        model.setCapital(QStringLiteral("abc"));
+        env.server.clearRequests();
+        model.prepare();
+        QCOMPARE(model.capitalProblem(), std::optional<QString>("Enter an amount, such as 1,000,000."));
+        QVERIFY(!model.busy());
+        QVERIFY(repliesHandled(env.network, env.server.baseUrl()));
+        QCOMPARE(env.server.requests().size(), 0);
+        QCOMPARE(model.capital(), QStringLiteral("abc"));
+        model.setCapital(QStringLiteral("N1,000,000"));
+        QCOMPARE(model.capitalProblem(), std::nullopt);
+        model.prepare();
+        QTRY_VERIFY(!model.checklist().isEmpty());
     }
 };
 

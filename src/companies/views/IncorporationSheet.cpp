@@ -111,6 +111,10 @@ void IncorporationSheet::rebuild()
             if (j && j->texts.contains(QStringLiteral("share_capital_hint")))
                 hint = j->texts.value(QStringLiteral("share_capital_hint"));
             capitalField->setHint(hint);
+            if (model->capitalProblem())
+                capitalField->showProblem(*model->capitalProblem());
+            else
+                capitalField->clearProblem();
             error->setText(model->error());
             error->setVisible(!model->error().isEmpty());
             prepare->setTitle(model->busy() ? QStringLiteral("Preparing…") : QStringLiteral("Prepare checklist"));
