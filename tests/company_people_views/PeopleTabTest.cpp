@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
@@ -21,7 +22,6 @@
 #include "ui/PmSheet.h"
 #include "ui/Segmented.h"
 
-#include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -218,7 +218,7 @@ private slots:
         auto* sheet = qobject_cast<AddPersonSheet*>(r.dialogs.content());
         QVERIFY(sheet);
         type(sheet->nameInput(), "Bob Ade");
-        qobject_cast<DateBox*>(sheet->dateField()->content())->picker()->setDate(QDate(2026, 1, 10));
+        ::pickDay(qobject_cast<DateBox*>(sheet->dateField()->content()), QDate(2026, 1, 10));
         type(sheet->emailInput(), "bob@");
         QVERIFY(sheet->primaryButton()->isEnabled());
         QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
