@@ -223,6 +223,10 @@ private Q_SLOTS:
         QCOMPARE(at(345, 53), QColor(0xB4, 0xCB, 0xF9)); // a deep one in the second row
         QCOMPARE(at(155, 25), Palette::cobaltSoft);      // between two bars
         QCOMPARE(at(345, 38), Palette::cobaltSoft);      // between two rows
+        // The title row's button is whole inside the header.
+        QWidget* header = cover->parentWidget();
+        TeamButton* leave = rig.page->leaveButton();
+        QVERIFY(header->rect().contains(QRect(leave->mapTo(header, QPoint()), leave->size())));
     }
 
     // The leave dialog closes only itself: the user closed it and opened another while the leave ran; that other

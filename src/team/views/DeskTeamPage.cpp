@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qreal kTeamPagePageGap = 18;
@@ -102,7 +103,8 @@ public:
     TeamPageTeamHeader(QWidget* cover, QWidget* tile, QWidget* titleRow, QWidget* parent)
         : QWidget(parent), m_cover(cover), m_tile(tile), m_title(titleRow)
     {
-        setFixedHeight(int(pt(kTeamPageHeaderHeight)));
+        // The title row ends 2 points below the design's height; the header holds it whole rather than cut it.
+        setFixedHeight(int(pt(std::max(kTeamPageHeaderHeight, kTeamPageTitleTop + kTeamPageTitleHeight))));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_tile->raise();
     }
