@@ -427,9 +427,13 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     m_back = new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back to the minutes"), header);
     connect(m_back, &PlainPress::clicked, this, [this] { m_state.closeEditor(); });
     row->addWidget(m_back);
-    row->addWidget(kitLine(QStringLiteral("Minutes"), Fonts::figtree(15, QFont::DemiBold), Palette::ink, header));
+    // "Minutes" and " · title" run on as one title, with no gap of the row's between them.
+    auto* title = new QHBoxLayout;
+    title->setSpacing(0);
+    title->addWidget(kitLine(QStringLiteral("Minutes"), Fonts::figtree(15, QFont::DemiBold), Palette::ink, header));
     m_name = kitLine({}, Fonts::figtree(15), Palette::muted, header);
-    row->addWidget(m_name, 1);
+    title->addWidget(m_name, 1);
+    row->addLayout(title, 1);
     row->addSpacing(qRound(pt(12)));
     m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, header);
     row->addWidget(m_saveState);
@@ -446,9 +450,12 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     // The lock was lost while editing: the user keeps the editor and what they typed, and is told why.
     m_lockLost = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::danger, 0, this);
     m_lockLost->setObjectName(QStringLiteral("LockLost"));
-    m_lockLost->setContentsMargins(qRound(pt(20)), qRound(pt(10)), qRound(pt(20)), qRound(pt(10)));
     m_lockLost->hide();
-    column->addWidget(m_lockLost);
+    // Padded by a row of its own, which takes no room while the line is hidden.
+    auto* lostRow = new QHBoxLayout;
+    lostRow->setContentsMargins(qRound(pt(20)), qRound(pt(10)), qRound(pt(20)), qRound(pt(10)));
+    lostRow->addWidget(m_lockLost);
+    column->addLayout(lostRow);
     // An earlier unsaved edit of minutes replaced since was kept aside by the open: where it is, and a way there.
     m_keptRow = new QWidget(this);
     auto* kept = new QHBoxLayout(m_keptRow);
@@ -469,10 +476,14 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
 
     QWidget* editor = m_model.editor() && editorView ? editorView(*m_model.editor(), [this] { openNow(); }) : nullptr;
     if (!editor) {
-        auto* missing = kitWrapped(QStringLiteral("The minutes editor could not be started."),
-                                   Fonts::figtree(15), Palette::inkSoft, 0, this);
-        missing->setAlignment(Qt::AlignHCenter);
-        missing->setContentsMargins(0, qRound(pt(72)), 0, 0);
+        auto* missing = new QWidget(this);
+        auto* missingColumn = new QVBoxLayout(missing);
+        missingColumn->setContentsMargins(0, qRound(pt(72)), 0, 0);
+        KitText* words = kitWrapped(QStringLiteral("The minutes editor could not be started."), Fonts::figtree(15),
+                                    Palette::inkSoft, 0, missing);
+        words->setAlignment(Qt::AlignHCenter);
+        missingColumn->addWidget(words);
+        missingColumn->addStretch(1);
         editor = missing;
     }
     editor->setParent(this);
