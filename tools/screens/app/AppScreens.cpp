@@ -161,6 +161,9 @@ BOARDLYN_SCREEN("app-shell-meeting-actions", [] {
 BOARDLYN_SCREEN("app-shell-meetings", [] { return shell(Section::meetings); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-shell-companies", [] { return shell(Section::companies); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-shell-profile", [] { return shell(Section::profile); }, QSize(1380, 860))
+// A narrow window with the Ask launcher in its strip under the page.
+BOARDLYN_SCREEN("app-shell-home-1100", [] { return shell(Section::home, std::nullopt, QSize(1100, 760)); },
+                QSize(1100, 760))
 // The same pages at 1100 wide with the Ask dock open beside them.
 BOARDLYN_SCREEN("app-shell-home-1100-ask", [] { return shell(Section::home, std::nullopt, QSize(1100, 860), true); },
                 QSize(1100, 860))
