@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "FakeEditorEngine.h"
 #include "FakeFilePanels.h"
 #include "NetFixture.h"
 #include "editor/MinutesDownload.h"
@@ -22,47 +23,6 @@
 #include <QTest>
 
 namespace {
-// A page that answers the controller's checks at once and records what it was asked.
-class FakeEditorPage final : public EditorPage {
-public:
-    using EditorPage::EditorPage;
-    int loads = 0;
-    QStringList posted;
-    QJsonValue markdown = QStringLiteral("# Minutes\nEdited");
-    bool failMarkdown = false;
-    std::function<void()> onMarkdown; // runs while the read-back is pending
-
-    void load() override { ++loads; }
-    QCoro::Task<QJsonValue> evaluate(QString) override { co_return true; }
-    QCoro::Task<QJsonValue> call(QString body, QJsonObject) override
-    {
-        if (!body.contains(QLatin1String("markdown()")))
-            co_return QJsonValue();
-        if (onMarkdown)
-            std::exchange(onMarkdown, {})();
-        if (failMarkdown)
-            throw UserError(QStringLiteral("TypeError: pelmarDocs is undefined"));
-        const QJsonValue answer = markdown; // a copy: the task's return would move from the member
-        co_return answer;
-    }
-    void post(const QString& body, const QJsonObject&) override { posted.append(body); }
-};
-
-class FakeEngine final : public EditorEngine {
-public:
-    PendingDocuments documents;
-    QPointer<FakeEditorPage> page;
-    int made = 0;
-    bool hasEditorPage() const override { return true; }
-    PendingDocuments& pending() override { return documents; }
-    EditorPage* makePage(DocsBridge&, AgentHandler, QObject* parent) override
-    {
-        ++made;
-        page = new FakeEditorPage(parent);
-        return page;
-    }
-};
-
 class RecordingDrive final : public OneDriveCopies {
 public:
     bool connected = true;
@@ -109,7 +69,7 @@ Q_SIGNALS:
 struct Rig : NetFixture {
     QTemporaryDir root;
     FakeFilePanels panels;
-    FakeEngine engine;
+    FakeEditorEngine engine;
     MinutesDownload download{network, server.baseUrl(), tokens, refresher};
     WordAgent agent{network, server.baseUrl(), tokens, refresher};
     NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};

@@ -1,3 +1,4 @@
+#include "FakeEditorEngine.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -7,6 +8,7 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "app/views/MeetingPageFactory.h"
+#include "editor/MinutesWord.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "ui/TitledPress.h"
@@ -15,6 +17,7 @@
 #include "meeting/views/MinutesTab.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/generation/views/GetMinutesKit.h"
+#include "sharing/MeetingPeopleStore.h"
 #include "sharing/views/MeetingPeopleBar.h"
 #include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
@@ -195,6 +198,74 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests("DELETE", "/history/m-4/lock").at(0).header("Authorization"),
                  QByteArray("Bearer token-u1"));
         QVERIFY(!rig.server.data().value("sharing.locks").toObject().contains("m-4"));
+    }
+
+    // The lock passes to Tunde while the user has the minutes open: from then on nothing the editor does reaches
+    // the record (no autosave, no Save, no flush on the way out); the text stays, read-only, with the reason shown.
+    void noSaveLeavesAfterTheLockIsLost()
+    {
+        ServicesRig rig;
+        auto engine = std::make_unique<FakeEditorEngine>();
+        FakeEditorEngine* pages = engine.get();
+        rig.options.editorEngine = std::move(engine);
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::installEditorRoutes(rig.server);
+        QJsonArray meetings = oneMeeting("m-5", "Audit");
+        QJsonObject meeting = meetings.at(0).toObject();
+        meeting.insert("minutes", "# Minutes\n\nPresent: the board.");
+        standin::setHistory(rig.server, QJsonArray{meeting});
+        standin::setMeetingSharing(rig.server, "m-5", sharedWithYou());
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget(makeMeetingPage(
+            services, dialogs, TranscriptRef{QStringLiteral("m-5"), std::nullopt, std::nullopt, QStringLiteral("minutes")}));
+        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        QVERIFY(page);
+        widget->resize(1100, 800);
+        widget->show();
+        QTRY_VERIFY(page->model().result().has_value());
+        QTRY_VERIFY(page->state().people()->data().has_value());
+        page->state().edit();
+        QTRY_VERIFY(page->model().editing());
+        // The window the shell lays over everything while the minutes are edited.
+        std::unique_ptr<QWidget> shown(makeMinutesWordWindow(services, page->model()));
+        auto* window = qobject_cast<MinutesWordWindow*>(shown.get());
+        QVERIFY(window);
+        window->resize(1000, 700);
+        window->show();
+        auto* word = qobject_cast<MinutesWord*>(page->model().editor());
+        QVERIFY(word);
+        QTRY_COMPARE(word->status(), MinutesEditor::Status::ready);
+        QVERIFY(pages->page);
+
+        // Tunde holds it now; the next read of the people says so.
+        QJsonObject taken = sharedWithYou();
+        taken.insert("editor", QJsonObject{{"user_id", "u-7"}, {"name", "Tunde Bello"}, {"you", false},
+                                           {"since", "2026-12-18T09:05:00Z"}});
+        standin::setMeetingSharing(rig.server, "m-5", taken);
+        auto* people = qobject_cast<MeetingPeopleStore*>(page->state().people());
+        QVERIFY(people);
+        await(people->refresh());
+        QVERIFY(window->lockLostLine().startsWith(QStringLiteral("Tunde Bello is editing these minutes now.")));
+        QVERIFY(word->readOnly());
+        QVERIFY(pages->page->posted.last().contains(QLatin1String("setReadOnly(readOnly)")));
+        const auto saves = [&] { return rig.server.count("PATCH", "/history/m-5"); };
+        QCOMPARE(saves(), 0);
+
+        // The page's own save (autosave or Ctrl+S), then Save: nothing goes out.
+        pages->page->markdown = QStringLiteral("# Minutes\n\nMine");
+        const QString link = MinutesCache::documentLink(page->model().documentKey(), QStringLiteral("Audit.docx"));
+        awaitError<UserError>(word->bridge().onSave("PK-mine", link));
+        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page->model().editing());
+        QTRY_VERIFY(people->lockLost().isEmpty()); // editing ended past the flush it skipped
+        QVERIFY(repliesHandled(services.network(), rig.server.baseUrl()));
+        QCOMPARE(pages->page->saveRuns, 0);
+        QCOMPARE(saves(), 0);
+        QCOMPARE(rig.server.count("DELETE", "/history/m-5/lock"), 0); // Tunde's lock stays his
     }
 
     // The team is read after the page opened (a slow first read, or the user joins one): the owner's people bar,
