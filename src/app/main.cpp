@@ -10,6 +10,7 @@
 #include "platform/ProgramModules.h"
 #include "platform/SingleInstance.h"
 #include "platform/views/WidgetFilePanels.h"
+#include "ui/BrandIcon.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -17,7 +18,8 @@
 #include <unistd.h>
 
 namespace {
-// For packagers and the install check: which of the program's modules this copy finds, and where.
+// For packagers and the install check: which of the program's modules this copy finds, and where, and the desktop
+// entry its windows name.
 int checkModules()
 {
     const QStringList folders = ProgramModules::folders();
@@ -33,6 +35,7 @@ int checkModules()
             all = false;
         }
     }
+    std::printf("desktop entry: %s\n", qPrintable(QGuiApplication::desktopFileName()));
     return all ? 0 : 1;
 }
 } // namespace
@@ -49,6 +52,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Boardlyn"));
     QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
     QApplication::setApplicationVersion(QStringLiteral(BOARDLYN_VERSION));
+    // The installed desktop entry's name: Wayland matches the windows to it, and the icon bears the same name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BOARDLYN_APP_ID));
+    QApplication::setWindowIcon(brandIcon(QStringLiteral(BOARDLYN_APP_ID)));
 
     if (engineFlags)
         qCInfo(lcApp) << "running as root: the web editor starts with its sandbox off, which cannot run as root";

@@ -22,6 +22,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/DSDialog.h"
 #include "ui/DSSwitch.h"
+#include "ui/Palette.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
@@ -721,6 +722,11 @@ private Q_SLOTS:
         QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Recording"), QStringLiteral("3 lines captured"),
                                               QStringLiteral("-"), QStringLiteral("Stop and Save"),
                                               QStringLiteral("Show Boardlyn")} + quit));
+        // The tray shows the program's mark painted at its size, sharp on a 2x screen, with the recording dot.
+        const QImage tray = menu.labelIcon().pixmap(QSize(22, 22), 2.0).toImage();
+        QCOMPARE(tray.size(), QSize(44, 44));
+        QCOMPARE(tray.pixelColor(22, 4), Palette::ink);
+        QCOMPARE(tray.pixelColor(38, 38), Palette::danger);
         rig.capture.setTitle(QStringLiteral("Board"));
         QCOMPARE(menu.entries().first(), QStringLiteral("Board"));
         // A typed "&" is shown, not taken as a mnemonic mark.
@@ -729,6 +735,12 @@ private Q_SLOTS:
 
         menu.stopAndSave();
         QCOMPARE(rig.capture.phase().kind, LiveCapturePhase::Kind::Finishing);
+        // Finishing, the tray holds the mark alone, named as the desktop entry so a desktop can take the installed icon.
+        const QString entry = QGuiApplication::desktopFileName();
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Entry"));
+        QCOMPARE(menu.labelIcon().name(), QStringLiteral("com.example.Entry"));
+        QGuiApplication::setDesktopFileName(entry);
+        QVERIFY(menu.labelIcon().pixmap(QSize(22, 22), 2.0).toImage().pixelColor(38, 38) != Palette::danger);
         QCOMPARE(menu.entries(), (QStringList{QStringLiteral("Transcribing the recording\u2026"), QStringLiteral("Show Boardlyn")}
                                   + quit));
 

@@ -4,6 +4,7 @@
 #include "capture/LiveCaptureService.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"
+#include "ui/BrandIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PopupPlace.h"
@@ -14,39 +15,18 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
 namespace {
 constexpr int kIndicatorWidth = 118;
 constexpr int kIndicatorHeight = 28;
 constexpr int kIndicatorMargin = 12;
-
-QIcon drawnIcon(bool finishing)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    if (finishing) {
-        painter.setPen(QPen(Palette::ink, 3, Qt::SolidLine, Qt::RoundCap));
-        const int heights[] = {8, 18, 26, 14, 20, 10};
-        for (int i = 0; i < 6; ++i)
-            painter.drawLine(QPointF(4 + i * 4.8, 16 - heights[i] / 2.0), QPointF(4 + i * 4.8, 16 + heights[i] / 2.0));
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::danger);
-        painter.drawEllipse(QRectF(3, 3, 26, 26));
-        painter.setBrush(Palette::white);
-        painter.drawEllipse(QRectF(11, 11, 10, 10));
-    }
-    return QIcon(pixmap);
-}
 } // namespace
 
 QString menuLabel(const QString& text, bool overDBus)
@@ -127,7 +107,8 @@ void RecordingMenu::showMainWindow()
 
 QIcon RecordingMenu::labelIcon() const
 {
-    return drawnIcon(m_capture.phase().kind == LiveCapturePhase::Kind::Finishing);
+    // The program's own mark, painted at the tray's size and scale; the dot says a meeting is being recorded.
+    return brandIcon(QGuiApplication::desktopFileName(), m_capture.phase().kind != LiveCapturePhase::Kind::Finishing);
 }
 
 RecordingTray::RecordingTray(RecordingMenu& menu, LiveCaptureService& capture, QObject* parent)
