@@ -74,6 +74,7 @@ void seedDemo(StandIn& server)
     seedDemoCompanyPages(server);
     // A request made in the demo is answered a little later, so its answers can be accepted.
     setInfoRequestAnswerDelay(server, 20000);
+    draftDemoNotices(server);
     seedDemoShared(server);
     seedDemoAuth(server);
     seedDemoTemplates(server);

@@ -19,6 +19,9 @@
 #include <QTextTable>
 #include <QTime>
 
+#include <cstring>
+#include <functional>
+
 namespace standin {
 
 namespace {
@@ -762,7 +765,7 @@ QString meetingKindTitle(const QString& kind)
     return QStringLiteral("Board meeting");
 }
 
-QString when(const QJsonObject& meeting)
+QString meetingWhen(const QJsonObject& meeting)
 {
     QString out = QStringLiteral(" on ") + writtenDay(meeting.value(QStringLiteral("meeting_date")).toString());
     const QString time = meeting.value(QStringLiteral("meeting_time")).toString();
@@ -787,7 +790,7 @@ QString dateOrDash(const QJsonObject& object, const char* key)
     return date.isEmpty() ? dash() : writtenDate(date);
 }
 
-QString holding(const QJsonObject& person)
+QString holdingText(const QJsonObject& person)
 {
     const QJsonObject meta = person.value(QStringLiteral("meta")).toObject();
     if (!meta.value(QStringLiteral("shares")).isDouble())
@@ -830,7 +833,7 @@ QString noticeText(const QString& companyName, const QJsonObject& meeting, const
                           .arg(company);
     if (!venue.isEmpty())
         text += QStringLiteral(" at ") + venue;
-    text += when(meeting) + QStringLiteral(", for the following business:\n\n");
+    text += meetingWhen(meeting) + QStringLiteral(", for the following business:\n\n");
     int n = 0;
     for (const QString& item : meeting.value(QStringLiteral("business")).toString().split(u';', Qt::SkipEmptyParts)) {
         QString business = item.trimmed();
@@ -852,6 +855,17 @@ QString noticeText(const QString& companyName, const QJsonObject& meeting, const
     return text.trimmed();
 }
 
+QString currentSecretary(const QJsonArray& people)
+{
+    for (const QJsonValue& value : people) {
+        const QJsonObject person = value.toObject();
+        if (person.value(QStringLiteral("role")).toString() == QLatin1String("secretary")
+            && !person.contains(QStringLiteral("ceased_on")))
+            return person.value(QStringLiteral("name")).toString();
+    }
+    return {};
+}
+
 QString extractText(const QString& companyName, const QJsonObject& meeting, const QString& resolution)
 {
     const QString company = companyName.isEmpty() ? QStringLiteral("the company") : companyName;
@@ -862,10 +876,10 @@ QString extractText(const QString& companyName, const QJsonObject& meeting, cons
                           "\n\nIT WAS RESOLVED %5\n\nCertified a true extract of the minutes.\n\n"
                           "Signed: ______________________\nCompany secretary\nDate: ______________________")
         .arg(company, meetingKindTitle(meeting.value(QStringLiteral("kind")).toString()).toLower(), company,
-             when(meeting), resolved);
+             meetingWhen(meeting), resolved);
 }
 
-QString registersText(const QJsonObject& registers)
+QString registersText(const QJsonObject& registers, const QJsonArray& transfers)
 {
     const auto rows = [&](const char* key) {
         const QJsonObject entry = registers.value(QLatin1String(key)).toObject();
@@ -901,12 +915,25 @@ QString registersText(const QJsonObject& registers)
     };
     personRegister("directors", QStringLiteral("Register of directors"), QStringLiteral("Address"), meta("address"));
     personRegister("secretaries", QStringLiteral("Register of secretaries"), QStringLiteral("Address"), meta("address"));
-    personRegister("members", QStringLiteral("Register of members"), QStringLiteral("Holding"), holding);
+    personRegister("members", QStringLiteral("Register of members"), QStringLiteral("Holding"), holdingText);
     personRegister("directors_shareholdings", QStringLiteral("Register of directors' shareholdings"),
-                   QStringLiteral("Holding"), holding);
+                   QStringLiteral("Holding"), holdingText);
     personRegister("pscs", QStringLiteral("Register of beneficial owners"), QStringLiteral("Nature of control"),
                    meta("interest"));
 
+    if (!transfers.isEmpty()) {
+        text += QStringLiteral("REGISTER OF TRANSFERS\nDate\tShares\tFrom\tTo\n");
+        for (const QJsonValue& value : transfers) {
+            const QJsonObject transfer = value.toObject();
+            text += QStringLiteral("%1\t%2 %3\t%4\t%5\n")
+                        .arg(dateOrDash(transfer, "on"),
+                             kDocumentLocale.toString(qint64(transfer.value(QStringLiteral("shares")).toDouble())),
+                             transfer.value(QStringLiteral("share_class")).toString(QStringLiteral("ordinary")),
+                             orDash(transfer.value(QStringLiteral("from_name")).toString()),
+                             orDash(transfer.value(QStringLiteral("to_name")).toString()));
+        }
+        text += u'\n';
+    }
     text += QStringLiteral("REGISTER OF CHARGES\n");
     const QJsonArray charges = rows("charges");
     if (charges.isEmpty())
@@ -925,6 +952,99 @@ QString registersText(const QJsonObject& registers)
                          orDash(charge.value(QStringLiteral("amount")).toString()), dateOrDash(charge, "created_on"),
                          status);
     }
+    return text.trimmed();
+}
+
+namespace {
+// "annual_return" as "Annual return".
+QString kindText(const QString& kind)
+{
+    QString text = kind;
+    text.replace(u'_', u' ');
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString standingText(const QString& status)
+{
+    if (status == QLatin1String("clear"))
+        return QStringLiteral("In good standing.");
+    if (status == QLatin1String("due"))
+        return QStringLiteral("Something is due soon.");
+    if (status == QLatin1String("exposed"))
+        return QStringLiteral("Action is needed now.");
+    return QStringLiteral("A few details are to be confirmed.");
+}
+} // namespace
+
+QString standingReportText(const QJsonObject& detail, const QDate& today)
+{
+    const QJsonObject company = detail.value(QStringLiteral("company")).toObject();
+    const QJsonObject standing = company.value(QStringLiteral("standing")).toObject();
+    QString text = QStringLiteral("CLIENT STANDING REPORT\n\n%1\n").arg(company.value(QStringLiteral("name")).toString());
+    if (const QString rc = company.value(QStringLiteral("rc_number")).toString(); !rc.isEmpty())
+        text += QStringLiteral("Registration number: %1\n").arg(rc);
+    text += QStringLiteral("Prepared on %1\n\nSTANDING\n%2\n")
+                .arg(writtenDate(today.toString(Qt::ISODate)),
+                     standingText(standing.value(QStringLiteral("status")).toString()));
+    for (const QJsonValue& reason : standing.value(QStringLiteral("reasons")).toArray()) {
+        const QJsonObject item = reason.toObject();
+        QString said = item.value(QStringLiteral("text")).toString();
+        if (said.isEmpty())
+            continue;
+        if (const QString due = item.value(QStringLiteral("due_date")).toString(); !due.isEmpty())
+            said += QStringLiteral(" (due ") + writtenDate(due) + u')';
+        text += QStringLiteral("- ") + said + u'\n';
+    }
+    const QJsonArray deadlines = detail.value(QStringLiteral("deadlines")).toArray();
+    text += QStringLiteral("\nDEADLINES\n");
+    if (deadlines.isEmpty())
+        text += QStringLiteral("No deadlines on record.\n");
+    for (const QJsonValue& value : deadlines) {
+        const QJsonObject deadline = value.toObject();
+        text += QStringLiteral("- %1: due %2\n")
+                    .arg(deadline.value(QStringLiteral("title")).toString(),
+                         writtenDate(deadline.value(QStringLiteral("due_date")).toString()));
+    }
+    const QJsonArray filings = detail.value(QStringLiteral("filings")).toArray();
+    text += QStringLiteral("\nFILINGS\n");
+    if (filings.isEmpty())
+        text += QStringLiteral("No filings on record.\n");
+    for (const QJsonValue& value : filings) {
+        const QJsonObject filing = value.toObject();
+        QString line = QStringLiteral("- ") + kindText(filing.value(QStringLiteral("kind")).toString());
+        if (filing.value(QStringLiteral("status")).toString() == QLatin1String("filed")) {
+            line += QStringLiteral(": filed ") + writtenDate(filing.value(QStringLiteral("filed_on")).toString());
+            if (const QString reference = filing.value(QStringLiteral("cac_reference")).toString(); !reference.isEmpty())
+                line += QStringLiteral(" (") + reference + u')';
+        } else if (const QString due = filing.value(QStringLiteral("due_date")).toString(); !due.isEmpty()) {
+            line += QStringLiteral(": in preparation, due ") + writtenDate(due);
+        } else {
+            line += QStringLiteral(": in preparation");
+        }
+        text += line + u'\n';
+    }
+    return text.trimmed();
+}
+
+QString filingPackText(const QString& companyName, const QJsonObject& filing, const QDate& today)
+{
+    QString text = QStringLiteral("FILING PACK\n\n%1\n").arg(kindText(filing.value(QStringLiteral("kind")).toString()));
+    if (!companyName.isEmpty())
+        text += companyName + u'\n';
+    text += QStringLiteral("Prepared on %1\n").arg(writtenDate(today.toString(Qt::ISODate)));
+    QString details;
+    for (const auto& [key, label] : {std::pair{"person", "Person"}, std::pair{"change", "Change"},
+                                     std::pair{"effective", "Effective"}, std::pair{"detail", "Detail"}}) {
+        const QString value = filing.value(QLatin1String(key)).toString().simplified();
+        if (value.isEmpty())
+            continue;
+        details += QStringLiteral("%1\t%2\n")
+                       .arg(QLatin1String(label), std::strcmp(key, "effective") == 0 ? writtenDate(value) : value);
+    }
+    if (!details.isEmpty())
+        text += QStringLiteral("\nDETAILS\nItem\tValue\n") + details;
     return text.trimmed();
 }
 

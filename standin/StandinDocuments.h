@@ -2,6 +2,7 @@
 // The stand-in's documents as the service renders them: a text of the shape the minutes and the company documents
 // use, laid out as a PDF (Qt's PDF writer) or as a Word package (WordprocessingML in a zip), on a letterhead.
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -68,10 +69,18 @@ QString writtenTime(const QString& hhmm);
 // The notice of a meeting of the company `companyName` ({kind, meeting_date, meeting_time, venue, business}),
 // signed for the board by `secretary` when one is known.
 QString noticeText(const QString& companyName, const QJsonObject& meeting, const QString& secretary = {});
+// The name of the company's secretary among its people: the first current one, "" when it has none.
+QString currentSecretary(const QJsonArray& people);
 // A certified extract of one resolution passed at `meeting`.
 QString extractText(const QString& companyName, const QJsonObject& meeting, const QString& resolution);
 // The statutory registers (as derivedRegisters() makes them) as tables: one heading and one table per register,
-// current entries before past ones, and the charges with their chargees, amounts and dates.
-QString registersText(const QJsonObject& registers);
+// current entries before past ones, the charges with their chargees, amounts and dates, and the transfers of shares
+// ({on, shares, share_class, from_name, to_name}) when there were some.
+QString registersText(const QJsonObject& registers, const QJsonArray& transfers = {});
+// The standing report of a company's whole record (as GET /pelmar/companies/<id> answers it): its standing and why,
+// its deadlines and its filings, prepared on `today`.
+QString standingReportText(const QJsonObject& detail, const QDate& today);
+// The pack of a filing ({kind, person, change, effective, detail}) for the company `companyName`.
+QString filingPackText(const QString& companyName, const QJsonObject& filing, const QDate& today);
 
 } // namespace standin

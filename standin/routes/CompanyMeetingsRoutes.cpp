@@ -4,6 +4,7 @@
 #include "routes/CompanyRecord.h"
 
 #include "StandIn.h"
+#include "StandinDocuments.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -101,6 +102,14 @@ Reply editMeeting(StandIn& server, const Request& request, Edit edit)
     return Reply::json(QJsonObject{{QStringLiteral("meeting"), at->item}});
 }
 
+// The notice the service drafts for a meeting of the company: its kind, day, time, venue and business, signed by
+// the company's secretary.
+QString drafted(StandIn& server, const Request& request, const QString& companyId, const QJsonObject& meeting)
+{
+    return noticeText(companyNameIn(server, bookOwner(request), companyId), meeting,
+                      currentSecretary(extraPart(server, companyId, QStringLiteral("people"))));
+}
+
 } // namespace
 
 void installCompanyMeetingsRoutes(StandIn& server)
@@ -124,9 +133,7 @@ void installCompanyMeetingsRoutes(StandIn& server)
         const bool general = kind == QLatin1String("agm") || kind == QLatin1String("egm");
         if (general)
             meeting.insert(QStringLiteral("notice_send_by"), date.addDays(-21).toString(Qt::ISODate));
-        meeting.insert(QStringLiteral("notice"),
-                       QStringLiteral("NOTICE OF MEETING\n\nNotice is given that a meeting will be held on %1.\n\n%2")
-                           .arg(date.toString(Qt::ISODate), body.value(QStringLiteral("business")).toString()));
+        meeting.insert(QStringLiteral("notice"), drafted(server, request, decodedSegment(request, 2), meeting));
         storeExtraItem(server, QStringLiteral("meetings"), ItemAt{decodedSegment(request, 2), -1, meeting});
         return Reply::json(QJsonObject{{QStringLiteral("meeting"), meeting}}, 201);
     });
@@ -180,10 +187,8 @@ void installCompanyMeetingsRoutes(StandIn& server)
         if (!ok || n < 0 || n >= resolutions.size())
             return Reply::detail(404, QStringLiteral("No such resolution"));
         return Reply::json(QJsonObject{
-            {QStringLiteral("extract"),
-             QStringLiteral("CERTIFIED EXTRACT\n\nAt a meeting held on %1 it was resolved:\n\n%2\n\nCertified a true "
-                            "extract.")
-                 .arg(at->item.value(QStringLiteral("meeting_date")).toString(), resolutions.at(n).toString())}});
+            {QStringLiteral("extract"), extractText(companyNameIn(server, bookOwner(request), at->companyId), at->item,
+                                                    resolutions.at(n).toString())}});
     });
     server.route("POST", QStringLiteral("/pelmar/filings/*/filed"), [&server](const Request& request) {
         if (!signedIn(request))

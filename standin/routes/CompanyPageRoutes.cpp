@@ -4,6 +4,7 @@
 #include "routes/CompanyRecord.h"
 
 #include "StandIn.h"
+#include "StandinDocuments.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -236,28 +237,21 @@ void installCompanyPageRoutes(StandIn& server)
         const auto company = companyOf(server, request);
         if (!company)
             return companyNotFound();
-        const QString name = company->value(QStringLiteral("name")).toString();
-        const QString status = company->value(QStringLiteral("standing")).toObject().value(QStringLiteral("status")).toString();
-        return Reply::json(QJsonObject{{QStringLiteral("report"),
-                                        QStringLiteral("CLIENT STANDING REPORT\n\n%1\n\nStanding: %2\n\nThis report "
-                                                       "sets out the company's filings, meetings and registers as "
-                                                       "held on the company book.")
-                                            .arg(name, status)}});
+        return Reply::json(QJsonObject{
+            {QStringLiteral("report"), standingReportText(detailOf(server, *company), QDate::currentDate())}});
     });
     server.route("POST", QStringLiteral("/pelmar/companies/*/filings"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
-        if (!companyOf(server, request))
+        const auto company = companyOf(server, request);
+        if (!company)
             return companyNotFound();
         const QJsonObject body = request.json().toObject();
         const QString kind = body.value(QStringLiteral("kind")).toString();
         if (kind == QLatin1String("annual_return"))
-            return prepareAnnualReturn(server, idOf(request), *companyOf(server, request));
-        QString pack = QStringLiteral("FILING PACK \u2014 ") + kind.toUpper();
-        for (const char* key : {"person", "change", "effective", "detail"}) {
-            if (body.contains(QString::fromLatin1(key)))
-                pack += QStringLiteral("\n%1: %2").arg(QString::fromLatin1(key), body.value(QString::fromLatin1(key)).toString());
-        }
+            return prepareAnnualReturn(server, idOf(request), *company);
+        const QString pack =
+            filingPackText(company->value(QStringLiteral("name")).toString(), body, QDate::currentDate());
         const QJsonObject filing{{QStringLiteral("id"), QStringLiteral("fl-%1").arg(server.requests().size())},
                                  {QStringLiteral("kind"), kind},
                                  {QStringLiteral("status"), QStringLiteral("draft")},

@@ -2,6 +2,8 @@
 
 #include "routes/Routes.h"
 
+#include "StandinDocuments.h"
+
 #include <QLocale>
 #include <algorithm>
 
@@ -84,11 +86,6 @@ QJsonArray holdingsOf(const QJsonObject& member, const QJsonArray& transfers)
     if (holding > 0)
         entries.append(holdingEntry(member, holding, recordText(member, "appointed_on"), until, int(entries.size())));
     return entries;
-}
-
-QString shareText(double shares)
-{
-    return QLocale(QLocale::English).toString(shares, 'f', 0);
 }
 
 QString dueLevel(const QDate& due, const QDate& today)
@@ -201,36 +198,7 @@ QJsonObject derivedRegisters(const QJsonObject& extras)
                           {QStringLiteral("directors_shareholdings"), registerOf(shareholdings)},
                           {QStringLiteral("charges"),
                            QJsonObject{{QStringLiteral("current"), chargesNow}, {QStringLiteral("past"), chargesPast}}}};
-    QString out;
-    const auto section = [&](const QString& title, const QString& key, bool holdings) {
-        out += title + QLatin1Char('\n');
-        for (const QJsonValue& value : registers.value(key).toObject().value(QStringLiteral("current")).toArray()) {
-            const QJsonObject person = value.toObject();
-            out += QStringLiteral("- ") + recordText(person, "name");
-            if (holdings && person.value(QStringLiteral("meta")).toObject().contains(QStringLiteral("shares")))
-                out += QStringLiteral(": %1 %2").arg(shareText(sharesHeld(person)),
-                                                     person.value(QStringLiteral("meta")).toObject()
-                                                         .value(QStringLiteral("share_class")).toString(QStringLiteral("ordinary")));
-            out += QLatin1Char('\n');
-        }
-        out += QLatin1Char('\n');
-    };
-    section(QStringLiteral("DIRECTORS"), QStringLiteral("directors"), false);
-    section(QStringLiteral("SECRETARIES"), QStringLiteral("secretaries"), false);
-    section(QStringLiteral("MEMBERS"), QStringLiteral("members"), true);
-    section(QStringLiteral("PSCS"), QStringLiteral("pscs"), false);
-    section(QStringLiteral("DIRECTORS' SHAREHOLDINGS"), QStringLiteral("directors_shareholdings"), true);
-    if (!transfers.isEmpty()) {
-        out += QStringLiteral("TRANSFERS\n");
-        for (const QJsonValue& value : transfers) {
-            const QJsonObject transfer = value.toObject();
-            out += QStringLiteral("- %1: %2 %3 shares from %4 to %5\n")
-                       .arg(recordText(transfer, "on"), shareText(transfer.value(QStringLiteral("shares")).toDouble()),
-                            transfer.value(QStringLiteral("share_class")).toString(QStringLiteral("ordinary")),
-                            recordText(transfer, "from_name"), recordText(transfer, "to_name"));
-        }
-    }
-    registers.insert(QStringLiteral("text"), out.trimmed());
+    registers.insert(QStringLiteral("text"), registersText(registers, transfers));
     return registers;
 }
 

@@ -197,6 +197,27 @@ QString companyNameIn(StandIn& server, const QString& owner, const QString& comp
     return bookCompany(server, owner, companyId).value(QStringLiteral("name")).toString();
 }
 
+void draftDemoNotices(StandIn& server)
+{
+    QJsonObject all = server.data().value(kCompanyExtrasKey).toObject();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        QJsonObject extras = it.value().toObject();
+        QJsonArray meetings = extras.value(QStringLiteral("meetings")).toArray();
+        const QString company = companyNameIn(server, QString(), it.key());
+        const QString secretary = currentSecretary(extras.value(QStringLiteral("people")).toArray());
+        for (qsizetype i = 0; i < meetings.size(); ++i) {
+            QJsonObject meeting = meetings.at(i).toObject();
+            if (!meeting.contains(QStringLiteral("notice")))
+                continue;
+            meeting.insert(QStringLiteral("notice"), noticeText(company, meeting, secretary));
+            meetings.replace(i, meeting);
+        }
+        extras.insert(QStringLiteral("meetings"), meetings);
+        it.value() = extras;
+    }
+    server.data().insert(kCompanyExtrasKey, all);
+}
+
 Reply companyDocumentReply(StandIn& server, const Request& request)
 {
     if (!signedIn(request))

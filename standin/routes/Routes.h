@@ -322,6 +322,8 @@ QJsonObject practiceProfile(StandIn& server, const QString& owner);
 QString companyNameIn(StandIn& server, const QString& owner, const QString& companyId);
 // `text` kept as it is written inside a document's text: no mark in it makes emphasis, a heading or a list.
 QString literalText(const QString& text);
+// The demo companies' meeting notices drafted from their meetings, as the service drafts them.
+void draftDemoNotices(StandIn& server);
 // A board pack's book: its meeting, board, agenda and papers, under its title and its company's name.
 QString boardBookText(const QJsonObject& pack);
 QByteArray boardBookPdf(StandIn& server, const QJsonObject& pack);

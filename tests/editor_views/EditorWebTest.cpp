@@ -10,6 +10,7 @@
 #include "editor/views/WebEditorEngine.h"
 #include "library/NativeHistoryService.h"
 #include "RecordingUrlOpener.h"
+#include "WordPackage.h"
 #include "routes/Routes.h"
 #include "ui/StyleButton.h"
 
@@ -222,6 +223,34 @@ private Q_SLOTS:
         const bool changed = MinutesWord::cleanMinutesMarkdown(markdown) !=
                              QStringLiteral("# Minutes\nThe board approved the accounts.");
         QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), changed ? 1 : 0);
+    }
+
+    // Bold stays bold the whole way: the minutes' **Present:** opens in the editor as bold, a save sends it back as
+    // Markdown's bold (not as escaped asterisks), and the minutes' next Word download holds it as a bold run with no
+    // asterisks in its text.
+    void boldSurvivesTheEditorRoundTrip()
+    {
+        Rig rig(QStringLiteral(":/editor"));
+        const QString minutes = QStringLiteral("# Minutes\n**Present:** Ada Obi, *chair*\n- Accounts approved");
+        await(rig.word->open(rig.document(minutes)), 30000);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        const QString markdown = rig.js(QStringLiteral("return await window.pelmarDocs.markdown()")).toString();
+        QVERIFY2(markdown.contains(QLatin1String("**Present:**")) && !markdown.contains(u'\\'), qPrintable(markdown));
+        rig.js(QStringLiteral("window.pelmarDocs.run('save')"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.word->saved(), MinutesEditor::Saved::saved, 15000);
+        const QList<standin::Request> patches = rig.server.requests("PATCH", QStringLiteral("/history/*"));
+        const QString saved = patches.isEmpty() ? minutes : patches.last().json().toObject().value("minutes").toString();
+        QVERIFY2(saved.contains(QLatin1String("**Present:**")) && !saved.contains(u'\\'), qPrintable(saved));
+
+        // The minutes tab's Word download of what was saved.
+        const QByteArray docx = await(rig.download.download(saved, QStringLiteral("Board"), QStringLiteral("t1"),
+                                                            QStringLiteral("docx"), DownloadLayout{}));
+        const auto parts = standin::wordPackageParts(docx);
+        QVERIFY(parts.has_value());
+        const QByteArray document = parts->value(QStringLiteral("word/document.xml"));
+        QVERIFY(!document.contains("**"));
+        QVERIFY2(document.contains("<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">Present:</w:t></w:r>"),
+                 document.constData());
     }
 
     // The assistant's panel narrows the document's column: at 1100 wide the page shrinks to fit rather than scroll

@@ -307,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(sharesOf(personNamed(part(now, "directors_shareholdings", "current"), QStringLiteral("Adaeze Okafor"))),
                  400000.0);
         QVERIFY2(now.value(QStringLiteral("text")).toString().contains(
-                     QStringLiteral("2026-12-01: 100,000 ordinary shares from Adaeze Okafor to Lagoon Holdings Ltd")),
+                     QStringLiteral("1 December 2026\t100,000 ordinary\tAdaeze Okafor\tLagoon Holdings Ltd")),
                  qPrintable(now.value(QStringLiteral("text")).toString()));
         const QJsonObject event = company(QStringLiteral("co-006")).value(QStringLiteral("events")).toArray().first().toObject();
         QCOMPARE(event.value(QStringLiteral("kind")).toString(), QStringLiteral("shares_transferred"));

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -219,6 +220,50 @@ private Q_SLOTS:
         for (const QString& word : std::as_const(words))
             QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in: ") + text));
         QVERIFY2(!text.contains(QStringLiteral("**")), qPrintable(text));
+    }
+
+    // The company documents' texts are written as documents: dates and times written out, the company, the venue and
+    // the secretary in the notice, the registers as tables with their charges, the report's standing and filings.
+    void companyTextsReadLikeDocuments()
+    {
+        const auto json = [&](const QByteArray& method, const QString& path, const QJsonObject& body = {}) {
+            return QJsonDocument::fromJson(callStandIn(*nam, *server, method, path, body).body).object();
+        };
+        const QString notice = json("POST", QStringLiteral("/pelmar/companies/co-001/meetings"),
+                                    QJsonObject{{"kind", "board"}, {"meeting_date", "2026-03-05"}, {"meeting_time", "14:30"},
+                                                {"venue", "12 Marina Road, Lagos"}, {"business", "Bank mandate"}})
+                                   .value("meeting").toObject().value("notice").toString();
+        const QJsonObject page = json("GET", QStringLiteral("/pelmar/companies/co-001"));
+        QString seeded;
+        for (const QJsonValue& meeting : page.value("meetings").toArray()) {
+            if (meeting.toObject().value("kind").toString() == QLatin1String("agm"))
+                seeded = meeting.toObject().value("notice").toString();
+        }
+        const QString registers = page.value("registers").toObject().value("text").toString();
+        const QString report = json("GET", QStringLiteral("/pelmar/companies/co-001/report")).value("report").toString();
+        const QString pack = json("POST", QStringLiteral("/pelmar/companies/co-001/filings"),
+                                  QJsonObject{{"kind", "director_change"}, {"person", "Tunde Bello"}, {"effective", "2026-01-31"}})
+                                 .value("filing").toObject().value("pack").toString();
+        const QString extract = json("GET", QStringLiteral("/pelmar/meetings/mt-1/extract?n=0")).value("extract").toString();
+        const QList<std::pair<QString, QStringList>> expected{
+            {notice, {"NOTICE OF BOARD MEETING", "Northwind Trading Ltd", "held at 12 Marina Road, Lagos on Thursday, 5 March 2026 at 2:30 pm",
+                      "1. Bank mandate.", "Ngozi Okafor\nCompany secretary"}},
+            {seeded, {"NOTICE OF ANNUAL GENERAL MEETING", "Eko Hotel, Lagos on Thursday, 12 February 2026", "3. To appoint auditors"}},
+            {registers, {"REGISTER OF MEMBERS\nName\tHolding\tAppointed\tCeased\nAmaka Eze\t600,000 ordinary\t1 March 2019\tCurrent",
+                         "REGISTER OF CHARGES\nCharge\tChargee\tAmount secured\tCreated\tStatus",
+                         "Zenith Bank Plc\t₦250,000,000\t14 March 2022\tRegistered 2 April 2022"}},
+            {report, {"CLIENT STANDING REPORT", "Northwind Trading Ltd", "DEADLINES", "FILINGS",
+                      "Annual return: filed 14 July 2025 (AR-2024-88312)"}},
+            {pack, {"FILING PACK", "Director change", "Northwind Trading Ltd", "Person\tTunde Bello", "Effective\t31 January 2026"}},
+            {extract, {"CERTIFIED EXTRACT OF RESOLUTION", "Extract from the minutes of the board meeting of ",
+                       "held on Thursday, 20 November 2025 at 10:00 am",
+                       "IT WAS RESOLVED that the bank mandate be amended."}},
+        };
+        for (const auto& [text, words] : expected) {
+            for (const QString& word : words)
+                QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"))), qPrintable(text));
+        }
     }
 
     // Markdown's marks become Word's formatting: bold and italic runs, heading styles, bullets and numbering that
