@@ -15,9 +15,11 @@
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/company/views/EditCompanyDetails.h"
 #include "companies/company/views/StandingQuestion.h"
+#include "companies/views/StandingPill.h"
 #include "net/DocumentRender.h"
 #include "platform/AppEvents.h"
 #include "routes/Routes.h"
+#include "ui/Card.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -25,6 +27,7 @@
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
 #include <QDateEdit>
@@ -39,6 +42,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using standin::Reply;
@@ -499,6 +503,46 @@ private slots:
                  (QJsonObject{{"facts", QJsonObject{{"last_agm_date", factOf(DateBox::formatDay(day))}}}}));
     }
 
+    // In the room a 1100-wide window leaves beside the Ask dock the page reflows instead of running under the dock:
+    // it does not grow wider than what it is shown in, and the header's controls, every tab, every card and the
+    // question's controls lie inside it.
+    void thePageFitsBesideTheDock_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("beside the dock") << 492;
+        QTest::newRow("full window") << 1280;
+    }
+    void thePageFitsBesideTheDock()
+    {
+        QFETCH(int, width);
+        PageRig r;
+        auto page = r.open();
+        page->resize(width, 760);
+        QTRY_VERIFY(page->overview() && questionOn(*page, "last_agm_date"));
+        auto* scroll = page->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        const QRect room = scroll->viewport()->rect();
+        QTRY_VERIFY(scroll->widget()->width() <= room.width());
+        QList<QWidget*> parts{page->findChild<StandingPill*>(), page->findChild<RowMenu*>()};
+        for (const auto& [id, label] : CompanyPageModel::tabs())
+            parts.append(page->tabButton(id));
+        parts.append(page->overview()->findChildren<Card*>().value(0));
+        StandingQuestion* agm = questionOn(*page, "last_agm_date");
+        parts << agm->dateBox() << agm->saveButton();
+        for (QWidget* part : parts)
+            QVERIFY(part);
+        // The first part that runs off the page, once the layouts have settled at the new width.
+        const auto offThePage = [&] {
+            for (QWidget* part : parts) {
+                const QRect shown(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+                if (shown.left() < 0 || shown.right() > room.right())
+                    return QString::fromLatin1(part->metaObject()->className());
+            }
+            return QString();
+        };
+        QTRY_COMPARE(offThePage(), QString());
+    }
+
     // The question stands centred beside its controls, and a long one wraps whole.
     void questionCentresOnItsControls_data()
     {
@@ -521,7 +565,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         KitText* text = asked->questionText();
         QTRY_COMPARE(text->height(), text->heightForWidth(text->width()));
-        QVERIFY2(qAbs(text->geometry().center().y() - asked->dateBox()->geometry().center().y()) <= 1,
+        const QPoint dateCentre = asked->dateBox()->mapTo(asked, asked->dateBox()->rect().center());
+        QVERIFY2(qAbs(text->geometry().center().y() - dateCentre.y()) <= 1,
                  "the question is not centred on the date");
         QVERIFY(text->geometry().bottom() < asked->height());
     }

@@ -2,6 +2,7 @@
 
 #include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
+#include "book/views/BoardViewKit.h"
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/AssigneeModel.h"
 #include "book/CompanyDayTexts.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr qreal kColumnGap = 20;
 constexpr qreal kCardGap = 16;
 constexpr qreal kRightWidth = 380;
+constexpr qreal kLeastLeft = 300; // the standing and deadlines beside the details
 constexpr qreal kInset = 18;
 constexpr qreal kHeadlineSize = 17;
 constexpr qreal kBodySize = 13;
@@ -235,22 +237,22 @@ CompanyOverview::CompanyOverview(const PelmarCompanyDetail& detail, CompanyOverv
     : QWidget(parent), m_detail(detail), m_model(model), m_services(services), m_dialogs(dialogs), m_goTab(std::move(goTab))
 {
     setObjectName(QStringLiteral("companyOverview"));
-    auto* frame = new QHBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(int(pt(kColumnGap)));
-    m_left = new QVBoxLayout;
+    // The details go under the standing and deadlines when the page is too narrow for both columns.
+    auto* frame = new SideColumns(kRightWidth, kColumnGap, kLeastLeft, this);
+    auto* leftHolder = new QWidget(this);
+    m_left = new QVBoxLayout(leftHolder);
+    m_left->setContentsMargins(0, 0, 0, 0);
     m_left->setSpacing(int(pt(kCardGap)));
     m_left->addWidget(standingCard());
     m_left->addStretch(1);
-    frame->addLayout(m_left, 1);
+    frame->addWidget(leftHolder);
 
     auto* rightHolder = new QWidget(this);
-    rightHolder->setFixedWidth(int(pt(kRightWidth)));
     m_right = new QVBoxLayout(rightHolder);
     m_right->setContentsMargins(0, 0, 0, 0);
     m_right->setSpacing(int(pt(kCardGap)));
     m_right->addStretch(1);
-    frame->addWidget(rightHolder, 0, Qt::AlignTop);
+    frame->addWidget(rightHolder);
 
     m_assigneeModel = new AssigneeModel(m_services.pelmar(), m_services.openBook(), m_detail.company.id,
                                         m_model.reload(), this);
@@ -270,7 +272,7 @@ void CompanyOverview::fill()
     fillStanding();
     // The other cards hold nothing the user is part-way through: they are drawn afresh from the record.
     for (QWidget* card : std::as_const(m_cards))
-        retire(card->parentWidget() == this ? static_cast<QLayout*>(m_left) : m_right, card);
+        retire(card->parentWidget() == m_left->parentWidget() ? static_cast<QLayout*>(m_left) : m_right, card);
     m_cards.clear();
     int at = 1; // after the standing card
     m_cards.append(deadlinesCard());
@@ -493,7 +495,7 @@ QWidget* CompanyOverview::deadlinesCard()
         QString rest = QStringLiteral(" \u00B7 ") + company::dayMonthYearText(deadline.dueDate);
         if (deadline.source)
             rest += QStringLiteral(" \u00B7 ") + *deadline.source;
-        auto* restText = kitLine(rest, Fonts::figtree(12.5), Palette::muted);
+        auto* restText = kitWrapped(rest, Fonts::figtree(12.5), Palette::muted);
         line->addWidget(restText, 1);
         texts->addLayout(line);
         row->addLayout(texts, 1);

@@ -17,8 +17,10 @@
 #include "platform/Detached.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
@@ -44,6 +46,7 @@ constexpr qreal kNameTracking = -0.84;
 constexpr qreal kLineSize = 13.5;
 constexpr qreal kDeskCompanyPageTextSize = 13;
 constexpr qreal kLoadingHeight = 80;
+constexpr qreal kLeastLead = 300;   // the header's name column beside its buttons
 constexpr qreal kLoadingRadius = 14;
 constexpr qreal kInactiveSize = 11;
 const QColor kNoticeText{0x15, 0x80, 0x3D};   // registry refresh outcome
@@ -59,11 +62,14 @@ RoundedBlock* loadingBlock(QWidget* parent)
     return block;
 }
 
-// The page's content column: as wide as the window up to its limit, kept to the leading side beyond it.
+// The page's content column: as wide as the window up to its limit, kept to the leading side beyond it. It never
+// asks for more width than the page has (the page does not scroll sideways): what it holds reflows to the room,
+// beside the Ask dock too.
 class Column : public QWidget {
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return QWidget::sizeHint().boundedTo(QSize(int(pt(kMaxWidth)), QWIDGETSIZE_MAX)); }
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
 };
 
 QCoro::Task<> reloadAfterTabChange(QPointer<CompanyPageModel> model, QPointer<AppEvents> events)
@@ -114,6 +120,7 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
     row->addWidget(column, 1, Qt::AlignTop);
     row->addStretch(0);
     m_column = new QVBoxLayout(column);
+    m_column->setSizeConstraint(QLayout::SetNoConstraint);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(pt(kGap)));
     auto* back = new CompanyBackButton(column);
@@ -200,11 +207,9 @@ QWidget* DeskCompanyPage::buildHeader()
     const PelmarCompanyDetail& detail = *m_model->detail();
     const auto rules = m_model->jurisdiction();
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(pt(16)));
-
-    auto* lead = new QVBoxLayout;
+    auto* leadSide = new QWidget(header);
+    auto* lead = new QVBoxLayout(leadSide);
+    lead->setContentsMargins(0, 0, 0, 0);
     lead->setSpacing(int(pt(5)));
     QFont nameFont = Fonts::figtree(kNameSize, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, kNameTracking);
@@ -215,9 +220,9 @@ QWidget* DeskCompanyPage::buildHeader()
     lead->addWidget(name);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(int(pt(8)));
-    auto* line = kitLine(m_model->registryLine(), Fonts::figtree(kLineSize), Palette::muted, header);
+    auto* line = kitWrapped(m_model->registryLine(), Fonts::figtree(kLineSize), Palette::muted, 0, header);
     line->setObjectName(QStringLiteral("registryLine"));
-    facts->addWidget(line);
+    facts->addWidget(line, 1);
     if (const auto inactive = m_model->inactiveText()) {
         auto* text = kitLine(*inactive, Fonts::figtree(kInactiveSize, QFont::DemiBold), kInactiveText);
         auto* pill = new TintedBox(text, kInactiveFill, 6, QMargins(7, 2, 7, 2), header);
@@ -225,11 +230,11 @@ QWidget* DeskCompanyPage::buildHeader()
         pill->setObjectName(QStringLiteral("inactivePill"));
         facts->addWidget(pill);
     }
-    facts->addStretch(1);
     lead->addLayout(facts);
-    row->addLayout(lead, 1);
 
-    auto* trailing = new QHBoxLayout;
+    auto* trailSide = new QWidget(header);
+    auto* trailing = new QHBoxLayout(trailSide);
+    trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(int(pt(8)));
     trailing->addWidget(new StandingPill(detail.company.standing.status, true, header));
     m_refresh = nullptr;
@@ -251,17 +256,16 @@ QWidget* DeskCompanyPage::buildHeader()
     m_menu->setStyle(RowMenu::Style{36, 230, 38, 14, 16, 10});
     m_menu->setAccessibleName(QStringLiteral("More"));
     trailing->addWidget(m_menu);
-    row->addLayout(trailing, 0);
-    row->setAlignment(trailing, Qt::AlignTop);
+    // When the column has too little room for both sides, the buttons go under the name.
+    new LeadTrailLayout(leadSide, trailSide, pt(kLeastLead), pt(16), false, header);
     return header;
 }
 
 QWidget* DeskCompanyPage::buildTabRow()
 {
+    // The tabs go onto a second line when the column is narrower than all of them.
     auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(pt(4)));
+    auto* row = new FlowLayout(bar, pt(4));
     for (const auto& [id, label] : CompanyPageModel::tabs()) {
         const int count = id == QLatin1String("people")    ? m_model->currentPeople()
                           : id == QLatin1String("filings") ? m_model->draftFilings()
@@ -272,7 +276,6 @@ QWidget* DeskCompanyPage::buildTabRow()
         row->addWidget(tab);
         m_tabs.append(tab);
     }
-    row->addStretch(1);
     // The hairline under the tabs.
     auto* frame = new QWidget;
     auto* stack = new QVBoxLayout(frame);

@@ -6,6 +6,7 @@
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/Segmented.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 
 namespace {
+constexpr qreal kLeastQuestion = 200; // the question beside its controls
 constexpr qreal kQuestionSize = 13.5;
 constexpr qreal kControlWidth = 170;
 } // namespace
@@ -21,16 +23,17 @@ StandingQuestion::StandingQuestion(const QString& field, const QString& question
                                    None onNone, const Clock& clock, QWidget* parent)
     : QWidget(parent), m_field(field), m_minYear(minYear), m_onAnswer(std::move(onAnswer)), m_onNone(std::move(onNone))
 {
-    auto* row = new QHBoxLayout(this);
+    m_question = kitWrapped(question, Fonts::figtree(kQuestionSize, QFont::Medium), Palette::ink, 0, this);
+    auto* controls = new QWidget(this);
+    auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(12)));
-    m_question = kitWrapped(question, Fonts::figtree(kQuestionSize, QFont::Medium), Palette::ink, 0, this);
-    row->addWidget(m_question, 1, Qt::AlignVCenter);
-    row->addSpacing(int(pt(8)));
+    // The controls follow the question, or go under it when the card is narrow.
+    new LeadTrailLayout(m_question, controls, pt(kLeastQuestion), pt(20), true, this);
 
     if (field == QLatin1String("is_small") || field == QLatin1String("single_member")) {
         m_choice = new Segmented({{QStringLiteral("yes"), QStringLiteral("Yes")}, {QStringLiteral("no"), QStringLiteral("No")}},
-                                 {}, SegmentedLook::company(), this);
+                                 {}, SegmentedLook::company(), controls);
         connect(m_choice, &Segmented::picked, this, [this](const QVariant& v) { answerChoice(v.toString()); });
         row->addWidget(m_choice);
     } else if (field == QLatin1String("last_return_year")) {
@@ -39,21 +42,21 @@ StandingQuestion::StandingQuestion(const QString& field, const QString& question
                                                {QStringLiteral("none"), QStringLiteral("None filed yet")}};
         for (int y : overview::returnYears(minYear, year))
             options.append({QString::number(y), QStringLiteral("The %1 return").arg(y)});
-        m_years = new FormMenu(options, QString(), this);
+        m_years = new FormMenu(options, QString(), controls);
         m_years->setFixedWidth(int(pt(kControlWidth)));
         connect(m_years, &FormMenu::picked, this, &StandingQuestion::answerYear);
         row->addWidget(m_years);
     } else {
-        m_date = new DateBox(QString(), &clock, this);
+        m_date = new DateBox(QString(), &clock, controls);
         m_date->setFixedWidth(int(pt(kControlWidth)));
         connect(m_date, &DateBox::picked, this, &StandingQuestion::setDate);
         row->addWidget(m_date);
-        m_save = new PmButton(QStringLiteral("Save"), std::nullopt, true, false, false, this);
+        m_save = new PmButton(QStringLiteral("Save"), std::nullopt, true, false, false, controls);
         m_save->setEnabled(false);
         connect(m_save, &PlainPress::clicked, this, &StandingQuestion::saveDate);
         row->addWidget(m_save);
         if (field == QLatin1String("last_agm_date")) {
-            m_none = new PmButton(QStringLiteral("None held yet"), std::nullopt, false, true, false, this);
+            m_none = new PmButton(QStringLiteral("None held yet"), std::nullopt, false, true, false, controls);
             connect(m_none, &PlainPress::clicked, this, [this] {
                 if (m_onNone)
                     m_onNone();

@@ -176,8 +176,10 @@ QWidget* MeetingCard::topRow()
         business->setObjectName(QStringLiteral("meetingBusiness"));
         head->addWidget(business);
     }
+    // Kept to the top by a stretch, not by an alignment: an aligned layout gets its one-line height and cuts the
+    // business when it wraps.
+    head->addStretch(1);
     layout->addLayout(head, 1);
-    layout->setAlignment(head, Qt::AlignTop);
     return row;
 }
 

@@ -64,3 +64,22 @@ BOARDLYN_SCREEN("company-edit-details", [] {
         page->overview()->openDetailsEditor();
     return page;
 }, QSize(1380, 860))
+// Each tab of co-006 in the room a 1100-wide window leaves beside the Ask dock.
+namespace {
+QWidget* besideTheDock(const std::optional<QString>& tab)
+{
+    Screens::CompanyWorld& w = companyWorld();
+    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"), tab);
+    page->resize(492, 760);
+    page->show();
+    Screens::settle([page] { return page->model().detail().has_value(); }, "the company record");
+    Screens::idle();
+    return page;
+}
+} // namespace
+BOARDLYN_SCREEN("company-page-beside-dock", [] { return besideTheDock(std::nullopt); }, QSize(492, 760))
+BOARDLYN_SCREEN("company-people-beside-dock", [] { return besideTheDock(QStringLiteral("people")); }, QSize(492, 760))
+BOARDLYN_SCREEN("company-meetings-beside-dock", [] { return besideTheDock(QStringLiteral("meetings")); }, QSize(492, 760))
+BOARDLYN_SCREEN("company-filings-beside-dock", [] { return besideTheDock(QStringLiteral("filings")); }, QSize(492, 760))
+BOARDLYN_SCREEN("company-board-beside-dock", [] { return besideTheDock(QStringLiteral("board")); }, QSize(492, 760))
+BOARDLYN_SCREEN("company-registers-beside-dock", [] { return besideTheDock(QStringLiteral("registers")); }, QSize(492, 760))
