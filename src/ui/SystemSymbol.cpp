@@ -31,6 +31,7 @@ const QHash<QString, QString>& drawings()
         {QStringLiteral("tray"), QStringLiteral("M4 13l2.5-7h11L20 13v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1zM4 13h4.5l1 2h5l1-2H20")},
         {QStringLiteral("video"), QStringLiteral("M5 6h9a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V8a2 2 0 0 1 2-2zM16 10l5-3v10l-5-3")},
         {QStringLiteral("mic"), QStringLiteral("M12 3a3 3 0 0 1 3 3v5a3 3 0 0 1-6 0V6a3 3 0 0 1 3-3zM5 11a7 7 0 0 0 14 0M12 18v3")},
+        {QStringLiteral("lock"), QStringLiteral("M8 11V8a4 4 0 0 1 8 0v3M7 11h10a1.5 1.5 0 0 1 1.5 1.5v6A1.5 1.5 0 0 1 17 20H7a1.5 1.5 0 0 1-1.5-1.5v-6A1.5 1.5 0 0 1 7 11z")},
         {QStringLiteral("link"), QStringLiteral("M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1M14 10a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1-1")},
         {QStringLiteral("clock"), QStringLiteral("M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18zM12 7v5l3 2")},
         {QStringLiteral("list.bullet"), QStringLiteral("M9 6h11M9 12h11M9 18h11M4.5 6h.01M4.5 12h.01M4.5 18h.01")},

@@ -375,12 +375,71 @@ private slots:
                          rig.dialogs},
                         "co-1", CompanyBoardModel::PortalState::Loaded, portal, {});
         card.show();
-        QTest::mouseClick(card.findChild<PmButton*>("PortalOpen"), Qt::LeftButton);
+        QVERIFY(chooseInMenu(card.findChild<RowMenu*>("PortalMenu"), QStringLiteral("Open the portal")));
         QCOMPARE(rig.rig.opener->opened.size(), opens ? 1 : 0);
         // Copying always gives the link as sent, and says so on the button.
         QTest::mouseClick(card.findChild<PmButton*>("PortalCopyLink"), Qt::LeftButton);
         QCOMPARE(rig.rig.services->clipboard().text(), link);
         QTRY_COMPARE(card.findChild<PmButton*>("PortalCopyLink")->title(), QStringLiteral("Copied"));
+    }
+
+    // The card's faces as the secretary meets them at the side column's width: nothing they need is cut, a member
+    // is a name (" · Secretary" for the company secretary alone) over the code, and the guest code shows whole.
+    void portalCardFacesAtTheColumnsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side column") << 360;
+        QTest::newRow("stacked, narrow window") << 560;
+    }
+    void portalCardFacesAtTheColumnsWidth()
+    {
+        QFETCH(int, width);
+        BoardRig rig;
+        DeskPortal portal;
+        portal.link = QStringLiteral("https://portal.boardlyn.com/b/co-006");
+        portal.code = QStringLiteral("GUEST-5521");
+        portal.enabled = true;
+        portal.invite = QStringLiteral("Join us");
+        portal.members = QList<BoardPortalMember>{
+            {QStringLiteral("p-1"), QStringLiteral("Adaeze Okafor"), QStringLiteral("Chair"), QStringLiteral("ADA-4821"), {}},
+            {QStringLiteral("p-3"), QStringLiteral("Ngozi Eze"), QStringLiteral("secretary"), QStringLiteral("NGO-1954"), {}},
+            {QStringLiteral("p-4"), QStringLiteral("Bola Ade"), QStringLiteral("Secretary"), QStringLiteral("BOL-2210"), {}}};
+        const PortalCard::Services services{rig.rig.services->pelmar(), rig.rig.services->clipboard(),
+                                            rig.rig.services->urlOpener(), rig.dialogs};
+        PortalCard card(services, "co-1", CompanyBoardModel::PortalState::NotLoaded, std::nullopt, {});
+        card.setFixedWidth(width);
+        card.show();
+        QCOMPARE(card.sizeHint().height(), 72);
+        QVERIFY(textsOf(&card, QString()).isEmpty());
+
+        card.setPortal(CompanyBoardModel::PortalState::Loaded, std::nullopt);
+        QTRY_VERIFY(card.findChild<PmButton*>("PortalCreate"));
+        QCOMPARE(card.findChild<PmButton*>("PortalCreate")->title(), QStringLiteral("Create portal"));
+        QCOMPARE(textsOf(&card, "PortalCreateText"),
+                 QStringList{"A private link with a personal access code for each director. They read papers, comment, "
+                             "RSVP and vote \u2014 no sign-up. It works until you turn it off or delete the company."});
+
+        card.setPortal(CompanyBoardModel::PortalState::Loaded, portal);
+        card.setGuestOpen(true);
+        QTRY_VERIFY(card.findChild<KitText*>("PortalGuestCode"));
+        // As tall as its column makes it at that width.
+        card.setFixedHeight(card.heightForWidth(width));
+        QCOMPARE(textsOf(&card, "PortalLink"), QStringList{"portal.boardlyn.com/b/co-006"});
+        QCOMPARE(textsOf(&card, "PortalMemberName"), (QStringList{"Adaeze Okafor", "Ngozi Eze", "Bola Ade"}));
+        QCOMPARE(textsOf(&card, "PortalMemberRole"), QStringList{" \u00B7 Secretary"});
+        QCOMPARE(textsOf(&card, "PortalMemberCode"), (QStringList{"ADA-4821", "NGO-1954", "BOL-2210"}));
+        QCOMPARE(textsOf(&card, "PortalGuestCode"), QStringList{"GUEST-5521"});
+        QVERIFY(card.findChild<PmButton*>("PortalGuestCopy"));
+        for (KitText* text : card.findChildren<KitText*>()) {
+            if (!text->isVisibleTo(&card))
+                continue;
+            const QRect shown(text->mapTo(&card, QPoint(0, 0)), text->size());
+            const bool whole = text->hasHeightForWidth() ? text->heightForWidth(text->width()) <= text->height()
+                                                         : text->width() >= text->sizeHint().width();
+            QVERIFY2(whole,
+                     qPrintable(QStringLiteral("\"%1\" is cut at %2").arg(text->text()).arg(width)));
+            QVERIFY2(card.rect().contains(shown), qPrintable(QStringLiteral("\"%1\" runs out of the card").arg(text->text())));
+        }
     }
 
     void shownLink_data()

@@ -9,6 +9,7 @@
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
+#include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
 #include <QJsonArray>
@@ -82,7 +83,12 @@ struct PortalRig {
     GuestCodeSheet* openGuestSheet()
     {
         card->setGuestOpen(true);
-        QTest::mouseClick(shown<PmButton>(card.get(), "PortalGuestChange"), Qt::LeftButton);
+        // From the card's menu, as the secretary changes it.
+        RowMenu* menu = card->findChild<RowMenu*>("PortalMenu");
+        menu->setOpen(true);
+        for (PlainPress* entry : menu->popup()->findChildren<PlainPress*>())
+            if (entry->accessibleName() == QLatin1String("Change the guest code"))
+                QTest::mouseClick(entry, Qt::LeftButton);
         auto* sheet = qobject_cast<GuestCodeSheet*>(dialogs.content());
         if (sheet) {
             sheet->resize(560, 400);
@@ -248,7 +254,7 @@ private slots:
     {
         PortalRig r;
         QVERIFY(!shown<KitText>(r.card.get(), "PortalGuestCode"));
-        QTest::mouseClick(shown<PmButton>(r.card.get(), "PortalGuestFold"), Qt::LeftButton);
+        QTest::mouseClick(shown<PlainPress>(r.card.get(), "PortalGuestFold"), Qt::LeftButton);
         QCOMPARE(shownText(r.card.get(), "PortalGuestCode"), QStringLiteral("GUEST1"));
         QTest::mouseClick(shown<PmButton>(r.card.get(), "PortalGuestCopy"), Qt::LeftButton);
         QCOMPARE(r.rig.services->clipboard().text(), QStringLiteral("Join as a guest with GUEST1"));

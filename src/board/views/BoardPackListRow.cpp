@@ -112,20 +112,24 @@ BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(int(pt(kPackLineGap)));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(int(pt(8)));
-    KitText* title = kitLine(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
+    // Every line wraps rather than lose its end.
+    KitText* title = kitWrapped(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
     title->setObjectName(QStringLiteral("PackTitle"));
-    titleRow->addWidget(title, next ? 0 : 1);
     if (next) {
-        titleRow->addWidget(nextTag(this), 0, Qt::AlignVCenter);
+        // The title keeps its natural width while it fits, the tag just after it.
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(int(pt(8)));
+        titleRow->addWidget(title, 0);
+        titleRow->addWidget(nextTag(this), 0, Qt::AlignTop);
         titleRow->addStretch(1);
+        lines->addLayout(titleRow);
+    } else {
+        lines->addWidget(title);
     }
-    lines->addLayout(titleRow);
-    KitText* date = kitLine(packDateLine(pack), Fonts::figtree(13), Palette::muted, this);
+    KitText* date = kitWrapped(packDateLine(pack), Fonts::figtree(13), Palette::muted, 0, this);
     date->setObjectName(QStringLiteral("PackDate"));
     lines->addWidget(date);
-    KitText* status = kitLine(packStatusLine(pack, boardSize), Fonts::figtree(12.5), Palette::muted, this);
+    KitText* status = kitWrapped(packStatusLine(pack, boardSize), Fonts::figtree(12.5), Palette::muted, 0, this);
     status->setObjectName(QStringLiteral("PackStatus"));
     lines->addWidget(status);
     row->addLayout(lines, 1);

@@ -10,15 +10,20 @@
 #include "platform/SetIfChanged.h"
 #include "platform/UrlOpener.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/FlowLayout.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
+#include "ui/SymbolBlock.h"
 #include "ui/TextDisc.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,25 +31,83 @@
 namespace {
 constexpr qreal kPortalPadding = 18;       // card inset
 constexpr qreal kPortalSpacing = 12;       // between the card's parts
-constexpr qreal kPortalPlaceholder = 120;  // height of the not-loaded face
+constexpr qreal kPortalPlaceholder = 72;   // height of the not-loaded face
+constexpr qreal kPortalCardRadius = 14;
+constexpr qreal kPortalOffOpacity = 0.8;  // the face of a portal that is off
 constexpr int kCopiedMs = 1600;      // how long "Copied" shows
 constexpr qreal kPortalAvatar = 30;        // a member's initials circle
 constexpr qreal kPortalNoticeRadius = 10;  // the "link is off" notice
 const QColor kPortalNoticeText{0x92, 0x40, 0x0E};  // the "link is off" notice's words
 const QColor kPortalNoticeFill{0xFF, 0xFB, 0xEB};  // and its ground
+const QColor kPortalRowFill{0xF8, 0xFA, 0xFC};     // the value rows and the member list
 
-// Words on a pale amber ground: the portal's link is off.
-RoundedBlock* portalNotice(const QString& text, QWidget* parent)
+// Words on a tinted ground, as wide as the card: the link that is off, the list without directors.
+RoundedBlock* portalNotice(const QString& text, QColor fill, QColor ink, const QString& name, QWidget* parent)
 {
-    auto* notice = new RoundedBlock(RoundedBlock::Look{kPortalNoticeFill, std::nullopt, kPortalNoticeRadius}, parent);
-    notice->setObjectName(QStringLiteral("PortalOffNotice"));
+    auto* notice = new RoundedBlock(RoundedBlock::Look{fill, std::nullopt, kPortalNoticeRadius}, parent);
+    notice->setObjectName(name);
     auto* box = new QVBoxLayout(notice);
     box->setContentsMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11)));
-    KitText* words = kitWrapped(text, Fonts::figtree(13), kPortalNoticeText, 0, notice);
-    words->setObjectName(QStringLiteral("PortalOffText"));
+    KitText* words = kitWrapped(text, Fonts::figtree(13), ink, 0, notice);
+    words->setObjectName(name + QStringLiteral("Text"));
     box->addWidget(words);
     return notice;
 }
+
+// A label 44 wide, the value on one line and the row's control: the link and the guest code. The value keeps its
+// whole width: when the row is too narrow for it and the control, the control goes under it.
+QWidget* valueRow(const QString& label, const QString& value, const QString& name, bool code, QWidget* control,
+                  QWidget* parent)
+{
+    auto* row = new RoundedBlock(RoundedBlock::Look{kPortalRowFill, Palette::line, 11, RoundedBlock::Corners::continuous},
+                                 parent);
+    auto* inset = new QVBoxLayout(row);
+    inset->setContentsMargins(int(pt(10)), int(pt(8)), int(pt(10)), int(pt(8)));
+    auto* lead = new QWidget(row);
+    auto* line = new QHBoxLayout(lead);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(int(pt(8)));
+    KitText* caption = kitLine(label, Fonts::figtree(12), Palette::muted, lead);
+    caption->setFixedWidth(int(pt(44)));
+    line->addWidget(caption, 0, Qt::AlignVCenter);
+    QFont font = Fonts::figtreeTabular(code ? 15 : 13.5, QFont::DemiBold);
+    if (code)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    KitText* shown = kitLine(value, font, Palette::ink, lead);
+    shown->setObjectName(name);
+    shown->setToolTip(value);
+    line->addWidget(shown, 1, Qt::AlignVCenter);
+    auto* both = new QWidget(row);
+    control->setParent(both);
+    lead->setParent(both);
+    new LeadTrailLayout(lead, control, pt(44 + 8) + shown->sizeHint().width(), pt(8), true, both);
+    inset->addWidget(both);
+    return row;
+}
+
+// The guest section's fold: a small triangle, then "Guest access" and what it is for, wrapping as the card needs.
+class GuestFold : public PlainPress {
+public:
+    GuestFold(bool open, QWidget* parent) : PlainPress(parent)
+    {
+        pointingHandOnHover(this);
+        setAccessibleName(QStringLiteral("Guest access"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(pt(6)));
+        KitText* triangle = kitLine(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"), Fonts::figtree(12),
+                                    Palette::muted, this);
+        row->addWidget(triangle, 0, Qt::AlignTop);
+        auto* words = new QWidget(this);
+        auto* flow = new FlowLayout(words, 4);
+        flow->addWidget(kitLine(QStringLiteral("Guest access"), Fonts::figtree(13, QFont::DemiBold), Palette::ink, words));
+        flow->addWidget(kitLine(QStringLiteral("\u2014 for observers not on the board list"), Fonts::figtree(13),
+                                Palette::muted, words));
+        row->addWidget(words, 1);
+        for (QWidget* child : findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
 } // namespace
 
 PortalCard::PortalCard(Services services, QString companyId, CompanyBoardModel::PortalState state,
@@ -251,6 +314,18 @@ void PortalCard::toggle()
     detached(this, change(std::move(call)), "turn the board portal on or off");
 }
 
+void PortalCard::paintEvent(QPaintEvent* event)
+{
+    // Not loaded yet, the card is only the grey block that stands where it will be.
+    if (m_state == CompanyBoardModel::PortalState::NotLoaded) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        RoundedBlock::paint(painter, rect(), RoundedBlock::Look{Palette::fillSoft, std::nullopt, kPortalCardRadius});
+        return;
+    }
+    RoundedBlock::paintEvent(event);
+}
+
 void PortalCard::rebuild()
 {
     m_invites->hide();
@@ -264,137 +339,192 @@ void PortalCard::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(kPortalSpacing)));
     m_column->addWidget(m_body);
+    const bool loaded = m_state != CompanyBoardModel::PortalState::NotLoaded;
+    const int pad = loaded ? int(pt(kPortalPadding)) : 0;
+    m_column->setContentsMargins(pad, pad, pad, pad);
 
-    auto* head = new QHBoxLayout;
-    head->setSpacing(int(pt(10)));
-    head->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body));
-    if (m_portal) {
-        auto* chip = new StatusChip(m_portal->enabled ? QStringLiteral("On") : QStringLiteral("Off"), m_portal->enabled,
-                                    m_body);
-        chip->setObjectName(QStringLiteral("PortalChip"));
-        head->addWidget(chip);
-    }
-    head->addStretch(1);
-    if (m_portal) {
-        auto* menu = new RowMenu(headerMenuItems(), m_body);
-        menu->setObjectName(QStringLiteral("PortalMenu"));
-        menu->setAccessibleName(QStringLiteral("Portal actions"));
-        head->addWidget(menu);
-    }
-    column->addLayout(head);
-    if (m_portal && !m_portal->enabled)
-        column->addWidget(portalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
-                                                      "turn it back on."),
-                                       m_body));
-
-    if (m_state == CompanyBoardModel::PortalState::NotLoaded) {
+    if (!loaded) {
         auto* placeholder = new QWidget(m_body);
         placeholder->setObjectName(QStringLiteral("PortalPlaceholder"));
         placeholder->setFixedHeight(int(pt(kPortalPlaceholder)));
         column->addWidget(placeholder);
     } else if (!m_portal) {
-        column->addWidget(kitWrapped(QStringLiteral("One private link where the directors read the board papers, "
-                                                    "comment, say if they'll attend and vote \u2014 each with their "
-                                                    "own access code."),
-                                     Fonts::figtree(13.5), Palette::muted, 0, m_body));
-        auto* create = new PmButton(QStringLiteral("Create the board portal"), std::nullopt, true, false, false, m_body);
-        create->setObjectName(QStringLiteral("PortalCreate"));
-        create->setEnabled(!m_action.busy());
-        connect(create, &PlainPress::clicked, this, &PortalCard::create);
-        column->addWidget(create, 0, Qt::AlignLeft);
+        buildCreationFace(column);
     } else {
-        KitText* link = kitLine(shownLink(m_portal->link), Fonts::figtree(13, QFont::Medium), Palette::cobalt, m_body);
-        link->setObjectName(QStringLiteral("PortalLink"));
-        column->addWidget(link);
-        auto* actions = new QHBoxLayout;
-        actions->setSpacing(int(pt(8)));
-        auto* copy = new PmSmallButton(m_copied == QLatin1String("link") ? QStringLiteral("Copied")
-                                                                         : QStringLiteral("Copy link"),
-                                       false, false, m_body);
-        copy->setObjectName(QStringLiteral("PortalCopyLink"));
-        connect(copy, &PlainPress::clicked, this, &PortalCard::copyLink);
-        auto* open = new PmSmallButton(QStringLiteral("Open"), false, false, m_body);
-        open->setObjectName(QStringLiteral("PortalOpen"));
-        connect(open, &PlainPress::clicked, this, [this] { openLink(); });
-        actions->addWidget(copy);
-        actions->addWidget(open);
-        actions->addStretch(1);
-        column->addLayout(actions);
-        const QList<BoardPortalMember> members = m_portal->memberList();
-        if (members.isEmpty()) {
-            column->addWidget(kitWrapped(QStringLiteral("Add the directors to the company record and each gets their "
-                                                        "own code here."),
-                                         Fonts::figtree(13), Palette::muted, 0, m_body));
-        }
-        for (const BoardPortalMember& member : members) {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(int(pt(10)));
-            row->addWidget(new TextDisc(board::memberInitials(member.name),
-                                     {kPortalAvatar, Fonts::figtree(11.5, QFont::Bold), Palette::fillSoft, Palette::ink}, m_body),
-                        0, Qt::AlignVCenter);
-            auto* lines = new QVBoxLayout;
-            lines->setSpacing(int(pt(2)));
-            lines->addWidget(kitLine(member.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, m_body));
-            lines->addWidget(kitLine(member.role + QStringLiteral(" \u00B7 ") + member.code, Fonts::figtree(12.5),
-                                     Palette::muted, m_body));
-            row->addLayout(lines, 1);
-            const QString key = QStringLiteral("invite:") + member.personId;
-            auto* invite = new PmSmallButton(m_copied == key ? QStringLiteral("Copied") : QStringLiteral("Invite"),
-                                             false, false, m_body);
-            invite->setObjectName(QStringLiteral("PortalInvite"));
-            const QString personId = member.personId;
-            connect(invite, &PlainPress::clicked, this, [this, personId] { copyInvite(personId); });
-            row->addWidget(invite, 0, Qt::AlignVCenter);
-            auto* menu = new RowMenu(memberMenuItems(personId), m_body);
-            menu->setObjectName(QStringLiteral("PortalMemberMenu"));
-            menu->setAccessibleName(QStringLiteral("Actions for ") + member.name);
-            row->addWidget(menu, 0, Qt::AlignVCenter);
-            column->addLayout(row);
-        }
-        if (!members.isEmpty()) {
-            column->addWidget(m_invites);
-            m_invites->show();
-        }
-        buildGuestSection(column);
+        buildPortalFace(column);
     }
     if (!m_action.error().isEmpty()) {
         KitText* error = kitWrapped(m_action.error(), Fonts::figtree(13), Palette::danger, 0, m_body);
         error->setObjectName(QStringLiteral("PortalError"));
         column->addWidget(error);
     }
+    // A portal that is off is drawn faded.
+    if (m_portal && !m_portal->enabled) {
+        auto* faded = new QGraphicsOpacityEffect(m_body);
+        faded->setOpacity(kPortalOffOpacity);
+        m_body->setGraphicsEffect(faded);
+    }
+    update();
     m_body->show(); // with everything in it, at once rather than a frame later
+}
+
+void PortalCard::buildCreationFace(QVBoxLayout* column)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(int(pt(14)));
+    row->addWidget(new SymbolBlock(RoundedBlock::Look{Palette::ink, std::nullopt, 12},
+                                   SymbolBlock::LineIcon{DSIconName::eyeOff, 20, 2, Palette::white}, 42, m_body),
+                   0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(int(pt(3)));
+    words->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body));
+    KitText* text = kitWrapped(QStringLiteral("A private link with a personal access code for each director. They read "
+                                              "papers, comment, RSVP and vote \u2014 no sign-up. It works until you "
+                                              "turn it off or delete the company."),
+                               Fonts::figtree(13), Palette::muted, 3, m_body);
+    text->setObjectName(QStringLiteral("PortalCreateText"));
+    words->addWidget(text);
+    row->addLayout(words, 1);
+    column->addLayout(row);
+    column->addSpacing(int(pt(14 - kPortalSpacing)));
+    auto* create = new PmButton(QStringLiteral("Create portal"), std::nullopt, true, false, false, m_body);
+    create->setObjectName(QStringLiteral("PortalCreate"));
+    create->setEnabled(!m_action.busy());
+    connect(create, &PlainPress::clicked, this, &PortalCard::create);
+    column->addWidget(create, 0, Qt::AlignLeft);
+    if (!m_action.error().isEmpty())
+        column->addSpacing(int(pt(8 - kPortalSpacing)));
+}
+
+void PortalCard::buildPortalFace(QVBoxLayout* column)
+{
+    auto* head = new QHBoxLayout;
+    head->setSpacing(int(pt(10)));
+    head->addWidget(new SymbolBlock(RoundedBlock::Look{Palette::ink, std::nullopt, 8},
+                                    SymbolBlock::Symbol{QStringLiteral("lock"), 13, QFont::DemiBold, Palette::white}, 28,
+                                    m_body));
+    head->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body));
+    auto* chip = new StatusChip(m_portal->enabled ? QStringLiteral("On") : QStringLiteral("Off"), m_portal->enabled,
+                                m_body);
+    chip->setObjectName(QStringLiteral("PortalChip"));
+    head->addWidget(chip);
+    head->addStretch(1);
+    auto* menu = new RowMenu(headerMenuItems(), m_body);
+    menu->setObjectName(QStringLiteral("PortalMenu"));
+    menu->setAccessibleName(QStringLiteral("Portal actions"));
+    head->addWidget(menu);
+    column->addLayout(head);
+    if (!m_portal->enabled)
+        column->addWidget(portalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
+                                                      "turn it back on."),
+                                       kPortalNoticeFill, kPortalNoticeText, QStringLiteral("PortalOffNotice"), m_body));
+
+    auto* copy = new PmSmallButton(m_copied == QLatin1String("link") ? QStringLiteral("Copied") : QStringLiteral("Copy"),
+                                   false, false, m_body);
+    copy->setObjectName(QStringLiteral("PortalCopyLink"));
+    connect(copy, &PlainPress::clicked, this, &PortalCard::copyLink);
+    column->addWidget(valueRow(QStringLiteral("Link"), shownLink(m_portal->link), QStringLiteral("PortalLink"), false,
+                               copy, m_body));
+
+    // "Personal codes" and its line share one baseline; the line wraps under the heading when the card is narrow.
+    column->addSpacing(int(pt(4)));
+    auto* heading = new QWidget(m_body);
+    auto* flow = new FlowLayout(heading, 8);
+    flow->addWidget(kitLine(QStringLiteral("Personal codes"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, heading));
+    flow->addWidget(kitLine(QStringLiteral("Each code signs in one person by name"), Fonts::figtree(12), Palette::muted,
+                            heading));
+    column->addWidget(heading);
+
+    const QList<BoardPortalMember> members = m_portal->memberList();
+    if (members.isEmpty()) {
+        column->addWidget(portalNotice(QStringLiteral("Add the directors to the company record and each gets their own "
+                                                      "code here."),
+                                       Palette::cobaltSoft, Palette::muted, QStringLiteral("PortalNoMembers"), m_body));
+    } else {
+        auto* box = new RoundedBlock(RoundedBlock::Look{kPortalRowFill, Palette::line, 11, RoundedBlock::Corners::continuous},
+                                     m_body);
+        box->setObjectName(QStringLiteral("PortalMembers"));
+        auto* rows = new QVBoxLayout(box);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            if (i > 0)
+                rows->addWidget(kitRule(box));
+            rows->addWidget(memberRow(members.at(i), box));
+        }
+        column->addWidget(box);
+        column->addWidget(m_invites);
+        m_invites->show();
+    }
+    buildGuestSection(column);
+}
+
+QWidget* PortalCard::memberRow(const BoardPortalMember& member, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("PortalMember"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(int(pt(10)), int(pt(9)), int(pt(8)), int(pt(9)));
+    line->setSpacing(int(pt(10)));
+    line->addWidget(new TextDisc(board::memberInitials(member.name),
+                                 {kPortalAvatar, Fonts::figtree(11.5, QFont::Bold), Palette::fillSoft, Palette::ink}, row),
+                    0, Qt::AlignVCenter);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(int(pt(2)));
+    // The name wraps rather than lose its end; " · Secretary" follows it for the company secretary.
+    const bool secretary = member.role == QLatin1String("secretary");
+    KitText* name = kitWrapped(member.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, 0, row);
+    name->setObjectName(QStringLiteral("PortalMemberName"));
+    if (secretary) {
+        auto* named = new QWidget(row);
+        auto* flow = new FlowLayout(named, 0);
+        flow->addWidget(name);
+        KitText* role = kitLine(QStringLiteral(" \u00B7 Secretary"), Fonts::figtree(13.5), Palette::muted, named);
+        role->setObjectName(QStringLiteral("PortalMemberRole"));
+        flow->addWidget(role);
+        name->setParent(named);
+        lines->addWidget(named);
+    } else {
+        lines->addWidget(name);
+    }
+    QFont codeFont = Fonts::figtreeTabular(12.5);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    KitText* code = kitLine(member.code, codeFont, Palette::muted, row);
+    code->setObjectName(QStringLiteral("PortalMemberCode"));
+    lines->addWidget(code);
+    line->addLayout(lines, 1);
+    const bool copied = m_copied == QStringLiteral("invite:") + member.personId;
+    auto* invite = new PmSmallButton(copied ? QStringLiteral("Copied") : QStringLiteral("Invite"), false, false, row);
+    invite->setIcon(copied ? DSIconName::check : DSIconName::copy);
+    invite->setObjectName(QStringLiteral("PortalInvite"));
+    const QString personId = member.personId;
+    connect(invite, &PlainPress::clicked, this, [this, personId] { copyInvite(personId); });
+    line->addWidget(invite, 0, Qt::AlignVCenter);
+    auto* menu = new RowMenu(memberMenuItems(personId), row);
+    menu->setObjectName(QStringLiteral("PortalMemberMenu"));
+    menu->setAccessibleName(QStringLiteral("Actions for ") + member.name);
+    line->addWidget(menu, 0, Qt::AlignVCenter);
+    return row;
 }
 
 void PortalCard::buildGuestSection(QVBoxLayout* column)
 {
-    auto* fold = new PmButton(QStringLiteral("Guest access \u2014 for observers not on the board list"),
-                              m_guestOpen ? DSIconName::chevronDown : DSIconName::chevronRight, false, true, false,
-                              m_body);
+    auto* fold = new GuestFold(m_guestOpen, m_body);
     fold->setObjectName(QStringLiteral("PortalGuestFold"));
     connect(fold, &PlainPress::clicked, this, [this] { setGuestOpen(!m_guestOpen); });
-    column->addWidget(fold, 0, Qt::AlignLeft);
+    column->addWidget(fold);
     if (!m_guestOpen)
         return;
-    auto* row = new QHBoxLayout;
-    row->setSpacing(int(pt(8)));
-    KitText* label = kitLine(QStringLiteral("Code"), Fonts::figtree(12.5), Palette::muted, m_body);
-    label->setFixedWidth(int(pt(44)));
-    row->addWidget(label);
-    KitText* code = kitLine(m_portal->code, Fonts::figtree(15, QFont::DemiBold), Palette::ink, m_body);
-    code->setObjectName(QStringLiteral("PortalGuestCode"));
-    row->addWidget(code, 1);
     auto* copy = new PmSmallButton(m_copied == QLatin1String("guest") ? QStringLiteral("Copied")
                                                                       : QStringLiteral("Copy invite"),
                                    false, false, m_body);
     copy->setObjectName(QStringLiteral("PortalGuestCopy"));
     connect(copy, &PlainPress::clicked, this, &PortalCard::copyGuestInvite);
-    row->addWidget(copy);
-    auto* change = new PmSmallButton(QStringLiteral("Change code"), false, false, m_body);
-    change->setObjectName(QStringLiteral("PortalGuestChange"));
-    connect(change, &PlainPress::clicked, this, &PortalCard::changeGuestCode);
-    row->addWidget(change);
-    column->addLayout(row);
+    column->addSpacing(int(pt(8 - kPortalSpacing)));
+    column->addWidget(valueRow(QStringLiteral("Code"), m_portal->code, QStringLiteral("PortalGuestCode"), true, copy,
+                               m_body));
+    column->addSpacing(int(pt(8 - kPortalSpacing)));
     column->addWidget(kitWrapped(QStringLiteral("Guests read and comment under their own name, marked \"(guest)\". "
                                                 "They can't use a director's name, vote or RSVP."),
-                                 Fonts::figtree(12.5), Palette::muted, 0, m_body));
+                                 Fonts::figtree(12.5), Palette::muted, 3, m_body));
 }

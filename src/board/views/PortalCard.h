@@ -57,8 +57,14 @@ public:
     bool isBusy() const { return m_action.busy(); }
     QString errorText() const { return m_action.error(); }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void rebuild();
+    void buildCreationFace(QVBoxLayout* column);
+    void buildPortalFace(QVBoxLayout* column);
+    QWidget* memberRow(const BoardPortalMember& member, QWidget* parent);
     void buildGuestSection(QVBoxLayout* column);
     void flashCopied(const QString& key);
     QCoro::Task<> change(QCoro::Task<DeskPortalResponse> call);

@@ -40,10 +40,10 @@ public:
         row->setSpacing(int(pt(kSurveyRowSpacing)));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(int(pt(kSurveyLineGap)));
-        KitText* title = kitLine(survey.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
+        KitText* title = kitWrapped(survey.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
         title->setObjectName(QStringLiteral("SurveyTitle"));
         lines->addWidget(title);
-        KitText* sub = kitLine(surveys::rowSubtitle(survey), Fonts::figtree(13), Palette::muted, this);
+        KitText* sub = kitWrapped(surveys::rowSubtitle(survey), Fonts::figtree(13), Palette::muted, 0, this);
         sub->setObjectName(QStringLiteral("SurveySubtitle"));
         lines->addWidget(sub);
         row->addLayout(lines, 1);
