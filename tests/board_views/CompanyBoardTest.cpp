@@ -523,23 +523,28 @@ private slots:
         QWidget* main = editor->findChild<QWidget*>("packMainColumn");
         QWidget* side = editor->findChild<QWidget*>("packSideColumn");
         QVERIFY(main && side);
-        QTRY_VERIFY(editor->height() >= editor->heightForWidth(editor->width()));
         auto* scroll = page.findChild<QScrollArea*>();
         QVERIFY(scroll);
-        // Long enough to scroll, and the page is what scrolls.
-        QVERIFY(editor->height() > scroll->viewport()->height());
-        QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+        // Long enough to scroll, and the page is what scrolls, once the layouts have settled.
+        QTRY_VERIFY(editor->height() >= editor->heightForWidth(editor->width()));
+        QTRY_VERIFY(editor->height() > scroll->viewport()->height());
+        QTRY_VERIFY(scroll->widget()->height() > scroll->viewport()->height());
         const QRect room = scroll->viewport()->rect();
-        for (Card* card : editor->findChildren<Card*>()) {
-            if (!card->isVisibleTo(editor))
-                continue;
-            const QRect shown(card->mapTo(editor, QPoint(0, 0)), card->size());
-            QVERIFY2(editor->rect().contains(shown), qPrintable(QStringLiteral("a card is cut at %1").arg(width)));
-            const QRect onPage(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
-            QVERIFY2(onPage.left() >= room.left() && onPage.right() <= room.right(),
-                     qPrintable(QStringLiteral("a card runs off the page at %1").arg(width)));
-            QVERIFY(card->height() >= card->minimumSizeHint().height());
-        }
+        // The first card that is cut or runs off the page.
+        const auto cutCard = [&]() -> QString {
+            for (Card* card : editor->findChildren<Card*>()) {
+                if (!card->isVisibleTo(editor))
+                    continue;
+                const QRect shown(card->mapTo(editor, QPoint(0, 0)), card->size());
+                if (!editor->rect().contains(shown) || card->height() < card->minimumSizeHint().height())
+                    return QStringLiteral("a card is cut");
+                const QRect onPage(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+                if (onPage.left() < room.left() || onPage.right() > room.right())
+                    return QStringLiteral("a card runs off the page");
+            }
+            return {};
+        };
+        QTRY_COMPARE(cutCard(), QString());
         if (sideBySide) {
             QCOMPARE(side->width(), 380);
             QCOMPARE(side->x(), main->geometry().right() + 1 + 16);

@@ -303,6 +303,25 @@ private slots:
                                     {"facts", QJsonObject()}}));
         QCOMPARE(r.posted, 1);
     }
+
+    // A cell too long for its column wraps and its row grows to hold it; at a width that holds it the row keeps its
+    // one-line height.
+    void aLongCellWrapsItsRow()
+    {
+        const QString name = QStringLiteral("Oluwaseun Adebayo-Richardson of Lekki Phase One");
+        RegisterTable table({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("From"),
+                             QStringLiteral("To")},
+                            false, {{{name, QStringLiteral("\u2014"), QStringLiteral("1 Mar 2019"), QStringLiteral("Current")}},
+                                    {{QStringLiteral("Ada Obi"), QStringLiteral("\u2014"), QStringLiteral("1 Mar 2019"),
+                                      QStringLiteral("Current")}}});
+        const int oneLine = int(RegisterTable::kHeadHeight + 2 * RegisterTable::kRowHeight);
+        QCOMPARE(table.heightForWidth(1400), oneLine);
+        QVERIFY(table.heightForWidth(420) > oneLine);
+        table.resize(420, table.heightForWidth(420));
+        table.show();
+        QCOMPARE(table.rowTop(0), RegisterTable::kHeadHeight);
+        QVERIFY(table.rowTop(1) - table.rowTop(0) > RegisterTable::kRowHeight);
+    }
 };
 
 BOARDLYN_TEST(RegistersTabTest)

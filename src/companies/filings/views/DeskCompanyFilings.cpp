@@ -119,20 +119,22 @@ QWidget* DeskCompanyFilings::filingRow(const PelmarFiling& filing, bool draft)
         line->addWidget(filingTile(QStringLiteral("checkmark"), kFiledText, kFiledFill, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(2)));
-    auto* title = kitLine(filings::kindLabel(filing.kind, m_rules), Fonts::figtree(14, QFont::DemiBold), Palette::ink, row);
+    // The lines wrap rather than lose their ends in a narrow column.
+    auto* title = kitWrapped(filings::kindLabel(filing.kind, m_rules), Fonts::figtree(14, QFont::DemiBold), Palette::ink,
+                             0, row);
     title->setObjectName(QStringLiteral("filingTitle"));
     texts->addWidget(title);
     auto* sub = new QHBoxLayout;
     sub->setSpacing(0);
-    auto* lead = kitLine(draft ? due.lead : filings::filedLine(filing), Fonts::figtree(12.5), Palette::muted, row);
+    auto* lead = kitWrapped(draft ? due.lead : filings::filedLine(filing), Fonts::figtree(12.5), Palette::muted, 0, row);
     lead->setObjectName(QStringLiteral("filingLine"));
-    sub->addWidget(lead);
+    sub->addWidget(lead, draft && !due.due.isEmpty() ? 0 : 1);
     if (draft && !due.due.isEmpty()) {
         auto* dueText = kitLine(due.due, Fonts::figtree(12.5, QFont::DemiBold), strong, row);
         dueText->setObjectName(QStringLiteral("filingDue"));
-        sub->addWidget(dueText);
+        dueText->setMinimumWidth(dueText->sizeHint().width());
+        sub->addWidget(dueText, 1, Qt::AlignTop);
     }
-    sub->addStretch(1);
     texts->addLayout(sub);
     line->addLayout(texts, 1);
     auto* actions = new QHBoxLayout;

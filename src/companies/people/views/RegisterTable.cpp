@@ -7,6 +7,9 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr qreal kRtTableGap = 14;
@@ -16,6 +19,25 @@ constexpr qreal kRtHeadingTracking = 0.46;
 constexpr qreal kRtCellSize = 13;
 constexpr QColor kRtHeadingText{0x8C, 0x9A, 0xAD}; // headings and former entries
 constexpr QColor kRtHeadingBand{0xF8, 0xFA, 0xFC}; // behind the headings
+
+constexpr qreal kRtCellPadding = 10; // above and below a cell that wraps
+
+// The height `text` takes wrapped at `width`, breaking inside a word only when the word alone is wider.
+qreal wrappedCellHeight(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(width, 1));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
 
 QList<FrGrid::Col> registerColumnsFor(bool menu)
 {
@@ -28,8 +50,9 @@ QList<FrGrid::Col> registerColumnsFor(bool menu)
 RegisterTable::RegisterTable(QStringList headings, bool menuColumn, QList<Row> rows, QWidget* parent)
     : QWidget(parent), m_headings(std::move(headings)), m_menuColumn(menuColumn), m_rows(std::move(rows))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(int(pt(kHeadHeight) + m_rows.size() * pt(kRowHeight)));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     if (m_menuColumn) {
         for (const Row& row : m_rows) {
             auto* menu = new RowMenu(row.menu, this);
@@ -41,17 +64,56 @@ RegisterTable::RegisterTable(QStringList headings, bool menuColumn, QList<Row> r
 
 QSize RegisterTable::sizeHint() const
 {
-    return QSize(int(FrGrid::idealWidth), height());
+    return QSize(int(FrGrid::idealWidth), heightForWidth(int(FrGrid::idealWidth)));
 }
 
 QSize RegisterTable::minimumSizeHint() const
 {
-    return QSize(0, height());
+    return QSize(0, int(pt(kHeadHeight) + m_rows.size() * pt(kRowHeight)));
+}
+
+QList<qreal> RegisterTable::columnWidthsAt(int width) const
+{
+    return FrGrid::columnWidths(registerColumnsFor(m_menuColumn), width - 2 * pt(kRtTableSide), pt(kRtTableGap));
 }
 
 QList<qreal> RegisterTable::columnWidths() const
 {
-    return FrGrid::columnWidths(registerColumnsFor(m_menuColumn), width() - 2 * pt(kRtTableSide), pt(kRtTableGap));
+    return columnWidthsAt(width());
+}
+
+const QList<qreal>& RegisterTable::topsAt(int width) const
+{
+    if (width == m_topsWidth)
+        return m_tops;
+    const QList<qreal> widths = columnWidthsAt(width);
+    const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
+    const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
+    const QFont regular = Fonts::figtree(kRtCellSize);
+    m_tops.clear();
+    m_tops.reserve(m_rows.size() + 1);
+    qreal top = pt(kHeadHeight);
+    for (const Row& row : m_rows) {
+        m_tops.append(top);
+        qreal height = pt(kRowHeight);
+        for (int c = 0; c < row.cells.size() && c < textColumns; ++c)
+            height = std::max(height, wrappedCellHeight(row.cells.at(c), c == 0 ? bold : regular, widths.at(c))
+                                          + 2 * pt(kRtCellPadding));
+        top += height;
+    }
+    m_tops.append(top);
+    m_topsWidth = width;
+    return m_tops;
+}
+
+int RegisterTable::heightForWidth(int width) const
+{
+    return int(std::ceil(topsAt(width).constLast()));
+}
+
+qreal RegisterTable::rowTop(int row) const
+{
+    return topsAt(width()).value(row);
 }
 
 void RegisterTable::resizeEvent(QResizeEvent*)
@@ -59,14 +121,15 @@ void RegisterTable::resizeEvent(QResizeEvent*)
     if (m_menus.isEmpty())
         return;
     const QList<qreal> widths = columnWidths();
+    const QList<qreal>& tops = topsAt(width());
     qreal left = pt(kRtTableSide);
     for (int i = 0; i + 1 < widths.size(); ++i)
         left += widths.at(i) + pt(kRtTableGap);
     for (int i = 0; i < m_menus.size(); ++i) {
         RowMenu* menu = m_menus.at(i);
         const QSize side = menu->sizeHint();
-        const qreal top = pt(kHeadHeight) + i * pt(kRowHeight);
-        menu->setGeometry(int(left), int(top + (pt(kRowHeight) - side.height()) / 2), side.width(), side.height());
+        const qreal rowHeight = tops.at(i + 1) - tops.at(i);
+        menu->setGeometry(int(left), int(tops.at(i) + (rowHeight - side.height()) / 2), side.width(), side.height());
     }
 }
 
@@ -97,21 +160,23 @@ void RegisterTable::paintEvent(QPaintEvent* event)
     }
     const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
     const QFont regular = Fonts::figtree(kRtCellSize);
-    const QFontMetricsF boldMetrics(bold);
-    const QFontMetricsF regularMetrics(regular);
-    const int first = std::max(0, int((exposed.top() - pt(kHeadHeight)) / pt(kRowHeight)));
-    const int last = std::min(int(m_rows.size()) - 1, int((exposed.bottom() - pt(kHeadHeight)) / pt(kRowHeight)));
+    const QList<qreal>& tops = topsAt(width());
+    // Only the rows the paint reaches: the first whose end is below the exposed top, to the last that starts above
+    // its bottom.
+    const auto firstRow = std::upper_bound(tops.cbegin() + 1, tops.cend(), qreal(exposed.top()));
+    const int first = int(firstRow - tops.cbegin()) - 1;
     const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
-    for (int r = first; r <= last; ++r) {
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignVCenter);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (int r = std::max(0, first); r < m_rows.size() && tops.at(r) <= exposed.bottom(); ++r) {
         const Row& row = m_rows.at(r);
-        const qreal top = pt(kHeadHeight) + r * pt(kRowHeight);
+        const qreal top = tops.at(r);
+        const qreal rowHeight = tops.at(r + 1) - top;
         painter.fillRect(QRectF(0, top, width(), 1), Palette::line);
         painter.setPen(row.muted ? kRtHeadingText : Palette::ink);
         for (int c = 0; c < row.cells.size() && c < textColumns; ++c) {
-            const QFontMetricsF& metrics = c == 0 ? boldMetrics : regularMetrics;
             painter.setFont(c == 0 ? bold : regular);
-            painter.drawText(QRectF(lefts.at(c), top, widths.at(c), pt(kRowHeight)), Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(row.cells.at(c), Qt::ElideRight, widths.at(c)));
+            painter.drawText(QRectF(lefts.at(c), top, widths.at(c), rowHeight), row.cells.at(c), wrap);
         }
     }
 }

@@ -6,8 +6,9 @@
 #include <QWidget>
 
 // The table of a statutory register: an upper-case heading band, then one row per entry, in columns laid out as a
-// grid (two shares of the width and two fixed columns; with a menu, a fifth column holds each row's menu). Painted
-// in one piece so registers of thousands of entries stay light: only the rows on screen are drawn, one line each.
+// grid (two shares of the width and two fixed columns; with a menu, a fifth column holds each row's menu). A cell
+// wraps rather than lose its end, and its row grows to hold it. Painted in one piece so registers of thousands of
+// entries stay light: only the rows on screen are drawn, and the rows' heights are measured once per width.
 class RegisterTable : public QWidget {
     Q_OBJECT
 public:
@@ -30,14 +31,24 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // Where a row starts, at the table's width.
+    qreal rowTop(int row) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QList<qreal> columnWidthsAt(int width) const;
+    // The top of every row and the end of the last, at `width`.
+    const QList<qreal>& topsAt(int width) const;
+
     QStringList m_headings;
     bool m_menuColumn;
     QList<Row> m_rows;
     QList<RowMenu*> m_menus;
+    mutable int m_topsWidth = -1;
+    mutable QList<qreal> m_tops;
 };
