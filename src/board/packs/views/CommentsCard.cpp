@@ -79,6 +79,17 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
     return row;
 }
 
+// Takes a part out of the card at once (hidden) and deletes it once the events in flight are through.
+void dropCommentPart(QLayout* layout, QWidget*& part)
+{
+    if (!part)
+        return;
+    layout->removeWidget(part);
+    part->hide();
+    part->deleteLater();
+    part = nullptr;
+}
+
 TextPress* linkPress(const QString& text, QWidget* parent)
 {
     const QFont font = Fonts::figtree(pt(12.5), QFont::DemiBold);
@@ -175,11 +186,7 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
     m_root = std::move(root);
     m_replies = std::move(replies);
     // Only the comments and their actions are drawn again: an open reply box below them keeps its text and focus.
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    dropCommentPart(m_column, m_body);
     m_body = new QWidget(m_card);
     auto* rows = new QVBoxLayout(m_body);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -281,10 +288,9 @@ void CommentsCard::rebuild()
 
     // The note to the board keeps its text while the same pack is shown.
     const bool noted = !m_editor.library() && boardpack::isPublished(*pack);
-    if (m_note && (!noted || !samePack)) {
-        m_column->removeWidget(m_note);
-        m_note->hide();
-        m_note->deleteLater();
+    if (!noted || !samePack) {
+        QWidget* note = m_note;
+        dropCommentPart(m_column, note);
         m_note = nullptr;
     }
     if (noted && !m_note) {
@@ -299,11 +305,7 @@ void CommentsCard::rebuild()
 
 void CommentsCard::showHead(const BoardPackDetail& pack)
 {
-    if (m_head) {
-        m_column->removeWidget(m_head);
-        m_head->hide();
-        m_head->deleteLater();
-    }
+    dropCommentPart(m_column, m_head);
     m_head = new QWidget(m_content);
     auto* column = new QVBoxLayout(m_head);
     column->setContentsMargins(0, 0, 0, 0);
