@@ -31,6 +31,7 @@ public:
 
 private:
     enum Delim { StarStar, UnderUnder, Star, Under, Tilde, Tick, Bracket, Paren, DelimCount };
+    static constexpr int kKeptScan = 4;
 
     // A search made from `from` up to some end, and its answer: -1 for none.
     struct Scan {
@@ -108,12 +109,16 @@ private:
     {
         // A search from a later point meets the same marks, unless single marks are stepped through in pairs from a
         // different first one.
-        const auto known = m_closers[d].constFind(to);
-        if (known != m_closers[d].cend() && known->answers(from)
-            && (width == 2 || from == known->from || m_text[from] != c))
-            return known->at;
-        const QString needle(width, c);
+        if (!m_closers[d].isEmpty()) {
+            const auto known = m_closers[d].constFind(to);
+            if (known != m_closers[d].cend() && known->answers(from)
+                && (width == 2 || from == known->from || m_text[from] != c))
+                return known->at;
+        }
+        const QChar marks[2] = {c, c};
+        const QStringView needle(marks, width);
         qsizetype at = from;
+        int passed = 0;
         while (true) {
             at = find(d, needle, at, to);
             if (at < 0)
@@ -125,8 +130,11 @@ private:
             if (!afterSpace && !inWord && !longer && at > from)
                 break;
             at += longer ? 2 : 1;
+            ++passed;
         }
-        m_closers[d].insert(to, Scan{from, at});
+        // Only a search that passed marks is worth keeping: one that found its closer at once costs nothing again.
+        if (passed >= kKeptScan)
+            m_closers[d].insert(to, Scan{from, at});
         return at;
     }
 
