@@ -224,7 +224,7 @@ void AppModel::clearSession()
     m_section = Section::home;
     m_meeting.reset();
     m_jobOpen = false;
-    m_shown = currentPlace();
+    m_shown = kept(currentPlace());
     if (routed)
         Q_EMIT routeChanged();
     m_placeWatch.stop();
@@ -315,14 +315,26 @@ void AppModel::placeMaybeChanged()
     m_placeWatch.start();
 }
 
-void AppModel::placeChanged(const Place& place)
+AppModel::Place AppModel::kept(Place place)
 {
+    if (place.meeting && place.meeting->result) {
+        place.meeting->id = place.meeting->id.value_or(place.meeting->result->jobID);
+        place.meeting->result.reset();
+    }
+    return place;
+}
+
+void AppModel::placeChanged(const Place& current)
+{
+    const Place place = kept(current);
     if (place == m_shown)
         return;
     if (m_arriving && *m_arriving == place) {
         m_arriving.reset();
     } else {
         m_backStack.append(m_shown);
+        if (m_backStack.size() > kBackLimit)
+            m_backStack.removeFirst();
         m_forwardStack.clear();
     }
     m_shown = place;

@@ -64,6 +64,7 @@ public:
     };
 
     static constexpr int kSettleMs = 30;   // quiet time before a change of place is recorded
+    static constexpr int kBackLimit = 50;  // places kept for Back; the oldest go first
 
     // Preference keys of the consent, each followed by "." and the user's id.
     static const QString kAcceptedVersionKey;
@@ -165,7 +166,9 @@ Q_SIGNALS:
 
 private:
     void placeMaybeChanged();
-    void placeChanged(const Place& place);
+    // What a place keeps to open again: a fresh result's job id (the id it is saved under), not the whole result.
+    static Place kept(Place place);
+    void placeChanged(const Place& current);
     void show(const Place& place);
     void step(QList<Place>& from, QList<Place>& to);
     void setNavigationFlags();

@@ -78,6 +78,15 @@ void HistoryStore::keepUnsaved(const NativeTranscriptionResult& result)
     Q_EMIT unsavedChanged();
 }
 
+std::optional<NativeTranscriptionResult> HistoryStore::unsavedResult(const QString& jobID) const
+{
+    for (const NativeTranscriptionResult& kept : m_unsaved) {
+        if (kept.jobID == jobID)
+            return kept;
+    }
+    return std::nullopt;
+}
+
 void HistoryStore::forgetUnsaved(const QString& jobID)
 {
     const auto same = [&](const NativeTranscriptionResult& kept) { return kept.jobID == jobID; };

@@ -40,6 +40,8 @@ public:
     // Kept per session; one whose job id turns up in the history has been saved and leaves the list.
     const QList<NativeTranscriptionResult>& unsaved() const { return m_unsaved; }
     void keepUnsaved(const NativeTranscriptionResult& result);
+    // The unsaved result of that job, if it is still kept.
+    std::optional<NativeTranscriptionResult> unsavedResult(const QString& jobID) const;
     void forgetUnsaved(const QString& jobID);
 
 Q_SIGNALS:

@@ -112,6 +112,43 @@ private Q_SLOTS:
         QCOMPARE(model.currentPlace(), AppModel::Place{});
     }
 
+    // A long day keeps the newest places for Back and drops the oldest. A place opened on a fresh result keeps the
+    // job id it opens again by, not the result: Back opens it by that id.
+    void backKeepsBoundedPlacesWithoutResults()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        model.setSettleInterval(0);
+        const auto settle = [&model] {
+            while (model.placeSettling())
+                QCoreApplication::processEvents();
+        };
+        settle();
+        NativeTranscriptionResult fresh{QStringLiteral("job-1"), QStringLiteral("board.m4a")};
+        fresh.segments.append(NativeTranscriptSegment{{}, QStringLiteral("Ann"), QStringLiteral("00:00"),
+                                                      QString(4096, QLatin1Char('x')), {}});
+        model.setMeeting(TranscriptRef{std::nullopt, fresh, QStringLiteral("Board"), std::nullopt});
+        settle();
+        model.setSection(Section::history);
+        settle();
+        const TranscriptRef byId{QStringLiteral("job-1"), std::nullopt, QStringLiteral("Board"), std::nullopt};
+        QCOMPARE(model.backStack().last().meeting, std::optional(byId));
+        model.goBack();
+        settle();
+        QCOMPARE(model.meeting(), std::optional(byId));
+        QCOMPARE(model.shownPlace().meeting, std::optional(byId));
+
+        for (int i = 0; i < AppModel::kBackLimit + 5; ++i) {
+            model.setMeeting(ref(QStringLiteral("m%1").arg(i)));
+            settle();
+        }
+        QCOMPARE(model.backStack().size(), AppModel::kBackLimit);
+        QCOMPARE(model.backStack().first().meeting, std::optional(ref(QStringLiteral("m4"))));
+        QCOMPARE(model.backStack().last().meeting, std::optional(ref(QStringLiteral("m53"))));
+        for (const AppModel::Place& place : model.backStack())
+            QVERIFY(!place.meeting || !place.meeting->result);
+    }
+
     void signOutClearsWhatLeaksAndKeepsTheRest()
     {
         AppRig rig;

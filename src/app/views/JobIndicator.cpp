@@ -127,7 +127,7 @@ void JobIndicator::sync()
         const bool kept = std::any_of(unsaved.cbegin(), unsaved.cend(),
                                       [&](const NativeTranscriptionResult& r) { return r.jobID == job; });
         // Opened some other way, saved or dismissed: nothing left to offer.
-        if (!kept || (meeting && meeting->result && meeting->result->jobID == job))
+        if (!kept || (meeting && (meeting->id == job || (meeting->result && meeting->result->jobID == job))))
             m_ready.reset();
     }
     const bool jobPage = !meeting && m_model.jobOpen();

@@ -124,7 +124,15 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
     }
     wiring.reveal = revealFile;
     wiring.titleFromFileName = titleFromFileName;
-    auto* model = new MeetingModel(MeetingRef{ref.id, ref.result, ref.title, ref.tab}, std::move(wiring));
+    // Back and forward keep a fresh result by its job id: it opens from the results Home still keeps unsaved.
+    MeetingRef opened{ref.id, ref.result, ref.title, ref.tab};
+    if (!opened.result && opened.id) {
+        if (std::optional<NativeTranscriptionResult> unsaved = services.historyStore().unsavedResult(*opened.id)) {
+            opened.result = std::move(unsaved);
+            opened.id.reset();
+        }
+    }
+    auto* model = new MeetingModel(std::move(opened), std::move(wiring));
     *holder = model;
     QObject::connect(writer, &MeetingMinutes::writeStarted, model, [model] {
         model->setEditing(false);
