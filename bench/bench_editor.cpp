@@ -125,13 +125,14 @@ int main(int argc, char* argv[])
     MinutesDownload download(network, server.baseUrl(), tokens, refresher);
     WordAgent agent(network, server.baseUrl(), tokens, refresher);
     NativeHistoryService history(network, server.baseUrl(), tokens, refresher, events);
+    FileWorkQueue fileWork;
     WebEditorEngine engine;
     if (!engine.hasEditorPage()) {
         std::fprintf(stderr, "bench_editor: this build has no editor page\n");
         return 2;
     }
     MinutesWord word(MinutesWord::Deps{engine, download, agent, history, panels, Clock::system(),
-                                       root.filePath(QStringLiteral("Minutes")), nullptr,
+                                       root.filePath(QStringLiteral("Minutes")), fileWork, nullptr,
                                        std::chrono::milliseconds(10)});
     const auto open = [&word](const QString& text, const QString& title, const QString& key) {
         bool done = false;

@@ -404,7 +404,7 @@ QCoro::Task<QJsonArray> DocsBridge::loadChat(QJsonValue argument)
     const std::optional<QString> name = chatFileName(chat->chatId);
     if (!name)
         co_return QJsonArray();
-    QCoro::Task<QJsonArray> reading = m_chatWork.run([folder = m_context.chatFolder, name = *name] {
+    QCoro::Task<QJsonArray> reading = m_context.fileWork.run([folder = m_context.chatFolder, name = *name] {
         AppPaths::ensureFolder(folder);
         return readChat(chatPath(folder, name));
     });
@@ -428,7 +428,7 @@ QCoro::Task<void> DocsBridge::appendChat(QJsonValue argument)
         entries.append(json::encode(entry));
         return saveWholeFile(file, json::serialize(entries));
     };
-    QCoro::Task<QString> writing = m_chatWork.run(append);
+    QCoro::Task<QString> writing = m_context.fileWork.run(append);
     const QString failure = co_await writing;
     if (!failure.isEmpty())
         qCWarning(lcMinutes) << "assistant conversation not kept";

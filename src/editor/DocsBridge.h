@@ -34,6 +34,7 @@ public:
         PendingDocuments& pending;
         const Clock& clock;
         QString chatFolder; // the "Minutes" folder; empty: chats are not kept
+        FileWorkQueue& fileWork; // a chat's appends and reads, in the order asked, with every other file write
     };
 
     static constexpr int chatLimit = 200;
@@ -83,7 +84,4 @@ private:
     Context m_context;
     std::optional<QJsonObject> m_pending;
     QSet<QString> m_granted;
-    // The chat files are read and rewritten off the GUI thread, by one worker, so appends and loads run in the order
-    // the page asked for them.
-    FileWorkQueue m_chatWork; // a chat's appends and reads in the order asked
 };

@@ -1,7 +1,7 @@
 #include "editor/MinutesCache.h"
 
 #include "platform/AppPaths.h"
-#include "platform/OnWorker.h"
+#include "platform/FileWorkQueue.h"
 #include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -24,6 +24,8 @@ std::optional<QByteArray> readWhole(const QString& path)
 } // namespace
 
 MinutesCache::MinutesCache(QString folder) : m_folder(std::move(folder)) {}
+
+MinutesCache::MinutesCache(QString folder, FileWorkQueue& work) : m_folder(std::move(folder)), m_work(&work) {}
 
 std::optional<QString> MinutesCache::fileKey(const QString& key)
 {
@@ -163,29 +165,34 @@ std::optional<QByteArray> MinutesCache::document(const QString& key) const
 
 QCoro::Task<MinutesCache::Lookup> MinutesCache::findAsync(const QString& key, const QString& text) const
 {
-    return onWorker([cache = *this, key, text] { return cache.find(key, text); });
+    Q_ASSERT(m_work);
+    return m_work->run([cache = *this, key, text] { return cache.find(key, text); });
 }
 
 QCoro::Task<QString> MinutesCache::writeAsync(const QByteArray& bytes, const QString& key, const QString& text,
                                               Mark mark, const QString& base) const
 {
-    return onWorker(
+    Q_ASSERT(m_work);
+    return m_work->run(
         [cache = *this, bytes, key, text, mark, base] { return cache.write(bytes, key, text, mark, base); });
 }
 
 QCoro::Task<MinutesCache::KeptAside> MinutesCache::keepAsideAsync(const QString& key, const QString& title) const
 {
-    return onWorker([cache = *this, key, title] { return cache.keepAside(key, title); });
+    Q_ASSERT(m_work);
+    return m_work->run([cache = *this, key, title] { return cache.keepAside(key, title); });
 }
 
 QCoro::Task<QString> MinutesCache::markSavedAsync(const QString& key) const
 {
-    return onWorker([cache = *this, key] { return cache.markSaved(key); });
+    Q_ASSERT(m_work);
+    return m_work->run([cache = *this, key] { return cache.markSaved(key); });
 }
 
 QCoro::Task<std::optional<QByteArray>> MinutesCache::documentAsync(const QString& key) const
 {
-    return onWorker([cache = *this, key] { return cache.document(key); });
+    Q_ASSERT(m_work);
+    return m_work->run([cache = *this, key] { return cache.document(key); });
 }
 
 bool MinutesCache::removeAll() const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class FileWorkQueue;
+
 // The editor's document cache: for document key K, "K.docx" (the Word document) and "K.minutes" (the SHA-256 of the
 // minutes text it stands for) in the "Minutes" folder. Keys come partly from the service, so they are made safe as
 // file names first; a key that can't be made safe is never cached. Files are written atomically. An edited document
@@ -11,10 +13,13 @@
 // made from) until the record is updated: it is found while the record still holds that text, so an open never
 // downloads the record's older text over it. Once the record holds other text the edit is stale: it is kept aside
 // in a file of its own, never offered over the newer minutes and never thrown away.
-// The blocking calls are for a worker thread; the controller uses the asynchronous ones.
+// The blocking calls are for a worker thread; the controller uses the asynchronous ones, which run on the file-work
+// queue in the order asked, so a write never lands after the removal of a deleted account's folder.
 class MinutesCache {
 public:
+    // For the blocking calls only.
     explicit MinutesCache(QString folder);
+    MinutesCache(QString folder, FileWorkQueue& work);
 
     const QString& folder() const { return m_folder; }
 
@@ -63,4 +68,5 @@ public:
 
 private:
     QString m_folder;
+    FileWorkQueue* m_work = nullptr;
 };

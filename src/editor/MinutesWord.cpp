@@ -32,8 +32,9 @@ QString jsString(const QString& text)
 MinutesWord::MinutesWord(Deps deps, QObject* parent)
     : MinutesEditor(parent)
     , m_deps(std::move(deps))
-    , m_cache(m_deps.minutesFolder)
-    , m_bridge(DocsBridge::Context{m_deps.panels, m_deps.engine.pending(), m_deps.clock, m_deps.minutesFolder})
+    , m_cache(m_deps.minutesFolder, m_deps.fileWork)
+    , m_bridge(DocsBridge::Context{m_deps.panels, m_deps.engine.pending(), m_deps.clock, m_deps.minutesFolder,
+                                   m_deps.fileWork})
 {
     QPointer<MinutesWord> self(this);
     m_bridge.onSave = [self](QByteArray bytes, QString link) -> QCoro::Task<void> {

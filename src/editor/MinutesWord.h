@@ -30,6 +30,7 @@ public:
         FilePanels& panels;
         const Clock& clock;
         QString minutesFolder;
+        FileWorkQueue& fileWork;                           // the cache's and the chats' file work, in order
         OneDriveCopies* oneDrive = nullptr;               // none: no OneDrive copies in this build
         std::chrono::milliseconds pageCheck{150};          // between the page-ready and document-shown checks
     };

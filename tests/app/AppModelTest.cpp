@@ -2,13 +2,40 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "editor/MinutesCache.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 namespace {
+// Keeps every thread of the shared pool busy until it goes: work sent there waits meanwhile.
+class SharedPoolHeld {
+public:
+    SharedPoolHeld() : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] { m_held.acquire(); });
+    }
+    ~SharedPoolHeld() { release(); }
+    SharedPoolHeld(const SharedPoolHeld&) = delete;
+    SharedPoolHeld& operator=(const SharedPoolHeld&) = delete;
+    void release()
+    {
+        m_held.release(m_threads);
+        m_threads = 0;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    QSemaphore m_held;
+    int m_threads;
+};
+
 TranscriptRef ref(const QString& id, std::optional<QString> tab = std::nullopt)
 {
     return TranscriptRef{id, std::nullopt, std::nullopt, std::move(tab)};
@@ -118,7 +145,6 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        model.setSettleInterval(0);
         const auto settle = [&model] {
             while (model.placeSettling())
                 QCoreApplication::processEvents();
@@ -147,6 +173,25 @@ private Q_SLOTS:
         QCOMPARE(model.backStack().last().meeting, std::optional(ref(QStringLiteral("m53"))));
         for (const AppModel::Place& place : model.backStack())
             QVERIFY(!place.meeting || !place.meeting->result);
+    }
+
+    // A cached minutes write still running when the account is deleted lands before the removal, never after it:
+    // once the file work has drained no minutes are left. The shared pool is kept busy meanwhile, so a write that
+    // ran there would land last.
+    void deletedAccountKeepsNoMinutesWrittenMeanwhile()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        rig.signIn(QStringLiteral("gone"));
+        SharedPoolHeld busy;
+        const MinutesCache cache(rig.paths.minutes(), rig.fileWork);
+        QCoro::Task<QString> writing = cache.writeAsync("docx bytes", QStringLiteral("meeting-1"),
+                                                        QStringLiteral("text"), MinutesCache::Mark::unsaved);
+        await(model.forgetDeletedAccount());
+        busy.release();
+        QVERIFY(rig.fileWork.waitForDone(5000));
+        QCOMPARE(await(std::move(writing)), QString());
+        QCOMPARE(QDir(rig.paths.minutes()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void signOutClearsWhatLeaksAndKeepsTheRest()

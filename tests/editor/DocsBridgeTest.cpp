@@ -21,7 +21,8 @@ struct BridgeRig {
     FakeFilePanels panels;
     PendingDocuments pending;
     FakeClock clock;
-    DocsBridge bridge{DocsBridge::Context{panels, pending, clock, root.filePath(QStringLiteral("Minutes"))}};
+    FileWorkQueue fileWork;
+    DocsBridge bridge{DocsBridge::Context{panels, pending, clock, root.filePath(QStringLiteral("Minutes")), fileWork}};
     QStringList scripts;
 
     BridgeRig()

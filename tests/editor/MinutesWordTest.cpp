@@ -74,6 +74,7 @@ struct Rig : NetFixture {
     WordAgent agent{network, server.baseUrl(), tokens, refresher};
     NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
     RecordingDrive drive;
+    FileWorkQueue fileWork;
     std::unique_ptr<MinutesWord> word;
 
     explicit Rig(MinutesDownloader* downloader = nullptr) : downloader(downloader)
@@ -88,7 +89,7 @@ struct Rig : NetFixture {
     {
         word.reset();
         word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, downloader ? *downloader : download, agent,
-                                                               history, panels, clock, folder(), &drive,
+                                                               history, panels, clock, folder(), fileWork, &drive,
                                                                std::chrono::milliseconds(1)});
     }
     MinutesDownloader* downloader = nullptr;

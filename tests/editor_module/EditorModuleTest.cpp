@@ -41,7 +41,8 @@ private Q_SLOTS:
         ModuleEditorEngine engine;
         FakeFilePanels panels;
         FakeClock clock;
-        DocsBridge bridge(DocsBridge::Context{panels, engine.pending(), clock, QString()});
+        FileWorkQueue fileWork;
+        DocsBridge bridge(DocsBridge::Context{panels, engine.pending(), clock, QString(), fileWork});
         const QString address = engine.pending().add(QByteArrayLiteral("PK-minutes"));
         QVERIFY(!engine.isLoaded());
         QVERIFY(!webEngineMapped());
@@ -75,7 +76,8 @@ private Q_SLOTS:
         QVERIFY(!engine.hasEditorPage());
         FakeFilePanels panels;
         FakeClock clock;
-        DocsBridge bridge(DocsBridge::Context{panels, engine.pending(), clock, QString()});
+        FileWorkQueue fileWork;
+        DocsBridge bridge(DocsBridge::Context{panels, engine.pending(), clock, QString(), fileWork});
         QObject owner;
         EditorPage* page = engine.makePage(bridge, {}, &owner);
         page->load();

@@ -34,6 +34,7 @@ struct Rig : NetFixture {
     MinutesDownload download{network, server.baseUrl(), tokens, refresher};
     WordAgent agent{network, server.baseUrl(), tokens, refresher};
     NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
+    FileWorkQueue fileWork;
     std::unique_ptr<MinutesWord> word;
 
     explicit Rig(const QString& pages = testDataDir() + QStringLiteral("/page")) : engine(pages)
@@ -42,7 +43,8 @@ struct Rig : NetFixture {
         standin::installLibraryRoutes(server);
         standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
         word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, download, agent, history, panels, clock,
-                                                               root.filePath(QStringLiteral("Minutes")), nullptr,
+                                                               root.filePath(QStringLiteral("Minutes")), fileWork,
+                                                               nullptr,
                                                                std::chrono::milliseconds(20)});
     }
     MinutesDocument document(const QString& text) const

@@ -118,7 +118,7 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         wiring.makeEditor = [s, engine](QObject* parent) -> MinutesEditor* {
             return new MinutesWord(MinutesWord::Deps{*engine, s->minutesDownload(), s->wordAgent(), s->history(),
                                                      s->filePanels(), s->clock(), s->paths().minutes(),
-                                                     s->oneDriveCopies()},
+                                                     s->fileWork(), s->oneDriveCopies()},
                                    parent);
         };
     }

@@ -49,6 +49,7 @@ struct World {
     MinutesDownload download{network, Screens::apiBase(), tokens, refresher};
     WordAgent agent{network, Screens::apiBase(), tokens, refresher};
     NativeHistoryService history{network, Screens::apiBase(), tokens, refresher, events};
+    FileWorkQueue fileWork;
     WebEditorEngine engine;
 
     World() { tokens.setTokens(QStringLiteral("screens-token")); }
@@ -103,7 +104,7 @@ QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesW
     auto* holder = new QWidget;
     auto* word = new MinutesWord(MinutesWord::Deps{w.engine, downloader ? *downloader : w.download, w.agent, w.history,
                                                    w.panels, Clock::system(), w.root.filePath(QStringLiteral("Minutes")),
-                                                   nullptr, std::chrono::milliseconds(20)},
+                                                   w.fileWork, nullptr, std::chrono::milliseconds(20)},
                                  holder);
     auto* view = new MinutesWordView(*word, [] {}, holder);
     auto* layout = new QVBoxLayout(holder);
