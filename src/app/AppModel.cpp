@@ -4,6 +4,8 @@
 #include "transcription/ProductionTranscriptionSession.h"
 #include "library/TitleFromFileName.h"
 #include "auth/AuthService.h"
+#include "book/DeskCompanies.h"
+#include "book/OpenBook.h"
 #include "editor/MinutesCache.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"
@@ -289,7 +291,12 @@ QCoro::Task<void> AppModel::forgetDeletedAccount()
     if (!m_authState.isSignedIn() || !m_authState.user())
         co_return;
     const QString uid = m_authState.user()->uid;
+    const QStringList userKeys{userKey(kAcceptedVersionKey), userKey(kAcceptedAtKey), userKey(kDisclosureSeenKey)};
     signOut(false);
+    // What the preferences keep of this user: the AI data-sharing consent and the book they last worked on.
+    for (const QString& key : userKeys + QStringList{DeskCompanies::bookUserKey, DeskCompanies::activeCompanyKey,
+                                                     OpenBook::preferenceKey})
+        m_preferences.remove(key);
     QCoro::Task<void> forgetting = m_transcription->forgetUser(uid);
     co_await forgetting;
     if (!self)

@@ -22,6 +22,7 @@
 #include "net/PelmarAPI.h"
 #include "platform/Detached.h"
 #include "platform/AppPaths.h"
+#include "platform/Preferences.h"
 #include "routes/Routes.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
@@ -267,6 +268,39 @@ private Q_SLOTS:
 
         rig.services.reset();
         QCOMPARE(endings, QList<bool>(5, true));
+    }
+
+    // A deleted account leaves nothing of that user in the settings file: neither their consent to AI data sharing
+    // nor the book they last worked on. Another user's consent stays.
+    void deletedAccountLeavesNoPreferences()
+    {
+        ServicesRig rig;
+        const QString file = rig.folder.filePath(QStringLiteral("Boardlyn.conf"));
+        rig.options.preferences = std::make_unique<SettingsPreferences>(file);
+        rig.prefs = nullptr;
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("gone"));
+        Preferences& prefs = services.preferences();
+        services.model().acceptAIDataSharing();
+        prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.gone"), true);
+        prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.other"), 1);
+        services.companies().select(QStringLiteral("gone-company"));
+        prefs.setValue(OpenBook::preferenceKey, QByteArray(R"({"ownerId":"tunde","role":"viewer"})"));
+        const QStringList gone{QStringLiteral("aiDataSharingAcceptedVersion.gone"),
+                               QStringLiteral("aiDataSharingAcceptedAt.gone"),
+                               QStringLiteral("aiDataSharingDisclosureSeen.gone"), QStringLiteral("bl_book_user"),
+                               QStringLiteral("bl_active_company"), QStringLiteral("bl_book")};
+        for (const QString& key : gone)
+            QVERIFY2(prefs.contains(key), qPrintable(key));
+
+        QSignalSpy removed(&services.model(), &AppModel::accountDataRemoved);
+        services.accountDeleted();
+        QTRY_VERIFY(!removed.isEmpty());
+        rig.services.reset();
+        const SettingsPreferences stored(file);
+        for (const QString& key : gone)
+            QVERIFY2(!stored.contains(key), qPrintable(key));
+        QVERIFY(stored.contains(QStringLiteral("aiDataSharingAcceptedVersion.other")));
     }
 
     // The previous user's book state is gone before the model announces the next user.
