@@ -8,6 +8,7 @@
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"
 #include "platform/OnWorker.h"
+#include "platform/SafeFileName.h"
 #include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -347,8 +348,10 @@ QCoro::Task<QJsonValue> DocsBridge::save(QJsonArray args, bool named)
 QCoro::Task<QJsonValue> DocsBridge::savePanel(QString suggested, QByteArray bytes)
 {
     QPointer<DocsBridge> self(this);
-    if (!suggested.endsWith(QLatin1String(".docx")))
-        suggested += QStringLiteral(".docx");
+    // The page names it: made a plain name, never a path or a hidden file.
+    if (suggested.endsWith(QLatin1String(".docx")))
+        suggested.chop(5);
+    suggested = safeFileName(suggested, QStringLiteral("docx"), QStringLiteral("Document"));
     const QString title = QStringLiteral("Save");
     const QStringList filters{kWordFilter};
     QCoro::Task<std::optional<QString>> choosing = m_context.panels.chooseSavePath(title, suggested, filters);

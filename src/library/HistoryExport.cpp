@@ -5,6 +5,7 @@
 #include "library/NativeHistoryService.h"
 #include "platform/FilePanels.h"
 #include "platform/OnWorker.h"
+#include "platform/SafeFileName.h"
 #include "platform/SaveFile.h"
 
 namespace {
@@ -14,9 +15,7 @@ const QString kExportFailed = QStringLiteral("Could not export the PDF.");
 
 QString exportFileName(const QString& title, const QString& format)
 {
-    QString name = title.trimmed().isEmpty() ? QStringLiteral("transcript") : title;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return name + QLatin1Char('.') + format;
+    return safeFileName(title, format, QStringLiteral("transcript"));
 }
 
 QString HistoryPdfExport::suggestedName(const QString& title) { return exportFileName(title, QStringLiteral("pdf")); }

@@ -10,8 +10,8 @@ class HistoryList;
 class NativeExportService;
 class NativeHistoryService;
 
-// The name a save panel proposes for an exported meeting: "<title>.<format>" with every "/" as "-", and
-// "transcript.<format>" for a blank title (never a bare ".pdf", which would be a hidden file).
+// The name a save panel proposes for an exported meeting: safeFileName of the title, "transcript.<format>" when
+// nothing of it is left.
 QString exportFileName(const QString& title, const QString& format);
 
 // The history page's "Export PDF": the whole meeting is fetched, rendered by the service, and saved where the user

@@ -4,6 +4,7 @@
 #include "platform/UserError.h"
 #include "platform/FilePanels.h"
 #include "platform/Graphemes.h"
+#include "platform/SafeFileName.h"
 #include "platform/LogCategories.h"
 #include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
@@ -19,32 +20,7 @@ DocumentRender::DocumentRender(PelmarAPI& api, FilePanels& panels, QObject* pare
 
 QString DocumentRender::fileNameFor(const QString& title, const QString& format)
 {
-    static const QString dropped = QStringLiteral("\\/:*?\"<>|");
-    QString kept;
-    kept.reserve(title.size());
-    for (const QChar c : title) {
-        if (!dropped.contains(c) && c.category() != QChar::Other_Control)
-            kept += c;
-    }
-    kept = Graphemes::left(kept, 120);
-    // Linux file names hold at most 255 bytes: 120 characters of CJK text or emoji are more than that. Whole
-    // characters are dropped from the end until the name with its extension fits.
-    const QString extension = QLatin1Char('.') + format;
-    const qsizetype limit = 255 - extension.toUtf8().size();
-    if (kept.toUtf8().size() > limit) {
-        QString fitting;
-        for (const QStringView character : Graphemes::split(kept)) {
-            if (fitting.toUtf8().size() + character.toUtf8().size() > limit)
-                break;
-            fitting += character;
-        }
-        kept = fitting;
-    }
-    // A name of only dots or blanks would be hidden or empty in the file manager.
-    const bool visible = std::any_of(kept.cbegin(), kept.cend(), [](QChar c) { return c != QLatin1Char('.') && !c.isSpace(); });
-    if (!visible)
-        kept = QStringLiteral("Document");
-    return kept + extension;
+    return safeFileName(title, format, QStringLiteral("Document"));
 }
 
 QCoro::Task<> DocumentRender::render(Document document, QString format)

@@ -34,8 +34,7 @@ public:
     // Never throws; the outcome shows in busy(), error() and the file written.
     QCoro::Task<> render(Document document, QString format);
 
-    // The file name offered in the save panel: the title without \ / : * ? " < > | and control characters, cut to
-    // 120 characters and to 255 bytes with the extension, "Document" when nothing is left, then "." and the format.
+    // The file name offered in the save panel: safeFileName of the title, "Document" when nothing is left.
     static QString fileNameFor(const QString& title, const QString& format);
 
 Q_SIGNALS:

@@ -281,6 +281,9 @@ private Q_SLOTS:
         QCOMPARE(rig.panels.lastSuggestedName, QStringLiteral("Document.docx"));
         QCOMPARE(rig.value(QStringLiteral("saveDocxNew"), {"Notes.DOCX", b64("PK")}), QJsonValue(QJsonObject{{"ok", false}}));
         QCOMPARE(rig.panels.lastSuggestedName, QStringLiteral("Notes.DOCX.docx"));
+        // The page's name is a title, never a path or a hidden file.
+        QCOMPARE(rig.value(QStringLiteral("saveDocxNew"), {"../.profile", b64("PK")}), QJsonValue(QJsonObject{{"ok", false}}));
+        QCOMPARE(rig.panels.lastSuggestedName, QStringLiteral("profile.docx"));
         const int asked = rig.panels.asked.size();
         QCOMPARE(rig.value(QStringLiteral("saveDocx"), {chosen, QJsonObject{{"__b64", "not base64!"}}}),
                  QJsonValue(QJsonObject{{"ok", false}}));

@@ -1,0 +1,44 @@
+#include "platform/SafeFileName.h"
+
+#include "platform/Graphemes.h"
+
+namespace {
+constexpr qsizetype kNameCharacters = 120;
+constexpr qsizetype kNameBytes = 255; // what a Linux file system holds in one name
+
+// Blanks at both ends and dots at the start.
+QString trimmedName(const QString& name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && (name.at(start) == QLatin1Char('.') || name.at(start).isSpace()))
+        ++start;
+    return name.mid(start).trimmed();
+}
+} // namespace
+
+QString safeFileName(const QString& title, const QString& extension, const QString& fallback)
+{
+    static const QString refused = QStringLiteral("\\/:*?\"<>|");
+    QString kept;
+    kept.reserve(title.size());
+    for (const QChar c : title) {
+        if (!refused.contains(c) && c.category() != QChar::Other_Control)
+            kept += c;
+    }
+    kept = Graphemes::left(trimmedName(kept), kNameCharacters);
+    const QString suffix = QLatin1Char('.') + extension;
+    const qsizetype limit = kNameBytes - suffix.toUtf8().size();
+    if (kept.toUtf8().size() > limit) {
+        QString fitting;
+        qsizetype bytes = 0;
+        for (const QStringView character : Graphemes::split(kept)) {
+            const qsizetype size = character.toUtf8().size();
+            if (bytes + size > limit)
+                break;
+            fitting += character;
+            bytes += size;
+        }
+        kept = fitting.trimmed();
+    }
+    return (kept.isEmpty() ? fallback : kept) + suffix;
+}
