@@ -210,6 +210,9 @@ AppServices::~AppServices()
     m_companies.reset();
     m_minutesStreams.reset();
     m_layoutImages.reset();
+    m_sharedMeetings.reset();
+    m_assigned.reset();
+    m_team.reset();
     m_minutesLayout.reset();
     m_ownPractice.reset();
     m_ownBook.reset();

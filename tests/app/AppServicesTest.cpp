@@ -24,6 +24,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
 #include "routes/Routes.h"
+#include "sharing/AssignedStore.h"
+#include "sharing/SharedMeetingsStore.h"
+#include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/PmButton.h"
@@ -301,6 +304,25 @@ private Q_SLOTS:
         for (const QString& key : gone)
             QVERIFY2(!stored.contains(key), qPrintable(key));
         QVERIFY(stored.contains(QStringLiteral("aiDataSharingAcceptedVersion.other")));
+    }
+
+    // The team and what teammates gave the user go before the client they call through and the network manager,
+    // like every other service.
+    void storesGoBeforeTheNetwork()
+    {
+        ServicesRig rig;
+        AppServices& services = rig.make();
+        QStringList gone;
+        const auto watch = [&gone](QObject& object, const QString& name) {
+            QObject::connect(&object, &QObject::destroyed, [&gone, name] { gone.append(name); });
+        };
+        watch(services.sharedMeetings(), QStringLiteral("shared meetings"));
+        watch(services.assigned(), QStringLiteral("assigned"));
+        watch(services.team(), QStringLiteral("team"));
+        watch(services.network(), QStringLiteral("network"));
+        rig.services.reset();
+        QCOMPARE(gone, (QStringList{QStringLiteral("shared meetings"), QStringLiteral("assigned"), QStringLiteral("team"),
+                                    QStringLiteral("network")}));
     }
 
     // The previous user's book state is gone before the model announces the next user.
