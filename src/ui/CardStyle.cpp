@@ -169,6 +169,7 @@ void ErrorText::paintEvent(QPaintEvent*)
 Page::Page(qreal maxWidth, QWidget* parent)
     : QScrollArea(parent)
 {
+    setFocusPolicy(Qt::NoFocus); // the keyboard scrolls the page from the controls inside; no empty Tab stop
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
 
 #include <QAbstractSpinBox>
@@ -35,6 +36,7 @@ constexpr qreal kFieldRadius = 12;
 FitScrollArea::FitScrollArea(QWidget* parent)
     : QScrollArea(parent)
 {
+    setFocusPolicy(Qt::NoFocus); // scrolled from the fields inside, never a Tab stop of its own
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -276,6 +278,7 @@ FieldBox::FieldBox(const QString& label, QWidget* content, qreal height, const s
     inner->setContentsMargins(int(pt(kFieldSide)), multiLine ? int(pt(kFieldTop)) : 0, int(pt(kFieldSide)), 0);
     inner->setSpacing(0);
     if (content) {
+        nameInputsAfter(content, label);
         content->setFont(Fonts::figtree(16));
         // The box is the field's frame: the input inside draws no frame or panel of its own, only its text on the
         // box's white.

@@ -4,6 +4,7 @@
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -16,6 +17,14 @@
 #include <algorithm>
 
 namespace {
+// The layer holds the focus while a dialog is up: a reader meets it as the dialog it frames.
+QAccessibleInterface* dialogLayerAccessible(const QString&, QObject* object)
+{
+    if (auto* layer = qobject_cast<DeskDialogLayer*>(object))
+        return new QAccessibleWidget(layer, QAccessible::Dialog);
+    return nullptr;
+}
+
 // The ease-out curve of the fade: cubic Bézier (0, 0), (0.58, 1).
 QEasingCurve easeOut()
 {
@@ -30,6 +39,11 @@ DeskDialogLayer::DeskDialogLayer(QWidget* host, DeskDialogs& dialogs)
     , m_dialogs(&dialogs)
     , m_host(host)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(dialogLayerAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("DeskDialogLayer"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Dialog"));

@@ -2,15 +2,31 @@
 
 #include "platform/SetIfChanged.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
 
+namespace {
+// Drawn text reads as a label, its text as its name, so a reader's browse mode reads it.
+QAccessibleInterface* kitTextAccessible(const QString&, QObject* object)
+{
+    if (auto* text = qobject_cast<KitText*>(object))
+        return new QAccessibleWidget(text, QAccessible::StaticText);
+    return nullptr;
+}
+} // namespace
+
 KitText::KitText(const QString& text, QWidget* parent)
     : QWidget(parent), m_text(text)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(kitTextAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(text);
     applySizePolicy();

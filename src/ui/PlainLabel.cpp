@@ -1,8 +1,13 @@
 #include "ui/PlainLabel.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTextEdit>
 
 void setTextColor(QLabel* label, const QColor& color)
 {
@@ -47,4 +52,17 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent)
 QString plainToolTip(const QString& text)
 {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+void nameInputsAfter(QWidget* content, const QString& label)
+{
+    if (!content || label.isEmpty())
+        return;
+    QList<QWidget*> inputs = content->findChildren<QWidget*>();
+    inputs.prepend(content);
+    for (QWidget* input : std::as_const(inputs)) {
+        if (qobject_cast<QLineEdit*>(input) || qobject_cast<QPlainTextEdit*>(input) || qobject_cast<QTextEdit*>(input)
+            || qobject_cast<QAbstractSpinBox*>(input) || qobject_cast<QComboBox*>(input))
+            input->setAccessibleName(label);
+    }
 }

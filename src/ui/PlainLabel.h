@@ -26,3 +26,7 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent = nullptr);
 // A tooltip that shows `text` as written: a tooltip reads text that looks like markup as rich text, so such text is
 // escaped and wrapped; other text is returned as it is.
 QString plainToolTip(const QString& text);
+
+// Names the text inputs inside `content` (or `content` itself) after the label shown over them, as a reader announces
+// a labelled field (its placeholder is only a hint of what to type).
+void nameInputsAfter(QWidget* content, const QString& label);

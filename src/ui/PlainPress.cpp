@@ -1,6 +1,7 @@
 #include "ui/PlainPress.h"
 
 #include "platform/SetIfChanged.h"
+#include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 #include <QAccessibleWidget>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr qreal kFocusRingWidth = 2.0; // keyboard-focus ring around press controls
 constexpr int kFocusRingAlpha = 140;   // the ring is cobalt, partly see-through
+constexpr qreal kFocusRingRadius = 6;  // corners of the ring around a control that names no radius of its own
 
 class PlainPressAccessible : public QAccessibleWidget {
 public:
@@ -22,6 +24,13 @@ public:
         addControllingSignal(QStringLiteral("clicked()"));
     }
     QAccessible::Role role() const override { return static_cast<PlainPress*>(widget())->accessibleRole(); }
+    QString text(QAccessible::Text type) const override
+    {
+        QString text = QAccessibleWidget::text(type);
+        if (type == QAccessible::Name && text.isEmpty())
+            text = shownText();
+        return text;
+    }
     QStringList actionNames() const override
     {
         return widget()->isEnabled() ? QStringList{pressAction()} : QStringList{};
@@ -31,13 +40,47 @@ public:
         if (name == pressAction())
             static_cast<PlainPress*>(widget())->click();
     }
+
+private:
+    // What the control shows: the texts of its visible labels in reading order, else its tooltip.
+    QString shownText() const
+    {
+        QStringList parts;
+        for (QWidget* child : widget()->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(widget()))
+                continue;
+            QAccessibleInterface* label = QAccessible::queryAccessibleInterface(child);
+            if (!label || label->role() != QAccessible::StaticText)
+                continue;
+            const QString shown = label->text(QAccessible::Name).simplified();
+            if (!shown.isEmpty() && !parts.contains(shown))
+                parts.append(shown);
+        }
+        if (parts.isEmpty())
+            return widget()->toolTip();
+        return parts.join(QStringLiteral(", "));
+    }
 };
+
+constexpr const char* kRoleProperty = "boardlynAccessibleRole";
 
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 {
     if (auto* press = qobject_cast<PlainPress*>(object))
         return new PlainPressAccessible(press);
+    const QVariant role = object->property(kRoleProperty);
+    if (role.isValid() && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), role.value<QAccessible::Role>());
     return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -47,11 +90,7 @@ bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Re
 PlainPress::PlainPress(QWidget* parent)
     : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory();
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     pointingHandOnHover(this);
@@ -67,10 +106,18 @@ void PlainPress::click()
 
 void PlainPress::paintContent(QPainter&) {}
 
+qreal PlainPress::focusRingRadius() const { return pt(kFocusRingRadius); }
+
 void PlainPress::paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius) const
 {
     if (!showsFocus())
         return;
+    m_ringPainted = true;
+    paintKitFocusRing(painter, rect, radius);
+}
+
+void paintKitFocusRing(QPainter& painter, const QRectF& rect, qreal radius)
+{
     painter.save();
     painter.setOpacity(1.0);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -87,7 +134,13 @@ void PlainPress::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(contentOpacity());
+    m_ringPainted = false;
     paintContent(painter);
+    if (!m_ringPainted) {
+        painter.resetTransform();
+        painter.setClipping(false);
+        paintFocusRing(painter, focusRingRect(), focusRingRadius());
+    }
 }
 
 void PlainPress::mousePressEvent(QMouseEvent* event)
@@ -247,6 +300,12 @@ void PlainPress::keyboardFocusFrom(Qt::FocusReason reason, bool gained)
         return;
     m_keyboardFocus = gained
         && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
+}
+
+void setWidgetRole(QWidget* widget, QAccessible::Role role)
+{
+    installAccessibleFactory();
+    widget->setProperty(kRoleProperty, QVariant::fromValue(role));
 }
 
 void pointingHandOnHover(QWidget* widget)

@@ -13,7 +13,11 @@ class QGraphicsOpacityEffect;
 // anywhere in the frame counts and faded together while pressed.
 //
 // Keyboard: the control takes Tab focus; Space and Return/Enter activate it. clicked() fires on release inside the
-// frame, never while disabled.
+// frame, never while disabled. The base draws the keyboard-focus ring over the content, around focusRingRect() with
+// focusRingRadius() corners, so no control can go without one.
+//
+// Readers: the control reports accessibleRole(); with no accessible name of its own it is named by the texts it
+// shows (its child labels), else by its tooltip.
 class PlainPress : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool pressed READ isPressed NOTIFY pressedChanged)
@@ -45,7 +49,12 @@ signals:
 protected:
     // Draws the control's own content; the painter is antialiased off and already at contentOpacity().
     virtual void paintContent(QPainter& painter);
-    // Draws the keyboard-focus ring around `rect`; subclasses call it from paintContent where the ring fits.
+    // Where the base draws the keyboard-focus ring: the whole frame with the kit's small radius unless the control's
+    // shape says otherwise.
+    virtual QRectF focusRingRect() const { return QRectF(rect()); }
+    virtual qreal focusRingRadius() const;
+    // Draws the ring around `rect` now, for a ring that follows a shape laid out while painting; the base then leaves
+    // out its own for this paint.
     void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius) const;
 
     void paintEvent(QPaintEvent* event) override;
@@ -72,9 +81,17 @@ private:
     bool m_mouseDown = false;
     bool m_keyDown = false;
     bool m_keyboardFocus = false;
+    mutable bool m_ringPainted = false; // paintContent drew the ring itself this paint
     QAccessible::Role m_role = QAccessible::Button;
     QList<QPointer<QGraphicsOpacityEffect>> m_childFades; // one per child widget while pressed
 };
+
+// The kit's keyboard-focus ring around `rect`, for painted rows that are not press controls (a list's current row).
+void paintKitFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
+
+// The role a plain widget reports to accessibility tools, for widgets that are more than a panel (a menu laid over
+// the page, a prompt that holds the focus); press controls set theirs with setAccessibleRole().
+void setWidgetRole(QWidget* widget, QAccessible::Role role);
 
 // Shows the pointing hand while the pointer is over `widget`; leaving restores whatever cursor showed before.
 void pointingHandOnHover(QWidget* widget);

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ PmField::PmField(const QString& label, QWidget* content, const std::optional<QSt
     column->addWidget(m_label);
     if (content)
         column->addWidget(content);
+    nameInputsAfter(content, label);
     m_hint = kitWrapped(QString(), Fonts::figtree(12), Palette::placeholder, kHintLineSpacing, this);
     column->addWidget(m_hint);
     setHint(hint, hintRed);
@@ -81,6 +83,7 @@ void PmField::clearProblem()
 void PmField::setLabel(const QString& label)
 {
     m_label->setText(label);
+    nameInputsAfter(m_content, label);
 }
 
 QString PmField::label() const

@@ -1,4 +1,6 @@
 #include "TestRegistry.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
@@ -197,6 +199,55 @@ private slots:
         QCOMPARE(clicks.count(), 1);
         block->setAccessibleRole(QAccessible::Link);
         QCOMPARE(a11y->role(), QAccessible::Link);
+    }
+
+    // A subclass that paints only its content still shows the ring once Tab lands on it, and only then.
+    void baseDrawsTheFocusRingFromTheKeyboard()
+    {
+        Window w;
+        auto* plain = new PlainPress(&w.root); // paints nothing of its own
+        plain->setGeometry(20, 20, 100, 40);
+        auto* before = new PlainPress(&w.root);
+        before->setGeometry(150, 20, 40, 40);
+        QWidget::setTabOrder(before, plain);
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        const QPoint edge(21, 40); // on the ring's line at the left edge
+        QCOMPARE(shownColour(&w.root, edge), QColor(Qt::white));
+        plain->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(shownColour(&w.root, edge), QColor(Qt::white)); // a click shows no ring
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(plain->hasFocus());
+        QVERIFY(plain->showsFocus());
+        QVERIFY(shownColour(&w.root, edge).blue() > shownColour(&w.root, edge).red() + 40);
+        QCOMPARE(shownColour(&w.root, QPoint(70, 40)), QColor(Qt::white)); // the ring, not a fill
+    }
+
+    // A press control with no name of its own is named by the texts it shows, else by its tooltip.
+    void unnamedControlTakesItsNameFromWhatItShows()
+    {
+        Window w;
+        auto* row = new PlainPress(&w.root);
+        auto* line = new QHBoxLayout(row);
+        line->addWidget(kitLine(QStringLiteral("Anti-bribery policy"), Fonts::figtree(14), Palette::ink));
+        line->addWidget(kitLine(QStringLiteral("Adopted"), Fonts::figtree(12), Palette::muted));
+        auto* hidden = kitLine(QStringLiteral("Draft"), Fonts::figtree(12), Palette::muted);
+        line->addWidget(hidden);
+        hidden->hide();
+        auto* icon = new PlainPress(&w.root);
+        icon->setToolTip(QStringLiteral("More"));
+        w.root.show();
+        QAccessibleInterface* rowA11y = QAccessible::queryAccessibleInterface(row);
+        QCOMPARE(rowA11y->text(QAccessible::Name), QStringLiteral("Anti-bribery policy, Adopted"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name), QStringLiteral("More"));
+        row->setAccessibleName(QStringLiteral("Open the anti-bribery policy"));
+        QCOMPARE(rowA11y->text(QAccessible::Name), QStringLiteral("Open the anti-bribery policy"));
+
+        // Drawn text reads as a label with its text as its name.
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(hidden);
+        QCOMPARE(text->role(), QAccessible::StaticText);
+        QCOMPARE(text->text(QAccessible::Name), QStringLiteral("Draft"));
     }
 };
 
