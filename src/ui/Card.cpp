@@ -3,7 +3,6 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -33,11 +32,8 @@ Card::Card(const CardLook& look, qreal padding, QWidget* parent)
     m_body->setSpacing(int(pt(look.spacing)));
     if (look.shadowAlpha > 0) {
         // The effect draws past the card's frame, so the card keeps its full size and the shadow lies outside it.
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor::fromRgbF(0, 0, 0, look.shadowAlpha));
-        shadow->setBlurRadius(pt(look.shadowBlur));
-        shadow->setOffset(0, pt(look.shadowDrop));
-        setGraphicsEffect(shadow);
+        setGraphicsEffect(
+            new KitShadow(QColor::fromRgbF(0, 0, 0, look.shadowAlpha), look.shadowBlur, look.shadowDrop, this));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -79,15 +79,28 @@ void dsCardBackground(QPainter& painter, const QRectF& rect, const CardBackgroun
     painter.restore();
 }
 
+KitShadow::KitShadow(const QColor& color, qreal blur, qreal drop, QObject* parent)
+    : QGraphicsDropShadowEffect(parent), m_blur(pt(blur))
+{
+    setColor(color);
+    setBlurRadius(m_blur);
+    setOffset(0, pt(drop));
+}
+
+void KitShadow::draw(QPainter* painter)
+{
+    // Set only when the ratio changes (a first paint on a scaled screen, a move to another one).
+    const qreal device = m_blur * painter->device()->devicePixelRatioF();
+    if (!qFuzzyCompare(blurRadius(), device))
+        setBlurRadius(device);
+    QGraphicsDropShadowEffect::draw(painter);
+}
+
 void dsPanelShadow(QWidget* panel, qreal inkAlpha, qreal blur, qreal drop)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(panel);
     QColor shade = Palette::ink;
     shade.setAlphaF(inkAlpha);
-    shadow->setColor(shade);
-    shadow->setBlurRadius(pt(blur));
-    shadow->setOffset(0, pt(drop));
-    panel->setGraphicsEffect(shadow);
+    panel->setGraphicsEffect(new KitShadow(shade, blur, drop, panel));
 }
 
 void dsCardSlice(QPainter& p, const QRectF& col, qreal radius, bool first, bool last, const QColor& face)

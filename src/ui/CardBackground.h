@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QGraphicsDropShadowEffect>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -24,5 +25,20 @@ void dsCardBackground(QPainter& painter, const QRectF& rect, const CardBackgroun
 void dsCardSlice(QPainter& painter, const QRectF& column, qreal radius, bool first, bool last, const QColor& face);
 
 class QWidget;
+// A drop shadow sized in design points. Qt blurs device pixels, so the blur radius follows the device pixel ratio it
+// is drawn at: the fade keeps its width at every display scale and after a move to another screen.
+class KitShadow : public QGraphicsDropShadowEffect {
+    Q_OBJECT
+public:
+    KitShadow(const QColor& color, qreal blur, qreal drop, QObject* parent = nullptr);
+    qreal designBlur() const { return m_blur; }
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    qreal m_blur;
+};
+
 // Gives a floating panel (dialog, sheet) its soft ink shadow; sizes are design points.
 void dsPanelShadow(QWidget* panel, qreal inkAlpha, qreal blur, qreal drop);

@@ -1,5 +1,6 @@
 #include "ui/Fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -138,6 +139,8 @@ QFont Fonts::font(const char* family, qreal points, QFont::Weight weight)
     f.setHintingPreference(QFont::PreferVerticalHinting);
     return f;
 }
+
+void Fonts::applyApplicationFont() { QApplication::setFont(figtree(kStockControlSize)); }
 
 QFont Fonts::figtreeTabular(qreal points, QFont::Weight weight)
 {

@@ -33,4 +33,9 @@ QFont figtreeTabular(qreal points, QFont::Weight weight = QFont::Normal);
 inline QFont outfit(qreal points, QFont::Weight weight = QFont::Normal) { return font(kOutfit, points, weight); }
 // Paper texts: Newsreader, then Georgia, then a Debian serif.
 QFont newsreader(qreal points, QFont::Weight weight = QFont::Normal, bool italic = false);
+
+inline constexpr qreal kStockControlSize = 13; // text of stock controls (date and combo boxes, the Settings window)
+// Makes the kit's body face the application font, so stock controls measure their text as the kit's own text does
+// instead of following the desktop's text size, which kit text never reads.
+void applyApplicationFont();
 } // namespace Fonts

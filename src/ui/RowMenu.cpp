@@ -10,13 +10,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QPainterPath>
 #include <QTransform>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 constexpr qreal kRowMenuDot = 2.6;            // ellipsis dot diameter
@@ -86,6 +89,28 @@ private:
     RowMenu::Style m_style;
 };
 
+// Whether a compositing manager draws the desktop, so a see-through window shows what lies under it: always under
+// Wayland; on X11 when a manager holds the screen's compositing selection; never offscreen.
+bool compositorRuns()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static constexpr char kSelection[] = "_NET_WM_CM_S0";
+    const xcb_intern_atom_cookie_t atomAsked = xcb_intern_atom(connection, 1, sizeof kSelection - 1, kSelection);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, atomAsked, nullptr), &std::free);
+    if (!atom || atom->atom == XCB_NONE)
+        return false;
+    const xcb_get_selection_owner_cookie_t ownerAsked = xcb_get_selection_owner(connection, atom->atom);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, ownerAsked, nullptr), &std::free);
+    return owner && owner->owner != XCB_NONE;
+}
+
 // The menu's window: a rounded panel with an arrow on top whose tip touches the middle of the button's bottom edge.
 // Closes on a click outside (Qt's popup behaviour) and tells the menu.
 class MenuPopup : public QWidget {
@@ -149,10 +174,11 @@ private:
         const QPainterPath shape = body.united(point);
         return m_down ? QTransform(1, 0, 0, -1, 0, height()).map(shape) : shape;
     }
-    // Without a compositor a see-through window's clear pixels show black: the window keeps only its shape.
+    // Without a compositor a see-through window's clear pixels show black: the window keeps only its shape. The mask
+    // has one bit per logical pixel, so under a compositor the antialiased edge is left whole.
     void clipToShape()
     {
-        if (!size().isEmpty())
+        if (!size().isEmpty() && !compositorRuns())
             setMask(QRegion(outline(0).toFillPolygon().toPolygon(), Qt::WindingFill));
     }
 

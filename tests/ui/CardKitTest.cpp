@@ -1,4 +1,6 @@
 #include "TestRegistry.h"
+#include "ui/CardBackground.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/PmCard.h"
@@ -6,6 +8,7 @@
 #include "ui/PopupPlace.h"
 #include "ui/RowMenu.h"
 
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QMenu>
@@ -262,6 +265,25 @@ private Q_SLOTS:
         QVERIFY(sentence);
         QVERIFY(sentence->lineCountForWidth(sentence->width()) >= atLeastLines);
         QCOMPARE(sentence->height(), sentence->heightForWidth(sentence->width()));
+    }
+
+    // A kit shadow's blur counts design points: drawn at twice the pixels it blurs twice as many.
+    void shadowBlurFollowsTheDevicePixelRatio()
+    {
+        QWidget card;
+        card.resize(60, 40);
+        auto* shadow = new KitShadow(Qt::black, 12, 2, &card);
+        card.setGraphicsEffect(shadow);
+        QCOMPARE(shadow->blurRadius(), pt(12));
+        QPixmap doubled(QSize(100, 80) * 2);
+        doubled.setDevicePixelRatio(2);
+        doubled.fill(Qt::white);
+        card.render(&doubled, QPoint(20, 20));
+        QCOMPARE(shadow->blurRadius(), 2 * pt(12));
+        QPixmap single(100, 80);
+        single.fill(Qt::white);
+        card.render(&single, QPoint(20, 20));
+        QCOMPARE(shadow->blurRadius(), pt(12));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "ui/AppStyle.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/LineButton.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ BoardlynApp::BoardlynApp(AppServices& services, bool companyBook)
     QApplication::setQuitOnLastWindowClosed(false);
     if (!qobject_cast<AppStyle*>(QApplication::style()))
         QApplication::setStyle(new AppStyle);
+    Fonts::applyApplicationFont();
     if (m_useTray)
         m_tray = new RecordingTray(*m_recordingMenu, services.capture(), this);
     connect(m_recordingMenu, &RecordingMenu::mainWindowRequested, this, &BoardlynApp::showMainWindow);

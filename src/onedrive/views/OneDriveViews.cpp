@@ -1,5 +1,6 @@
 #include "onedrive/views/OneDriveViews.h"
 
+#include "ui/CardBackground.h"
 #include "ui/TitledPress.h"
 #include "onedrive/OneDriveTexts.h"
 #include "platform/Clock.h"
@@ -13,7 +14,6 @@
 #include "ui/SymbolBlock.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -308,11 +308,7 @@ OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const 
     m_panel->setObjectName(QStringLiteral("OneDriveCardPanel"));
     m_panel->setAccessibleName(QStringLiteral("OneDrive"));
     m_panel->setFixedWidth(qRound(pt(kOneDriveViewsCardWidth)));
-    auto* shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setColor(kShadow);
-    shadow->setBlurRadius(pt(24));
-    shadow->setOffset(0, pt(18));
-    m_panel->setGraphicsEffect(shadow);
+    m_panel->setGraphicsEffect(new KitShadow(kShadow, 24, 18, m_panel));
     auto* column = new QVBoxLayout(m_panel);
     const int padding = qRound(pt(kOneDriveViewsCardPadding));
     column->setContentsMargins(padding, padding, padding, padding);
