@@ -15,8 +15,12 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/DeskDialogs.h"
+#include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -160,6 +164,38 @@ private Q_SLOTS:
         QCOMPARE(rig.f.server.requests().first().method, QByteArray("DELETE"));
     }
 
+    // The painted menus, "Resend" and "Cancel" are reached by Tab under the names a reader hears, and pressed from
+    // the keyboard they do what a click does.
+    void rowControlsFromTheKeyboard()
+    {
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        QStringList names;
+        QHash<QString, PlainPress*> stops;
+        for (auto* stop : card->findChildren<PlainPress*>(Qt::FindDirectChildrenOnly)) {
+            if (stop == card->menu())
+                continue;
+            QVERIFY(stop->focusPolicy() & Qt::TabFocus);
+            const QString name = QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name);
+            names << name;
+            stops.insert(name, stop);
+        }
+        QVERIFY(names.contains(QStringLiteral("More for Grace Mensah")));
+        QVERIFY(names.contains(QStringLiteral("Resend invite to amara@boardlyn.test")));
+        QVERIFY(names.contains(QStringLiteral("Cancel invite to amara@boardlyn.test")));
+        QVERIFY(stops.value(QStringLiteral("More for Grace Mensah"))->geometry().intersects(card->menuRect(2).toRect()));
+
+        stops.value(QStringLiteral("More for Grace Mensah"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(card->menuFor(), std::optional<QString>(QStringLiteral("m-grace")));
+        card->menu()->setOpen(false);
+
+        PlainPress* cancel = stops.value(QStringLiteral("Cancel invite to amara@boardlyn.test"));
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QVERIFY(qobject_cast<CancelInviteDialog*>(rig.dialogs.content()));
+    }
+
     // Cancelling an invitation asks first; only the confirmation sends the DELETE.
     void cancellingAnInvitationAsksFirst()
     {
@@ -285,3 +321,4 @@ private Q_SLOTS:
 };
 BOARDLYN_TEST(DeskTeamPageTest)
 #include "DeskTeamPageTest.moc"
+#include "ui/PlainPress.h"

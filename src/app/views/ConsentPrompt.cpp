@@ -5,6 +5,7 @@
 #include "platform/UrlOpener.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
@@ -34,6 +35,8 @@ const QString ConsentPrompt::kMessage = QStringLiteral(
 ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) : QWidget(host), m_model(model)
 {
     setObjectName(QStringLiteral("ConsentPrompt"));
+    setWidgetRole(this, QAccessible::AlertMessage);
+    setAccessibleName(kTitle);
     setFocusPolicy(Qt::StrongFocus);
     m_card = new RoundedBlock(
         RoundedBlock::Look{Palette::white, Palette::line, kCardRadius, RoundedBlock::Corners::continuous}, this);

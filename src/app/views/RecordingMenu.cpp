@@ -144,14 +144,15 @@ void RecordingTray::sync()
 }
 
 RecordingIndicator::RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host)
-    : QWidget(host), m_menu(menu), m_capture(capture)
+    : PlainPress(host), m_menu(menu), m_capture(capture)
 {
     setObjectName(QStringLiteral("RecordingIndicator"));
     setAccessibleName(QStringLiteral("Recording"));
+    setAccessibleRole(QAccessible::ButtonMenu);
     // In a menu bar, no taller than the bar's own row.
     const auto* bar = qobject_cast<QMenuBar*>(host);
     setFixedSize(kIndicatorWidth, bar ? std::min(kIndicatorHeight, bar->sizeHint().height() - 2) : kIndicatorHeight);
-    setCursor(Qt::PointingHandCursor);
+    connect(this, &PlainPress::clicked, this, [this] { popupUnder(m_menu.menu(), this); });
     host->installEventFilter(this);
     connect(&capture, &LiveCaptureService::changed, this, &RecordingIndicator::sync);
     hide();
@@ -185,12 +186,11 @@ bool RecordingIndicator::eventFilter(QObject* watched, QEvent* event)
         place();
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
         raise();
-    return QWidget::eventFilter(watched, event);
+    return PlainPress::eventFilter(watched, event);
 }
 
-void RecordingIndicator::paintEvent(QPaintEvent*)
+void RecordingIndicator::paintContent(QPainter& painter)
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::ink);
@@ -202,8 +202,3 @@ void RecordingIndicator::paintEvent(QPaintEvent*)
                      QStringLiteral("Recording"));
 }
 
-void RecordingIndicator::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        popupUnder(m_menu.menu(), this);
-}

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/PlainPress.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -67,15 +69,15 @@ private:
 
 // Where the desktop has no tray: a small indicator in the main window's corner, present while a capture is active,
 // that opens the same menu.
-class RecordingIndicator : public QWidget {
+class RecordingIndicator : public PlainPress {
     Q_OBJECT
 public:
     RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host);
     bool isPresent() const { return m_present; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void paintContent(QPainter& painter) override;
+    qreal focusRingRadius() const override { return height() / 2.0; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

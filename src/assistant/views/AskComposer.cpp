@@ -199,6 +199,7 @@ void AskComposer::setText(const QString& text)
 void AskComposer::setPlaceholder(const QString& text)
 {
     m_field->setPlaceholderText(text);
+    m_field->setAccessibleName(text); // the placeholder is painted: a reader hears it only as the name
 }
 
 void AskComposer::setAttachment(const std::optional<QString>& fileName)

@@ -73,6 +73,7 @@ AskHistory::AskHistory(AssistantModel& chat, const Clock& clock, QWidget* parent
     : QScrollArea(parent), m_chat(chat), m_clock(clock)
 {
     setObjectName(QStringLiteral("AskHistory"));
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

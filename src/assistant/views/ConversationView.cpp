@@ -93,6 +93,7 @@ ConversationView::ConversationView(std::function<void(const std::optional<QStrin
     : QScrollArea(parent), m_openLink(std::move(openLink))
 {
     setObjectName(QStringLiteral("AskConversation"));
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -168,6 +168,7 @@ AuthSplit::AuthSplit(QWidget* content, bool centered, qreal topPad, qreal bottom
     auto* paneLayout = new QVBoxLayout(m_pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(m_pane);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

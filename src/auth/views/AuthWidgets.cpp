@@ -198,7 +198,6 @@ WebField::WebField(const QString& label, const QString& placeholder, bool secure
 
     if (secure) {
         m_reveal = new PlainPress(m_box);
-        m_reveal->setFocusPolicy(Qt::NoFocus); // the entry keeps focus while the toggle is used
         m_reveal->setAccessibleName(QStringLiteral("Show password"));
         auto* iconRow = new QHBoxLayout(m_reveal);
         iconRow->setContentsMargins(qRound(pt(8)), qRound(pt(8)), qRound(pt(12)), qRound(pt(8)));

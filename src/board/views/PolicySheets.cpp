@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PlainLabel.h"
@@ -178,6 +179,7 @@ PolicySheet::PolicySheet(Services services, PelmarPolicy policy, std::function<v
 
     m_editor = new PmTextArea(360, true);
     m_editor->setObjectName(QStringLiteral("PolicyEditor"));
+    nameInputsAfter(m_editor, QStringLiteral("Policy text"));
     m_editor->setText(m_policy.content);
     addContent(m_editor);
 

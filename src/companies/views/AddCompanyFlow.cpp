@@ -67,6 +67,7 @@ public:
     {
         m_title = title;
         m_busy = busy;
+        setAccessibleName(title);
         setFixedWidth(int(pt(20) * 2 + pt(16) + pt(7) + QFontMetricsF(Fonts::figtree(15, QFont::Medium)).horizontalAdvance(title) + 2));
         update();
     }

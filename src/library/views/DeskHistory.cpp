@@ -249,6 +249,7 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
 
     m_view = new QListView(m_body);
     m_view->setObjectName(QStringLiteral("HistoryListView"));
+    m_view->setAccessibleName(QStringLiteral("Meetings"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -9,6 +9,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 #include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
@@ -106,6 +107,8 @@ HistoryRowMenu::HistoryRowMenu(QWidget* page, const QRectF& anchor, std::functio
     : QWidget(page)
 {
     setObjectName(QStringLiteral("HistoryRowMenu"));
+    setWidgetRole(this, QAccessible::PopupMenu);
+    setAccessibleName(QStringLiteral("Meeting actions"));
     setGeometry(page->rect());
     setFocusPolicy(Qt::StrongFocus);
     m_card = new MenuCard(this);

@@ -9,6 +9,7 @@
 #include "ui/PlainLabel.h"
 
 #include <algorithm>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -271,6 +272,8 @@ DeskJobRow::DeskJobRow(ProductionTranscriptionSession& session, DeskNavigator& m
     : QWidget(parent), m_session(session), m_model(model), m_dismiss(new DismissButton(this))
 {
     setObjectName(QStringLiteral("DeskJobRow"));
+    setWidgetRole(this, QAccessible::Button);
+    setFocusPolicy(Qt::TabFocus); // opened from the keyboard as by a click; the dismiss button is its own stop
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(int(rowHeight()));
     connect(m_dismiss, &PlainPress::clicked, this, [this] { m_session.cancel(); });
@@ -316,6 +319,8 @@ void DeskJobRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paintTopRule(p, rect());
+    if (hasFocus())
+        paintKitFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), pt(6));
     DeskRecentGrid::paintCells(p, QRectF(rect()), {title(), QStringLiteral("Today"), kDash}, false);
     const NativeTranscriptionState state = m_session.snapshot().state;
     if (state.kind == NativeTranscriptionState::Kind::Failed)
@@ -341,6 +346,28 @@ void DeskJobRow::paintEvent(QPaintEvent*)
         p.setBrush(Palette::cobalt);
         p.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
     }
+}
+
+void DeskJobRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        m_model.setJobOpen(true);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DeskJobRow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void DeskJobRow::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void DeskJobRow::mousePressEvent(QMouseEvent* event)

@@ -148,9 +148,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
             m_deps.close();
     });
     crumbs->addWidget(meetings);
-    m_crumbTitle = new TextLink({}, Fonts::figtree(14), Palette::muted, m_header);
-    m_crumbTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_crumbTitle->setFocusPolicy(Qt::NoFocus);
+    m_crumbTitle = kitLine({}, Fonts::figtree(14), Palette::muted, m_header); // where the user is: text, not a link
     crumbs->addWidget(m_crumbTitle);
     crumbs->addStretch(1);
     header->addLayout(crumbs);
@@ -397,7 +395,7 @@ void MeetingPage::refresh()
         m_minutesTab->setSide(side);
     }
 
-    m_crumbTitle->setTitle(QStringLiteral(" / ") + meeting.title());
+    m_crumbTitle->setText(QStringLiteral(" / ") + meeting.title());
     m_title->setText(meeting.title());
     m_detail->setText(meeting.detailLine());
     placeTitle();

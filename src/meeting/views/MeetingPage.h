@@ -89,7 +89,7 @@ private:
     KitText* m_errorText = nullptr;
     QWidget* m_loaded = nullptr;
     QWidget* m_header = nullptr;
-    TextLink* m_crumbTitle = nullptr;
+    KitText* m_crumbTitle = nullptr;
     QBoxLayout* m_titleLine = nullptr;
     QHBoxLayout* m_titleRow = nullptr;
     KitText* m_title = nullptr;

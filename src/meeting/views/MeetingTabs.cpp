@@ -131,6 +131,7 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
     : QScrollArea(parent), m_context(context), m_model(context.state.model())
 {
     setObjectName(QStringLiteral("SummaryTab"));
+    setFocusPolicy(Qt::NoFocus);
     const auto [body, column, header, row] = tabFrame(this, qRound(pt(8)));
     row->addWidget(new DSBrandMark(16, Palette::cobalt, header));
     row->addWidget(kitLine(QStringLiteral("AI summary"), Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, header));
@@ -249,6 +250,7 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
     : QScrollArea(parent), m_context(context), m_model(context.state.model())
 {
     setObjectName(QStringLiteral("ActionsTab"));
+    setFocusPolicy(Qt::NoFocus);
     const auto [body, column, header, row] = tabFrame(this, qRound(pt(10)));
     // Wraps rather than being cut when the page is narrow (beside the Ask dock).
     m_count = kitWrapped({}, Fonts::figtree(14), Palette::muted, 0, header);

@@ -116,6 +116,7 @@ QFont paperFont(qreal points, QFont::Weight weight)
 MinutesPaperView::MinutesPaperView(UrlOpener* opener, QWidget* parent) : QTextBrowser(parent), m_opener(opener)
 {
     setObjectName(QStringLiteral("MinutesPaperView"));
+    setAccessibleName(QStringLiteral("Minutes"));
     setReadOnly(true);
     setOpenLinks(false);
     setOpenExternalLinks(false);

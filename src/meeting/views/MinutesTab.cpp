@@ -4,6 +4,7 @@
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
 #include "sharing/SharingText.h"
+#include "ui/CardBackground.h"
 #include "ui/TitledPress.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
@@ -19,7 +20,6 @@
 #include "ui/RoundedBlock.h"
 
 #include <QFileInfo>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -37,13 +37,9 @@ public:
     explicit MinutesSheet(QWidget* parent) : RoundedBlock(Look{Palette::white, Palette::line, 4}, parent)
     {
         setFixedWidth(qRound(pt(kSheetWidth)));
-        auto* shadow = new QGraphicsDropShadowEffect(this);
         QColor ink = Palette::ink;
         ink.setAlphaF(0.06);
-        shadow->setColor(ink);
-        shadow->setBlurRadius(pt(32));
-        shadow->setOffset(0, pt(12));
-        setGraphicsEffect(shadow);
+        setGraphicsEffect(new KitShadow(ink, 32, 12, this));
     }
 };
 
@@ -224,6 +220,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     m_body->addWidget(m_empty);
 
     m_scroll = new QScrollArea(bodyHost);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -42,6 +42,7 @@ ShareTextBox::ShareTextBox(const QString& placeholder, QWidget* parent) : PmText
     QPalette colours = editor()->palette();
     colours.setColor(QPalette::PlaceholderText, Palette::muted);
     editor()->setPalette(colours);
+    editor()->setAccessibleName(QStringLiteral("Note"));
     connect(this, &PmTextArea::textEdited, this, [this](const QString& text) {
         if (Graphemes::count(text) <= kMaxCharacters) {
             Q_EMIT noteEdited(text);

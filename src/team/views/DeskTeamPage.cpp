@@ -17,7 +17,6 @@
 #include "ui/PlainPress.h"
 #include "ui/PopupPlace.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,13 +50,9 @@ public:
     {
         const int side = int(pt(kTeamPageTileInner + 2 * kTeamPageTileBorder));
         setFixedSize(side, side);
-        auto* shadow = new QGraphicsDropShadowEffect(this);
         QColor tint = Palette::cobalt;
         tint.setAlphaF(0.25);
-        shadow->setColor(tint);
-        shadow->setBlurRadius(pt(20));
-        shadow->setOffset(0, pt(8));
-        setGraphicsEffect(shadow);
+        setGraphicsEffect(new KitShadow(tint, 20, 8, this));
     }
     void setMonogram(const QString& text)
     {
@@ -443,6 +438,7 @@ QWidget* DeskTeamPage::buildInviteBox()
     m_email = new QLineEdit(m_invite);
     m_email->setFrame(false);
     m_email->setPlaceholderText(QStringLiteral("Invite by email"));
+    m_email->setAccessibleName(QStringLiteral("Invite by email"));
     m_email->setFont(Fonts::figtree(15));
     m_email->setFixedHeight(int(pt(40)));
     m_email->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #0D1B2A; }"));

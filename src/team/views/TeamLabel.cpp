@@ -6,6 +6,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 
 #include <QPainter>
 
@@ -27,6 +28,7 @@ constexpr qreal kLabelWidthHint = 200;
 TeamLabel::TeamLabel(DeskTeam& team, QWidget* parent) : QWidget(parent), m_team(team)
 {
     setObjectName(QStringLiteral("TeamLabel"));
+    setWidgetRole(this, QAccessible::StaticText); // one element, read as its combined name
     setMinimumHeight(int(pt(kMinHeight)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&team, &DeskTeam::changed, this, &TeamLabel::sync);

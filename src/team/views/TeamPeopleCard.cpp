@@ -8,9 +8,11 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -108,9 +110,63 @@ QSize TeamPeopleCard::sizeHint() const
     return QSize(int(pt(640)), int(std::ceil(h)));
 }
 
+void TeamPeopleCard::placeStops()
+{
+    struct Stop {
+        QString name;
+        QRectF at;
+        QAccessible::Role role;
+        std::function<void()> press;
+    };
+    QList<Stop> wanted;
+    const int members = memberCount();
+    for (int i = 0; i < members; ++i) {
+        if (hasMenu(i))
+            wanted.append({QStringLiteral("More for ") + displayName(m_model.people()->members.at(i)), menuRect(i),
+                           QAccessible::ButtonMenu, [this, i] { openMenu(i); }});
+    }
+    for (int i = 0; i < inviteCount(); ++i) {
+        const TeamInvite invite = m_model.people()->invites.at(i);
+        wanted.append({QStringLiteral("Resend invite to ") + invite.email, resendRect(i), QAccessible::Button,
+                       [this, invite] { Q_EMIT resendAsked(invite); }});
+        wanted.append({QStringLiteral("Cancel invite to ") + invite.email, cancelRect(i), QAccessible::Button,
+                       [this, invite] { Q_EMIT cancelAsked(invite); }});
+    }
+    while (m_stops.size() > wanted.size())
+        delete m_stops.takeLast();
+    while (m_stops.size() < wanted.size()) {
+        auto* stop = new PlainPress(this); // paints only the focus ring: the card draws what it stands for
+        const qsizetype at = m_stops.size();
+        connect(stop, &PlainPress::clicked, this, [this, at] {
+            if (at >= m_stopPresses.size())
+                return;
+            const std::function<void()> press = m_stopPresses.at(at); // the press may rebuild the stops
+            press();
+        });
+        m_stops.append(stop);
+        stop->show();
+    }
+    m_stopPresses.clear();
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        PlainPress* stop = m_stops.at(i);
+        stop->setAccessibleName(wanted.at(i).name);
+        stop->setAccessibleRole(wanted.at(i).role);
+        stop->setGeometry(wanted.at(i).at.adjusted(-pt(4), -pt(4), pt(4), pt(4)).toAlignedRect());
+        m_stopPresses.append(wanted.at(i).press);
+    }
+    m_menu->raise();
+}
+
+void TeamPeopleCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeStops(); // the cells follow the width
+}
+
 void TeamPeopleCard::sync()
 {
     setFixedHeight(sizeHint().height());
+    placeStops();
     if (m_menuFor) {
         // A reload keeps the open menu where its member still is.
         const int count = memberCount();

@@ -1,10 +1,13 @@
 #pragma once
 #include "team/TeamRecords.h"
 
+#include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class Clock;
+class PlainPress;
 class RowMenu;
 class TeamPageModel;
 
@@ -56,16 +59,22 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void sync();
     void paintMember(QPainter& painter, int index);
     void paintInvite(QPainter& painter, int index);
+    // The keyboard's and readers' way to the painted menus, "Resend" and "Cancel": a named press control laid over
+    // each, in reading order, that does what a click there does.
+    void placeStops();
     qreal cellLeft(int cell) const;
     bool hitLink(const QPointF& at) const;
 
     TeamPageModel& m_model;
     const Clock& m_clock;
     RowMenu* m_menu;
+    QList<PlainPress*> m_stops;
+    QList<std::function<void()>> m_stopPresses; // what each stop does, by position
     std::optional<QString> m_menuFor;
 };

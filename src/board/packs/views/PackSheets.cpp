@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
@@ -220,6 +221,7 @@ RenamePaperSheet::RenamePaperSheet(BoardPackEditor& editor, const BoardDoc& pape
     setObjectName(QStringLiteral("RenamePaperSheet"));
     m_name = new PmInput;
     m_name->setObjectName(QStringLiteral("paperNameInput"));
+    nameInputsAfter(m_name, QStringLiteral("Paper name"));
     m_name->setText(paper.name);
     formLayout()->addWidget(m_name);
     const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_name->text()).isEmpty()); };

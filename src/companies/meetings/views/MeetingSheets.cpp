@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
 #include "ui/Segmented.h"
@@ -90,6 +91,7 @@ MinutesTextSheet::MinutesTextSheet(PelmarAPI& api, PelmarMeeting meeting, Done d
                                          "what each one changes on the record."),
                           Fonts::figtree(kMsText), Palette::muted, 3));
     m_text = new PmTextArea(320, true);
+    nameInputsAfter(m_text, QStringLiteral("Minutes"));
     m_text->setText(m_meeting.minutes.value_or(QString()));
     addContent(m_text);
     addErrorLine();

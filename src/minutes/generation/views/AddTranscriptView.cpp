@@ -98,6 +98,7 @@ AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const Meetin
     searchLine->addWidget(icon);
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("Search your meetings"));
+    m_search->setAccessibleName(QStringLiteral("Search your meetings"));
     m_search->setFont(Fonts::figtree(15));
     QPalette searchPalette = m_search->palette();
     searchPalette.setColor(QPalette::PlaceholderText, Palette::placeholder);

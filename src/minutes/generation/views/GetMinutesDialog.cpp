@@ -346,6 +346,7 @@ QWidget* GetMinutesDialog::buildMain()
     m_briefField = new QLineEdit;
     m_briefField->setFrame(false);
     m_briefField->setPlaceholderText(QStringLiteral("Tell the AI what to follow\u2026"));
+    m_briefField->setAccessibleName(QStringLiteral("Tell the AI what to follow"));
     m_briefField->setFont(Fonts::figtree(15));
     QPalette fieldPalette = m_briefField->palette();
     fieldPalette.setColor(QPalette::PlaceholderText, Palette::placeholder);

@@ -35,6 +35,7 @@ MinutesProgressView::MinutesProgressView(NativeMinutesSession& session, QWidget*
     column->addWidget(m_error);
 
     m_text->setReadOnly(true);
+    m_text->setAccessibleName(QStringLiteral("Minutes so far"));
     m_text->setFont(Fonts::newsreader(16));
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setMinimumHeight(220);
