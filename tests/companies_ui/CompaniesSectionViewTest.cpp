@@ -30,6 +30,7 @@
 #include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
@@ -157,6 +158,52 @@ private slots:
         QVERIFY(!r.page->route().openId());
         QTRY_VERIFY(r.rig.server.count("GET", "/pelmar/companies") > loads);
         QCOMPARE(r.list()->model().filter(), QStringLiteral("all"));
+    }
+
+    // From the keyboard: Tab lands on the list's first company (past the block's title), the arrow keys move
+    // between companies and Return opens the current one as a click does; a reader's action on a row opens it too.
+    void keyboardAndReaderOpenTheCompany_data()
+    {
+        QTest::addColumn<bool>("byReader");
+        QTest::newRow("Return") << false;
+        QTest::newRow("reader's action") << true;
+    }
+    void keyboardAndReaderOpenTheCompany()
+    {
+        QFETCH(bool, byReader);
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear"), companyWithFacts("2", "Baobab Ltd", "clear")});
+        r.show();
+        QTRY_VERIFY(r.list()->listView()->model()->rowCount() > 2);
+        QListView* view = r.list()->listView();
+        QVERIFY(view->focusPolicy() & Qt::TabFocus);
+        r.list()->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && !view->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().data(Qt::DisplayRole).toString(), QStringLiteral("Acacia Ltd"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().data(Qt::DisplayRole).toString(), QStringLiteral("Baobab Ltd"));
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Up); // the title above is passed over: the first company stays current
+        QCOMPARE(view->currentIndex().data(Qt::DisplayRole).toString(), QStringLiteral("Acacia Ltd"));
+        QTest::keyClick(view, Qt::Key_Down);
+        if (byReader) {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            QAccessibleInterface* row = nullptr;
+            for (int i = 0; i < list->childCount() && !row; ++i) {
+                QAccessibleInterface* child = list->child(i);
+                if (child && child->text(QAccessible::Name) == QStringLiteral("Baobab Ltd"))
+                    row = child;
+            }
+            QVERIFY(row && row->actionInterface());
+            const QStringList actions = row->actionInterface()->actionNames();
+            QVERIFY(!actions.isEmpty());
+            row->actionInterface()->doAction(actions.first());
+        } else {
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QTRY_VERIFY(r.companyPage() != nullptr);
+        QCOMPARE(r.page->route().openId(), std::optional<QString>(QStringLiteral("2")));
     }
 
     // The list's "Add company", a number typed and Return: the registry record is confirmed and added, the dialog

@@ -8,6 +8,7 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -257,6 +258,9 @@ void CompanyListRow::paint(QPainter* painter, const QStyleOptionViewItem& option
         break;
     }
     }
+    // The row the keyboard is on, while the list has the focus.
+    if ((option.state & QStyle::State_HasFocus) && m_rows.kind(row) != CompanyRowsModel::Kind::BlockTitle)
+        paintKitFocusRing(p, col, pt(8));
     p.restore();
 }
 

@@ -157,14 +157,94 @@ QWidget* emptyListTile(QWidget* parent)
 // The rows as one tall list that never scrolls itself: it is as high as its rows, and the page's scroll area moves
 // header, filter row and rows as one. It still paints only the rows in view. Rows wrap to the width, so a change of
 // width lays them out again.
+//
+// Keyboard and readers: Tab lands on the list, the arrow keys move between the rows that can be pressed (titles are
+// passed over) and Return, Enter or Space presses the current one, as a click does; so does a reader's action on a
+// row, which Qt sends as a selection (the user's own clicks and keys never select).
 class FullHeightList : public QListView {
 public:
-    explicit FullHeightList(QWidget* parent) : QListView(parent)
+    FullHeightList(QWidget* parent, std::function<bool(int)> pressable, std::function<void(int)> press)
+        : QListView(parent), m_pressable(std::move(pressable)), m_press(std::move(press))
     {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        setSelectionMode(QAbstractItemView::SingleSelection);
     }
+    void setModel(QAbstractItemModel* model) override
+    {
+        QListView::setModel(model);
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            const QModelIndexList chosen = selectionModel()->selectedIndexes();
+            if (chosen.isEmpty())
+                return;
+            const int row = chosen.first().row();
+            selectionModel()->clearSelection();
+            m_press(row);
+        });
+    }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex&, const QEvent*) const override
+    {
+        return QItemSelectionModel::NoUpdate;
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex from = currentIndex();
+        QModelIndex to = QListView::moveCursor(action, modifiers);
+        if (!from.isValid()) {
+            // Tab's first landing: the first row that can be pressed.
+            for (int row = 0; row < model()->rowCount(); ++row) {
+                if (m_pressable(row))
+                    return model()->index(row, 0);
+            }
+            return {};
+        }
+        const bool down = action == MoveDown || action == MoveNext || action == MovePageDown || action == MoveEnd;
+        const int step = down ? 1 : -1;
+        for (int row = to.isValid() ? to.row() : -1; row >= 0 && row < model()->rowCount(); row += step) {
+            if (m_pressable(row))
+                return model()->index(row, 0);
+        }
+        return from;
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()) {
+            m_press(currentIndex().row());
+            event->accept();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListView::focusInEvent(event);
+        if (!currentIndex().isValid() || !m_pressable(currentIndex().row()))
+            setCurrentIndex(moveCursor(MoveHome, Qt::NoModifier));
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        QListView::currentChanged(current, previous);
+        // The page scrolls, not the list: bring the row into the page's view.
+        if (!current.isValid() || !hasFocus())
+            return;
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget()) {
+                const QRect row = visualRect(current);
+                const QPoint centre = viewport()->mapTo(page->widget(), row.center());
+                page->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + int(pt(8)));
+                return;
+            }
+        }
+    }
+
+private:
+    std::function<bool(int)> m_pressable;
+    std::function<void(int)> m_press;
 
 protected:
     void updateGeometries() override
@@ -224,6 +304,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("CompaniesScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -400,14 +481,15 @@ QWidget* DeskCompaniesList::buildListPage(QWidget* body)
     listColumn->setSpacing(int(pt(24)));
     listColumn->addWidget(columnOf(buildFilterRow(listPage), listPage));
 
-    m_list = new FullHeightList(listPage);
+    m_list = new FullHeightList(
+        listPage, [this](int row) { return m_rows->kind(row) != CompanyRowsModel::Kind::BlockTitle; },
+        [this](int row) { pressRow(row); });
+    m_list->setAccessibleName(QStringLiteral("Companies"));
     m_list->setObjectName(QStringLiteral("CompaniesRows"));
     m_list->setModel(m_rows.get());
     m_list->setItemDelegate(new CompanyListRow(*m_rows, m_jurisdictions, m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
