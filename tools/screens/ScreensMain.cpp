@@ -1,11 +1,14 @@
 // boardlyn-screens: renders every registered screen to <out>/<name>.png, offscreen.
 #include "editor/views/WebEditorEngine.h"
 #include "net/ServiceAddresses.h"
+#include "screens/ScreenAccess.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "ui/AppStyle.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
+#include "StandIn.h"
+#include "Seed.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +63,22 @@ int main(int argc, char* argv[])
     Motion::setAnimationsEnabled(false);
     // Web views render only on an X server: that pass (scripts/screens runs it under Xvfb) draws just them.
     const bool webViewPass = QGuiApplication::platformName() == QLatin1String("xcb");
+    QStringList args = QApplication::arguments();
+    // --accessibility walks the screens as a reader and the keyboard meet them instead of drawing them; it runs its
+    // own demo stand-in when none is named, so a test needs nothing else.
+    const bool walk = args.removeAll(QStringLiteral("--accessibility")) > 0;
+    const bool selfTest = args.removeAll(QStringLiteral("--accessibility-self-test")) > 0;
+    std::unique_ptr<standin::StandIn> server;
+    if ((walk || selfTest) && qEnvironmentVariableIsEmpty("BOARDLYN_API_URL")) {
+        server = std::make_unique<standin::StandIn>();
+        standin::installServiceRoutes(*server);
+        standin::seedDemo(*server);
+        if (!server->start()) {
+            std::fprintf(stderr, "boardlyn-screens: the stand-in could not listen\n");
+            return 2;
+        }
+        qputenv("BOARDLYN_API_URL", server->baseUrl().toString().toUtf8());
+    }
     // Screens that talk to the service go to the stand-in scripts/screens started (BOARDLYN_API_URL).
     QUrl base;
     const QString error = ServiceAddresses::readApiBase({}, QProcessEnvironment::systemEnvironment(), &base);
@@ -70,7 +89,9 @@ int main(int argc, char* argv[])
     // The app's own type families, as the app registers them at start, before any screen measures text.
     Fonts::registerOutfitFont();
     Fonts::registerFonts();
-    const QStringList args = QApplication::arguments();
+    Fonts::applyApplicationFont();
+    if (walk || selfTest)
+        return Screens::runAccessibility(args.value(1), selfTest);
     const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("screens");
     const QString only = args.size() > 2 ? args.at(2) : QString();
     QDir().mkpath(out);

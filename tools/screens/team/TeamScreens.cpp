@@ -78,6 +78,7 @@ TeamShown teamWindow(const QString& role, bool activity = false)
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(window);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the profile page's own scroll area
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget;

@@ -15,6 +15,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
 #include "ui/PmCountrySelect.h"
@@ -36,6 +37,13 @@ QWidget* stage(QWidget* content, const QColor& background = Palette::canvas, int
     Fonts::registerFonts();
     Fonts::registerOutfitFont();
     return Screens::onBackdrop(content, background, margin);
+}
+
+// A sample control with the name a reader hears, as its real uses give it from the words beside it.
+QWidget* named(QWidget* control, const char* name)
+{
+    control->setAccessibleName(QString::fromLatin1(name));
+    return control;
 }
 
 QWidget* rowOf(std::initializer_list<QWidget*> widgets, int spacing = 12)
@@ -77,8 +85,8 @@ public:
         message->setPlaceholderText(QStringLiteral("Add a note"));
         formLayout()->addWidget(new FieldBox(QStringLiteral("Message"), message, 110,
                                              QStringLiteral("Optional; shown in the invitation.")));
-        auto* switchRow = rowOf({new DSSwitch(true), kitLine(QStringLiteral("Can edit minutes"), Fonts::figtree(14),
-                                                             Palette::ink)});
+        auto* switchRow = rowOf({named(new DSSwitch(true), "Can edit minutes"),
+                                 kitLine(QStringLiteral("Can edit minutes"), Fonts::figtree(14), Palette::ink)});
         formLayout()->addWidget(switchRow);
     }
 
@@ -115,8 +123,9 @@ BOARDLYN_SCREEN("kit-dialog-parts", [] {
                new LineButton(QStringLiteral("Get minutes"), {.icon = DSIconName::sparkle, .navy = true}),
                disabled, disabledPlain}),
         rowOf({new RoundIconButton(DSIconName::close, QStringLiteral("Close")),
-               new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back")), new DSSwitch(false),
-               new DSSwitch(true), new DSCheck(false), new DSCheck(true)}),
+               new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back")),
+               named(new DSSwitch(false), "Switch off"), named(new DSSwitch(true), "Switch on"), new DSCheck(false),
+               new DSCheck(true)}),
         chips,
         new FieldBox(QStringLiteral("Title"), new QLineEdit(QStringLiteral("Quarterly board meeting"))),
     }, 16, 560);
@@ -205,6 +214,7 @@ BOARDLYN_SCREEN("kit-cards", [] {
                     {new PmSmallButton(QStringLiteral("New board pack"), true)}),
         [] {
             auto* area = new PmTextArea(90, true);
+            nameInputsAfter(area, QStringLiteral("Resolution"));
             area->setText(QStringLiteral("RESOLVED THAT the annual financial statements be approved."));
             return area;
         }(),
