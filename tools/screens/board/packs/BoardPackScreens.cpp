@@ -114,6 +114,7 @@ BoardPackShown boardPackWindow(const std::function<void(QJsonObject&)>& edit = {
                                          {pack.value("id").toString(), {linkedMeeting()}, shownPortal, library});
     // The editor scrolls with the page that hosts it, as in the company page.
     auto* scroll = new QScrollArea(window);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the company page's own scroll area
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
