@@ -15,7 +15,10 @@ const QString kExportFailed = QStringLiteral("Could not export the PDF.");
 
 QString exportFileName(const QString& title, const QString& format)
 {
-    return safeFileName(title, format, QStringLiteral("transcript"));
+    // A meeting's "/" stands between words ("Board 3/4/5"): a dash keeps them apart.
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return safeFileName(name, format, QStringLiteral("transcript"));
 }
 
 QString HistoryPdfExport::suggestedName(const QString& title) { return exportFileName(title, QStringLiteral("pdf")); }

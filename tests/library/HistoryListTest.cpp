@@ -254,7 +254,7 @@ private Q_SLOTS:
         await(exporter.run(rig.list.rows().at(0), &rig.list, [&](bool b) { busy.append(b); }));
         QCOMPARE(rig.list.error(), QStringLiteral("Could not export the PDF."));
 
-        QCOMPARE(HistoryPdfExport::suggestedName(QStringLiteral("Q1/Q2 board")), QStringLiteral("Q1Q2 board.pdf"));
+        QCOMPARE(HistoryPdfExport::suggestedName(QStringLiteral("Q1/Q2 board")), QStringLiteral("Q1-Q2 board.pdf"));
         QCOMPARE(HistoryPdfExport::suggestedName(QString()), QStringLiteral("transcript.pdf"));
     }
 
