@@ -7,6 +7,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -46,6 +47,8 @@ PickerBox::PickerBox(QWidget* parent) : QWidget(parent)
     setFixedHeight(int(pt(DateBox::kHeight)));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    // A reader hears a box that opens a list of choices, not a plain panel.
+    setWidgetRole(this, QAccessible::ComboBox);
 }
 
 void PickerBox::mousePressEvent(QMouseEvent* event)
@@ -118,6 +121,8 @@ DatePopup::DatePopup(QDate chosen, QDate today, QDate last, QWidget* anchor)
     setAttribute(Qt::WA_NoMouseReplay); // a click on the box closes the calendar without opening it again
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The role first: naming the widget makes its accessible face, which keeps the role it had then.
+    setWidgetRole(this, QAccessible::Dialog);
     setAccessibleName(tr("Calendar"));
     m_focus = chosen.isValid() ? chosen : today;
     if (m_last.isValid() && m_focus > m_last)

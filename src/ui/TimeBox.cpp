@@ -1,11 +1,13 @@
 #include "ui/TimeBox.h"
 
+
 #include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainPress.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,6 +43,8 @@ TimePopup::TimePopup(const QString& chosen, QWidget* anchor)
     setAttribute(Qt::WA_NoMouseReplay);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The role first: naming the widget makes its accessible face, which keeps the role it had then.
+    setWidgetRole(this, QAccessible::List);
     setAccessibleName(tr("Times"));
     for (int minutes = 0; minutes < 24 * 60; minutes += kStepMinutes)
         m_times.append(QTime(minutes / 60, minutes % 60).toString(kTimeFormat));

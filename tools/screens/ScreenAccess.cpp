@@ -43,17 +43,6 @@ bool isControlRole(QAccessible::Role role)
     }
 }
 
-// Controls whose wrong role is known and left to their own change, by class, with why: listed in the walk, not
-// failed. Keep it short; take a class out once it reports its role.
-bool knownWrongRole(const QWidget* widget)
-{
-    // The date and time boxes and their pop-ups report a plain widget's role until they get an accessible face.
-    static const char* const kClasses[] = {"DateBox", "TimeBox", "DatePopup", "TimePopup"};
-    return std::any_of(std::begin(kClasses), std::end(kClasses), [widget](const char* name) {
-        return widget->inherits(name);
-    });
-}
-
 // Roles of widgets a user types into or picks from, which are controls whatever their focus policy says.
 bool isInputRole(QAccessible::Role role)
 {
@@ -184,12 +173,8 @@ void walkWindow(QWidget* window, Screens::AccessReport& report)
         if (iface->text(QAccessible::Name).trimmed().isEmpty())
             report.unnamed.append(line);
         // A label with links and a read-only document are read as text with links in it, as a reader expects.
-        if (!isControlRole(iface->role()) && !qobject_cast<QLabel*>(widget) && !qobject_cast<QTextEdit*>(widget)) {
-            if (knownWrongRole(widget))
-                report.known.append(line);
-            else
-                report.wrongRole.append(line);
-        }
+        if (!isControlRole(iface->role()) && !qobject_cast<QLabel*>(widget) && !qobject_cast<QTextEdit*>(widget))
+            report.wrongRole.append(line);
         if (!reached(widget, chain))
             report.unreached.append(line);
     }
@@ -207,7 +192,6 @@ void printReport(const QString& screen, const Screens::AccessReport& report)
     list("unnamed", report.unnamed);
     list("wrong role", report.wrongRole);
     list("not reached", report.unreached);
-    list("known wrong role", report.known);
 }
 
 // The screen and the windows it opened (pop-ups, menus) that show now.

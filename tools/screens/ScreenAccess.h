@@ -14,7 +14,6 @@ struct AccessReport {
     QStringList unnamed;   // controls whose accessible name is empty
     QStringList wrongRole; // controls reporting a role that is not a control's (filler, pane, plain text…)
     QStringList unreached; // controls Tab never lands on
-    QStringList known;     // wrong roles known and left to their own change (not failed)
     bool clean() const { return unnamed.isEmpty() && wrongRole.isEmpty() && unreached.isEmpty(); }
 };
 
