@@ -44,6 +44,18 @@ QJsonObject sharedWithYou()
                        {"people", QJsonArray{QJsonObject{{"share_id", "s1"}, {"user_id", "u1"}, {"name", "Ada Lee"},
                                                          {"email", "a@x"}, {"access", "edit"}, {"you", true}}}}};
 }
+// Opens `id` on its minutes tab as the app builds the page, shown; `holder` keeps it.
+MeetingPage* openMinutesPage(AppServices& services, DeskDialogs& dialogs, const QString& id,
+                             std::unique_ptr<QWidget>& holder)
+{
+    holder.reset(makeMeetingPage(services, dialogs, TranscriptRef{id, std::nullopt, std::nullopt, QStringLiteral("minutes")}));
+    auto* page = qobject_cast<MeetingPage*>(holder.get());
+    if (page) {
+        holder->resize(1100, 800);
+        holder->show();
+    }
+    return page;
+}
 } // namespace
 
 // The meeting page as the app builds it: "Get minutes" opens the dialog over this meeting, "Write minutes" streams
@@ -170,12 +182,9 @@ private Q_SLOTS:
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("u1"));
         DeskDialogs dialogs;
-        std::unique_ptr<QWidget> widget(makeMeetingPage(
-            services, dialogs, TranscriptRef{QStringLiteral("m-4"), std::nullopt, std::nullopt, QStringLiteral("minutes")}));
-        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        std::unique_ptr<QWidget> widget;
+        MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-4"), widget);
         QVERIFY(page);
-        widget->resize(1100, 800);
-        widget->show();
         QTRY_VERIFY(page->model().result().has_value());
         QTRY_VERIFY(page->state().people()->data().has_value());
         // As Edit does (this build has no editor page).
@@ -220,12 +229,9 @@ private Q_SLOTS:
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("u1"));
         DeskDialogs dialogs;
-        std::unique_ptr<QWidget> widget(makeMeetingPage(
-            services, dialogs, TranscriptRef{QStringLiteral("m-5"), std::nullopt, std::nullopt, QStringLiteral("minutes")}));
-        auto* page = qobject_cast<MeetingPage*>(widget.get());
+        std::unique_ptr<QWidget> widget;
+        MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-5"), widget);
         QVERIFY(page);
-        widget->resize(1100, 800);
-        widget->show();
         QTRY_VERIFY(page->model().result().has_value());
         QTRY_VERIFY(page->state().people()->data().has_value());
         page->state().edit();
