@@ -160,7 +160,7 @@ void ActionsCard::rebuild()
     if (!pack)
         return;
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Action items"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_content), 1);
+    head->addWidget(kitLine(QStringLiteral("Action items"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
     auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Action"), m_content);
     add->setObjectName(QStringLiteral("addAction"));
     connect(add, &PlainPress::clicked, this, &ActionsCard::openSheet);
@@ -170,7 +170,7 @@ void ActionsCard::rebuild()
     const QList<BoardAction> actions = pack->actions.value_or(QList<BoardAction>{});
     if (actions.isEmpty()) {
         m_lines << QStringLiteral("After the meeting, assign follow-ups; owners see them in the portal and tick them off.");
-        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(13), Palette::muted, 3, m_content));
     }
     auto* rows = new QVBoxLayout;
     rows->setSpacing(8);
@@ -179,7 +179,7 @@ void ActionsCard::rebuild()
     column->addLayout(rows);
     if (!m_error.isEmpty()) {
         column->addSpacing(8);
-        auto* error = kitWrapped(m_error, Fonts::figtree(pt(13)), Palette::danger, 0, m_content);
+        auto* error = kitWrapped(m_error, Fonts::figtree(13), Palette::danger, 0, m_content);
         error->setObjectName(QStringLiteral("actionsError"));
         column->addWidget(error);
     }
@@ -201,14 +201,14 @@ QWidget* ActionsCard::actionRow(const BoardAction& action)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QFont titleFont = Fonts::figtree(pt(13.5), QFont::Medium);
+    QFont titleFont = Fonts::figtree(13.5, QFont::Medium);
     titleFont.setStrikeOut(done);
     auto* title = kitWrapped(action.title, titleFont, done ? kActionDoneTitle : Palette::ink, 0, row);
     title->setObjectName(QStringLiteral("actionTitle"));
     texts->addWidget(title);
     const QString detail = boardpack::actionDetailLine(action);
     if (!detail.isEmpty()) {
-        auto* detailLine = kitWrapped(detail, Fonts::figtree(pt(13)), Palette::muted, 0, row);
+        auto* detailLine = kitWrapped(detail, Fonts::figtree(13), Palette::muted, 0, row);
         detailLine->setObjectName(QStringLiteral("actionDetail"));
         texts->addWidget(detailLine);
     }

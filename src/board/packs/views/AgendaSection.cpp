@@ -61,7 +61,7 @@ public:
     }
 
 protected:
-    QFont labelFont() const { return Fonts::figtree(pt(12.5), QFont::DemiBold); }
+    QFont labelFont() const { return Fonts::figtree(12.5, QFont::DemiBold); }
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -160,7 +160,7 @@ void AgendaSection::rebuild()
             m_hint = kitWrapped(library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
                                                          "directors should always have to hand.")
                                         : QStringLiteral("Add the agenda items, then upload the papers under each one."),
-                                Fonts::figtree(pt(13)), Palette::muted, 3, this);
+                                Fonts::figtree(13), Palette::muted, 3, this);
         } else if (!hint && m_hint) {
             gone << m_hint;
             m_hint = nullptr;
@@ -267,7 +267,7 @@ QWidget* AgendaSection::headRow(bool library)
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 12);
     headRow->addWidget(kitLine(library ? QStringLiteral("Documents") : QStringLiteral("Agenda and papers"),
-                               Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, head),
+                               Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, head),
                        1);
     if (!library) {
         auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Item"), head);
@@ -285,7 +285,7 @@ QWidget* AgendaSection::looseGroup(const QList<QWidget*>& papers, bool underItem
     outer->setContentsMargins(underItems ? int(BoardPackLook::kIndent) : 0, underItems ? int(kAgendaRowGap) : 0, 0, 0);
     outer->setSpacing(0);
     if (underItems) {
-        auto* heading = kitLine(QStringLiteral("Other papers"), Fonts::figtree(pt(13.5), QFont::DemiBold), Palette::ink, group);
+        auto* heading = kitLine(QStringLiteral("Other papers"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, group);
         heading->setObjectName(QStringLiteral("otherPapers"));
         outer->addWidget(heading);
         outer->addSpacing(8);
@@ -316,11 +316,11 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new TextDisc(QString::number(index + 1),
-                                 {kAgendaNumberSide, Fonts::figtree(pt(12), QFont::Bold), Palette::fillSoft, Palette::ink}, row),
+                                 {kAgendaNumberSide, Fonts::figtree(12, QFont::Bold), Palette::fillSoft, Palette::ink}, row),
                     0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = new TextPress(item.title, Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, row);
+    auto* title = new TextPress(item.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, row);
     title->setObjectName(QStringLiteral("itemTitle"));
     connect(title, &PlainPress::clicked, this, [this, item] { openItemSheet(item); });
     titles->addWidget(title);
@@ -331,7 +331,7 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
         if (TextChip* chip = agendaPurposeChip(item.purpose, row))
             line->addWidget(chip);
         if (hasPresenter)
-            line->addWidget(kitLine(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(pt(13)),
+            line->addWidget(kitLine(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13),
                                     Palette::muted, row));
         line->addStretch(1);
         titles->addLayout(line);
@@ -371,11 +371,11 @@ QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& pa
     line->addWidget(new KindTile(paper.mime, row), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* name = new TextPress(paper.name, Fonts::figtree(pt(13.5), QFont::DemiBold), Palette::ink, row);
+    auto* name = new TextPress(paper.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, row);
     name->setObjectName(QStringLiteral("paperName"));
     connect(name, &PlainPress::clicked, this, [this, paper] { openPaper(paper); });
     texts->addWidget(name);
-    auto* details = kitLine(boardpack::paperDetailsLine(pack, paper), Fonts::figtree(pt(13)), Palette::muted, row);
+    auto* details = kitLine(boardpack::paperDetailsLine(pack, paper), Fonts::figtree(13), Palette::muted, row);
     details->setObjectName(QStringLiteral("paperDetails"));
     texts->addWidget(details);
     line->addLayout(texts, 1);
@@ -435,14 +435,14 @@ QWidget* AgendaSection::footRow()
         }
     }
     if (m_editor.busy()) {
-        auto* working = kitLine(QStringLiteral("Working\u2026"), Fonts::figtree(pt(13)), Palette::muted, row);
+        auto* working = kitLine(QStringLiteral("Working\u2026"), Fonts::figtree(13), Palette::muted, row);
         working->setObjectName(QStringLiteral("working"));
         line->addWidget(working);
     }
     line->addStretch(1);
     column->addWidget(row);
 
-    m_error = kitWrapped(QString(), Fonts::figtree(pt(13)), Palette::danger, 0, foot);
+    m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, foot);
     m_error->setObjectName(QStringLiteral("editorError"));
     showMessageLine(m_error, m_editor.error());
     column->addSpacing(8);

@@ -34,7 +34,7 @@ constexpr qreal kPackPlaceholderHeight = 80;
 
 QFont packTitleFont()
 {
-    QFont font = Fonts::figtree(pt(21), QFont::Bold);
+    QFont font = Fonts::figtree(21, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.42);
     return font;
 }
@@ -53,7 +53,7 @@ public:
     }
 
 protected:
-    QFont labelFont() const { return Fonts::figtree(pt(13), QFont::Medium); }
+    QFont labelFont() const { return Fonts::figtree(13, QFont::Medium); }
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -129,7 +129,7 @@ void BoardPackEditorView::rebuild()
         auto* block = new RoundedBlock({Palette::fillSoft, std::nullopt, 14, RoundedBlock::Corners::continuous}, m_top);
         block->setFixedHeight(int(kPackPlaceholderHeight));
         auto* inside = new QVBoxLayout(block);
-        m_placeholder = kitWrapped(m_editor->error(), Fonts::figtree(pt(13)), Palette::danger, 0, block);
+        m_placeholder = kitWrapped(m_editor->error(), Fonts::figtree(13), Palette::danger, 0, block);
         m_placeholder->setAlignment(Qt::AlignHCenter);
         m_placeholder->setVisible(!m_editor->error().isEmpty());
         inside->addWidget(m_placeholder, 0, Qt::AlignVCenter);
@@ -148,7 +148,7 @@ void BoardPackEditorView::rebuild()
                                    + (portal ? QStringLiteral("turn the board portal on")
                                              : QStringLiteral("create the board portal"))
                                    + QStringLiteral(" on the Board tab."),
-                               Fonts::figtree(pt(13)), BoardPackLook::discussionText, 0, block);
+                               Fonts::figtree(13), BoardPackLook::discussionText, 0, block);
         m_warning->setObjectName(QStringLiteral("portalWarning"));
         inside->addWidget(m_warning);
         top->addWidget(block);
@@ -160,12 +160,12 @@ void BoardPackEditorView::rebuild()
     if (pack->note && !pack->note->isEmpty()) {
         QVBoxLayout* inside = nullptr;
         auto* block = packNoticeBlock(Palette::cobaltSoft, m_top, &inside);
-        QFont label = Fonts::figtree(pt(11.5), QFont::DemiBold);
+        QFont label = Fonts::figtree(11.5, QFont::DemiBold);
         label.setLetterSpacing(QFont::AbsoluteSpacing, 0.575);
         QColor labelColor = Palette::ink;
         labelColor.setAlphaF(0.7);
         inside->addWidget(kitLine(QStringLiteral("NOTE TO THE BOARD"), label, labelColor, block));
-        auto* note = kitWrapped(*pack->note, Fonts::figtree(pt(13)), Palette::ink, 3, block);
+        auto* note = kitWrapped(*pack->note, Fonts::figtree(13), Palette::ink, 3, block);
         note->setObjectName(QStringLiteral("packNote"));
         inside->addWidget(note);
         top->addWidget(block);
@@ -251,7 +251,7 @@ QWidget* BoardPackEditorView::libraryHeader(QWidget* parent)
     column->addWidget(kitLine(QStringLiteral("Reference library"), packTitleFont(), Palette::ink, header));
     column->addWidget(kitWrapped(QStringLiteral("Standing documents the board can open any time \u2014 MEMART, "
                                                 "policies, board charter, prior minutes."),
-                                 Fonts::figtree(pt(13)), Palette::muted, 3, header));
+                                 Fonts::figtree(13), Palette::muted, 3, header));
     return header;
 }
 
@@ -267,7 +267,7 @@ QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* p
     auto* title = kitWrapped(pack.title, packTitleFont(), Palette::ink, 0, header);
     title->setObjectName(QStringLiteral("packTitle"));
     titles->addWidget(title);
-    m_dateLine = kitWrapped(boardpack::dateVenueLine(pack), Fonts::figtree(pt(13)), Palette::muted, 3, header);
+    m_dateLine = kitWrapped(boardpack::dateVenueLine(pack), Fonts::figtree(13), Palette::muted, 3, header);
     titles->addWidget(m_dateLine);
     row->addLayout(titles, 1);
 

@@ -57,7 +57,7 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     const bool secretary = comment.authorKind == QLatin1String("secretary");
-    head->addWidget(plainLabel(comment.author, Fonts::figtree(pt(13.5), QFont::DemiBold),
+    head->addWidget(plainLabel(comment.author, Fonts::figtree(13.5, QFont::DemiBold),
                                secretary ? Palette::cobalt : Palette::ink, row));
     if (secretary)
         head->addWidget(new TextChip(QStringLiteral("Secretary"), Palette::muted, Palette::fillSoft, row));
@@ -68,10 +68,10 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
         head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), Palette::muted,
                                      Palette::fillSoft, row));
     head->addStretch(1);
-    head->addWidget(kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(pt(11.5)),
+    head->addWidget(kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5),
                             kCommentTime, row));
     column->addLayout(head);
-    QLabel* body = plainLabel(comment.body, Fonts::figtree(pt(14.5)), Palette::ink, row);
+    QLabel* body = plainLabel(comment.body, Fonts::figtree(14.5), Palette::ink, row);
     body->setObjectName(QStringLiteral("commentBody"));
     body->setWordWrap(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -92,7 +92,7 @@ void dropCommentPart(QLayout* layout, QWidget*& part)
 
 TextPress* linkPress(const QString& text, QWidget* parent)
 {
-    const QFont font = Fonts::figtree(pt(12.5), QFont::DemiBold);
+    const QFont font = Fonts::figtree(12.5, QFont::DemiBold);
     auto* press = new TextPress(text, font, Palette::cobalt, parent);
     // One line, wide enough for either of its words ("Reply" turns into "Cancel").
     const QFontMetrics metrics(font);
@@ -114,12 +114,12 @@ Composer::Composer(const QString& placeholder, bool compact, Post onPost, QWidge
     m_editor = new QPlainTextEdit(field);
     m_editor->setObjectName(QStringLiteral("composerText"));
     m_editor->setFrameShape(QFrame::NoFrame);
-    m_editor->setFont(Fonts::figtree(pt(compact ? 14 : 15)));
+    m_editor->setFont(Fonts::figtree(compact ? 14 : 15));
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->setTabChangesFocus(true);
     m_editor->setAccessibleName(placeholder);
     inside->addWidget(m_editor);
-    m_placeholder = kitLine(placeholder, Fonts::figtree(pt(compact ? 14 : 15)), kCommentTime, field);
+    m_placeholder = kitLine(placeholder, Fonts::figtree(compact ? 14 : 15), kCommentTime, field);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->move(12, 10);
     m_placeholder->resize(m_placeholder->sizeHint());
@@ -210,7 +210,7 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
     actions->addWidget(replyButton);
     actions->addWidget(resolve);
     if (m_root.resolved) {
-        auto* mark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(pt(12), QFont::DemiBold), kResolvedGreen, m_body);
+        auto* mark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold), kResolvedGreen, m_body);
         mark->setObjectName(QStringLiteral("resolvedMark"));
         actions->addWidget(mark);
     }
@@ -313,7 +313,7 @@ void CommentsCard::showHead(const BoardPackDetail& pack)
     const qsizetype questions = boardpack::unansweredQuestions(pack).size();
     m_badge = questions > 0 ? QString::number(questions) + QStringLiteral(" to answer") : QString();
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_head));
+    head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_head));
     if (!m_badge.isEmpty())
         head->addWidget(new TextChip(m_badge, BoardPackLook::discussionText, BoardPackLook::discussionFill, m_head));
     head->addStretch(1);
@@ -324,7 +324,7 @@ void CommentsCard::showHead(const BoardPackDetail& pack)
     if (pack.comments.isEmpty()) {
         m_empty = QStringLiteral("Directors' questions and comments appear here")
                   + (m_editor.library() ? QStringLiteral(".") : QStringLiteral(" once the pack is published."));
-        column->addWidget(kitWrapped(m_empty, Fonts::figtree(pt(13)), Palette::muted, 3, m_head));
+        column->addWidget(kitWrapped(m_empty, Fonts::figtree(13), Palette::muted, 3, m_head));
     }
     m_column->insertWidget(0, m_head);
 }
@@ -340,7 +340,7 @@ void CommentsCard::placeThreads(const BoardPackDetail& pack, const QDateTime& no
     QList<CommentThread*> threads;
     QList<std::pair<QWidget*, int>> items; // a widget, or a gap of that height
     m_groups.clear();
-    QFont labelFont = Fonts::figtree(pt(12), QFont::DemiBold);
+    QFont labelFont = Fonts::figtree(12, QFont::DemiBold);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
     const auto gap = [&items](int height) { items.append({nullptr, height}); };
     for (const boardpack::CommentGroup& group : boardpack::commentGroups(pack)) {

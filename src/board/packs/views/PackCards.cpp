@@ -55,7 +55,7 @@ protected:
         painter.setBrush(kAvatarFill);
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(Palette::cobalt);
-        painter.setFont(Fonts::figtree(pt(11), QFont::Bold));
+        painter.setFont(Fonts::figtree(11, QFont::Bold));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
     }
 
@@ -88,7 +88,7 @@ protected:
             return;
         }
         painter.setPen(Palette::ink);
-        painter.setFont(Fonts::figtree(pt(12), QFont::Bold));
+        painter.setFont(Fonts::figtree(12, QFont::Bold));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(m_number));
     }
 
@@ -133,7 +133,7 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
     column->setSpacing(10);
     const QList<BoardReader> readers = pack.readers.value_or(QList<BoardReader>{});
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Read by"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, this));
+    head->addWidget(kitLine(QStringLiteral("Read by"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this));
     head->addWidget(new TextChip(QString::number(readers.size()), Palette::muted, Palette::fillSoft, this));
     head->addStretch(1);
     column->addLayout(head);
@@ -141,7 +141,7 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
     column->addSpacing(2);
     if (readers.isEmpty()) {
         m_lines << QStringLiteral("Nobody has opened the pack yet.");
-        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(pt(13)), Palette::muted, 0, this));
+        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(13), Palette::muted, 0, this));
     }
     for (const BoardReader& reader : readers) {
         auto* row = new QHBoxLayout;
@@ -149,16 +149,16 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
         row->addWidget(new ReaderAvatar(reader.name, this));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(plainLabel(reader.name, Fonts::figtree(pt(13.5)), Palette::ink, this));
+        texts->addWidget(plainLabel(reader.name, Fonts::figtree(13.5), Palette::ink, this));
         const QString line = boardpack::readerLine(pack, reader);
-        texts->addWidget(kitLine(line, Fonts::figtree(pt(13)), Palette::muted, this));
+        texts->addWidget(kitLine(line, Fonts::figtree(13), Palette::muted, this));
         row->addLayout(texts, 1);
         column->addLayout(row);
         m_lines << reader.name + QStringLiteral(": ") + line;
     }
     const QList<QString> missing = boardpack::notOpenedYet(pack);
     if (!missing.isEmpty()) {
-        QLabel* line = plainLabel(QString(), Fonts::figtree(pt(13)), Palette::muted, this);
+        QLabel* line = plainLabel(QString(), Fonts::figtree(13), Palette::muted, this);
         line->setTextFormat(Qt::RichText);
         line->setText(QStringLiteral("<b>Not opened yet: </b>") + QStringList(missing).join(QStringLiteral(", ")).toHtmlEscaped());
         line->setWordWrap(true);
@@ -178,7 +178,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(kitLine(QStringLiteral("Attendance"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, this));
+    head->addWidget(kitLine(QStringLiteral("Attendance"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this));
     QString heading = QStringLiteral("Attendance");
     if (!rsvps.isEmpty()) {
         const QString pill = QString::number(boardpack::attendingCount(pack)) + QStringLiteral(" attending");
@@ -192,13 +192,13 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
 
     if (rsvps.isEmpty() && missing.isEmpty()) {
         m_lines << QStringLiteral("Directors say whether they'll attend from the portal.");
-        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(pt(13)), Palette::muted, 3, this));
+        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(13), Palette::muted, 3, this));
     }
     auto* rows = new QVBoxLayout;
     rows->setSpacing(8);
     const auto addRow = [&](const QString& name, const std::optional<QString>& status) {
         auto* row = new QHBoxLayout;
-        row->addWidget(kitLine(name, Fonts::figtree(pt(13.5)), Palette::ink, this), 1);
+        row->addWidget(kitLine(name, Fonts::figtree(13.5), Palette::ink, this), 1);
         const RsvpLook look = rsvpLook(status);
         const QString label = boardpack::rsvpLabel(status);
         row->addWidget(new TextChip(label, look.text, look.fill, this));
@@ -215,7 +215,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
     if (declarations.isEmpty())
         return;
     column->addSpacing(14);
-    QFont headFont = Fonts::figtree(pt(12), QFont::DemiBold);
+    QFont headFont = Fonts::figtree(12, QFont::DemiBold);
     headFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
     m_lines << QStringLiteral("DECLARATIONS OF INTEREST");
     column->addWidget(kitLine(m_lines.last(), headFont, kDeclarationsHead, this));
@@ -224,7 +224,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
     list->setSpacing(8);
     for (const BoardDeclaration& declaration : declarations) {
         const QString marker = boardpack::declarationItemMarker(pack, declaration);
-        QLabel* line = plainLabel(QString(), Fonts::figtree(pt(13.5)), Palette::ink, this);
+        QLabel* line = plainLabel(QString(), Fonts::figtree(13.5), Palette::ink, this);
         line->setTextFormat(Qt::RichText);
         line->setWordWrap(true);
         line->setText(QStringLiteral("<b>") + declaration.name.toHtmlEscaped() + QStringLiteral("</b>")
@@ -251,7 +251,7 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
             line->setContentsMargins(14, 12, 14, 12);
             line->setSpacing(10);
             line->addWidget(new PackStepMark(i + 1, step.done, block), 0, Qt::AlignTop);
-            line->addWidget(kitWrapped(step.text, Fonts::figtree(pt(13.5), step.done ? QFont::Medium : QFont::DemiBold),
+            line->addWidget(kitWrapped(step.text, Fonts::figtree(13.5, step.done ? QFont::Medium : QFont::DemiBold),
                                        step.done ? Palette::muted : Palette::ink, 0, block),
                             1);
             row->addWidget(block, 1, Qt::AlignTop);
@@ -259,7 +259,7 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
         }
         return;
     }
-    QFont value = Fonts::figtreeTabular(pt(21), QFont::Bold);
+    QFont value = Fonts::figtreeTabular(21, QFont::Bold);
     value.setLetterSpacing(QFont::AbsoluteSpacing, -0.21);
     for (const boardpack::Tile& tile : boardpack::statusTiles(pack)) {
         auto* block = new StepBlock(false, tile.flagged ? BoardPackLook::warningFill : Palette::white,
@@ -267,9 +267,9 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
         auto* column = new QVBoxLayout(block);
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(2);
-        column->addWidget(kitLine(tile.label, Fonts::figtree(pt(12), QFont::DemiBold), kTileLabel, block));
+        column->addWidget(kitLine(tile.label, Fonts::figtree(12, QFont::DemiBold), kTileLabel, block));
         column->addWidget(kitLine(tile.value, value, Palette::ink, block));
-        column->addWidget(kitLine(tile.caption, Fonts::figtree(pt(12)), Palette::muted, block));
+        column->addWidget(kitLine(tile.caption, Fonts::figtree(12), Palette::muted, block));
         row->addWidget(block, 1);
         m_texts << tile.label + QLatin1Char(' ') + tile.value + QLatin1Char(' ') + tile.caption
                        + (tile.flagged ? QStringLiteral(" (flagged)") : QString());

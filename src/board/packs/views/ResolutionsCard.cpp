@@ -55,7 +55,7 @@ void CheckLine::setOn(bool on)
 
 QSize CheckLine::sizeHint() const
 {
-    const QFontMetricsF metrics(Fonts::figtree(pt(13)));
+    const QFontMetricsF metrics(Fonts::figtree(13));
     return QSize(int(std::ceil(kCheckPoints + 2 + kCheckGap + metrics.horizontalAdvance(m_text))) + 2, 24);
 }
 
@@ -80,7 +80,7 @@ void CheckLine::paintContent(QPainter& painter)
         painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3.5, 3.5);
     }
     painter.setPen(Palette::muted);
-    painter.setFont(Fonts::figtree(pt(13)));
+    painter.setFont(Fonts::figtree(13));
     painter.drawText(QRectF(side + 2 + kCheckGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
@@ -229,7 +229,7 @@ void ResolutionsCard::rebuild()
     if (!pack)
         return;
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Resolutions"), Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, m_content), 1);
+    head->addWidget(kitLine(QStringLiteral("Resolutions"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
     auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Resolution"), m_content);
     add->setObjectName(QStringLiteral("addResolution"));
     connect(add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
@@ -240,14 +240,14 @@ void ResolutionsCard::rebuild()
     if (resolutions.isEmpty())
         column->addWidget(kitWrapped(QStringLiteral("Add the resolutions the board will vote on. Directors vote in the "
                                                     "portal; written resolutions are signed there."),
-                                     Fonts::figtree(pt(13)), Palette::muted, 3, m_content));
+                                     Fonts::figtree(13), Palette::muted, 3, m_content));
     for (const BoardResolution& resolution : resolutions) {
         column->addWidget(resolutionRow(*pack, resolution));
         column->addSpacing(10);
     }
     if (!m_error.isEmpty()) {
         column->addSpacing(8);
-        auto* error = kitWrapped(m_error, Fonts::figtree(pt(13)), Palette::danger, 0, m_content);
+        auto* error = kitWrapped(m_error, Fonts::figtree(13), Palette::danger, 0, m_content);
         error->setObjectName(QStringLiteral("resolutionsError"));
         column->addWidget(error);
     }
@@ -268,7 +268,7 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    QFont kindFont = Fonts::figtree(pt(11.5), QFont::Bold);
+    QFont kindFont = Fonts::figtree(11.5, QFont::Bold);
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.69);
     head->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, kKindLabel, row));
     const QString chip = boardpack::resolutionChip(resolution);
@@ -296,20 +296,20 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
     column->addLayout(head);
 
     column->addSpacing(6);
-    column->addWidget(kitWrapped(resolution.title, Fonts::figtree(pt(14.5), QFont::DemiBold), Palette::ink, 0, row));
+    column->addWidget(kitWrapped(resolution.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, row));
     column->addSpacing(2);
-    column->addWidget(kitWrapped(boardpack::resolutionText(resolution.text), Fonts::figtree(pt(13)), Palette::muted, 3, row));
+    column->addWidget(kitWrapped(boardpack::resolutionText(resolution.text), Fonts::figtree(13), Palette::muted, 3, row));
     const QString tally = boardpack::tallyLine(resolution, pack.board.value_or(QList<QString>{}).size());
     if (!tally.isEmpty()) {
         column->addSpacing(8);
-        auto* line = kitWrapped(tally, Fonts::figtree(pt(13)), Palette::muted, 0, row);
+        auto* line = kitWrapped(tally, Fonts::figtree(13), Palette::muted, 0, row);
         line->setObjectName(QStringLiteral("tallyLine"));
         column->addWidget(line);
     }
     const QString votes = boardpack::votesLine(resolution);
     if (!votes.isEmpty()) {
         column->addSpacing(4);
-        column->addWidget(kitWrapped(votes, Fonts::figtree(pt(13)), Palette::muted, 3, row));
+        column->addWidget(kitWrapped(votes, Fonts::figtree(13), Palette::muted, 3, row));
     }
 
     auto* buttons = new QHBoxLayout;
