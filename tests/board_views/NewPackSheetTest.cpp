@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -8,12 +9,12 @@
 #include "ui/FormMenu.h"
 #include "routes/Routes.h"
 #include "Seed.h"
+#include "ui/DateTimeBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
 
-#include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -136,7 +137,8 @@ private slots:
         QCOMPARE(sheet->meetingMenu()->itemText(2), QStringLiteral("Not linked to a planned meeting"));
         QCOMPARE(sheet->titleInput()->text(), QString::fromUtf8("Annual General Meeting \u2014 20 Nov 2026"));
         QVERIFY(!sheet->agendaField()->isVisibleTo(sheet)); // the AGM brings its own business
-        QCOMPARE(sheet->whenPicker()->dateTime(), QDateTime(QDate(2026, 11, 20), QTime(10, 0)));
+        QCOMPARE(sheet->whenBox()->dayBox()->shownText(), QStringLiteral("20 Nov 2026"));
+        QCOMPARE(sheet->whenBox()->timeBox()->shownText(), QStringLiteral("10:00"));
 
         sheet->meetingMenu()->choose("m-old");
         QCOMPARE(sheet->titleInput()->text(), QString::fromUtf8("Board Meeting \u2014 1 Mar 2026"));
@@ -156,19 +158,62 @@ private slots:
         QVERIFY(!body.contains("note"));
     }
 
-    // A linked pack says which meeting it is for; a date the user picks is sent as picked.
+    // A linked pack says which meeting it is for; a date the user picks is sent as picked, in the clock's zone
+    // (London, an hour ahead of UTC in May).
     void linkedPackSendsItsMeeting()
     {
         PackRig r({sheetMeeting("m-1", "board", "2026-05-04", QString("Online"))});
         NewPackSheet* sheet = r.openSheet();
         QVERIFY(sheet);
-        sheet->whenPicker()->setDateTime(QDateTime(QDate(2026, 5, 5), QTime(14, 30)));
+        pickDay(sheet->whenBox()->dayBox(), QDate(2026, 5, 5));
+        pickTime(sheet->whenBox()->timeBox(), QStringLiteral("14:30"));
         QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
         QTRY_VERIFY(!r.dialogs.isOpen());
         const QJsonObject body = r.lastBody();
         QCOMPARE(body.value("pelmar_meeting_id").toString(), QStringLiteral("m-1"));
-        QCOMPARE(body.value("meeting_at").toString(), QStringLiteral("2026-05-05T14:30:00Z"));
+        QCOMPARE(body.value("meeting_at").toString(), QStringLiteral("2026-05-05T13:30:00Z"));
         QCOMPARE(body.value("venue").toString(), QStringLiteral("Online"));
+    }
+
+    // Without a linked meeting the pack has no date until one is picked; the calendar opens on the clock's today in
+    // the clock's zone, which may be another day than the device's (UTC here), and a time picked alone falls on it.
+    void aDateComesFromTheClock_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("the device's day") << QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc())
+                                          << "Europe/London" << QDate(2026, 3, 10) << "2026-03-10T09:00:00Z";
+        QTest::newRow("a day ahead") << QDateTime(QDate(2026, 3, 10), QTime(23, 30), QTimeZone::utc())
+                                     << "Pacific/Auckland" << QDate(2026, 3, 11) << "2026-03-10T20:00:00Z";
+        QTest::newRow("a day behind") << QDateTime(QDate(2026, 3, 10), QTime(3, 0), QTimeZone::utc())
+                                      << "America/Los_Angeles" << QDate(2026, 3, 9) << "2026-03-09T16:00:00Z";
+    }
+    void aDateComesFromTheClock()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, zone);
+        QFETCH(QDate, today);
+        QFETCH(QString, sent);
+        PackRig r({});
+        r.rig.clock->set(now);
+        r.rig.clock->setTimeZone(QTimeZone(zone.toUtf8()));
+        NewPackSheet* sheet = r.openSheet();
+        QVERIFY(sheet);
+        DateTimeBox* when = sheet->whenBox();
+        QVERIFY(when->dayBox()->looksEmpty());
+        QVERIFY(when->timeBox()->looksEmpty());
+        QTest::mouseClick(when->dayBox(), Qt::LeftButton);
+        QVERIFY(when->dayBox()->calendar());
+        QCOMPARE(when->dayBox()->calendar()->highlighted(), today);
+        QTest::keyClick(when->dayBox()->calendar(), Qt::Key_Escape);
+        pickTime(when->timeBox(), QStringLiteral("09:00"));
+        QCOMPARE(when->dayBox()->shownText(), QLocale::c().toString(today, QStringLiteral("d MMM yyyy")));
+        typeInto(sheet->titleInput(), "Spring meeting");
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QCOMPARE(r.lastBody().value("meeting_at").toString(), sent);
     }
 
     // A refusal keeps the sheet and what was typed; a second press sends again.

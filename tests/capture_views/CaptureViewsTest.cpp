@@ -1,3 +1,4 @@
+#include "BoxPicks.h"
 #include "FakeLiveCaptureService.h"
 #include "FakeMicrophone.h"
 #include "ServicesRig.h"
@@ -13,6 +14,7 @@
 #include "capture/views/LiveCapturePanel.h"
 #include "capture/views/MeetingsView.h"
 #include "capture/views/NewCaptureCard.h"
+#include "ui/DateTimeBox.h"
 #include "capture/views/PlatformTile.h"
 #include "capture/views/UpcomingCard.h"
 #include "routes/Routes.h"
@@ -25,7 +27,6 @@
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
 
-#include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -551,7 +552,7 @@ private Q_SLOTS:
         card->laterControl()->segment(1)->click();
         QVERIFY(card->isLater());
         QCOMPARE(card->submitButton()->title(), QStringLiteral("Schedule capture"));
-        QVERIFY(card->startsPicker()->isVisibleTo(card));
+        QVERIFY(card->startsBox()->isVisibleTo(card));
         card->setStarts(QDateTime(QDate(2026, 1, 20), QTime(14, 5, 0), QTimeZone::utc()));
         card->findChild<PlainPress*>(QStringLiteral("EmailSummary"))->click();
         QVERIFY(!card->emailSummary());
@@ -569,6 +570,38 @@ private Q_SLOTS:
         const PlatformTile* badge = view.upcomingCard()->scheduledRows().first()->findChild<PlatformTile*>();
         QVERIFY(badge);
         QCOMPARE(badge->accessibleName(), QStringLiteral("Google Meet"));
+    }
+
+    // A scheduled capture starts an hour from the clock's now, shown in the clock's zone (late at night another day
+    // than the device's, UTC); a start already gone is refused where it was picked and nothing is sent.
+    void scheduledStartFollowsTheClock_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("London") << "Europe/London" << "15 Jan 2026" << "23:10" << "22:00";
+        QTest::newRow("Auckland") << "Pacific/Auckland" << "16 Jan 2026" << "12:10" << "11:00";
+    }
+    void scheduledStartFollowsTheClock()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, day);
+        QFETCH(QString, time);
+        QFETCH(QString, gone);
+        ViewRig rig;
+        rig.clock->set(QDateTime(QDate(2026, 1, 15), QTime(22, 10), QTimeZone::utc()));
+        rig.clock->setTimeZone(QTimeZone(zone.toUtf8()));
+        NewCaptureCard* card = rig.show().newCaptureCard();
+        card->laterControl()->segment(1)->click();
+        QCOMPARE(card->startsBox()->dayBox()->shownText(), day);
+        QCOMPARE(card->startsBox()->timeBox()->shownText(), time);
+        pickTime(card->startsBox()->timeBox(), gone);
+        card->linkField()->setText(QStringLiteral("https://zoom.us/j/1"));
+        card->submitButton()->click();
+        QCOMPARE(card->error(), std::optional(QStringLiteral("That start time has passed. Pick a later one.")));
+        QCOMPARE(card->startsBox()->timeBox()->shownText(), gone);
+        QCOMPARE(rig.server.count("POST", QStringLiteral("/meetings/schedule")), 0);
     }
 
     void inPersonCapture()

@@ -6,18 +6,15 @@
 #include "platform/Clock.h"
 #include "platform/TextTrim.h"
 #include "ui/Fonts.h"
+#include "ui/DateTimeBox.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
 
-#include <QDateTimeEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 
 namespace {
-constexpr qreal kPackFieldHeight = 42;
-constexpr qreal kPackFieldRadius = 10;
 
 // Hands the new pack's id on; the sheet may be closed by then, so nothing of it is touched.
 QCoro::Task<> createPack(PelmarAPI& api, QString companyId, pelmar::NewPackBody body,
@@ -60,27 +57,11 @@ NewPackSheet::NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompa
     auto* columns = new QHBoxLayout(row);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(int(pt(12)));
-    auto* whenBox = new QFrame;
-    whenBox->setObjectName(QStringLiteral("NewPackWhenBox"));
-    whenBox->setFixedHeight(int(pt(kPackFieldHeight)));
-    whenBox->setStyleSheet(QStringLiteral("QFrame#NewPackWhenBox { background: %1; border: 1px solid %2; "
-                                          "border-radius: %3px; }")
-                               .arg(QColor(Palette::white).name(), QColor(Palette::line).name())
-                               .arg(int(pt(kPackFieldRadius))));
-    auto* whenLayout = new QHBoxLayout(whenBox);
-    whenLayout->setContentsMargins(int(pt(10)), 0, int(pt(10)), 0);
-    m_whenPicker = new QDateTimeEdit;
-    m_whenPicker->setObjectName(QStringLiteral("NewPackWhen"));
-    m_whenPicker->setFont(Fonts::figtree(14));
-    m_whenPicker->setCalendarPopup(true);
-    m_whenPicker->setFrame(false);
-    m_whenPicker->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
-    m_whenPicker->setTimeSpec(Qt::LocalTime);
-    m_whenPicker->setAccessibleName(QStringLiteral("Date and time"));
-    m_whenPicker->setStyleSheet(QStringLiteral("QDateTimeEdit { background: transparent; color: %1; border: none; }")
-                                    .arg(QColor(Palette::ink).name()));
-    whenLayout->addWidget(m_whenPicker);
-    columns->addWidget(new PmField(QStringLiteral("Date and time"), whenBox), 1, Qt::AlignTop);
+    // Empty until a linked meeting or the user gives the pack a date.
+    m_when = new DateTimeBox(m_clock);
+    m_when->dayBox()->setObjectName(QStringLiteral("NewPackDay"));
+    m_when->timeBox()->setObjectName(QStringLiteral("NewPackTime"));
+    columns->addWidget(new PmField(QStringLiteral("Date and time"), m_when), 1, Qt::AlignTop);
     m_venue = new PmInput();
     m_venue->setObjectName(QStringLiteral("NewPackVenue"));
     columns->addWidget(new PmField(QStringLiteral("Venue or link"), m_venue), 1, Qt::AlignTop);
@@ -98,21 +79,9 @@ NewPackSheet::NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompa
     addErrorLine();
 
     connect(m_title, &PmInput::textEdited, this, [this] { syncPrimary(); });
-    connect(m_whenPicker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
-        if (!m_settingWhen)
-            m_when = picked;
-    });
     connect(primaryButton(), &PlainPress::clicked, this, &NewPackSheet::create);
     chooseMeeting(m_planned.isEmpty() ? QString() : m_planned.first().id);
-    showWhen();
     syncPrimary();
-}
-
-void NewPackSheet::showWhen()
-{
-    m_settingWhen = true;
-    m_whenPicker->setDateTime(m_when.value_or(m_clock.now().toLocalTime()));
-    m_settingWhen = false;
 }
 
 void NewPackSheet::chooseMeeting(const QString& id)
@@ -130,9 +99,10 @@ void NewPackSheet::chooseMeeting(const QString& id)
     if (!meeting)
         return;
     m_title->setText(board::meetingLabel(*meeting));
-    m_when = board::meetingDateTime(*meeting);
+    // The meeting's day and time are the company's, read in the clock's zone as every other date of the sheet.
+    const std::optional<QDateTime> at = board::meetingDateTime(*meeting);
+    m_when->setValue(at ? std::optional(QDateTime(at->date(), at->time(), m_clock.timeZone())) : std::nullopt);
     m_venue->setText(meeting->venue.value_or(QString()));
-    showWhen();
     syncPrimary();
 }
 
@@ -147,8 +117,8 @@ void NewPackSheet::create()
         return;
     pelmar::NewPackBody body;
     body.title = trimSpacesAndTabs(m_title->text());
-    if (m_when)
-        body.meetingAt = board::utcStamp(*m_when);
+    if (m_when->value())
+        body.meetingAt = board::utcStamp(*m_when->value());
     if (!m_venue->text().isEmpty())
         body.venue = m_venue->text();
     const QString note = m_note->text().trimmed();

@@ -12,7 +12,7 @@ class PelmarAPI;
 class PmField;
 class PmInput;
 class PmTextArea;
-class QDateTimeEdit;
+class DateTimeBox;
 
 // Starts a board pack for one company, filled from one of its planned meetings when the user links it. The new
 // pack's id goes to `onCreated`; the pack is filled in its editor.
@@ -25,11 +25,10 @@ public:
     FormMenu* meetingMenu() const { return m_meetingMenu; }
     PmInput* titleInput() const { return m_title; }
     PmInput* venueInput() const { return m_venue; }
-    QDateTimeEdit* whenPicker() const { return m_whenPicker; }
+    DateTimeBox* whenBox() const { return m_when; }
     PmField* agendaField() const { return m_agendaField; }
     PmTextArea* agendaInput() const { return m_agenda; }
     PmTextArea* noteInput() const { return m_note; }
-    const std::optional<QDateTime>& when() const { return m_when; }
     // Links the pack to a planned meeting (empty: none), filling title, date and venue from it.
     void chooseMeeting(const QString& id);
     void create();
@@ -38,20 +37,16 @@ protected:
     bool ready() const override;
 
 private:
-    void showWhen();
-
     PelmarAPI& m_api;
     const Clock& m_clock;
     QString m_companyId;
     std::function<void(const QString&)> m_onCreated;
     QList<PelmarMeeting> m_planned;
     QString m_meetingId;
-    std::optional<QDateTime> m_when;
-    bool m_settingWhen = false;
     FormMenu* m_meetingMenu = nullptr;
     PmInput* m_title;
     PmInput* m_venue;
-    QDateTimeEdit* m_whenPicker;
+    DateTimeBox* m_when;
     PmField* m_agendaField;
     PmTextArea* m_agenda;
     PmTextArea* m_note;

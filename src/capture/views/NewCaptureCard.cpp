@@ -11,14 +11,13 @@
 #include "platform/TextTrim.h"
 #include "ui/CardStyle.h"
 #include "ui/DSSwitch.h"
+#include "ui/DateTimeBox.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/PlainPress.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
 
-#include <QDateTimeEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -30,6 +29,7 @@ namespace {
 const QString kBadLink = QStringLiteral("Use a Zoom, Microsoft Teams or Google Meet link.");
 const QString kScheduled = QStringLiteral("Scheduled \u2014 the notetaker joins at the start time.");
 const QString kOnItsWay = QStringLiteral("The notetaker is on its way into the meeting.");
+const QString kStartPassed = QStringLiteral("That start time has passed. Pick a later one.");
 const QString kCaptureUnavailable = QStringLiteral("In-person recording isn't available in this version of Boardlyn yet.");
 
 QWidget* pane(QVBoxLayout** layout)
@@ -110,30 +110,16 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     startsLayout->setContentsMargins(0, 0, 0, 0);
     startsLayout->setSpacing(int(pt(10)));
     startsLayout->addWidget(CaptureKit::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0, Qt::AlignVCenter);
-    // The same field look as the text fields above it. The box draws it: with a border of its own, the picker
-    // would box its pop-up button in the platform's square frame.
-    auto* startsBox = new QFrame;
-    startsBox->setObjectName(QStringLiteral("StartsBox"));
-    startsBox->setFixedHeight(int(pt(CaptureField::kHeight)));
-    startsBox->setStyleSheet(
-        QStringLiteral("QFrame#StartsBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
-            .arg(AP::appSurfaceAlt.light.name(), AP::appBorder.light.name())
-            .arg(int(pt(CaptureField::kRadius))));
-    auto* startsBoxLayout = new QHBoxLayout(startsBox);
-    startsBoxLayout->setContentsMargins(int(pt(CaptureField::kPadding) - 2), 0, int(pt(6)), 0);
-    m_startsPicker = new QDateTimeEdit;
-    m_startsPicker->setObjectName(QStringLiteral("StartsPicker"));
-    m_startsPicker->setFont(Fonts::outfit(13));
-    m_startsPicker->setCalendarPopup(true);
-    m_startsPicker->setFrame(false);
-    m_startsPicker->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
-    m_startsPicker->setTimeSpec(Qt::LocalTime);
-    m_startsPicker->setAccessibleName(QStringLiteral("Starts"));
-    m_startsPicker->setStyleSheet(QStringLiteral("QDateTimeEdit { background: transparent; color: %1; border: none; }")
-                                      .arg(AP::appText.light.name()));
-    m_startsPicker->setDateTime(parts.clock.now().toLocalTime().addSecs(3600));
-    startsBoxLayout->addWidget(m_startsPicker);
-    startsLayout->addWidget(startsBox, 1);
+    m_starts = new DateTimeBox(parts.clock);
+    m_starts->dayBox()->setObjectName(QStringLiteral("StartsDay"));
+    m_starts->timeBox()->setObjectName(QStringLiteral("StartsTime"));
+    m_starts->dayBox()->setAccessibleName(QStringLiteral("Start date"));
+    m_starts->timeBox()->setAccessibleName(QStringLiteral("Start time"));
+    // An hour from now, to the minute, in the clock's zone.
+    const QDateTime inAnHour = parts.clock.now().toTimeZone(parts.clock.timeZone()).addSecs(3600);
+    m_starts->setValue(QDateTime(inAnHour.date(), QTime(inAnHour.time().hour(), inAnHour.time().minute()),
+                                 parts.clock.timeZone()));
+    startsLayout->addWidget(m_starts, 1);
     m_startsRow->setVisible(false);
     online->addWidget(m_startsRow);
 
@@ -198,13 +184,6 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     syncOutcome();
 }
 
-void NewCaptureCard::showEvent(QShowEvent* event)
-{
-    Card::showEvent(event);
-    // No time earlier than the moment the picker is drawn.
-    m_startsPicker->setMinimumDateTime(m_parts.clock.now().toLocalTime());
-}
-
 void NewCaptureCard::setMode(Mode mode)
 {
     m_mode = mode;
@@ -223,12 +202,12 @@ void NewCaptureCard::setLater(bool later)
 
 QDateTime NewCaptureCard::starts() const
 {
-    return m_startsPicker->dateTime();
+    return m_starts->value().value_or(QDateTime());
 }
 
 void NewCaptureCard::setStarts(const QDateTime& at)
 {
-    m_startsPicker->setDateTime(at.toLocalTime());
+    m_starts->setValue(at);
 }
 
 void NewCaptureCard::setEmailSummary(bool on)
@@ -291,6 +270,11 @@ void NewCaptureCard::submitLink()
     const QString link = trimSpacesAndTabs(m_link->text());
     if (!MeetingsStore::platformForLink(link)) {
         setError(kBadLink);
+        return;
+    }
+    // A notetaker cannot join a meeting in the past; what the user picked stays for them to move on.
+    if (m_later && starts() <= m_parts.clock.now()) {
+        setError(kStartPassed);
         return;
     }
     if (!m_parts.model.hasAcceptedAIDataSharing()) {

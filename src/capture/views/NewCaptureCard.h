@@ -10,11 +10,11 @@ class DeskNavigator;
 class CaptureField;
 class Clock;
 class DSCheck;
+class DateTimeBox;
 class ErrorText;
 class KitText;
 class LiveCaptureService;
 class MeetingsStore;
-class QDateTimeEdit;
 class Segmented;
 class StyleButton;
 
@@ -56,16 +56,13 @@ public:
     StyleButton* recordButton() const { return m_record; }
     Segmented* modeControl() const { return m_modes; }
     Segmented* laterControl() const { return m_laterControl; }
-    QDateTimeEdit* startsPicker() const { return m_startsPicker; }
+    DateTimeBox* startsBox() const { return m_starts; }
 
     // The online button and the in-person button.
     void submitLink();
     void startInPerson();
 
     static QString modeLabel(Mode mode);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> sendLink(QString link);
@@ -94,7 +91,7 @@ private:
     CaptureField* m_onlineTitle;
     CaptureField* m_inPersonTitle;
     QWidget* m_startsRow;
-    QDateTimeEdit* m_startsPicker;
+    DateTimeBox* m_starts;
     StyleButton* m_submit;
     DSCheck* m_emailCheck;
     StyleButton* m_record;

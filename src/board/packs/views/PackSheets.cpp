@@ -29,7 +29,6 @@
 namespace {
 constexpr qreal kPackSheetWidth = 520;
 constexpr qreal kPackNoteMinHeight = 72;
-constexpr qreal kPackTimeWidth = 96;
 
 std::optional<QString> packNonEmpty(const QString& text)
 {
@@ -121,7 +120,7 @@ QCoro::Task<std::optional<QString>> ItemSheet::apply()
 PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack,
                                    QWidget* parent)
     : DSFormDialog(QStringLiteral("Pack details"), QStringLiteral("Save"), {.width = kPackSheetWidth}, parent),
-      m_editor(editor), m_clock(clock), m_picked(parseServerDate(pack.meetingAt))
+      m_editor(editor)
 {
     setObjectName(QStringLiteral("PackDetailsSheet"));
     m_title = new PmInput;
@@ -135,28 +134,16 @@ PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, 
     m_note->setText(pack.note.value_or(QString()));
 
     // Empty while the pack has no date; a pick of the user's gives it one, today's date included.
-    m_day = new FutureDateBox(QString(), &m_clock);
-    m_day->setObjectName(QStringLiteral("packDay"));
-    m_time = new TimeBox;
-    m_time->setObjectName(QStringLiteral("packTime"));
-    m_time->setFixedWidth(int(pt(kPackTimeWidth)));
-    showPicked();
-    connect(m_day, &DateBox::picked, this, [this](const QString& day) { pick(DateBox::parseDay(day), std::nullopt); });
-    connect(m_time, &TimeBox::picked, this, [this](const QString& time) {
-        pick(std::nullopt, QTime::fromString(time, QStringLiteral("HH:mm")));
-    });
-    auto* when = new QWidget;
-    auto* whenRow = new QHBoxLayout(when);
-    whenRow->setContentsMargins(0, 0, 0, 0);
-    whenRow->setSpacing(8);
-    whenRow->addWidget(m_day, 1);
-    whenRow->addWidget(m_time);
+    m_when = new DateTimeBox(clock);
+    m_when->dayBox()->setObjectName(QStringLiteral("packDay"));
+    m_when->timeBox()->setObjectName(QStringLiteral("packTime"));
+    m_when->setValue(parseServerDate(pack.meetingAt));
 
     auto* pair = new QWidget;
     auto* pairRow = new QHBoxLayout(pair);
     pairRow->setContentsMargins(0, 0, 0, 0);
     pairRow->setSpacing(12);
-    pairRow->addWidget(new PmField(QStringLiteral("Date and time"), when), 1, Qt::AlignTop);
+    pairRow->addWidget(new PmField(QStringLiteral("Date and time"), m_when), 1, Qt::AlignTop);
     pairRow->addWidget(new PmField(QStringLiteral("Venue or link"), m_venue), 1, Qt::AlignTop);
 
     formLayout()->addWidget(new PmField(QStringLiteral("Title"), m_title));
@@ -167,38 +154,12 @@ PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, 
     follow();
 }
 
-void PackDetailsSheet::pick(std::optional<QDate> day, std::optional<QTime> time)
-{
-    // The half not picked yet is the clock's now, to the quarter hour below, as a new meeting would start.
-    const QDateTime now = m_clock.now().toTimeZone(m_clock.timeZone());
-    const QDateTime shown = m_picked ? m_picked->toTimeZone(m_clock.timeZone()) : QDateTime();
-    const QTime nowQuarter(now.time().hour(), now.time().minute() / 15 * 15);
-    const QDate useDay = day ? *day : shown.isValid() ? shown.date() : now.date();
-    const QTime useTime = time ? *time : shown.isValid() ? shown.time() : nowQuarter;
-    if (!useDay.isValid() || !useTime.isValid())
-        return;
-    m_picked = QDateTime(useDay, useTime, m_clock.timeZone());
-    showPicked();
-}
-
-void PackDetailsSheet::showPicked()
-{
-    if (!m_picked) {
-        m_day->setValue(QString());
-        m_time->setValue(QString());
-        return;
-    }
-    const QDateTime local = m_picked->toTimeZone(m_clock.timeZone());
-    m_day->setValue(DateBox::formatDay(local.date()));
-    m_time->setValue(local.time().toString(QStringLiteral("HH:mm")));
-}
-
 pelmar::PackBody PackDetailsSheet::body() const
 {
     pelmar::PackBody body;
     body.title = trimSpacesAndTabs(m_title->text());
-    if (m_picked)
-        body.meetingAt = m_picked->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    if (m_when->value())
+        body.meetingAt = m_when->value()->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
     body.venue = packNonEmpty(trimSpacesAndTabs(m_venue->text()));
     body.note = packNonEmpty(m_note->text().trimmed());
     return body;

@@ -2,6 +2,7 @@
 #include "board/packs/views/BoardPackParts.h"
 #include "book/BoardPackCalls.h"
 #include "ui/DSFormDialog.h"
+#include "ui/DateTimeBox.h"
 
 #include <QDateTime>
 #include <optional>
@@ -56,25 +57,19 @@ public:
     PmInput* titleInput() const { return m_title; }
     PmInput* venueInput() const { return m_venue; }
     PmTextArea* noteArea() const { return m_note; }
-    FutureDateBox* dayBox() const { return m_day; }
-    TimeBox* timeBox() const { return m_time; }
+    FutureDateBox* dayBox() const { return m_when->dayBox(); }
+    TimeBox* timeBox() const { return m_when->timeBox(); }
     pelmar::PackBody body() const;
 
 protected:
     QCoro::Task<std::optional<QString>> apply() override;
 
 private:
-    void pick(std::optional<QDate> day, std::optional<QTime> time);
-    void showPicked();
-
     BoardPackEditor& m_editor;
-    const Clock& m_clock;
     PmInput* m_title;
     PmInput* m_venue;
     PmTextArea* m_note;
-    FutureDateBox* m_day;
-    TimeBox* m_time;
-    std::optional<QDateTime> m_picked; // none until the pack has a date or the user picks one
+    DateTimeBox* m_when; // empty until the pack has a date or the user picks one
 };
 
 // A paper's new name; blank names cannot be sent.
