@@ -1,0 +1,3 @@
+#pragma once
+class QTimeEdit;
+class DateTimeBox; // the kit's box

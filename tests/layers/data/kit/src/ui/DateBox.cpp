@@ -1,0 +1,3 @@
+// The kit itself may wrap what it likes.
+#include <QDateEdit>
+QFont boxFont() { return Fonts::figtree(pt(13)); }
