@@ -1,5 +1,7 @@
 #include "ui/DSFormDialog.h"
 
+#include "platform/Detached.h"
+#include "platform/UserError.h"
 #include "ui/DialogClose.h"
 #include "ui/Fonts.h"
 #include "ui/LineButton.h"
@@ -14,12 +16,16 @@ constexpr qreal kFailureSize = 13;    // failure line
 constexpr qreal kFootGap = 18;        // form to footer
 constexpr qreal kDSFormDialogButtonHeight = 40;   // footer buttons
 constexpr qreal kButtonSize = 15;
-const char* const kGeneralFailure = "Something went wrong. Try again.";
 } // namespace
 
-DSFormDialog::DSFormDialog(const QString& title, const QString& applyTitle, DSDialogOptions options,
-                           QWidget* parent)
+DSFormDialog::DSFormDialog(const QString& title, const QString& applyTitle, DSDialogOptions options, QWidget* parent)
     : DSDialog(title, std::move(options), parent)
+    , m_action(LatestAction::Options{[this] {
+                                         refreshApply();
+                                         emit runningChanged(m_action.busy());
+                                     },
+                                     UserError::somethingWentWrong(),
+                                     [this](const QString& failure) { showFailure(failure); }})
 {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -57,51 +63,39 @@ QString DSFormDialog::failureText() const
 
 void DSFormDialog::refreshApply()
 {
-    m_apply->setEnabled(m_allowed && !m_running);
+    m_apply->setEnabled(m_allowed && !m_action.busy());
+}
+
+void DSFormDialog::showFailure(const QString& text)
+{
+    m_failure->setText(text);
+    m_failure->setAccessibleName(text);
+    m_failure->setVisible(!text.isEmpty());
 }
 
 void DSFormDialog::runApply()
 {
-    if (m_running || !m_allowed)
+    if (m_action.busy() || !m_allowed)
         return;
-    runApplyTask([this] { return apply(); });
+    detached(this, runApplyTask([this] { return apply(); }), "form apply");
 }
 
-void DSFormDialog::runAction(std::function<QCoro::Task<std::optional<QString>>()> work)
+void DSFormDialog::runAction(std::function<QCoro::Task<>()> work)
 {
-    if (m_running)
+    if (m_action.busy())
         return;
-    runApplyTask(std::move(work));
+    detached(this, runApplyTask(std::move(work)), "form action");
 }
 
-QCoro::Task<> DSFormDialog::runApplyTask(std::function<QCoro::Task<std::optional<QString>>()> work)
+QCoro::Task<> DSFormDialog::runApplyTask(std::function<QCoro::Task<>()> work)
 {
     QPointer<DSFormDialog> self(this);
-    m_running = true;
-    m_failure->hide();
-    refreshApply();
-    emit runningChanged(true);
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<std::optional<QString>> task = work();
-        failure = co_await task;
-    } catch (...) {
-        failure = tr(kGeneralFailure);
-    }
-    if (!self) // closed and gone while it ran
+    showFailure(QString());
+    QCoro::Task<> call = work();
+    QCoro::Task<bool> running = m_action.run(this, std::move(call), [] {});
+    const bool landed = co_await running;
+    if (!landed || !self)
         co_return;
-    m_running = false;
-    refreshApply();
-    emit runningChanged(false);
-    if (!self)
-        co_return;
-    if (failure) {
-        const QString text = failure->isEmpty() ? tr(kGeneralFailure) : *failure;
-        m_failure->setText(text);
-        m_failure->setAccessibleName(text);
-        m_failure->show();
-        co_return;
-    }
     emit applied();
     if (self)
         closePresentedDialog(this);

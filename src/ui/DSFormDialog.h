@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LatestAction.h"
 #include "ui/DSDialog.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +11,7 @@ class DialogFoot;
 class QVBoxLayout;
 
 // A dialog that applies a form: the form, a failure line, and a footer with Cancel and the main action. While
-// apply() runs the main action is disabled; a failure shows its text and leaves the form exactly as typed; success
+// apply() runs the main action is disabled; a failure shows its words and leaves the form exactly as typed; success
 // closes this dialog (only this one: a dialog opened since is left alone) and reports applied().
 class DSFormDialog : public DSDialog {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
 
     // The form's own rule for whether it can be applied (for example: required fields filled).
     void setApplyAllowed(bool allowed);
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_action.busy(); }
     QString failureText() const;
 
     LineButton* applyButton() const { return m_apply; }
@@ -37,22 +38,23 @@ signals:
     void runningChanged(bool running);
 
 protected:
-    // Does the work; returns the text to show when it failed, or nothing on success. An exception that escapes is
-    // shown as a general failure. Escape or a click outside may close and delete the dialog while this runs: after
-    // each await, check a QPointer to the dialog before touching it.
-    virtual QCoro::Task<std::optional<QString>> apply() = 0;
+    // Does the work; a failure throws, a UserError with the words to show (any other error shows general words).
+    // Escape or a click outside may close and delete the dialog while this runs: after each await, check a QPointer
+    // to the dialog before touching it.
+    virtual QCoro::Task<> apply() = 0;
     // Runs another action of the form (a removal beside the save) the way the main one runs: busy, its failure on the
     // failure line, closed on success. Ignored while an action runs; the form's apply rule does not hold it back.
-    void runAction(std::function<QCoro::Task<std::optional<QString>>()> work);
+    void runAction(std::function<QCoro::Task<>()> work);
 
 private:
-    QCoro::Task<> runApplyTask(std::function<QCoro::Task<std::optional<QString>>()> work);
+    QCoro::Task<> runApplyTask(std::function<QCoro::Task<>()> work);
     void refreshApply();
+    void showFailure(const QString& text);
 
     QVBoxLayout* m_form = nullptr;
     KitText* m_failure = nullptr;
     LineButton* m_apply = nullptr;
     LineButton* m_cancel = nullptr;
     bool m_allowed = true;
-    bool m_running = false;
+    LatestAction m_action;
 };

@@ -1,17 +1,18 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "platform/SignalOrGone.h"
+#include "platform/UserError.h"
 #include "ui/DSDialog.h"
 #include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Motion.h"
-#include "ui/PmSheet.h"
-#include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "ui/Fonts.h"
+#include "ui/PmSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -44,17 +45,18 @@ signals:
     void finish(const QString& failure);
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override
+    // "throw" fails without words of its own; any other text fails with those words; a null text succeeds.
+    QCoro::Task<> apply() override
     {
         ++applies;
         QPointer<ProbeForm> self(this);
         SignalOrGone<ProbeForm, const QString&> finished(this, &ProbeForm::finish);
         const QString failure = (co_await finished).value_or(QString());
-        if (!self)
-            co_return std::nullopt;
+        if (!self || failure.isNull())
+            co_return;
         if (failure == QLatin1String("throw"))
             throw std::runtime_error("boom");
-        co_return failure.isNull() ? std::nullopt : std::optional<QString>(failure);
+        throw UserError(failure);
     }
 };
 } // namespace
@@ -418,18 +420,38 @@ private Q_SLOTS:
         QCOMPARE(form->field->text(), QStringLiteral("Board minutes"));
         QCOMPARE(m_dialogs.content(), form);
 
-        // An escaping exception is a general failure, not a crash and not a success.
-        form->runApply();
-        emit form->finish(QStringLiteral("throw"));
-        QTRY_COMPARE(form->failureText(), QStringLiteral("Something went wrong. Try again."));
-        QVERIFY(m_dialogs.isOpen());
-
         QSignalSpy applied(form, &DSFormDialog::applied);
         form->runApply();
         QCOMPARE(form->failureText(), QString()); // cleared while it runs
         emit form->finish(QString());
         QTRY_COMPARE(applied.size(), 1);
         QVERIFY(!m_dialogs.isOpen());
+    }
+
+    void formFailureShowsTheErrorsOwnWords_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("user error") << QStringLiteral("Only an owner can rename this pack.")
+                                    << QStringLiteral("Only an owner can rename this pack.");
+        QTest::newRow("user error without words")
+            << QStringLiteral("") << QStringLiteral("Something went wrong. Try again.");
+        QTest::newRow("other error") << QStringLiteral("throw") << QStringLiteral("Something went wrong. Try again.");
+    }
+
+    void formFailureShowsTheErrorsOwnWords()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        auto* form = new ProbeForm;
+        m_dialogs.open(form);
+        form->show();
+        form->runApply();
+        emit form->finish(failure);
+        QTRY_VERIFY(!form->isRunning());
+        QCOMPARE(form->failureText(), shown);
+        QVERIFY(form->applyButton()->isEnabled());
+        QCOMPARE(m_dialogs.content(), form);
     }
 
     void lateSuccessLeavesANewerDialogOpen()

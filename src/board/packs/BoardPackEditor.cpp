@@ -10,6 +10,7 @@
 #include "platform/SetIfChanged.h"
 #include "platform/SignalOrGone.h"
 #include "platform/TextTrim.h"
+#include "platform/UserError.h"
 
 #include <QPointer>
 
@@ -222,6 +223,14 @@ QString BoardPackEditor::takeError(const QString& fallback)
     m_action.clearError();
     emit changed();
     return text;
+}
+
+QCoro::Task<> BoardPackEditor::forSheet(QCoro::Task<bool> change, QString fallback)
+{
+    const QPointer<BoardPackEditor> self(this);
+    const bool ok = co_await change;
+    if (!ok)
+        throw UserError(self ? takeError(fallback) : fallback);
 }
 
 void BoardPackEditor::fail(const QString& text)

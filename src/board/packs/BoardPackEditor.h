@@ -52,6 +52,8 @@ public:
     // The last failure's words (else `fallback`) for the sheet or card that shows them in its own place: the agenda
     // no longer does.
     QString takeError(const QString& fallback = {});
+    // Awaits a change asked by a sheet that shows its failure itself: a failure throws its words (else `fallback`).
+    QCoro::Task<> forSheet(QCoro::Task<bool> change, QString fallback);
     bool copied() const { return m_copied; }
     // The company meeting the pack names, if the company has it.
     std::optional<PelmarMeeting> linkedMeeting() const;

@@ -64,7 +64,7 @@ SaveMeetingSheet::SaveMeetingSheet(NativeHistoryService& history, Start start, O
     connect(saveShortcut, &QShortcut::activated, this, &DSFormDialog::runApply);
 }
 
-QCoro::Task<std::optional<QString>> SaveMeetingSheet::apply()
+QCoro::Task<> SaveMeetingSheet::apply()
 {
     // Everything the save needs is copied: the sheet may be closed and gone before the reply.
     NativeHistoryService& history = m_history;
@@ -73,14 +73,9 @@ QCoro::Task<std::optional<QString>> SaveMeetingSheet::apply()
     NativeTranscriptionResult result = m_start.result;
     std::optional<QString> minutes = m_start.minutes;
     std::optional<QString> existingId = m_start.existingId;
-    try {
-        QCoro::Task<void> saving = saveMeeting(history, values, std::move(result), std::move(minutes),
-                                               std::move(existingId));
-        co_await saving;
-    } catch (const UserError& failure) {
-        co_return failure.text();
-    }
+    QCoro::Task<void> saving
+        = saveMeeting(history, values, std::move(result), std::move(minutes), std::move(existingId));
+    co_await saving;
     if (onSaved)
         onSaved(values.title, values.company, values.notes);
-    co_return std::nullopt;
 }

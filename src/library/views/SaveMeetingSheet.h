@@ -35,7 +35,7 @@ public:
     PmTextArea* notesField() const { return m_notes; }
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override;
+    QCoro::Task<> apply() override;
 
 private:
     NativeHistoryService& m_history;

@@ -91,7 +91,7 @@ public:
     }
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override { co_return std::nullopt; }
+    QCoro::Task<> apply() override { co_return; }
 };
 } // namespace
 

@@ -127,14 +127,12 @@ pelmar::ActionBody ActionSheet::body() const
             actionNonEmpty(m_due->value())};
 }
 
-QCoro::Task<std::optional<QString>> ActionSheet::apply()
+QCoro::Task<> ActionSheet::apply()
 {
-    const QPointer<ActionSheet> self(this);
     QCoro::Task<bool> call = m_editor.addAction(body());
-    const bool ok = co_await call;
-    if (ok || !self)
-        co_return std::nullopt;
-    co_return m_editor.takeError(QStringLiteral("Couldn't add the action. Try again."));
+    const QString fallback = QStringLiteral("Couldn't add the action. Try again.");
+    QCoro::Task<> asked = m_editor.forSheet(std::move(call), fallback);
+    co_await asked;
 }
 
 ActionsCard::ActionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent)

@@ -43,7 +43,7 @@ public:
     pelmar::ActionBody body() const;
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override;
+    QCoro::Task<> apply() override;
 
 private:
     BoardPackEditor& m_editor;

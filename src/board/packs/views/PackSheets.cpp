@@ -97,24 +97,20 @@ QCoro::Task<void> ItemSheet::askToRemove()
     runAction([this] { return removeItem(); });
 }
 
-QCoro::Task<std::optional<QString>> ItemSheet::removeItem()
+QCoro::Task<> ItemSheet::removeItem()
 {
-    const QPointer<ItemSheet> self(this);
     QCoro::Task<bool> call = m_editor.deleteItem(m_item->id);
-    const bool ok = co_await call;
-    if (ok || !self)
-        co_return std::nullopt;
-    co_return m_editor.error().isEmpty() ? QStringLiteral("Couldn't remove the item. Try again.") : m_editor.error();
+    const QString fallback = QStringLiteral("Couldn't remove the item. Try again.");
+    QCoro::Task<> asked = m_editor.forSheet(std::move(call), fallback);
+    co_await asked;
 }
 
-QCoro::Task<std::optional<QString>> ItemSheet::apply()
+QCoro::Task<> ItemSheet::apply()
 {
-    const QPointer<ItemSheet> self(this);
     QCoro::Task<bool> call = m_editor.saveItem(body(), m_item ? std::optional(m_item->id) : std::nullopt);
-    const bool ok = co_await call;
-    if (ok || !self)
-        co_return std::nullopt;
-    co_return m_editor.takeError(QStringLiteral("Couldn't save the item. Try again."));
+    const QString fallback = QStringLiteral("Couldn't save the item. Try again.");
+    QCoro::Task<> asked = m_editor.forSheet(std::move(call), fallback);
+    co_await asked;
 }
 
 PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack,
@@ -165,14 +161,12 @@ pelmar::PackBody PackDetailsSheet::body() const
     return body;
 }
 
-QCoro::Task<std::optional<QString>> PackDetailsSheet::apply()
+QCoro::Task<> PackDetailsSheet::apply()
 {
-    const QPointer<PackDetailsSheet> self(this);
     QCoro::Task<bool> call = m_editor.saveDetails(body());
-    const bool ok = co_await call;
-    if (ok || !self)
-        co_return std::nullopt;
-    co_return m_editor.takeError(QStringLiteral("Couldn't save the details. Try again."));
+    const QString fallback = QStringLiteral("Couldn't save the details. Try again.");
+    QCoro::Task<> asked = m_editor.forSheet(std::move(call), fallback);
+    co_await asked;
 }
 
 RenamePaperSheet::RenamePaperSheet(BoardPackEditor& editor, const BoardDoc& paper, QWidget* parent)
@@ -191,12 +185,10 @@ RenamePaperSheet::RenamePaperSheet(BoardPackEditor& editor, const BoardDoc& pape
     follow();
 }
 
-QCoro::Task<std::optional<QString>> RenamePaperSheet::apply()
+QCoro::Task<> RenamePaperSheet::apply()
 {
-    const QPointer<RenamePaperSheet> self(this);
     QCoro::Task<bool> call = m_editor.renamePaper(m_paperId, m_name->text());
-    const bool ok = co_await call;
-    if (ok || !self)
-        co_return std::nullopt;
-    co_return m_editor.takeError(QStringLiteral("Couldn't rename the paper. Try again."));
+    const QString fallback = QStringLiteral("Couldn't rename the paper. Try again.");
+    QCoro::Task<> asked = m_editor.forSheet(std::move(call), fallback);
+    co_await asked;
 }

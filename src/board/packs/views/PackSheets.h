@@ -31,11 +31,11 @@ public:
     pelmar::ItemBody body() const;
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override;
+    QCoro::Task<> apply() override;
 
 private:
     QCoro::Task<void> askToRemove();
-    QCoro::Task<std::optional<QString>> removeItem();
+    QCoro::Task<> removeItem();
 
     BoardPackEditor& m_editor;
     PackTools m_tools;
@@ -62,7 +62,7 @@ public:
     pelmar::PackBody body() const;
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override;
+    QCoro::Task<> apply() override;
 
 private:
     BoardPackEditor& m_editor;
@@ -80,7 +80,7 @@ public:
     PmInput* nameInput() const { return m_name; }
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override;
+    QCoro::Task<> apply() override;
 
 private:
     BoardPackEditor& m_editor;

@@ -187,14 +187,12 @@ pelmar::ResolutionBody ResolutionSheet::body() const
     return body;
 }
 
-QCoro::Task<std::optional<QString>> ResolutionSheet::apply()
+QCoro::Task<> ResolutionSheet::apply()
 {
-    const QPointer<ResolutionSheet> self(this);
     QCoro::Task<bool> call = m_editor.saveResolution(body(), m_resolution ? std::optional(m_resolution->id) : std::nullopt);
-    const bool ok = co_await call;
-    if (ok || !self)
-        co_return std::nullopt;
-    co_return m_editor.takeError(QStringLiteral("Couldn't save the resolution. Try again."));
+    const QString fallback = QStringLiteral("Couldn't save the resolution. Try again.");
+    QCoro::Task<> asked = m_editor.forSheet(std::move(call), fallback);
+    co_await asked;
 }
 
 ResolutionsCard::ResolutionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent)

@@ -59,7 +59,7 @@ public:
     pelmar::ResolutionBody body() const;
 
 protected:
-    QCoro::Task<std::optional<QString>> apply() override;
+    QCoro::Task<> apply() override;
 
 private:
     void refresh();
