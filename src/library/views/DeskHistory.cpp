@@ -131,7 +131,6 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
     if (!m_options.reveal)
         m_options.reveal = [](const QString& path) { revealFile(path); };
 
-    DeskNavigator* model = &services.navigator();
     HistoryStore* store = &services.historyStore();
     m_list = std::make_unique<HistoryList>(services.minutes(), [store] { store->refresh(); });
     m_entries = new HistoryEntriesModel(*m_list, services.clock(), this);
@@ -142,26 +141,83 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    page->addWidget(columnOf(
+        buildHeader(), this,
+        QMargins(int(pt(kDeskHistorySide)), int(pt(kHeaderTop)), int(pt(kDeskHistorySide)), int(pt(kHeaderBottom)))));
+    page->addWidget(buildErrorLine());
+    m_body = new QStackedWidget(this);
+    page->addWidget(m_body, 1);
+    m_body->addWidget(buildStatePage());
+    m_body->addWidget(buildListView());
+    // Its rows scroll inside the list, which keeps its note in view.
+    m_body->addWidget(buildSharedList(services));
 
-    // Header: title, subtitle and search; then the kind chips.
+    connect(m_stateLink, &PlainPress::clicked, this, [this] {
+        if (m_state == State::failed) {
+            detached(this, m_list->load(), "history list retry");
+        } else if (m_state == State::noMatch) {
+            m_search->clear();
+            m_list->showAll();
+        }
+    });
+    // The menu follows its row's button: a scroll closes it.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeMenu(); });
+    connect(&services.team(), &DeskTeam::changed, this, [this] {
+        refresh();
+        loadSharedCount();
+    });
+    connect(&services.sharedMeetings(), &SharedMeetingsStore::changed, this, &DeskHistory::refresh);
+
+    m_notice = new BusyNotice(this);
+    m_notice->hide();
+
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_list->setSearchText(text);
+        m_shared->setQuery(sharedQuery());
+    });
+    connect(m_list.get(), &HistoryList::changed, this, &DeskHistory::refresh);
+    connect(m_list.get(), &HistoryList::rowsChanged, this, &DeskHistory::refresh);
+    connect(store, &HistoryStore::changed, this, [this] { detached(this, m_list->load(), "history list reload"); });
+    connect(job, &ProductionTranscriptionSession::snapshotChanged, this, &DeskHistory::updateJob);
+    updateJob();
+    refresh();
+}
+
+// Title, subtitle and search; the switch between the user's and shared meetings; then the kind chips.
+QWidget* DeskHistory::buildHeader()
+{
     auto* header = new QWidget(this);
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(int(pt(20)));
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(int(pt(20)));
+    titleRow->addLayout(buildTitles(header), 1);
+    titleRow->addWidget(buildSearch(header), 0, Qt::AlignBottom);
+    headerColumn->addLayout(titleRow);
+    headerColumn->addWidget(buildViewSwitch(header), 0, Qt::AlignLeft);
+    headerColumn->addWidget(buildChips(header));
+    return header;
+}
+
+QLayout* DeskHistory::buildTitles(QWidget* parent)
+{
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(pt(4)));
     QFont titleFont = Fonts::figtree(32, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.32);
-    titles->addWidget(kitLine(QStringLiteral("History"), titleFont, Palette::ink, header));
-    m_subtitle = kitLine(QStringLiteral("All your meetings"), Fonts::figtree(14), Palette::muted, header);
+    titles->addWidget(kitLine(QStringLiteral("History"), titleFont, Palette::ink, parent));
+    m_subtitle = kitLine(QStringLiteral("All your meetings"), Fonts::figtree(14), Palette::muted, parent);
     m_subtitle->setObjectName(QStringLiteral("HistorySubtitle"));
     titles->addWidget(m_subtitle);
-    titleRow->addLayout(titles, 1);
+    return titles;
+}
+
+QWidget* DeskHistory::buildSearch(QWidget* parent)
+{
     // The search field's rounded soft box.
-    auto* searchBox =
-        new RoundedBlock(RoundedBlock::Look{Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, header);
+    auto* searchBox = new RoundedBlock(
+        RoundedBlock::Look{Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, parent);
     // Narrower beside the Ask dock, down to what shows the start of its placeholder.
     searchBox->setFixedHeight(int(pt(kSearchHeight)));
     searchBox->setMinimumWidth(int(pt(kSearchMinWidth)));
@@ -185,16 +241,23 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
     searchPalette.setColor(QPalette::PlaceholderText, Palette::muted);
     m_search->setPalette(searchPalette);
     searchRow->addWidget(m_search, 1);
-    titleRow->addWidget(searchBox, 0, Qt::AlignBottom);
-    headerColumn->addLayout(titleRow);
+    return searchBox;
+}
+
+QWidget* DeskHistory::buildViewSwitch(QWidget* parent)
+{
     SegmentedLook switchLook = SegmentedLook::page();
     switchLook.stretch = false;
     m_views = new Segmented({{false, QStringLiteral("My meetings")}, {true, QStringLiteral("Shared with me")}}, false,
-                            switchLook, header);
+                            switchLook, parent);
     m_views->setObjectName(QStringLiteral("HistoryViews"));
     connect(m_views, &Segmented::picked, this, [this](const QVariant& value) { setSharedView(value.toBool()); });
-    headerColumn->addWidget(m_views, 0, Qt::AlignLeft);
-    m_chipRow = new QWidget(header);
+    return m_views;
+}
+
+QWidget* DeskHistory::buildChips(QWidget* parent)
+{
+    m_chipRow = new QWidget(parent);
     // The chips wrap onto a second row in a narrow page.
     auto* chips = new FlowLayout(m_chipRow, pt(8));
     for (const history::KindFilter& filter : history::kindFilters()) {
@@ -203,20 +266,23 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
         chips->addWidget(chip);
         m_chips.append(chip);
     }
-    headerColumn->addWidget(m_chipRow);
-    page->addWidget(columnOf(header, this,
-                             QMargins(int(pt(kDeskHistorySide)), int(pt(kHeaderTop)), int(pt(kDeskHistorySide)), int(pt(kHeaderBottom)))));
+    return m_chipRow;
+}
 
+QWidget* DeskHistory::buildErrorLine()
+{
     // A failure while rows are shown (a reload, an export) sits above them.
     m_errorLine = kitWrapped(QString(), Fonts::figtree(14), Palette::danger, 0, this);
     m_errorLine->setObjectName(QStringLiteral("HistoryError"));
-    auto* errorHolder = columnOf(m_errorLine, this,
-                                 QMargins(int(pt(kDeskHistorySide)), int(pt(8)), int(pt(kDeskHistorySide)), 0));
-    page->addWidget(errorHolder);
+    auto* errorHolder
+        = columnOf(m_errorLine, this, QMargins(int(pt(kDeskHistorySide)), int(pt(8)), int(pt(kDeskHistorySide)), 0));
     m_errorLine->hide();
+    return errorHolder;
+}
 
-    m_body = new QStackedWidget(this);
-    page->addWidget(m_body, 1);
+// The loading, failure and empty states: a spinner or a line with its way on.
+QWidget* DeskHistory::buildStatePage()
+{
     auto* statePage = new QWidget(m_body);
     auto* stateColumn = new QVBoxLayout(statePage);
     stateColumn->setContentsMargins(int(pt(kDeskHistorySide)), int(pt(kStatePadding)), int(pt(kDeskHistorySide)),
@@ -237,16 +303,11 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
     stateRow->addStretch(1);
     stateColumn->addLayout(stateRow);
     stateColumn->addStretch(1);
-    m_body->addWidget(statePage);
-    connect(m_stateLink, &PlainPress::clicked, this, [this] {
-        if (m_state == State::failed) {
-            detached(this, m_list->load(), "history list retry");
-        } else if (m_state == State::noMatch) {
-            m_search->clear();
-            m_list->showAll();
-        }
-    });
+    return statePage;
+}
 
+QWidget* DeskHistory::buildListView()
+{
     m_view = new QListView(m_body);
     m_view->setObjectName(QStringLiteral("HistoryListView"));
     m_view->setAccessibleName(QStringLiteral("Meetings"));
@@ -263,39 +324,20 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
     QPalette viewPalette = m_view->palette();
     viewPalette.setColor(QPalette::Base, Palette::white);
     m_view->setPalette(viewPalette);
-    m_body->addWidget(m_view);
-    // The menu follows its row's button: a scroll closes it.
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeMenu(); });
+    return m_view;
+}
 
+QWidget* DeskHistory::buildSharedList(LibraryServices& services)
+{
     // The meetings teammates shared with the user, under the same search.
-    DeskNavigator* opener = model;
+    DeskNavigator* opener = &services.navigator();
     m_shared = new SharedMeetingsList(services.sharedMeetings(), services.clock(),
                                       [opener](const QString& id, const QString& title) {
                                           opener->setJobOpen(false);
                                           opener->setMeeting(TranscriptRef{id, std::nullopt, title, std::nullopt});
                                       });
     m_shared->setContentsMargins(int(pt(kDeskHistorySide)), 0, int(pt(kDeskHistorySide)), int(pt(kDeskHistorySide)));
-    // Its rows scroll inside the list, which keeps its note in view.
-    m_body->addWidget(m_shared);
-    connect(&services.team(), &DeskTeam::changed, this, [this] {
-        refresh();
-        loadSharedCount();
-    });
-    connect(&services.sharedMeetings(), &SharedMeetingsStore::changed, this, &DeskHistory::refresh);
-
-    m_notice = new BusyNotice(this);
-    m_notice->hide();
-
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_list->setSearchText(text);
-        m_shared->setQuery(sharedQuery());
-    });
-    connect(m_list.get(), &HistoryList::changed, this, &DeskHistory::refresh);
-    connect(m_list.get(), &HistoryList::rowsChanged, this, &DeskHistory::refresh);
-    connect(store, &HistoryStore::changed, this, [this] { detached(this, m_list->load(), "history list reload"); });
-    connect(job, &ProductionTranscriptionSession::snapshotChanged, this, &DeskHistory::updateJob);
-    updateJob();
-    refresh();
+    return m_shared;
 }
 
 DeskHistory::~DeskHistory()

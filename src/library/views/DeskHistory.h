@@ -17,6 +17,7 @@ class HistoryRowDelegate;
 class HistoryRowMenu;
 class KitText;
 class PlainPress;
+class QLayout;
 class QLineEdit;
 class QListView;
 class QStackedWidget;
@@ -72,6 +73,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildHeader();
+    QLayout* buildTitles(QWidget* parent);
+    QWidget* buildSearch(QWidget* parent);
+    QWidget* buildViewSwitch(QWidget* parent);
+    QWidget* buildChips(QWidget* parent);
+    QWidget* buildErrorLine();
+    QWidget* buildStatePage();
+    QWidget* buildListView();
+    QWidget* buildSharedList(LibraryServices& services);
     void refresh();
     void loadSharedCount();
     void refreshChips();

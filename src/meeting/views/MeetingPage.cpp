@@ -97,8 +97,19 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     setObjectName(QStringLiteral("MeetingPage"));
     whiteBackground(this);
     m_stack = new QStackedLayout(this);
+    m_stack->addWidget(buildLoading());
+    m_stack->addWidget(buildError());
+    m_stack->addWidget(buildLoaded());
 
-    // Loading.
+    connect(&model(), &MeetingModel::changed, this, &MeetingPage::refresh);
+    connect(m_state, &MeetingPageState::askChanged, this, &MeetingPage::applyAsk);
+    if (auto* people = m_state->people())
+        connect(people, &MeetingPeople::changed, this, &MeetingPage::refresh);
+    refresh();
+}
+
+QWidget* MeetingPage::buildLoading()
+{
     m_loading = new QWidget(this);
     auto* loading = new QVBoxLayout(m_loading);
     loading->setContentsMargins(0, qRound(pt(100)), 0, 0);
@@ -111,9 +122,11 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     loading->addWidget(kitLine(QStringLiteral("Loading transcript\u2026"), Fonts::figtree(14), Palette::muted, m_loading),
                        0, Qt::AlignHCenter);
     loading->addStretch(1);
-    m_stack->addWidget(m_loading);
+    return m_loading;
+}
 
-    // Error.
+QWidget* MeetingPage::buildError()
+{
     m_error = new QWidget(this);
     auto* error = new QVBoxLayout(m_error);
     error->setContentsMargins(qRound(pt(40)), qRound(pt(40)), qRound(pt(40)), 0);
@@ -128,18 +141,38 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     });
     error->addWidget(home, 0, Qt::AlignHCenter);
     error->addStretch(1);
-    m_stack->addWidget(m_error);
+    return m_error;
+}
 
-    // Loaded.
+// The loaded meeting: its header, the tab bar, the sharing line and export alerts above the tab shown.
+QWidget* MeetingPage::buildLoaded()
+{
     m_loaded = new QWidget(this);
     whiteBackground(m_loaded);
     auto* column = new QVBoxLayout(m_loaded);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(buildTabBar());
+    column->addWidget(buildSharingRow());
+    column->addWidget(buildExportAlert());
+    column->addWidget(buildSavedAlert());
+    column->addWidget(buildTabs(), 1);
+    return m_loaded;
+}
 
+QWidget* MeetingPage::buildHeader()
+{
     m_header = new QWidget(m_loaded);
     auto* header = new QVBoxLayout(m_header);
     header->setSpacing(qRound(pt(8)));
+    header->addLayout(buildCrumbs());
+    header->addLayout(buildTitleLine());
+    return m_header;
+}
+
+QLayout* MeetingPage::buildCrumbs()
+{
     auto* crumbs = new QHBoxLayout;
     crumbs->setSpacing(0);
     auto* meetings = new TextLink(QStringLiteral("Meetings"), Fonts::figtree(14), Palette::muted, m_header);
@@ -151,7 +184,11 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     m_crumbTitle = kitLine({}, Fonts::figtree(14), Palette::muted, m_header); // where the user is: text, not a link
     crumbs->addWidget(m_crumbTitle);
     crumbs->addStretch(1);
-    header->addLayout(crumbs);
+    return crumbs;
+}
+
+QLayout* MeetingPage::buildTitleLine()
+{
     // The title beside the detail and buttons; above them, with the page's whole width, where that would cut it.
     m_titleLine = new QBoxLayout(QBoxLayout::LeftToRight);
     m_titleLine->setSpacing(qRound(pt(16)));
@@ -188,9 +225,11 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     });
     titleRow->addWidget(m_share);
     m_titleLine->addLayout(titleRow, 1);
-    header->addLayout(m_titleLine);
-    column->addWidget(m_header);
+    return m_titleLine;
+}
 
+QWidget* MeetingPage::buildTabBar()
+{
     m_tabBar = new TabBar(m_loaded);
     auto* tabs = new QHBoxLayout(m_tabBar);
     tabs->setSpacing(qRound(pt(28)));
@@ -201,15 +240,21 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
         tabs->addWidget(button);
     }
     tabs->addStretch(1);
-    column->addWidget(m_tabBar);
+    return m_tabBar;
+}
 
+QWidget* MeetingPage::buildSharingRow()
+{
     // The text draws at its own left edge: its row carries the page's side padding.
     m_sharingRow = new QWidget(m_loaded);
     auto* sharingRow = new QHBoxLayout(m_sharingRow);
     m_sharing = kitLine({}, Fonts::figtree(13), Palette::muted, m_sharingRow);
     sharingRow->addWidget(m_sharing, 1);
-    column->addWidget(m_sharingRow);
+    return m_sharingRow;
+}
 
+QWidget* MeetingPage::buildExportAlert()
+{
     m_exportAlert = new QWidget(m_loaded);
     m_exportAlert->setObjectName(QStringLiteral("ExportAlert"));
     auto* alert = new QHBoxLayout(m_exportAlert);
@@ -221,9 +266,12 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     auto* ok = new TextLink(QStringLiteral("OK"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_exportAlert);
     connect(ok, &TextLink::clicked, this, [this] { model().clearExportError(); });
     alert->addWidget(ok);
-    column->addWidget(m_exportAlert);
+    return m_exportAlert;
+}
 
-    // A saved export says where it went, with the way to its folder.
+// A saved export says where it went, with the way to its folder.
+QWidget* MeetingPage::buildSavedAlert()
+{
     m_savedAlert = new QWidget(m_loaded);
     m_savedAlert->setObjectName(QStringLiteral("ExportSaved"));
     auto* saved = new QHBoxLayout(m_savedAlert);
@@ -239,8 +287,11 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     auto* done = new TextLink(QStringLiteral("OK"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_savedAlert);
     connect(done, &TextLink::clicked, this, [this] { model().clearExportError(); });
     saved->addWidget(done);
-    column->addWidget(m_savedAlert);
+    return m_savedAlert;
+}
 
+QWidget* MeetingPage::buildTabs()
+{
     const MeetingTabContext context{*m_state, m_deps.clipboard, m_deps.opener, m_deps.clock, m_deps.hasTeam};
     auto* tabHost = new QWidget(m_loaded);
     m_tabs = new QStackedLayout(tabHost);
@@ -256,15 +307,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget*
     m_tabs->addWidget(m_transcriptTab);
     m_tabs->addWidget(m_minutesTab);
     m_tabs->addWidget(m_actionsTab);
-    column->addWidget(tabHost, 1);
-    m_stack->addWidget(m_loaded);
-
-
-    connect(&model(), &MeetingModel::changed, this, &MeetingPage::refresh);
-    connect(m_state, &MeetingPageState::askChanged, this, &MeetingPage::applyAsk);
-    if (auto* people = m_state->people())
-        connect(people, &MeetingPeople::changed, this, &MeetingPage::refresh);
-    refresh();
+    return tabHost;
 }
 
 MeetingPage::~MeetingPage()

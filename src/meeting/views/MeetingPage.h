@@ -17,6 +17,7 @@ class MinutesTab;
 class MinutesWordWindow;
 class QBoxLayout;
 class QHBoxLayout;
+class QLayout;
 class QStackedLayout;
 class TextLink;
 class TranscriptTab;
@@ -75,6 +76,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* buildLoading();
+    QWidget* buildError();
+    QWidget* buildLoaded();
+    QWidget* buildHeader();
+    QLayout* buildCrumbs();
+    QLayout* buildTitleLine();
+    QWidget* buildTabBar();
+    QWidget* buildSharingRow();
+    QWidget* buildExportAlert();
+    QWidget* buildSavedAlert();
+    QWidget* buildTabs();
     void refresh();
     void placeTitle();
     void applyAsk();

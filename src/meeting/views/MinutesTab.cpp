@@ -116,7 +116,26 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Notices.
+    column->addWidget(buildNotices());
+    column->addWidget(buildHeader());
+
+    // The three bodies.
+    auto* bodyHost = new QWidget(this);
+    m_body = new QStackedLayout(bodyHost);
+    column->addWidget(bodyHost, 1);
+    m_body->addWidget(buildEmpty(bodyHost));
+    m_body->addWidget(buildSheet(bodyHost));
+
+    connect(&m_model, &MeetingModel::changed, this, &MinutesTab::refresh);
+    connect(&m_layouts, &MinutesLayoutStore::layoutChanged, this, &MinutesTab::refresh);
+    if (auto* people = m_context.state.people())
+        connect(people, &MeetingPeople::changed, this, &MinutesTab::refresh);
+    setSide(40);
+}
+
+// The editing banner, the free-edit note and a lock error above the minutes.
+QWidget* MinutesTab::buildNotices()
+{
     m_notices = new QWidget(this);
     fillWith(m_notices, Palette::white);
     auto* notices = new QVBoxLayout(m_notices);
@@ -126,6 +145,14 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
         m_banner = new MeetingEditingBanner(*people, m_notices);
         notices->addWidget(m_banner);
     }
+    notices->addWidget(buildFreeNote());
+    m_lockError = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, m_notices);
+    notices->addWidget(m_lockError);
+    return m_notices;
+}
+
+QWidget* MinutesTab::buildFreeNote()
+{
     m_noteRow = new QWidget(m_notices);
     m_noteRow->setObjectName(QStringLiteral("FreeNote"));
     m_noteRow->setStyleSheet(QStringLiteral("#FreeNote{background:%1;border-radius:%2px;}")
@@ -142,16 +169,23 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
             people->dismissFreeNote();
     });
     noteRow->addWidget(dismiss);
-    notices->addWidget(m_noteRow);
-    m_lockError = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, m_notices);
-    notices->addWidget(m_lockError);
-    column->addWidget(m_notices);
+    return m_noteRow;
+}
 
-    // Header of the writing and finished states.
+// Header of the writing and finished states.
+QWidget* MinutesTab::buildHeader()
+{
     m_header = new QWidget(this);
     fillWith(m_header, Palette::white);
     auto* header = new QVBoxLayout(m_header);
     header->setSpacing(qRound(pt(4)));
+    header->addLayout(buildTitleRow());
+    header->addWidget(buildLetterhead());
+    return m_header;
+}
+
+QLayout* MinutesTab::buildTitleRow()
+{
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(qRound(pt(8)));
     m_title = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
@@ -167,7 +201,11 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     m_edit->setToolTip(QStringLiteral("Edit the minutes in Word"));
     connect(m_edit, &DSButton::clicked, this, [this] { m_context.state.edit(); });
     titleRow->addWidget(m_edit);
-    header->addLayout(titleRow);
+    return titleRow;
+}
+
+QWidget* MinutesTab::buildLetterhead()
+{
     m_letterhead = new QWidget(m_header);
     auto* letterhead = new QHBoxLayout(m_letterhead);
     letterhead->setContentsMargins(0, 0, 0, 0);
@@ -188,15 +226,12 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     });
     letterhead->addWidget(m_letterheadLink);
     letterhead->addStretch(1);
-    header->addWidget(m_letterhead);
-    column->addWidget(m_header);
+    return m_letterhead;
+}
 
-    // The three bodies.
-    auto* bodyHost = new QWidget(this);
-    m_body = new QStackedLayout(bodyHost);
-    column->addWidget(bodyHost, 1);
-
-    m_empty = new QWidget(bodyHost);
+QWidget* MinutesTab::buildEmpty(QWidget* parent)
+{
+    m_empty = new QWidget(parent);
     auto* empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(qRound(pt(56)), qRound(pt(72 + 14)), qRound(pt(56)), qRound(pt(72)));
     empty->setSpacing(qRound(pt(10)));
@@ -217,9 +252,13 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     connect(m_getMinutes, &DSButton::clicked, this, [this] { m_model.openGetMinutes(); });
     empty->addWidget(m_getMinutes, 0, Qt::AlignHCenter);
     empty->addStretch(1);
-    m_body->addWidget(m_empty);
+    return m_empty;
+}
 
-    m_scroll = new QScrollArea(bodyHost);
+// The minutes on their sheet, in a canvas that scrolls.
+QWidget* MinutesTab::buildSheet(QWidget* parent)
+{
+    m_scroll = new QScrollArea(parent);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -234,20 +273,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     sheetColumn->setContentsMargins(qRound(pt(kSheetSide)), qRound(pt(kSheetTopBottom)), qRound(pt(kSheetSide)),
                                     qRound(pt(kSheetTopBottom)));
     sheetColumn->setSpacing(qRound(pt(16)));
-    m_stageRow = new QWidget(sheet);
-    auto* stage = new QHBoxLayout(m_stageRow);
-    stage->setContentsMargins(0, 0, 0, 0);
-    stage->setSpacing(qRound(pt(10)));
-    m_stage = kitLine({}, Fonts::figtree(14, QFont::Medium), Palette::muted, m_stageRow);
-    stage->addWidget(m_stage);
-    stage->addStretch(1);
-    m_stop = new TextLink(QStringLiteral("Stop"), Fonts::figtree(14, QFont::Medium), Palette::muted, m_stageRow);
-    connect(m_stop, &TextLink::clicked, this, [this] {
-        if (m_model.minutes().isLoading())
-            m_model.minutes().stop();
-    });
-    stage->addWidget(m_stop);
-    sheetColumn->addWidget(m_stageRow);
+    sheetColumn->addWidget(buildStageRow(sheet));
     // The letterhead's header reaches 16 points into the side margins and 12 into the top one.
     m_head = new QWidget(sheet);
     auto* head = new QVBoxLayout(m_head);
@@ -263,13 +289,25 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     centre->addWidget(sheet, 0, Qt::AlignHCenter | Qt::AlignTop);
     centre->addStretch(1);
     m_scroll->setWidget(canvas);
-    m_body->addWidget(m_scroll);
+    return m_scroll;
+}
 
-    connect(&m_model, &MeetingModel::changed, this, &MinutesTab::refresh);
-    connect(&m_layouts, &MinutesLayoutStore::layoutChanged, this, &MinutesTab::refresh);
-    if (auto* people = m_context.state.people())
-        connect(people, &MeetingPeople::changed, this, &MinutesTab::refresh);
-    setSide(40);
+QWidget* MinutesTab::buildStageRow(QWidget* parent)
+{
+    m_stageRow = new QWidget(parent);
+    auto* stage = new QHBoxLayout(m_stageRow);
+    stage->setContentsMargins(0, 0, 0, 0);
+    stage->setSpacing(qRound(pt(10)));
+    m_stage = kitLine({}, Fonts::figtree(14, QFont::Medium), Palette::muted, m_stageRow);
+    stage->addWidget(m_stage);
+    stage->addStretch(1);
+    m_stop = new TextLink(QStringLiteral("Stop"), Fonts::figtree(14, QFont::Medium), Palette::muted, m_stageRow);
+    connect(m_stop, &TextLink::clicked, this, [this] {
+        if (m_model.minutes().isLoading())
+            m_model.minutes().stop();
+    });
+    stage->addWidget(m_stop);
+    return m_stageRow;
 }
 
 void MinutesTab::setLayoutImages(LayoutImages* images)

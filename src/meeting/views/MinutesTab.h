@@ -13,6 +13,7 @@ class LayoutImages;
 class MeetingEditingBanner;
 class MinutesLayoutStore;
 class MinutesPaperView;
+class QLayout;
 class QStackedLayout;
 class QuietLink;
 class TextLink;
@@ -48,6 +49,14 @@ public:
     QWidget* writeAgainButton() const { return m_writeAgain; }
 
 private:
+    QWidget* buildNotices();
+    QWidget* buildFreeNote();
+    QWidget* buildHeader();
+    QLayout* buildTitleRow();
+    QWidget* buildLetterhead();
+    QWidget* buildEmpty(QWidget* parent);
+    QWidget* buildSheet(QWidget* parent);
+    QWidget* buildStageRow(QWidget* parent);
     void refresh();
     void prefetch();
 
