@@ -2,7 +2,7 @@
 
 #include "net/HttpMethod.h"
 
-namespace minutes {
+namespace account {
 
 QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
 {
@@ -18,4 +18,4 @@ QCoro::Task<void> deleteAccount(MinutesAPI& api)
     return api.sendWithoutReply(HttpMethod::Delete, QStringLiteral("me"));
 }
 
-} // namespace minutes
+} // namespace account

@@ -2,7 +2,7 @@
 #include "net/MinutesAPI.h"
 
 // The typed calls of the signed-in account on the minutes client: its profile, display name and deletion.
-namespace minutes {
+namespace account {
 
 struct ProfileMe {
     std::optional<QString> email;
@@ -18,4 +18,4 @@ QCoro::Task<DisplayNameOut> setDisplayName(MinutesAPI& api, const QString& name)
 // The reply is dropped (any 2xx, an empty 204 included).
 QCoro::Task<void> deleteAccount(MinutesAPI& api);
 
-} // namespace minutes
+} // namespace account

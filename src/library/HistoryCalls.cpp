@@ -3,7 +3,7 @@
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 
-namespace minutes {
+namespace history {
 
 QString historyPath(const HistoryQuery& query)
 {
@@ -39,4 +39,4 @@ QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool lo
                                 "history/" + ApiPath::segment(meetingId) + "/lock");
 }
 
-} // namespace minutes
+} // namespace history

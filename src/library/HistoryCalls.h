@@ -3,7 +3,7 @@
 #include "net/MinutesAPI.h"
 
 // The typed calls of the meeting history on the minutes client: the paged list, and a meeting's deletion and lock.
-namespace minutes {
+namespace history {
 
 // The history list's query: light=1, limit=30, offset, then the filters that are set and a non-empty search.
 struct HistoryQuery {
@@ -22,4 +22,4 @@ QCoro::Task<std::optional<HistoryPage>> historyNextPage(MinutesAPI& api, History
 QCoro::Task<void> deleteMeeting(MinutesAPI& api, const QString& meetingId);
 QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked);
 
-} // namespace minutes
+} // namespace history

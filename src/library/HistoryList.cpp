@@ -28,12 +28,12 @@ QString HistoryList::key() const
 
 QString HistoryList::path(qint64 offset) const
 {
-    minutes::HistoryQuery query;
+    history::HistoryQuery query;
     query.offset = offset;
     query.company = m_company;
     query.kind = m_kind;
     query.search = m_query;
-    return minutes::historyPath(query);
+    return history::historyPath(query);
 }
 
 void HistoryList::start()
@@ -98,11 +98,11 @@ QCoro::Task<void> HistoryList::load(std::optional<QString> company)
     const QString key = this->key();
     // A further page of the list being replaced must not land on the new one.
     m_more.supersede();
-    minutes::HistoryQuery query;
+    history::HistoryQuery query;
     query.company = m_company;
     query.kind = m_kind;
     query.search = m_query;
-    QCoro::Task<HistoryPage> request = minutes::historyFirstPage(m_api, query);
+    QCoro::Task<HistoryPage> request = history::historyFirstPage(m_api, query);
     QCoro::Task<bool> running = m_load.run(this, std::move(request), [this, key](HistoryPage page) {
         m_rows = std::move(page.items);
         m_hasMore = page.hasMore;
@@ -127,12 +127,12 @@ void HistoryList::loadFailed(const QString& text)
 
 QCoro::Task<void> HistoryList::loadMore()
 {
-    minutes::HistoryQuery query;
+    history::HistoryQuery query;
     query.offset = m_rows.size();
     query.company = m_company;
     query.kind = m_kind;
     query.search = m_query;
-    QCoro::Task<std::optional<HistoryPage>> request = minutes::historyNextPage(m_api, query);
+    QCoro::Task<std::optional<HistoryPage>> request = history::historyNextPage(m_api, query);
     QCoro::Task<bool> running = m_more.run(this, std::move(request), [this](std::optional<HistoryPage> page) {
         // A null page means nothing more to add.
         if (!page)
@@ -148,7 +148,7 @@ QCoro::Task<void> HistoryList::loadMore()
 QCoro::Task<void> HistoryList::remove(HistoryRow row)
 {
     QPointer<HistoryList> self(this);
-    QCoro::Task<void> request = minutes::deleteMeeting(m_api, row.id);
+    QCoro::Task<void> request = history::deleteMeeting(m_api, row.id);
     co_await request;
     if (!self)
         co_return;

@@ -57,7 +57,7 @@ QCoro::Task<void> DeskProfileModel::load()
     QPointer<DeskProfileModel> self(this);
     Parts parts = m_parts;
     try {
-        QCoro::Task<std::optional<ProfileMe>> reading = minutes::profile(parts.api);
+        QCoro::Task<std::optional<ProfileMe>> reading = account::profile(parts.api);
         std::optional<ProfileMe> me = co_await reading;
         if (!self)
             co_return;

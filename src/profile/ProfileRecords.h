@@ -2,4 +2,4 @@
 #include "auth/AccountCalls.h"
 
 // The signed-in user's profile as the service keeps it; every field may be missing.
-using ProfileMe = minutes::ProfileMe;
+using ProfileMe = account::ProfileMe;

@@ -30,7 +30,7 @@ QCoro::Task<void> AssignedStore::load()
         setItems({});
         co_return;
     }
-    QCoro::Task<std::optional<AssignedOut>> reading = minutes::assignedActions(m_api);
+    QCoro::Task<std::optional<AssignedOut>> reading = sharing::assignedActions(m_api);
     QCoro::Task<bool> running = m_load.run(this, std::move(reading), [this](std::optional<AssignedOut> reply) {
         if (reply)
             setItems(std::move(reply->items));
@@ -41,7 +41,7 @@ QCoro::Task<void> AssignedStore::load()
 QCoro::Task<void> AssignedStore::update(QString id, bool done, QString note)
 {
     QPointer<AssignedStore> self(this);
-    QCoro::Task<void> sending = minutes::completeAssigned(m_api, id, done, note);
+    QCoro::Task<void> sending = sharing::completeAssigned(m_api, id, done, note);
     co_await sending;
     if (!self)
         co_return;

@@ -152,7 +152,7 @@ QCoro::Task<void> MeetingPeopleStore::runRefresh()
 {
     QPointer<MeetingPeopleStore> self(this);
     const Generation::Ticket ticket = m_meeting.current();
-    const QString path = minutes::meetingPeoplePath(*m_id);
+    const QString path = sharing::meetingPeoplePath(*m_id);
     const quint64 read = ++m_readsStarted;
     std::optional<MeetingPeopleData> reply;
     ++m_reading;

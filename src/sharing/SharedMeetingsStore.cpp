@@ -24,7 +24,7 @@ QCoro::Task<void> SharedMeetingsStore::load()
         assign({}, true);
         co_return;
     }
-    QCoro::Task<std::optional<SharedMeetingsOut>> reading = minutes::sharedMeetings(m_api);
+    QCoro::Task<std::optional<SharedMeetingsOut>> reading = sharing::sharedMeetings(m_api);
     QCoro::Task<bool> running = m_load.run(this, std::move(reading), [this](std::optional<SharedMeetingsOut> reply) {
         assign(reply ? std::move(reply->items) : m_rows, true);
     });

@@ -5,7 +5,7 @@
 
 #include <QJsonArray>
 
-namespace minutes {
+namespace sharing {
 
 QString meetingPeoplePath(const QString& meetingId)
 {
@@ -46,4 +46,4 @@ QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, boo
     return api.sendWithoutReply(HttpMethod::Post, "actions/assigned/" + ApiPath::segment(actionId), std::move(body));
 }
 
-} // namespace minutes
+} // namespace sharing

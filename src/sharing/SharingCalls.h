@@ -4,7 +4,7 @@
 
 // The typed sharing calls on the minutes client: who a meeting is shared with, meetings shared with the user and
 // the actions assigned to them. A person on a meeting is named by their share id.
-namespace minutes {
+namespace sharing {
 
 QString meetingPeoplePath(const QString& meetingId);
 
@@ -18,4 +18,4 @@ QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meet
 // The reply is dropped (any 2xx, an empty 204 included); an empty note is left out.
 QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, bool done, const QString& note);
 
-} // namespace minutes
+} // namespace sharing

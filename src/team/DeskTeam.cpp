@@ -14,7 +14,7 @@ QCoro::Task<void> DeskTeam::refresh()
     const Generation::Ticket ticket = m_generation.next();
     std::optional<DeskTeamOut> reply;
     try {
-        QCoro::Task<DeskTeamOut> reading = minutes::teamStatus(m_api);
+        QCoro::Task<DeskTeamOut> reading = team::teamStatus(m_api);
         reply = co_await reading;
     } catch (const std::exception&) {
         qCInfo(lcTeam) << "team status refresh failed; the status stays";

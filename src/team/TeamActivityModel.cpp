@@ -18,7 +18,7 @@ void TeamActivityModel::load()
 QCoro::Task<void> TeamActivityModel::loading()
 {
     const Period period = m_period;
-    QCoro::Task<std::optional<TeamActivityData>> call = minutes::teamActivity(m_api, period);
+    QCoro::Task<std::optional<TeamActivityData>> call = team::teamActivity(m_api, period);
     const auto keep = [this](std::optional<TeamActivityData> reply) { m_data = std::move(reply); };
     co_await m_load.run(this, std::move(call), keep);
 }

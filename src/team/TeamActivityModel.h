@@ -14,7 +14,7 @@ class MinutesAPI;
 class TeamActivityModel : public QObject {
     Q_OBJECT
 public:
-    using Period = minutes::TeamPeriod;
+    using Period = team::TeamPeriod;
     TeamActivityModel(MinutesAPI& api, const Clock& clock, QObject* parent = nullptr);
 
     Period period() const { return m_period; }

@@ -3,7 +3,7 @@
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 
-namespace minutes {
+namespace team {
 
 QString teamActivityPath(TeamPeriod period)
 {
@@ -52,4 +52,4 @@ QCoro::Task<void> leaveTeam(MinutesAPI& api)
     return api.sendWithoutReply(HttpMethod::Post, QStringLiteral("billing/team/leave"));
 }
 
-} // namespace minutes
+} // namespace team

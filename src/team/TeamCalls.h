@@ -3,7 +3,7 @@
 #include "team/TeamRecords.h"
 
 // The typed team calls on the minutes client: the team's status, its people and invites, and its activity.
-namespace minutes {
+namespace team {
 
 enum class TeamPeriod { Month, Last, Year };
 QString teamActivityPath(TeamPeriod period);
@@ -20,4 +20,4 @@ QCoro::Task<void> resendInvite(MinutesAPI& api, const QString& inviteId);
 QCoro::Task<void> withdrawInvite(MinutesAPI& api, const QString& inviteId);
 QCoro::Task<void> leaveTeam(MinutesAPI& api);
 
-} // namespace minutes
+} // namespace team

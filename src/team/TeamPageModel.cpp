@@ -13,7 +13,7 @@ namespace {
 // The user is out of the team once the service says so, whether or not the page is still there to see it.
 QCoro::Task<void> leaveAndForget(MinutesAPI& api, DeskTeam& team)
 {
-    QCoro::Task<void> sending = minutes::leaveTeam(api);
+    QCoro::Task<void> sending = team::leaveTeam(api);
     co_await sending;
     team.clearStatus();
 }
@@ -67,7 +67,7 @@ QCoro::Task<void> TeamPageModel::load()
     const Generation::Ticket ticket = m_loads.next();
     std::optional<TeamPeople> people;
     try {
-        QCoro::Task<std::optional<TeamPeople>> reading = minutes::teamPeople(m_api);
+        QCoro::Task<std::optional<TeamPeople>> reading = team::teamPeople(m_api);
         people = co_await reading;
     } catch (const std::exception&) {
         qCInfo(lcTeam) << "team members could not be read";
@@ -113,32 +113,32 @@ void TeamPageModel::sendInvite()
         return;
     const QString email = trimmedEmail(m_email);
     m_error.clear();
-    run(minutes::inviteTeamMember(m_api, email, m_access), [this] { setEmail(QString()); });
+    run(team::inviteTeamMember(m_api, email, m_access), [this] { setEmail(QString()); });
 }
 
 void TeamPageModel::changeAccess(const TeamMember& member)
 {
     const QString next = member.access == QLatin1String("edit") ? QStringLiteral("view") : QStringLiteral("edit");
     m_error.clear();
-    run(minutes::setMemberAccess(m_api, member.id, next));
+    run(team::setMemberAccess(m_api, member.id, next));
 }
 
 void TeamPageModel::removeMember(const TeamMember& member)
 {
     m_error.clear();
-    run(minutes::removeMember(m_api, member.id));
+    run(team::removeMember(m_api, member.id));
 }
 
 void TeamPageModel::resendInvite(const TeamInvite& invite)
 {
     m_error.clear();
-    run(minutes::resendInvite(m_api, invite.id));
+    run(team::resendInvite(m_api, invite.id));
 }
 
 void TeamPageModel::cancelInvite(const TeamInvite& invite)
 {
     m_error.clear();
-    run(minutes::withdrawInvite(m_api, invite.id));
+    run(team::withdrawInvite(m_api, invite.id));
 }
 
 void TeamPageModel::resetLeave()

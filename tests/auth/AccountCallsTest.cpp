@@ -18,9 +18,9 @@ private Q_SLOTS:
         f.server.script("PATCH", "/me/name", Reply::json(QJsonObject{{"display_name", "Ada"}}));
         f.server.script("GET", "/me", Reply::text("null", 200, "application/json"));
 
-        QCOMPARE(await(minutes::setDisplayName(*f.minutes, "  Ada  ")).displayName, QStringLiteral("Ada"));
+        QCOMPARE(await(account::setDisplayName(*f.minutes, "  Ada  ")).displayName, QStringLiteral("Ada"));
         QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"displayName", "Ada"}}));
-        QVERIFY(!await(minutes::profile(*f.minutes)));
+        QVERIFY(!await(account::profile(*f.minutes)));
     }
 };
 BOARDLYN_TEST(AccountCallsTest)

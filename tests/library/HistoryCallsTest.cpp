@@ -28,19 +28,19 @@ private Q_SLOTS:
         QFETCH(QString, company);
         QFETCH(QString, search);
         QFETCH(QString, expected);
-        minutes::HistoryQuery q;
+        history::HistoryQuery q;
         q.offset = offset;
         if (!company.isEmpty())
             q.company = company;
         q.search = search;
-        QCOMPARE(minutes::historyPath(q), expected);
+        QCOMPARE(history::historyPath(q), expected);
     }
 
     void lockEncodesTheMeetingId()
     {
         NetFixture f;
         f.server.script("POST", "/history/*/lock", Reply::empty(204));
-        await(minutes::lockMeeting(*f.minutes, "m/1", true));
+        await(history::lockMeeting(*f.minutes, "m/1", true));
         QCOMPARE(f.server.last().target, QByteArray("/history/m%2F1/lock"));
     }
 
@@ -49,11 +49,11 @@ private Q_SLOTS:
     {
         NetFixture f;
         f.server.script("GET", "/history", Reply::text("null", 200, "application/json"), 2);
-        minutes::HistoryQuery next;
+        history::HistoryQuery next;
         next.offset = 60;
-        QVERIFY(!await(minutes::historyNextPage(*f.minutes, next)));
+        QVERIFY(!await(history::historyNextPage(*f.minutes, next)));
         QCOMPARE(f.server.last().query().queryItemValue("offset"), QStringLiteral("60"));
-        awaitError<DataFormatError>(minutes::historyFirstPage(*f.minutes, next));
+        awaitError<DataFormatError>(history::historyFirstPage(*f.minutes, next));
         QCOMPARE(f.server.last().query().queryItemValue("offset"), QStringLiteral("0"));
     }
 
@@ -66,9 +66,9 @@ private Q_SLOTS:
                                                                                   {"created_at", "2026-01-01T00:00:00Z"},
                                                                                   {"has_minutes", false}}}},
                                                 {"has_more", false}}));
-        minutes::HistoryQuery q;
+        history::HistoryQuery q;
         q.kind = QStringLiteral("board");
-        const auto page = await(minutes::historyFirstPage(*f.minutes, q));
+        const auto page = await(history::historyFirstPage(*f.minutes, q));
         QCOMPARE(page.items.value(0).fileName, QStringLiteral("b.m4a"));
         QCOMPARE(f.server.last().target, QByteArray("/history?light=1&limit=30&offset=0&kind=board"));
     }

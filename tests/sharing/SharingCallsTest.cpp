@@ -28,9 +28,9 @@ private Q_SLOTS:
         f.server.script("GET", "/actions/assigned", Reply::text("null", 200, "application/json"));
         f.server.script("GET", "/history/*/people", Reply::json(peopleReply()));
 
-        QVERIFY(!await(minutes::sharedMeetings(*f.minutes)));
-        QVERIFY(!await(minutes::assignedActions(*f.minutes)));
-        const auto people = await(minutes::meetingPeople(*f.minutes, QStringLiteral("m 1?x")));
+        QVERIFY(!await(sharing::sharedMeetings(*f.minutes)));
+        QVERIFY(!await(sharing::assignedActions(*f.minutes)));
+        const auto people = await(sharing::meetingPeople(*f.minutes, QStringLiteral("m 1?x")));
         QVERIFY(people && people->owner.you && !people->isShared());
         QCOMPARE(f.server.last().target, QByteArray("/history/m%201%3Fx/people"));
     }
@@ -42,15 +42,16 @@ private Q_SLOTS:
         f.server.script("POST", "/history/*/people", Reply::json(peopleReply()));
         f.server.script("POST", "/actions/assigned/*", Reply::empty(204));
 
-        await(minutes::setPersonAccess(*f.minutes, QStringLiteral("m 1"), QStringLiteral("s/2"), QStringLiteral("view")));
+        await(
+            sharing::setPersonAccess(*f.minutes, QStringLiteral("m 1"), QStringLiteral("s/2"), QStringLiteral("view")));
         QCOMPARE(f.server.last().method, QByteArray("PATCH"));
         QCOMPARE(f.server.last().target, QByteArray("/history/m%201/people/s%2F2"));
         QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"access", "view"}}));
-        await(minutes::invitePeople(*f.minutes, QStringLiteral("m1"), {QStringLiteral("u2"), QStringLiteral("u3")},
+        await(sharing::invitePeople(*f.minutes, QStringLiteral("m1"), {QStringLiteral("u2"), QStringLiteral("u3")},
                                     QStringLiteral("edit"), QString()));
         QCOMPARE(f.server.last().json().toObject(),
                  (QJsonObject{{"userIds", QJsonArray{"u2", "u3"}}, {"access", "edit"}, {"note", ""}}));
-        await(minutes::completeAssigned(*f.minutes, "a1", true, QString()));
+        await(sharing::completeAssigned(*f.minutes, "a1", true, QString()));
         QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"done", true}}));
     }
 };

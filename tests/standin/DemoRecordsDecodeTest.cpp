@@ -41,9 +41,9 @@ private Q_SLOTS:
         const BoardPackResponse next = await(api.get<BoardPackResponse>(QStringLiteral("/pelmar/board-packs/bp-3")));
         QCOMPARE(next.pack.comments.size(), 4);
 
-        const std::optional<TeamPeople> people = await(minutes::teamPeople(*f.minutes));
+        const std::optional<TeamPeople> people = await(team::teamPeople(*f.minutes));
         QVERIFY(people && people->members.size() == 4);
-        const std::optional<TeamActivityData> year = await(minutes::teamActivity(*f.minutes, minutes::TeamPeriod::Year));
+        const std::optional<TeamActivityData> year = await(team::teamActivity(*f.minutes, team::TeamPeriod::Year));
         QVERIFY(year && !year->events.isEmpty());
     }
 };

@@ -31,9 +31,9 @@ private Q_SLOTS:
         f.server.script("GET", "/billing/team", Reply::text("null", 200, "application/json"));
         f.server.script("GET", "/billing/team", Reply::json(QJsonObject{{"team", QJsonValue::Null}}));
 
-        QVERIFY(!await(minutes::teamPeople(*f.minutes)));
-        awaitError<DataFormatError>(minutes::teamStatus(*f.minutes));
-        QVERIFY(!await(minutes::teamStatus(*f.minutes)).team);
+        QVERIFY(!await(team::teamPeople(*f.minutes)));
+        awaitError<DataFormatError>(team::teamStatus(*f.minutes));
+        QVERIFY(!await(team::teamStatus(*f.minutes)).team);
     }
 
     void activityDecodesItsStats()
@@ -45,7 +45,7 @@ private Q_SLOTS:
                                                                       {"previous", QJsonObject{{"meetings", 0}, {"minutes", 0}, {"seconds", 0}}},
                                                                       {"people", QJsonArray{}}}},
                                                 {"events", QJsonArray{}}}));
-        const auto activity = await(minutes::teamActivity(*f.minutes, minutes::TeamPeriod::Last));
+        const auto activity = await(team::teamActivity(*f.minutes, team::TeamPeriod::Last));
         QCOMPARE(activity->stats.total.seconds, 90.0);
         QCOMPARE(f.server.last().target, QByteArray("/billing/team/activity?period=last"));
     }
@@ -64,21 +64,21 @@ private Q_SLOTS:
                                QJsonArray{QJsonObject{{"id", "i1"}, {"email", "c@x.test"}, {"access", "view"},
                                                       {"created_at", "2026-01-01T00:00:00Z"}}});
 
-        await(minutes::setMemberAccess(*f.minutes, "m/1", "view"));
+        await(team::setMemberAccess(*f.minutes, "m/1", "view"));
         QCOMPARE(f.server.last().method, QByteArray("PATCH"));
         QCOMPARE(f.server.last().target, QByteArray("/billing/team/members/m%2F1"));
         QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"access", "view"}}));
 
-        await(minutes::inviteTeamMember(*f.minutes, "d@x.test", "edit"));
+        await(team::inviteTeamMember(*f.minutes, "d@x.test", "edit"));
         QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"email", "d@x.test"}, {"access", "edit"}}));
-        await(minutes::resendInvite(*f.minutes, "i1"));
+        await(team::resendInvite(*f.minutes, "i1"));
         QCOMPARE(f.server.last().target, QByteArray("/billing/team/invites/i1/resend"));
-        await(minutes::withdrawInvite(*f.minutes, "i1"));
+        await(team::withdrawInvite(*f.minutes, "i1"));
         QCOMPARE(f.server.last().method, QByteArray("DELETE"));
-        await(minutes::removeMember(*f.minutes, "m2"));
+        await(team::removeMember(*f.minutes, "m2"));
         QVERIFY(!f.server.last().hasHeader("Content-Type"));
 
-        const TeamPeople people = *await(minutes::teamPeople(*f.minutes));
+        const TeamPeople people = *await(team::teamPeople(*f.minutes));
         QCOMPARE(people.members.size(), 1);
         QCOMPARE(people.members.at(0).id, QStringLiteral("m/1"));
         QCOMPARE(people.members.at(0).access, QStringLiteral("view"));
@@ -87,10 +87,10 @@ private Q_SLOTS:
         QVERIFY(!teamIds(standin::teamPeople(f.server).value("invites").toArray()).contains("i1"));
 
         // An owner cannot leave; a member can, and has no team afterwards.
-        awaitError<MinutesAPIError>(minutes::leaveTeam(*f.minutes));
+        awaitError<MinutesAPIError>(team::leaveTeam(*f.minutes));
         standin::setTeam(f.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Firm"}, {"active", true}});
-        await(minutes::leaveTeam(*f.minutes));
-        QVERIFY(!await(minutes::teamStatus(*f.minutes)).team);
+        await(team::leaveTeam(*f.minutes));
+        QVERIFY(!await(team::teamStatus(*f.minutes)).team);
     }
 };
 BOARDLYN_TEST(TeamCallsTest)

@@ -51,7 +51,7 @@ void pdlgCloseOwn(QWidget* dialog, DeskDialogs& dialogs)
 // The account is gone once the service says so: what follows runs even when the dialog was closed meanwhile.
 QCoro::Task<void> pdlgDeleteAndThen(MinutesAPI& api, std::function<void()> deleted)
 {
-    QCoro::Task<void> call = minutes::deleteAccount(api);
+    QCoro::Task<void> call = account::deleteAccount(api);
     co_await call;
     if (deleted)
         deleted();
@@ -59,11 +59,12 @@ QCoro::Task<void> pdlgDeleteAndThen(MinutesAPI& api, std::function<void()> delet
 
 // The saved name becomes the session user's and the page's, even when the dialog was closed meanwhile; only while
 // the same user is signed in, so a late reply never names the next user.
-QCoro::Task<minutes::DisplayNameOut> pdlgSaveAndRename(MinutesAPI& api, QPointer<AuthService> auth, std::optional<QString> uid,
-                                          QString name, std::function<void(const QString&)> onSaved)
+QCoro::Task<account::DisplayNameOut> pdlgSaveAndRename(MinutesAPI& api, QPointer<AuthService> auth,
+                                                       std::optional<QString> uid, QString name,
+                                                       std::function<void(const QString&)> onSaved)
 {
-    QCoro::Task<minutes::DisplayNameOut> call = minutes::setDisplayName(api, name);
-    minutes::DisplayNameOut out = co_await call;
+    QCoro::Task<account::DisplayNameOut> call = account::setDisplayName(api, name);
+    account::DisplayNameOut out = co_await call;
     if (auth && uid && auth->renameUser(*uid, out.displayName) && onSaved)
         onSaved(out.displayName);
     co_return out;
@@ -288,8 +289,8 @@ void EditProfileDialog::save()
 
 QCoro::Task<void> EditProfileDialog::saving(QString name)
 {
-    QCoro::Task<minutes::DisplayNameOut> call = pdlgSaveAndRename(m_api, m_auth, m_uid, name, m_onSaved);
-    const auto nothingMore = [](minutes::DisplayNameOut) {};
+    QCoro::Task<account::DisplayNameOut> call = pdlgSaveAndRename(m_api, m_auth, m_uid, name, m_onSaved);
+    const auto nothingMore = [](account::DisplayNameOut) {};
     const bool applied = co_await m_action.run(this, std::move(call), nothingMore);
     if (applied)
         pdlgCloseOwn(this, m_dialogs);

@@ -223,7 +223,7 @@ void MeetingInviteDialog::send()
         for (const Teammate& mate : m_store.data()->teammates.value_or(QList<Teammate>()))
             if (m_picked.contains(mate.userId))
                 names.append(sharing::firstWord(mate.name));
-    perform(minutes::invitePeople(m_api, *id, m_picked, m_accessValue, m_note->text().trimmed()), names);
+    perform(sharing::invitePeople(m_api, *id, m_picked, m_accessValue, m_note->text().trimmed()), names);
 }
 
 void MeetingInviteDialog::setAccess(const QString& shareId, const QString& access)
@@ -234,7 +234,7 @@ void MeetingInviteDialog::setAccess(const QString& shareId, const QString& acces
         detached(this, askThenRemove(shareId), "meeting access removal");
         return;
     }
-    perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, access), {});
+    perform(sharing::setPersonAccess(m_api, *m_store.meetingId(), shareId, access), {});
 }
 
 QCoro::Task<void> MeetingInviteDialog::askThenRemove(QString shareId)
@@ -254,7 +254,7 @@ QCoro::Task<void> MeetingInviteDialog::askThenRemove(QString shareId)
     // The dialog may have closed while the question was open.
     if (!chosen || !self || !m_store.meetingId() || m_change.busy())
         co_return;
-    perform(minutes::setPersonAccess(m_api, *m_store.meetingId(), shareId, QStringLiteral("remove")), {});
+    perform(sharing::setPersonAccess(m_api, *m_store.meetingId(), shareId, QStringLiteral("remove")), {});
 }
 
 void MeetingInviteDialog::perform(QCoro::Task<MeetingPeopleData> call, QStringList invited)
