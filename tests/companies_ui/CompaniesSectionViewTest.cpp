@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "book/DeskCompanies.h"
 #include "book/views/CompanyPageParts.h"
+#include "ui/BackLink.h"
 #include "companies/CompaniesListModel.h"
 #include "companies/CompaniesRoute.h"
 #include "companies/ImportModels.h"
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(r.page->route().openId(), std::optional<QString>(QStringLiteral("2")));
         QTRY_VERIFY(r.companyPage()->model().detail().has_value());
         const int loads = r.rig.server.count("GET", "/pelmar/companies");
-        auto* back = r.companyPage()->findChild<CompanyBackButton*>();
+        auto* back = r.companyPage()->findChild<BackLink*>();
         QVERIFY(back);
         QTest::mouseClick(back, Qt::LeftButton);
         QTRY_VERIFY(r.list() != nullptr);

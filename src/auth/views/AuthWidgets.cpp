@@ -1,5 +1,6 @@
 #include "auth/views/AuthWidgets.h"
 
+#include "ui/BackLink.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -26,38 +27,11 @@
 
 namespace {
 
-constexpr qreal kBackSize = 40;        // back button circle
 constexpr qreal kBackRowHeight = 56;
 constexpr qreal kRevealIcon = 18;
 constexpr int kSpinnerStepMs = 110; // one spoke on: about a turn a second
 constexpr qreal kSpinnerSize = 16;
 constexpr int kSpinnerSpokes = 8;
-
-// A translucent disc behind the back chevron, legible over the white pane.
-class BackButton : public PlainPress {
-public:
-    explicit BackButton(QWidget* parent) : PlainPress(parent)
-    {
-        setFixedSize(qRound(pt(kBackSize)), qRound(pt(kBackSize)));
-        setToolTip(QStringLiteral("Back"));
-        setAccessibleName(QStringLiteral("Back"));
-    }
-
-protected:
-    void paintContent(QPainter& painter) override
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor disc = Palette::ink;
-        disc.setAlphaF(isHovered() ? 0.08 : 0.05);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(disc);
-        painter.drawEllipse(QRectF(rect()));
-        const qreal icon = pt(24);
-        paintDSIcon(painter, DSIconName::chevronLeft, QPointF((width() - icon) / 2, (height() - icon) / 2), icon, 1.75,
-                    Palette::ink);
-        paintFocusRing(painter, QRectF(rect()), width() / 2.0);
-    }
-};
 
 // Masks a password with the same bullet the screens use in their placeholders, so the dots do not change glyph or
 // size when the first character is typed.
@@ -109,10 +83,10 @@ void addGap(QBoxLayout* layout, qreal points)
 AuthBackRow::AuthBackRow(QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(qRound(pt(kBackRowHeight)));
-    m_button = new BackButton(this);
+    m_button = new BackLink({}, BackLink::round(), this);
     connect(m_button, &PlainPress::clicked, this, &AuthBackRow::clicked);
     // 8 points left of its place in the row, drawn past the row's edge without moving anything else.
-    showShifted(m_button, this, QPointF(-pt(8), qRound((pt(kBackRowHeight) - pt(kBackSize)) / 2)));
+    showShifted(m_button, this, QPointF(-pt(8), qRound((pt(kBackRowHeight) - m_button->height()) / 2)));
     setMinimumWidth(m_button->width());
 }
 

@@ -16,12 +16,6 @@
 #include <QSignalBlocker>
 
 namespace {
-// Back control
-constexpr qreal kBackIcon = 16;
-constexpr qreal kBackGap = 6;
-constexpr qreal kBackHeight = 28;
-constexpr qreal kBackPadding = 6;
-constexpr qreal kBackTextSize = 13;
 // Refresh button
 constexpr qreal kRefreshTextSize = 13.5;
 constexpr qreal kRefreshSymbolSize = 13;
@@ -42,33 +36,6 @@ const QColor kAmberFill{0xFE, 0xF3, 0xC7};  // draft filings badge fill
 const QColor kBadgeFill{0xF0, 0xF2, 0xF6};  // people badge fill
 
 } // namespace
-
-CompanyBackButton::CompanyBackButton(QWidget* parent) : PlainPress(parent)
-{
-    setAccessibleName(QStringLiteral("Companies"));
-    setFixedSize(sizeHint());
-}
-
-QSize CompanyBackButton::sizeHint() const
-{
-    const QFontMetricsF metrics(Fonts::figtree(kBackTextSize, QFont::Medium));
-    return QSizeF(pt(kBackPadding * 2 + kBackIcon + kBackGap) + metrics.horizontalAdvance(QStringLiteral("Companies")),
-                  pt(kBackHeight))
-        .toSize();
-}
-
-void CompanyBackButton::paintContent(QPainter& painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal icon = pt(kBackIcon);
-    paintDSIcon(painter, DSIconName::chevronLeft, QPointF(pt(kBackPadding), (height() - icon) / 2), icon, 2,
-                Palette::muted);
-    painter.setFont(Fonts::figtree(kBackTextSize, QFont::Medium));
-    painter.setPen(Palette::muted);
-    const qreal x = pt(kBackPadding) + icon + pt(kBackGap);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Companies"));
-    paintFocusRing(painter, rect(), 6);
-}
 
 RegistryRefreshButton::RegistryRefreshButton(const QString& registry, QWidget* parent)
     : PlainPress(parent), m_title(QStringLiteral("Check ") + registry), m_spin(new QTimer(this))

@@ -6,19 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-// Small painted pieces of the company page: the back control, the header's standing pill and registry refresh, the
+// Small painted pieces of the company page: the header's standing pill and registry refresh, the
 // tab row's tabs, count badges and the tinted outcome lines.
-
-// "‹ Companies": returns to the list.
-class CompanyBackButton : public PlainPress {
-    Q_OBJECT
-public:
-    explicit CompanyBackButton(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-};
 
 // "Check CAC": the registry refresh, with a turning ring in place of its symbol while it runs. The ring turns only
 // while the button is busy and on screen (and animations are on); each tick turns it a twelfth.

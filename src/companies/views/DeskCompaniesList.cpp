@@ -8,6 +8,7 @@
 #include "companies/views/CompanyListRow.h"
 #include "ui/FormMenu.h"
 #include "platform/Detached.h"
+#include "ui/BackLink.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -346,11 +347,8 @@ QWidget* DeskCompaniesList::buildHeader(QWidget* content)
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(int(pt(8)));
-    auto* back = new IconLink(DSIconName::chevronLeft, 18, 2, QStringLiteral("Profile"), Fonts::figtree(14, QFont::DemiBold),
-                              Palette::muted, header);
+    auto* back = new BackLink(QStringLiteral("Profile"), BackLink::page(), header);
     back->setObjectName(QStringLiteral("ProfileLink"));
-    back->setFixedHeight(int(pt(36)));
-    back->layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(back, &PlainPress::clicked, this, [this] {
         if (m_actions.profile)
             m_actions.profile();

@@ -13,6 +13,7 @@
 #include "profile/views/SecurityPanel.h"
 #include "team/DeskTeam.h"
 #include "team/views/DeskTeamPage.h"
+#include "ui/BackLink.h"
 #include "ui/CardBackground.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DSSwitch.h"
@@ -428,7 +429,6 @@ void DeskProfile::showPage()
                 QStringLiteral("Team members"),
                 new ColleaguesCard({m_context.pelmar, m_context.dialogs, *m_context.confirmer, *m_context.clipboard}));
             connect(page, &ProfileSubPage::back, this, back);
-            pointingHandOnHover(page->backLink());
             sub = page;
             break;
         }
@@ -436,8 +436,7 @@ void DeskProfile::showPage()
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(int(pt(16)));
-        auto* link = new ProfileBackLink(QStringLiteral("Profile"), true, holder);
-        pointingHandOnHover(link);
+        auto* link = new BackLink(QStringLiteral("Profile"), BackLink::page(true), holder);
         connect(link, &PlainPress::clicked, this, back);
         column->addWidget(link, 0, Qt::AlignLeft);
         column->addWidget(new DeskTeamPage(m_context.api, m_context.team, m_context.clock, m_context.dialogs,
@@ -448,14 +447,12 @@ void DeskProfile::showPage()
     case Page::App: {
         auto* page = new ProfileSubPage(QStringLiteral("App settings"), buildAppSettings());
         connect(page, &ProfileSubPage::back, this, back);
-        pointingHandOnHover(page->backLink());
         sub = page;
         break;
     }
     case Page::Notifications: {
         auto* page = new ProfileSubPage(QStringLiteral("Notifications"), new AlertsCard(m_context.pelmar));
         connect(page, &ProfileSubPage::back, this, back);
-        pointingHandOnHover(page->backLink());
         sub = page;
         break;
     }
@@ -463,7 +460,6 @@ void DeskProfile::showPage()
         auto* page = new ProfileSubPage(QStringLiteral("Password and security"),
                                         new SecurityPanel(m_context.auth, m_model->email()));
         connect(page, &ProfileSubPage::back, this, back);
-        pointingHandOnHover(page->backLink());
         sub = page;
         break;
     }

@@ -1,5 +1,6 @@
 #include "profile/views/ProfileKit.h"
 
+#include "ui/BackLink.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/GridGlyph.h"
@@ -130,33 +131,8 @@ void ProfileRow::paintContent(QPainter& painter)
     paintFocusRing(painter, frame.adjusted(2, 2, -2, -2), pt(8));
 }
 
-ProfileBackLink::ProfileBackLink(const QString& title, bool strong, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_strong(strong)
-{
-    setAccessibleName(QStringLiteral("Back to ") + title);
-    setFixedSize(sizeHint());
-}
-
-QSize ProfileBackLink::sizeHint() const
-{
-    const QFont font = m_strong ? Fonts::figtree(15, QFont::Medium) : Fonts::figtree(14, QFont::DemiBold);
-    return QSize(int(std::ceil(pt(18) + pt(4) + QFontMetricsF(font).horizontalAdvance(m_title))), int(pt(36)));
-}
-
-void ProfileBackLink::paintContent(QPainter& painter)
-{
-    // Drawn 4 to the left, so the chevron's stroke lines up with the page's edge.
-    const qreal shift = -pt(4);
-    const QColor colour = m_strong ? Palette::ink : Palette::muted;
-    paintDSIcon(painter, DSIconName::chevronLeft, QPointF(shift + 4, (height() - pt(18)) / 2), pt(18), 2, colour);
-    painter.setFont(m_strong ? Fonts::figtree(15, QFont::Medium) : Fonts::figtree(14, QFont::DemiBold));
-    painter.setPen(colour);
-    painter.drawText(QRectF(shift + 4 + pt(18) + pt(4), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    paintFocusRing(painter, rect(), pt(6));
-}
-
 ProfileSubPage::ProfileSubPage(const QString& title, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_back(new ProfileBackLink(QStringLiteral("Profile"), true, this)), m_title(title)
+    : QWidget(parent), m_back(new BackLink(QStringLiteral("Profile"), BackLink::page(true), this)), m_title(title)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

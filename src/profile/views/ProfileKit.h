@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+class BackLink;
 class QVBoxLayout;
 
 // The pieces the profile page and its sub-pages are made of.
@@ -42,34 +43,19 @@ private:
     std::optional<QString> m_value;
 };
 
-// "‹ Profile": the way back from a sub-page.
-class ProfileBackLink : public PlainPress {
-    Q_OBJECT
-public:
-    ProfileBackLink(const QString& title, bool strong, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-
-private:
-    QString m_title;
-    bool m_strong;
-};
-
 // A sub-page's frame: the back link, the big title and the content under it.
 class ProfileSubPage : public QWidget {
     Q_OBJECT
 public:
     ProfileSubPage(const QString& title, QWidget* content, QWidget* parent = nullptr);
-    ProfileBackLink* backLink() const { return m_back; }
+    BackLink* backLink() const { return m_back; }
     QString title() const { return m_title; }
 
 Q_SIGNALS:
     void back();
 
 private:
-    ProfileBackLink* m_back;
+    BackLink* m_back;
     QString m_title;
 };
 

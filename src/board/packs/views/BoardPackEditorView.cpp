@@ -11,6 +11,7 @@
 #include "board/packs/views/PackSheets.h"
 #include "platform/Detached.h"
 #include "platform/UrlOpener.h"
+#include "ui/BackLink.h"
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
@@ -39,34 +40,6 @@ QFont packTitleFont()
     return font;
 }
 
-// The back link: a chevron and "Board" in muted.
-class PackBackLink : public PlainPress {
-public:
-    explicit PackBackLink(QWidget* parent) : PlainPress(parent)
-    {
-        setAccessibleName(QStringLiteral("Board"));
-        pointingHandOnHover(this);
-    }
-    QSize sizeHint() const override
-    {
-        return QSize(int(4 + 16 + 4 + QFontMetricsF(labelFont()).horizontalAdvance(QStringLiteral("Board")) + 8), 26);
-    }
-
-protected:
-    QFont labelFont() const { return Fonts::figtree(13, QFont::Medium); }
-    void paintContent(QPainter& painter) override
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Palette::muted, 2);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawPath(dsIconShape(DSIconName::chevronLeft, QRectF(4, (height() - 16) / 2.0, 16, 16)));
-        painter.setFont(labelFont());
-        painter.drawText(QRectF(24, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Board"));
-    }
-};
-
 // Text on a rounded block of its own colour, as wide as the column.
 RoundedBlock* packNoticeBlock(QColor fill, QWidget* parent, QVBoxLayout** inside)
 {
@@ -88,7 +61,7 @@ BoardPackEditorView::BoardPackEditorView(PelmarAPI& api, PackTools tools, BoardP
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(BoardPackLook::kColumnGap));
 
-    auto* back = new PackBackLink(this);
+    auto* back = new BackLink(QStringLiteral("Board"), BackLink::inPage(), this);
     back->setObjectName(QStringLiteral("backLink"));
     connect(back, &PlainPress::clicked, this, &BoardPackEditorView::back);
     m_column->addWidget(back, 0, Qt::AlignLeft);

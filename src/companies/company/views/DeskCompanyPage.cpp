@@ -15,6 +15,7 @@
 #include "companies/views/StandingPill.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
+#include "ui/BackLink.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/FlowLayout.h"
@@ -124,7 +125,7 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
     m_column->setSizeConstraint(QLayout::SetNoConstraint);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(pt(kGap)));
-    auto* back = new CompanyBackButton(column);
+    auto* back = new BackLink(QStringLiteral("Companies"), BackLink::inPage(), column);
     connect(back, &PlainPress::clicked, this, &DeskCompanyPage::back);
     m_column->addWidget(back, 0, Qt::AlignLeft);
     m_column->addStretch(1);

@@ -8,6 +8,7 @@
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "minutes/layout/views/TypedDetailsForm.h"
 #include "platform/Detached.h"
+#include "ui/BackLink.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
@@ -113,21 +114,6 @@ void closeOwnDialog(QWidget* inside)
 }
 } // namespace
 
-// ---- BackLink ----
-
-BackLink::BackLink(const QString& title, QWidget* parent) : PlainPress(parent)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto* icon = new DSIcon(DSIconName::chevronLeft, 14, 2);
-    icon->setColor(Palette::muted);
-    row->addWidget(icon);
-    row->addWidget(kitWrapped(title, Fonts::figtree(14, QFont::Medium), Palette::muted));
-    setAccessibleRole(QAccessible::Link);
-    setAccessibleName(title);
-}
-
 namespace {
 // The frame of a page opened from another: a back link above the body the page rebuilds.
 QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack)
@@ -135,7 +121,7 @@ QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::functi
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(32, 24, 32, 24);
     outer->setSpacing(0);
-    auto* back = new BackLink(backTitle);
+    auto* back = new BackLink(backTitle, BackLink::page());
     QObject::connect(back, &PlainPress::clicked, page, [onBack = std::move(onBack)] {
         if (onBack)
             onBack();

@@ -16,13 +16,6 @@ class TemplatesPageModel;
 class TypedDetailsForm;
 class ConfirmStrip;
 
-// A back link at the top of a layout page.
-class BackLink : public PlainPress {
-    Q_OBJECT
-public:
-    explicit BackLink(const QString& title, QWidget* parent = nullptr);
-};
-
 // "Minutes templates": the firm's Word templates, the built-in looks and a summary of its letterhead.
 class TemplatesPage : public QWidget {
     Q_OBJECT
