@@ -41,7 +41,6 @@ BackLink::BackLink(const QString& title, const Look& look, QWidget* parent)
         setAccessibleName(tr("Back to %1").arg(m_title));
     }
     setFixedSize(sizeHint());
-    pointingHandOnHover(this);
 }
 
 QSize BackLink::sizeHint() const

@@ -1,6 +1,5 @@
 #include "ui/QuietControls.h"
 
-#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
 
@@ -47,36 +46,4 @@ void QuietSpinner::paintEvent(QPaintEvent*)
     painter.drawEllipse(ring);
     painter.setPen(QPen(m_arc, stroke, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, -m_angle * 16, kQuietControlsArcDegrees * 16);
-}
-
-QuietLink::QuietLink(const QString& text, const QFont& font, QColor color, QWidget* parent)
-    : PlainPress(parent), m_text(text), m_font(font), m_color(color)
-{
-    setAccessibleName(text);
-    setAccessibleRole(QAccessible::Link);
-    setFixedSize(sizeHint());
-}
-
-void QuietLink::setText(const QString& text)
-{
-    if (!setIfChanged(m_text, text))
-        return;
-    setAccessibleName(text);
-    setFixedSize(sizeHint());
-    update();
-}
-
-QSize QuietLink::sizeHint() const
-{
-    const QFontMetricsF metrics(m_font);
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())));
-}
-
-void QuietLink::paintContent(QPainter& painter)
-{
-    painter.setFont(m_font);
-    painter.setPen(m_color);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
-    if (showsFocus())
-        paintFocusRing(painter, QRectF(rect()), pt(4));
 }

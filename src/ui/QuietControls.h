@@ -1,13 +1,10 @@
 #pragma once
-#include "ui/PlainPress.h"
-
 #include <QColor>
-#include <QFont>
 #include <QWidget>
 
 class QTimer;
 
-// A waiting ring and a text button, for pages that load lists.
+// A waiting ring, for pages that load lists.
 
 // A quiet ring with a short running arc; it stands still while animations are off (tests, screenshots).
 class QuietSpinner : public QWidget {
@@ -25,22 +22,4 @@ private:
     QColor m_arc;
     int m_angle = 0;
     QTimer* m_timer;
-};
-
-// A text that acts as a button ("Try again", "Show all", "See all").
-class QuietLink : public PlainPress {
-    Q_OBJECT
-public:
-    QuietLink(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    void setText(const QString& text);
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-
-private:
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
 };

@@ -20,6 +20,7 @@ constexpr qreal kHeadPadding = 14;
 constexpr qreal kHeadHeight = 40;
 constexpr qreal kHeadStroke = 2;
 const QColor kHeadFill(255, 255, 255, 200); // the translucent material of the header buttons
+constexpr qreal kTextLinkRing = 4;
 } // namespace
 
 TitledPress::TitledPress(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
@@ -115,20 +116,38 @@ void HeadButton::paintContent(QPainter& painter)
 }
 
 TextLink::TextLink(const QString& title, const QFont& font, const QColor& color, QWidget* parent)
-    : TitledPress(title, parent), m_font(font), m_color(color)
+    : TextLink(title, Look{font, color}, parent)
 {
-    setAccessibleRole(QAccessible::Link);
+}
+
+TextLink::TextLink(const QString& title, const Look& look, QWidget* parent) : TitledPress(title, parent), m_look(look)
+{
+    setAccessibleRole(m_look.role);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TextLink::setColor(const QColor& color)
+{
+    m_look.colour = color;
+    update();
+}
+
+void TextLink::setUnderline(bool underline)
+{
+    m_look.font.setUnderline(underline);
+    update();
 }
 
 QSize TextLink::sizeHint() const
 {
-    const QFontMetricsF metrics(m_font);
-    return QSize(qCeil(metrics.horizontalAdvance(m_title)) + 2, qCeil(metrics.height()) + 4);
+    const QFontMetricsF metrics(m_look.font);
+    return QSize(qCeil(metrics.horizontalAdvance(m_title)) + 2, qCeil(metrics.height() + 2 * pt(m_look.padding)));
 }
 
 void TextLink::paintContent(QPainter& painter)
 {
-    painter.setFont(m_font);
-    painter.setPen(isEnabled() ? m_color : Palette::disabled);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.setFont(m_look.font);
+    painter.setPen(isEnabled() ? m_look.colour : m_look.dimmed);
+    painter.drawText(rect(), (m_look.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, m_title);
+    paintFocusRing(painter, QRectF(rect()), pt(kTextLinkRing));
 }

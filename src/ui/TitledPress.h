@@ -1,6 +1,9 @@
 #pragma once
 #include "ui/DSIcon.h"
+#include "ui/Palette.h"
 #include "ui/PlainPress.h"
+
+#include <QFont>
 
 #include <optional>
 
@@ -55,17 +58,31 @@ private:
     DSIconName m_icon;
 };
 
-// A text link (plain press): "All actions", "Write again", the layout names.
+// A text that acts as a link or a quiet button ("All actions", "Try again", "Forgot Password?"): as wide as its text
+// and `padding` taller above and below it, drawn in `dimmed` while disabled. Pages that stretch it (a full-width
+// text button) centre the text.
 class TextLink : public TitledPress {
     Q_OBJECT
 public:
+    struct Look {
+        QFont font;
+        QColor colour;
+        qreal padding = 2;
+        QColor dimmed = Palette::disabled;
+        bool centred = false;
+        QAccessible::Role role = QAccessible::Link;
+    };
+
     TextLink(const QString& title, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    TextLink(const QString& title, const Look& look, QWidget* parent = nullptr);
+    const Look& look() const { return m_look; }
+    void setColor(const QColor& color);
+    void setUnderline(bool underline);
     QSize sizeHint() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
-    QFont m_font;
-    QColor m_color;
+    Look m_look;
 };

@@ -432,7 +432,7 @@ private Q_SLOTS:
 
         rig.server.script("POST", QStringLiteral("/otp/request"), Reply::json(QJsonObject{{QStringLiteral("message"), QString()}}, 500));
         QTest::mouseClick(step->resendButton(), Qt::LeftButton);
-        QCOMPARE(step->resendButton()->text(), QStringLiteral("Sending\u2026"));
+        QCOMPARE(step->resendButton()->title(), QStringLiteral("Sending\u2026"));
         QTRY_COMPARE(step->errorLine()->message(), std::optional(QStringLiteral("Could not resend code")));
         QVERIFY(!step->resendButton()->isHidden());
         QTest::mouseClick(step->resendButton(), Qt::LeftButton);

@@ -22,6 +22,7 @@
 #include "ui/QuietControls.h"
 #include "ui/Segmented.h"
 #include "ui/TimeBox.h"
+#include "ui/TitledPress.h"
 
 #include <QApplication>
 #include <QDateEdit>

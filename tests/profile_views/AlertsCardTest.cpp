@@ -9,6 +9,7 @@
 #include "profile/views/ProfileKit.h"
 #include "routes/Routes.h"
 #include "ui/DSSwitch.h"
+#include "ui/TitledPress.h"
 #include "ui/DeskDialogs.h"
 
 #include <QJsonArray>

@@ -1,10 +1,16 @@
 #include "TestRegistry.h"
+#include "ui/BackLink.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TitledPress.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+
+Q_DECLARE_METATYPE(BackLink::Look)
 
 namespace {
 constexpr QColor kFill{0xC0, 0x20, 0x20};
@@ -151,6 +157,52 @@ private slots:
         QCOMPARE(at(image, probe.x(), probe.y()), filled ? kFill : QColor(Qt::white));
         // The same at the far end: the shape is symmetric.
         QCOMPARE(at(image, 119 - probe.x(), height - 1 - probe.y()), filled ? kFill : QColor(Qt::white));
+    }
+    void backLinkSaysWhereItLeads_data()
+    {
+        QTest::addColumn<BackLink::Look>("look");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("a page's") << BackLink::page() << QStringLiteral("Back to Profile") << QString();
+        QTest::newRow("a sub-page's, strong") << BackLink::page(true) << QStringLiteral("Back to Profile") << QString();
+        QTest::newRow("inside a page") << BackLink::inPage() << QStringLiteral("Back to Profile") << QString();
+        QTest::newRow("round") << BackLink::round() << QStringLiteral("Back") << QStringLiteral("Back");
+    }
+
+    // Every look is named for a reader, takes Tab focus, is wide enough for its title and goes back on a click.
+    void backLinkSaysWhereItLeads()
+    {
+        QFETCH(BackLink::Look, look);
+        QFETCH(QString, name);
+        QFETCH(QString, tooltip);
+        BackLink link(QStringLiteral("Profile"), look);
+        QCOMPARE(link.accessibleName(), name);
+        QCOMPARE(link.toolTip(), tooltip);
+        QCOMPARE(link.focusPolicy(), Qt::TabFocus);
+        QCOMPARE(link.height(), qRound(pt(look.height)));
+        if (!look.disc)
+            QVERIFY(link.width() > QFontMetricsF(look.font).horizontalAdvance(QStringLiteral("Profile")) + look.icon);
+        QSignalSpy clicks(&link, &PlainPress::clicked);
+        link.show();
+        QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(link.width() - 2, link.height() / 2));
+        QCOMPARE(clicks.size(), 1);
+    }
+
+    // A disabled text link shows its dimmed colour, not the one it has while it can be pressed.
+    void textLinkDimsWhileDisabled()
+    {
+        const QColor dimmed(0x8C, 0x9A, 0xAD);
+        TextLink link(QStringLiteral("Resend Code"), {Fonts::figtree(15, QFont::Medium), Palette::ink, 2, dimmed});
+        link.setEnabled(false);
+        link.resize(link.sizeHint());
+        const QImage image = link.grab().toImage();
+        bool sawDimmed = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                QVERIFY(image.pixelColor(x, y) != QColor(Palette::ink));
+                sawDimmed = sawDimmed || image.pixelColor(x, y) == dimmed;
+            }
+        QVERIFY(sawDimmed);
     }
 };
 

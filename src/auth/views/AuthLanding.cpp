@@ -124,7 +124,7 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     column->addWidget(m_google);
     auto* cancelRow = new QHBoxLayout;
     cancelRow->setContentsMargins(0, qRound(pt(10)), 0, 0);
-    m_cancel = new TextButton(QStringLiteral("Cancel Google sign-in"), Fonts::figtree(13, QFont::Medium), Palette::muted, this);
+    m_cancel = authTextLink(QStringLiteral("Cancel Google sign-in"), Fonts::figtree(13, QFont::Medium), Palette::muted, this);
     m_cancel->setUnderline(true);
     m_cancel->hide();
     cancelRow->addStretch(1);
@@ -159,7 +159,7 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     }
     column->addLayout(divider);
     addGap(column, 14);
-    m_email = new TextButton(QStringLiteral("Continue with Email"), Fonts::figtree(15), Palette::ink, this);
+    m_email = authTextLink(QStringLiteral("Continue with Email"), Fonts::figtree(15), Palette::ink, this);
     m_email->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_email->setMinimumHeight(qRound(pt(15 * 1.3 + 16)));
     column->addWidget(m_email);
@@ -171,7 +171,7 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     auto* prompt = kitLine(QStringLiteral("Already have an account? "), Fonts::figtree(12), Palette::muted, this);
     prompt->setLineSpacing(AuthStyle::spacingFor(12));
     footer->addWidget(prompt);
-    m_logIn = new TextButton(QStringLiteral("Log in"), Fonts::figtree(12, QFont::Medium), Palette::ink, this);
+    m_logIn = authTextLink(QStringLiteral("Log in"), Fonts::figtree(12, QFont::Medium), Palette::ink, this);
     footer->addWidget(m_logIn);
     footer->addStretch(1);
     column->addLayout(footer);

@@ -33,10 +33,10 @@ public:
 
     GoogleButton* googleButton() const { return m_google; }
     KitText* errorText() const { return m_error; }
-    TextButton* emailButton() const { return m_email; }
-    TextButton* logInButton() const { return m_logIn; }
+    TextLink* emailButton() const { return m_email; }
+    TextLink* logInButton() const { return m_logIn; }
     // Shown while the browser is out: a browser cannot tell us it was closed, so the user can give up here.
-    TextButton* cancelButton() const { return m_cancel; }
+    TextLink* cancelButton() const { return m_cancel; }
     bool isLoading() const { return m_loading; }
     void googleSignIn();
 
@@ -49,8 +49,8 @@ private:
     GoogleButton* m_google;
     QWidget* m_errorSlot;
     KitText* m_error;
-    TextButton* m_email;
-    TextButton* m_logIn;
-    TextButton* m_cancel;
+    TextLink* m_email;
+    TextLink* m_logIn;
+    TextLink* m_cancel;
     bool m_loading = false;
 };

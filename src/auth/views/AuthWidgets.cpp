@@ -336,47 +336,13 @@ void PrimaryButton::paintContent(QPainter& painter)
     paintFocusRing(painter, QRectF(rect()), AuthStyle::kButtonRadius);
 }
 
-// ---- TextButton
+// ---- Text links
 
-TextButton::TextButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-    : PlainPress(parent), m_text(text), m_font(font), m_color(color), m_padding(AuthStyle::spacingFor(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF()) / 2)
+TextLink* authTextLink(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void TextButton::setText(const QString& text)
-{
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
-}
-
-void TextButton::setColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
-void TextButton::setUnderline(bool underline)
-{
-    m_font.setUnderline(underline);
-    update();
-}
-
-QSize TextButton::sizeHint() const
-{
-    const QFontMetricsF metrics(m_font);
-    return QSizeF(metrics.horizontalAdvance(m_text) + 2, metrics.height() + 2 * m_padding).toSize();
-}
-
-void TextButton::paintContent(QPainter& painter)
-{
-    painter.setFont(m_font);
-    painter.setPen(m_color);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
-    paintFocusRing(painter, QRectF(rect()), 4);
+    const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    return new TextLink(text, {font, color, AuthStyle::spacingFor(size) / 2, Palette::placeholder, true, QAccessible::Button},
+                        parent);
 }
 
 // ---- FormFooter
@@ -390,7 +356,7 @@ FormFooter::FormFooter(const QString& prompt, const QString& link, QWidget* pare
     auto* text = kitLine(prompt + QLatin1Char(' '), Fonts::figtree(12), Palette::muted, this);
     text->setLineSpacing(AuthStyle::spacingFor(12));
     row->addWidget(text);
-    m_link = new TextButton(link, Fonts::figtree(12, QFont::Medium), Palette::ink, this);
+    m_link = authTextLink(link, Fonts::figtree(12, QFont::Medium), Palette::ink, this);
     row->addWidget(m_link);
     row->addStretch(1);
     connect(m_link, &PlainPress::clicked, this, &FormFooter::clicked);

@@ -1,6 +1,7 @@
 #pragma once
 #include "auth/views/AuthScreen.h"
 #include "ui/PlainPress.h"
+#include "ui/TitledPress.h"
 
 #include <QColor>
 #include <QFont>
@@ -124,38 +125,21 @@ private:
     int m_angle = 0;
 };
 
-// A text drawn as a link-like press control.
-class TextButton : public PlainPress {
-    Q_OBJECT
-public:
-    TextButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
-    void setText(const QString& text);
-    void setColor(const QColor& color);
-    void setUnderline(bool underline);
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-
-private:
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
-    qreal m_padding;
-};
+// The sign-in screens' text buttons: the text centred with half its line spacing above and below, a button to a
+// reader; #8C9AAD while disabled.
+TextLink* authTextLink(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
 // The centred line under a form: a short question and a link-styled button.
 class FormFooter : public QWidget {
     Q_OBJECT
 public:
     FormFooter(const QString& prompt, const QString& link, QWidget* parent = nullptr);
-    TextButton* link() const { return m_link; }
+    TextLink* link() const { return m_link; }
 Q_SIGNALS:
     void clicked();
 
 private:
-    TextButton* m_link;
+    TextLink* m_link;
 };
 
 // A centred red message under a form, 16 points below what precedes it. Hidden while it has no message. Each

@@ -114,7 +114,7 @@ OtpStep::OtpStep(AuthService& auth, const QString& email, QWidget* parent)
 
     auto* resendRow = new QHBoxLayout;
     resendRow->addStretch(1);
-    m_resend = new TextButton(QStringLiteral("Resend Code"), Fonts::figtree(15, QFont::Medium), Palette::ink, this);
+    m_resend = authTextLink(QStringLiteral("Resend Code"), Fonts::figtree(15, QFont::Medium), Palette::ink, this);
     m_resend->setUnderline(true);
     resendRow->addWidget(m_resend);
     m_resendMessage = kitLine(QString(), Fonts::figtree(15), Palette::placeholder, this);
@@ -186,7 +186,7 @@ QCoro::Task<> OtpStep::runResend()
 {
     m_resending = true;
     m_error->setMessage(std::nullopt);
-    m_resend->setText(QStringLiteral("Sending\u2026"));
+    m_resend->setTitle(QStringLiteral("Sending\u2026"));
     m_resend->setUnderline(false);
     m_resend->setColor(Palette::placeholder);
     m_resend->setEnabled(false);
@@ -195,7 +195,7 @@ QCoro::Task<> OtpStep::runResend()
     if (!self)
         co_return;
     m_resending = false;
-    m_resend->setText(QStringLiteral("Resend Code"));
+    m_resend->setTitle(QStringLiteral("Resend Code"));
     m_resend->setUnderline(true);
     m_resend->setColor(Palette::ink);
     m_resend->setEnabled(true);

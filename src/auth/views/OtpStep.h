@@ -36,7 +36,7 @@ public:
     QString code() const;
     OtpBoxes* boxes() const { return m_boxes; }
     PrimaryButton* verifyButton() const { return m_verify; }
-    TextButton* resendButton() const { return m_resend; }
+    TextLink* resendButton() const { return m_resend; }
     KitText* resendMessage() const { return m_resendMessage; }
     ErrorLine* errorLine() const { return m_error; }
     bool isLoading() const { return m_loading; }
@@ -55,7 +55,7 @@ private:
     AuthService& m_auth;
     QString m_email;
     OtpBoxes* m_boxes;
-    TextButton* m_resend;
+    TextLink* m_resend;
     KitText* m_resendMessage;
     ErrorLine* m_error;
     PrimaryButton* m_verify;

@@ -58,7 +58,7 @@ RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, UrlOpener& ope
     column.addWidget(m_terms, 88);
     auto* southAfricaRow = new QHBoxLayout;
     southAfricaRow->addStretch(1);
-    m_southAfricaButton = new TextButton(QStringLiteral("Signing up from South Africa?"), Fonts::figtree(12),
+    m_southAfricaButton = authTextLink(QStringLiteral("Signing up from South Africa?"), Fonts::figtree(12),
                                          Palette::muted, this);
     m_southAfricaButton->setUnderline(true);
     southAfricaRow->addWidget(m_southAfricaButton);

@@ -23,7 +23,7 @@ public:
     PrimaryButton* submitButton() const { return m_submit; }
     ErrorLine* errorLine() const { return m_error; }
     SaAddendumBox* addendumBox() const { return m_addendum; }
-    TextButton* southAfricaButton() const { return m_southAfricaButton; }
+    TextLink* southAfricaButton() const { return m_southAfricaButton; }
     FormFooter* footer() const { return m_footer; }
     AuthBackRow* backRow() const { return m_back; }
     LinkedText* termsText() const { return m_terms; }
@@ -55,7 +55,7 @@ private:
     PrimaryButton* m_submit;
     FormFooter* m_footer;
     LinkedText* m_terms;
-    TextButton* m_southAfricaButton;
+    TextLink* m_southAfricaButton;
     bool m_loading = false;
     bool m_southAfrica = false;
 };

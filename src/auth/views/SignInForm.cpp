@@ -18,7 +18,7 @@ SignInForm::SignInForm(AuthService& auth, QWidget* parent) : AuthScreenView(pare
 
     auto* forgotRow = new QHBoxLayout;
     forgotRow->addStretch(1);
-    m_forgot = new TextButton(QStringLiteral("Forgot Password?"), Fonts::figtree(13, QFont::Medium), Palette::ink, this);
+    m_forgot = authTextLink(QStringLiteral("Forgot Password?"), Fonts::figtree(13, QFont::Medium), Palette::ink, this);
     forgotRow->addWidget(m_forgot);
     column.addLayout(forgotRow, 20);
 

@@ -16,7 +16,7 @@ public:
     WebField* passwordField() const { return m_password; }
     PrimaryButton* submitButton() const { return m_submit; }
     ErrorLine* errorLine() const { return m_error; }
-    TextButton* forgotButton() const { return m_forgot; }
+    TextLink* forgotButton() const { return m_forgot; }
     FormFooter* footer() const { return m_footer; }
     AuthBackRow* backRow() const { return m_back; }
     bool isLoading() const { return m_loading; }
@@ -34,7 +34,7 @@ private:
     AuthBackRow* m_back;
     WebField* m_email;
     WebField* m_password;
-    TextButton* m_forgot;
+    TextLink* m_forgot;
     ErrorLine* m_error;
     PrimaryButton* m_submit;
     FormFooter* m_footer;

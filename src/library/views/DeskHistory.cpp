@@ -13,6 +13,7 @@
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
 #include "ui/QuietControls.h"
+#include "ui/TitledPress.h"
 #include "platform/Detached.h"
 #include "platform/FileReveal.h"
 #include "sharing/SharedMeetingsStore.h"
@@ -296,7 +297,7 @@ QWidget* DeskHistory::buildStatePage()
     m_stateText = kitLine(QString(), Fonts::figtree(15), Palette::muted, statePage);
     m_stateText->setObjectName(QStringLiteral("HistoryStateText"));
     stateRow->addWidget(m_stateText);
-    m_stateLink = new QuietLink(QStringLiteral("Try again"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt,
+    m_stateLink = new TextLink(QStringLiteral("Try again"), {Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, 0},
                                statePage);
     m_stateLink->setObjectName(QStringLiteral("HistoryStateLink"));
     stateRow->addWidget(m_stateLink);
@@ -476,8 +477,8 @@ void DeskHistory::refresh()
     }
     m_stateText->setVisible(m_state != State::loading && m_state != State::list);
     if (m_state == State::failed || m_state == State::noMatch) {
-        static_cast<QuietLink*>(m_stateLink)
-            ->setText(m_state == State::failed ? QStringLiteral("Try again") : QStringLiteral("Show all"));
+        static_cast<TextLink*>(m_stateLink)
+            ->setTitle(m_state == State::failed ? QStringLiteral("Try again") : QStringLiteral("Show all"));
         m_stateLink->show();
     } else {
         m_stateLink->hide();

@@ -7,6 +7,7 @@
 #include "book/DisplayHelpers.h"
 #include "library/HomeRules.h"
 #include "ui/QuietControls.h"
+#include "ui/TitledPress.h"
 #include "library/views/RecentRows.h"
 #include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
@@ -585,7 +586,7 @@ QWidget* DeskHome::buildRecent()
     head->addWidget(kitLine(QStringLiteral("Recent"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, section),
                     0, Qt::AlignBottom);
     head->addStretch(1);
-    auto* seeAll = new QuietLink(QStringLiteral("See all"), Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, section);
+    auto* seeAll = new TextLink(QStringLiteral("See all"), {Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, 0}, section);
     seeAll->setObjectName(QStringLiteral("SeeAll"));
     connect(seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
     head->addWidget(seeAll, 0, Qt::AlignBottom);

@@ -16,7 +16,6 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
-#include "ui/QuietControls.h"
 #include "ui/RoundedBlock.h"
 
 #include <QFileInfo>
@@ -499,7 +498,7 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     m_kept = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::inkSoft, 0, m_keptRow);
     m_kept->setObjectName(QStringLiteral("KeptAside"));
     kept->addWidget(m_kept, 1);
-    m_showKept = new QuietLink(QStringLiteral("Show the file"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt,
+    m_showKept = new TextLink(QStringLiteral("Show the file"), {Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, 0},
                                m_keptRow);
     connect(m_showKept, &PlainPress::clicked, this, [this] {
         if (MinutesEditor* editor = m_model.editor(); editor && !editor->keptAside().isEmpty())

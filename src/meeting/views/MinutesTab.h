@@ -15,7 +15,6 @@ class MinutesLayoutStore;
 class MinutesPaperView;
 class QLayout;
 class QStackedLayout;
-class QuietLink;
 class TextLink;
 
 // The minutes tab: an invitation when there are none, the minutes while they are written (with Stop), and the
@@ -116,7 +115,7 @@ public:
     QString lockLostLine() const;
     // Where an earlier unsaved edit of replaced minutes was kept, when the open kept one aside; empty otherwise.
     QString keptAsideLine() const;
-    QuietLink* showKeptAsideLink() const { return m_showKept; }
+    TextLink* showKeptAsideLink() const { return m_showKept; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,7 +136,7 @@ private:
     KitText* m_lockLost = nullptr;
     QWidget* m_keptRow = nullptr;
     KitText* m_kept = nullptr;
-    QuietLink* m_showKept = nullptr;
+    TextLink* m_showKept = nullptr;
     QString m_opened;
     std::optional<int> m_lastStatus;
 };

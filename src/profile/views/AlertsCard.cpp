@@ -66,8 +66,8 @@ AlertsCard::AlertsCard(PelmarAPI& api, QWidget* parent) : QWidget(parent), m_ale
     auto* line = new QHBoxLayout(summary);
     line->setContentsMargins(int(pt(kAlertSummaryPadX)), int(pt(8)), int(pt(kAlertSummaryPadX)), int(pt(8)));
     line->setSpacing(int(pt(kAlertSummaryGap)));
-    m_summary = new ProfileTextButton(QStringLiteral("Email me the summary now"), Palette::cobalt,
-                                      Fonts::figtree(13, QFont::Medium), summary);
+    m_summary = profileTextLink(QStringLiteral("Email me the summary now"), Palette::cobalt,
+                                Fonts::figtree(13, QFont::Medium), summary);
     m_summary->setObjectName(QStringLiteral("alertSummaryButton"));
     pointingHandOnHover(m_summary);
     line->addWidget(m_summary, 0, Qt::AlignLeft | Qt::AlignVCenter);

@@ -5,7 +5,7 @@ class DeadlineAlerts;
 class DSSwitch;
 class KitText;
 class PelmarAPI;
-class ProfileTextButton;
+class TextLink;
 
 // The Notifications page's content: nothing until the settings are loaded, then the deadline alerts card with its
 // three switches and the summary button with its note.
@@ -17,7 +17,7 @@ public:
     DeadlineAlerts& alerts() const { return *m_alerts; }
     // The switches in their rows' order: deadline e-mails, phone notifications, Monday summary.
     DSSwitch* toggle(int row) const { return m_toggles.value(row); }
-    ProfileTextButton* summaryButton() const { return m_summary; }
+    TextLink* summaryButton() const { return m_summary; }
     QString noteText() const;
     bool showsCard() const;
 
@@ -30,7 +30,7 @@ private:
     DeadlineAlerts* m_alerts;
     QWidget* m_card;
     QList<DSSwitch*> m_toggles;
-    ProfileTextButton* m_summary;
+    TextLink* m_summary;
     KitText* m_note;
     bool m_started = false;
 };

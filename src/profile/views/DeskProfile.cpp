@@ -554,13 +554,13 @@ QWidget* DeskProfile::buildAppSettings()
         });
         m_context.dialogs.open(ask);
     });
-    auto* privacy = new ProfileTextButton(QStringLiteral("Privacy policy"), Palette::cobalt, panel);
+    auto* privacy = profileTextLink(QStringLiteral("Privacy policy"), Palette::cobalt, panel);
     pointingHandOnHover(privacy);
     connect(privacy, &PlainPress::clicked, this, [this] { m_context.opener.open(privacyURL()); });
     panel->column()->addWidget(privacy);
     column->addWidget(panel);
 
-    auto* remove = new ProfileTextButton(QStringLiteral("Delete account"), Palette::danger, content);
+    auto* remove = profileTextLink(QStringLiteral("Delete account"), Palette::danger, content);
     remove->setObjectName(QStringLiteral("deleteAccountButton"));
     pointingHandOnHover(remove);
     connect(remove, &PlainPress::clicked, this, [this] {

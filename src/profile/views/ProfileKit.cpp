@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +25,7 @@ constexpr qreal kPKitPanelWidth = 560;
 constexpr qreal kPKitPanelRadius = 14;
 constexpr qreal kPKitRedHeight = 48;
 constexpr qreal kPKitRedRadius = 12;
+constexpr qreal kPKitDimmed = 0.6; // a text button while disabled
 constexpr QColor kProfToggleOn{0x34, 0xC7, 0x59}; // the settings switches when on
 
 } // namespace
@@ -204,42 +206,16 @@ void RedButton::paintContent(QPainter& painter)
     paintFocusRing(painter, rect(), pt(kPKitRedRadius));
 }
 
-ProfileTextButton::ProfileTextButton(const QString& title, QColor color, QWidget* parent)
-    : ProfileTextButton(title, color, Fonts::figtree(15, QFont::DemiBold), parent)
+TextLink* profileTextLink(const QString& title, QColor color, QWidget* parent)
 {
+    return profileTextLink(title, color, Fonts::figtree(15, QFont::DemiBold), parent);
 }
 
-ProfileTextButton::ProfileTextButton(const QString& title, QColor color, const QFont& font, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_color(color), m_font(font)
+TextLink* profileTextLink(const QString& title, QColor color, const QFont& font, QWidget* parent)
 {
-    setAccessibleName(title);
-    setFixedSize(sizeHint());
-}
-
-void ProfileTextButton::setTitle(const QString& title)
-{
-    if (title == m_title)
-        return;
-    m_title = title;
-    setAccessibleName(title);
-    setFixedSize(sizeHint());
-    update();
-}
-
-QSize ProfileTextButton::sizeHint() const
-{
-    const QFontMetricsF metrics(m_font);
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_title))) + 2, int(std::ceil(metrics.height())) + 4);
-}
-
-void ProfileTextButton::paintContent(QPainter& painter)
-{
-    painter.setFont(m_font);
-    painter.setPen(m_color);
-    if (!isEnabled())
-        painter.setOpacity(0.6);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    paintFocusRing(painter, rect(), pt(4));
+    QColor dimmed = color;
+    dimmed.setAlphaF(kPKitDimmed);
+    return new TextLink(title, {font, color, 2, dimmed, false, QAccessible::Button}, parent);
 }
 
 QWidget* profileSwitchRow(const QString& title, const QString& line, DSSwitch* toggle, QWidget* parent)

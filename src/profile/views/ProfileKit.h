@@ -8,6 +8,7 @@
 #include <optional>
 
 class BackLink;
+class TextLink;
 class QVBoxLayout;
 
 // The pieces the profile page and its sub-pages are made of.
@@ -90,24 +91,10 @@ private:
     QString m_title;
 };
 
-// A text button in one colour ("Delete account", "Privacy policy"); Figtree 15 semibold unless given a font.
-class ProfileTextButton : public PlainPress {
-    Q_OBJECT
-public:
-    ProfileTextButton(const QString& title, QColor color, QWidget* parent = nullptr);
-    ProfileTextButton(const QString& title, QColor color, const QFont& font, QWidget* parent = nullptr);
-    QString title() const { return m_title; }
-    void setTitle(const QString& title);
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-
-private:
-    QString m_title;
-    QColor m_color;
-    QFont m_font;
-};
+// A text button in one colour ("Delete account", "Privacy policy"), at 60 % while disabled; Figtree 15 semibold
+// unless given a font.
+TextLink* profileTextLink(const QString& title, QColor color, QWidget* parent);
+TextLink* profileTextLink(const QString& title, QColor color, const QFont& font, QWidget* parent);
 
 class DSSwitch;
 // A settings row: the title, its line under it, and the switch on the right.

@@ -15,7 +15,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "ui/QuietControls.h"
+#include "ui/TitledPress.h"
 #include "ui/PmButton.h"
 #include "ui/SystemSymbol.h"
 
@@ -245,7 +245,8 @@ QWidget* MeetingCard::resolutionsBox()
         text->setObjectName(QStringLiteral("resolutionText"));
         texts->addWidget(text);
         if (m_meeting.minutesApprovedAt) {
-            auto* link = new QuietLink(QStringLiteral("Certified extract"), Fonts::figtree(12, QFont::Medium), Palette::cobalt, content);
+            auto* link = new TextLink(QStringLiteral("Certified extract"),
+                                      {Fonts::figtree(12, QFont::Medium), Palette::cobalt, 0}, content);
             link->setObjectName(QStringLiteral("extractLink"));
             connect(link, &PlainPress::clicked, this, [this, i] { showExtract(i); });
             texts->addWidget(link, 0, Qt::AlignLeft);
@@ -280,9 +281,9 @@ PmSmallButton* MeetingCard::button(const QString& title) const
     return nullptr;
 }
 
-QList<QuietLink*> MeetingCard::extractLinks() const
+QList<TextLink*> MeetingCard::extractLinks() const
 {
-    return findChildren<QuietLink*>(QStringLiteral("extractLink"));
+    return findChildren<TextLink*>(QStringLiteral("extractLink"));
 }
 
 void MeetingCard::openNotice()

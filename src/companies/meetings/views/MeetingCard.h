@@ -4,7 +4,7 @@
 #include "ui/Card.h"
 
 class PmSmallButton;
-class QuietLink;
+class TextLink;
 
 // One meeting of the meetings tab: its date, kind, time, venue and business, its notice and minutes steps with the
 // actions that move them on, and its resolutions with their certified extracts once the minutes are approved. It
@@ -19,7 +19,7 @@ public:
     QString minutesText() const;
     // The buttons of a step's row, by title, as shown.
     PmSmallButton* button(const QString& title) const;
-    QList<QuietLink*> extractLinks() const;
+    QList<TextLink*> extractLinks() const;
 
     void openNotice();
     void markNoticeSent();
