@@ -5,7 +5,8 @@
 #include <QFont>
 
 // The way back to the page this one was opened from: a left chevron and that page's name ("‹ Profile"), or the
-// chevron alone on a round, translucent disc. Pressable over its whole frame; a reader hears "Back to <name>" (just "Back" for the round one, which also shows it as its tooltip).
+// chevron alone on a round, translucent disc. Pressable over its whole frame; a reader hears "Back to <name>" (just
+// "Back" for the round one, which also shows it as its tooltip).
 class BackLink : public PlainPress {
     Q_OBJECT
 public:

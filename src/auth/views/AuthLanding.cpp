@@ -124,7 +124,8 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     column->addWidget(m_google);
     auto* cancelRow = new QHBoxLayout;
     cancelRow->setContentsMargins(0, qRound(pt(10)), 0, 0);
-    m_cancel = authTextLink(QStringLiteral("Cancel Google sign-in"), Fonts::figtree(13, QFont::Medium), Palette::muted, this);
+    m_cancel = authTextLink(QStringLiteral("Cancel Google sign-in"), Fonts::figtree(13, QFont::Medium), Palette::muted,
+                            this);
     m_cancel->setUnderline(true);
     m_cancel->hide();
     cancelRow->addStretch(1);

@@ -341,8 +341,8 @@ void PrimaryButton::paintContent(QPainter& painter)
 TextLink* authTextLink(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
-    return new TextLink(text, {font, color, AuthStyle::spacingFor(size) / 2, Palette::placeholder, true, QAccessible::Button},
-                        parent);
+    const TextLink::Look look{font, color, AuthStyle::spacingFor(size) / 2, Palette::placeholder, true, QAccessible::Button};
+    return new TextLink(text, look, parent);
 }
 
 // ---- FormFooter

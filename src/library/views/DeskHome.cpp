@@ -586,7 +586,8 @@ QWidget* DeskHome::buildRecent()
     head->addWidget(kitLine(QStringLiteral("Recent"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, section),
                     0, Qt::AlignBottom);
     head->addStretch(1);
-    auto* seeAll = new TextLink(QStringLiteral("See all"), {Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, 0}, section);
+    auto* seeAll =
+        new TextLink(QStringLiteral("See all"), {Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, 0}, section);
     seeAll->setObjectName(QStringLiteral("SeeAll"));
     connect(seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
     head->addWidget(seeAll, 0, Qt::AlignBottom);

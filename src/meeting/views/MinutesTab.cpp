@@ -498,8 +498,8 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     m_kept = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::inkSoft, 0, m_keptRow);
     m_kept->setObjectName(QStringLiteral("KeptAside"));
     kept->addWidget(m_kept, 1);
-    m_showKept = new TextLink(QStringLiteral("Show the file"), {Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, 0},
-                               m_keptRow);
+    m_showKept = new TextLink(QStringLiteral("Show the file"),
+                              {Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, 0}, m_keptRow);
     connect(m_showKept, &PlainPress::clicked, this, [this] {
         if (MinutesEditor* editor = m_model.editor(); editor && !editor->keptAside().isEmpty())
             m_model.revealFile(editor->keptAside());

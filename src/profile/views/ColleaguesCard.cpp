@@ -229,7 +229,8 @@ void ColleaguesCard::rebuildRows()
         line->addWidget(kitLine(BookColleagues::accessText(colleague), Fonts::figtree(13), Palette::muted, row), 0,
                         Qt::AlignVCenter);
         line->addStretch(1);
-        auto* remove = profileTextLink(QStringLiteral("Remove"), Palette::cobalt, Fonts::figtree(13, QFont::Medium), row);
+        auto* remove =
+            profileTextLink(QStringLiteral("Remove"), Palette::cobalt, Fonts::figtree(13, QFont::Medium), row);
         remove->setAccessibleName(QStringLiteral("Remove ") + BookColleagues::shownName(colleague));
         pointingHandOnHover(remove);
         line->addWidget(remove, 0, Qt::AlignVCenter);
