@@ -316,8 +316,9 @@ void seedDemoCompanyPages(StandIn& server)
                            {QStringLiteral("regulator"), QString::fromUtf8(regulator)},
                            {QStringLiteral("cycle"), QString::fromUtf8(cycle)}};
     };
-    const auto holder = [&](const char* id, const char* name, double shares, const char* shareClass) {
-        QJsonObject p = person(id, name, "member", "2019-03-01");
+    const auto holder = [&](const char* id, const char* name, double shares, const char* shareClass,
+                            const char* since = "2019-03-01") {
+        QJsonObject p = person(id, name, "member", since);
         p.insert(QStringLiteral("meta"), QJsonObject{{QStringLiteral("shares"), shares},
                                                      {QStringLiteral("share_class"), QString::fromUtf8(shareClass)}});
         return p;
@@ -412,7 +413,7 @@ void seedDemoCompanyPages(StandIn& server)
                     {QStringLiteral("chargee"), QStringLiteral("Access Bank Plc")},
                     {QStringLiteral("created_on"), QStringLiteral("2025-11-20")}}};
     // The annual return still to file carries its own deadline; the next AGM is a row kept beside the filings.
-    const auto filings = [](const QString& name) {
+    const auto filings = [](const QString& name, const QString& secretary) {
         return QJsonArray{
             QJsonObject{{QStringLiteral("id"), QStringLiteral("fl-1")},
                         {QStringLiteral("kind"), QStringLiteral("annual_return")},
@@ -427,16 +428,17 @@ void seedDemoCompanyPages(StandIn& server)
                         {QStringLiteral("status"), QStringLiteral("filed")},
                         {QStringLiteral("year"), 2024},
                         {QStringLiteral("filed_on"), QStringLiteral("2025-07-14")},
-                        {QStringLiteral("filed_by"), QStringLiteral("Ngozi Okafor")},
+                        {QStringLiteral("filed_by"), secretary},
                         {QStringLiteral("cac_reference"), QStringLiteral("AR-2024-88312")},
                         {QStringLiteral("pack"), QStringLiteral("ANNUAL RETURN 2024\n\n%1").arg(name)}}};
     };
     const QJsonArray deadlines{deadline("agm", "Annual general meeting", "2026-06-30", "review", "CAMA 2020 s.237")};
-    const auto record = [&](const QJsonArray& who, const QJsonArray& held, const QString& id, const QString& name) {
+    const auto record = [&](const QJsonArray& who, const QJsonArray& held, const QString& id, const QString& name,
+                            const QString& secretary) {
         return QJsonObject{{QStringLiteral("people"), who},           {QStringLiteral("meetings"), held},
                            {QStringLiteral("events"), events},        {QStringLiteral("charges"), charges},
                            {QStringLiteral("obligations"), obligations}, {QStringLiteral("info_requests"), demoInfoRequests(id)},
-                           {QStringLiteral("filings"), filings(name)},  {QStringLiteral("deadlines"), deadlines}};
+                           {QStringLiteral("filings"), filings(name, secretary)},  {QStringLiteral("deadlines"), deadlines}};
     };
     // Ebony Capital's board is the one the demo's portal, packs and surveys tell of: its own directors.
     QJsonObject adaeze = person("p-1", "Adaeze Okafor", "director", "2016-04-01");
@@ -454,17 +456,19 @@ void seedDemoCompanyPages(StandIn& server)
                            person("p-8", "Chinedu Obi", "director", "2021-02-01"),
                            person("p-3", "Kemi Ade", "secretary", "2016-04-01", "2023-01-31"),
                            eze,
-                           holder("p-5", "Adaeze Okafor", 500000, "ordinary"),
-                           holder("p-6", "Tunde Bakare", 300000, "ordinary"),
-                           holder("p-9", "Ebony Holdings Ltd", 1200000, "ordinary"),
+                           holder("p-5", "Adaeze Okafor", 500000, "ordinary", "2016-04-01"),
+                           holder("p-6", "Tunde Bakare", 300000, "ordinary", "2018-09-10"),
+                           holder("p-9", "Ebony Holdings Ltd", 1200000, "ordinary", "2016-04-01"),
                            owner};
     // Ebony's meetings name its own directors.
     QByteArray told = QJsonDocument(meetings).toJson(QJsonDocument::Compact);
     told.replace("Amaka Eze", "Adaeze Okafor").replace("Tunde Bello", "Tunde Bakare");
     setExtras(server, QStringLiteral("co-006"),
-              record(ebony, QJsonDocument::fromJson(told).array(), QStringLiteral("co-006"), QStringLiteral("Ebony Capital Limited")));
+              record(ebony, QJsonDocument::fromJson(told).array(), QStringLiteral("co-006"), QStringLiteral("Ebony Capital Limited"),
+                     QStringLiteral("Ngozi Eze")));
     // Every record holds ids of its own: Northwind's parts carry an "n" of theirs.
-    QJsonObject northwind = record(people, meetings, QStringLiteral("co-001"), QStringLiteral("Northwind Trading Ltd"));
+    QJsonObject northwind = record(people, meetings, QStringLiteral("co-001"), QStringLiteral("Northwind Trading Ltd"),
+                                   QStringLiteral("Ngozi Okafor"));
     for (const char* part : {"people", "meetings", "events", "charges", "filings"}) {
         QJsonArray list = northwind.value(QLatin1String(part)).toArray();
         for (qsizetype i = 0; i < list.size(); ++i) {
