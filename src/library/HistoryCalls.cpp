@@ -33,10 +33,5 @@ QCoro::Task<void> deleteMeeting(MinutesAPI& api, const QString& meetingId)
 {
     return api.sendWithoutReply(HttpMethod::Delete, "history/" + ApiPath::segment(meetingId));
 }
-QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked)
-{
-    return api.sendWithoutReply(locked ? HttpMethod::Post : HttpMethod::Delete,
-                                "history/" + ApiPath::segment(meetingId) + "/lock");
-}
 
 } // namespace history

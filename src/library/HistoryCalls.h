@@ -2,7 +2,7 @@
 #include "library/HistoryRow.h"
 #include "net/MinutesAPI.h"
 
-// The typed calls of the meeting history on the minutes client: the paged list, and a meeting's deletion and lock.
+// The typed calls of the meeting history on the minutes client: the paged list and a meeting's deletion.
 namespace history {
 
 // The history list's query: light=1, limit=30, offset, then the filters that are set and a non-empty search.
@@ -18,8 +18,7 @@ QString historyPath(const HistoryQuery& query);
 QCoro::Task<HistoryPage> historyFirstPage(MinutesAPI& api, HistoryQuery query);
 QCoro::Task<std::optional<HistoryPage>> historyNextPage(MinutesAPI& api, HistoryQuery query);
 
-// Replies are dropped (any 2xx, an empty 204 included).
+// The reply is dropped (any 2xx, an empty 204 included).
 QCoro::Task<void> deleteMeeting(MinutesAPI& api, const QString& meetingId);
-QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked);
 
 } // namespace history

@@ -1,7 +1,5 @@
 #include "sharing/MeetingPeopleStore.h"
 
-#include "sharing/SharingText.h"
-#include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
@@ -9,6 +7,7 @@
 #include "platform/SetIfChanged.h"
 #include "platform/SignalOrGone.h"
 #include "sharing/SharingCalls.h"
+#include "sharing/SharingText.h"
 
 #include <QPointer>
 #include <functional>
@@ -33,7 +32,7 @@ Q_SIGNALS:
 namespace {
 // Gives the lock back once no renewal is out. It holds only the client and the line, so it finishes whatever
 // happens to the page; a failure is logged and otherwise ignored.
-QCoro::Task<void> releaseLock(MinutesAPI& api, QString path, std::shared_ptr<MeetingLockLine> line)
+QCoro::Task<void> releaseLock(MinutesAPI& api, QString meetingId, std::shared_ptr<MeetingLockLine> line)
 {
     const std::chrono::milliseconds limit(MinutesAPI::timeout);
     while (line->renewing > 0) {
@@ -42,7 +41,7 @@ QCoro::Task<void> releaseLock(MinutesAPI& api, QString path, std::shared_ptr<Mee
             break;
     }
     try {
-        QCoro::Task<void> releasing = api.sendWithoutReply(HttpMethod::Delete, path);
+        QCoro::Task<void> releasing = sharing::lockMeeting(api, meetingId, false);
         co_await releasing;
     } catch (const UserError&) {
         qCInfo(lcNet) << "editing lock release failed";
@@ -50,11 +49,11 @@ QCoro::Task<void> releaseLock(MinutesAPI& api, QString path, std::shared_ptr<Mee
 }
 
 // One renewal; the refusal, if any, goes back to the store while it exists.
-QCoro::Task<void> renewLock(MinutesAPI& api, QString path, std::shared_ptr<MeetingLockLine> line,
+QCoro::Task<void> renewLock(MinutesAPI& api, QString meetingId, std::shared_ptr<MeetingLockLine> line,
                             std::function<void(const QString&)> refused)
 {
     try {
-        QCoro::Task<void> renewing = api.sendWithoutReply(HttpMethod::Post, path);
+        QCoro::Task<void> renewing = sharing::lockMeeting(api, meetingId, true);
         co_await renewing;
     } catch (const MinutesAPIError& error) {
         // Only the service's own refusal ends the lock; a lost connection keeps editing and renewing.
@@ -125,11 +124,6 @@ void MeetingPeopleStore::dismissFreeNote()
     Q_EMIT changed();
 }
 
-QString MeetingPeopleStore::lockPath() const
-{
-    return QStringLiteral("history/") + ApiPath::segment(m_id.value_or(QString())) + QStringLiteral("/lock");
-}
-
 void MeetingPeopleStore::open(const std::optional<QString>& meetingId)
 {
     if (!meetingId || meetingId == m_id)
@@ -152,12 +146,12 @@ QCoro::Task<void> MeetingPeopleStore::runRefresh()
 {
     QPointer<MeetingPeopleStore> self(this);
     const Generation::Ticket ticket = m_meeting.current();
-    const QString path = sharing::meetingPeoplePath(*m_id);
+    const QString meetingId = *m_id;
     const quint64 read = ++m_readsStarted;
     std::optional<MeetingPeopleData> reply;
     ++m_reading;
     try {
-        QCoro::Task<std::optional<MeetingPeopleData>> fetching = m_api.get<std::optional<MeetingPeopleData>>(path);
+        QCoro::Task<std::optional<MeetingPeopleData>> fetching = sharing::meetingPeople(m_api, meetingId);
         reply = co_await fetching;
     } catch (const UserError&) {
         // the next tick tries again
@@ -251,11 +245,11 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
         co_return !m_left;
     }
     MinutesAPI& api = m_api;
-    const QString path = lockPath();
+    const QString meetingId = *m_id;
     const std::shared_ptr<MeetingLockLine> line = m_line;
     std::optional<QString> refused;
     try {
-        QCoro::Task<void> posting = api.sendWithoutReply(HttpMethod::Post, path);
+        QCoro::Task<void> posting = sharing::lockMeeting(api, meetingId, true);
         co_await posting;
     } catch (const UserError& error) {
         refused = error.text();
@@ -263,7 +257,7 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
     if (!self || m_left) {
         // The page went while the lock was being taken: give it straight back.
         if (!refused)
-            detached(&api, releaseLock(api, path, line), "editing lock release");
+            detached(&api, releaseLock(api, meetingId, line), "editing lock release");
         co_return false;
     }
     m_taking = false;
@@ -299,14 +293,15 @@ void MeetingPeopleStore::renew()
         if (self)
             Q_EMIT self->lockRequestEnded(HttpMethod::Post);
     };
-    detached(&m_api,
-             [](MinutesAPI& api, QString path, std::shared_ptr<MeetingLockLine> line, std::function<void(const QString&)> no,
-                std::function<void()> done) -> QCoro::Task<void> {
-                 QCoro::Task<void> renewing = renewLock(api, std::move(path), std::move(line), std::move(no));
-                 co_await renewing;
-                 done();
-             }(m_api, lockPath(), m_line, std::move(refused), std::move(ended)),
-             "editing lock renewal");
+    detached(
+        &m_api,
+        [](MinutesAPI& api, QString meetingId, std::shared_ptr<MeetingLockLine> line,
+           std::function<void(const QString&)> no, std::function<void()> done) -> QCoro::Task<void> {
+            QCoro::Task<void> renewing = renewLock(api, std::move(meetingId), std::move(line), std::move(no));
+            co_await renewing;
+            done();
+        }(m_api, *m_id, m_line, std::move(refused), std::move(ended)),
+        "editing lock renewal");
 }
 
 QCoro::Task<void> MeetingPeopleStore::release()
@@ -315,7 +310,7 @@ QCoro::Task<void> MeetingPeopleStore::release()
     if (!m_held || !m_id)
         return []() -> QCoro::Task<void> { co_return; }();
     m_held = false;
-    return releaseLock(m_api, lockPath(), m_line);
+    return releaseLock(m_api, *m_id, m_line);
 }
 
 QCoro::Task<void> MeetingPeopleStore::endEditing()

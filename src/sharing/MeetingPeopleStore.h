@@ -62,7 +62,6 @@ Q_SIGNALS:
     void lockRequestEnded(const QByteArray& method);
 
 private:
-    QString lockPath() const;
     QCoro::Task<void> runRefresh();
     QCoro::Task<bool> takeLock();
     void renew();

@@ -38,6 +38,11 @@ QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meet
                                                             {QStringLiteral("access"), QJsonValue(access)},
                                                             {QStringLiteral("note"), QJsonValue(note)}});
 }
+QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked)
+{
+    return api.sendWithoutReply(locked ? HttpMethod::Post : HttpMethod::Delete,
+                                "history/" + ApiPath::segment(meetingId) + "/lock");
+}
 QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, bool done, const QString& note)
 {
     MinutesAPI::JsonBody body{{QStringLiteral("done"), QJsonValue(done)}};

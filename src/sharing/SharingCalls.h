@@ -15,6 +15,8 @@ QCoro::Task<MeetingPeopleData> setPersonAccess(MinutesAPI& api, const QString& m
                                                const QString& access);
 QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meetingId, const QList<QString>& userIds,
                                             const QString& access, const QString& note);
+// Takes (or renews) and gives back the meeting's editing lock; the reply is dropped.
+QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked);
 // The reply is dropped (any 2xx, an empty 204 included); an empty note is left out.
 QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, bool done, const QString& note);
 

@@ -36,14 +36,6 @@ private Q_SLOTS:
         QCOMPARE(history::historyPath(q), expected);
     }
 
-    void lockEncodesTheMeetingId()
-    {
-        NetFixture f;
-        f.server.script("POST", "/history/*/lock", Reply::empty(204));
-        await(history::lockMeeting(*f.minutes, "m/1", true));
-        QCOMPARE(f.server.last().target, QByteArray("/history/m%2F1/lock"));
-    }
-
     // A later page takes a JSON null as nothing more; the first page must be there.
     void pagesAndTheirNullRules()
     {

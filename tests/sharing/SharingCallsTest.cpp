@@ -54,6 +54,25 @@ private Q_SLOTS:
         await(sharing::completeAssigned(*f.minutes, "a1", true, QString()));
         QCOMPARE(f.server.last().json().toObject(), (QJsonObject{{"done", true}}));
     }
+
+    // Taking the editing lock posts to it and giving it back deletes it, the meeting id encoded.
+    void lockTakesAndGivesBack_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("take") << true << QByteArray("POST");
+        QTest::newRow("give back") << false << QByteArray("DELETE");
+    }
+    void lockTakesAndGivesBack()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QByteArray, method);
+        NetFixture f;
+        f.server.script(method, "/history/*/lock", Reply::empty(204));
+        await(sharing::lockMeeting(*f.minutes, "m/1", locked));
+        QCOMPARE(f.server.last().method, method);
+        QCOMPARE(f.server.last().target, QByteArray("/history/m%2F1/lock"));
+    }
 };
 BOARDLYN_TEST(SharingCallsTest)
 #include "SharingCallsTest.moc"
