@@ -8,7 +8,10 @@
 #include <QHBoxLayout>
 
 DateTimeBox::DateTimeBox(const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_clock(clock), m_day(new FutureDateBox(QString(), &clock)), m_time(new TimeBox)
+    : QWidget(parent)
+    , m_clock(clock)
+    , m_day(new FutureDateBox(QString(), &clock))
+    , m_time(new TimeBox)
 {
     m_time->setFixedWidth(int(pt(kTimeWidth)));
     auto* row = new QHBoxLayout(this);
@@ -18,9 +21,8 @@ DateTimeBox::DateTimeBox(const Clock& clock, QWidget* parent)
     row->addWidget(m_time);
     setFocusProxy(m_day);
     connect(m_day, &DateBox::picked, this, [this](const QString& day) { pick(DateBox::parseDay(day), std::nullopt); });
-    connect(m_time, &TimeBox::picked, this, [this](const QString& time) {
-        pick(std::nullopt, QTime::fromString(time, QStringLiteral("HH:mm")));
-    });
+    connect(m_time, &TimeBox::picked, this,
+            [this](const QString& time) { pick(std::nullopt, QTime::fromString(time, QStringLiteral("HH:mm"))); });
 }
 
 void DateTimeBox::setValue(std::optional<QDateTime> value)

@@ -14,16 +14,16 @@
 #include "capture/views/LiveCapturePanel.h"
 #include "capture/views/MeetingsView.h"
 #include "capture/views/NewCaptureCard.h"
-#include "ui/DateTimeBox.h"
 #include "capture/views/PlatformTile.h"
 #include "capture/views/UpcomingCard.h"
+#include "platform/Detached.h"
 #include "routes/Routes.h"
 #include "ui/CardStyle.h"
 #include "ui/DSSwitch.h"
+#include "ui/DateTimeBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Motion.h"
 #include "ui/PmButton.h"
-#include "platform/Detached.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
 
@@ -580,8 +580,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("gone");
-        QTest::newRow("London") << "Europe/London" << "15 Jan 2026" << "23:10" << "22:00";
-        QTest::newRow("Auckland") << "Pacific/Auckland" << "16 Jan 2026" << "12:10" << "11:00";
+        QTest::newRow("London") << "Europe/London"
+                                << "15 Jan 2026"
+                                << "23:10"
+                                << "22:00";
+        QTest::newRow("Auckland") << "Pacific/Auckland"
+                                  << "16 Jan 2026"
+                                  << "12:10"
+                                  << "11:00";
     }
     void scheduledStartFollowsTheClock()
     {

@@ -2,11 +2,11 @@
 
 #include "board/BoardForms.h"
 #include "book/BoardPackCalls.h"
-#include "ui/FormMenu.h"
 #include "platform/Clock.h"
 #include "platform/TextTrim.h"
-#include "ui/Fonts.h"
 #include "ui/DateTimeBox.h"
+#include "ui/Fonts.h"
+#include "ui/FormMenu.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"

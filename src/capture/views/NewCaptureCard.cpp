@@ -1,14 +1,14 @@
 #include "capture/views/NewCaptureCard.h"
 
-#include "library/DeskNavigator.h"
 #include "capture/CaptureText.h"
 #include "capture/LiveCaptureService.h"
 #include "capture/MeetingsStore.h"
 #include "capture/views/CaptureViewKit.h"
-#include "platform/UserError.h"
+#include "library/DeskNavigator.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/TextTrim.h"
+#include "platform/UserError.h"
 #include "ui/CardStyle.h"
 #include "ui/DSSwitch.h"
 #include "ui/DateTimeBox.h"
@@ -117,8 +117,8 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     m_starts->timeBox()->setAccessibleName(QStringLiteral("Start time"));
     // An hour from now, to the minute, in the clock's zone.
     const QDateTime inAnHour = parts.clock.now().toTimeZone(parts.clock.timeZone()).addSecs(3600);
-    m_starts->setValue(QDateTime(inAnHour.date(), QTime(inAnHour.time().hour(), inAnHour.time().minute()),
-                                 parts.clock.timeZone()));
+    m_starts->setValue(
+        QDateTime(inAnHour.date(), QTime(inAnHour.time().hour(), inAnHour.time().minute()), parts.clock.timeZone()));
     startsLayout->addWidget(m_starts, 1);
     m_startsRow->setVisible(false);
     online->addWidget(m_startsRow);

@@ -158,7 +158,8 @@ void ActionsCard::rebuild()
     if (!pack)
         return;
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Action items"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
+    head->addWidget(
+        kitLine(QStringLiteral("Action items"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
     auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Action"), m_content);
     add->setObjectName(QStringLiteral("addAction"));
     connect(add, &PlainPress::clicked, this, &ActionsCard::openSheet);

@@ -157,10 +157,11 @@ void AgendaSection::rebuild()
         rows << m_head;
         const bool hint = pack.items.isEmpty() && (!library || pack.documents.isEmpty());
         if (hint && !m_hint) {
-            m_hint = kitWrapped(library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
-                                                         "directors should always have to hand.")
-                                        : QStringLiteral("Add the agenda items, then upload the papers under each one."),
-                                Fonts::figtree(13), Palette::muted, 3, this);
+            m_hint
+                = kitWrapped(library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
+                                                      "directors should always have to hand.")
+                                     : QStringLiteral("Add the agenda items, then upload the papers under each one."),
+                             Fonts::figtree(13), Palette::muted, 3, this);
         } else if (!hint && m_hint) {
             gone << m_hint;
             m_hint = nullptr;
@@ -285,7 +286,8 @@ QWidget* AgendaSection::looseGroup(const QList<QWidget*>& papers, bool underItem
     outer->setContentsMargins(underItems ? int(BoardPackLook::kIndent) : 0, underItems ? int(kAgendaRowGap) : 0, 0, 0);
     outer->setSpacing(0);
     if (underItems) {
-        auto* heading = kitLine(QStringLiteral("Other papers"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, group);
+        auto* heading
+            = kitLine(QStringLiteral("Other papers"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, group);
         heading->setObjectName(QStringLiteral("otherPapers"));
         outer->addWidget(heading);
         outer->addSpacing(8);
@@ -316,7 +318,8 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(new TextDisc(QString::number(index + 1),
-                                 {kAgendaNumberSide, Fonts::figtree(12, QFont::Bold), Palette::fillSoft, Palette::ink}, row),
+                                 {kAgendaNumberSide, Fonts::figtree(12, QFont::Bold), Palette::fillSoft, Palette::ink},
+                                 row),
                     0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
@@ -331,8 +334,8 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
         if (TextChip* chip = agendaPurposeChip(item.purpose, row))
             line->addWidget(chip);
         if (hasPresenter)
-            line->addWidget(kitLine(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13),
-                                    Palette::muted, row));
+            line->addWidget(
+                kitLine(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13), Palette::muted, row));
         line->addStretch(1);
         titles->addLayout(line);
     }

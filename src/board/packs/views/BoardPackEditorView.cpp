@@ -117,11 +117,11 @@ void BoardPackEditorView::rebuild()
     if (!library && boardpack::isPublished(*pack) && (!portal || !portal->enabled)) {
         QVBoxLayout* inside = nullptr;
         auto* block = packNoticeBlock(BoardPackLook::warningFill, m_top, &inside);
-        m_warning = kitWrapped(QStringLiteral("Directors can't see it yet \u2014 ")
-                                   + (portal ? QStringLiteral("turn the board portal on")
-                                             : QStringLiteral("create the board portal"))
-                                   + QStringLiteral(" on the Board tab."),
-                               Fonts::figtree(13), BoardPackLook::discussionText, 0, block);
+        m_warning = kitWrapped(
+            QStringLiteral("Directors can't see it yet \u2014 ")
+                + (portal ? QStringLiteral("turn the board portal on") : QStringLiteral("create the board portal"))
+                + QStringLiteral(" on the Board tab."),
+            Fonts::figtree(13), BoardPackLook::discussionText, 0, block);
         m_warning->setObjectName(QStringLiteral("portalWarning"));
         inside->addWidget(m_warning);
         top->addWidget(block);

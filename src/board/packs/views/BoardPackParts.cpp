@@ -17,8 +17,14 @@ constexpr qreal kPackChipPadY = 3;
 constexpr qreal kPackChipRadius = 10;
 constexpr qreal kPackTileRadius = 8;
 
-QFont packHeadFont() { return Fonts::figtree(12.5, QFont::Medium); }
-QFont packChipFont() { return Fonts::figtree(12, QFont::DemiBold); }
+QFont packHeadFont()
+{
+    return Fonts::figtree(12.5, QFont::Medium);
+}
+QFont packChipFont()
+{
+    return Fonts::figtree(12, QFont::DemiBold);
+}
 QFont packTileFont()
 {
     QFont font = Fonts::figtree(10, QFont::Bold);

@@ -68,8 +68,8 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
         head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), Palette::muted,
                                      Palette::fillSoft, row));
     head->addStretch(1);
-    head->addWidget(kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5),
-                            kCommentTime, row));
+    head->addWidget(
+        kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5), kCommentTime, row));
     column->addLayout(head);
     QLabel* body = plainLabel(comment.body, Fonts::figtree(14.5), Palette::ink, row);
     body->setObjectName(QStringLiteral("commentBody"));
@@ -210,7 +210,8 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
     actions->addWidget(replyButton);
     actions->addWidget(resolve);
     if (m_root.resolved) {
-        auto* mark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold), kResolvedGreen, m_body);
+        auto* mark
+            = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold), kResolvedGreen, m_body);
         mark->setObjectName(QStringLiteral("resolvedMark"));
         actions->addWidget(mark);
     }

@@ -115,8 +115,8 @@ QCoro::Task<> ItemSheet::apply()
 
 PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack,
                                    QWidget* parent)
-    : DSFormDialog(QStringLiteral("Pack details"), QStringLiteral("Save"), {.width = kPackSheetWidth}, parent),
-      m_editor(editor)
+    : DSFormDialog(QStringLiteral("Pack details"), QStringLiteral("Save"), {.width = kPackSheetWidth}, parent)
+    , m_editor(editor)
 {
     setObjectName(QStringLiteral("PackDetailsSheet"));
     m_title = new PmInput;

@@ -227,7 +227,8 @@ void ResolutionsCard::rebuild()
     if (!pack)
         return;
     auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Resolutions"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
+    head->addWidget(
+        kitLine(QStringLiteral("Resolutions"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
     auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Resolution"), m_content);
     add->setObjectName(QStringLiteral("addResolution"));
     connect(add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
@@ -296,7 +297,8 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
     column->addSpacing(6);
     column->addWidget(kitWrapped(resolution.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, row));
     column->addSpacing(2);
-    column->addWidget(kitWrapped(boardpack::resolutionText(resolution.text), Fonts::figtree(13), Palette::muted, 3, row));
+    column->addWidget(
+        kitWrapped(boardpack::resolutionText(resolution.text), Fonts::figtree(13), Palette::muted, 3, row));
     const QString tally = boardpack::tallyLine(resolution, pack.board.value_or(QList<QString>{}).size());
     if (!tally.isEmpty()) {
         column->addSpacing(8);
