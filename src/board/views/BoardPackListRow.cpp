@@ -78,7 +78,7 @@ private:
 // The library's tile: a document symbol on the pale tile colour.
 SymbolBlock* libraryTile(QWidget* parent)
 {
-    return new SymbolBlock(RoundedBlock::Look{BoardLook::tile, std::nullopt, kLibraryTileRadius},
+    return new SymbolBlock(RoundedBlock::Look{Palette::surface::tile, std::nullopt, kLibraryTileRadius},
                            SymbolBlock::Symbol{QStringLiteral("doc.text"), 16, QFont::Medium, Palette::ink}, kLibraryTile,
                            parent);
 }
@@ -92,7 +92,7 @@ QWidget* nextTag(QWidget* parent)
     tag->setFont(Fonts::figtree(11, QFont::DemiBold));
     tag->setAutoFillBackground(true);
     QPalette colors = tag->palette();
-    colors.setColor(QPalette::Window, BoardLook::tile);
+    colors.setColor(QPalette::Window, Palette::surface::tile);
     colors.setColor(QPalette::WindowText, Palette::ink);
     tag->setPalette(colors);
     return tag;
@@ -179,7 +179,7 @@ BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    KitText* head = kitLine(title.toUpper(), Fonts::figtree(12, QFont::DemiBold), BoardLook::heading, this);
+    KitText* head = kitLine(title.toUpper(), Fonts::figtree(12, QFont::DemiBold), Palette::placeholder, this);
     // The inset is the layout's: a text line draws from its own edge.
     auto* headInset = new QVBoxLayout;
     headInset->setContentsMargins(int(pt(kHeadSide)), int(pt(kHeadTop)), int(pt(kHeadSide)), int(pt(kHeadBottom)));

@@ -29,10 +29,10 @@ constexpr qreal kPolicyTileRadius = 8;
 // A status tile: a seal on green for an adopted policy, a page on soft grey for a draft.
 SymbolBlock* policyTile(bool adopted, QWidget* parent)
 {
-    const RoundedBlock::Look look{adopted ? BoardLook::onFill : QColor(Palette::fillSoft), std::nullopt,
+    const RoundedBlock::Look look{adopted ? Palette::status::goodFill : Palette::fillSoft, std::nullopt,
                                   kPolicyTileRadius};
     SymbolBlock::Symbol symbol{adopted ? QStringLiteral("checkmark.seal") : QStringLiteral("doc.text"), 13,
-                               QFont::Medium, adopted ? BoardLook::onText : QColor(Palette::muted)};
+                               QFont::Medium, adopted ? Palette::status::good : Palette::muted};
     return new SymbolBlock(look, std::move(symbol), kPolicyTile, parent);
 }
 

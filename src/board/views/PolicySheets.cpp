@@ -26,7 +26,6 @@
 
 namespace {
 constexpr qreal kPolicyChipPad = 9;
-const QColor kPolicyNoteGreen{0x15, 0x80, 0x3D};
 
 // An instrument the policy cites, on a soft capsule; its focus on hover.
 class InstrumentChip : public RoundedBlock {
@@ -215,9 +214,9 @@ PolicySheet::PolicySheet(Services services, PelmarPolicy policy, std::function<v
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(int(pt(5)));
     auto* check = new DSIcon(DSIconName::check, 14, 2, m_noteBox);
-    check->setColor(kPolicyNoteGreen);
+    check->setColor(Palette::status::good);
     noteLayout->addWidget(check);
-    m_note = kitLine(QString(), Fonts::figtree(13, QFont::Medium), kPolicyNoteGreen, m_noteBox);
+    m_note = kitLine(QString(), Fonts::figtree(13, QFont::Medium), Palette::status::good, m_noteBox);
     m_note->setObjectName(QStringLiteral("PolicyNote"));
     noteLayout->addWidget(m_note);
     row->addWidget(m_noteBox);

@@ -37,9 +37,6 @@ constexpr qreal kPortalOffOpacity = 0.8;  // the face of a portal that is off
 constexpr int kCopiedMs = 1600;      // how long "Copied" shows
 constexpr qreal kPortalAvatar = 30;        // a member's initials circle
 constexpr qreal kPortalNoticeRadius = 10;  // the "link is off" notice
-const QColor kPortalNoticeText{0x92, 0x40, 0x0E};  // the "link is off" notice's words
-const QColor kPortalNoticeFill{0xFF, 0xFB, 0xEB};  // and its ground
-const QColor kPortalRowFill{0xF8, 0xFA, 0xFC};     // the value rows and the member list
 
 // Words on a tinted ground, as wide as the card: the link that is off, the list without directors.
 RoundedBlock* portalNotice(const QString& text, QColor fill, QColor ink, const QString& name, QWidget* parent)
@@ -59,7 +56,7 @@ RoundedBlock* portalNotice(const QString& text, QColor fill, QColor ink, const Q
 QWidget* valueRow(const QString& label, const QString& value, const QString& name, bool code, QWidget* control,
                   QWidget* parent)
 {
-    auto* row = new RoundedBlock(RoundedBlock::Look{kPortalRowFill, Palette::line, 11, RoundedBlock::Corners::continuous},
+    auto* row = new RoundedBlock(RoundedBlock::Look{Palette::surface::row, Palette::line, 11, RoundedBlock::Corners::continuous},
                                  parent);
     auto* inset = new QVBoxLayout(row);
     inset->setContentsMargins(int(pt(10)), int(pt(8)), int(pt(10)), int(pt(8)));
@@ -417,7 +414,7 @@ void PortalCard::buildPortalFace(QVBoxLayout* column)
     if (!m_portal->enabled)
         column->addWidget(portalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
                                                       "turn it back on."),
-                                       kPortalNoticeFill, kPortalNoticeText, QStringLiteral("PortalOffNotice"), m_body));
+                                       Palette::status::dueWash, Palette::status::dueDeep, QStringLiteral("PortalOffNotice"), m_body));
 
     auto* copy = new PmSmallButton(m_copied == QLatin1String("link") ? QStringLiteral("Copied") : QStringLiteral("Copy"),
                                    false, false, m_body);
@@ -441,7 +438,7 @@ void PortalCard::buildPortalFace(QVBoxLayout* column)
                                                       "code here."),
                                        Palette::cobaltSoft, Palette::muted, QStringLiteral("PortalNoMembers"), m_body));
     } else {
-        auto* box = new RoundedBlock(RoundedBlock::Look{kPortalRowFill, Palette::line, 11, RoundedBlock::Corners::continuous},
+        auto* box = new RoundedBlock(RoundedBlock::Look{Palette::surface::row, Palette::line, 11, RoundedBlock::Corners::continuous},
                                      m_body);
         box->setObjectName(QStringLiteral("PortalMembers"));
         auto* rows = new QVBoxLayout(box);

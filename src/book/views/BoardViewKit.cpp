@@ -41,16 +41,16 @@ void StatusChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_on ? BoardLook::onFill : Palette::fillSoft);
+    painter.setBrush(m_on ? Palette::status::goodFill : Palette::fillSoft);
     painter.drawRoundedRect(QRectF(rect()), pt(kChipRadius), pt(kChipRadius));
-    painter.setPen(m_on ? BoardLook::onText : Palette::muted);
+    painter.setPen(m_on ? Palette::status::good : Palette::muted);
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
 DSIcon* boardRowChevron(QWidget* parent)
 {
     auto* icon = new DSIcon(DSIconName::chevronRight, 16, 2, parent);
-    icon->setColor(BoardLook::heading);
+    icon->setColor(Palette::placeholder);
     return icon;
 }
 

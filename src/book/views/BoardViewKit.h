@@ -7,10 +7,6 @@ class DSIcon;
 class KitText;
 
 namespace BoardLook {
-inline constexpr QColor onText{0x15, 0x80, 0x3D};   // the "on" chip's text
-inline constexpr QColor onFill{0xDC, 0xFC, 0xE7};   // the "on" chip's fill
-inline constexpr QColor heading{0x8C, 0x9A, 0xAD};  // section headings and row chevrons
-inline constexpr QColor tile{0xE8, 0xEE, 0xF6};     // icon tiles and the "Next" tag
 inline constexpr qreal kCardRadius = 14;            // list cards
 } // namespace BoardLook
 

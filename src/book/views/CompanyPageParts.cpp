@@ -31,9 +31,6 @@ constexpr qreal kTabGap = 6;
 constexpr qreal kTabBar = 2;
 constexpr qreal kBadgeTextSize = 11;
 constexpr qreal kBadgeSide = 18;
-const QColor kAmberText{0xB4, 0x53, 0x09};  // draft filings badge text
-const QColor kAmberFill{0xFE, 0xF3, 0xC7};  // draft filings badge fill
-const QColor kBadgeFill{0xF0, 0xF2, 0xF6};  // people badge fill
 
 } // namespace
 
@@ -158,10 +155,10 @@ void CompanyTabButton::paintContent(QPainter& painter)
         const qreal w = std::max(pt(kBadgeSide), QFontMetricsF(badgeFont).horizontalAdvance(digits) + pt(8));
         const QRectF badge(pt(kTabPadding) + textWidth + pt(kTabGap), (height() - pt(kBadgeSide)) / 2, w, pt(kBadgeSide));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_amber ? kAmberFill : kBadgeFill);
+        painter.setBrush(m_amber ? Palette::status::dueFill : Palette::surface::pill);
         painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         painter.setFont(badgeFont);
-        painter.setPen(m_amber ? kAmberText : Palette::muted);
+        painter.setPen(m_amber ? Palette::status::due : Palette::muted);
         painter.drawText(badge, Qt::AlignCenter, digits);
     }
     if (m_chosen)
@@ -179,9 +176,9 @@ TintedBox::TintedBox(QWidget* content, const QColor& fill, qreal radius, const Q
 
 TintedBox* warningNote(const QString& text, QWidget* parent)
 {
-    auto* line = kitWrapped(text, Fonts::figtree(13), QColor(0x92, 0x40, 0x0E), 0);
+    auto* line = kitWrapped(text, Fonts::figtree(13), Palette::status::dueDeep, 0);
     line->setObjectName(QStringLiteral("warningText"));
-    auto* note = new TintedBox(line, QColor(0xFF, 0xFB, 0xEB), 10, QMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11))),
+    auto* note = new TintedBox(line, Palette::status::dueWash, 10, QMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11))),
                                parent);
     note->setObjectName(QStringLiteral("warningNote"));
     return note;

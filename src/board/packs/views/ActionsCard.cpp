@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QColor kActionDoneTitle{0x8C, 0x9A, 0xAD};
 constexpr qreal kActionSheetWidth = 520;
 
 // The remove button of an action row: a close mark in a 30-point square.
@@ -202,7 +201,7 @@ QWidget* ActionsCard::actionRow(const BoardAction& action)
     texts->setSpacing(1);
     QFont titleFont = Fonts::figtree(13.5, QFont::Medium);
     titleFont.setStrikeOut(done);
-    auto* title = kitWrapped(action.title, titleFont, done ? kActionDoneTitle : Palette::ink, 0, row);
+    auto* title = kitWrapped(action.title, titleFont, done ? Palette::placeholder : Palette::ink, 0, row);
     title->setObjectName(QStringLiteral("actionTitle"));
     texts->addWidget(title);
     const QString detail = boardpack::actionDetailLine(action);

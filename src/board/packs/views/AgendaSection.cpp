@@ -41,9 +41,9 @@ TextChip* agendaPurposeChip(const std::optional<QString>& purpose, QWidget* pare
     if (!label)
         return nullptr;
     if (purpose == QLatin1String("decision"))
-        return new TextChip(*label, BoardPackLook::decisionText, BoardPackLook::decisionFill, parent);
+        return new TextChip(*label, Palette::status::bad, Palette::status::badFill, parent);
     if (purpose == QLatin1String("discussion"))
-        return new TextChip(*label, BoardPackLook::discussionText, BoardPackLook::discussionFill, parent);
+        return new TextChip(*label, Palette::status::dueDeep, Palette::status::dueFill, parent);
     return new TextChip(*label, Palette::muted, Palette::fillSoft, parent);
 }
 

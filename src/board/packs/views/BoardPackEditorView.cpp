@@ -116,12 +116,12 @@ void BoardPackEditorView::rebuild()
     const std::optional<DeskPortal>& portal = m_editor->portal();
     if (!library && boardpack::isPublished(*pack) && (!portal || !portal->enabled)) {
         QVBoxLayout* inside = nullptr;
-        auto* block = packNoticeBlock(BoardPackLook::warningFill, m_top, &inside);
+        auto* block = packNoticeBlock(Palette::status::dueWash, m_top, &inside);
         m_warning = kitWrapped(
             QStringLiteral("Directors can't see it yet \u2014 ")
                 + (portal ? QStringLiteral("turn the board portal on") : QStringLiteral("create the board portal"))
                 + QStringLiteral(" on the Board tab."),
-            Fonts::figtree(13), BoardPackLook::discussionText, 0, block);
+            Fonts::figtree(13), Palette::status::dueDeep, 0, block);
         m_warning->setObjectName(QStringLiteral("portalWarning"));
         inside->addWidget(m_warning);
         top->addWidget(block);
@@ -246,7 +246,7 @@ QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* p
 
     const bool published = boardpack::isPublished(pack);
     m_status = published ? QStringLiteral("Published") : QStringLiteral("Draft");
-    row->addWidget(published ? new TextChip(m_status, BoardPackLook::publishedText, BoardPackLook::publishedFill, header)
+    row->addWidget(published ? new TextChip(m_status, Palette::status::good, Palette::status::goodFill, header)
                              : new TextChip(m_status, Palette::muted, Palette::fillSoft, header),
                    0, Qt::AlignVCenter);
     const std::optional<DeskPortal>& portal = m_editor->portal();

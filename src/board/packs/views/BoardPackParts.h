@@ -8,13 +8,6 @@
 
 // Small pieces of the board pack editor's screens.
 namespace BoardPackLook {
-inline constexpr QColor decisionText{0xB9, 0x1C, 0x1C};   // "For decision" chip
-inline constexpr QColor decisionFill{0xFE, 0xE2, 0xE2};
-inline constexpr QColor discussionText{0x92, 0x40, 0x0E}; // "For discussion" chip, the portal warning's text
-inline constexpr QColor discussionFill{0xFE, 0xF3, 0xC7};
-inline constexpr QColor warningFill{0xFF, 0xFB, 0xEB};    // the portal warning
-inline constexpr QColor publishedText{0x15, 0x80, 0x3D};  // the "Published" chip
-inline constexpr QColor publishedFill{0xDC, 0xFC, 0xE7};
 inline constexpr qreal kColumnGap = 14;   // between the page's blocks
 inline constexpr qreal kIndent = 34;      // papers under an item line up with its title
 inline constexpr qreal kSideWidth = 380;  // the side column

@@ -23,8 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QColor kCommentTime{0x8C, 0x9A, 0xAD};   // times and group labels
-constexpr QColor kResolvedGreen{0x15, 0x80, 0x3D}; // the "Resolved" mark
 constexpr qreal kResolvedOpacity = 0.7;
 constexpr qreal kReplyIndent = 14;
 
@@ -62,14 +60,14 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
     if (secretary)
         head->addWidget(new TextChip(QStringLiteral("Secretary"), Palette::muted, Palette::fillSoft, row));
     if (!reply && comment.visibility == QLatin1String("secretary"))
-        head->addWidget(new TextChip(QStringLiteral("Secretary only"), BoardPackLook::discussionText,
-                                     BoardPackLook::discussionFill, row));
+        head->addWidget(new TextChip(QStringLiteral("Secretary only"), Palette::status::dueDeep,
+                                     Palette::status::dueFill, row));
     if (comment.page)
         head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), Palette::muted,
                                      Palette::fillSoft, row));
     head->addStretch(1);
     head->addWidget(
-        kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5), kCommentTime, row));
+        kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5), Palette::placeholder, row));
     column->addLayout(head);
     QLabel* body = plainLabel(comment.body, Fonts::figtree(14.5), Palette::ink, row);
     body->setObjectName(QStringLiteral("commentBody"));
@@ -119,7 +117,7 @@ Composer::Composer(const QString& placeholder, bool compact, Post onPost, QWidge
     m_editor->setTabChangesFocus(true);
     m_editor->setAccessibleName(placeholder);
     inside->addWidget(m_editor);
-    m_placeholder = kitLine(placeholder, Fonts::figtree(compact ? 14 : 15), kCommentTime, field);
+    m_placeholder = kitLine(placeholder, Fonts::figtree(compact ? 14 : 15), Palette::placeholder, field);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->move(12, 10);
     m_placeholder->resize(m_placeholder->sizeHint());
@@ -211,7 +209,7 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
     actions->addWidget(resolve);
     if (m_root.resolved) {
         auto* mark
-            = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold), kResolvedGreen, m_body);
+            = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold), Palette::status::good, m_body);
         mark->setObjectName(QStringLiteral("resolvedMark"));
         actions->addWidget(mark);
     }
@@ -316,7 +314,7 @@ void CommentsCard::showHead(const BoardPackDetail& pack)
     auto* head = new QHBoxLayout;
     head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_head));
     if (!m_badge.isEmpty())
-        head->addWidget(new TextChip(m_badge, BoardPackLook::discussionText, BoardPackLook::discussionFill, m_head));
+        head->addWidget(new TextChip(m_badge, Palette::status::dueDeep, Palette::status::dueFill, m_head));
     head->addStretch(1);
     column->addLayout(head);
     column->addSpacing(12);
@@ -347,7 +345,7 @@ void CommentsCard::placeThreads(const BoardPackDetail& pack, const QDateTime& no
     for (const boardpack::CommentGroup& group : boardpack::commentGroups(pack)) {
         m_groups << group.label;
         gap(8);
-        items.append({kitLine(group.label.toUpper(), labelFont, kCommentTime, m_content), 0});
+        items.append({kitLine(group.label.toUpper(), labelFont, Palette::placeholder, m_content), 0});
         gap(6);
         for (qsizetype i = 0; i < group.roots.size(); ++i) {
             const BoardComment& root = group.roots.at(i);

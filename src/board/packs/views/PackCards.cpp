@@ -14,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QColor kAvatarFill{0xE8, 0xEE, 0xF6};   // reader avatars
-constexpr QColor kTileLabel{0x8C, 0x9A, 0xAD};    // tile labels
-constexpr QColor kFlaggedBorder{0xF1, 0xE3, 0xB5}; // a tile that asks for attention
-constexpr QColor kPackStepDoneFill{0xDC, 0xFC, 0xE7};     // a done step's circle
-constexpr QColor kPackStepDoneMark{0x15, 0x80, 0x3D};
-constexpr QColor kAttendingPill{0xF0, 0xF2, 0xF6}; // the attending count
-constexpr QColor kDeclarationsHead{0x8C, 0x9A, 0xAD};
 
 struct RsvpLook {
     QColor text;
@@ -30,11 +23,11 @@ struct RsvpLook {
 RsvpLook rsvpLook(const std::optional<QString>& status)
 {
     if (status == QLatin1String("in_person"))
-        return {QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)};
+        return {Palette::status::good, Palette::status::goodFill};
     if (status == QLatin1String("online"))
-        return {QColor(0x1D, 0x4E, 0xD8), QColor(0xDB, 0xEA, 0xFE)};
+        return {Palette::status::info, Palette::status::infoFill};
     if (status == QLatin1String("apologies"))
-        return {QColor(0x92, 0x40, 0x0E), QColor(0xFE, 0xF3, 0xC7)};
+        return {Palette::status::dueDeep, Palette::status::dueFill};
     return {Palette::muted, Palette::fillSoft};
 }
 
@@ -52,7 +45,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kAvatarFill);
+        painter.setBrush(Palette::surface::tile);
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(Palette::cobalt);
         painter.setFont(Fonts::figtree(11, QFont::Bold));
@@ -77,10 +70,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_done ? kPackStepDoneFill : Palette::fillSoft);
+        painter.setBrush(m_done ? Palette::status::goodFill : Palette::fillSoft);
         painter.drawEllipse(QRectF(rect()));
         if (m_done) {
-            QPen pen(kPackStepDoneMark, 2.4);
+            QPen pen(Palette::status::good, 2.4);
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
@@ -182,7 +175,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
     QString heading = QStringLiteral("Attendance");
     if (!rsvps.isEmpty()) {
         const QString pill = QString::number(boardpack::attendingCount(pack)) + QStringLiteral(" attending");
-        head->addWidget(new TextChip(pill, Palette::muted, kAttendingPill, this));
+        head->addWidget(new TextChip(pill, Palette::muted, Palette::surface::pill, this));
         heading += QStringLiteral(" (") + pill + QLatin1Char(')');
     }
     head->addStretch(1);
@@ -218,7 +211,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
     QFont headFont = Fonts::figtree(12, QFont::DemiBold);
     headFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
     m_lines << QStringLiteral("DECLARATIONS OF INTEREST");
-    column->addWidget(kitLine(m_lines.last(), headFont, kDeclarationsHead, this));
+    column->addWidget(kitLine(m_lines.last(), headFont, Palette::placeholder, this));
     column->addSpacing(8);
     auto* list = new QVBoxLayout;
     list->setSpacing(8);
@@ -262,12 +255,12 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
     QFont value = Fonts::figtreeTabular(21, QFont::Bold);
     value.setLetterSpacing(QFont::AbsoluteSpacing, -0.21);
     for (const boardpack::Tile& tile : boardpack::statusTiles(pack)) {
-        auto* block = new StepBlock(false, tile.flagged ? BoardPackLook::warningFill : Palette::white,
-                                    tile.flagged ? kFlaggedBorder : Palette::line, this);
+        auto* block = new StepBlock(false, tile.flagged ? Palette::status::dueWash : Palette::white,
+                                    tile.flagged ? Palette::board::flaggedBorder : Palette::line, this);
         auto* column = new QVBoxLayout(block);
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(2);
-        column->addWidget(kitLine(tile.label, Fonts::figtree(12, QFont::DemiBold), kTileLabel, block));
+        column->addWidget(kitLine(tile.label, Fonts::figtree(12, QFont::DemiBold), Palette::placeholder, block));
         column->addWidget(kitLine(tile.value, value, Palette::ink, block));
         column->addWidget(kitLine(tile.caption, Fonts::figtree(12), Palette::muted, block));
         row->addWidget(block, 1);

@@ -29,9 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QColor kOpenFill{0xF7, 0xFA, 0xFE};     // an open resolution's row
-constexpr QColor kOpenBorder{0xC7, 0xD7, 0xEC};
-constexpr QColor kKindLabel{0x8C, 0x9A, 0xAD};    // kind labels and "Not set"
 constexpr qreal kCheckPoints = 15;
 constexpr qreal kCheckGap = 7;
 
@@ -257,7 +254,7 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
 {
     const bool open = resolution.status == QLatin1String("open");
     const bool draft = resolution.status == QLatin1String("draft");
-    auto* row = new RoundedBlock({open ? kOpenFill : Palette::white, open ? kOpenBorder : Palette::line, 12,
+    auto* row = new RoundedBlock({open ? Palette::board::openFill : Palette::white, open ? Palette::board::openBorder : Palette::line, 12,
                                   RoundedBlock::Corners::continuous},
                                  m_content);
     row->setObjectName(QStringLiteral("resolution:") + resolution.id);
@@ -269,9 +266,9 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
     head->setSpacing(8);
     QFont kindFont = Fonts::figtree(11.5, QFont::Bold);
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.69);
-    head->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, kKindLabel, row));
+    head->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, Palette::placeholder, row));
     const QString chip = boardpack::resolutionChip(resolution);
-    auto* chipWidget = open ? new TextChip(chip, BoardPackLook::publishedText, BoardPackLook::publishedFill, row)
+    auto* chipWidget = open ? new TextChip(chip, Palette::status::good, Palette::status::goodFill, row)
                             : new TextChip(chip, Palette::muted, Palette::fillSoft, row);
     chipWidget->setObjectName(QStringLiteral("resolutionChip"));
     head->addWidget(chipWidget);
