@@ -13,20 +13,22 @@
 #include "assistant/views/ConversationView.h"
 #include "assistant/views/MarkdownView.h"
 #include "routes/Routes.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
-#include "ui/ConfirmDialog.h"
+#include "ui/PlainPress.h"
 #include "ui/PmButton.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTest>
 
 using standin::Reply;
 
@@ -186,6 +188,37 @@ private Q_SLOTS:
         standin::setAssistantSessions(r.server, QJsonArray{});
         r.dock->historyButton()->click();
         QTRY_VERIFY(r.dock->history()->showsEmptyText());
+    }
+
+    // An answer reloads the saved conversations: the rows already shown stay, take their new titles and keep the
+    // keyboard's place, and the new conversation comes in at the top.
+    void aReloadKeepsTheRowsShown()
+    {
+        DockRig r;
+        const auto saved = [](const QString& id, const QString& title) {
+            return QJsonObject{
+                {"id", id}, {"title", title}, {"createdAt", "2026-01-10T09:00:00Z"}, {"messages", QJsonArray{}}};
+        };
+        standin::setAssistantSessions(r.server, QJsonArray{saved("s1", "Board dates"), saved("s2", "Filings due")});
+        r.dock->historyButton()->click();
+        QTRY_COMPARE(r.dock->history()->rows().size(), 2);
+        QVERIFY(QTest::qWaitForWindowActive(r.dock.get()));
+        r.dock->history()->rows().at(1)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), r.dock->history()->rows().at(1));
+
+        standin::setAssistantSessions(r.server,
+                                      QJsonArray{saved("s3", "Who signs the accounts?"),
+                                                 saved("s1", "Board dates in March"), saved("s2", "Filings due")});
+        r.chat.loadSessions();
+        const auto names = [&r] {
+            QStringList out;
+            for (const PlainPress* row : r.dock->history()->rows())
+                out << row->accessibleName();
+            return out;
+        };
+        QTRY_COMPARE(names(), (QStringList{"Who signs the accounts?", "Board dates in March", "Filings due"}));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Filings due"));
     }
 
     // Picking a file: an unreadable one keeps the earlier attachment and says so; about a meeting there is no

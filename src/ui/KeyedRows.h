@@ -1,0 +1,76 @@
+#pragma once
+#include <QBoxLayout>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// The rows of a list view kept by key across the model's changes: a row whose key stays is updated in place, so its
+// focus, its typed text and its place on screen survive; a new key gets a new row; a gone key's row is dropped. The
+// layout given holds these rows and nothing else. An update that adds one row builds one row and moves no other.
+template<class Row> class KeyedRows {
+public:
+    explicit KeyedRows(QBoxLayout* layout) : m_layout(layout) {}
+
+    // Shows `items` in their order: `key(item)` names an item (a QString), `make(item)` builds a row for a new one,
+    // `update(row, item)` refreshes a kept one.
+    template<class Items, class Key, class Make, class Update>
+    void show(const Items& items, Key&& key, Make&& make, Update&& update)
+    {
+        QHash<QString, Row*> kept;
+        kept.reserve(m_rows.size());
+        QList<Row*> gone;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (kept.contains(m_keys.at(i)))
+                gone.append(m_rows.at(i));
+            else
+                kept.insert(m_keys.at(i), m_rows.at(i));
+        }
+        QList<Row*> rows;
+        QStringList keys;
+        rows.reserve(items.size());
+        keys.reserve(items.size());
+        for (const auto& item : items) {
+            QString name = key(item);
+            Row* row = kept.take(name);
+            if (row)
+                update(*row, item);
+            else
+                row = make(item);
+            rows.append(row);
+            keys.append(std::move(name));
+        }
+        for (Row* row : std::as_const(kept))
+            gone.append(row);
+        for (Row* row : std::as_const(gone)) {
+            m_layout->removeWidget(row);
+            row->hide();
+            // Later: the row may be the one whose press led to this change.
+            row->deleteLater();
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QLayoutItem* at = m_layout->itemAt(int(i));
+            if (at && at->widget() == rows.at(i))
+                continue;
+            if (const int from = m_layout->indexOf(rows.at(i)); from >= 0)
+                delete m_layout->takeAt(from);
+            m_layout->insertWidget(int(i), rows.at(i));
+        }
+        m_rows = std::move(rows);
+        m_keys = std::move(keys);
+    }
+
+    // In the order shown.
+    const QList<Row*>& rows() const { return m_rows; }
+    Row* row(const QString& key) const
+    {
+        const qsizetype at = m_keys.indexOf(key);
+        return at < 0 ? nullptr : m_rows.at(at);
+    }
+
+private:
+    QBoxLayout* m_layout;
+    QList<Row*> m_rows;
+    QStringList m_keys;
+};
