@@ -266,76 +266,79 @@ QCoro::Task<void> AuthService::postNoReply(QString path, QByteArray body)
     co_await send(std::move(path), std::move(body));
 }
 
-QCoro::Task<SignInOutcome> AuthService::signIn(QString path, QByteArray body, bool alwaysPending)
+QCoro::Task<AuthUser> AuthService::signIn(QString path, QByteArray body, bool alwaysPending)
 {
     const QPointer<AuthService> self(this);
     const Generation::Ticket session = sessionGeneration();
+    AuthResponse reply;
     try {
-        const AuthResponse reply = co_await post(path, std::move(body));
-        if (!self)
-            co_return SignInOutcome{reply.user, std::nullopt};
-        if (!isCurrentSession(session)) {
-            // Signed out, or another sign-in settled, while this one was under way: the later session stays.
-            qCInfo(lcAuth) << "dropped a sign-in that outlived its session";
-            co_return SignInOutcome{std::nullopt, QString()};
-        }
-        saveSession(reply, SaveKind::SignIn);
-        if (alwaysPending) {
-            m_pending = reply;
-            setState(AuthState::pendingVerification(reply.user));
-        } else {
-            setState(AuthState::forUser(reply.user));
-        }
-        co_return SignInOutcome{reply.user, std::nullopt};
-    } catch (const AuthError& error) {
-        co_return SignInOutcome{std::nullopt, error.text()};
+        QCoro::Task<AuthResponse> posting = post(path, std::move(body));
+        reply = co_await posting;
+    } catch (const AuthError&) {
+        throw;
     } catch (const std::exception& error) {
-        co_return SignInOutcome{std::nullopt, decodeFailureText(error)};
+        throw AuthError(AuthError::Kind::Message, decodeFailureText(error));
     }
+    if (!self)
+        co_return reply.user;
+    if (!isCurrentSession(session)) {
+        // Signed out, or another sign-in settled, while this one was under way: the later session stays.
+        qCInfo(lcAuth) << "dropped a sign-in that outlived its session";
+        throw AuthError(AuthError::Kind::Message, QString());
+    }
+    saveSession(reply, SaveKind::SignIn);
+    if (alwaysPending) {
+        m_pending = reply;
+        setState(AuthState::pendingVerification(reply.user));
+    } else {
+        setState(AuthState::forUser(reply.user));
+    }
+    co_return reply.user;
 }
 
-QCoro::Task<SignInOutcome> AuthService::login(QString email, QString password)
+QCoro::Task<AuthUser> AuthService::login(QString email, QString password)
 {
     return signIn(QStringLiteral("/login"), json::encodeBytes(LoginBody{email, password}), false);
 }
 
-QCoro::Task<SignInOutcome> AuthService::registerAccount(QString name, QString email, QString password,
-                                                        bool saAddendumAccepted)
+QCoro::Task<AuthUser> AuthService::registerAccount(QString name, QString email, QString password,
+                                                   bool saAddendumAccepted)
 {
     return signIn(QStringLiteral("/register"),
                   json::encodeBytes(RegisterBody{name, email, password, saAddendumAccepted}), true);
 }
 
-QCoro::Task<SignInOutcome> AuthService::signInWithGoogle(QString idToken, QString provider)
+QCoro::Task<AuthUser> AuthService::signInWithGoogle(QString idToken, QString provider)
 {
     return signIn(QStringLiteral("/auth/firebase"), json::encodeBytes(GoogleBody{idToken, provider}), false);
 }
 
-QCoro::Task<CallOutcome> AuthService::callNoReply(QString path, QByteArray body)
+QCoro::Task<void> AuthService::callNoReply(QString path, QByteArray body)
 {
     try {
-        co_await postNoReply(std::move(path), std::move(body));
-        co_return CallOutcome{true, std::nullopt};
-    } catch (const AuthError& error) {
-        co_return CallOutcome{false, error.text()};
+        QCoro::Task<void> posting = postNoReply(std::move(path), std::move(body));
+        co_await posting;
+    } catch (const AuthError&) {
+        throw;
     } catch (const std::exception& error) {
-        co_return CallOutcome{false, QString::fromUtf8(error.what())};
+        throw AuthError(AuthError::Kind::Message, QString::fromUtf8(error.what()));
     }
 }
 
-QCoro::Task<CallOutcome> AuthService::verifyCode(QString email, QString code)
+QCoro::Task<void> AuthService::verifyCode(QString email, QString code)
 {
     const QPointer<AuthService> self(this);
     const Generation::Ticket session = sessionGeneration();
     const QByteArray body = json::encodeBytes(CodeBody{email, code});
     const QString path = QStringLiteral("/otp/verify");
-    const CallOutcome outcome = co_await callNoReply(path, body);
-    if (!outcome.ok || !self)
-        co_return outcome;
+    QCoro::Task<void> checking = callNoReply(path, body);
+    co_await checking;
+    if (!self)
+        co_return;
     if (!isCurrentSession(session)) {
         // Signed out (or signed in as somebody else) while the code was checked: nothing here is ours to mark.
         qCInfo(lcAuth) << "dropped a code check that outlived its session";
-        co_return outcome;
+        co_return;
     }
     std::optional<AuthUser> user;
     if (m_pending)
@@ -352,26 +355,25 @@ QCoro::Task<CallOutcome> AuthService::verifyCode(QString email, QString code)
         user->emailVerified = true;
         setState(AuthState::authenticated(*user));
     }
-    co_return outcome;
 }
 
-QCoro::Task<CallOutcome> AuthService::requestCode(QString email)
+QCoro::Task<void> AuthService::requestCode(QString email)
 {
     return postCodeRequest(QStringLiteral("/otp/request"), std::move(email));
 }
 
-QCoro::Task<CallOutcome> AuthService::resetPassword(QString email, QString code, QString newPassword)
+QCoro::Task<void> AuthService::resetPassword(QString email, QString code, QString newPassword)
 {
     return postPasswordReset(QStringLiteral("/password-reset"), std::move(email), std::move(code),
                              std::move(newPassword));
 }
 
-QCoro::Task<CallOutcome> AuthService::postCodeRequest(QString path, QString email)
+QCoro::Task<void> AuthService::postCodeRequest(QString path, QString email)
 {
     return callNoReply(std::move(path), json::encodeBytes(EmailBody{email}));
 }
 
-QCoro::Task<CallOutcome> AuthService::postPasswordReset(QString path, QString email, QString code, QString newPassword)
+QCoro::Task<void> AuthService::postPasswordReset(QString path, QString email, QString code, QString newPassword)
 {
     return callNoReply(std::move(path), json::encodeBytes(ResetBody{email, code, newPassword}));
 }

@@ -69,16 +69,17 @@ public:
     // False when the last session could not be written to the Secret Service: it then lasts for this run only.
     bool sessionRemembered() const;
 
-    // The sign-in calls. None throws: a failure ends with the text the user sees.
-    QCoro::Task<SignInOutcome> login(QString email, QString password);
-    QCoro::Task<SignInOutcome> registerAccount(QString name, QString email, QString password, bool saAddendumAccepted);
-    QCoro::Task<SignInOutcome> signInWithGoogle(QString idToken, QString provider);
-    QCoro::Task<CallOutcome> verifyCode(QString email, QString code);
-    QCoro::Task<CallOutcome> requestCode(QString email);
-    QCoro::Task<CallOutcome> resetPassword(QString email, QString code, QString newPassword);
+    // The sign-in calls. A failure throws an AuthError with the words the user sees (none for a sign-in dropped
+    // because another session began meanwhile: the screen says its own).
+    QCoro::Task<AuthUser> login(QString email, QString password);
+    QCoro::Task<AuthUser> registerAccount(QString name, QString email, QString password, bool saAddendumAccepted);
+    QCoro::Task<AuthUser> signInWithGoogle(QString idToken, QString provider);
+    QCoro::Task<void> verifyCode(QString email, QString code);
+    QCoro::Task<void> requestCode(QString email);
+    QCoro::Task<void> resetPassword(QString email, QString code, QString newPassword);
     // The same two calls with their path given, as the profile page asks for them.
-    QCoro::Task<CallOutcome> postCodeRequest(QString path, QString email);
-    QCoro::Task<CallOutcome> postPasswordReset(QString path, QString email, QString code, QString newPassword);
+    QCoro::Task<void> postCodeRequest(QString path, QString email);
+    QCoro::Task<void> postPasswordReset(QString path, QString email, QString code, QString newPassword);
 
     // The request helper: POST a JSON body to a path below the API base, with no session token.
     // post() decodes the session reply (throws AuthError or json::DecodeError); postNoReply() never reads the body.
@@ -103,8 +104,8 @@ private:
     void settle();
     void endSession(std::optional<EndedSession> ended);
     QCoro::Task<void> signOutAfterLastWork();
-    QCoro::Task<SignInOutcome> signIn(QString path, QByteArray body, bool alwaysPending);
-    QCoro::Task<CallOutcome> callNoReply(QString path, QByteArray body);
+    QCoro::Task<AuthUser> signIn(QString path, QByteArray body, bool alwaysPending);
+    QCoro::Task<void> callNoReply(QString path, QByteArray body);
 
     TokenStorage& m_storage;
     QNetworkAccessManager* m_network;

@@ -62,26 +62,3 @@ private:
 };
 
 Q_DECLARE_METATYPE(AuthState)
-
-// What a sign-in call ends with: the user on success, else the text the user sees.
-struct SignInOutcome {
-    std::optional<AuthUser> user;
-    std::optional<QString> text;
-    bool ok() const { return user.has_value(); }
-    // The line a screen shows: none on success, else the text, or `fallback` when there is none.
-    std::optional<QString> failureText(const QString& fallback) const
-    {
-        return ok() ? std::nullopt : std::optional(text && !text->isEmpty() ? *text : fallback);
-    }
-};
-
-// What a call without a session reply ends with (code check, code request, password reset).
-struct CallOutcome {
-    bool ok = false;
-    std::optional<QString> text;
-    // As SignInOutcome::failureText.
-    std::optional<QString> failureText(const QString& fallback) const
-    {
-        return ok ? std::nullopt : std::optional(text && !text->isEmpty() ? *text : fallback);
-    }
-};

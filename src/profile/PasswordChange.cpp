@@ -7,12 +7,16 @@
 #include "platform/UserError.h"
 
 namespace {
-// The call's refusal as an error, in its own words or `fallback`.
-QCoro::Task<void> pwcRequireOk(QCoro::Task<CallOutcome> call, QString fallback)
+// The call's refusal in its own words, or `fallback` when it brings none.
+QCoro::Task<void> pwcRequireOk(QCoro::Task<void> call, QString fallback)
 {
-    const CallOutcome outcome = co_await std::move(call);
-    if (!outcome.ok)
-        throw UserError(*outcome.failureText(fallback));
+    try {
+        co_await call;
+    } catch (const UserError& error) {
+        if (!error.text().isEmpty())
+            throw;
+        throw UserError(fallback);
+    }
 }
 } // namespace
 

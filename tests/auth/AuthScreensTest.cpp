@@ -125,6 +125,58 @@ private Q_SLOTS:
         QCOMPARE(logins.size(), 3);
     }
 
+    // A press while the screen's call runs sends nothing more; the refusal shows in the service's own words.
+    void secondPressWhileCallRuns_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("sign in") << QStringLiteral("sign in") << QStringLiteral("/login");
+        QTest::newRow("forgot") << QStringLiteral("forgot") << QStringLiteral("/otp/request");
+        QTest::newRow("reset") << QStringLiteral("reset") << QStringLiteral("/password-reset");
+    }
+    void secondPressWhileCallRuns()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, path);
+        Router router;
+        const QString refusal = QStringLiteral("Too many attempts. Wait a minute and try again.");
+        router.rig.server.script("POST", path, Reply::detail(429, refusal));
+        std::function<void()> press;
+        std::function<bool()> busy;
+        ErrorLine* line = nullptr;
+        if (screen == QLatin1String("sign in")) {
+            router.view->setScreen(AuthScreen::signIn());
+            auto* form = router.screen<SignInForm>();
+            form->emailField()->setText(QStringLiteral("ann@boardlyn.test"));
+            form->passwordField()->setText(QStringLiteral("pass"));
+            press = [form] { form->submit(); };
+            busy = [form] { return form->isLoading(); };
+            line = form->errorLine();
+        } else if (screen == QLatin1String("forgot")) {
+            router.view->setScreen(AuthScreen::forgot());
+            auto* form = router.screen<ForgotForm>();
+            form->emailField()->setText(QStringLiteral("ann@boardlyn.test"));
+            press = [form] { form->send(); };
+            busy = [form] { return form->isLoading(); };
+            line = form->errorLine();
+        } else {
+            router.view->setScreen(AuthScreen::reset(QStringLiteral("ann@boardlyn.test")));
+            auto* form = router.screen<ResetForm>();
+            form->codeField()->setText(QStringLiteral("123456"));
+            form->passwordField()->setText(QStringLiteral("New-pass-1"));
+            form->confirmField()->setText(QStringLiteral("New-pass-1"));
+            press = [form] { form->reset(); };
+            busy = [form] { return form->isLoading(); };
+            line = form->errorLine();
+        }
+        press();
+        QVERIFY(busy());
+        press();
+        QTRY_COMPARE(line->message(), std::optional(refusal));
+        QVERIFY(!busy());
+        QCOMPARE(router.rig.server.count("POST", path), 1);
+    }
+
     // A stored session the service no longer knows is ended at start-up; the screen that comes back is the sign-in
     // form, which says so with the address filled in. A later sign-in clears the words.
     void endedSessionIsSaid()
@@ -399,7 +451,8 @@ private Q_SLOTS:
         AuthRig rig;
         AuthService& service = rig.make();
         rig.addAccount(QStringLiteral("p"), QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"), false);
-        QVERIFY(await(service.login(QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"))),
+                 std::nullopt);
         VerifyEmailView gate(service, QStringLiteral("p@boardlyn.test"));
         gate.resize(1100, 800);
         gate.show();

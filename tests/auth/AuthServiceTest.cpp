@@ -89,7 +89,8 @@ private Q_SLOTS:
         QVERIFY(!service.isSettled());
         QCOMPARE(service.state(), AuthState::loading());
         if (signInMeanwhile) {
-            QVERIFY(await(service.login(QStringLiteral("u2@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+            QCOMPARE(failureOf(service.login(QStringLiteral("u2@boardlyn.test"), QStringLiteral("Pass-word-1"))),
+                     std::nullopt);
             QVERIFY(service.isSettled());
         }
 
@@ -236,8 +237,8 @@ private Q_SLOTS:
         auto w = waiter(waiterResult);
 
         service.signOut();
-        const SignInOutcome bob = await(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1")));
-        QVERIFY(bob.ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))),
+                 std::nullopt);
         const auto bobToken = rig.storage.token();
         const auto bobRefresh = rig.storage.refreshToken();
         QVERIFY(bobToken && bobToken->contains(QStringLiteral("bob")));
@@ -273,23 +274,25 @@ private Q_SLOTS:
         rig.addAccount(QStringLiteral("bob"), QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"), true);
         AuthService& service = rig.make();
 
-        std::optional<SignInOutcome> late;
-        auto google = [&service](std::optional<SignInOutcome>& out) -> QCoro::Task<> {
+        std::optional<std::optional<QString>> late;
+        auto google = [&service](std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
             const QString idToken = QStringLiteral("idp");
             const QString provider = QStringLiteral("google");
-            out = co_await service.signInWithGoogle(idToken, provider);
+            QCoro::Task<AuthUser> signingIn = service.signInWithGoogle(idToken, provider);
+            out = co_await failureWords(std::move(signingIn));
         };
         auto pending = google(late);
         QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/auth/firebase")), 1);
         if (signsInMeanwhile)
-            QVERIFY(await(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))).ok());
+            QCOMPARE(failureOf(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))),
+                     std::nullopt);
         else
             service.signOut();
         const AuthState settled = service.state();
         const auto token = rig.storage.token();
 
         QTRY_VERIFY(late.has_value());
-        QVERIFY(!late->ok());
+        QVERIFY(late->has_value()); // failed
         QCOMPARE(service.state(), settled);
         QCOMPARE(rig.storage.token(), token);
         QCOMPARE(rig.storage.userId(), signsInMeanwhile ? std::optional(QStringLiteral("bob")) : std::nullopt);
@@ -321,14 +324,15 @@ private Q_SLOTS:
                                                   {QStringLiteral("refreshToken"), QJsonValue::Null},
                                                   {QStringLiteral("user"), QJsonObject{{QStringLiteral("uid"), QStringLiteral("bob")},
                                                                                        {QStringLiteral("emailVerified"), true}}}}));
-        SignInOutcome outcome;
+        std::optional<QString> failure;
         if (operation == QLatin1String("login"))
-            outcome = await(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("pw")));
+            failure = failureOf(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("pw")));
         else if (operation == QLatin1String("register"))
-            outcome = await(service.registerAccount(QStringLiteral("Bob"), QStringLiteral("bob@boardlyn.test"), QStringLiteral("pw"), false));
+            failure = failureOf(service.registerAccount(QStringLiteral("Bob"), QStringLiteral("bob@boardlyn.test"),
+                                                        QStringLiteral("pw"), false));
         else
-            outcome = await(service.signInWithGoogle(QStringLiteral("idp"), QStringLiteral("google")));
-        QVERIFY(outcome.ok());
+            failure = failureOf(service.signInWithGoogle(QStringLiteral("idp"), QStringLiteral("google")));
+        QCOMPARE(failure, std::nullopt);
         QCOMPARE(rig.storage.token(), std::optional(QStringLiteral("bob-token")));
         QCOMPARE(rig.storage.refreshToken(), std::nullopt);
         const auto stored = rig.storage.storedUser();
@@ -369,7 +373,8 @@ private Q_SLOTS:
         AuthService& service = rig.make();
         bool told = false;
         connect(&service, &AuthService::sessionNotRemembered, this, [&] { told = true; });
-        QVERIFY(await(service.login(QStringLiteral("u1@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("u1@boardlyn.test"), QStringLiteral("Pass-word-1"))),
+                 std::nullopt);
         QVERIFY(told);
         QVERIFY(!service.sessionRemembered());
         QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);
@@ -418,7 +423,8 @@ private Q_SLOTS:
             QTRY_COMPARE(rig.server.count("GET", QStringLiteral("/data")), 1);
 
         service.signOut();
-        QVERIFY(await(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))).ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("bob@boardlyn.test"), QStringLiteral("Bob-pass-1"))),
+                 std::nullopt);
         const auto bobToken = rig.storage.token();
         QVERIFY(bobToken && bobToken->contains(QStringLiteral("bob")));
 
@@ -447,7 +453,8 @@ private Q_SLOTS:
         AuthRig rig;
         AuthService& service = rig.make();
         const QString email = QStringLiteral("new@boardlyn.test");
-        QVERIFY(await(service.registerAccount(QStringLiteral("New"), email, QStringLiteral("Pass-word-1"), true)).ok());
+        QCOMPARE(failureOf(service.registerAccount(QStringLiteral("New"), email, QStringLiteral("Pass-word-1"), true)),
+                 std::nullopt);
         QCOMPARE(service.state().kind(), AuthState::Kind::PendingVerification);
         const QString uid = service.state().user()->uid;
 
@@ -462,7 +469,7 @@ private Q_SLOTS:
         else
             QTRY_COMPARE(rig.server.count("POST", QStringLiteral("/refresh")), 1);
 
-        QVERIFY(await(service.verifyCode(email, QStringLiteral("123456"))).ok);
+        QCOMPARE(failureOf(service.verifyCode(email, QStringLiteral("123456"))), std::nullopt);
         QTRY_VERIFY(renewed.has_value());
         QVERIFY(*renewed);
         QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);

@@ -8,8 +8,27 @@
 #include "platform/SecretStore.h"
 #include "routes/Routes.h"
 
+#include "TestSupport.h"
+
 #include <QNetworkAccessManager>
 #include <memory>
+#include <optional>
+
+// The words a sign-in call failed with; none when it succeeded.
+template<class T> QCoro::Task<std::optional<QString>> failureWords(QCoro::Task<T> call)
+{
+    try {
+        co_await call;
+    } catch (const AuthError& error) {
+        co_return error.text();
+    }
+    co_return std::nullopt;
+}
+
+template<class T> std::optional<QString> failureOf(QCoro::Task<T>&& call)
+{
+    return await(failureWords(std::move(call)));
+}
 
 // A stand-in with the sign-in routes, memory stores and an AuthService built over them.
 struct AuthRig {

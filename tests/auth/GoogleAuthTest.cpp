@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("returnIdpCredential")), QJsonValue(true));
 
         AuthService& service = rig.make();
-        QVERIFY(await(service.signInWithGoogle(idToken, QStringLiteral("google"))).ok());
+        QCOMPARE(failureOf(service.signInWithGoogle(idToken, QStringLiteral("google"))), std::nullopt);
         QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);
     }
 

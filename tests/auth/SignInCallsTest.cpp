@@ -15,17 +15,17 @@ private:
     {
         const QString email = QStringLiteral("ann@boardlyn.test");
         if (call == QLatin1String("login"))
-            return await(service.login(email, QStringLiteral(" pw "))).text;
+            return failureOf(service.login(email, QStringLiteral(" pw ")));
         if (call == QLatin1String("register"))
-            return await(service.registerAccount(QStringLiteral("Ann"), email, QStringLiteral("Pw-12345"), true)).text;
+            return failureOf(service.registerAccount(QStringLiteral("Ann"), email, QStringLiteral("Pw-12345"), true));
         if (call == QLatin1String("google"))
-            return await(service.signInWithGoogle(QStringLiteral("idp-token"), QStringLiteral("google"))).text;
+            return failureOf(service.signInWithGoogle(QStringLiteral("idp-token"), QStringLiteral("google")));
         if (call == QLatin1String("verify"))
-            return await(service.verifyCode(email, QStringLiteral("123456"))).text;
+            return failureOf(service.verifyCode(email, QStringLiteral("123456")));
         if (call == QLatin1String("request"))
-            return await(service.requestCode(email)).text;
+            return failureOf(service.requestCode(email));
         if (call == QLatin1String("reset"))
-            return await(service.resetPassword(email, QStringLiteral("123456"), QStringLiteral("New-pass-1"))).text;
+            return failureOf(service.resetPassword(email, QStringLiteral("123456"), QStringLiteral("New-pass-1")));
         if (call == QLatin1String("refresh"))
             return await(service.refreshSession()) ? std::nullopt : std::optional(QStringLiteral("not renewed"));
         return QStringLiteral("unknown call");
@@ -75,7 +75,7 @@ private Q_SLOTS:
         base.setPath(QStringLiteral("/api"));
         rig.server.script("POST", QStringLiteral("/api/otp/verify"), Reply::empty(204));
         AuthService service(rig.storage, &rig.network, base);
-        QVERIFY(await(service.verifyCode(QStringLiteral("a@b.co"), QStringLiteral("1"))).ok);
+        QCOMPARE(failureOf(service.verifyCode(QStringLiteral("a@b.co"), QStringLiteral("1"))), std::nullopt);
     }
 
     void failureTexts_data()
@@ -141,10 +141,9 @@ private Q_SLOTS:
         AuthRig rig;
         AuthService& service = rig.make();
         rig.server.script("POST", QStringLiteral("/login"), Reply::text(body, 200, "application/json"));
-        const SignInOutcome outcome = await(service.login(QStringLiteral("a@b.co"), QStringLiteral("p")));
-        QVERIFY(!outcome.ok());
-        QVERIFY(outcome.text && !outcome.text->isEmpty());
-        QVERIFY2(outcome.text->contains(key), qPrintable(*outcome.text));
+        const std::optional<QString> failure = failureOf(service.login(QStringLiteral("a@b.co"), QStringLiteral("p")));
+        QVERIFY(failure && !failure->isEmpty());
+        QVERIFY2(failure->contains(key), qPrintable(*failure));
         QCOMPARE(service.state(), AuthState::unauthenticated());
         QCOMPARE(rig.storage.token(), std::nullopt);
     }
@@ -156,10 +155,12 @@ private Q_SLOTS:
         rig.addAccount(QStringLiteral("v"), QStringLiteral("v@boardlyn.test"), QStringLiteral("Pass-word-1"), true);
         rig.addAccount(QStringLiteral("p"), QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"), false);
 
-        QVERIFY(await(service.login(QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"))),
+                 std::nullopt);
         QCOMPARE(service.state().kind(), AuthState::Kind::PendingVerification);
         service.signOut();
-        QVERIFY(await(service.login(QStringLiteral("v@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("v@boardlyn.test"), QStringLiteral("Pass-word-1"))),
+                 std::nullopt);
         QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);
         QCOMPARE(rig.storage.storedUser()->displayName, std::optional(QStringLiteral("Name of v")));
         service.signOut();
@@ -167,12 +168,13 @@ private Q_SLOTS:
         // A registration waits for the code even when the reply says verified; the code check then authenticates.
         rig.server.script("POST", QStringLiteral("/register"),
                           AuthRig::sessionReply(QStringLiteral("n"), QStringLiteral("n-token"), QStringLiteral("n-refresh"), true));
-        QVERIFY(await(service.registerAccount(QStringLiteral("N"), QStringLiteral("n@boardlyn.test"), QStringLiteral("Pw-123456"), false)).ok());
+        QCOMPARE(failureOf(service.registerAccount(QStringLiteral("N"), QStringLiteral("n@boardlyn.test"),
+                                                   QStringLiteral("Pw-123456"), false)),
+                 std::nullopt);
         QCOMPARE(service.state().kind(), AuthState::Kind::PendingVerification);
         rig.server.script("POST", QStringLiteral("/otp/verify"), Reply::text("not json at all", 202));
-        const CallOutcome verified = await(service.verifyCode(QStringLiteral("n@boardlyn.test"), QStringLiteral("999999")));
-        QVERIFY(verified.ok);
-        QCOMPARE(verified.text, std::nullopt);
+        QCOMPARE(failureOf(service.verifyCode(QStringLiteral("n@boardlyn.test"), QStringLiteral("999999"))),
+                 std::nullopt);
         QCOMPARE(service.state().kind(), AuthState::Kind::Authenticated);
         QVERIFY(service.state().user()->emailVerified);
         QVERIFY(rig.prefs.flag(QStringLiteral("user_email_verified")));
@@ -184,7 +186,7 @@ private Q_SLOTS:
         AuthRig rig;
         AuthService& service = rig.make();
         rig.server.script("POST", QStringLiteral("/otp/verify"), Reply::empty(200));
-        QVERIFY(await(service.verifyCode(QString(), QStringLiteral("123456"))).ok);
+        QCOMPARE(failureOf(service.verifyCode(QString(), QStringLiteral("123456"))), std::nullopt);
         QVERIFY(rig.prefs.flag(QStringLiteral("user_email_verified")));
         QCOMPARE(service.state(), AuthState::unauthenticated());
         QVERIFY(rig.changes.isEmpty());
@@ -196,13 +198,15 @@ private Q_SLOTS:
         AuthRig rig;
         AuthService& service = rig.make();
         rig.addAccount(QStringLiteral("p"), QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"), false);
-        QVERIFY(await(service.login(QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"))).ok());
+        QCOMPARE(failureOf(service.login(QStringLiteral("p@boardlyn.test"), QStringLiteral("Pass-word-1"))),
+                 std::nullopt);
         rig.server.script("POST", QStringLiteral("/otp/verify"), Reply::empty(200).after(200));
-        std::optional<CallOutcome> outcome;
-        auto check = [&service](std::optional<CallOutcome>& out) -> QCoro::Task<> {
+        std::optional<std::optional<QString>> outcome;
+        auto check = [&service](std::optional<std::optional<QString>>& out) -> QCoro::Task<> {
             const QString email = QStringLiteral("p@boardlyn.test");
             const QString code = QStringLiteral("123456");
-            out = co_await service.verifyCode(email, code);
+            QCoro::Task<void> checking = service.verifyCode(email, code);
+            out = co_await failureWords(std::move(checking));
         };
         auto running = check(outcome);
         service.signOut();

@@ -2,6 +2,7 @@
 
 #include "auth/AuthService.h"
 #include "auth/GoogleAuth.h"
+#include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "ui/CardBackground.h"
 #include "ui/DSBrandMark.h"
@@ -21,6 +22,40 @@ namespace {
 constexpr qreal kGoogleIcon = 20;
 constexpr qreal kGoogleRadius = 12;
 const QString kGoogleFailed = QStringLiteral("Could not sign in with Google. Please try again or use email sign-in.");
+
+// The browser's sign-in, then the service's. It holds no screen but the cancel link, so a session the browser brings
+// back is stored even when the landing has gone meanwhile.
+QCoro::Task<void> googleThenService(GoogleAuth& google, AuthService& auth, QPointer<QWidget> cancel)
+{
+    // The browser may come back long after the user signed in another way: that later session stays.
+    const quint64 generation = auth.sessionGeneration();
+    QString token;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QString> browsing = google.signIn();
+        token = co_await browsing;
+    } catch (const GoogleAuthError& error) {
+        qCInfo(lcAuth) << "Google sign-in ended:" << error.detail();
+        failure = error.kind() == GoogleAuthError::Kind::Failed ? kGoogleFailed : error.text();
+    } catch (const std::exception&) {
+        failure = kGoogleFailed;
+    }
+    if (cancel)
+        cancel->hide();
+    if (failure)
+        throw UserError(*failure);
+    if (auth.sessionGeneration() != generation) {
+        qCInfo(lcAuth) << "dropped a Google sign-in that outlived its session";
+        throw UserError(kGoogleFailed);
+    }
+    const QString provider = QStringLiteral("google");
+    try {
+        QCoro::Task<AuthUser> signingIn = auth.signInWithGoogle(token, provider);
+        co_await signingIn;
+    } catch (const UserError&) {
+        throw UserError(kGoogleFailed);
+    }
+}
 
 // A Google mark in a 20-point square: four coloured arcs and the bar of the G.
 void paintGoogleMark(QPainter& painter, const QRectF& square)
@@ -102,7 +137,15 @@ void GoogleButton::paintContent(QPainter& painter)
 }
 
 AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
-    : AuthScreenView(parent), m_auth(auth), m_googleAuth(google)
+    : AuthScreenView(parent)
+    , m_auth(auth)
+    , m_googleAuth(google)
+    , m_call({[this] {
+                  m_google->setLoading(m_call.busy());
+                  if (!m_call.busy())
+                      m_cancel->hide();
+              },
+              kGoogleFailed, [this](const QString& failure) { setError(failure); }})
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +222,7 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     addGap(column, 24);
 
     connect(m_google, &PlainPress::clicked, this, &AuthLanding::googleSignIn);
-    connect(&m_googleAuth, &GoogleAuth::browserOpened, this, [this] { m_cancel->setVisible(m_loading); });
+    connect(&m_googleAuth, &GoogleAuth::browserOpened, this, [this] { m_cancel->setVisible(m_call.busy()); });
     connect(m_cancel, &PlainPress::clicked, this, [this] { m_googleAuth.cancel(); });
     connect(m_email, &PlainPress::clicked, this, [this] { Q_EMIT navigate(AuthScreen::registration()); });
     connect(m_logIn, &PlainPress::clicked, this, [this] { Q_EMIT navigate(AuthScreen::signIn()); });
@@ -193,45 +236,10 @@ void AuthLanding::setError(const std::optional<QString>& error)
 
 void AuthLanding::googleSignIn()
 {
-    if (m_loading)
+    if (m_call.busy())
         return;
-    runGoogleSignIn();
-}
-
-QCoro::Task<> AuthLanding::runGoogleSignIn()
-{
     setError(std::nullopt);
-    m_loading = true;
-    m_google->setLoading(true);
-    const QPointer<AuthLanding> self(this);
-    AuthService& auth = m_auth;
-    // The browser may come back long after the user signed in another way: that later session stays.
-    const quint64 generation = auth.sessionGeneration();
-    std::optional<QString> failure;
-    std::optional<QString> token;
-    try {
-        token = co_await m_googleAuth.signIn();
-    } catch (const GoogleAuthError& error) {
-        qCInfo(lcAuth) << "Google sign-in ended:" << error.detail();
-        failure = error.kind() == GoogleAuthError::Kind::Failed ? kGoogleFailed : error.text();
-    } catch (const std::exception&) {
-        failure = kGoogleFailed;
-    }
-    if (self)
-        m_cancel->hide();
-    if (token && auth.sessionGeneration() != generation) {
-        qCInfo(lcAuth) << "dropped a Google sign-in that outlived its session";
-        failure = kGoogleFailed;
-    } else if (token) {
-        // The session is stored even if the landing has gone meanwhile.
-        const QString provider = QStringLiteral("google");
-        const SignInOutcome outcome = co_await auth.signInWithGoogle(*token, provider);
-        if (outcome.text)
-            failure = kGoogleFailed;
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
-    m_google->setLoading(false);
-    setError(failure);
+    // Started once busy: the browser opens before the first wait, and the cancel link shows only while busy.
+    const auto steps = [this](const LatestAction::Still&) { return googleThenService(m_googleAuth, m_auth, m_cancel); };
+    detached(this, m_call.runSteps(this, QString(), steps, [] {}), "Google sign-in");
 }

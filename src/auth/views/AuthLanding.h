@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/views/AuthWidgets.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 
@@ -37,11 +38,10 @@ public:
     TextLink* logInButton() const { return m_logIn; }
     // Shown while the browser is out: a browser cannot tell us it was closed, so the user can give up here.
     TextLink* cancelButton() const { return m_cancel; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_call.busy(); }
     void googleSignIn();
 
 private:
-    QCoro::Task<> runGoogleSignIn();
     void setError(const std::optional<QString>& error);
 
     AuthService& m_auth;
@@ -52,5 +52,5 @@ private:
     TextLink* m_email;
     TextLink* m_logIn;
     TextLink* m_cancel;
-    bool m_loading = false;
+    LatestAction m_call;
 };

@@ -2,6 +2,7 @@
 
 #include "auth/AuthService.h"
 #include "auth/FormChecks.h"
+#include "platform/Detached.h"
 #include "platform/Graphemes.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
@@ -100,7 +101,13 @@ void OtpBoxes::mousePressEvent(QMouseEvent* event)
 }
 
 OtpStep::OtpStep(AuthService& auth, const QString& email, QWidget* parent)
-    : QWidget(parent), m_auth(auth), m_email(email)
+    : QWidget(parent)
+    , m_auth(auth)
+    , m_email(email)
+    , m_check({[this] { refresh(); }, QStringLiteral("Invalid verification code"),
+               [this](const QString& failure) { m_error->setMessage(failure); }})
+    , m_resendCall({[this] { showResend(); }, QStringLiteral("Could not resend code"),
+                    [this](const QString& failure) { m_error->setMessage(failure); }})
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -150,60 +157,39 @@ void OtpStep::showEvent(QShowEvent* event)
 void OtpStep::refresh()
 {
     m_verify->setAllowed(Graphemes::count(code()) == OtpBoxes::kDigits);
-    m_verify->setBusy(m_loading);
+    m_verify->setBusy(m_check.busy());
 }
 
 void OtpStep::verify()
 {
-    if (m_loading || Graphemes::count(code()) != OtpBoxes::kDigits)
+    if (m_check.busy() || Graphemes::count(code()) != OtpBoxes::kDigits)
         return;
-    runVerify();
+    m_error->setMessage(std::nullopt);
+    QCoro::Task<void> call = m_auth.verifyCode(m_email, code());
+    detached(this, m_check.run(this, std::move(call), [] {}), "code check");
 }
 
-QCoro::Task<> OtpStep::runVerify()
+void OtpStep::showResend()
 {
-    m_error->setMessage(std::nullopt);
-    m_loading = true;
-    refresh();
-    const QPointer<OtpStep> self(this);
-    const QString typed = code();
-    const CallOutcome outcome = co_await m_auth.verifyCode(m_email, typed);
-    if (!self)
-        co_return;
-    m_loading = false;
-    refresh();
-    m_error->setMessage(outcome.failureText(QStringLiteral("Invalid verification code")));
+    const bool sending = m_resendCall.busy();
+    m_resend->setTitle(sending ? QStringLiteral("Sending\u2026") : QStringLiteral("Resend Code"));
+    m_resend->setUnderline(!sending);
+    m_resend->setColor(sending ? Palette::placeholder : Palette::ink);
+    m_resend->setEnabled(!sending);
 }
 
 void OtpStep::resend()
 {
-    if (m_resending)
+    if (m_resendCall.busy())
         return;
-    runResend();
-}
-
-QCoro::Task<> OtpStep::runResend()
-{
-    m_resending = true;
     m_error->setMessage(std::nullopt);
-    m_resend->setTitle(QStringLiteral("Sending\u2026"));
-    m_resend->setUnderline(false);
-    m_resend->setColor(Palette::placeholder);
-    m_resend->setEnabled(false);
-    const QPointer<OtpStep> self(this);
-    const CallOutcome outcome = co_await m_auth.requestCode(m_email);
-    if (!self)
-        co_return;
-    m_resending = false;
-    m_resend->setTitle(QStringLiteral("Resend Code"));
-    m_resend->setUnderline(true);
-    m_resend->setColor(Palette::ink);
-    m_resend->setEnabled(true);
-    if (outcome.ok) {
-        m_resendMessage->setText(QStringLiteral("A new code was sent to your email."));
-        m_resendMessage->show();
-        m_resend->hide();
-        co_return;
-    }
-    m_error->setMessage(outcome.failureText(QStringLiteral("Could not resend code")));
+    QCoro::Task<void> call = m_auth.requestCode(m_email);
+    detached(this,
+             m_resendCall.run(this, std::move(call),
+                              [this] {
+                                  m_resendMessage->setText(QStringLiteral("A new code was sent to your email."));
+                                  m_resendMessage->show();
+                                  m_resend->hide();
+                              }),
+             "code resend");
 }

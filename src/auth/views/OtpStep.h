@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/views/AuthWidgets.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 
@@ -39,8 +40,8 @@ public:
     TextLink* resendButton() const { return m_resend; }
     KitText* resendMessage() const { return m_resendMessage; }
     ErrorLine* errorLine() const { return m_error; }
-    bool isLoading() const { return m_loading; }
-    bool isResending() const { return m_resending; }
+    bool isLoading() const { return m_check.busy(); }
+    bool isResending() const { return m_resendCall.busy(); }
     void verify();
     void resend();
 
@@ -48,9 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QCoro::Task<> runVerify();
-    QCoro::Task<> runResend();
     void refresh();
+    void showResend();
 
     AuthService& m_auth;
     QString m_email;
@@ -59,6 +59,6 @@ private:
     KitText* m_resendMessage;
     ErrorLine* m_error;
     PrimaryButton* m_verify;
-    bool m_loading = false;
-    bool m_resending = false;
+    LatestAction m_check;
+    LatestAction m_resendCall;
 };

@@ -2,10 +2,11 @@
 
 #include "auth/AuthService.h"
 #include "auth/FormChecks.h"
+#include "platform/Detached.h"
+#include "platform/Graphemes.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "platform/Graphemes.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -14,7 +15,11 @@
 
 // ---- ForgotForm
 
-ForgotForm::ForgotForm(AuthService& auth, QWidget* parent) : AuthScreenView(parent), m_auth(auth)
+ForgotForm::ForgotForm(AuthService& auth, QWidget* parent)
+    : AuthScreenView(parent)
+    , m_auth(auth)
+    , m_call({[this] { refresh(); }, QStringLiteral("Unable to send reset link"),
+              [this](const QString& failure) { m_error->setMessage(failure); }})
 {
     AuthFormColumn column(this, QStringLiteral("Reset Password"),
                           QStringLiteral("Enter your email and we'll send you a link to reset your password"));
@@ -34,7 +39,7 @@ ForgotForm::ForgotForm(AuthService& auth, QWidget* parent) : AuthScreenView(pare
 void ForgotForm::refresh()
 {
     m_submit->setAllowed(!FormChecks::trimmed(m_email->text()).isEmpty());
-    m_submit->setBusy(m_loading);
+    m_submit->setBusy(m_call.busy());
 }
 
 bool ForgotForm::validateEmail()
@@ -45,34 +50,30 @@ bool ForgotForm::validateEmail()
 
 void ForgotForm::send()
 {
-    if (m_loading || !validateEmail())
+    if (m_call.busy() || !validateEmail())
         return;
-    runSend();
+    m_error->setMessage(std::nullopt);
+    detached(this, runSend(FormChecks::trimmed(m_email->text())), "reset code request");
 }
 
-QCoro::Task<> ForgotForm::runSend()
+QCoro::Task<> ForgotForm::runSend(QString email)
 {
-    const QString email = FormChecks::trimmed(m_email->text());
-    m_error->setMessage(std::nullopt);
-    m_loading = true;
-    refresh();
     const QPointer<ForgotForm> self(this);
-    const CallOutcome outcome = co_await m_auth.requestCode(email);
-    if (!self)
-        co_return;
-    m_loading = false;
-    refresh();
-    if (outcome.ok) {
+    QCoro::Task<void> call = m_auth.requestCode(email);
+    QCoro::Task<bool> running = m_call.run(this, std::move(call), [] {});
+    const bool sent = co_await running;
+    if (sent && self)
         Q_EMIT navigate(AuthScreen::reset(email));
-        co_return;
-    }
-    m_error->setMessage(outcome.failureText(QStringLiteral("Unable to send reset link")));
 }
 
 // ---- ResetForm
 
 ResetForm::ResetForm(AuthService& auth, const QString& email, QWidget* parent)
-    : AuthScreenView(parent), m_auth(auth), m_emailAddress(email)
+    : AuthScreenView(parent)
+    , m_auth(auth)
+    , m_emailAddress(email)
+    , m_call({[this] { refresh(); }, QStringLiteral("Unable to reset password"),
+              [this](const QString& failure) { m_error->setMessage(failure); }})
 {
     AuthFormColumn column(this, QStringLiteral("Reset Password"),
                           QStringLiteral("Enter the OTP sent to your email and create a new password"));
@@ -93,9 +94,14 @@ ResetForm::ResetForm(AuthService& auth, const QString& email, QWidget* parent)
     });
 }
 
+void ResetForm::refresh()
+{
+    m_submit->setBusy(m_call.busy());
+}
+
 void ResetForm::reset()
 {
-    if (m_loading)
+    if (m_call.busy())
         return;
     m_error->setMessage(std::nullopt);
     if (Graphemes::count(m_code->text()) != 6) {
@@ -111,26 +117,17 @@ void ResetForm::reset()
         m_error->setMessage(QStringLiteral("Passwords do not match"));
         return;
     }
-    runReset();
+    detached(this, runReset(), "password reset");
 }
 
 QCoro::Task<> ResetForm::runReset()
 {
-    m_loading = true;
-    m_submit->setBusy(true);
     const QPointer<ResetForm> self(this);
-    const QString code = m_code->text();
-    const QString password = m_password->text();
-    const CallOutcome outcome = co_await m_auth.resetPassword(m_emailAddress, code, password);
-    if (!self)
-        co_return;
-    m_loading = false;
-    m_submit->setBusy(false);
-    if (outcome.ok) {
+    QCoro::Task<void> call = m_auth.resetPassword(m_emailAddress, m_code->text(), m_password->text());
+    QCoro::Task<bool> running = m_call.run(this, std::move(call), [] {});
+    const bool done = co_await running;
+    if (done && self)
         Q_EMIT navigate(AuthScreen::resetDone());
-        co_return;
-    }
-    m_error->setMessage(outcome.failureText(QStringLiteral("Unable to reset password")));
 }
 
 // ---- ResetDone

@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/views/AuthWidgets.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,12 +16,12 @@ public:
     PrimaryButton* submitButton() const { return m_submit; }
     ErrorLine* errorLine() const { return m_error; }
     AuthBackRow* backRow() const { return m_back; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_call.busy(); }
     bool validateEmail();
     void send();
 
 private:
-    QCoro::Task<> runSend();
+    QCoro::Task<> runSend(QString email);
     void refresh();
 
     AuthService& m_auth;
@@ -28,7 +29,7 @@ private:
     WebField* m_email;
     ErrorLine* m_error;
     PrimaryButton* m_submit;
-    bool m_loading = false;
+    LatestAction m_call;
 };
 
 // Takes the e-mailed code and the new password twice, and has the service set it.
@@ -44,11 +45,12 @@ public:
     PrimaryButton* submitButton() const { return m_submit; }
     ErrorLine* errorLine() const { return m_error; }
     AuthBackRow* backRow() const { return m_back; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_call.busy(); }
     void reset();
 
 private:
     QCoro::Task<> runReset();
+    void refresh();
 
     AuthService& m_auth;
     QString m_emailAddress;
@@ -58,7 +60,7 @@ private:
     WebField* m_confirm;
     ErrorLine* m_error;
     PrimaryButton* m_submit;
-    bool m_loading = false;
+    LatestAction m_call;
 };
 
 // Confirms the new password and leads back to sign-in.

@@ -5,6 +5,7 @@
 #include "auth/views/SaAddendum.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Clock.h"
+#include "platform/Detached.h"
 #include "platform/UrlOpener.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -13,7 +14,11 @@
 #include <QPointer>
 
 RegisterForm::RegisterForm(AuthService& auth, const Clock& clock, UrlOpener& opener, QWidget* parent)
-    : AuthScreenView(parent), m_auth(auth), m_opener(opener)
+    : AuthScreenView(parent)
+    , m_auth(auth)
+    , m_opener(opener)
+    , m_call({[this] { refresh(); }, QStringLiteral("Registration failed"),
+              [this](const QString& failure) { m_error->setMessage(failure); }})
 {
     m_southAfrica = clock.timeZone().id() == QByteArrayLiteral("Africa/Johannesburg");
 
@@ -137,12 +142,12 @@ bool RegisterForm::canSubmit() const
 void RegisterForm::refresh()
 {
     m_submit->setAllowed(canSubmit());
-    m_submit->setBusy(m_loading);
+    m_submit->setBusy(m_call.busy());
 }
 
 void RegisterForm::submit()
 {
-    if (m_loading)
+    if (m_call.busy())
         return;
     // Every check runs, so all messages are brought up to date at once.
     const bool name = validateName();
@@ -153,23 +158,9 @@ void RegisterForm::submit()
         return;
     if (m_southAfrica && !(m_addendum && m_addendum->isAgreed()))
         return;
-    runSubmit();
-}
-
-QCoro::Task<> RegisterForm::runSubmit()
-{
     m_error->setMessage(std::nullopt);
-    m_loading = true;
-    refresh();
-    const QString name = FormChecks::trimmed(m_name->text());
-    const QString email = FormChecks::trimmed(m_email->text());
-    const QString password = m_password->text();
     const bool accepted = m_southAfrica && m_addendum && m_addendum->isAgreed();
-    const QPointer<RegisterForm> self(this);
-    const SignInOutcome outcome = co_await m_auth.registerAccount(name, email, password, accepted);
-    if (!self)
-        co_return;
-    m_loading = false;
-    m_error->setMessage(outcome.failureText(QStringLiteral("Registration failed")));
-    refresh();
+    QCoro::Task<AuthUser> call = m_auth.registerAccount(
+        FormChecks::trimmed(m_name->text()), FormChecks::trimmed(m_email->text()), m_password->text(), accepted);
+    detached(this, m_call.run(this, std::move(call), [](const AuthUser&) {}), "registration");
 }

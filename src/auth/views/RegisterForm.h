@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/views/AuthWidgets.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 
@@ -27,7 +28,7 @@ public:
     FormFooter* footer() const { return m_footer; }
     AuthBackRow* backRow() const { return m_back; }
     LinkedText* termsText() const { return m_terms; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_call.busy(); }
     bool showsAddendum() const { return m_southAfrica; }
 
     bool validateName();
@@ -38,7 +39,6 @@ public:
     void submit();
 
 private:
-    QCoro::Task<> runSubmit();
     void showAddendum();
     void refresh();
 
@@ -56,6 +56,6 @@ private:
     FormFooter* m_footer;
     LinkedText* m_terms;
     TextLink* m_southAfricaButton;
-    bool m_loading = false;
+    LatestAction m_call;
     bool m_southAfrica = false;
 };

@@ -2,14 +2,18 @@
 
 #include "auth/AuthService.h"
 #include "auth/FormChecks.h"
+#include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 
-SignInForm::SignInForm(AuthService& auth, QWidget* parent) : AuthScreenView(parent), m_auth(auth)
+SignInForm::SignInForm(AuthService& auth, QWidget* parent)
+    : AuthScreenView(parent)
+    , m_auth(auth)
+    , m_call({[this] { refresh(); }, QStringLiteral("Login failed"),
+              [this](const QString& failure) { m_error->setMessage(failure); }})
 {
     AuthFormColumn column(this, QStringLiteral("Login"));
     m_back = column.back();
@@ -54,28 +58,14 @@ void SignInForm::showEvent(QShowEvent* event)
 void SignInForm::refresh()
 {
     m_submit->setAllowed(!FormChecks::trimmed(m_email->text()).isEmpty() && !m_password->text().isEmpty());
-    m_submit->setBusy(m_loading);
+    m_submit->setBusy(m_call.busy());
 }
 
 void SignInForm::submit()
 {
-    if (m_loading)
+    if (m_call.busy())
         return;
-    runSubmit();
-}
-
-QCoro::Task<> SignInForm::runSubmit()
-{
     m_error->setMessage(std::nullopt);
-    m_loading = true;
-    refresh();
-    const QString email = FormChecks::trimmed(m_email->text());
-    const QString password = m_password->text();
-    const QPointer<SignInForm> self(this);
-    const SignInOutcome outcome = co_await m_auth.login(email, password);
-    if (!self)
-        co_return;
-    m_loading = false;
-    m_error->setMessage(outcome.failureText(QStringLiteral("Login failed")));
-    refresh();
+    QCoro::Task<AuthUser> call = m_auth.login(FormChecks::trimmed(m_email->text()), m_password->text());
+    detached(this, m_call.run(this, std::move(call), [](const AuthUser&) {}), "sign in");
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "auth/views/AuthWidgets.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 
@@ -19,7 +20,7 @@ public:
     TextLink* forgotButton() const { return m_forgot; }
     FormFooter* footer() const { return m_footer; }
     AuthBackRow* backRow() const { return m_back; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_call.busy(); }
 
     void submit();
 
@@ -27,7 +28,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QCoro::Task<> runSubmit();
     void refresh();
 
     AuthService& m_auth;
@@ -38,6 +38,6 @@ private:
     ErrorLine* m_error;
     PrimaryButton* m_submit;
     FormFooter* m_footer;
-    bool m_loading = false;
+    LatestAction m_call;
     bool m_focusedOnce = false;
 };
