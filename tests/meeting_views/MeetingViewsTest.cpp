@@ -1,5 +1,6 @@
 #include "MeetingRig.h"
 #include "MemoryClipboard.h"
+#include "RecordingMeetingServices.h"
 #include "RecordingUrlOpener.h"
 #include "TestRegistry.h"
 
@@ -36,18 +37,13 @@ struct ViewRig : MeetingRig {
     RecordingUrlOpener opener;
     QPointer<FakeMeetingPeople> people = new FakeMeetingPeople;
     // Before the page: it still reports to them while it is destroyed.
-    int closed = 0;
-    QList<MeetingAskState> asks;
+    RecordingMeetingServices app{opener, clipboard, clock, layouts};
     std::unique_ptr<MeetingPage> page;
 
     explicit ViewRig(MeetingRef ref = {std::nullopt, MeetingRig::result(), QStringLiteral("Board"), std::nullopt})
     {
         auto* state = new MeetingPageState(new MeetingModel(ref, services()), people);
-        MeetingPageDeps deps{opener, clipboard, clock, layouts};
-        deps.close = [this] { ++closed; };
-        deps.ask = [this](const MeetingAskState& ask) { asks.append(ask); };
-        deps.saveSheet = [](MeetingModel&) {};
-        page = std::make_unique<MeetingPage>(state, std::move(deps));
+        page = std::make_unique<MeetingPage>(state, app);
         page->resize(1000, 700);
         page->show();
     }
@@ -76,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(home);
         QCOMPARE(home->title(), QStringLiteral("Back to Home"));
         QTest::mouseClick(home, Qt::LeftButton);
-        QCOMPARE(rig.closed, 1);
+        QCOMPARE(rig.app.closed, 1);
     }
 
     // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the title goes above the detail and
@@ -122,8 +118,8 @@ private Q_SLOTS:
         QCOMPARE(rig.page->sidePadding(), 48);
         QTest::mouseClick(rig.page->tabButton(MeetingTab::transcript), Qt::LeftButton);
         QCOMPARE(rig.page->sidePadding(), 40);
-        QVERIFY(rig.asks.size() >= 2);
-        QVERIFY(!rig.asks.last().hidden);
+        QVERIFY(rig.app.asks.size() >= 2);
+        QVERIFY(!rig.app.asks.last().hidden);
         QCOMPARE(rig.people->ends, 0); // tab clicks while not editing send no lock request
     }
 

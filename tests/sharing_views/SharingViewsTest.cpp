@@ -1,5 +1,6 @@
 #include "MeetingRig.h"
 #include "MemoryClipboard.h"
+#include "RecordingMeetingServices.h"
 #include "RecordingUrlOpener.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -41,16 +42,15 @@ struct SharingRig : MeetingRig {
     MemoryClipboard clipboard;
     RecordingUrlOpener opener;
     QPointer<FakeMeetingPeople> people = new FakeMeetingPeople;
+    RecordingMeetingServices app{opener, clipboard, clock, layouts};
     std::unique_ptr<MeetingPage> page;
 
     SharingRig(bool hasTeam, const QString& tab = QStringLiteral("summary"))
     {
         MeetingRef ref{QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), tab};
+        app.team = hasTeam;
         auto* state = new MeetingPageState(new MeetingModel(ref, services()), people);
-        MeetingPageDeps deps{opener, clipboard, clock, layouts};
-        deps.saveSheet = [](MeetingModel&) {};
-        deps.hasTeam = hasTeam;
-        page = std::make_unique<MeetingPage>(state, std::move(deps));
+        page = std::make_unique<MeetingPage>(state, app);
         page->resize(1100, 760);
         page->show();
         QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));

@@ -1,30 +1,31 @@
 #include "app/views/MeetingPageFactory.h"
 
 #include "app/AppModel.h"
-#include "library/HistoryStore.h"
 #include "app/AppServices.h"
 #include "assistant/AssistantModel.h"
 #include "assistant/DeskAskContext.h"
-#include "library/TitleFromFileName.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
-#include "platform/LastWork.h"
 #include "editor/views/MinutesWordView.h"
+#include "library/HistoryStore.h"
+#include "library/TitleFromFileName.h"
+#include "library/views/SaveMeetingSheet.h"
 #include "meeting/MeetingPageState.h"
-#include "platform/AppPaths.h"
+#include "meeting/MeetingServices.h"
 #include "meeting/StreamedMinutes.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesTab.h"
-#include "library/views/SaveMeetingSheet.h"
 #include "minutes/generation/MeetingMinutes.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/layout/views/LayoutDialog.h"
 #include "net/TokenStorage.h"
+#include "onedrive/views/OneDriveViews.h"
+#include "platform/AppPaths.h"
+#include "platform/FileReveal.h"
+#include "platform/LastWork.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/views/MeetingInviteDialog.h"
 #include "team/DeskTeam.h"
-#include "onedrive/views/OneDriveViews.h"
-#include "platform/FileReveal.h"
 #include "ui/DeskDialogs.h"
 
 namespace {
@@ -79,18 +80,109 @@ QWidget* makeMinutesWordWindow(AppServices& services, MeetingModel& meeting)
     return window;
 }
 
-QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref)
+namespace {
+// The meeting page's side of the application: the shell it returns to, the Ask dock it steers and the dialogs it
+// opens. One for each page, gone with the page's state.
+class AppMeetingServices : public QObject, public MeetingServices {
+public:
+    AppMeetingServices(AppServices& services, DeskDialogs& dialogs, MeetingModel& meeting, MeetingPeopleStore& people,
+                       QObject* parent)
+        : QObject(parent)
+        , m_services(services)
+        , m_dialogs(dialogs)
+        , m_meeting(&meeting)
+        , m_people(&people)
+    {
+    }
+
+    UrlOpener& urlOpener() override { return m_services.urlOpener(); }
+    Clipboard& clipboard() override { return m_services.clipboard(); }
+    const Clock& clock() override { return m_services.clock(); }
+    MinutesLayoutStore& minutesLayout() override { return m_services.minutesLayout(); }
+    LayoutImages* layoutImages() override { return &m_services.layoutImages(); }
+    bool hasTeam() override { return m_services.team().hasTeam(); }
+    void closeMeeting() override { m_services.model().setMeeting(std::nullopt); }
+    bool canInvite() override { return true; }
+
+    void followAsk(const MeetingAskState& state) override
+    {
+        DeskAskContext& ask = m_services.askContext();
+        ask.setEditing(state.editing);
+        ask.setWordMeeting(state.editing ? m_meeting.data() : nullptr);
+        ask.setHidden(state.hidden);
+        if (!state.onScreen) {
+            ask.setMeeting(std::nullopt);
+            m_services.assistant().setTranscript(std::nullopt);
+            return;
+        }
+        ask.setMeeting(DeskAskContext::Meeting{state.id, state.title, state.day});
+        m_services.assistant().setTranscript(state.id);
+    }
+
+    void saveMeeting(MeetingModel& meeting) override
+    {
+        if (!meeting.result())
+            return;
+        QPointer<MeetingModel> target(&meeting);
+        const QString minutes = meeting.minutes().text();
+        SaveMeetingSheet::Start start{*meeting.result(),
+                                      meeting.title(),
+                                      meeting.company().value_or(QString()),
+                                      meeting.notes().value_or(QString()),
+                                      minutes.isEmpty() ? std::nullopt : std::optional<QString>(minutes),
+                                      meeting.storedId()};
+        const QString jobID = meeting.result()->jobID;
+        HistoryStore* history = &m_services.historyStore();
+        m_dialogs.open(
+            new SaveMeetingSheet(m_services.history(), std::move(start),
+                                 [target, history, jobID](const QString& title, const std::optional<QString>& company,
+                                                          const std::optional<QString>& notes) {
+                                     if (target) {
+                                         target->setSavedId(jobID);
+                                         target->setTitle(title);
+                                         target->setCompany(company);
+                                         target->setNotes(notes);
+                                     }
+                                     history->forgetUnsaved(jobID);
+                                     history->refresh();
+                                 }));
+    }
+
+    void chooseLayout(MeetingModel& meeting, bool templateStep) override
+    {
+        QPointer<MeetingModel> target(&meeting);
+        m_dialogs.open(new LayoutDialog(layoutContext(m_services, m_dialogs),
+                                        templateStep ? LayoutStep::Template : LayoutStep::Letterhead,
+                                        meeting.layoutPick(), meeting.format(), [target](const LayoutPick& pick) {
+                                            if (target)
+                                                target->setLayoutPick(pick);
+                                        }));
+    }
+
+    void invite() override
+    {
+        if (m_people)
+            m_dialogs.open(new MeetingInviteDialog(*m_people, m_services.minutes()));
+    }
+
+    static LayoutViewContext layoutContext(AppServices& services, DeskDialogs& dialogs)
+    {
+        return {services.minutesLayout(), services.ownPractice(), &services.layoutImages(), services.filePanels(),
+                dialogs};
+    }
+
+private:
+    AppServices& m_services;
+    DeskDialogs& m_dialogs;
+    QPointer<MeetingModel> m_meeting;
+    QPointer<MeetingPeopleStore> m_people;
+};
+
+// The minutes side of a meeting: the get-minutes dialog's sources and choice, and the stream the page shows. The
+// writer belongs to the model (parented there when the model makes its minutes session).
+MeetingMinutes* wireMinutes(AppServices& services, DeskDialogs& dialogs, MeetingModel::Services& wiring,
+                            std::shared_ptr<QPointer<MeetingModel>> holder)
 {
-    AppModel* app = &services.model();
-    HistoryStore* history = &services.historyStore();
-    auto holder = std::make_shared<QPointer<MeetingModel>>();
-    MeetingModel::Services wiring{services.history(), services.exporter(), services.minutesLayout(),
-                                  services.filePanels(), services.clock()};
-    wiring.analyzer = &services.meetingAnalyzer();
-    wiring.hasConsent = [app] { return app->hasAcceptedAIDataSharing(); };
-    wiring.askConsent = [app] { app->setShowConsent(true); };
-    // The minutes side of the page: the get-minutes dialog's sources and choice, and the stream the page shows. It
-    // belongs to the model (parented there when the model makes its minutes session).
     TokenStorage* tokens = &services.tokens();
     auto* writer = new MeetingMinutes(services.minutesStreams(), [tokens] { return tokens->token(); },
                                       services.minutesLayout());
@@ -109,12 +201,26 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
             return;
         // Copied when the dialog opens rather than on every change: a long meeting's transcript is large.
         writer->setMeeting({meeting->title(), meeting->createdAt(), meeting->result(), meeting->storedId()});
-        const LayoutViewContext context{s->minutesLayout(), s->ownPractice(), &s->layoutImages(), s->filePanels(),
-                                        *presenter};
+        const LayoutViewContext context = AppMeetingServices::layoutContext(*s, *presenter);
         presenter->open(new GetMinutesDialog(GetMinutesContext{*writer, context, s->history(), s->clock()}));
     };
+    return writer;
+}
+
+// The model of the meeting `ref` names, wired to the application's services.
+MeetingModel* meetingModel(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref)
+{
+    AppModel* app = &services.model();
+    auto holder = std::make_shared<QPointer<MeetingModel>>();
+    MeetingModel::Services wiring{services.history(), services.exporter(), services.minutesLayout(),
+                                  services.filePanels(), services.clock()};
+    wiring.analyzer = &services.meetingAnalyzer();
+    wiring.hasConsent = [app] { return app->hasAcceptedAIDataSharing(); };
+    wiring.askConsent = [app] { app->setShowConsent(true); };
+    MeetingMinutes* writer = wireMinutes(services, dialogs, wiring, holder);
     wiring.downloader = &services.minutesDownload();
     if (EditorEngine* engine = services.editorEngine()) {
+        AppServices* s = &services;
         wiring.makeEditor = [s, engine](QObject* parent) -> MinutesEditor* {
             return new MinutesWord(MinutesWord::Deps{*engine, s->minutesDownload(), s->wordAgent(), s->history(),
                                                      s->filePanels(), s->clock(), s->paths().minutes(),
@@ -138,72 +244,19 @@ QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const Tran
         model->setEditing(false);
         model->setTab(MeetingTab::minutes);
     });
+    return model;
+}
+} // namespace
+
+QWidget* makeMeetingPage(AppServices& services, DeskDialogs& dialogs, const TranscriptRef& ref)
+{
+    MeetingModel* model = meetingModel(services, dialogs, ref);
     auto* people = new MeetingPeopleStore(services.minutes());
     auto* state = new MeetingPageState(model, people);
     services.lastWork().add(state, [state] { return state->hasLastWork(); }, [state] { return state->finishEditing(); });
-
-    DeskAskContext* ask = &services.askContext();
-    MeetingPageDeps deps{services.urlOpener(), services.clipboard(), services.clock(), services.minutesLayout()};
-    deps.close = [app] { app->setMeeting(std::nullopt); };
-    AssistantModel* assistant = &services.assistant();
-    const QPointer<MeetingModel> shown(model);
-    deps.ask = [ask, assistant, shown](const MeetingAskState& state) {
-        ask->setEditing(state.editing);
-        ask->setWordMeeting(state.editing ? shown.data() : nullptr);
-        ask->setHidden(state.hidden);
-        if (!state.onScreen) {
-            ask->setMeeting(std::nullopt);
-            assistant->setTranscript(std::nullopt);
-            return;
-        }
-        ask->setMeeting(DeskAskContext::Meeting{state.id, state.title, state.day});
-        assistant->setTranscript(state.id);
-    };
-    deps.layoutImages = &services.layoutImages();
-    deps.saveSheet = [s, presenter, history](MeetingModel& meeting) {
-        if (!meeting.result())
-            return;
-        QPointer<MeetingModel> target(&meeting);
-        const QString minutes = meeting.minutes().text();
-        SaveMeetingSheet::Start start{*meeting.result(),
-                                      meeting.title(),
-                                      meeting.company().value_or(QString()),
-                                      meeting.notes().value_or(QString()),
-                                      minutes.isEmpty() ? std::nullopt : std::optional<QString>(minutes),
-                                      meeting.storedId()};
-        const QString jobID = meeting.result()->jobID;
-        presenter->open(new SaveMeetingSheet(
-            s->history(), std::move(start),
-            [target, history, jobID](const QString& title, const std::optional<QString>& company,
-                                 const std::optional<QString>& notes) {
-                if (target) {
-                    target->setSavedId(jobID);
-                    target->setTitle(title);
-                    target->setCompany(company);
-                    target->setNotes(notes);
-                }
-                history->forgetUnsaved(jobID);
-                history->refresh();
-            }));
-    };
-    deps.layoutDialog = [s, presenter](MeetingModel& meeting, bool templateStep) {
-        QPointer<MeetingModel> target(&meeting);
-        const LayoutViewContext context{s->minutesLayout(), s->ownPractice(), &s->layoutImages(), s->filePanels(),
-                                        *presenter};
-        presenter->open(new LayoutDialog(context, templateStep ? LayoutStep::Template : LayoutStep::Letterhead,
-                                         meeting.layoutPick(), meeting.format(), [target](const LayoutPick& pick) {
-                                             if (target)
-                                                 target->setLayoutPick(pick);
-                                         }));
-    };
-    deps.hasTeam = services.team().hasTeam();
-    QPointer<MeetingPeopleStore> sharing(people);
-    MinutesAPI* minutesApi = &services.minutes();
-    deps.invite = [sharing, minutesApi, presenter] {
-        if (sharing)
-            presenter->open(new MeetingInviteDialog(*sharing, *minutesApi));
-    };
-    auto* page = new MeetingPage(state, std::move(deps));
+    // The state outlives the page until the editor's edits are saved; the page's services go with it.
+    auto* meetingServices = new AppMeetingServices(services, dialogs, *model, *people, state);
+    auto* page = new MeetingPage(state, *meetingServices);
     DeskTeam* team = &services.team();
     QObject::connect(team, &DeskTeam::changed, page, [page, team] { page->setHasTeam(team->hasTeam()); });
     return page;

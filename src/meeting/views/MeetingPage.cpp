@@ -1,16 +1,17 @@
 #include "meeting/views/MeetingPage.h"
 
 #include "meeting/MeetingPageState.h"
-#include "ui/TitledPress.h"
+#include "meeting/MeetingServices.h"
 #include "meeting/views/MinutesTab.h"
 #include "meeting/views/TranscriptTab.h"
+#include "platform/Clipboard.h"
 #include "platform/SetIfChanged.h"
 #include "sharing/views/MeetingPeopleBar.h"
-#include "platform/Clipboard.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PopupPlace.h"
+#include "ui/TitledPress.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -91,8 +92,11 @@ protected:
 };
 } // namespace
 
-MeetingPage::MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget* parent)
-    : QWidget(parent), m_state(state), m_deps(std::move(deps))
+MeetingPage::MeetingPage(MeetingPageState* state, MeetingServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_services(services)
+    , m_hasTeam(services.hasTeam())
 {
     setObjectName(QStringLiteral("MeetingPage"));
     whiteBackground(this);
@@ -135,10 +139,7 @@ QWidget* MeetingPage::buildError()
     m_errorText->setAlignment(Qt::AlignHCenter);
     error->addWidget(m_errorText);
     auto* home = new DSButton(QStringLiteral("Back to Home"), std::nullopt, {true, 14, 40, 12, 15}, m_error);
-    connect(home, &DSButton::clicked, this, [this] {
-        if (m_deps.close)
-            m_deps.close();
-    });
+    connect(home, &DSButton::clicked, this, [this] { m_services.closeMeeting(); });
     error->addWidget(home, 0, Qt::AlignHCenter);
     error->addStretch(1);
     return m_error;
@@ -176,10 +177,7 @@ QLayout* MeetingPage::buildCrumbs()
     auto* crumbs = new QHBoxLayout;
     crumbs->setSpacing(0);
     auto* meetings = new TextLink(QStringLiteral("Meetings"), Fonts::figtree(14), Palette::muted, m_header);
-    connect(meetings, &TextLink::clicked, this, [this] {
-        if (m_deps.close)
-            m_deps.close();
-    });
+    connect(meetings, &TextLink::clicked, this, [this] { m_services.closeMeeting(); });
     crumbs->addWidget(meetings);
     m_crumbTitle = kitLine({}, Fonts::figtree(14), Palette::muted, m_header); // where the user is: text, not a link
     crumbs->addWidget(m_crumbTitle);
@@ -206,16 +204,13 @@ QLayout* MeetingPage::buildTitleLine()
     if (auto* people = m_state->people()) {
         m_peopleBar = new MeetingPeopleBar(*people, false, m_header);
         connect(m_peopleBar, &MeetingPeopleBar::inviteRequested, this, [this] {
-            if (m_deps.invite)
-                m_deps.invite();
+            if (m_services.canInvite())
+                m_services.invite();
         });
         titleRow->addWidget(m_peopleBar);
     }
     m_save = new HeadButton(QStringLiteral("Save"), DSIconName::save, m_header);
-    connect(m_save, &HeadButton::clicked, this, [this] {
-        if (m_deps.saveSheet)
-            m_deps.saveSheet(model());
-    });
+    connect(m_save, &HeadButton::clicked, this, [this] { m_services.saveMeeting(model()); });
     titleRow->addWidget(m_save);
     m_share = new HeadButton(QStringLiteral("Share"), DSIconName::share, m_header);
     m_shareMenu = new QMenu(m_share);
@@ -292,16 +287,16 @@ QWidget* MeetingPage::buildSavedAlert()
 
 QWidget* MeetingPage::buildTabs()
 {
-    const MeetingTabContext context{*m_state, m_deps.clipboard, m_deps.opener, m_deps.clock, m_deps.hasTeam};
+    const MeetingTabContext context{*m_state, m_services.clipboard(), m_services.urlOpener(), m_services.clock(),
+                                    m_hasTeam};
     auto* tabHost = new QWidget(m_loaded);
     m_tabs = new QStackedLayout(tabHost);
     m_summaryTab = new SummaryTab(context, tabHost);
-    m_transcriptTab = new TranscriptTab(model(), m_deps.clipboard, tabHost);
-    m_minutesTab = new MinutesTab(context, m_deps.layouts, [this](bool templateStep) {
-        if (m_deps.layoutDialog)
-            m_deps.layoutDialog(model(), templateStep);
-    }, tabHost);
-    m_minutesTab->setLayoutImages(m_deps.layoutImages);
+    m_transcriptTab = new TranscriptTab(model(), m_services.clipboard(), tabHost);
+    m_minutesTab = new MinutesTab(
+        context, m_services.minutesLayout(),
+        [this](bool templateStep) { m_services.chooseLayout(model(), templateStep); }, tabHost);
+    m_minutesTab->setLayoutImages(m_services.layoutImages());
     m_actionsTab = new ActionsTab(context, tabHost);
     m_tabs->addWidget(m_summaryTab);
     m_tabs->addWidget(m_transcriptTab);
@@ -315,8 +310,7 @@ MeetingPage::~MeetingPage()
     // Disconnect first: the state outlives the page until the editor's edits are saved.
     disconnect(m_state, nullptr, this, nullptr);
     disconnect(&m_state->model(), nullptr, this, nullptr);
-    if (m_deps.ask)
-        m_deps.ask(MeetingAskState{});
+    m_services.followAsk(MeetingAskState{});
     m_state->leave();
 }
 
@@ -383,9 +377,9 @@ MeetingPeopleBar* MeetingPage::peopleBar() const
 
 void MeetingPage::setHasTeam(bool hasTeam)
 {
-    if (hasTeam == m_deps.hasTeam)
+    if (hasTeam == m_hasTeam)
         return;
-    m_deps.hasTeam = hasTeam;
+    m_hasTeam = hasTeam;
     m_actionsTab->setHasTeam(hasTeam);
     refresh();
 }
@@ -394,8 +388,7 @@ QString MeetingPage::sharingLine() const { return m_sharingRow->isHidden() ? QSt
 
 void MeetingPage::applyAsk()
 {
-    if (m_deps.ask)
-        m_deps.ask(m_state->ask());
+    m_services.followAsk(m_state->ask());
     refresh();
 }
 
@@ -406,7 +399,7 @@ void MeetingPage::buildMenu()
     m_shareMenu->addAction(QStringLiteral("PDF"), this, [this] { model().exportDocument(QStringLiteral("pdf")); });
     if (!model().minutes().text().isEmpty())
         m_shareMenu->addAction(QStringLiteral("Copy the minutes"), this,
-                               [this] { m_deps.clipboard.setText(model().minutes().text()); });
+                               [this] { m_services.clipboard().setText(model().minutes().text()); });
 }
 
 void MeetingPage::refresh()
@@ -443,13 +436,13 @@ void MeetingPage::refresh()
     m_detail->setText(meeting.detailLine());
     placeTitle();
     const QString access = m_state->access();
-    m_save->setVisible(access != QLatin1String("view") && m_deps.saveSheet);
+    m_save->setVisible(access != QLatin1String("view"));
     m_share->setEnabled(!meeting.exporting());
     MeetingPeople* people = m_state->people();
     if (m_peopleBar) {
         // A meeting of the user's own shows its people only to a team; one shared with the user always does.
-        m_peopleBar->setVisible(meeting.storedId() && (m_deps.hasTeam || access != QLatin1String("owner")));
-        m_peopleBar->setCanInvite(access == QLatin1String("owner") && m_deps.hasTeam && m_deps.invite);
+        m_peopleBar->setVisible(meeting.storedId() && (m_hasTeam || access != QLatin1String("owner")));
+        m_peopleBar->setCanInvite(access == QLatin1String("owner") && m_hasTeam && m_services.canInvite());
     }
     const bool shared = people && access != QLatin1String("owner") && people->ownerName();
     m_sharingRow->setVisible(shared);

@@ -11,6 +11,7 @@ class KitText;
 class LayoutImages;
 class MeetingPeopleBar;
 class MeetingPageState;
+class MeetingServices;
 struct MeetingAskState;
 class MinutesLayoutStore;
 class MinutesTab;
@@ -22,28 +23,14 @@ class QStackedLayout;
 class TextLink;
 class TranscriptTab;
 
-// What a meeting page needs besides its meeting.
-struct MeetingPageDeps {
-    UrlOpener& opener;
-    Clipboard& clipboard;
-    const Clock& clock;
-    MinutesLayoutStore& layouts;
-    std::function<void()> close;                                  // back to the section's page
-    std::function<void(const MeetingAskState&)> ask;              // the Ask dock follows the meeting
-    std::function<void(MeetingModel&)> saveSheet;                 // none: the meeting cannot be saved here
-    std::function<void(MeetingModel&, bool templateStep)> layoutDialog;
-    bool hasTeam = false;                                         // when the page opens; then setHasTeam()
-    std::function<void()> invite; // opens the invite dialog; none: the people bar offers no Invite
-    LayoutImages* layoutImages = nullptr; // the letterhead's pictures on the minutes sheet
-};
-
 // The page of one open meeting: loading, a load error, or the meeting with its header, tabs and the tab in view.
 // While the minutes are edited the shell lays the editor window over the whole window.
 class MeetingPage : public QWidget {
     Q_OBJECT
 public:
     // Takes `state` over; when the page goes, the state saves the editor's edits and gives up the lock on its own.
-    MeetingPage(MeetingPageState* state, MeetingPageDeps deps, QWidget* parent = nullptr);
+    // `services` outlive the page.
+    MeetingPage(MeetingPageState* state, MeetingServices& services, QWidget* parent = nullptr);
     ~MeetingPage() override;
 
     MeetingPageState& state() const { return *m_state; }
@@ -93,7 +80,8 @@ private:
     void buildMenu();
 
     MeetingPageState* m_state;
-    MeetingPageDeps m_deps;
+    MeetingServices& m_services;
+    bool m_hasTeam = false;
     bool m_appeared = false;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_loading = nullptr;

@@ -4,6 +4,7 @@
 #include "FakeMeeting.h"
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
+#include "RecordingMeetingServices.h"
 #include "RecordingUrlOpener.h"
 #include "app/AppServices.h"
 #include "auth/AuthService.h"
@@ -129,11 +130,12 @@ Built build(MeetingRef ref, bool withLayout = false, bool team = false)
     auto* model = new MeetingModel(std::move(ref), std::move(wiring));
     built.people = new FakeMeetingPeople;
     auto* state = new MeetingPageState(model, built.people);
-    MeetingPageDeps deps{s.urlOpener(), s.clipboard(), s.clock(), s.minutesLayout()};
-    deps.saveSheet = [](MeetingModel&) {};
-    deps.hasTeam = team;
-    deps.layoutImages = &s.layoutImages();
-    built.page = new MeetingPage(state, std::move(deps));
+    auto* shell = new RecordingMeetingServices(s.urlOpener(), s.clipboard(), s.clock(), s.minutesLayout());
+    shell->team = team;
+    shell->images = &s.layoutImages();
+    built.page = new MeetingPage(state, *shell);
+    // Gone after the page's own destructor, which still tells it of the page leaving.
+    QObject::connect(built.page, &QObject::destroyed, [shell] { delete shell; });
     return built;
 }
 
