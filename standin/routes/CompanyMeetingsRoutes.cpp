@@ -24,9 +24,9 @@ QString nextMeetingId(StandIn& server)
     return QStringLiteral("mt-new-") + QString::number(n);
 }
 
-QString standinToday()
+QString standinToday(StandIn& server)
 {
-    return QDate::currentDate().toString(Qt::ISODate);
+    return recordsToday(server).toString(Qt::ISODate);
 }
 
 // The resolutions the service would find: the lines of the minutes that begin "RESOLVED".
@@ -138,8 +138,8 @@ void installCompanyMeetingsRoutes(StandIn& server)
         return Reply::json(QJsonObject{{QStringLiteral("meeting"), meeting}}, 201);
     });
     server.route("POST", QStringLiteral("/pelmar/meetings/*/notice-sent"), [&server](const Request& request) {
-        return editMeeting(server, request, [](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
-            meeting.insert(QStringLiteral("notice_sent_at"), standinToday());
+        return editMeeting(server, request, [&server](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
+            meeting.insert(QStringLiteral("notice_sent_at"), standinToday(server));
             meeting.insert(QStringLiteral("notice_channel"), body.value(QStringLiteral("channel")));
             return std::nullopt;
         });
@@ -163,10 +163,10 @@ void installCompanyMeetingsRoutes(StandIn& server)
             {QStringLiteral("effects"), QJsonArray()}});
     });
     server.route("POST", QStringLiteral("/pelmar/meetings/*/approve"), [&server](const Request& request) {
-        return editMeeting(server, request, [](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
+        return editMeeting(server, request, [&server](QJsonObject& meeting, const QJsonObject& body) -> std::optional<Reply> {
             if (body.value(QStringLiteral("approved_by")).toString().trimmed().isEmpty())
                 return Reply::detail(422, QStringLiteral("Say who approved the minutes"));
-            meeting.insert(QStringLiteral("minutes_approved_at"), standinToday());
+            meeting.insert(QStringLiteral("minutes_approved_at"), standinToday(server));
             meeting.insert(QStringLiteral("approved_by"), body.value(QStringLiteral("approved_by")));
             meeting.insert(QStringLiteral("resolutions"),
                            body.contains(QStringLiteral("resolutions"))

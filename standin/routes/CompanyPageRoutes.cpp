@@ -75,12 +75,12 @@ void setExtras(StandIn& server, const QString& id, const QJsonObject& extras)
 QJsonObject detailOf(StandIn& server, const QJsonObject& company)
 {
     const QJsonObject extras = extrasOf(server, company.value(QStringLiteral("id")).toString());
-    QJsonArray deadlines = recordDeadlines(extras, QDate::currentDate());
+    QJsonArray deadlines = recordDeadlines(extras, recordsToday(server));
     if (deadlines.isEmpty() && !extras.contains(QStringLiteral("deadlines"))
         && company.value(QStringLiteral("next_deadline")).isObject())
         deadlines.append(company.value(QStringLiteral("next_deadline")));
     QJsonObject detail{
-        {QStringLiteral("company"), companyFromRecord(company, extras, QDate::currentDate())},
+        {QStringLiteral("company"), companyFromRecord(company, extras, recordsToday(server))},
         {QStringLiteral("meetings"), extras.value(QStringLiteral("meetings")).toArray()},
         {QStringLiteral("filings"), extras.value(QStringLiteral("filings")).toArray()},
         {QStringLiteral("events"), extras.value(QStringLiteral("events")).toArray()},
@@ -131,7 +131,7 @@ Reply prepareAnnualReturn(StandIn& server, const QString& companyId, const QJson
                                  : QJsonObject{{QStringLiteral("id"), newExtraId(server, "fl-")},
                                                {QStringLiteral("kind"), QStringLiteral("annual_return")},
                                                {QStringLiteral("status"), QStringLiteral("draft")},
-                                               {QStringLiteral("created_at"), QDate::currentDate().toString(Qt::ISODate)}};
+                                               {QStringLiteral("created_at"), recordsToday(server).toString(Qt::ISODate)}};
     if (at < 0) {
         QJsonArray kept = extraPart(server, companyId, QStringLiteral("deadlines"));
         for (qsizetype i = 0; i < kept.size(); ++i) {
@@ -208,7 +208,7 @@ void installCompanyPageRoutes(StandIn& server)
             return true;
         });
         return found ? Reply::json(QJsonObject{{QStringLiteral("company"),
-                                                companyFromRecord(saved, extrasOf(server, idOf(request)), QDate::currentDate())}})
+                                                companyFromRecord(saved, extrasOf(server, idOf(request)), recordsToday(server))}})
                      : companyNotFound();
     });
     server.route("DELETE", QStringLiteral("/pelmar/companies/*"), [&server](const Request& request) {
@@ -238,7 +238,7 @@ void installCompanyPageRoutes(StandIn& server)
         if (!company)
             return companyNotFound();
         return Reply::json(QJsonObject{
-            {QStringLiteral("report"), standingReportText(detailOf(server, *company), QDate::currentDate())}});
+            {QStringLiteral("report"), standingReportText(detailOf(server, *company), recordsToday(server))}});
     });
     server.route("POST", QStringLiteral("/pelmar/companies/*/filings"), [&server](const Request& request) {
         if (!signedIn(request))
@@ -251,12 +251,12 @@ void installCompanyPageRoutes(StandIn& server)
         if (kind == QLatin1String("annual_return"))
             return prepareAnnualReturn(server, idOf(request), *company);
         const QString pack =
-            filingPackText(company->value(QStringLiteral("name")).toString(), body, QDate::currentDate());
+            filingPackText(company->value(QStringLiteral("name")).toString(), body, recordsToday(server));
         const QJsonObject filing{{QStringLiteral("id"), QStringLiteral("fl-%1").arg(server.requests().size())},
                                  {QStringLiteral("kind"), kind},
                                  {QStringLiteral("status"), QStringLiteral("draft")},
                                  {QStringLiteral("pack"), pack},
-                                 {QStringLiteral("created_at"), QDate::currentDate().toString(Qt::ISODate)}};
+                                 {QStringLiteral("created_at"), recordsToday(server).toString(Qt::ISODate)}};
         appendExtra(server, idOf(request), QStringLiteral("filings"), filing);
         return Reply::json(QJsonObject{{QStringLiteral("filing"), filing}}, 201);
     });

@@ -124,8 +124,10 @@ QJsonArray filingDeadlines(const QJsonObject& extras, const QDate& today)
                         {QStringLiteral("due_date"), filing.value(QStringLiteral("due_date"))},
                         {QStringLiteral("level"), dueLevel(due, today)},
                         {QStringLiteral("filing_id"), filing.value(QStringLiteral("id"))}};
-        if (filing.contains(QStringLiteral("source")))
-            row.insert(QStringLiteral("source"), filing.value(QStringLiteral("source")));
+        for (const char* key : {"source", "detail", "penalty"}) {
+            if (filing.contains(QLatin1String(key)))
+                row.insert(QLatin1String(key), filing.value(QLatin1String(key)));
+        }
         rows.append(row);
     }
     return rows;
@@ -134,7 +136,9 @@ QJsonArray filingDeadlines(const QJsonObject& extras, const QDate& today)
 QJsonObject reasonFor(const QJsonObject& row)
 {
     const bool overdue = recordText(row, "level") == QLatin1String("exposed");
-    QJsonObject reason{{QStringLiteral("rule_id"), QStringLiteral("filing.") + recordText(row, "filing_id")},
+    const QString rule = row.contains(QStringLiteral("filing_id")) ? QStringLiteral("filing.") + recordText(row, "filing_id")
+                                                                   : QStringLiteral("deadline.") + recordText(row, "kind");
+    QJsonObject reason{{QStringLiteral("rule_id"), rule},
                        {QStringLiteral("level"), row.value(QStringLiteral("level"))},
                        {QStringLiteral("text"), recordText(row, "title") + (overdue ? QStringLiteral(" is overdue")
                                                                               : QStringLiteral(" is due soon"))},
@@ -147,6 +151,35 @@ QJsonObject reasonFor(const QJsonObject& row)
 bool pressing(const QJsonObject& row)
 {
     return recordText(row, "level") == QLatin1String("exposed") || recordText(row, "level") == QLatin1String("due");
+}
+
+QString penaltyAmount(const QJsonObject& penalty)
+{
+    return QLocale(QLocale::English).toString(penalty.value(QStringLiteral("amount")).toDouble(), 'f', 0);
+}
+
+// A kept row with a due day takes its level from the day, as a filing's does.
+QJsonObject keptRowAsOf(QJsonObject row, const QDate& today)
+{
+    const QDate due = QDate::fromString(recordText(row, "due_date"), Qt::ISODate);
+    if (due.isValid())
+        row.insert(QStringLiteral("level"), dueLevel(due, today));
+    return row;
+}
+
+// The filing deadlines and the kept rows not naming a filing the record holds, each with its level of `today`.
+QJsonArray allDeadlines(const QJsonObject& extras, const QDate& today)
+{
+    QSet<QString> filings;
+    for (const QJsonValue& value : extras.value(QStringLiteral("filings")).toArray())
+        filings.insert(recordText(value.toObject(), "id"));
+    QJsonArray rows = filingDeadlines(extras, today);
+    for (const QJsonValue& value : extras.value(QStringLiteral("deadlines")).toArray()) {
+        // A kept row of a filing the record holds is that filing's: it went with the filing's own row or filing.
+        if (!filings.contains(recordText(value.toObject(), "filing_id")))
+            rows.append(filings.isEmpty() ? value : keptRowAsOf(value.toObject(), today));
+    }
+    return rows;
 }
 
 } // namespace
@@ -204,25 +237,19 @@ QJsonObject derivedRegisters(const QJsonObject& extras)
 
 QJsonArray recordDeadlines(const QJsonObject& extras, const QDate& today)
 {
-    QSet<QString> filings;
-    for (const QJsonValue& value : extras.value(QStringLiteral("filings")).toArray())
-        filings.insert(recordText(value.toObject(), "id"));
-    QJsonArray rows = filingDeadlines(extras, today);
-    const bool own = !rows.isEmpty();
-    for (const QJsonValue& value : extras.value(QStringLiteral("deadlines")).toArray()) {
-        // A kept row of a filing the record holds is that filing's: it went with the filing's own row or filing.
-        if (!filings.contains(recordText(value.toObject(), "filing_id")))
-            rows.append(value);
-    }
-    if (!own)
+    const QJsonArray rows = allDeadlines(extras, today);
+    if (extras.value(QStringLiteral("filings")).toArray().isEmpty())
         return rows; // the kept rows alone stay in the order they were kept
     QList<QJsonValue> sorted(rows.begin(), rows.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonValue& a, const QJsonValue& b) {
         return recordText(a.toObject(), "due_date") < recordText(b.toObject(), "due_date");
     });
     QJsonArray out;
-    for (const QJsonValue& row : std::as_const(sorted))
-        out.append(row);
+    for (const QJsonValue& row : std::as_const(sorted)) {
+        QJsonObject shown = row.toObject();
+        shown.remove(QStringLiteral("penalty")); // the filing's own, said in the standing's exposure
+        out.append(shown);
+    }
     return out;
 }
 
@@ -236,7 +263,6 @@ QJsonObject companyFromRecord(const QJsonObject& company, const QJsonObject& ext
             directors += isCurrent(value.toObject()) ? 1 : 0;
         out.insert(QStringLiteral("directors"), directors);
     }
-    const QJsonArray own = filingDeadlines(extras, today);
     QSet<QString> filingDays; // the due days of every filing the record holds, filed or not
     for (const QJsonValue& value : extras.value(QStringLiteral("filings")).toArray()) {
         if (value.toObject().contains(QStringLiteral("due_date")))
@@ -251,10 +277,31 @@ QJsonObject companyFromRecord(const QJsonObject& company, const QJsonObject& ext
         if (!recordText(reason, "rule_id").startsWith(QLatin1String("filing.")) && !filingDays.contains(recordText(reason, "due_date")))
             reasons.append(reason);
     }
-    for (const QJsonValue& value : own) {
-        if (pressing(value.toObject()))
-            reasons.append(reasonFor(value.toObject()));
+    // Exposure and next actions are the overdue filings': what was stored of them before is theirs to say now.
+    standing.remove(QStringLiteral("exposure"));
+    standing.remove(QStringLiteral("next_actions"));
+    QJsonArray actions;
+    for (const QJsonValue& value : allDeadlines(extras, today)) {
+        const QJsonObject row = value.toObject();
+        if (!pressing(row))
+            continue;
+        reasons.append(reasonFor(row));
+        if (recordText(row, "level") != QLatin1String("exposed") || !row.contains(QStringLiteral("filing_id")))
+            continue;
+        actions.append(QStringLiteral("Prepare the ") + recordText(row, "title"));
+        const QJsonObject penalty = row.value(QStringLiteral("penalty")).toObject();
+        if (penalty.isEmpty())
+            continue;
+        actions.append(QStringLiteral("Pay the late filing fee"));
+        if (!standing.contains(QStringLiteral("exposure")))
+            standing.insert(QStringLiteral("exposure"),
+                            QJsonObject{{QStringLiteral("currency"), penalty.value(QStringLiteral("currency"))},
+                                        {QStringLiteral("amount"), penalty.value(QStringLiteral("amount"))},
+                                        {QStringLiteral("text"), QStringLiteral("Late filing penalty of about ") + penaltyAmount(penalty)},
+                                        {QStringLiteral("source"), QStringLiteral("Penalty schedule")}});
     }
+    if (!actions.isEmpty())
+        standing.insert(QStringLiteral("next_actions"), actions);
     const auto any = [&reasons](const char* level) {
         return std::any_of(reasons.begin(), reasons.end(),
                            [level](const QJsonValue& r) { return recordText(r.toObject(), "level") == QLatin1String(level); });
@@ -277,17 +324,22 @@ QJsonObject companyFromRecord(const QJsonObject& company, const QJsonObject& ext
 QJsonArray recordAttention(const QJsonObject& company, const QJsonObject& extras, const QDate& today)
 {
     QJsonArray items;
-    for (const QJsonValue& value : filingDeadlines(extras, today)) {
+    for (const QJsonValue& value : allDeadlines(extras, today)) {
         const QJsonObject row = value.toObject();
         if (!pressing(row))
             continue;
-        items.append(QJsonObject{{QStringLiteral("kind"), row.value(QStringLiteral("kind"))},
-                                 {QStringLiteral("level"), row.value(QStringLiteral("level"))},
-                                 {QStringLiteral("text"), recordText(reasonFor(row), "text")},
-                                 {QStringLiteral("due_date"), row.value(QStringLiteral("due_date"))},
-                                 {QStringLiteral("company_id"), company.value(QStringLiteral("id"))},
-                                 {QStringLiteral("company_name"), company.value(QStringLiteral("name"))},
-                                 {QStringLiteral("filing_id"), row.value(QStringLiteral("filing_id"))}});
+        QJsonObject item{{QStringLiteral("kind"), row.value(QStringLiteral("kind"))},
+                         {QStringLiteral("level"), row.value(QStringLiteral("level"))},
+                         {QStringLiteral("text"), recordText(reasonFor(row), "text")},
+                         {QStringLiteral("due_date"), row.value(QStringLiteral("due_date"))},
+                         {QStringLiteral("company_id"), company.value(QStringLiteral("id"))},
+                         {QStringLiteral("company_name"), company.value(QStringLiteral("name"))}};
+        if (row.contains(QStringLiteral("filing_id")))
+            item.insert(QStringLiteral("filing_id"), row.value(QStringLiteral("filing_id")));
+        const QJsonObject penalty = row.value(QStringLiteral("penalty")).toObject();
+        if (recordText(row, "level") == QLatin1String("exposed") && !penalty.isEmpty())
+            item.insert(QStringLiteral("cost"), penaltyAmount(penalty) + QStringLiteral(" penalty"));
+        items.append(item);
     }
     return items;
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDate>
 #include <QDateTime>
 #include <QStringList>
 #include <QString>
@@ -18,6 +19,10 @@ class StandIn;
 void installBookRoutes(StandIn& server);
 // The demo book: ~40 companies in three jurisdictions, with their attention items.
 void seedDemoBook(StandIn& server);
+// The day the company records are read against (deadline levels, standing, the dates filings and people take):
+// today unless a test fixes another.
+QDate recordsToday(StandIn& server);
+void setRecordsToday(StandIn& server, const QDate& day);
 // The demo data files, "companies", "attention" or "jurisdictions", as the service would send them.
 QByteArray demoBookFile(const QString& name);
 // Stores the companies and attention items of one book ("" is the caller's own book).

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace standin;
@@ -357,6 +358,98 @@ private Q_SLOTS:
                  QStringLiteral("2025 annual return"));
         const QJsonArray attention = call("GET", QStringLiteral("/pelmar/attention")).json().value(QStringLiteral("items")).toArray();
         QCOMPARE(attention.size(), status == QLatin1String("clear") ? 0 : 1);
+    }
+
+    // Every company of the demo book is read from its record the same way: none lists in good standing while a
+    // filing of its record is past due, and the list, its page and the attention list say the same.
+    void noCompanyListsClearWhileOverdue()
+    {
+        const QDate today(2026, 10, 1);
+        setRecordsToday(*server, today);
+        const QJsonArray listed = call("GET", QStringLiteral("/pelmar/companies")).json().value(QStringLiteral("companies")).toArray();
+        QCOMPARE(listed.size(), 40);
+        const QJsonArray attention = call("GET", QStringLiteral("/pelmar/attention")).json().value(QStringLiteral("items")).toArray();
+        int overdue = 0;
+        for (const QJsonValue& value : listed) {
+            const QJsonObject row = value.toObject();
+            const QString id = row.value(QStringLiteral("id")).toString();
+            const QString status = row.value(QStringLiteral("standing")).toObject().value(QStringLiteral("status")).toString();
+            const QJsonObject detail = company(id);
+            bool pastDue = false;
+            for (const QJsonValue& filing : detail.value(QStringLiteral("filings")).toArray()) {
+                const QDate due = QDate::fromString(filing.toObject().value(QStringLiteral("due_date")).toString(), Qt::ISODate);
+                pastDue |= filing.toObject().value(QStringLiteral("status")).toString() != QLatin1String("filed") && due.isValid() && due < today;
+            }
+            overdue += pastDue ? 1 : 0;
+            QVERIFY2(!pastDue || status == QLatin1String("exposed"), qPrintable(id + QStringLiteral(" lists ") + status));
+            QCOMPARE(detail.value(QStringLiteral("company")).toObject().value(QStringLiteral("standing")).toObject()
+                         .value(QStringLiteral("status")).toString(),
+                     status);
+            const QString due = row.value(QStringLiteral("next_deadline")).toObject().value(QStringLiteral("due_date")).toString();
+            QVERIFY2(due.isEmpty() || status == QLatin1String("exposed") || QDate::fromString(due, Qt::ISODate) >= today, qPrintable(id));
+            const bool flagged = std::any_of(attention.begin(), attention.end(), [&id](const QJsonValue& item) {
+                const QString level = item.toObject().value(QStringLiteral("level")).toString();
+                return item.toObject().value(QStringLiteral("company_id")).toString() == id
+                    && (level == QLatin1String("exposed") || level == QLatin1String("due"));
+            });
+            QCOMPARE(flagged, status == QLatin1String("exposed") || status == QLatin1String("due"));
+        }
+        QVERIFY(overdue > 0);
+    }
+
+    // Marking the overdue (or near) return filed clears the company in the list (but for a fact still missing),
+    // takes its penalty and its attention item away, and puts the next year's return in its deadline.
+    void filingTheOverdueReturnClearsTheListing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("penalty");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("nextDue");
+        QTest::newRow("months overdue, a fact missing") << "co-012" << "exposed" << "" << "review" << "2027-08-22";
+        QTest::newRow("overdue with a penalty") << "co-005" << "exposed" << "Late filing penalty of about 25,000" << "clear"
+                                                << "2027-09-01";
+        QTest::newRow("due within the month") << "co-010" << "due" << "" << "clear" << "2027-10-08";
+    }
+    void filingTheOverdueReturnClearsTheListing()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, before);
+        QFETCH(QString, penalty);
+        QFETCH(QString, after);
+        QFETCH(QString, nextDue);
+        setRecordsToday(*server, QDate(2026, 10, 1));
+        const auto listing = [this, &id] {
+            for (const QJsonValue& value : call("GET", QStringLiteral("/pelmar/companies")).json().value(QStringLiteral("companies")).toArray()) {
+                if (value.toObject().value(QStringLiteral("id")).toString() == id)
+                    return value.toObject();
+            }
+            return QJsonObject();
+        };
+        const auto flagged = [this, &id] {
+            const QJsonArray items = call("GET", QStringLiteral("/pelmar/attention")).json().value(QStringLiteral("items")).toArray();
+            return std::count_if(items.begin(), items.end(), [&id](const QJsonValue& item) {
+                return item.toObject().value(QStringLiteral("company_id")).toString() == id
+                    && item.toObject().contains(QStringLiteral("filing_id"));
+            });
+        };
+        QJsonObject standing = listing().value(QStringLiteral("standing")).toObject();
+        QCOMPARE(standing.value(QStringLiteral("status")).toString(), before);
+        QCOMPARE(standing.value(QStringLiteral("exposure")).toObject().value(QStringLiteral("text")).toString(), penalty);
+        QCOMPARE(flagged(), 1);
+        const QJsonArray filings = company(id).value(QStringLiteral("filings")).toArray();
+        QCOMPARE(filings.size(), 1);
+        const QString filing = filings.first().toObject().value(QStringLiteral("id")).toString();
+        QCOMPARE(call("POST", QStringLiteral("/pelmar/filings/%1/filed").arg(filing),
+                      QJsonObject{{"filed_by", "Dana Demo"}, {"filed_on", "2026-10-01"}})
+                     .status,
+                 200);
+        const QJsonObject listed = listing();
+        standing = listed.value(QStringLiteral("standing")).toObject();
+        QCOMPARE(standing.value(QStringLiteral("status")).toString(), after);
+        QVERIFY(!standing.contains(QStringLiteral("exposure")));
+        QCOMPARE(listed.value(QStringLiteral("next_deadline")).toObject().value(QStringLiteral("due_date")).toString(), nextDue);
+        QCOMPARE(flagged(), 0);
     }
 
     // Preparing the annual return again works on the one still to file; filing it makes it the last return, takes
