@@ -16,14 +16,16 @@
 #include "ui/PlainPress.h"
 #include "ui/Segmented.h"
 
-#include <cmath>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolButton>
+#include <cmath>
 
 using standin::Reply;
 using namespace std::chrono_literals;
@@ -196,6 +198,46 @@ private Q_SLOTS:
         QCOMPARE(d.emptyTeamText(), QStringLiteral("Invite people to your team in Profile \u2192 Team first."));
         QCOMPARE(rig.f.server.requests("PATCH", "/history/*/people/*").last().json().toObject(),
                  (QJsonObject{{"access", "remove"}}));
+    }
+
+    void focusSurvivesAnUpdate_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QStringList>("people");
+        QTest::newRow("a teammate ticked from the keyboard") << "tick"
+                                                             << "Cat Moss" << QStringList{"Dana Demo", "Ann Lee"};
+        QTest::newRow("a poll brings a new person")
+            << "poll"
+            << "Access for Ann Lee" << QStringList{"Dana Demo", "Ann Lee", "Bob Stone"};
+    }
+    // The keyboard's place stays where it was when the dialog follows a change: a tick or a poll's new people.
+    void focusSurvivesAnUpdate()
+    {
+        QFETCH(QString, change);
+        const auto person = [](const QString& share, const QString& user, const QString& name) {
+            return QJsonObject{{"share_id", share},         {"user_id", user},  {"name", name},
+                               {"email", user + "@x.test"}, {"access", "edit"}, {"you", false}};
+        };
+        const QJsonArray mates{mateJson("u-bob", "Bob Stone"), mateJson("u-cat", "Cat Moss")};
+        InviteRig rig(meetingJson(QJsonArray{person("s1", "u-ann", "Ann Lee")}, mates));
+        MeetingInviteDialog& d = *rig.dialog;
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        QWidget* target = change == "tick" ? static_cast<QWidget*>(d.teammateRow(1)) : d.accessMenu(0);
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (change == "tick") {
+            QTest::keyClick(target, Qt::Key_Space);
+            QCOMPARE(d.picked(), QStringList{"u-cat"});
+        } else {
+            const QJsonObject later
+                = meetingJson(QJsonArray{person("s1", "u-ann", "Ann Lee"), person("s2", "u-bob", "Bob Stone")},
+                              QJsonArray{mates.at(1)});
+            rig.store.apply(MinutesAPI::decodeReply<MeetingPeopleData>(QJsonDocument(later).toJson()));
+        }
+        QTEST(d.peopleNames(), "people");
+        QVERIFY(QApplication::focusWidget());
+        QTEST(QApplication::focusWidget()->accessibleName(), "focused");
     }
 
     void refusedInvitation_data()

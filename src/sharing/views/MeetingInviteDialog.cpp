@@ -1,16 +1,17 @@
 #include "sharing/views/MeetingInviteDialog.h"
 
-#include "sharing/SharingText.h"
 #include "platform/Detached.h"
 #include "platform/UserError.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/SharingCalls.h"
+#include "sharing/SharingText.h"
 #include "sharing/views/ShareControls.h"
 #include "sharing/views/ShareFace.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -66,16 +67,133 @@ QWidget* inviteRule(QWidget* parent)
     return line;
 }
 
-void clearInviteRows(QLayout* layout)
+// Takes `inner` out of `layout` and deletes it once the event that led here has finished.
+void dropInviteInner(QLayout* layout, QWidget* inner)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    if (!inner)
+        return;
+    layout->removeWidget(inner);
+    inner->hide();
+    inner->deleteLater();
 }
+
+// A teammate to tick. The row keeps the keyboard's place across changes; what it shows is made again only when that
+// changes.
+class InviteTeammateRow : public PlainPress {
+public:
+    struct Shown {
+        QString name;
+        bool viewOnly = false;
+        int index = 0;
+        bool picked = false;
+        bool operator==(const Shown&) const = default;
+    };
+
+    explicit InviteTeammateRow(QWidget* parent) : PlainPress(parent)
+    {
+        setObjectName(QStringLiteral("TeammateRow"));
+        m_outer = new QVBoxLayout(this);
+        m_outer->setContentsMargins(0, 0, 0, 0);
+        m_outer->setSpacing(0);
+    }
+
+    void setShown(const Shown& shown)
+    {
+        if (m_inner && shown == m_shown)
+            return;
+        m_shown = shown;
+        setAccessibleName(shown.name);
+        dropInviteInner(m_outer, m_inner);
+        m_inner = new QWidget(this);
+        auto* column = new QVBoxLayout(m_inner);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (shown.index > 0)
+            column->addWidget(inviteRule(m_inner));
+        auto* fillBlock = new RoundedBlock(shown.picked ? kInvitePickedRow : Palette::white, std::nullopt, 0, m_inner);
+        auto* line = new QHBoxLayout(fillBlock);
+        line->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(14)), qRound(pt(10)));
+        line->setSpacing(qRound(pt(12)));
+        line->addWidget(new ShareFace({shown.name, shown.index + 1, false, false, 28}, fillBlock));
+        line->addWidget(kitLine(shown.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink, fillBlock));
+        line->addStretch(1);
+        if (shown.viewOnly)
+            line->addWidget(
+                kitLine(QStringLiteral("View-only on the team"), Fonts::figtree(12), Palette::muted, fillBlock));
+        line->addWidget(new InvitePickTick(shown.picked, fillBlock));
+        column->addWidget(fillBlock);
+        m_outer->addWidget(m_inner);
+    }
+
+private:
+    Shown m_shown;
+    QVBoxLayout* m_outer;
+    QWidget* m_inner = nullptr;
+};
+
+// One person with access and the control at its end (the access menu, or the owner's chip), both kept while the
+// person is; the face and the words are made again when they change.
+class InvitePersonRow : public QWidget {
+public:
+    struct Shown {
+        ShareFace::Look face;
+        QString detail;
+        bool you = false;
+        bool ruled = false;
+        bool operator==(const Shown&) const = default;
+    };
+
+    InvitePersonRow(QWidget* trailing, QWidget* parent) : QWidget(parent), m_trailing(trailing)
+    {
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        m_rule = inviteRule(this);
+        outer->addWidget(m_rule);
+        m_line = new QHBoxLayout;
+        m_line->setContentsMargins(0, qRound(pt(10)), 0, qRound(pt(10)));
+        m_line->setSpacing(qRound(pt(12)));
+        trailing->setParent(this);
+        m_line->addWidget(trailing);
+        outer->addLayout(m_line);
+    }
+
+    const QString& name() const { return m_shown.face.name; }
+    QWidget* trailing() const { return m_trailing; }
+
+    void setShown(const Shown& shown)
+    {
+        m_rule->setVisible(shown.ruled);
+        if (m_inner && shown == m_shown)
+            return;
+        m_shown = shown;
+        dropInviteInner(m_line, m_inner);
+        m_inner = new QWidget(this);
+        auto* line = new QHBoxLayout(m_inner);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(qRound(pt(12)));
+        line->addWidget(new ShareFace(shown.face, m_inner));
+        auto* names = new QVBoxLayout;
+        names->setSpacing(qRound(pt(1)));
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(0);
+        nameRow->addWidget(kitLine(shown.face.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink, m_inner));
+        if (shown.you)
+            nameRow->addWidget(kitLine(QStringLiteral(" (you)"), Fonts::figtree(15), Palette::muted, m_inner));
+        nameRow->addStretch(1);
+        names->addLayout(nameRow);
+        names->addWidget(kitLine(shown.detail, Fonts::figtree(12), Palette::muted, m_inner));
+        line->addLayout(names, 1);
+        m_line->insertWidget(0, m_inner, 1);
+    }
+
+private:
+    QWidget* m_trailing;
+    QWidget* m_rule;
+    QHBoxLayout* m_line;
+    QWidget* m_inner = nullptr;
+    Shown m_shown;
+};
 
 QString inviteAccessLabel(const QString& access)
 {
@@ -111,9 +229,10 @@ MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& 
     column->setSpacing(qRound(pt(16)));
 
     m_teamHost = new RoundedBlock({Palette::white, Palette::line, 14, RoundedBlock::Corners::continuous}, body);
-    m_teamBox = new QVBoxLayout(m_teamHost);
-    m_teamBox->setContentsMargins(0, 0, 0, 0);
-    m_teamBox->setSpacing(0);
+    auto* teamBox = new QVBoxLayout(m_teamHost);
+    teamBox->setContentsMargins(0, 0, 0, 0);
+    teamBox->setSpacing(0);
+    m_teamRows = std::make_unique<KeyedRows<PlainPress>>(teamBox);
     column->addWidget(m_teamHost);
     m_emptyTeam = kitWrapped({}, Fonts::figtree(14), Palette::inkSoft, 0, body);
     auto* emptyBlock = new RoundedBlock({Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, body);
@@ -162,9 +281,10 @@ MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& 
     m_heading = kitLine({}, Fonts::figtree(14, QFont::DemiBold), Palette::ink, body);
     peopleSection->addWidget(m_heading);
     m_peopleHost = new QWidget(body);
-    m_peopleBox = new QVBoxLayout(m_peopleHost);
-    m_peopleBox->setContentsMargins(0, 0, 0, 0);
-    m_peopleBox->setSpacing(0);
+    auto* peopleBox = new QVBoxLayout(m_peopleHost);
+    peopleBox->setContentsMargins(0, 0, 0, 0);
+    peopleBox->setSpacing(0);
+    m_peopleRows = std::make_unique<KeyedRows<QWidget>>(peopleBox);
     peopleSection->addWidget(m_peopleHost);
     column->addLayout(peopleSection);
 
@@ -191,9 +311,11 @@ MeetingInviteDialog::MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& 
     column->addLayout(buttons);
     setContent(body);
 
-    connect(&m_store, &MeetingPeople::changed, this, &MeetingInviteDialog::rebuild);
-    rebuild();
+    connect(&m_store, &MeetingPeople::changed, this, &MeetingInviteDialog::showSharing);
+    showSharing();
 }
+
+MeetingInviteDialog::~MeetingInviteDialog() = default;
 
 QString MeetingInviteDialog::invitedSentence(const QStringList& names)
 {
@@ -210,7 +332,7 @@ void MeetingInviteDialog::toggle(const QString& userId)
         m_picked.removeAll(userId);
     else
         m_picked.append(userId);
-    rebuild();
+    showSharing();
 }
 
 void MeetingInviteDialog::send()
@@ -273,13 +395,26 @@ QCoro::Task<void> MeetingInviteDialog::runPerform(QCoro::Task<MeetingPeopleData>
         }
         if (!invited.isEmpty())
             m_sent = invitedSentence(invited);
-        rebuild();
+        showSharing();
     });
     co_await running;
 }
 
-QStringList MeetingInviteDialog::teammateNames() const { return m_teamNames; }
-QStringList MeetingInviteDialog::peopleNames() const { return m_peopleNames; }
+QStringList MeetingInviteDialog::teammateNames() const
+{
+    QStringList names;
+    for (const PlainPress* row : m_teamRows->rows())
+        names << row->accessibleName();
+    return names;
+}
+
+QStringList MeetingInviteDialog::peopleNames() const
+{
+    QStringList names;
+    for (QWidget* row : m_peopleRows->rows())
+        names << static_cast<InvitePersonRow*>(row)->name();
+    return names;
+}
 QString MeetingInviteDialog::peopleHeading() const { return m_heading->text(); }
 QString MeetingInviteDialog::emptyTeamText() const
 {
@@ -287,8 +422,17 @@ QString MeetingInviteDialog::emptyTeamText() const
 }
 QString MeetingInviteDialog::errorText() const { return m_errorLine->isHidden() ? QString() : m_errorLine->text(); }
 QString MeetingInviteDialog::sentText() const { return m_sentBlock->isHidden() ? QString() : m_sentLine->text(); }
-PlainPress* MeetingInviteDialog::teammateRow(int index) const { return m_teamRows.value(index); }
-QToolButton* MeetingInviteDialog::accessMenu(int index) const { return m_menus.value(index); }
+PlainPress* MeetingInviteDialog::teammateRow(int index) const
+{
+    return m_teamRows->rows().value(index);
+}
+
+QToolButton* MeetingInviteDialog::accessMenu(int index) const
+{
+    // Row 0 is the owner's, who has no menu.
+    QWidget* row = index >= 0 ? m_peopleRows->rows().value(index + 1) : nullptr;
+    return row ? static_cast<QToolButton*>(static_cast<InvitePersonRow*>(row)->trailing()) : nullptr;
+}
 
 void MeetingInviteDialog::refreshControls()
 {
@@ -303,48 +447,33 @@ void MeetingInviteDialog::refreshControls()
     m_errorLine->setVisible(!m_change.error().isEmpty());
     m_sentLine->setText(m_sent);
     m_sentBlock->setVisible(!m_sent.isEmpty());
-    for (QToolButton* menu : std::as_const(m_menus))
+    for (int i = 0; QToolButton* menu = accessMenu(i); ++i)
         menu->setEnabled(!busy);
 }
 
-void MeetingInviteDialog::rebuild()
+void MeetingInviteDialog::showSharing()
 {
     const std::optional<MeetingPeopleData>& data = m_store.data();
     content()->setVisible(data.has_value());
     if (!data)
         return;
 
-    clearInviteRows(m_teamBox);
-    m_teamRows.clear();
-    m_teamNames.clear();
+    // Rows are kept by person, so a tick, a reply or a poll leaves the keyboard where it was.
     const QList<Teammate> mates = data->teammates.value_or(QList<Teammate>());
-    for (qsizetype i = 0; i < mates.size(); ++i) {
-        const Teammate& mate = mates.at(i);
-        const bool isPicked = m_picked.contains(mate.userId);
-        auto* row = new PlainPress(m_teamHost);
-        row->setObjectName(QStringLiteral("TeammateRow"));
-        row->setAccessibleName(mate.name);
-        auto* outer = new QVBoxLayout(row);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->setSpacing(0);
-        if (i > 0)
-            outer->addWidget(inviteRule(row));
-        auto* fillBlock = new RoundedBlock(isPicked ? kInvitePickedRow : Palette::white, std::nullopt, 0, row);
-        auto* line = new QHBoxLayout(fillBlock);
-        line->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(14)), qRound(pt(10)));
-        line->setSpacing(qRound(pt(12)));
-        line->addWidget(new ShareFace({mate.name, int(i) + 1, false, false, 28}, fillBlock));
-        line->addWidget(kitLine(mate.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink, fillBlock));
-        line->addStretch(1);
-        if (mate.teamAccess == QLatin1String("view"))
-            line->addWidget(kitLine(QStringLiteral("View-only on the team"), Fonts::figtree(12), Palette::muted, fillBlock));
-        line->addWidget(new InvitePickTick(isPicked, fillBlock));
-        outer->addWidget(fillBlock);
-        const QString userId = mate.userId;
-        connect(row, &PlainPress::clicked, this, [this, userId] { toggle(userId); });
-        m_teamBox->addWidget(row);
-        m_teamRows.append(row);
-        m_teamNames.append(mate.name);
+    int index = 0;
+    m_teamRows->show(
+        mates, [](const Teammate& mate) { return mate.userId; },
+        [this](const Teammate& mate) -> PlainPress* {
+            auto* row = new InviteTeammateRow(m_teamHost);
+            connect(row, &PlainPress::clicked, this, [this, userId = mate.userId] { toggle(userId); });
+            return row;
+        },
+        [](PlainPress&, const Teammate&) {});
+    for (PlainPress* row : m_teamRows->rows()) {
+        const Teammate& mate = mates.at(index);
+        static_cast<InviteTeammateRow*>(row)->setShown(
+            {mate.name, mate.teamAccess == QLatin1String("view"), index, m_picked.contains(mate.userId)});
+        ++index;
     }
     m_teamHost->setVisible(!mates.isEmpty());
     m_emptyTeam->setText(data->people.isEmpty() ? QStringLiteral("Invite people to your team in Profile \u2192 Team first.")
@@ -354,74 +483,70 @@ void MeetingInviteDialog::rebuild()
     m_heading->setText(data->people.isEmpty()
                            ? QStringLiteral("People with access")
                            : QStringLiteral("People with access \u00B7 %1").arg(data->people.size() + 1));
-    clearInviteRows(m_peopleBox);
-    m_menus.clear();
-    m_peopleNames.clear();
-    auto personRow = [this](const QString& name, int tone, bool owner, bool editing, const QString& detail,
-                            bool you, QWidget* trailing, bool ruled) {
-        auto* row = new QWidget(m_peopleHost);
-        auto* outer = new QVBoxLayout(row);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->setSpacing(0);
-        if (ruled)
-            outer->addWidget(inviteRule(row));
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(0, qRound(pt(10)), 0, qRound(pt(10)));
-        line->setSpacing(qRound(pt(12)));
-        line->addWidget(new ShareFace({name, tone, owner, editing, 34}, row));
-        auto* names = new QVBoxLayout;
-        names->setSpacing(qRound(pt(1)));
-        auto* nameRow = new QHBoxLayout;
-        nameRow->setSpacing(0);
-        nameRow->addWidget(kitLine(name, Fonts::figtree(15, QFont::DemiBold), Palette::ink, row));
-        if (you)
-            nameRow->addWidget(kitLine(QStringLiteral(" (you)"), Fonts::figtree(15), Palette::muted, row));
-        nameRow->addStretch(1);
-        names->addLayout(nameRow);
-        names->addWidget(kitLine(detail, Fonts::figtree(12), Palette::muted, row));
-        line->addLayout(names, 1);
-        trailing->setParent(row);
-        line->addWidget(trailing);
-        outer->addLayout(line);
-        m_peopleBox->addWidget(row);
-        m_peopleNames.append(name);
-    };
-    auto* ownerChip = new RoundedBlock({Palette::cobaltSoft, std::nullopt, 100, RoundedBlock::Corners::continuous}, nullptr);
-    auto* ownerChipRow = new QHBoxLayout(ownerChip);
-    ownerChipRow->setContentsMargins(qRound(pt(10)), qRound(pt(4)), qRound(pt(10)), qRound(pt(4)));
-    ownerChipRow->addWidget(kitLine(QStringLiteral("Owner"), Fonts::figtree(12, QFont::DemiBold), Palette::cobalt, ownerChip));
-    personRow(data->owner.name, 0, true, false, QStringLiteral("Recorded this meeting"), data->owner.you, ownerChip, false);
-    for (qsizetype i = 0; i < data->people.size(); ++i) {
-        const MeetingPerson& person = data->people.at(i);
-        auto* menuButton = new QToolButton;
-        menuButton->setObjectName(QStringLiteral("AccessMenu"));
-        menuButton->setText(inviteAccessLabel(person.access));
-        menuButton->setFont(Fonts::figtree(14));
-        menuButton->setCursor(Qt::PointingHandCursor);
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        menuButton->setAccessibleName(QStringLiteral("Access for ") + person.name);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton{background:white;border:1px solid %1;border-radius:%2px;"
-                                                 "padding:0 %3px;min-height:%4px;color:%5;}"
-                                                 "QToolButton::menu-indicator{image:none;width:0;}")
-                                      .arg(Palette::lineStrong.name())
-                                      .arg(qRound(pt(10)))
-                                      .arg(qRound(pt(12)))
-                                      .arg(qRound(pt(34)))
-                                      .arg(Palette::ink.name()));
-        auto* menu = new QMenu(menuButton);
-        const QString shareId = person.shareId;
-        menu->addAction(QStringLiteral("Can edit"), this, [this, shareId] { setAccess(shareId, QStringLiteral("edit")); });
-        menu->addAction(QStringLiteral("Can view"), this, [this, shareId] { setAccess(shareId, QStringLiteral("view")); });
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("Remove access"), this,
-                        [this, shareId] { setAccess(shareId, QStringLiteral("remove")); });
-        menuButton->setMenu(menu);
+    // The owner first, then everyone given access; the owner's key cannot be a share's.
+    QList<std::optional<MeetingPerson>> people{std::nullopt};
+    for (const MeetingPerson& person : data->people)
+        people.append(person);
+    m_peopleRows->show(
+        people,
+        [](const std::optional<MeetingPerson>& person) { return person ? person->shareId : QString(QChar(u'\0')); },
+        [this](const std::optional<MeetingPerson>& person) -> QWidget* {
+            return new InvitePersonRow(person ? accessButton(person->shareId) : ownerChip(), m_peopleHost);
+        },
+        [](QWidget&, const std::optional<MeetingPerson>&) {});
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        auto* row = static_cast<InvitePersonRow*>(m_peopleRows->rows().at(i));
+        if (!people.at(i)) {
+            row->setShown({{data->owner.name, 0, true, false, 34},
+                           QStringLiteral("Recorded this meeting"),
+                           data->owner.you,
+                           false});
+            continue;
+        }
+        const MeetingPerson& person = *people.at(i);
         const bool editing = data->editor && data->editor->userId == person.userId;
-        personRow(person.name, int(i) + 1, false, editing,
-                  person.openedAt ? QStringLiteral("Has opened it") : QStringLiteral("Not opened yet"), person.you,
-                  menuButton, true);
-        m_menus.append(menuButton);
+        row->setShown({{person.name, int(i), false, editing, 34},
+                       person.openedAt ? QStringLiteral("Has opened it") : QStringLiteral("Not opened yet"),
+                       person.you,
+                       true});
+        auto* menu = static_cast<QToolButton*>(row->trailing());
+        menu->setText(inviteAccessLabel(person.access));
+        menu->setAccessibleName(QStringLiteral("Access for ") + person.name);
     }
     refreshControls();
+}
+
+QWidget* MeetingInviteDialog::ownerChip()
+{
+    auto* chip = new RoundedBlock({Palette::cobaltSoft, std::nullopt, 100, RoundedBlock::Corners::continuous}, nullptr);
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(qRound(pt(10)), qRound(pt(4)), qRound(pt(10)), qRound(pt(4)));
+    row->addWidget(kitLine(QStringLiteral("Owner"), Fonts::figtree(12, QFont::DemiBold), Palette::cobalt, chip));
+    return chip;
+}
+
+QToolButton* MeetingInviteDialog::accessButton(const QString& shareId)
+{
+    auto* menuButton = new QToolButton;
+    menuButton->setObjectName(QStringLiteral("AccessMenu"));
+    menuButton->setFont(Fonts::figtree(14));
+    menuButton->setCursor(Qt::PointingHandCursor);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton{background:white;border:1px solid %1;border-radius:%2px;"
+                                             "padding:0 %3px;min-height:%4px;color:%5;}"
+                                             "QToolButton::menu-indicator{image:none;width:0;}")
+                                  .arg(Palette::lineStrong.name())
+                                  .arg(qRound(pt(10)))
+                                  .arg(qRound(pt(12)))
+                                  .arg(qRound(pt(34)))
+                                  .arg(Palette::ink.name()));
+    auto* menu = new QMenu(menuButton);
+    menu->addAction(QStringLiteral("Can edit"), this, [this, shareId] { setAccess(shareId, QStringLiteral("edit")); });
+    menu->addAction(QStringLiteral("Can view"), this, [this, shareId] { setAccess(shareId, QStringLiteral("view")); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Remove access"), this,
+                    [this, shareId] { setAccess(shareId, QStringLiteral("remove")); });
+    menuButton->setMenu(menu);
+    return menuButton;
 }

@@ -3,13 +3,15 @@
 #include "sharing/SharingRecords.h"
 #include "ui/DSDialog.h"
 
+#include <memory>
+
+template<class Row> class KeyedRows;
 class KitText;
 class LineButton;
 class MeetingPeopleStore;
 class MinutesAPI;
 class PlainPress;
 class QToolButton;
-class QVBoxLayout;
 class Segmented;
 class ShareTextBox;
 
@@ -20,6 +22,7 @@ class MeetingInviteDialog : public DSDialog {
     Q_OBJECT
 public:
     MeetingInviteDialog(MeetingPeopleStore& store, MinutesAPI& api, QWidget* parent = nullptr);
+    ~MeetingInviteDialog() override;
 
     static QString invitedSentence(const QStringList& names);
 
@@ -44,7 +47,9 @@ public:
     bool isBusy() const { return m_change.busy(); }
 
 private:
-    void rebuild();
+    void showSharing();
+    QWidget* ownerChip();
+    QToolButton* accessButton(const QString& shareId);
     void refreshControls();
     void perform(QCoro::Task<MeetingPeopleData> call, QStringList invited);
     QCoro::Task<void> runPerform(QCoro::Task<MeetingPeopleData> call, QStringList invited);
@@ -56,10 +61,8 @@ private:
     QString m_accessValue = QStringLiteral("edit");
     LatestAction m_change;
     QString m_sent;
-    QVBoxLayout* m_teamBox = nullptr;
     QWidget* m_teamHost = nullptr;
-    QList<PlainPress*> m_teamRows;
-    QStringList m_teamNames;
+    std::unique_ptr<KeyedRows<PlainPress>> m_teamRows;
     KitText* m_emptyTeam = nullptr;
     QWidget* m_pickedBlock = nullptr;
     Segmented* m_access = nullptr;
@@ -69,9 +72,7 @@ private:
     KitText* m_sentLine = nullptr;
     KitText* m_heading = nullptr;
     QWidget* m_peopleHost = nullptr;
-    QVBoxLayout* m_peopleBox = nullptr;
-    QList<QToolButton*> m_menus;
-    QStringList m_peopleNames;
+    std::unique_ptr<KeyedRows<QWidget>> m_peopleRows;
     LineButton* m_done = nullptr;
     LineButton* m_send = nullptr;
 };
