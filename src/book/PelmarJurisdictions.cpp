@@ -66,7 +66,7 @@ QCoro::Task<> PelmarJurisdictions::load()
 {
     if (m_refreshed && !m_list.isEmpty())
         co_return;
-    const quint64 load = ++m_started;
+    const Generation::Ticket load = m_loads.next();
     QPointer<PelmarJurisdictions> self(this);
     PelmarJurisdictionsResponse reply;
     try {
@@ -77,9 +77,8 @@ QCoro::Task<> PelmarJurisdictions::load()
         co_return;
     }
     // A reply that arrives after a newer load's reply is older news.
-    if (!self || load < self->m_applied)
+    if (!self || !self->m_loads.accept(load))
         co_return;
-    self->m_applied = load;
     self->apply(reply);
     self->m_refreshed = true;
     try {

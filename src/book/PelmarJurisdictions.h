@@ -1,6 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/PelmarJSON.h"
+#include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -52,6 +53,5 @@ private:
     std::optional<QString> m_suggested;
     QString m_fallback = QStringLiteral("NG");
     bool m_refreshed = false;
-    quint64 m_started = 0; // loads started
-    quint64 m_applied = 0; // the newest load whose reply was applied
+    Generation m_loads;
 };

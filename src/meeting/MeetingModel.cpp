@@ -467,7 +467,7 @@ QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
 {
     QPointer<MeetingModel> self(this);
     NativeHistoryService& history = m_services.history;
-    const int run = ++m_minutesSaveRun;
+    const Generation::Ticket run = m_minutesSaves.next();
     setMinutesSave(MinutesSaveState::saving);
     bool ok = true;
     try {
@@ -477,7 +477,7 @@ QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
         qCWarning(lcMinutes) << "minutes save failed for" << id;
         ok = false;
     }
-    if (!self || run != m_minutesSaveRun)
+    if (!self || !m_minutesSaves.isCurrent(run))
         co_return;
     setMinutesSave(ok ? MinutesSaveState::saved : MinutesSaveState::failed);
 }

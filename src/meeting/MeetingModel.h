@@ -1,10 +1,11 @@
 #pragma once
-#include "transcription/TranscriptRecord.h"
 #include "meeting/MeetingSeams.h"
 #include "minutes/generation/MeetingMinutes.h" // MinutesSource, GetMinutesChoice
 #include "minutes/layout/LayoutRecords.h"
 #include "minutes/layout/LayoutResolution.h"
+#include "platform/Generation.h"
 #include "platform/LatestAction.h"
+#include "transcription/TranscriptRecord.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -222,5 +223,5 @@ private:
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     bool m_loading = false;
-    int m_minutesSaveRun = 0;
+    Generation m_minutesSaves;
 };

@@ -147,7 +147,7 @@ QCoro::Task<void> MeetingPeopleStore::runRefresh()
     QPointer<MeetingPeopleStore> self(this);
     const Generation::Ticket ticket = m_meeting.current();
     const QString meetingId = *m_id;
-    const quint64 read = ++m_readsStarted;
+    const Generation::Ticket read = m_reads.next();
     std::optional<MeetingPeopleData> reply;
     ++m_reading;
     try {
@@ -158,9 +158,8 @@ QCoro::Task<void> MeetingPeopleStore::runRefresh()
     }
     if (self)
         --m_reading;
-    if (!self || !m_meeting.isCurrent(ticket) || !reply || read < m_readApplied)
+    if (!self || !m_meeting.isCurrent(ticket) || !reply || !m_reads.accept(read))
         co_return;
-    m_readApplied = read;
     apply(*reply);
 }
 
@@ -267,7 +266,7 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
         m_held = true;
         m_hold.start();
         // A read begun before the lock was taken shows who edited then: it must not mark this lock as lost.
-        m_readApplied = m_readsStarted + 1;
+        m_reads.invalidate();
     }
     Q_EMIT changed();
     // Brings the holder in, so the page says who is editing.

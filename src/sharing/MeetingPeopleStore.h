@@ -85,8 +85,7 @@ private:
     int m_reading = 0; // people reads on their way
     // Reads are numbered as they start: a reply older than one already applied (a slow read begun before the lock
     // was taken) would put back who was editing then.
-    quint64 m_readsStarted = 0;
-    quint64 m_readApplied = 0;
+    Generation m_reads;
     QTimer m_poll;
     QTimer m_hold;
     // Lock requests in flight, shared with the tasks that outlive the store: a release waits for renewals still out,

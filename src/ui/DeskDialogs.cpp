@@ -67,7 +67,7 @@ DeskDialogs::Token DeskDialogs::open(QWidget* dialog)
 
 DeskDialogs::Token DeskDialogs::open(QWidget* dialog, Session session)
 {
-    if (session != m_session) {
+    if (!m_sessions.isCurrent(session)) {
         delete dialog;
         return kNoDialog;
     }
@@ -97,7 +97,7 @@ DeskDialogs::Token DeskDialogs::ask(QWidget* question)
 
 void DeskDialogs::endSession()
 {
-    ++m_session;
+    m_sessions.invalidate();
     closeNow();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Generation.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +27,7 @@ class DeskDialogs : public QObject {
     Q_OBJECT
 public:
     using Token = quint64;
-    using Session = quint64;
+    using Session = Generation::Ticket;
     static constexpr Token kNoDialog = 0;
 
     explicit DeskDialogs(QObject* parent = nullptr);
@@ -58,7 +60,7 @@ public:
     Token currentToken() const { return m_content ? m_token : kNoDialog; }
 
     // The session dialogs are opened for now; a task takes it before it starts waiting.
-    Session session() const { return m_session; }
+    Session session() const { return m_sessions.current(); }
     // Closes what is shown and drops dialogs of the ended session that open later.
     void endSession();
 
@@ -85,5 +87,5 @@ private:
     QPointer<QWidget> m_under; // waits hidden under the question shown
     Token m_underToken = kNoDialog;
     Token m_nextToken = 1;
-    Session m_session = 1;
+    Generation m_sessions;
 };

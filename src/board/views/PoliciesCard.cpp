@@ -96,15 +96,16 @@ QCoro::Task<> PoliciesCard::loadCatalog()
     const std::optional<PelmarJurisdiction> jurisdiction =
         m_services.jurisdictions.jurisdiction(m_services.jurisdictions.countryCode(m_detail.company.facts));
     const QString code = jurisdiction ? jurisdiction->code : QStringLiteral("NG");
-    const quint64 load = ++m_catalogLoads;
+    const Generation::Ticket load = m_catalogLoads.next();
     const QPointer<PoliciesCard> self(this);
     std::optional<PelmarPolicyCatalog> catalog;
     try {
-        catalog = co_await pelmar::policyCatalog(m_services.api, code);
+        QCoro::Task<std::optional<PelmarPolicyCatalog>> loading = pelmar::policyCatalog(m_services.api, code);
+        catalog = co_await loading;
     } catch (const std::exception&) {
         catalog.reset(); // no catalogue: the draft sheet offers nothing to draft
     }
-    if (!self || load != m_catalogLoads)
+    if (!self || !m_catalogLoads.isCurrent(load))
         co_return;
     m_catalog = std::move(catalog);
 }

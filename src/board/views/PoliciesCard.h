@@ -1,6 +1,7 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
 #include "book/records/PeopleRecords.h"
+#include "platform/Generation.h"
 #include "ui/RoundedBlock.h"
 
 #include <QCoro/QCoroTask>
@@ -51,7 +52,7 @@ private:
     QList<PelmarPolicy> m_policies;
     std::optional<PelmarPolicyCatalog> m_catalog;
     QString m_catalogKey;
-    quint64 m_catalogLoads = 0;
+    Generation m_catalogLoads;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
 };

@@ -424,13 +424,13 @@ QCoro::Task<void> ResolutionsCard::sendReminders(QString id, bool on)
     if (!slot)
         slot = std::make_shared<LatestAction>(LatestAction::Options{{}, {}, [](const QString&) {}});
     const std::shared_ptr<LatestAction> action = slot;
-    const int turn = ++m_reminderTurns[id];
+    const Generation::Ticket turn = m_reminderTurns[id].next();
     QCoro::Task<PelmarJSON> call = pelmar::setReminders(m_editor.api(), id, on);
     const auto ignore = [](PelmarJSON) {};
     QCoro::Task<bool> running = action->run(this, std::move(call), ignore);
     const bool ok = co_await running;
     // A later click on the same switch decides now.
-    if (!self || ok || m_reminderTurns.value(id) != turn)
+    if (!self || ok || !m_reminderTurns.value(id).isCurrent(turn))
         co_return;
     m_reminderOff[id] = on; // back to what it showed before the click
     rebuild();

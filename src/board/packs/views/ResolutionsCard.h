@@ -2,6 +2,7 @@
 #include "board/packs/views/BoardPackParts.h"
 #include "book/BoardPackCalls.h"
 #include "book/JurisdictionRecords.h"
+#include "platform/Generation.h"
 #include "ui/DSFormDialog.h"
 
 #include <QHash>
@@ -108,5 +109,5 @@ private:
     QString m_error;
     QHash<QString, bool> m_reminderOff;
     QHash<QString, std::shared_ptr<LatestAction>> m_reminderCalls;
-    QHash<QString, int> m_reminderTurns;
+    QHash<QString, Generation> m_reminderTurns;
 };

@@ -70,7 +70,7 @@ void PictureSlot::setSource(const std::optional<QString>& source)
     if (!setIfChanged(m_source, source))
         return;
     m_image = QImage();
-    const quint64 request = ++m_request;
+    const Generation::Ticket request = m_requests.next();
     if (!source || source->isEmpty())
         return;
     if (const std::optional<QImage> decoded = LayoutImages::decodeData(*source)) {
@@ -88,14 +88,14 @@ void PictureSlot::setSource(const std::optional<QString>& source)
 }
 
 // A plain function, not a capturing lambda: its parameters live in the coroutine frame across the wait.
-QCoro::Task<void> PictureSlot::fetchInto(QPointer<PictureSlot> self, QPointer<LayoutImages> images, quint64 request,
-                                         QUrl url)
+QCoro::Task<void> PictureSlot::fetchInto(QPointer<PictureSlot> self, QPointer<LayoutImages> images,
+                                         Generation::Ticket request, QUrl url)
 {
     if (!images)
         co_return;
     QCoro::Task<QImage> loading = images->fetch(url);
     const QImage image = co_await loading;
-    if (!self || self->m_request != request || image.isNull())
+    if (!self || !self->m_requests.isCurrent(request) || image.isNull())
         co_return;
     self->m_image = image;
     Q_EMIT self->ready();

@@ -1,5 +1,6 @@
 #pragma once
 #include "minutes/layout/LayoutRecords.h"
+#include "platform/Generation.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -23,13 +24,13 @@ Q_SIGNALS:
     void ready();
 
 private:
-    static QCoro::Task<void> fetchInto(QPointer<PictureSlot> self, QPointer<LayoutImages> images, quint64 request,
-                                       QUrl url);
+    static QCoro::Task<void> fetchInto(QPointer<PictureSlot> self, QPointer<LayoutImages> images,
+                                       Generation::Ticket request, QUrl url);
 
     QPointer<LayoutImages> m_images;
     std::optional<QString> m_source;
     QImage m_image;
-    quint64 m_request = 0;
+    Generation m_requests;
 };
 
 // Draws `image` fitted inside `box`, aspect kept, at the box's left edge and vertically centred.
