@@ -1,4 +1,4 @@
-#include "ServicesRig.h"
+#include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -20,27 +20,11 @@
 
 namespace {
 // The signed-in shell at full width, with the dock beside the page and `meetings` meetings in the history.
-struct WideShellRig {
-    ServicesRig rig;
-    AppServices* s = nullptr;
-    DeskDialogs dialogs;
-    std::unique_ptr<QWidget> view;
-    AskDock* dock = nullptr;
-
+struct WideShellRig : ShellRig {
     explicit WideShellRig(int meetings = 0)
     {
-        standin::installServiceRoutes(rig.server);
         if (meetings > 0)
             standin::setHistory(rig.server, standin::demoHistory(QDateTime::currentDateTimeUtc(), meetings));
-        s = &rig.make();
-        rig.signIn(QStringLiteral("ann"));
-    }
-    void show()
-    {
-        view.reset(RootScreens::standard(*s, dialogs, false).main());
-        view->resize(1380, 860);
-        view->show();
-        dock = view->findChild<AskDock*>();
     }
     QString firstMeeting(const char* key)
     {

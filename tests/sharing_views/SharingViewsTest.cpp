@@ -2,6 +2,7 @@
 #include "MemoryClipboard.h"
 #include "RecordingMeetingServices.h"
 #include "RecordingUrlOpener.h"
+#include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
@@ -14,6 +15,7 @@
 #include "sharing/views/ActionAssignChip.h"
 #include "sharing/views/MeetingEditingBanner.h"
 #include "sharing/views/MeetingPeopleBar.h"
+#include "ui/KitText.h"
 #include "ui/PlainPress.h"
 
 #include <QSignalSpy>
@@ -109,6 +111,61 @@ private Q_SLOTS:
         // Only the owner left: no faces.
         shared.people->setData(peopleData(QStringLiteral("edit"), {}));
         QVERIFY(bar->facesButton()->isHidden());
+    }
+
+    // A meeting shared with the whole team, in the window with the Ask dock open: every face of the people bar is
+    // drawn whole beside the dock, whatever the title's length leaves the row.
+    void everyFaceShowsBesideTheDock_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("1380, short title") << QSize(1380, 860) << QStringLiteral("Board meeting");
+        QTest::newRow("1380, long title") << QSize(1380, 860) << QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
+        QTest::newRow("1100, short title") << QSize(1100, 860) << QStringLiteral("Board meeting");
+    }
+    void everyFaceShowsBesideTheDock()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, title);
+        ShellRig r;
+        standin::installTeamRoutes(r.rig.server);
+        standin::setTeam(r.rig.server, QJsonObject{{"role", "owner"}, {"org_id", "o-1"}, {"name", "Obi & Co"},
+                                                   {"active", true}});
+        const QJsonObject line{{"speaker", "Ama"}, {"timestamp", "00:41:00"}, {"text", "We close."}, {"part", ""}};
+        standin::setHistory(r.rig.server, QJsonArray{QJsonObject{{"id", "m-1"}, {"title", title}, {"fileName", ""},
+                                                                 {"createdAt", "2026-11-18T10:00:00Z"},
+                                                                 {"segments", QJsonArray{line}}}});
+        QJsonArray people;
+        for (const char* name : {"Tunde Bello", "Grace Mensah", "Kofi Asante", "Amara Nwosu"})
+            people.append(QJsonObject{{"share_id", QString("s-") + name}, {"user_id", QString("u-") + name},
+                                      {"name", name}, {"email", "x@y"}, {"access", "view"}});
+        standin::setMeetingSharing(r.rig.server, "m-1",
+                                   QJsonObject{{"access", "owner"},
+                                               {"owner", QJsonObject{{"user_id", "u-you"}, {"name", "Ann"}, {"you", true}}},
+                                               {"people", people}});
+        r.show(window);
+        QTRY_VERIFY(r.s->team().hasTeam());
+        r.s->model().setMeeting(TranscriptRef{QStringLiteral("m-1"), std::nullopt, std::nullopt, std::nullopt});
+        MeetingPage* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<MeetingPage*>()));
+        QTRY_COMPARE(page->shownState(), QStringLiteral("loaded"));
+        QTRY_VERIFY(page->peopleBar());
+        MeetingPeopleBar* bar = page->peopleBar();
+        QTRY_COMPARE(bar->faces().size(), 4);
+        QTRY_VERIFY(bar->inviteButton()->isVisible());
+        QVERIFY(postedEventsHandled());
+        for (int face = 0; face < 5; ++face) { // four faces and "+1"
+            const QRect drawn = bar->faceRect(face);
+            QVERIFY2((QRegion(drawn) - bar->facesButton()->visibleRegion()).isEmpty(),
+                     qPrintable(QStringLiteral("face %1 cut: %2 wide").arg(face).arg(bar->facesButton()->width())));
+            QVERIFY(r.besideTheDock(bar->facesButton(), drawn));
+        }
+        QVERIFY(r.besideTheDock(page->shareButton(), page->shareButton()->rect()));
+        // The date and length beside them are not cut to make room either.
+        KitText* detail = page->detailText();
+        QVERIFY(!detail->text().isEmpty());
+        QVERIFY2(detail->width() >= detail->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(detail->width()).arg(detail->sizeHint().width())));
     }
 
     // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: with the people bar and its Invite

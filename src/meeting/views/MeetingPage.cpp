@@ -193,32 +193,36 @@ QLayout* MeetingPage::buildTitleLine()
     m_title = kitLine({}, meetingTitleFont(), Palette::ink, m_header);
     m_title->setMinimumWidth(qRound(pt(80)));
     m_titleLine->addWidget(m_title, 0, Qt::AlignBaseline);
-    auto* titleRow = new QHBoxLayout;
+    // The detail beside the buttons, or over them where the row has no room for all of it.
+    auto* titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_titleRow = titleRow;
     titleRow->setSpacing(qRound(pt(16)));
     m_detail = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
-    // Elided rather than widen a page beside the Ask dock, where the buttons need the row.
-    m_detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
-    titleRow->addStretch(1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(qRound(pt(16)));
+    m_buttons->addStretch(1);
     if (auto* people = m_state->people()) {
         m_peopleBar = new MeetingPeopleBar(*people, false, m_header);
         connect(m_peopleBar, &MeetingPeopleBar::inviteRequested, this, [this] {
             if (m_services.canInvite())
                 m_services.invite();
         });
-        titleRow->addWidget(m_peopleBar);
+        m_buttons->addWidget(m_peopleBar);
     }
     m_save = new HeadButton(QStringLiteral("Save"), DSIconName::save, m_header);
     connect(m_save, &HeadButton::clicked, this, [this] { m_services.saveMeeting(model()); });
-    titleRow->addWidget(m_save);
+    m_buttons->addWidget(m_save);
     m_share = new HeadButton(QStringLiteral("Share"), DSIconName::share, m_header);
     m_shareMenu = new QMenu(m_share);
     connect(m_share, &HeadButton::clicked, this, [this] {
         buildMenu();
         popupUnder(m_shareMenu, m_share);
     });
-    titleRow->addWidget(m_share);
+    m_buttons->addWidget(m_share);
+    titleRow->addLayout(m_buttons, 1);
+    // Faces arriving, a button shown or hidden: the row's needs change and the title and detail are placed again.
+    m_header->installEventFilter(this);
     m_titleLine->addLayout(titleRow, 1);
     return m_titleLine;
 }
@@ -322,19 +326,37 @@ void MeetingPage::resizeEvent(QResizeEvent* event)
     placeTitle();
 }
 
+bool MeetingPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_header && event->type() == QEvent::LayoutRequest)
+        placeTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MeetingPage::placeTitle()
 {
     if (!m_titleLine)
         return;
     const QMargins margins = m_header->layout()->contentsMargins();
-    const qreal title = QFontMetricsF(meetingTitleFont()).horizontalAdvance(m_title->text());
-    const int needed = int(std::ceil(title)) + m_titleLine->spacing() + m_titleRow->minimumSize().width();
-    const bool above = needed > width() - margins.left() - margins.right();
+    const int room = width() - margins.left() - margins.right();
+    const int title = int(std::ceil(QFontMetricsF(meetingTitleFont()).horizontalAdvance(m_title->text())));
+    const int detail = m_detail->sizeHint().width();
+    m_buttons->invalidate();
+    const int buttons = m_buttons->minimumSize().width();
+    // Nothing in the row is cut: the detail goes over the buttons, then the title over both, before either shrinks.
+    const bool detailOver = detail + m_titleRow->spacing() + buttons > room;
+    const bool above = detailOver || title + m_titleLine->spacing() + detail + m_titleRow->spacing() + buttons > room;
+    const QBoxLayout::Direction row = detailOver ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_titleRow->direction() != row) {
+        m_titleRow->setDirection(row);
+        m_titleRow->setAlignment(m_detail, detailOver ? Qt::Alignment() : Qt::Alignment(Qt::AlignBottom));
+    }
     if (above == (m_titleLine->direction() == QBoxLayout::TopToBottom))
         return;
     m_titleLine->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_titleLine->setAlignment(m_title, above ? Qt::Alignment() : Qt::Alignment(Qt::AlignBaseline));
-
+    // With the page's whole width a title longer still wraps rather than end in an ellipsis.
+    m_title->setWrap(above);
 }
 
 bool MeetingPage::titleAbove() const

@@ -54,13 +54,16 @@ public:
     MeetingPeopleBar* peopleBar() const;
     // The user joined or left a team while the page is open: the people bar, Invite and assigning follow.
     void setHasTeam(bool hasTeam);
-    // In a narrow page the title sits above the detail and the buttons rather than be cut.
+    // In a narrow page the title sits above the detail and the buttons rather than be cut, and the detail above the
+    // buttons where the three do not fit in one row.
     bool titleAbove() const;
     KitText* titleText() const { return m_title; }
+    KitText* detailText() const { return m_detail; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildLoading();
@@ -91,7 +94,8 @@ private:
     QWidget* m_header = nullptr;
     KitText* m_crumbTitle = nullptr;
     QBoxLayout* m_titleLine = nullptr;
-    QHBoxLayout* m_titleRow = nullptr;
+    QBoxLayout* m_titleRow = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     KitText* m_title = nullptr;
     KitText* m_detail = nullptr;
     MeetingPeopleBar* m_peopleBar = nullptr;

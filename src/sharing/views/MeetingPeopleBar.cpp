@@ -16,10 +16,20 @@ namespace {
 constexpr qreal kFace = 30;
 constexpr qreal kOverlap = 8;
 
+// Where the `index`th disc of the row is drawn in the faces button (the "+N" disc follows the last face).
+QRectF faceDisc(int index)
+{
+    return QRectF(pt(2) + index * pt(kFace + 4 - kOverlap), pt(2), pt(kFace), pt(kFace));
+}
+
 // The overlapping faces: each face's disc with its ring, 8 points over the one before, then 4 points of padding.
 class FacesButton : public PlainPress {
 public:
-    FacesButton(const MeetingPeopleBar& bar, QWidget* parent) : PlainPress(parent), m_bar(bar) {}
+    FacesButton(const MeetingPeopleBar& bar, QWidget* parent) : PlainPress(parent), m_bar(bar)
+    {
+        // A face cut in half reads as someone else: the row gives way elsewhere.
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     QSize sizeHint() const override
     {
@@ -32,15 +42,12 @@ protected:
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal step = pt(kFace + 4 - kOverlap);
-        qreal x = pt(2);
-        for (const ShareFace::Look& look : m_bar.faces()) {
-            ShareFace::paint(painter, look, QRectF(x, pt(2), pt(kFace), pt(kFace)));
-            x += step;
-        }
+        int index = 0;
+        for (const ShareFace::Look& look : m_bar.faces())
+            ShareFace::paint(painter, look, faceDisc(index++));
         if (m_bar.moreText().isEmpty())
             return;
-        const QRectF disc(x, pt(2), pt(kFace), pt(kFace));
+        const QRectF disc = faceDisc(index);
         painter.setPen(QPen(Palette::white, pt(2)));
         painter.setBrush(Palette::fillSoft);
         painter.drawEllipse(disc.adjusted(-pt(1), -pt(1), pt(1), pt(1)));
@@ -97,6 +104,12 @@ void MeetingPeopleBar::setCanInvite(bool canInvite)
 {
     m_canInvite = canInvite;
     refresh();
+}
+
+QRect MeetingPeopleBar::faceRect(int index) const
+{
+    // With its white ring.
+    return faceDisc(index).adjusted(-pt(1), -pt(1), pt(1), pt(1)).toAlignedRect();
 }
 
 QString MeetingPeopleBar::peopleLabel() const

@@ -19,6 +19,8 @@ public:
     // What the faces button shows: one look per face drawn, and the "+N" text (empty without one).
     QList<ShareFace::Look> faces() const { return m_faces; }
     QString moreText() const { return m_more; }
+    // Where the `index`th face (then the "+N" disc) is drawn in facesButton(), its ring included.
+    QRect faceRect(int index) const;
     // "People with access: " and every name, owner first.
     QString peopleLabel() const;
     PlainPress* facesButton() const { return m_button; }

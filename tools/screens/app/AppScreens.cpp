@@ -25,10 +25,12 @@
 #include "meeting/views/MeetingPage.h"
 #include "auth/AuthService.h"
 #include "net/TokenStorage.h"
+#include "net/HttpMethod.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
@@ -36,6 +38,8 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "DemoMeeting.h"
+#include "sharing/SharingCalls.h"
 #include "team/DeskTeam.h"
 #include "ui/DeskDialogs.h"
 
@@ -110,9 +114,11 @@ RootScreens doubles(ScreenWorld& w)
 // loads from the stand-in has arrived: the shell's history and team, the history page's own list, the meeting.
 // `ask`: the Ask dock opened, as a narrow window shows it beside the page.
 QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::nullopt, QSize size = QSize(1380, 860),
-               bool ask = false)
+               bool ask = false, const std::function<void(ScreenWorld&, bool)>& around = {})
 {
     ScreenWorld& w = appWorld();
+    if (around)
+        around(w, true);
     w.model->setSection(section);
     QWidget* view = RootScreens::standard(*w.services, w.dialogs, true).main();
     view->resize(size);
@@ -143,6 +149,8 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
         return page && page->model().result().has_value();
     };
     Screens::settle(ready, "the shell's pages");
+    if (around)
+        around(w, false);
     view->hide();
     return view;
 }
@@ -158,6 +166,41 @@ BOARDLYN_SCREEN("app-shell-meeting-actions", [] {
     return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt,
                                                  QStringLiteral("actions")});
 }, QSize(1380, 860))
+// The newest meeting, under a short title that leaves its detail beside it, shared with the whole team: four faces
+// and "+1" in its people bar. Its title is given back once drawn, for the screens after it.
+namespace {
+void shareWithTheTeam(ScreenWorld& w, bool before)
+{
+    bool done = false;
+    auto share = [](MinutesAPI& api, bool invite, bool& finished) -> QCoro::Task<void> {
+        const QString meeting = QStringLiteral("demo-001");
+        const QString path = QStringLiteral("history/") + meeting;
+        const MinutesAPI::JsonBody title{{QStringLiteral("title"), invite ? QStringLiteral("Board meeting")
+                                                                          : standin::demoMeetingTitle()}};
+        QCoro::Task<void> renaming = api.sendWithoutReply(HttpMethod::Patch, path, title);
+        co_await renaming;
+        if (invite) {
+            const QList<QString> users{QStringLiteral("u-kofi"), QStringLiteral("u-amara")};
+            const QString access = QStringLiteral("view");
+            QCoro::Task<MeetingPeopleData> inviting = sharing::invitePeople(api, meeting, users, access, {});
+            co_await inviting;
+        }
+        finished = true;
+    };
+    detached(w.model, share(w.services->minutes(), before, done), "screens sharing");
+    Screens::settle([&done] { return done; }, "the meeting's sharing");
+}
+TranscriptRef newestMeeting()
+{
+    return TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt};
+}
+} // namespace
+BOARDLYN_SCREEN("app-shell-meeting-team", [] {
+    return shell(Section::history, newestMeeting(), QSize(1380, 860), false, shareWithTheTeam);
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-meeting-team-1100-ask", [] {
+    return shell(Section::history, newestMeeting(), QSize(1100, 860), true, shareWithTheTeam);
+}, QSize(1100, 860))
 BOARDLYN_SCREEN("app-shell-meetings", [] { return shell(Section::meetings); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-shell-companies", [] { return shell(Section::companies); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-shell-profile", [] { return shell(Section::profile); }, QSize(1380, 860))
