@@ -18,6 +18,7 @@
 #include "ui/PmSheet.h"
 #include "ui/PmTextArea.h"
 #include "ui/RowMenu.h"
+#include "ui/TextChip.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -167,12 +168,12 @@ private slots:
         QTRY_COMPARE(textsOf(r.card, "SurveyTitle"), (QStringList{"Evaluation", "Declarations"}));
         QCOMPARE(textsOf(r.card, "SurveySubtitle"), (QStringList{"5 Feb 2026 \u00B7 anonymous", "5 Feb 2026"}));
         QCOMPARE(textsOf(r.card, "SurveyAnswered"), (QStringList{"3 answered", "0 answered"}));
-        const QList<StatusChip*> chips = visible<StatusChip>(r.card, "SurveyChip");
+        const QList<TextChip*> chips = visible<TextChip>(r.card, "SurveyChip");
         QCOMPARE(chips.size(), 2);
         QCOMPARE(chips.at(0)->text(), QStringLiteral("Open"));
-        QVERIFY(chips.at(0)->isOn());
+        QCOMPARE(chips.at(0)->look().fill, QColor(Palette::status::goodFill));
         QCOMPARE(chips.at(1)->text(), QStringLiteral("Draft"));
-        QVERIFY(!chips.at(1)->isOn());
+        QCOMPARE(chips.at(1)->look().fill, QColor(Palette::fillSoft));
         QVERIFY(textsOf(r.card).indexOf("No surveys yet") < 0);
         QCOMPARE(visible<RowMenu>(r.card, "SurveysMenu").size(), 1);
     }

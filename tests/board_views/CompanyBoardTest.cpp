@@ -20,6 +20,7 @@
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
+#include "ui/TextChip.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -263,7 +264,7 @@ private slots:
         QTRY_COMPARE(rig.rig.server.count("PATCH", "/pelmar/companies/co-2/board-portal"), 1);
         QCOMPARE(rig.rig.server.requests("PATCH", "/pelmar/companies/co-2/board-portal").first().json().toObject(),
                  QJsonObject({{"enabled", false}}));
-        QTRY_COMPARE(board->findChild<StatusChip*>("PortalChip")->text(), QStringLiteral("Off"));
+        QTRY_COMPARE(board->findChild<TextChip*>("PortalChip")->text(), QStringLiteral("Off"));
         // Off, the card says so and offers to turn it back on.
         QTRY_VERIFY(board->findChild<QWidget*>("PortalOffNotice"));
         QVERIFY(board->findChild<QWidget*>("PortalOffNotice")->isVisible());

@@ -135,7 +135,7 @@ BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize
     row->addLayout(lines, 1);
 
     const bool published = pack.status == QLatin1String("published");
-    row->addWidget(new StatusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, this),
+    row->addWidget(statusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, this),
                    0, Qt::AlignVCenter);
     row->addWidget(boardRowChevron(this), 0, Qt::AlignVCenter);
 }

@@ -401,7 +401,7 @@ void PortalCard::buildPortalFace(QVBoxLayout* column)
                                     SymbolBlock::Symbol{QStringLiteral("lock"), 13, QFont::DemiBold, Palette::white}, 28,
                                     m_body));
     head->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body));
-    auto* chip = new StatusChip(m_portal->enabled ? QStringLiteral("On") : QStringLiteral("Off"), m_portal->enabled,
+    auto* chip = statusChip(m_portal->enabled ? QStringLiteral("On") : QStringLiteral("Off"), m_portal->enabled,
                                 m_body);
     chip->setObjectName(QStringLiteral("PortalChip"));
     head->addWidget(chip);

@@ -5,46 +5,23 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/TextChip.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
-constexpr qreal kChipSize = 12;       // chip text
-constexpr qreal kChipSide = 10;       // chip inset left and right
-constexpr qreal kChipTop = 3;         // chip inset above and below
-constexpr qreal kChipRadius = 10;
 constexpr qreal kEmptyTitleGap = 6;   // side empty: title to sentence
 constexpr qreal kEmptyActionsGap = 12;
 constexpr qreal kEmptyActionSpacing = 8;
 constexpr int kNoWidth = 800;         // the width measured when none is proposed
 } // namespace
 
-StatusChip::StatusChip(const QString& text, bool on, QWidget* parent)
-    : QWidget(parent), m_text(text), m_on(on)
+TextChip* statusChip(const QString& text, bool on, QWidget* parent)
 {
-    setFont(Fonts::figtree(kChipSize, QFont::DemiBold));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-QSize StatusChip::sizeHint() const
-{
-    const QFontMetricsF metrics(font());
-    return QSizeF(metrics.horizontalAdvance(m_text) + 2 * pt(kChipSide), metrics.height() + 2 * pt(kChipTop))
-        .toSize();
-}
-
-void StatusChip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_on ? Palette::status::goodFill : Palette::fillSoft);
-    painter.drawRoundedRect(QRectF(rect()), pt(kChipRadius), pt(kChipRadius));
-    painter.setPen(m_on ? Palette::status::good : Palette::muted);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    return new TextChip(text, on ? TextChip::Look{Palette::status::good, Palette::status::goodFill}
+                                 : TextChip::Look{Palette::muted, Palette::fillSoft}, parent);
 }
 
 DSIcon* boardRowChevron(QWidget* parent)

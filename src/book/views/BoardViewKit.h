@@ -5,28 +5,14 @@
 
 class DSIcon;
 class KitText;
+class TextChip;
 
 namespace BoardLook {
 inline constexpr qreal kCardRadius = 14;            // list cards
 } // namespace BoardLook
 
-// A status word on a rounded chip: green while on, muted on a soft fill otherwise. Takes its natural size.
-class StatusChip : public QWidget {
-    Q_OBJECT
-public:
-    StatusChip(const QString& text, bool on, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    bool isOn() const { return m_on; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    bool m_on;
-};
+// A status word on a chip: green while on, muted on a soft fill otherwise.
+TextChip* statusChip(const QString& text, bool on, QWidget* parent);
 
 // The chevron at the end of a row that opens something.
 DSIcon* boardRowChevron(QWidget* parent);

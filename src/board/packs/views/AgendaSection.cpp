@@ -41,10 +41,10 @@ TextChip* agendaPurposeChip(const std::optional<QString>& purpose, QWidget* pare
     if (!label)
         return nullptr;
     if (purpose == QLatin1String("decision"))
-        return new TextChip(*label, Palette::status::bad, Palette::status::badFill, parent);
+        return new TextChip(*label, packChip(Palette::status::bad, Palette::status::badFill), parent);
     if (purpose == QLatin1String("discussion"))
-        return new TextChip(*label, Palette::status::dueDeep, Palette::status::dueFill, parent);
-    return new TextChip(*label, Palette::muted, Palette::fillSoft, parent);
+        return new TextChip(*label, packChip(Palette::status::dueDeep, Palette::status::dueFill), parent);
+    return new TextChip(*label, packChip(), parent);
 }
 
 // "Add paper" under an item: the upload icon and the words in cobalt.

@@ -246,9 +246,8 @@ QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* p
 
     const bool published = boardpack::isPublished(pack);
     m_status = published ? QStringLiteral("Published") : QStringLiteral("Draft");
-    row->addWidget(published ? new TextChip(m_status, Palette::status::good, Palette::status::goodFill, header)
-                             : new TextChip(m_status, Palette::muted, Palette::fillSoft, header),
-                   0, Qt::AlignVCenter);
+    const TextChip::Look chip = published ? packChip(Palette::status::good, Palette::status::goodFill) : packChip();
+    row->addWidget(new TextChip(m_status, chip, header), 0, Qt::AlignVCenter);
     const std::optional<DeskPortal>& portal = m_editor->portal();
     if (published && portal) {
         const bool copied = m_editor->copied();

@@ -12,18 +12,12 @@ constexpr qreal kPackHeadPadding = 11;  // head button: left and right
 constexpr qreal kPackHeadHeight = 32;
 constexpr qreal kPackHeadGap = 5;       // icon to title
 constexpr qreal kPackHeadIcon = 14;
-constexpr qreal kPackChipPadX = 9;
-constexpr qreal kPackChipPadY = 3;
-constexpr qreal kPackChipRadius = 10;
+constexpr qreal kPackChipSide = 9;
 constexpr qreal kPackTileRadius = 8;
 
 QFont packHeadFont()
 {
     return Fonts::figtree(12.5, QFont::Medium);
-}
-QFont packChipFont()
-{
-    return Fonts::figtree(12, QFont::DemiBold);
 }
 QFont packTileFont()
 {
@@ -60,30 +54,9 @@ void CardHeadButton::paintContent(QPainter& painter)
     painter.drawText(QRectF(icon.right() + kPackHeadGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
-TextChip::TextChip(const QString& text, QColor textColor, QColor fill, QWidget* parent)
-    : QWidget(parent), m_text(text), m_textColor(textColor), m_fill(fill)
+TextChip::Look packChip(QColor ink, QColor fill)
 {
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize TextChip::sizeHint() const
-{
-    const QFontMetricsF metrics(packChipFont());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * kPackChipPadX)),
-                 int(std::ceil(metrics.height() + 2 * kPackChipPadY)));
-}
-
-void TextChip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()), kPackChipRadius, kPackChipRadius);
-    painter.setPen(m_textColor);
-    painter.setFont(packChipFont());
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    return {ink, fill, kPackChipSide};
 }
 
 KindTile::KindTile(const QString& mime, QWidget* parent) : QWidget(parent)

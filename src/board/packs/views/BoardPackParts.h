@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/Palette.h"
+#include "ui/TextChip.h"
 #include "ui/DSIcon.h"
 #include "ui/PlainPress.h"
 
@@ -29,23 +31,8 @@ private:
     QString m_title;
 };
 
-// A word on a rounded chip in its own colours. Takes its natural size.
-class TextChip : public QWidget {
-    Q_OBJECT
-public:
-    TextChip(const QString& text, QColor textColor, QColor fill, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_textColor;
-    QColor m_fill;
-};
+// The look of a board pack's chips: 9 in from their sides, muted on a soft fill unless given colours.
+TextChip::Look packChip(QColor ink = Palette::muted, QColor fill = Palette::fillSoft);
 
 // The kind tile of a paper: its tag in white on the kind's colour.
 class KindTile : public QWidget {

@@ -58,13 +58,12 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
     head->addWidget(plainLabel(comment.author, Fonts::figtree(13.5, QFont::DemiBold),
                                secretary ? Palette::cobalt : Palette::ink, row));
     if (secretary)
-        head->addWidget(new TextChip(QStringLiteral("Secretary"), Palette::muted, Palette::fillSoft, row));
+        head->addWidget(new TextChip(QStringLiteral("Secretary"), packChip(), row));
     if (!reply && comment.visibility == QLatin1String("secretary"))
-        head->addWidget(new TextChip(QStringLiteral("Secretary only"), Palette::status::dueDeep,
-                                     Palette::status::dueFill, row));
+        head->addWidget(new TextChip(QStringLiteral("Secretary only"),
+                                     packChip(Palette::status::dueDeep, Palette::status::dueFill), row));
     if (comment.page)
-        head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), Palette::muted,
-                                     Palette::fillSoft, row));
+        head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), packChip(), row));
     head->addStretch(1);
     head->addWidget(
         kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5), Palette::placeholder, row));
@@ -314,7 +313,7 @@ void CommentsCard::showHead(const BoardPackDetail& pack)
     auto* head = new QHBoxLayout;
     head->addWidget(kitLine(QStringLiteral("Comments"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_head));
     if (!m_badge.isEmpty())
-        head->addWidget(new TextChip(m_badge, Palette::status::dueDeep, Palette::status::dueFill, m_head));
+        head->addWidget(new TextChip(m_badge, packChip(Palette::status::dueDeep, Palette::status::dueFill), m_head));
     head->addStretch(1);
     column->addLayout(head);
     column->addSpacing(12);

@@ -127,7 +127,7 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
     const QList<BoardReader> readers = pack.readers.value_or(QList<BoardReader>{});
     auto* head = new QHBoxLayout;
     head->addWidget(kitLine(QStringLiteral("Read by"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this));
-    head->addWidget(new TextChip(QString::number(readers.size()), Palette::muted, Palette::fillSoft, this));
+    head->addWidget(new TextChip(QString::number(readers.size()), packChip(), this));
     head->addStretch(1);
     column->addLayout(head);
     m_lines << QStringLiteral("Read by ") + QString::number(readers.size());
@@ -175,7 +175,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
     QString heading = QStringLiteral("Attendance");
     if (!rsvps.isEmpty()) {
         const QString pill = QString::number(boardpack::attendingCount(pack)) + QStringLiteral(" attending");
-        head->addWidget(new TextChip(pill, Palette::muted, Palette::surface::pill, this));
+        head->addWidget(new TextChip(pill, packChip(Palette::muted, Palette::surface::pill), this));
         heading += QStringLiteral(" (") + pill + QLatin1Char(')');
     }
     head->addStretch(1);
@@ -194,7 +194,7 @@ AttendanceCard::AttendanceCard(const BoardPackDetail& pack, QWidget* parent) : Q
         row->addWidget(kitLine(name, Fonts::figtree(13.5), Palette::ink, this), 1);
         const RsvpLook look = rsvpLook(status);
         const QString label = boardpack::rsvpLabel(status);
-        row->addWidget(new TextChip(label, look.text, look.fill, this));
+        row->addWidget(new TextChip(label, packChip(look.text, look.fill), this));
         rows->addLayout(row);
         m_lines << name + QStringLiteral(": ") + label;
     };

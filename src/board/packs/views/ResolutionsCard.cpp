@@ -268,8 +268,8 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.69);
     head->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, Palette::placeholder, row));
     const QString chip = boardpack::resolutionChip(resolution);
-    auto* chipWidget = open ? new TextChip(chip, Palette::status::good, Palette::status::goodFill, row)
-                            : new TextChip(chip, Palette::muted, Palette::fillSoft, row);
+    auto* chipWidget =
+        new TextChip(chip, open ? packChip(Palette::status::good, Palette::status::goodFill) : packChip(), row);
     chipWidget->setObjectName(QStringLiteral("resolutionChip"));
     head->addWidget(chipWidget);
     head->addStretch(1);

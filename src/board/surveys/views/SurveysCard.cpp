@@ -51,7 +51,7 @@ public:
         count->setObjectName(QStringLiteral("SurveyAnswered"));
         count->setMinimumWidth(count->sizeHint().width()); // never cut
         row->addWidget(count, 0, Qt::AlignVCenter);
-        auto* chip = new StatusChip(surveys::statusLabel(survey.status), survey.status == QLatin1String("open"), this);
+        auto* chip = statusChip(surveys::statusLabel(survey.status), survey.status == QLatin1String("open"), this);
         chip->setObjectName(QStringLiteral("SurveyChip"));
         row->addWidget(chip, 0, Qt::AlignVCenter);
     }
