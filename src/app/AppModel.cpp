@@ -265,11 +265,7 @@ QString AppModel::initials() const
         else if (user->email)
             source = *user->email;
     }
-    const QStringList pieces = source.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString result;
-    for (qsizetype i = 0; i < pieces.size() && i < 2; ++i)
-        result += Graphemes::left(pieces.at(i), 1);
-    result = result.toUpper();
+    const QString result = Graphemes::initials(source);
     return result.isEmpty() ? QStringLiteral("BL") : result;
 }
 

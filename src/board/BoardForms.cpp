@@ -1,6 +1,7 @@
 #include "board/BoardForms.h"
 
 #include "book/CompanyDayTexts.h"
+#include "platform/Graphemes.h"
 #include "platform/TextTrim.h"
 
 #include <QLocale>
@@ -52,12 +53,7 @@ QUrl whatsAppAddress(const QString& invite)
 
 QString memberInitials(const QString& name)
 {
-    QString initials;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 2)) {
-        const char32_t first = QStringView(word).toUcs4().value(0);
-        initials += QString::fromUcs4(&first, 1);
-    }
-    return initials;
+    return Graphemes::initials(name, {.keepCase = true});
 }
 
 QString invitesSentence(const QList<QString>& sent, const QList<QString>& missing)

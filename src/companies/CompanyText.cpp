@@ -1,6 +1,7 @@
 #include "companies/CompanyText.h"
 
 #include "platform/DisplayDates.h"
+#include "platform/Graphemes.h"
 #include "platform/TextTrim.h"
 
 #include <QRegularExpression>
@@ -52,19 +53,12 @@ bool hasAsciiAlnum(const QString& piece)
     });
 }
 
-// The first letter or number of a piece, in any script (a whole code point, so letters outside the BMP count).
-QString firstLetterOrNumber(const QString& piece)
+// A piece from its first letter or number on, in any script: "(Acme)" counts from its "A".
+QString fromFirstLetterOrNumber(const QString& piece)
 {
-    for (int i = 0; i < piece.size(); ++i) {
-        char32_t code = piece.at(i).unicode();
-        int length = 1;
-        if (piece.at(i).isHighSurrogate() && i + 1 < piece.size() && piece.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(piece.at(i), piece.at(i + 1));
-            length = 2;
-        }
-        if (QChar::isLetterOrNumber(code))
-            return piece.mid(i, length);
-        i += length - 1;
+    for (const QStringView character : Graphemes::split(piece)) {
+        if (QChar::isLetterOrNumber(character.toUcs4().value(0)))
+            return piece.mid(character.data() - piece.constData());
     }
     return {};
 }
@@ -117,15 +111,10 @@ QString nameInitials(const QString& name)
         if (kept.size() == 2)
             break;
     }
-    QString initials;
-    for (const QString& piece : kept)
-        initials += firstLetterOrNumber(piece);
-    if (initials.isEmpty()) {
-        const QString trimmed = trimSpacesAndTabs(name);
-        if (!trimmed.isEmpty())
-            initials = trimmed.at(0).isHighSurrogate() && trimmed.size() > 1 ? trimmed.left(2) : trimmed.left(1);
-    }
-    return initials.toUpper();
+    for (QString& piece : kept)
+        piece = fromFirstLetterOrNumber(piece);
+    const QString initials = Graphemes::initials(kept.join(QLatin1Char(' ')));
+    return initials.isEmpty() ? Graphemes::left(trimSpacesAndTabs(name), 1).toUpper() : initials;
 }
 
 QList<PelmarAttentionItem> orderedAttention(const QList<PelmarAttentionItem>& items)

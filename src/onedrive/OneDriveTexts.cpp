@@ -1,19 +1,15 @@
 #include "onedrive/OneDriveTexts.h"
 
+#include "platform/Graphemes.h"
+
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace onedrive_text {
 
 QString initials(const OneDriveAccount& account)
 {
-    static const QRegularExpression cuts(QStringLiteral("[ @.]"));
-    const QString source = account.name.isEmpty() ? account.email : account.name;
-    const QStringList pieces = source.split(cuts, Qt::SkipEmptyParts);
-    QString out;
-    for (qsizetype i = 0; i < pieces.size() && i < 2; ++i)
-        out += pieces.at(i).left(pieces.at(i).front().isHighSurrogate() ? 2 : 1).toUpper();
-    return out;
+    const QString& source = account.name.isEmpty() ? account.email : account.name;
+    return Graphemes::initials(source, {.cuts = QStringLiteral("@.")});
 }
 
 QString momentText(const QDateTime& when, const QDateTime& now, const QTimeZone& zone)

@@ -37,3 +37,24 @@ QList<QStringView> Graphemes::split(const QString& text)
     }
     return result;
 }
+
+QString Graphemes::initials(const QString& name, const InitialsRule& rule)
+{
+    QList<QStringView> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        const bool cut = i == name.size() || name.at(i).isSpace() || rule.cuts.contains(name.at(i));
+        if (!cut && start < 0)
+            start = i;
+        if (cut && start >= 0) {
+            words.append(QStringView(name).mid(start, i - start));
+            start = -1;
+        }
+    }
+    if (words.isEmpty())
+        return {};
+    QString out = left(words.first().toString(), 1);
+    if (words.size() > 1)
+        out += left((rule.lastWord ? words.last() : words.at(1)).toString(), 1);
+    return rule.keepCase ? out : out.toUpper();
+}

@@ -43,13 +43,8 @@ QString displayName(const std::optional<ProfileMe>& me, const std::optional<Auth
 
 QString initials(const QString& displayName, const QString& email)
 {
-    const QStringList words = displayName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString out;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        out += Graphemes::left(words.at(i), 1);
-    if (out.isEmpty())
-        out = Graphemes::left(email, 1);
-    return out.toUpper();
+    const QString out = Graphemes::initials(displayName);
+    return out.isEmpty() ? Graphemes::left(email, 1).toUpper() : out;
 }
 
 QString calendarText(const CalendarStatus& status)

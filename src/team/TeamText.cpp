@@ -21,11 +21,7 @@ QStringList splitWords(const QString& text)
 
 QString initials(const QString& text)
 {
-    const QStringList pieces = splitWords(text);
-    QString out;
-    for (qsizetype i = 0; i < pieces.size() && i < 2; ++i)
-        out += Graphemes::left(pieces.at(i), 1).toUpper();
-    return out;
+    return Graphemes::initials(text, {.cuts = QStringLiteral("@.")});
 }
 
 QString monogram(const QString& name)

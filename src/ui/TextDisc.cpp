@@ -1,5 +1,6 @@
 #include "ui/TextDisc.h"
 
+#include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
 
 #include <QPainter>
@@ -9,6 +10,14 @@ TextDisc::TextDisc(const QString& text, const Look& look, QWidget* parent)
 {
     setFixedSize(int(pt(look.side)), int(pt(look.side)));
     setAccessibleName(text);
+}
+
+void TextDisc::setText(const QString& text)
+{
+    if (!setIfChanged(m_text, text))
+        return;
+    setAccessibleName(text);
+    update();
 }
 
 void TextDisc::paintEvent(QPaintEvent*)

@@ -14,6 +14,7 @@ public:
     };
     TextDisc(const QString& text, const Look& look, QWidget* parent = nullptr);
     QString text() const { return m_text; }
+    void setText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

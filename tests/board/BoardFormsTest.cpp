@@ -169,6 +169,7 @@ private slots:
         QTest::newRow("extra spaces") << "  Ada   Obi " << "AO";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("beyond the basic plane") << QString::fromUtf8("𝐀da Obi") << QString::fromUtf8("𝐀O");
+        QTest::newRow("combining mark kept") << "e\u0301mile Obi" << "e\u0301O";
     }
     void memberInitials()
     {

@@ -84,6 +84,7 @@ private slots:
         QTest::newRow("piece without Latin letters skipped") << "Ωmega Δelta Corp" << "ΩΔ";
         QTest::newRow("non-Latin only: first character") << "  Ωμέγα  " << "Ω";
         QTest::newRow("first letter after punctuation") << "(Acme) Mining" << "AM";
+        QTest::newRow("combining mark kept") << "E\u0301cole Mining" << "E\u0301M";
     }
     void initials()
     {

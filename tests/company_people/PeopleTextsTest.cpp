@@ -82,8 +82,10 @@ private slots:
         QCOMPARE(personInitials("Mary Ann Smith"), QStringLiteral("MS"));
         QCOMPARE(personInitials("Ada"), QStringLiteral("A"));
         QCOMPARE(personInitials("O'Brien"), QStringLiteral("OB"));
-        QCOMPARE(personInitials(QString::fromUtf8("\u00C9lan Moor")), QStringLiteral("LM"));
-        QCOMPARE(personInitials(QString::fromUtf8("\u674E\u96F7")), QString::fromUtf8("\u00B7"));
+        QCOMPARE(personInitials(QString::fromUtf8("\u00C9lan Moor")), QStringLiteral("\u00C9M"));
+        QCOMPARE(personInitials(QStringLiteral("e\u0301lan Moor")), QStringLiteral("E\u0301M"));
+        QCOMPARE(personInitials(QString::fromUtf8("\u674E\u96F7")), QString::fromUtf8("\u674E"));
+        QCOMPARE(personInitials(QStringLiteral("\u2014 \u2014")), QStringLiteral("\u00B7"));
     }
 
     void writesDetailLinesAndShares()

@@ -3,6 +3,7 @@
 #include "net/ServiceAddresses.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
+#include "platform/Graphemes.h"
 #include "platform/MimeTypes.h"
 #include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
@@ -208,6 +209,39 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("pelmarChanged"));
         QCOMPARE(spy.at(0).at(1).toMap().value(QStringLiteral("companyId")).toString(), QStringLiteral("c1"));
+    }
+    void initialsTakeWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cuts");
+        QTest::addColumn<bool>("lastWord");
+        QTest::addColumn<bool>("keepCase");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("two words") << "Ada Obi" << "" << false << false << "AO";
+        QTest::newRow("one word") << "Tunde" << "" << false << false << "T";
+        QTest::newRow("no word") << " \t " << "" << false << false << "";
+        QTest::newRow("first two of three") << "Ngozi Ada Eze" << "" << false << false << "NA";
+        QTest::newRow("first and last") << "Ngozi Ada Eze" << "" << true << false << "NE";
+        QTest::newRow("case as typed") << "ada obi" << "" << false << true << "ao";
+        QTest::newRow("accented") << "\u00e9mile zola" << "" << false << false << "\u00c9Z";
+        QTest::newRow("combining mark") << "e\u0301mile zola" << "" << false << false << "E\u0301Z";
+        QTest::newRow("combining mark as typed") << "e\u0301mile" << "" << false << true << "e\u0301";
+        QTest::newRow("emoji sequence") << "\U0001F469\u200D\U0001F4BB Dev" << "" << false << false
+                                        << "\U0001F469\u200D\U0001F4BBD";
+        QTest::newRow("flag") << "\U0001F1F3\U0001F1EC Lagos" << "" << false << false << "\U0001F1F3\U0001F1ECL";
+        QTest::newRow("beyond the basic plane") << "\U0001D400da Obi" << "" << false << false << "\U0001D400O";
+        QTest::newRow("cut at an address's marks") << "grace.mensah@boardlyn.test" << "@." << false << false << "GM";
+    }
+
+    // The first character of a word is what a reader sees as one: never half an accent or half an emoji.
+    void initialsTakeWholeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cuts);
+        QFETCH(bool, lastWord);
+        QFETCH(bool, keepCase);
+        QFETCH(QString, initials);
+        QCOMPARE(Graphemes::initials(name, {cuts, lastWord, keepCase}), initials);
     }
 };
 BOARDLYN_TEST(PlatformTest)

@@ -2,6 +2,7 @@
 
 #include "book/PersonRoleLabels.h"
 #include "book/CompanyDayTexts.h"
+#include "platform/Graphemes.h"
 #include "platform/TextTrim.h"
 
 #include <QLocale>
@@ -44,18 +45,14 @@ QString shareCountText(double shares)
 
 QString personInitials(const QString& name)
 {
+    // Letters of any script with their accents count; anything else ("O'Brien", "Smith-Jones") parts words.
     QString letters = name;
     for (QChar& c : letters) {
-        if (!(c.unicode() < 0x80 && c.isLetter()))
+        if (!c.isLetter() && !c.isMark() && !c.isSurrogate())
             c = QLatin1Char(' ');
     }
-    const QStringList pieces = letters.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
-        return QStringLiteral("\u00B7");
-    QString initials = pieces.first().left(1);
-    if (pieces.size() > 1)
-        initials += pieces.last().left(1);
-    return initials.toUpper();
+    const QString initials = Graphemes::initials(letters, {.lastWord = true});
+    return initials.isEmpty() ? QStringLiteral("\u00B7") : initials;
 }
 
 const QList<QPair<QString, QString>>& peopleSections()

@@ -12,6 +12,7 @@
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
+#include "ui/TextDisc.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,31 +110,6 @@ private:
     QString m_title;
     QColor m_color;
     bool m_boxed;
-};
-
-// The account's initials on a disc.
-class OneDriveInitials : public RoundedBlock {
-public:
-    OneDriveInitials(QString initials, qreal side, QWidget* parent)
-        : RoundedBlock(Look{.fill = Palette::cobalt, .capsule = true}, parent),
-          m_initials(std::move(initials))
-    {
-        setFixedSize(qRound(pt(side)), qRound(pt(side)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        RoundedBlock::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setFont(Fonts::figtree(12, QFont::DemiBold));
-        painter.setPen(Palette::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_initials);
-    }
-
-private:
-    QString m_initials;
 };
 
 void clearLayout(QLayout* layout)
@@ -548,7 +524,8 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
     const OneDrive::Account& account = *m_drive.account();
     auto* accountRow = new QHBoxLayout;
     accountRow->setSpacing(qRound(pt(10)));
-    auto* disc = new OneDriveInitials(onedrive_text::initials(account), 30, m_panel);
+    auto* disc = new TextDisc(onedrive_text::initials(account),
+                              {30, Fonts::figtree(12, QFont::DemiBold), Palette::cobalt, Palette::white}, m_panel);
     accountRow->addWidget(disc);
     auto* who = new QVBoxLayout;
     who->setSpacing(0);

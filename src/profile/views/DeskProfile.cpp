@@ -22,6 +22,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -32,33 +33,6 @@
 namespace {
 constexpr qreal kProfMaxWidth = 960;
 constexpr qreal kProfAvatar = 72;
-
-class ProfProfileAvatar : public QWidget {
-public:
-    explicit ProfProfileAvatar(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(kProfAvatar)), int(pt(kProfAvatar))); }
-    void setInitials(const QString& text)
-    {
-        m_text = text;
-        update();
-    }
-    QString initials() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobalt);
-        painter.drawEllipse(rect());
-        painter.setFont(Fonts::figtree(24, QFont::DemiBold));
-        painter.setPen(Palette::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 // "Sign out" in red on white with a border.
 class ProfOutlinedDanger : public PlainPress {
@@ -244,7 +218,8 @@ QWidget* DeskProfile::buildMain()
     auto* head = new QVBoxLayout(header);
     head->setContentsMargins(int(pt(25)), int(pt(25)), int(pt(25)), int(pt(25)));
     head->setSpacing(0);
-    m_avatar = new ProfProfileAvatar(header);
+    m_avatar =
+        new TextDisc({}, {kProfAvatar, Fonts::figtree(24, QFont::DemiBold), Palette::cobalt, Palette::white}, header);
     head->addWidget(m_avatar, 0, Qt::AlignLeft);
     head->addSpacing(int(pt(28)));
     m_name = kitLine(QString(), Fonts::figtree(20, QFont::DemiBold), Palette::ink, header);
@@ -331,7 +306,7 @@ QString DeskProfile::shownEmail() const
 
 QString DeskProfile::shownInitials() const
 {
-    return static_cast<ProfProfileAvatar*>(m_avatar)->initials();
+    return m_avatar->text();
 }
 
 ProfileRow* DeskProfile::row(const QString& label) const
@@ -365,7 +340,7 @@ void DeskProfile::sync()
 {
     m_name->setText(m_model->displayName());
     m_email->setText(m_model->email());
-    static_cast<ProfProfileAvatar*>(m_avatar)->setInitials(m_model->initials());
+    m_avatar->setText(m_model->initials());
     const std::optional<TeamStatus>& team = m_context.team.status();
     for (ProfileRow* row : std::as_const(m_rows)) {
         if (row->label() == QLatin1String("Team")) {

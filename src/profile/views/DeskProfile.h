@@ -22,6 +22,7 @@ class ProfileRow;
 class QScrollArea;
 class QVBoxLayout;
 class SerialSwitch;
+class TextDisc;
 class UrlOpener;
 
 // What the profile needs of the application around it: the services it calls and the shell's own actions.
@@ -92,7 +93,7 @@ private:
     bool m_shownTeam = false;
     KitText* m_name = nullptr;
     KitText* m_email = nullptr;
-    QWidget* m_avatar = nullptr;
+    TextDisc* m_avatar = nullptr;
     QWidget* m_edit = nullptr;
     QWidget* m_signOut = nullptr;
     QList<ProfileRow*> m_rows;

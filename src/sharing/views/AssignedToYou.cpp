@@ -11,6 +11,7 @@
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,34 +23,6 @@ namespace {
 const QColor kTickBorder(0xB9, 0xC3, 0xD0);
 const QColor kOverdueText(0xB9, 0x1C, 0x1C);
 const QColor kOverdueFill(0xFE, 0xE2, 0xE2);
-
-// Initials on a small cobalt disc.
-class InitialsDot : public QWidget {
-public:
-    InitialsDot(QString name, qreal side, qreal textSize, QWidget* parent)
-        : QWidget(parent), m_initials(team::initials(name)), m_side(side), m_textSize(textSize)
-    {
-        setFixedSize(qRound(pt(side)), qRound(pt(side)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobalt);
-        painter.drawEllipse(rect());
-        painter.setFont(Fonts::figtree(m_textSize, QFont::Bold));
-        painter.setPen(Palette::white);
-        painter.drawText(rect(), Qt::AlignCenter, m_initials);
-    }
-
-private:
-    QString m_initials;
-    qreal m_side;
-    qreal m_textSize;
-};
 
 // A one-line text on a capsule.
 QWidget* capsule(const QString& text, const QFont& font, const QColor& colour, const QColor& fill, qreal left,
@@ -78,7 +51,8 @@ QWidget* assignedMeta(const AssignedAction& item, bool chip, const Clock& clock,
         row->addWidget(capsule(due->text, Fonts::figtree(12, QFont::DemiBold),
                                due->overdue ? kOverdueText : Palette::orange,
                                due->overdue ? kOverdueFill : Palette::orangeSoft, 10, 10, 4, nullptr, line));
-    auto* dot = new InitialsDot(item.from, 16, 8, nullptr);
+    auto* dot =
+        new TextDisc(team::initials(item.from), {16, Fonts::figtree(8, QFont::Bold), Palette::cobalt, Palette::white});
     if (chip) {
         row->addWidget(capsule(QStringLiteral("From ") + item.from, Fonts::figtree(12, QFont::DemiBold),
                                Palette::inkSoft, Palette::fillSoft, 3, 10, 3, dot, line));

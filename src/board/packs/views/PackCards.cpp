@@ -2,11 +2,13 @@
 
 #include "board/packs/BoardPackTexts.h"
 #include "board/packs/views/BoardPackParts.h"
+#include "platform/Graphemes.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,29 +34,6 @@ RsvpLook rsvpLook(const std::optional<QString>& status)
 }
 
 // A reader's initials in a soft circle.
-class ReaderAvatar : public QWidget {
-public:
-    ReaderAvatar(const QString& name, QWidget* parent) : QWidget(parent), m_text(name.left(2).toUpper())
-    {
-        setFixedSize(30, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::surface::tile);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(Palette::cobalt);
-        painter.setFont(Fonts::figtree(11, QFont::Bold));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 // A step's circle: its number, or a tick once done.
 class PackStepMark : public QWidget {
@@ -139,7 +118,9 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
     for (const BoardReader& reader : readers) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new ReaderAvatar(reader.name, this));
+        // The first two characters of the name, not its initials: two readers of one first name stay apart.
+        row->addWidget(new TextDisc(Graphemes::left(reader.name, 2).toUpper(),
+                                    {30, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt}, this));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(plainLabel(reader.name, Fonts::figtree(13.5), Palette::ink, this));
