@@ -363,7 +363,17 @@ void seedDemoCompanyPages(StandIn& server)
         facts.insert(QStringLiteral("nature_of_business"), fact(QStringLiteral("general trading and logistics")));
         facts.insert(QStringLiteral("registered_office"), QJsonObject{{QStringLiteral("value"), QStringLiteral("12 Marina Road, Lagos")}});
         facts.insert(QStringLiteral("last_return_year"), QJsonObject{{QStringLiteral("value"), 2024}});
+        // The 2025 AGM whose minutes the record's events approve: the page has nothing to ask about it.
+        facts.insert(QStringLiteral("last_agm_date"), QJsonObject{{QStringLiteral("value"), QStringLiteral("2025-06-12")}});
         company.insert(QStringLiteral("facts"), facts);
+        QJsonObject standing = company.value(QStringLiteral("standing")).toObject();
+        QJsonArray missing;
+        for (const QJsonValue& item : standing.value(QStringLiteral("missing_facts")).toArray()) {
+            if (item.toObject().value(QStringLiteral("field")).toString() != QLatin1String("last_agm_date"))
+                missing.append(item);
+        }
+        standing.insert(QStringLiteral("missing_facts"), missing);
+        company.insert(QStringLiteral("standing"), standing);
         companies.replace(i, company);
     }
     own.insert(QStringLiteral("companies"), companies);

@@ -393,7 +393,7 @@ void seedDemoSharedMeetings(StandIn& server)
         "**In attendance:** Dana Demo (secretary).\n\n## 1. External audit plan\n\n**It was resolved** that the "
         "external auditors' plan for the year be approved.\n\n## 2. Internal audit\n\nThe committee noted that "
         "two supplier payments had been made without a second approval and that the control has been fixed.\n",
-        {}));
+        {"Send the approved audit plan to the external auditors"}));
     setOthersMeetings(server, meetings);
     setMeetingSharing(server, QStringLiteral("sh-1"),
                       [&] {
@@ -480,7 +480,9 @@ void installSharingRoutes(StandIn& server)
 
 void seedDemoSharing(StandIn& server)
 {
-    // The newest demo meeting is shared with two people; the rest of the team can be invited or given actions.
+    // The newest demo meeting is shared with two people; the rest of the team can be invited or given actions. The
+    // teammates are the team's members (amara@boardlyn.test is only invited), and every action assigned to the demo
+    // user is one of a meeting shared with them.
     const auto person = [](const char* share, const char* user, const char* name, const char* email,
                            const char* access) {
         return QJsonObject{{QStringLiteral("share_id"), QString::fromLatin1(share)},
@@ -505,8 +507,7 @@ void seedDemoSharing(StandIn& server)
     shared.insert(QStringLiteral("teammates"),
                   QJsonArray{mate("u-tunde", "Tunde Bello", "tunde@boardlyn.test", "edit"),
                              mate("u-grace", "Grace Mensah", "grace@boardlyn.test", "view"),
-                             mate("u-kofi", "Kofi Asante", "kofi@boardlyn.test", "edit"),
-                             mate("u-amara", "Amara Nwosu", "amara@boardlyn.test", "edit")});
+                             mate("u-kofi", "Kofi Asante", "kofi@boardlyn.test", "edit")});
     store(server, QStringLiteral("demo-001"), shared);
 
     const auto action = [](const char* id, const char* text, const char* due, bool done, const char* meeting,
@@ -524,8 +525,8 @@ void seedDemoSharing(StandIn& server)
     const QDate today = QDate::currentDate();
     const QByteArray yesterday = today.addDays(-1).toString(Qt::ISODate).toLatin1();
     const QByteArray nextWeek = today.addDays(6).toString(Qt::ISODate).toLatin1();
-    QJsonObject updated = action("as-2", "Circulate the signed board resolution to the auditors", nextWeek.constData(),
-                                 false, "Halden Foods \u2013 Board meeting", "2026-12-09", "Tunde Bello");
+    QJsonObject updated = action("as-2", "Send the approved audit plan to the external auditors", nextWeek.constData(),
+                                 false, "Halden Foods \u2013 Audit committee", "2026-11-20", "Tunde Bello");
     updated.insert(QStringLiteral("update"), QJsonObject{{QStringLiteral("by"), QStringLiteral("Tunde Bello")},
                                                          {QStringLiteral("text"), QStringLiteral("Auditors asked for the PDF too.")},
                                                          {QStringLiteral("at"), QStringLiteral("2026-12-12T15:40:00Z")}});

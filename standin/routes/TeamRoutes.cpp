@@ -238,9 +238,10 @@ QJsonObject teamPeople(StandIn& server)
         QJsonObject member = members.at(i).toObject();
         if (!countsKept(state, member))
             continue;
-        const QDate joined = QDateTime::fromString(member.value(QStringLiteral("joined_at")).toString(), Qt::ISODate).date();
+        // The people tab shows each member's meetings of this month, as the activity tab's month counts them.
+        const QDate today = QDate::currentDate();
         member.insert(QStringLiteral("meetings"),
-                      memberCounts(server, state, member, joined.isValid() ? joined : QDate(2000, 1, 1), QDate::currentDate()).meetings);
+                      memberCounts(server, state, member, QDate(today.year(), today.month(), 1), today).meetings);
         members.replace(i, member);
     }
     return QJsonObject{{QStringLiteral("members"), members},

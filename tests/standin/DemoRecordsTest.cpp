@@ -360,6 +360,62 @@ private Q_SLOTS:
         QCOMPARE(attention.size(), status == QLatin1String("clear") ? 0 : 1);
     }
 
+    // A company's page asks nothing its own record already tells: the minutes of its 2025 AGM are approved in its
+    // activity, so the day of its last AGM is known and not a missing fact.
+    void pagesAskNothingTheirRecordTells_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("Northwind") << "co-001";
+        QTest::newRow("Ebony") << "co-006";
+    }
+    void pagesAskNothingTheirRecordTells()
+    {
+        QFETCH(QString, id);
+        const QJsonObject detail = company(id);
+        QString approved;
+        for (const QJsonValue& event : detail.value(QStringLiteral("events")).toArray()) {
+            if (event.toObject().value(QStringLiteral("detail")).toString().contains(QStringLiteral("AGM approved")))
+                approved = event.toObject().value(QStringLiteral("occurred_on")).toString();
+        }
+        QVERIFY(!approved.isEmpty());
+        const QJsonObject held = detail.value(QStringLiteral("company")).toObject();
+        const QString lastAgm = held.value(QStringLiteral("facts")).toObject().value(QStringLiteral("last_agm_date")).toObject()
+                                    .value(QStringLiteral("value")).toString();
+        QVERIFY2(!lastAgm.isEmpty() && lastAgm <= approved, qPrintable(lastAgm));
+        for (const QJsonValue& item : held.value(QStringLiteral("standing")).toObject().value(QStringLiteral("missing_facts")).toArray())
+            QVERIFY(item.toObject().value(QStringLiteral("field")).toString() != QLatin1String("last_agm_date"));
+    }
+
+    // The sharing tells one story: the teammates a meeting can be shared with are the team's members (not those only
+    // invited), and every action assigned to the demo user comes from a meeting shared with them, among its actions.
+    void sharingAgreesWithTheTeam()
+    {
+        QStringList members;
+        for (const QJsonValue& member : call("GET", QStringLiteral("/billing/team/members")).json().value(QStringLiteral("members")).toArray())
+            members.append(member.toObject().value(QStringLiteral("email")).toString());
+        const QJsonArray mates = call("GET", QStringLiteral("/history/demo-001/people")).json().value(QStringLiteral("teammates")).toArray();
+        QVERIFY(!mates.isEmpty());
+        for (const QJsonValue& mate : mates)
+            QVERIFY2(members.contains(mate.toObject().value(QStringLiteral("email")).toString()),
+                     qPrintable(mate.toObject().value(QStringLiteral("email")).toString()));
+        QHash<QString, QJsonObject> shared; // title -> row
+        for (const QJsonValue& row : call("GET", QStringLiteral("/history/shared")).json().value(QStringLiteral("items")).toArray())
+            shared.insert(row.toObject().value(QStringLiteral("title")).toString(), row.toObject());
+        for (const QJsonValue& value : call("GET", QStringLiteral("/actions/assigned")).json().value(QStringLiteral("items")).toArray()) {
+            const QJsonObject action = value.toObject();
+            const QString text = action.value(QStringLiteral("text")).toString();
+            const QJsonObject row = shared.value(action.value(QStringLiteral("meeting")).toString());
+            QVERIFY2(!row.isEmpty(), qPrintable(text));
+            QCOMPARE(action.value(QStringLiteral("meeting_date")).toString(), row.value(QStringLiteral("meeting_date")).toString());
+            QCOMPARE(action.value(QStringLiteral("from")).toString(), row.value(QStringLiteral("shared_by")).toString());
+            const QJsonObject meeting = call("GET", QStringLiteral("/history/") + row.value(QStringLiteral("id")).toString()).json();
+            QStringList items;
+            for (const QJsonValue& item : meeting.value(QStringLiteral("actionItems")).toArray())
+                items.append(item.toObject().value(QStringLiteral("text")).toString());
+            QVERIFY2(items.contains(text), qPrintable(text));
+        }
+    }
+
     // Every company of the demo book is read from its record the same way: none lists in good standing while a
     // filing of its record is past due, and the list, its page and the attention list say the same.
     void noCompanyListsClearWhileOverdue()
@@ -524,7 +580,6 @@ private Q_SLOTS:
     {
         const QJsonObject people = call("GET", QStringLiteral("/billing/team/members")).json();
         const QJsonObject dana = personNamed(people.value(QStringLiteral("members")).toArray(), QStringLiteral("Dana Demo"));
-        QCOMPARE(dana.value(QStringLiteral("meetings")).toInt(), int(history(*server).size()));
         const QDate today = QDate::currentDate();
         int thisMonth = 0;
         for (const QJsonValue& meeting : history(*server)) {
@@ -537,12 +592,14 @@ private Q_SLOTS:
         const QJsonObject month = counts("month");
         const QJsonArray monthPeople = month.value(QStringLiteral("stats")).toObject().value(QStringLiteral("people")).toArray();
         QCOMPARE(personNamed(monthPeople, QStringLiteral("Dana Demo")).value(QStringLiteral("meetings")).toInt(), thisMonth);
+        QCOMPARE(dana.value(QStringLiteral("meetings")).toInt(), thisMonth);
+        // The people tab's column is this month's meetings: each member's the activity tab's month figure.
         const QJsonArray yearPeople = counts("year").value(QStringLiteral("stats")).toObject().value(QStringLiteral("people")).toArray();
         for (const QJsonValue& member : people.value(QStringLiteral("members")).toArray()) {
             const QString name = member.toObject().value(QStringLiteral("name")).toString();
-            const int year = personNamed(yearPeople, name).value(QStringLiteral("meetings")).toInt();
-            QVERIFY2(personNamed(monthPeople, name).value(QStringLiteral("meetings")).toInt() <= year, qPrintable(name));
-            QVERIFY2(year <= member.toObject().value(QStringLiteral("meetings")).toInt(), qPrintable(name));
+            const int month = personNamed(monthPeople, name).value(QStringLiteral("meetings")).toInt();
+            QCOMPARE(member.toObject().value(QStringLiteral("meetings")).toInt(), month);
+            QVERIFY2(month <= personNamed(yearPeople, name).value(QStringLiteral("meetings")).toInt(), qPrintable(name));
         }
         int total = 0;
         for (const QJsonValue& person : monthPeople)
