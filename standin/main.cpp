@@ -1,8 +1,10 @@
 // boardlyn-standin: the local stand-in of the Boardlyn service, for scripts/run and screenshots.
 #include "StandIn.h"
 #include "Seed.h"
+#include "routes/Routes.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -18,12 +20,24 @@ int main(int argc, char* argv[])
                                         QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Data to start with: demo or empty."),
                                         QStringLiteral("name"), QStringLiteral("empty"));
+    const QCommandLineOption todayOption(QStringLiteral("today"),
+                                         QStringLiteral("The day company records are read against (YYYY-MM-DD; default: today)."),
+                                         QStringLiteral("day"));
     parser.addOption(portOption);
     parser.addOption(seedOption);
+    parser.addOption(todayOption);
     parser.process(app);
 
     standin::StandIn server;
     standin::installServiceRoutes(server);
+    if (parser.isSet(todayOption)) {
+        const QDate today = QDate::fromString(parser.value(todayOption), Qt::ISODate);
+        if (!today.isValid()) {
+            std::fprintf(stderr, "boardlyn-standin: --today wants a day as YYYY-MM-DD\n");
+            return 2;
+        }
+        standin::setRecordsToday(server, today);
+    }
     const QString seed = parser.value(seedOption);
     if (seed == QLatin1String("demo"))
         standin::seedDemo(server);
