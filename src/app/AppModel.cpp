@@ -15,65 +15,17 @@
 #include "platform/FileWorkQueue.h"
 #include "platform/Graphemes.h"
 #include "platform/LogCategories.h"
-#include "platform/MimeTypes.h"
 #include "platform/Preferences.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
-#include <QUuid>
 #include <algorithm>
 
 const QString AppModel::kAcceptedVersionKey = QStringLiteral("aiDataSharingAcceptedVersion");
 const QString AppModel::kAcceptedAtKey = QStringLiteral("aiDataSharingAcceptedAt");
 const QString AppModel::kDisclosureSeenKey = QStringLiteral("aiDataSharingDisclosureSeen");
-
-namespace {
-
-// Copies each picked audio or video file into `folder` under a fresh upper-case UUID prefix; a file of another type
-// or one that cannot be copied is skipped. Runs on a worker thread: it touches nothing but the file system.
-// The copies made, and the names of the picked files that were left out.
-struct RecordingCopies {
-    QList<NativeAudioFile> copies;
-    QStringList notMedia;
-    QStringList notCopied;
-};
-
-RecordingCopies copyRecordings(const QStringList& paths, const QString& folder)
-{
-    QDir().mkpath(folder);
-    RecordingCopies out;
-    for (const QString& path : paths) {
-        const QString name = QFileInfo(path).fileName();
-        if (!MimeTypes::isAudioOrVideoFile(path)) {
-            qCInfo(lcApp) << "a picked file is neither audio nor video";
-            out.notMedia.append(name);
-            continue;
-        }
-        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        const QString target = QDir(folder).filePath(uuid + QLatin1Char('-') + name);
-        if (!QFile::copy(path, target)) {
-            qCInfo(lcApp) << "a picked recording could not be copied";
-            out.notCopied.append(name);
-            continue;
-        }
-        out.copies.append({target, name});
-    }
-    return out;
-}
-
-bool removeFiles(const QList<NativeAudioFile>& files)
-{
-    bool removed = true;
-    for (const NativeAudioFile& file : files)
-        removed = QFile::remove(file.url) && removed;
-    return removed;
-}
-
-} // namespace
 
 AppModel::AppModel(const Services& services, QObject* parent)
     : DeskNavigator(parent)
@@ -85,6 +37,8 @@ AppModel::AppModel(const Services& services, QObject* parent)
     , m_clock(services.clock)
     , m_authState(services.auth.state())
     , m_fileWork(services.fileWork)
+    , m_recordings({services.transcription, services.paths, services.fileWork, m_session,
+                    [this] { return m_hasAccepted; }, [this] { setShowConsent(true); }})
 {
     m_transcription = &services.transcription;
 
@@ -208,16 +162,13 @@ void AppModel::applyAuthState(const AuthState& state)
             m_transcription->restore();
         else if (!m_preferences.flag(userKey(kDisclosureSeenKey)))
             setShowConsent(true);
-        detached(this, refreshAddendum(), "addendum status refresh");
+        detached(this, m_addendum.refresh(), "addendum status refresh");
     }
 }
 
 void AppModel::clearSession()
 {
-    if (m_saAddendum) {
-        m_saAddendum.reset();
-        Q_EMIT saAddendumChanged();
-    }
+    m_addendum.clear();
     // The next user must not step back into this user's meetings or in-memory transcripts.
     m_arriving.reset();
     m_backStack.clear();
@@ -377,7 +328,7 @@ void AppModel::setNavigationFlags()
     Q_EMIT navigationChanged();
 }
 
-// MARK: consent and addendum
+// MARK: consent
 
 void AppModel::acceptAIDataSharing()
 {
@@ -414,87 +365,9 @@ void AppModel::dismissConsent()
     setShowConsent(false);
 }
 
-QCoro::Task<void> AppModel::refreshAddendum()
-{
-    QPointer<AppModel> self(this);
-    const Generation::Ticket generation = m_session.current();
-    const QString path = QStringLiteral("me");
-    const std::optional<MeAddendum> reply = co_await m_minutes.get<std::optional<MeAddendum>>(path);
-    if (!self || !m_session.isCurrent(generation) || !reply)
-        co_return;
-    std::optional<SaAddendumStatus> status;
-    if (reply->saAddendum && reply->saAddendum->required)
-        status = reply->saAddendum;
-    if (status != m_saAddendum) {
-        m_saAddendum = status;
-        Q_EMIT saAddendumChanged();
-    }
-}
-
-QCoro::Task<void> AppModel::acceptAddendum()
-{
-    QPointer<AppModel> self(this);
-    const Generation::Ticket generation = m_session.current();
-    const QByteArray method("POST");
-    const QString path = QStringLiteral("me/sa-addendum/accept");
-    co_await m_minutes.send<SaAddendumStatus>(method, path);
-    if (!self || !m_session.isCurrent(generation))
-        co_return;
-    if (m_saAddendum) {
-        m_saAddendum.reset();
-        Q_EMIT saAddendumChanged();
-    }
-}
-
 // MARK: picked recordings
 
 void AppModel::transcribeFiles(const QStringList& paths)
 {
-    if (!m_transcription->isAvailable()) {
-        Q_EMIT transcriptionUnavailable();
-        return;
-    }
-    if (!m_hasAccepted) {
-        setShowConsent(true);
-        return;
-    }
-    if (m_copying || m_transcription->snapshot().state.isRunning())
-        return;
-    if (paths.isEmpty())
-        return;
-    detached(this, copyAndStart(paths, m_session.current()), "copy of picked recordings");
-}
-
-QCoro::Task<void> AppModel::copyAndStart(QStringList paths, Generation::Ticket generation)
-{
-    QPointer<AppModel> self(this);
-    m_copying = true;
-    Q_EMIT copyingChanged(true);
-    const QString folder = m_paths.uploads();
-    QCoro::Task<RecordingCopies> copying = m_fileWork.run([paths, folder] { return copyRecordings(paths, folder); });
-    const RecordingCopies outcome = co_await copying;
-    if (!self)
-        co_return;
-    const QList<NativeAudioFile>& copies = outcome.copies;
-    m_copying = false;
-    Q_EMIT copyingChanged(false);
-    // A sign-out or a withdrawn consent while copying: nothing is sent for the earlier choice.
-    const bool current = m_session.isCurrent(generation) && m_hasAccepted
-        && !m_transcription->snapshot().state.isRunning();
-    if (!copies.isEmpty() && current)
-        m_transcription->start(copies);
-    else if (!copies.isEmpty())
-        m_fileWork.post("unsent recordings removal", [copies] { return removeFiles(copies); });
-    if (m_session.isCurrent(generation) && (!outcome.notMedia.isEmpty() || !outcome.notCopied.isEmpty()))
-        Q_EMIT recordingsLeftOut(outcome.notMedia, outcome.notCopied);
-    Q_EMIT recordingsCopied(current ? int(copies.size()) : 0);
-}
-
-void AppModel::clearUploads()
-{
-    const TranscriptionSnapshot snapshot = m_transcription->snapshot();
-    if (snapshot.hasPendingWorkflow || snapshot.state.isRunning() || m_copying)
-        return;
-    const QString folder = m_paths.uploads();
-    m_fileWork.post("uploads folder clearing", [folder] { return QDir(folder).removeRecursively(); });
+    m_recordings.transcribe(paths);
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include "auth/AccountAddendum.h"
 #include "auth/AuthTypes.h"
 #include "auth/UserSession.h"
 #include "library/DeskNavigator.h"
-#include "json/Json.h"
 #include "platform/Generation.h"
+#include "transcription/PickedRecordings.h"
+#include "json/Json.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -22,24 +24,9 @@ class MinutesAPI;
 class Preferences;
 class ProductionTranscriptionSession;
 
-// The account's South-African customer addendum, as the service reports it.
-struct SaAddendumStatus {
-    bool required = false;
-    QString version;
-    QString pdfUrl;
-    QString pageUrl;
-    bool operator==(const SaAddendumStatus&) const = default;
-    BOARDLYN_JSON_FIELDS(SaAddendumStatus, required, version, pdfUrl, pageUrl)
-};
-
-// The part of the account reply ("me") read here.
-struct MeAddendum {
-    std::optional<SaAddendumStatus> saAddendum;
-    BOARDLYN_JSON_FIELDS(MeAddendum, saAddendum)
-};
-
 // The shell's state: the session as last applied, where the main window is (section, open meeting, job page) with
-// back and forward, request counters for pages, the AI data-sharing consent and the addendum status. The meeting
+// back and forward, request counters for pages and the AI data-sharing consent; the addendum status it keeps for
+// the session. The meeting
 // history lives in its own store (HistoryStore). Main thread only.
 class AppModel : public DeskNavigator {
     Q_OBJECT
@@ -88,11 +75,13 @@ public:
     const std::optional<QString>& pendingCompany() const { return m_pendingCompany; }
     bool hasAcceptedAIDataSharing() const override { return m_hasAccepted; }
     bool showConsent() const { return m_showConsent; }
-    const std::optional<SaAddendumStatus>& saAddendum() const { return m_saAddendum; }
+    // Read at each sign-in; cleared with the session.
+    AccountAddendum& addendum() { return m_addendum; }
     bool canGoBack() const { return !m_backStack.isEmpty(); }
     bool canGoForward() const { return !m_forwardStack.isEmpty(); }
     ProductionTranscriptionSession& transcription() const { return *m_transcription; }
-    bool isCopyingRecordings() const { return m_copying; }
+    // The recordings picked to transcribe, asking for the consent first.
+    PickedRecordings& recordings() { return m_recordings; }
 
     // Routing writes. Every write of the section runs the section-change rule with the previous section.
     void setSection(Section section) override;
@@ -134,14 +123,9 @@ public:
     void revokeAIDataSharing();
     // The prompt's "Not Now": the prompt is not raised at sign-in again for this user.
     void dismissConsent();
-    QCoro::Task<void> refreshAddendum();
-    QCoro::Task<void> acceptAddendum();
 
-    // Picked recordings: consent first, one transcription at a time, copies made off the main thread. Without a
-    // transcription service nothing is copied and transcriptionUnavailable() is emitted.
+    // Through recordings().
     void transcribeFiles(const QStringList& paths) override;
-    // Removes the uploads folder on the worker, unless a transcription or a copy still needs it.
-    void clearUploads();
 
 Q_SIGNALS:
     // The deleted account's files are gone.
@@ -154,15 +138,7 @@ Q_SIGNALS:
     void pendingCompanyChanged();
     // hasAcceptedAIDataSharing or showConsent changed.
     void consentChanged();
-    void saAddendumChanged();
     void navigationChanged();
-    void copyingChanged(bool copying);
-    // Copies of picked recordings were made (empty when none could be).
-    void recordingsCopied(int count);
-    // Picked files that are not transcribed: not audio or video, or not copied. File names, for the user only.
-    void recordingsLeftOut(const QStringList& notMedia, const QStringList& notCopied);
-    // Recordings were picked but this build cannot transcribe them.
-    void transcriptionUnavailable();
 
 private:
     void placeMaybeChanged();
@@ -176,7 +152,6 @@ private:
     void clearSession();
     std::optional<QString> userId() const;
     QString userKey(const QString& key) const;
-    QCoro::Task<void> copyAndStart(QStringList paths, Generation::Ticket generation);
 
     AuthService& m_auth;
     Preferences& m_preferences;
@@ -196,16 +171,16 @@ private:
     std::optional<QString> m_pendingCompany;
     bool m_hasAccepted = false;
     bool m_showConsent = false;
-    std::optional<SaAddendumStatus> m_saAddendum;
     ProductionTranscriptionSession* m_transcription = nullptr;
     QList<Place> m_backStack;
     QList<Place> m_forwardStack;
     Place m_shown;
     std::optional<Place> m_arriving;
     QTimer m_placeWatch;
-    bool m_copying = false;
     // Copies, removals and the clearing of the uploads folder: the app's ordered file-work queue.
     FileWorkQueue& m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
     UserSession m_session;
+    AccountAddendum m_addendum{m_minutes, m_session};
+    PickedRecordings m_recordings;
 };

@@ -326,7 +326,7 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("ann"));
         QVERIFY(!model.showConsent());
         // Transcribing without consent still asks.
-        model.transcribeFiles({QStringLiteral("/nowhere.m4a")});
+        model.recordings().transcribe({QStringLiteral("/nowhere.m4a")});
         QVERIFY(model.showConsent());
 
         model.acceptAIDataSharing();
@@ -432,12 +432,12 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("ann"));
         AppModel& model = rig.make();
         rig.transcription.setState({NativeTranscriptionState::Kind(state), 0, {}});
-        QSignalSpy copied(&model, &AppModel::recordingsCopied);
+        QSignalSpy copied(&model.recordings(), &PickedRecordings::recordingsCopied);
 
-        model.transcribeFiles(paths);
+        model.recordings().transcribe(paths);
         QCOMPARE(model.showConsent(), prompt);
         const bool starts = expected != QStringList{QStringLiteral("-")};
-        if (model.isCopyingRecordings())
+        if (model.recordings().isCopying())
             QTRY_COMPARE(copied.size(), 1);
         QCOMPARE(rig.transcription.started.size(), starts ? 1 : 0);
         if (!starts) {
@@ -471,9 +471,9 @@ private Q_SLOTS:
         rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), 1);
         rig.signIn(QStringLiteral("ann"));
         AppModel& model = rig.make();
-        QSignalSpy copying(&model, &AppModel::copyingChanged);
-        model.transcribeFiles({path});
-        model.transcribeFiles({path}); // a second pick while the first is copying is ignored
+        QSignalSpy copying(&model.recordings(), &PickedRecordings::copyingChanged);
+        model.recordings().transcribe({path});
+        model.recordings().transcribe({path}); // a second pick while the first is copying is ignored
         QCOMPARE(copying.size(), 1);   // only one copy began
         QTRY_COMPARE(rig.transcription.started.size(), 1);
         QTRY_COMPARE(copying.size(), 2);
@@ -482,13 +482,13 @@ private Q_SLOTS:
         QVERIFY(QDir(rig.paths.uploads()).exists());
 
         rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), std::nullopt, true});
-        model.clearUploads();
+        model.recordings().clearUploads();
         QVERIFY(QDir(rig.paths.uploads()).exists());
         rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Transcribing), std::nullopt, false});
-        model.clearUploads();
+        model.recordings().clearUploads();
         QVERIFY(QDir(rig.paths.uploads()).exists());
         rig.transcription.setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), std::nullopt, false});
-        model.clearUploads();
+        model.recordings().clearUploads();
         QTRY_VERIFY(!QDir(rig.paths.uploads()).exists());
     }
 
@@ -586,7 +586,7 @@ private Q_SLOTS:
         QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
         QVERIFY(rig.historyStore->items().isEmpty());
         QVERIFY(!rig.historyStore->loaded());
-        QVERIFY(!model.saAddendum());
+        QVERIFY(!model.addendum().status());
     }
 
     void addendumStatus_data()
@@ -613,15 +613,15 @@ private Q_SLOTS:
         rig.prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         AppModel& model = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        QTRY_VERIFY(model.saAddendum().has_value());
-        QCOMPARE(model.saAddendum()->version, QStringLiteral("v1"));
+        QTRY_VERIFY(model.addendum().status().has_value());
+        QCOMPARE(model.addendum().status()->version, QStringLiteral("v1"));
 
         rig.server.script("GET", QStringLiteral("/me"), standin::Reply::text(body, 200, "application/json"));
         if (fails)
-            awaitError<UserError>(model.refreshAddendum());
+            awaitError<UserError>(model.addendum().refresh());
         else
-            await(model.refreshAddendum());
-        QCOMPARE(model.saAddendum().has_value(), held);
+            await(model.addendum().refresh());
+        QCOMPARE(model.addendum().status().has_value(), held);
     }
 
     void acceptAddendum()
@@ -630,15 +630,15 @@ private Q_SLOTS:
         standin::setPendingAddendum(rig.server, QStringLiteral("v1"));
         AppModel& model = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        QTRY_VERIFY(model.saAddendum().has_value());
+        QTRY_VERIFY(model.addendum().status().has_value());
 
         rig.server.script("POST", QStringLiteral("/me/sa-addendum/accept"), standin::Reply::detail(500, QStringLiteral("Try later")));
-        const UserError error = awaitError<UserError>(model.acceptAddendum());
+        const UserError error = awaitError<UserError>(model.addendum().accept());
         QCOMPARE(error.text(), QStringLiteral("Try later"));
-        QVERIFY(model.saAddendum().has_value());
+        QVERIFY(model.addendum().status().has_value());
 
-        await(model.acceptAddendum());
-        QVERIFY(!model.saAddendum());
+        await(model.addendum().accept());
+        QVERIFY(!model.addendum().status());
         QCOMPARE(rig.server.count("POST", QStringLiteral("/me/sa-addendum/accept")), 2);
         QVERIFY(rig.server.last().body.isEmpty());
     }

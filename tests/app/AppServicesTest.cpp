@@ -362,8 +362,8 @@ private Q_SLOTS:
 
         DeskDialogs dialogs;
         MainView view(model, services.historyStore(), services.capture(), services.askContext(), services.filePanels(), dialogs);
-        QSignalSpy unavailable(&model, &AppModel::transcriptionUnavailable);
-        QSignalSpy copied(&model, &AppModel::recordingsCopied);
+        QSignalSpy unavailable(&model.recordings(), &PickedRecordings::transcriptionUnavailable);
+        QSignalSpy copied(&model.recordings(), &PickedRecordings::recordingsCopied);
 
         // The menu's Transcribe: told at once, no panel opens.
         model.addTranscribeRequest();
@@ -374,9 +374,9 @@ private Q_SLOTS:
         QVERIFY(!dialogs.isOpen());
 
         // Files handed to the model directly: nothing is copied, the user is told.
-        model.transcribeFiles({file});
+        model.recordings().transcribe({file});
         QCOMPARE(unavailable.size(), 1);
-        QVERIFY(!model.isCopyingRecordings());
+        QVERIFY(!model.recordings().isCopying());
         QVERIFY(dialogText(dialogs.content()).contains(AppNotices::kTranscriptionUnavailable));
         QVERIFY(!QDir(services.paths().uploads()).exists());
         QCOMPARE(copied.size(), 0);

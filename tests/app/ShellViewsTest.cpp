@@ -55,7 +55,7 @@ RootScreens doubles(AppModel& model)
     RootScreens screens;
     screens.addendumGate = [&model](const SaAddendumStatus& status) {
         return new SaAddendumGateView(
-            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [&model] { return model.acceptAddendum(); },
+            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [&model] { return model.addendum().accept(); },
             [&model] { model.signOut(); }, opener);
     };
     screens.signIn = [] { return labelled(QStringLiteral("signIn")); };
@@ -264,7 +264,7 @@ private Q_SLOTS:
         auto* gate = qobject_cast<SaAddendumGateView*>(root.screen());
         QVERIFY(gate);
 
-        await(model.acceptAddendum());
+        await(model.addendum().accept());
         QCOMPARE(root.screen()->objectName(), QStringLiteral("main"));
 
         model.signOut();

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QTemporaryDir picked;
         const QString recording = writeFile(picked, QStringLiteral("board.m4a"), QByteArray(4096, 'a'));
         services.model().acceptAIDataSharing();
-        services.model().transcribeFiles({recording});
+        services.model().recordings().transcribe({recording});
         QTRY_VERIFY_WITH_TIMEOUT(rig.server.count("GET", QStringLiteral("/transcribe/status/*")) > 0, 10000);
         QTRY_COMPARE(keyringHas(TokenStorage::secretService, QStringLiteral("jwt_token")), SecretStore::Status::Ok);
         auto* session = qobject_cast<FileTranscriptionSession*>(&services.transcription());

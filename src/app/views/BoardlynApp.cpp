@@ -91,7 +91,7 @@ AppWindow* BoardlynApp::mainWindow() const
 bool BoardlynApp::hasRunningWork() const
 {
     AppModel& model = m_services.model();
-    return m_services.capture().isActive() || model.isCopyingRecordings()
+    return m_services.capture().isActive() || model.recordings().isCopying()
         || model.transcription().snapshot().state.isRunning();
 }
 

@@ -185,21 +185,22 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     });
     connect(&model, &AppModel::transcribeRequestChanged, this, [this] { openImporter(); });
     connect(&model, &AppModel::recordRequestChanged, this, &MainView::recordRequested);
-    connect(&model, &AppModel::transcriptionUnavailable, this, [this] {
+    connect(&model.recordings(), &PickedRecordings::transcriptionUnavailable, this, [this] {
         m_dialogs.open(AppNotices::notice(QStringLiteral("Transcribe a Recording"),
                                           AppNotices::kTranscriptionUnavailable));
     });
     connect(&model.transcription(), &ProductionTranscriptionSession::snapshotChanged, this,
             &MainView::handleTranscriptionState);
     // Picked recordings on their way: their progress page opens.
-    connect(&model, &AppModel::recordingsCopied, this, [this](int count) {
+    connect(&model.recordings(), &PickedRecordings::recordingsCopied, this, [this](int count) {
         if (count > 0 && !m_model.meeting())
             m_model.setJobOpen(true);
     });
-    connect(&model, &AppModel::recordingsLeftOut, this, [this](const QStringList& notMedia, const QStringList& notCopied) {
-        m_dialogs.open(AppNotices::notice(QStringLiteral("Transcribe a Recording"),
-                                          AppNotices::leftOutText(notMedia, notCopied)));
-    });
+    connect(&model.recordings(), &PickedRecordings::recordingsLeftOut, this,
+            [this](const QStringList& notMedia, const QStringList& notCopied) {
+                m_dialogs.open(AppNotices::notice(QStringLiteral("Transcribe a Recording"),
+                                                  AppNotices::leftOutText(notMedia, notCopied)));
+            });
     connect(&capture, &LiveCaptureService::changed, this, &MainView::handleCapturePhase);
     connect(&askContext, &DeskAskContext::editingChanged, this, [this](bool editing) {
         if (editing)
@@ -443,7 +444,7 @@ QCoro::Task<void> MainView::runImporter()
         co_return;
     m_importerOpen = false;
     if (!paths.isEmpty())
-        m_model.transcribeFiles(paths);
+        m_model.recordings().transcribe(paths);
 }
 
 void MainView::handleTranscriptionState(const TranscriptionSnapshot& snapshot)
@@ -458,7 +459,7 @@ void MainView::handleTranscriptionState(const TranscriptionSnapshot& snapshot)
     const NativeTranscriptionResult result = *snapshot.result;
     m_history.keepUnsaved(result);
     m_model.transcription().clearCompleted();
-    m_model.clearUploads();
+    m_model.recordings().clearUploads();
     m_history.refresh();
     // Only the progress page turns into the result; anywhere else the user stays where they are and is told.
     if (m_pageKind == QLatin1String("transcribing")) {

@@ -55,7 +55,7 @@ RootScreens RootScreens::standard(AppServices& services, DeskDialogs& dialogs, b
     screens.addendumGate = [s](const SaAddendumStatus& status) {
         AppModel* model = &s->model();
         return new SaAddendumGateView(
-            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [model] { return model->acceptAddendum(); },
+            SaAddendumLinks{status.pdfUrl, status.pageUrl}, [model] { return model->addendum().accept(); },
             [model] { model->signOut(); }, s->urlOpener());
     };
     DeskDialogs* presenter = &dialogs;
@@ -102,7 +102,7 @@ RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, Desk
     layout->setContentsMargins(0, 0, 0, 0);
     m_prompt = new ConsentPrompt(model, opener, this);
     connect(&model, &AppModel::authStateChanged, this, &RootView::route);
-    connect(&model, &AppModel::saAddendumChanged, this, &RootView::route);
+    connect(&model.addendum(), &AccountAddendum::changed, this, &RootView::route);
     connect(&model, &AppModel::consentChanged, this, &RootView::showWaitingSoon);
     connect(&dialogs, &DeskDialogs::contentChanged, this, &RootView::showWaitingSoon);
     route();
@@ -158,10 +158,10 @@ void RootView::route()
         key = state.user() ? state.user()->email.value_or(QString()) : QString();
         break;
     case AuthState::Kind::Authenticated:
-        if (m_model.saAddendum()) {
+        if (m_model.addendum().status()) {
             kind = QStringLiteral("addendumGate");
-            key = m_model.saAddendum()->version + QLatin1Char('\n') + m_model.saAddendum()->pdfUrl
-                + QLatin1Char('\n') + m_model.saAddendum()->pageUrl;
+            key = m_model.addendum().status()->version + QLatin1Char('\n') + m_model.addendum().status()->pdfUrl
+                + QLatin1Char('\n') + m_model.addendum().status()->pageUrl;
         } else {
             kind = QStringLiteral("main");
             key = state.user() ? state.user()->uid : QString();
@@ -180,7 +180,7 @@ void RootView::route()
     } else if (kind == QLatin1String("verifyEmail")) {
         next = m_screens.verifyEmail(state.user() ? state.user()->email.value_or(QString()) : QString());
     } else if (kind == QLatin1String("addendumGate")) {
-        next = m_screens.addendumGate(*m_model.saAddendum());
+        next = m_screens.addendumGate(*m_model.addendum().status());
     } else {
         next = m_screens.main();
     }
