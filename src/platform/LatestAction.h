@@ -1,11 +1,16 @@
 #pragma once
 #include "platform/Generation.h"
+#include "platform/SignalOrGone.h"
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <algorithm>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -154,4 +159,86 @@ private:
     bool m_busy = false;
     QString m_busyText;
     QString m_error;
+};
+
+// Jobs that run one at a time in the order asked: a change made from what the one before it left, a write that must
+// not overtake another. With Waiting::newestOnly a job asked while others wait replaces them, so only the newest one
+// still runs (a setting flipped again and again while its write is out).
+class SerialActions : public QObject {
+    Q_OBJECT
+public:
+    enum class Waiting { allRun, newestOnly };
+    Q_ENUM(Waiting)
+
+    explicit SerialActions(Waiting waiting = Waiting::allRun, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_mode(waiting)
+    {
+    }
+
+    // A job runs or waits.
+    bool busy() const { return m_running || !m_waiting.empty(); }
+    // The jobs still waiting end without running.
+    void dropWaiting();
+
+    // Runs `job()` (a QCoro::Task) once those asked before it have ended. For a job with a value, that value, or none
+    // when the job never ran (replaced, dropped, or this queue went away while it waited); for one without, whether
+    // it ran. A job's failure reaches its caller and the next job runs all the same.
+    template<class Job> auto run(Job job)
+    {
+        using Reply = typename std::invoke_result_t<Job&>::value_type;
+        return runInTurn<Reply>(std::move(job));
+    }
+
+Q_SIGNALS:
+    void turnEnded();
+
+private:
+    template<class Reply> using Outcome = std::conditional_t<std::is_void_v<Reply>, bool, std::optional<Reply>>;
+
+    bool waits(quint64 ticket) const
+    {
+        return std::find(m_waiting.begin(), m_waiting.end(), ticket) != m_waiting.end();
+    }
+    void endTurn();
+
+    template<class Reply, class Job> QCoro::Task<Outcome<Reply>> runInTurn(Job job)
+    {
+        const QPointer<SerialActions> self(this);
+        const quint64 ticket = ++m_asked;
+        if (m_mode == Waiting::newestOnly)
+            m_waiting.clear();
+        m_waiting.push_back(ticket);
+        while (m_running || m_waiting.front() != ticket) {
+            SignalOrGone<SerialActions> ended(this, &SerialActions::turnEnded);
+            co_await ended;
+            if (!self || !waits(ticket))
+                co_return Outcome<Reply>{};
+        }
+        m_waiting.pop_front();
+        m_running = true;
+        Outcome<Reply> outcome{};
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<Reply> running = job();
+            if constexpr (std::is_void_v<Reply>) {
+                co_await running;
+                outcome = true;
+            } else {
+                outcome = co_await running;
+            }
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        if (self)
+            endTurn();
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return outcome;
+    }
+
+    Waiting m_mode;
+    bool m_running = false;
+    quint64 m_asked = 0;
+    std::deque<quint64> m_waiting; // tickets in the order asked
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LatestAction.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <functional>
@@ -17,7 +19,7 @@ public:
 
     bool on() const { return m_on; }
     bool confirmed() const { return m_confirmed; }
-    bool writing() const { return m_writing; }
+    bool writing() const { return m_writes.busy(); }
     // The service's value as read elsewhere; shown unless the user's own change is on its way.
     void setConfirmed(bool value);
     // The user flipped the switch.
@@ -29,11 +31,11 @@ Q_SIGNALS:
     void confirmedChanged(bool value);
 
 private:
-    QCoro::Task<void> drain();
+    QCoro::Task<void> write(bool value);
+    QCoro::Task<void> send(bool value);
 
     Writer m_writer;
     bool m_on = false;
     bool m_confirmed = false;
-    std::optional<bool> m_wanted;
-    bool m_writing = false;
+    SerialActions m_writes{SerialActions::Waiting::newestOnly};
 };

@@ -3,9 +3,9 @@
 #include "net/HttpMethod.h"
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
+#include "platform/LatestAction.h"
 #include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
-#include "platform/SignalOrGone.h"
 #include "sharing/SharingCalls.h"
 #include "sharing/SharingText.h"
 
@@ -16,30 +16,9 @@ const QString MeetingPeopleStore::kFreeNoteTail = QStringLiteral(" has finished 
 const QString MeetingPeopleStore::kUnknownSharing =
     QStringLiteral("Couldn\u2019t check whether someone else is editing these minutes. Try again.");
 
-class MeetingLockLine : public QObject {
-    Q_OBJECT
-public:
-    int renewing = 0;
-    void renewalEnded()
-    {
-        if (--renewing == 0)
-            Q_EMIT idle();
-    }
-Q_SIGNALS:
-    void idle();
-};
-
 namespace {
-// Gives the lock back once no renewal is out. It holds only the client and the line, so it finishes whatever
-// happens to the page; a failure is logged and otherwise ignored.
-QCoro::Task<void> releaseLock(MinutesAPI& api, QString meetingId, std::shared_ptr<MeetingLockLine> line)
+QCoro::Task<void> sendRelease(MinutesAPI& api, QString meetingId)
 {
-    const std::chrono::milliseconds limit(MinutesAPI::timeout);
-    while (line->renewing > 0) {
-        SignalOrGone<MeetingLockLine> idle(line.get(), &MeetingLockLine::idle, limit);
-        if (!co_await idle)
-            break;
-    }
     try {
         QCoro::Task<void> releasing = sharing::lockMeeting(api, meetingId, false);
         co_await releasing;
@@ -48,9 +27,15 @@ QCoro::Task<void> releaseLock(MinutesAPI& api, QString meetingId, std::shared_pt
     }
 }
 
-// One renewal; the refusal, if any, goes back to the store while it exists.
-QCoro::Task<void> renewLock(MinutesAPI& api, QString meetingId, std::shared_ptr<MeetingLockLine> line,
-                            std::function<void(const QString&)> refused)
+// Gives the lock back once the renewals asked before it have ended. It holds only the client and the line, so it
+// finishes whatever happens to the page; a failure is logged and otherwise ignored.
+QCoro::Task<void> releaseLock(MinutesAPI& api, QString meetingId, std::shared_ptr<SerialActions> line)
+{
+    QCoro::Task<bool> turn = line->run([&api, meetingId] { return sendRelease(api, meetingId); });
+    co_await turn;
+}
+
+QCoro::Task<void> sendRenewal(MinutesAPI& api, QString meetingId, std::function<void(const QString&)> refused)
 {
     try {
         QCoro::Task<void> renewing = sharing::lockMeeting(api, meetingId, true);
@@ -64,12 +49,21 @@ QCoro::Task<void> renewLock(MinutesAPI& api, QString meetingId, std::shared_ptr<
     } catch (const UserError&) {
         qCInfo(lcNet) << "editing lock renewal failed";
     }
-    line->renewalEnded();
+}
+
+// One renewal, in its turn; the refusal, if any, goes back to the store while it exists.
+QCoro::Task<void> renewLock(MinutesAPI& api, QString meetingId, std::shared_ptr<SerialActions> line,
+                            std::function<void(const QString&)> refused)
+{
+    QCoro::Task<bool> turn = line->run([&api, meetingId, refused] { return sendRenewal(api, meetingId, refused); });
+    co_await turn;
 }
 } // namespace
 
 MeetingPeopleStore::MeetingPeopleStore(MinutesAPI& api, MeetingPeopleTiming timing, QObject* parent)
-    : MeetingPeople(parent), m_api(api), m_line(std::make_shared<MeetingLockLine>())
+    : MeetingPeople(parent)
+    , m_api(api)
+    , m_line(std::make_shared<SerialActions>())
 {
     m_poll.setInterval(timing.poll);
     m_hold.setInterval(timing.renew);
@@ -245,7 +239,7 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
     }
     MinutesAPI& api = m_api;
     const QString meetingId = *m_id;
-    const std::shared_ptr<MeetingLockLine> line = m_line;
+    const std::shared_ptr<SerialActions> line = m_line;
     std::optional<QString> refused;
     try {
         QCoro::Task<void> posting = sharing::lockMeeting(api, meetingId, true);
@@ -278,7 +272,6 @@ void MeetingPeopleStore::renew()
 {
     if (!m_held || !m_id)
         return;
-    ++m_line->renewing;
     QPointer<MeetingPeopleStore> self(this);
     const Generation::Ticket ticket = m_meeting.current();
     auto refused = [self, ticket](const QString& why) {
@@ -294,7 +287,7 @@ void MeetingPeopleStore::renew()
     };
     detached(
         &m_api,
-        [](MinutesAPI& api, QString meetingId, std::shared_ptr<MeetingLockLine> line,
+        [](MinutesAPI& api, QString meetingId, std::shared_ptr<SerialActions> line,
            std::function<void(const QString&)> no, std::function<void()> done) -> QCoro::Task<void> {
             QCoro::Task<void> renewing = renewLock(api, std::move(meetingId), std::move(line), std::move(no));
             co_await renewing;
@@ -338,5 +331,3 @@ void MeetingPeopleStore::leave()
         m_held = true;
     detached(&m_api, release(), "editing lock release");
 }
-
-#include "MeetingPeopleStore.moc"

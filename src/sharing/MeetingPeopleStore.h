@@ -7,7 +7,7 @@
 #include <memory>
 
 class MinutesAPI;
-class MeetingLockLine;
+class SerialActions;
 
 // How often the store re-reads a shared meeting's people and renews a held lock; tests shorten both.
 struct MeetingPeopleTiming {
@@ -88,8 +88,8 @@ private:
     Generation m_reads;
     QTimer m_poll;
     QTimer m_hold;
-    // Lock requests in flight, shared with the tasks that outlive the store: a release waits for renewals still out,
-    // or a late renewal would take the lock again after it was given back.
-    std::shared_ptr<MeetingLockLine> m_line;
+    // Renewals and releases one at a time, shared with the tasks that outlive the store: a release waits for the
+    // renewals asked before it, or a late renewal would take the lock again after it was given back.
+    std::shared_ptr<SerialActions> m_line;
     Generation m_meeting; // a reply for an earlier meeting is dropped
 };

@@ -64,6 +64,31 @@ QCoro::Task<int> twoSteps(Gate* gate, LatestAction::Still still, int value, std:
     co_return value;
 }
 
+// A job of a serial queue: notes its start, waits for its gate, then fails or notes its end and answers its name.
+QCoro::Task<QString> serialJob(Gate* gate, QString name, bool fails, QStringList* log)
+{
+    log->append(name + QStringLiteral(" starts"));
+    SignalOrGone<Gate> opened(gate, &Gate::opened);
+    co_await opened;
+    if (fails)
+        throw UserError(QStringLiteral("refused"));
+    log->append(name + QStringLiteral(" ends"));
+    co_return name;
+}
+
+// Asks the queue for a job and notes how it came back.
+QCoro::Task<> askInTurn(SerialActions* serial, Gate* gate, QString name, bool fails, QStringList* log)
+{
+    QCoro::Task<std::optional<QString>> turn
+        = serial->run([gate, name, fails, log] { return serialJob(gate, name, fails, log); });
+    try {
+        const std::optional<QString> reply = co_await turn;
+        log->append(reply ? *reply + QStringLiteral(" answered") : name + QStringLiteral(" never ran"));
+    } catch (const UserError& error) {
+        log->append(name + QStringLiteral(" failed: ") + error.text());
+    }
+}
+
 // A model with one action: what it shows and how often it told its views.
 class Model : public QObject {
     Q_OBJECT
@@ -317,6 +342,59 @@ private Q_SLOTS:
             QCOMPARE(secondStep, std::optional<int>(2));
             delete model;
         }
+    }
+
+    // Three jobs asked at once; the gates open in the order given, each once its job has started.
+    void serialJobsKeepTheirOrder_data()
+    {
+        QTest::addColumn<SerialActions::Waiting>("waiting");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("all run") << SerialActions::Waiting::allRun << QStringLiteral("abc")
+                                 << QStringList{"a starts", "a ends",     "b starts", "a answered", "b ends",
+                                                "c starts", "b answered", "c ends",   "c answered"};
+        // b is replaced by c while a runs.
+        QTest::newRow("newest only") << SerialActions::Waiting::newestOnly << QStringLiteral("ac")
+                                     << QStringList{"a starts",   "a ends", "b never ran", "c starts",
+                                                    "a answered", "c ends", "c answered"};
+    }
+    void serialJobsKeepTheirOrder()
+    {
+        QFETCH(SerialActions::Waiting, waiting);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, log);
+        SerialActions serial(waiting);
+        Gate gates[3];
+        QStringList seen;
+        for (int i = 0; i < 3; ++i)
+            detached(&serial, askInTurn(&serial, &gates[i], QString(QChar('a' + i)), false, &seen), "serial job");
+        QCOMPARE(seen.first(), QStringLiteral("a starts")); // the first one at once, the others after it
+        QVERIFY(serial.busy());
+        for (const QChar name : opened) {
+            QTRY_VERIFY(seen.contains(QString(name) + QStringLiteral(" starts")));
+            gates[name.unicode() - 'a'].open();
+        }
+        QTRY_COMPARE(seen, log);
+        QVERIFY(!serial.busy());
+    }
+
+    // A failure reaches its caller and the next job still runs; dropped jobs end without running.
+    void serialFailureAndDroppedJobs()
+    {
+        SerialActions serial;
+        Gate first;
+        Gate later;
+        QStringList seen;
+        detached(&serial, askInTurn(&serial, &first, QStringLiteral("a"), true, &seen), "serial job");
+        detached(&serial, askInTurn(&serial, &later, QStringLiteral("b"), false, &seen), "serial job");
+        serial.dropWaiting();
+        QCOMPARE(seen, (QStringList{"a starts", "b never ran"}));
+        detached(&serial, askInTurn(&serial, &later, QStringLiteral("c"), false, &seen), "serial job");
+        first.open();
+        QTRY_COMPARE(seen, (QStringList{"a starts", "b never ran", "c starts", "a failed: refused"}));
+        later.open();
+        QTRY_COMPARE(seen.last(), QStringLiteral("c answered"));
+        QVERIFY(!serial.busy());
     }
 };
 

@@ -8,7 +8,6 @@
 #include "platform/OnWorker.h"
 #include "platform/SaveFile.h"
 #include "platform/SetIfChanged.h"
-#include "platform/SignalOrGone.h"
 #include "platform/TextTrim.h"
 #include "platform/UserError.h"
 
@@ -65,28 +64,22 @@ QCoro::Task<bool> BoardPackEditor::load()
 
 QCoro::Task<bool> BoardPackEditor::change(Change make)
 {
-    const QPointer<BoardPackEditor> self(this);
-    while (m_running) {
-        SignalOrGone<BoardPackEditor> turnEnded(this, &BoardPackEditor::turnEnded);
-        co_await turnEnded;
-        if (!self)
-            co_return false;
-    }
+    QCoro::Task<std::optional<bool>> turn = m_changes.run([this, make = std::move(make)] { return changeNow(make); });
+    const std::optional<bool> applied = co_await turn;
+    co_return applied.value_or(false);
+}
+
+QCoro::Task<bool> BoardPackEditor::changeNow(Change make)
+{
     // The load is the only change made before there is a pack; it ignores the pack it is given.
     const BoardPackDetail none;
     std::optional<QCoro::Task<BoardPackResponse>> call = make(m_pack ? *m_pack : none);
     if (!call)
         co_return false;
-    m_running = true;
     QCoro::Task<BoardPackResponse> request = std::move(*call);
     const auto apply = [this](BoardPackResponse reply) { m_pack = std::move(reply.pack); };
     QCoro::Task<bool> running = m_action.run(this, std::move(request), apply);
-    const bool applied = co_await running;
-    if (!self)
-        co_return false;
-    m_running = false;
-    emit turnEnded();
-    co_return applied;
+    co_return co_await running;
 }
 
 void BoardPackEditor::setPack(BoardPackDetail pack)

@@ -111,16 +111,15 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<bool> simple(std::function<QCoro::Task<BoardPackResponse>(const BoardPackDetail&)> make);
+    // The change once its turn has come.
+    QCoro::Task<bool> changeNow(Change make);
     void fail(const QString& text);
 
     PelmarAPI& m_api;
     Opened m_opened;
     std::optional<BoardPackDetail> m_pack;
     LatestAction m_action;
-    bool m_running = false;
+    SerialActions m_changes;
     bool m_copied = false;
     QTimer m_copiedTimer;
-
-Q_SIGNALS:
-    void turnEnded();
 };
