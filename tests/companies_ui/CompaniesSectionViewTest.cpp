@@ -3,6 +3,7 @@
 // the incorporation sheet following its country, and the list's page scrolling as one.
 #include "Seed.h"
 #include "ServicesRig.h"
+#include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "book/DeskCompanies.h"
@@ -430,6 +431,44 @@ private slots:
         QCOMPARE(heightOf("Baobab Ltd"), one);
         r.page->resize(1200, 800);
         QTRY_COMPARE(heightOf("Acacia Ltd"), one);
+    }
+
+    // In a 1100-wide window beside the open Ask dock an overdue return's penalty and its further items are read in
+    // full: the attention line wraps onto as many lines as it needs and its row grows with it.
+    void penaltyReadsWholeBesideTheDock_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1100x760") << QSize(1100, 760);
+        QTest::newRow("1380x860") << QSize(1380, 860);
+    }
+    void penaltyReadsWholeBesideTheDock()
+    {
+        QFETCH(QSize, window);
+        ShellRig r;
+        const auto overdue = [](const char* id, const char* text) {
+            return QJsonObject{{"kind", "filing"}, {"level", "overdue"}, {"text", text}, {"company_id", id},
+                               {"company_name", "Beacon Digital Ltd"}, {"cost", "\u20a6145,000 penalty"}};
+        };
+        standin::setBookCompanies(r.rig.server, QString(), QJsonArray{companyWithFacts("1", "Beacon Digital Ltd", "overdue")},
+                                  QJsonArray{overdue("1", "2025 annual return is overdue"),
+                                             overdue("1", "2024 annual return is overdue")});
+        r.s->model().setSection(Section::companies);
+        r.show(window, true);
+        DeskCompaniesList* list = nullptr;
+        QTRY_VERIFY((list = r.view->findChild<DeskCompaniesList*>()) && r.s->companies().loaded());
+        QListView* view = list->listView();
+        QTRY_VERIFY(view->model()->rowCount() > 1);
+        QVERIFY(postedEventsHandled());
+        int row = 0;
+        while (row < view->model()->rowCount() && view->model()->index(row, 0).data().toString() != "Beacon Digital Ltd")
+            ++row;
+        auto* rows = qobject_cast<CompanyListRow*>(view->itemDelegate());
+        QVERIFY(rows);
+        const QStringList lines = rows->attentionLines(row, view->viewport()->width());
+        QCOMPARE(lines.join(QString()), QStringLiteral("2025 annual return is overdue \u00b7 \u20a6145,000 penalty \u00b7 1 more"));
+        QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(),
+                 int(pt(CompanyListRow::kCompanyHeight) + (lines.size() - 1) * CompanyListRow::extraLineHeight()));
+        QVERIFY(r.besideTheDock(view->viewport(), view->visualRect(view->model()->index(row, 0))));
     }
 
     // The registry refresh turns while it runs and only then; the header menu lists its two actions with icons.

@@ -9,6 +9,7 @@
 #include "ui/DeskDialogs.h"
 
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // The signed-in window as the program builds it, over the whole stand-in, with the Ask dock open beside the page
@@ -21,15 +22,18 @@ struct ShellRig {
     MainView* main = nullptr;
     AskDock* dock = nullptr;
 
-    ShellRig()
+    // `prepare` replaces what the test drives by hand (the transcription, the capture) before the services are made.
+    explicit ShellRig(const std::function<void(AppServicesOptions&)>& prepare = {})
     {
         standin::installServiceRoutes(rig.server);
+        if (prepare)
+            prepare(rig.options);
         s = &rig.make();
         rig.signIn(QStringLiteral("ann"));
     }
-    void show(QSize size = QSize(1380, 860))
+    void show(QSize size = QSize(1380, 860), bool companyBook = false)
     {
-        view.reset(RootScreens::standard(*s, dialogs, false).main());
+        view.reset(RootScreens::standard(*s, dialogs, companyBook).main());
         main = qobject_cast<MainView*>(view.get());
         view->resize(size);
         view->show();

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <memory>
 
 namespace {
 const QColor kHint(0x8C, 0x9A, 0xAD);
@@ -52,9 +53,14 @@ QPair<qreal, qreal> textSpan(const QRectF& col, const QString& status)
     return {textLeft, std::max<qreal>(pillX - pt(14) - textLeft, 0)};
 }
 
-void paintAttention(QPainter& p, const QList<Run>& runs, QPointF origin, qreal width)
+// The attention text laid out `width` wide, wrapped at word boundaries onto as many lines as it needs, so its cost
+// and count are read in full however narrow the list.
+struct LaidAttention {
+    std::unique_ptr<QTextLayout> layout;
+    int lines = 0;
+};
+LaidAttention layAttention(const QList<Run>& runs, qreal width)
 {
-    // One text wrapped at word boundaries onto at most two lines; what does not fit on the second is elided there.
     QString all;
     QList<QTextLayout::FormatRange> formats;
     for (const Run& run : runs) {
@@ -66,49 +72,22 @@ void paintAttention(QPainter& p, const QList<Run>& runs, QPointF origin, qreal w
         formats.append(range);
         all += run.text;
     }
-    QTextLayout layout(all, runs.first().font);
-    layout.setFormats(formats);
+    LaidAttention laid{std::make_unique<QTextLayout>(all, runs.first().font), 0};
+    laid.layout->setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    first.setLineWidth(width);
-    first.setPosition(QPointF(0, 0));
-    QTextLine second = layout.createLine();
-    if (second.isValid()) {
-        second.setLineWidth(width);
-        second.setPosition(QPointF(0, QFontMetricsF(runs.first().font).height() + pt(kAttentionLineGap)));
+    laid.layout->setTextOption(option);
+    const qreal step = QFontMetricsF(runs.first().font).height() + pt(kAttentionLineGap);
+    laid.layout->beginLayout();
+    for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, laid.lines * step));
+        ++laid.lines;
     }
-    const bool more = layout.createLine().isValid();
-    layout.endLayout();
-    first.draw(&p, origin);
-    if (!second.isValid())
-        return;
-    if (!more) {
-        second.draw(&p, origin);
-        return;
-    }
-    // The rest from the second line's start, run by run, elided where it runs out of room.
-    qreal x = origin.x();
-    const qreal right = origin.x() + width;
-    const qreal baseline = origin.y() + second.y() + second.ascent();
-    int at = 0;
-    for (const Run& run : runs) {
-        const int from = std::max(0, second.textStart() - at);
-        at += int(run.text.size());
-        if (from >= run.text.size() || x >= right)
-            continue;
-        const QFontMetricsF m(run.font);
-        const QString shown = m.elidedText(run.text.mid(from), Qt::ElideRight, right - x);
-        p.setFont(run.font);
-        p.setPen(run.color);
-        p.drawText(QPointF(x, baseline), shown);
-        x += m.horizontalAdvance(shown);
-        if (shown.endsWith(QChar(0x2026)))
-            break;
-    }
+    laid.layout->endLayout();
+    return laid;
 }
+
 } // namespace
 
 CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& jurisdictions, QObject* parent)
@@ -119,7 +98,10 @@ CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& juri
     , m_bold(Fonts::figtree(14, QFont::DemiBold))
 {
     // The widths point into the store's companies: a new index may hold other companies at the same addresses.
-    connect(&rows.list(), &CompaniesListModel::indexed, this, [this] { m_attentionWidths.clear(); });
+    connect(&rows.list(), &CompaniesListModel::indexed, this, [this] {
+        m_attentionWidths.clear();
+        m_lineCounts.clear();
+    });
 }
 
 std::optional<qreal> CompanyListRow::attentionWidth(const PelmarCompany& company) const
@@ -170,21 +152,53 @@ QString CompanyListRow::secondLineText(const PelmarCompany& company, const QList
     return text;
 }
 
+QStringList CompanyListRow::attentionLines(int row, int rowWidth) const
+{
+    const PelmarCompany* company = m_rows.company(row);
+    if (!company)
+        return {};
+    const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
+    if (line.kind != companies::RowLine::Kind::Attention)
+        return {};
+    const QString all = secondLineText(*company, m_rows.list().itemsFor(company->id));
+    const LaidAttention laid = layAttention(attentionRuns(line), runsWidth(*company, rowWidth));
+    QStringList lines;
+    for (int i = 0; i < laid.lines; ++i) {
+        const QTextLine shown = laid.layout->lineAt(i);
+        lines.append(all.mid(shown.textStart(), shown.textLength()));
+    }
+    return lines;
+}
+
+qreal CompanyListRow::runsWidth(const PelmarCompany& company, int rowWidth)
+{
+    return std::max<qreal>(textSpan(column(QRectF(0, 0, rowWidth, 0)), company.standing.status).second
+                               - 2 * pt(kCompanyListRowDot),
+                           0);
+}
+
 qreal CompanyListRow::extraLineHeight()
 {
     return QFontMetricsF(Fonts::figtree(14)).height() + pt(kAttentionLineGap);
 }
 
-bool CompanyListRow::twoLines(int row, int rowWidth) const
+int CompanyListRow::lineCount(int row, int rowWidth) const
 {
     const PelmarCompany* company = m_rows.company(row);
     if (!company)
-        return false;
+        return 1;
     const std::optional<qreal> advance = attentionWidth(*company);
-    if (!advance)
-        return false;
-    const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second - 2 * pt(kCompanyListRowDot);
-    return *advance > width;
+    const qreal width = runsWidth(*company, rowWidth);
+    // Most lines fit on one: only a wrapping one is laid out, once per width it is shown at.
+    if (!advance || *advance <= width)
+        return 1;
+    auto known = m_lineCounts.constFind(company);
+    if (known != m_lineCounts.constEnd() && known->first == rowWidth)
+        return known->second;
+    const std::optional<companies::RowLine> line = companies::attentionLine(*company, m_rows.list().itemsFor(company->id));
+    const int lines = line ? std::max(1, layAttention(attentionRuns(*line), width).lines) : 1;
+    m_lineCounts.insert(company, {rowWidth, lines});
+    return lines;
 }
 
 QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -198,7 +212,7 @@ QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelI
     case CompanyRowsModel::Kind::BlockTitle:
         return QSize(width, int(pt(index.row() == 0 ? 0 : kTitleGap) + pt(18) + pt(8)));
     case CompanyRowsModel::Kind::Company:
-        return QSize(width, int(pt(kCompanyHeight) + (twoLines(index.row(), width) ? extraLineHeight() : 0)));
+        return QSize(width, int(pt(kCompanyHeight) + (lineCount(index.row(), width) - 1) * extraLineHeight()));
     case CompanyRowsModel::Kind::NoMatch:
         return QSize(width, int(pt(24 + 20 + 24)));
     case CompanyRowsModel::Kind::Banner:
@@ -325,10 +339,9 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company->id);
     const companies::RowLine line = companies::rowLine(*company, items);
     const QList<Run> runs = line.kind == companies::RowLine::Kind::Attention ? attentionRuns(line) : QList<Run>{};
-    const qreal runsWidth = std::max<qreal>(textWidth - 2 * pt(kCompanyListRowDot), 0);
-    const std::optional<qreal> advance = runs.isEmpty() ? std::nullopt : attentionWidth(*company);
-    const bool wraps = advance && *advance > runsWidth;
-    const qreal secondHeight = metrics.height() + (wraps ? extraLineHeight() : 0);
+    const qreal runsRoom = std::max<qreal>(textWidth - 2 * pt(kCompanyListRowDot), 0);
+    const int lines = runs.isEmpty() ? 1 : lineCount(row, int(option.rect.width()));
+    const qreal secondHeight = metrics.height() + (lines - 1) * extraLineHeight();
     const qreal top = inner.center().y() - (nameHeight + pt(3) + secondHeight) / 2;
 
     const auto [name, number] = nameLine(row, option.rect.width());
@@ -353,5 +366,5 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     p.setPen(Qt::NoPen);
     p.setBrush(companies::standingColor(line.tone));
     p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(kCompanyListRowDot), pt(kCompanyListRowDot)));
-    paintAttention(p, runs, QPointF(textLeft + 2 * pt(kCompanyListRowDot), secondTop), runsWidth);
+    layAttention(runs, runsRoom).layout->draw(&p, QPointF(textLeft + 2 * pt(kCompanyListRowDot), secondTop));
 }

@@ -11,7 +11,8 @@ class PelmarJurisdictions;
 // card (avatar with initials, name and number, what most needs doing or the next deadline, standing pill, chevron),
 // the no-match line and the incorporation banner. `columnWidth` caps the content column; rows sit `inset` from the
 // left. A row's height needs the width of its attention line: that is measured once per company and kept until the
-// book is indexed again, so a keystroke or a filter change lays the rows out without measuring text.
+// book is indexed again, so a keystroke or a filter change lays the rows out without measuring text; a line that
+// wraps is laid out once for the width it is shown at.
 class CompanyListRow : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -38,21 +39,26 @@ public:
     };
     NameLine nameLine(int row, qreal rowWidth) const;
 
-    // The height a row gains when its attention text wraps onto a second line.
+    // The height a row gains for each line its attention text wraps onto.
     static qreal extraLineHeight();
-    // Whether the row's attention text takes two lines in a row `rowWidth` wide.
-    bool twoLines(int row, int rowWidth) const;
+    // The lines the row's attention text takes in a row `rowWidth` wide (at least one).
+    int lineCount(int row, int rowWidth) const;
+    // Those lines' texts, as drawn; none for a row that shows its next deadline.
+    QStringList attentionLines(int row, int rowWidth) const;
 
 private:
     void paintCompany(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
     // The width of a company's attention line on one line; none for a row that shows its next deadline instead.
     std::optional<qreal> attentionWidth(const class PelmarCompany& company) const;
+    // How wide the attention text may run in a row `rowWidth` wide.
+    static qreal runsWidth(const class PelmarCompany& company, int rowWidth);
 
     CompanyRowsModel& m_rows;
     PelmarJurisdictions& m_jurisdictions;
     const QFontMetricsF m_regular;
     const QFontMetricsF m_bold;
     mutable QHash<const class PelmarCompany*, qreal> m_attentionWidths; // -1: no attention line
+    mutable QHash<const class PelmarCompany*, QPair<int, int>> m_lineCounts; // row width, lines: wrapping ones only
     // Widths of the texts measured so far, kept across reloads: most texts recur from company to company.
     mutable QHash<QString, qreal> m_regularWidths;
     mutable QHash<QString, qreal> m_boldWidths;

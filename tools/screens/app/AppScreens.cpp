@@ -55,6 +55,7 @@ namespace {
 struct ScreenWorld {
     MemoryPreferences* prefs;
     FakeLiveCaptureService* capture;
+    FakeTranscriptionSession* transcription;
     DeskDialogs dialogs;
     std::unique_ptr<AppServices> services;
     AppModel* model = nullptr;
@@ -70,7 +71,9 @@ struct ScreenWorld {
         auto fakeCapture = std::make_unique<FakeLiveCaptureService>();
         capture = fakeCapture.get();
         options.capture = std::move(fakeCapture);
-        options.transcription = std::make_unique<FakeTranscriptionSession>();
+        auto fakeTranscription = std::make_unique<FakeTranscriptionSession>();
+        transcription = fakeTranscription.get();
+        options.transcription = std::move(fakeTranscription);
         services = std::make_unique<AppServices>(std::move(options));
         model = &services->model();
         if (signedIn) {
@@ -195,6 +198,29 @@ TranscriptRef newestMeeting()
     return TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt};
 }
 } // namespace
+// A file transcribed while the dock is open: its progress page turns into its meeting.
+namespace {
+void transcribeAFile(ScreenWorld& w, bool before)
+{
+    if (before)
+        return;
+    w.model->setJobOpen(true);
+    Screens::idle();
+    const NativeTranscriptionResult result{QStringLiteral("job-9"),
+                                           QStringLiteral("halden_foods_board_meeting_of_the_directors.m4a")};
+    w.transcription->setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed), result,
+                                  false});
+    AppModel* model = w.model;
+    Screens::settle([model] { return model->meeting().has_value(); }, "the transcribed meeting");
+    Screens::idle();
+}
+} // namespace
+BOARDLYN_SCREEN("app-shell-transcribed", [] {
+    return shell(Section::history, std::nullopt, QSize(1380, 860), false, transcribeAFile);
+}, QSize(1380, 860))
+BOARDLYN_SCREEN("app-shell-transcribed-1100-ask", [] {
+    return shell(Section::history, std::nullopt, QSize(1100, 860), true, transcribeAFile);
+}, QSize(1100, 860))
 BOARDLYN_SCREEN("app-shell-meeting-team", [] {
     return shell(Section::history, newestMeeting(), QSize(1380, 860), false, shareWithTheTeam);
 }, QSize(1380, 860))
@@ -216,6 +242,9 @@ BOARDLYN_SCREEN("app-shell-meetings-1100-ask", [] {
 BOARDLYN_SCREEN("app-shell-companies-1100-ask", [] {
     return shell(Section::companies, std::nullopt, QSize(1100, 860), true);
 }, QSize(1100, 860))
+BOARDLYN_SCREEN("app-shell-companies-1100x760-ask", [] {
+    return shell(Section::companies, std::nullopt, QSize(1100, 760), true);
+}, QSize(1100, 760))
 BOARDLYN_SCREEN("app-shell-history-1100-ask", [] {
     return shell(Section::history, std::nullopt, QSize(1100, 860), true);
 }, QSize(1100, 860))
