@@ -348,6 +348,8 @@ void seedDemoCompanyPages(StandIn& server)
         return QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("source"), QString::fromUtf8(source)},
                            {QStringLiteral("as_of"), QStringLiteral("2025-11-03")}};
     };
+    const QString northwindOffice = QStringLiteral("12 Marina Road, Lagos");
+    const QString ebonyOffice = QStringLiteral("14 Bishop Aboyade Cole Street, Victoria Island, Lagos");
     QJsonObject books = server.data().value(kBooksKey).toObject();
     QJsonObject own = books.value(QString()).toObject();
     QJsonArray companies = own.value(QStringLiteral("companies")).toArray();
@@ -356,12 +358,15 @@ void seedDemoCompanyPages(StandIn& server)
         const QString id = company.value(QStringLiteral("id")).toString();
         if (id != QLatin1String("co-001") && id != QLatin1String("co-006"))
             continue;
+        // Each company was registered the day its first directors were appointed, at an office of its own.
+        const bool ebony = id == QLatin1String("co-006");
         QJsonObject facts = company.value(QStringLiteral("facts")).toObject();
         facts.insert(QStringLiteral("rc_number"), fact(company.value(QStringLiteral("rc_number")).toString()));
-        facts.insert(QStringLiteral("incorporation_date"), fact(QStringLiteral("2014-05-12")));
+        facts.insert(QStringLiteral("incorporation_date"), fact(ebony ? QStringLiteral("2016-04-01") : QStringLiteral("2019-03-01")));
         facts.insert(QStringLiteral("registry_status"), fact(QStringLiteral("active")));
-        facts.insert(QStringLiteral("nature_of_business"), fact(QStringLiteral("general trading and logistics")));
-        facts.insert(QStringLiteral("registered_office"), QJsonObject{{QStringLiteral("value"), QStringLiteral("12 Marina Road, Lagos")}});
+        facts.insert(QStringLiteral("nature_of_business"), fact(ebony ? QStringLiteral("investment management and advisory")
+                                                                      : QStringLiteral("general trading and logistics")));
+        facts.insert(QStringLiteral("registered_office"), QJsonObject{{QStringLiteral("value"), ebony ? ebonyOffice : northwindOffice}});
         facts.insert(QStringLiteral("last_return_year"), QJsonObject{{QStringLiteral("value"), 2024}});
         // The 2025 AGM whose minutes the record's events approve: the page has nothing to ask about it.
         facts.insert(QStringLiteral("last_agm_date"), QJsonObject{{QStringLiteral("value"), QStringLiteral("2025-06-12")}});
@@ -472,7 +477,7 @@ void seedDemoCompanyPages(StandIn& server)
                            owner};
     // Ebony's meetings name its own directors.
     QByteArray told = QJsonDocument(meetings).toJson(QJsonDocument::Compact);
-    told.replace("Amaka Eze", "Adaeze Okafor").replace("Tunde Bello", "Tunde Bakare");
+    told.replace("Amaka Eze", "Adaeze Okafor").replace("Tunde Bello", "Tunde Bakare").replace(northwindOffice.toUtf8(), ebonyOffice.toUtf8());
     setExtras(server, QStringLiteral("co-006"),
               record(ebony, QJsonDocument::fromJson(told).array(), QStringLiteral("co-006"), QStringLiteral("Ebony Capital Limited"),
                      QStringLiteral("Ngozi Eze")));

@@ -360,8 +360,8 @@ private Q_SLOTS:
         QCOMPARE(attention.size(), status == QLatin1String("clear") ? 0 : 1);
     }
 
-    // A company's page asks nothing its own record already tells: the minutes of its 2025 AGM are approved in its
-    // activity, so the day of its last AGM is known and not a missing fact.
+    // A company's page asks nothing its own record already tells, and says nothing it contradicts: the minutes of its
+    // 2025 AGM are approved in its activity, so the day of its last AGM is known and not a missing fact.
     void pagesAskNothingTheirRecordTells_data()
     {
         QTest::addColumn<QString>("id");
@@ -384,6 +384,24 @@ private Q_SLOTS:
         QVERIFY2(!lastAgm.isEmpty() && lastAgm <= approved, qPrintable(lastAgm));
         for (const QJsonValue& item : held.value(QStringLiteral("standing")).toObject().value(QStringLiteral("missing_facts")).toArray())
             QVERIFY(item.toObject().value(QStringLiteral("field")).toString() != QLatin1String("last_agm_date"));
+        // Its registers begin with it: nobody holds office before it was registered, and its first directors from then.
+        const QJsonObject facts = held.value(QStringLiteral("facts")).toObject();
+        const QString registered = facts.value(QStringLiteral("incorporation_date")).toObject().value(QStringLiteral("value")).toString();
+        QString first;
+        for (const QJsonValue& person : detail.value(QStringLiteral("people")).toArray()) {
+            const QString appointed = person.toObject().value(QStringLiteral("appointed_on")).toString();
+            QVERIFY2(appointed >= registered, qPrintable(person.toObject().value(QStringLiteral("name")).toString()));
+            if (person.toObject().value(QStringLiteral("role")).toString() == QLatin1String("director") && (first.isEmpty() || appointed < first))
+                first = appointed;
+        }
+        QCOMPARE(first, registered);
+        // None of its meetings is held at the other company's office.
+        const QString other = company(id == QLatin1String("co-001") ? QStringLiteral("co-006") : QStringLiteral("co-001"))
+                                  .value(QStringLiteral("company")).toObject().value(QStringLiteral("facts")).toObject()
+                                  .value(QStringLiteral("registered_office")).toObject().value(QStringLiteral("value")).toString();
+        QVERIFY(!other.isEmpty());
+        for (const QJsonValue& meeting : detail.value(QStringLiteral("meetings")).toArray())
+            QVERIFY(meeting.toObject().value(QStringLiteral("venue")).toString() != other);
     }
 
     // The sharing tells one story: the teammates a meeting can be shared with are the team's members (not those only
