@@ -23,11 +23,18 @@ void TextDisc::setText(const QString& text)
 void TextDisc::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintTextDisc(painter, QRectF(rect()), m_text, m_look);
+}
+
+void paintTextDisc(QPainter& painter, const QRectF& disc, const QString& text, const TextDisc::Look& look)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_look.fill);
-    painter.drawEllipse(QRectF(rect()));
-    painter.setPen(m_look.ink);
-    painter.setFont(m_look.font);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    painter.setBrush(look.fill);
+    painter.drawEllipse(disc);
+    painter.setPen(look.ink);
+    painter.setFont(look.font);
+    painter.drawText(disc, Qt::AlignCenter, text);
+    painter.restore();
 }

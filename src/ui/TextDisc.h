@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QWidget>
 
+class QPainter;
+
 // A short text (initials, a number) centred in a filled circle `side` points across.
 class TextDisc : public QWidget {
 public:
@@ -23,3 +25,6 @@ private:
     QString m_text;
     Look m_look;
 };
+
+// The same disc drawn in `disc` by a control that paints its own rows (a person row, the sidebar's account).
+void paintTextDisc(QPainter& painter, const QRectF& disc, const QString& text, const TextDisc::Look& look);

@@ -4,6 +4,7 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/TextDisc.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -97,12 +98,8 @@ void SidebarMe::paintContent(QPainter& painter)
     if (isHovered())
         painter.fillPath(continuousRoundedRect(frame, pt(kMeRadius)), Palette::fillSoft);
     const QRectF avatar(pt(kMeInset), (frame.height() - pt(kAvatar)) / 2, pt(kAvatar), pt(kAvatar));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::cobalt);
-    painter.drawEllipse(avatar);
-    painter.setFont(Fonts::figtree(13, QFont::DemiBold));
-    painter.setPen(Palette::white);
-    painter.drawText(avatar, Qt::AlignCenter, m_model.initials());
+    paintTextDisc(painter, avatar, m_model.initials(),
+                  {kAvatar, Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, Palette::white});
     painter.setFont(Fonts::figtree(14, QFont::DemiBold));
     painter.setPen(Palette::ink);
     const qreal left = avatar.right() + pt(kMeGap);

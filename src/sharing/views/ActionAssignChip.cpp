@@ -9,6 +9,7 @@
 #include "ui/RoundedBlock.h"
 #include "ui/PlainPress.h"
 #include "ui/PopupPlace.h"
+#include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -89,12 +90,8 @@ protected:
             painter.fillRect(rect(), Palette::fillSoft);
         const qreal side = pt(22);
         const QRectF circle(pt(12), (height() - side) / 2, side, side);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::cobaltSoft);
-        painter.drawEllipse(circle);
-        painter.setFont(Fonts::figtree(10, QFont::Bold));
-        painter.setPen(Palette::cobalt);
-        painter.drawText(circle, Qt::AlignCenter, team::initials(m_name));
+        paintTextDisc(painter, circle, team::initials(m_name),
+                      {22, Fonts::figtree(10, QFont::Bold), Palette::cobaltSoft, Palette::cobalt});
         qreal right = width() - pt(12);
         if (m_ticked) {
             right -= pt(14);

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
+#include "ui/TextDisc.h"
 
 #include <QPainter>
 
@@ -33,11 +34,8 @@ void ShareFace::paint(QPainter& painter, const Look& look, const QRectF& disc)
     painter.setPen(QPen(Palette::white, pt(2)));
     painter.setBrush(tone.disc);
     painter.drawEllipse(disc.adjusted(-pt(1), -pt(1), pt(1), pt(1)));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(disc);
-    painter.setFont(Fonts::figtree(look.size >= 34 ? 12 : 11, QFont::DemiBold));
-    painter.setPen(tone.text);
-    painter.drawText(disc, Qt::AlignCenter, team::initials(look.name));
+    paintTextDisc(painter, disc, team::initials(look.name),
+                  {look.size, Fonts::figtree(look.size >= 34 ? 12 : 11, QFont::DemiBold), tone.disc, tone.text});
     if (look.editing) {
         const qreal d = pt(10);
         const QRectF dot(disc.right() - d + pt(1), disc.bottom() - d + pt(1), d, d);

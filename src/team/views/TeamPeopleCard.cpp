@@ -10,6 +10,7 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
+#include "ui/TextDisc.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -360,15 +361,8 @@ void TeamPeopleCard::paintMember(QPainter& painter, int index)
     const QString name = displayName(member);
     const auto [circle, letters] = avatarTones(member, index);
     const QRectF avatar(cellLeft(0), row.center().y() - pt(kPeopleAvatar) / 2, pt(kPeopleAvatar), pt(kPeopleAvatar));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(circle);
-    painter.drawEllipse(avatar);
-    painter.restore();
-    painter.setFont(Fonts::figtree(12, QFont::DemiBold));
-    painter.setPen(letters);
-    painter.drawText(avatar, Qt::AlignCenter, team::initials(name));
+    paintTextDisc(painter, avatar, team::initials(name),
+                  {kPeopleAvatar, Fonts::figtree(12, QFont::DemiBold), circle, letters});
 
     const qreal textLeft = avatar.right() + pt(12);
     const qreal textWidth = qMax<qreal>(0, cellLeft(1) - pt(kPeopleCellGap) - textLeft);

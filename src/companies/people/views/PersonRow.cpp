@@ -5,6 +5,7 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/TextDisc.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -73,12 +74,8 @@ void PersonRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal mid = height() / 2.0;
     const QRectF avatar(pt(kPrLeft), mid - pt(kPrAvatar) / 2, pt(kPrAvatar), pt(kPrAvatar));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kPrAvatarFill);
-    painter.drawEllipse(avatar);
-    painter.setFont(Fonts::figtree(kPrAvatarSize, QFont::Bold));
-    painter.setPen(Palette::cobalt);
-    painter.drawText(avatar, Qt::AlignCenter, m_initials);
+    paintTextDisc(painter, avatar, m_initials, {kPrAvatar, Fonts::figtree(kPrAvatarSize, QFont::Bold), kPrAvatarFill,
+                                                Palette::cobalt});
 
     qreal right = width() - pt(kPrRight);
     if (m_menu)

@@ -4,6 +4,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/TextDisc.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -139,12 +140,8 @@ void ProposalRow::paintContent(QPainter& painter)
     x += pt(kRpRowCheck) + pt(kRpRowGap);
     if (!m_initials.isEmpty()) {
         const QRectF avatar(x, mid - pt(kRpRowAvatar) / 2, pt(kRpRowAvatar), pt(kRpRowAvatar));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kRpAvatarGround);
-        painter.drawEllipse(avatar);
-        painter.setFont(Fonts::figtree(11, QFont::Bold));
-        painter.setPen(Palette::cobalt);
-        painter.drawText(avatar, Qt::AlignCenter, m_initials);
+        paintTextDisc(painter, avatar, m_initials, {kRpRowAvatar, Fonts::figtree(11, QFont::Bold), kRpAvatarGround,
+                                                    Palette::cobalt});
         x = avatar.right() + pt(kRpRowGap);
     }
     const QFont titleFont = Fonts::figtree(kRpRowTitleSize, QFont::DemiBold);
