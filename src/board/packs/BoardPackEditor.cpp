@@ -31,11 +31,34 @@ QCoro::Task<BoardPackResponse> replacePaperFromDisk(PelmarAPI& api, QString docu
     QCoro::Task<BoardPackResponse> call = pelmar::replacePaperFile(api, documentId, std::move(file));
     co_return co_await call;
 }
+// Fetches the board book, asks where it goes and writes it there; stops once the editor has gone or a newer run began.
+QCoro::Task<void> fetchAndSaveBoardBook(PelmarAPI& api, FilePanels& panels, QString packId, QString title,
+                                        LatestAction::Still still)
+{
+    QCoro::Task<QByteArray> fetching = pelmar::boardBook(api, packId);
+    const QByteArray bytes = co_await fetching;
+    if (!still())
+        co_return;
+    QCoro::Task<std::optional<QString>> choosing
+        = panels.chooseSavePath(QString(), boardpack::boardBookFileName(title), {QStringLiteral("PDF (*.pdf)")});
+    const std::optional<QString> path = co_await choosing;
+    if (!still() || !path || path->isEmpty())
+        co_return;
+    const QString target = *path;
+    QCoro::Task<QString> writing = onWorker([target, bytes] { return saveWholeFile(target, bytes); });
+    const QString failure = co_await writing;
+    if (!failure.isEmpty())
+        throw UserError(failure);
+}
 } // namespace
 
 BoardPackEditor::BoardPackEditor(PelmarAPI& api, Opened opened, QObject* parent)
-    : QObject(parent), m_api(api), m_opened(std::move(opened)),
-      m_action({[this] { emit changed(); }, kPackEditorFallback, {}})
+    : QObject(parent)
+    , m_api(api)
+    , m_opened(std::move(opened))
+    , m_action({[this] { emit changed(); }, kPackEditorFallback, {}})
+    , m_aside({[this] { emit changed(); }, kPackEditorFallback, [this](const QString& failure) { fail(failure); },
+               LatestAction::Start::silent})
 {
     m_copiedTimer.setSingleShot(true);
     m_copiedTimer.setInterval(kCopiedMs);
@@ -236,46 +259,20 @@ QCoro::Task<void> BoardPackEditor::downloadBoardBook(FilePanels& panels)
 {
     if (!m_pack)
         co_return;
-    const QPointer<BoardPackEditor> self(this);
-    const QString packId = m_pack->id;
-    const QString title = m_pack->title;
-    QByteArray bytes;
-    try {
-        QCoro::Task<QByteArray> fetching = pelmar::boardBook(m_api, packId);
-        bytes = co_await fetching;
-    } catch (const std::exception& error) {
-        if (self)
-            fail(actionFailureText(error, kPackEditorFallback));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<std::optional<QString>> choosing =
-        panels.chooseSavePath(QString(), boardpack::boardBookFileName(title), {QStringLiteral("PDF (*.pdf)")});
-    const std::optional<QString> path = co_await choosing;
-    if (!self || !path || path->isEmpty())
-        co_return;
-    const QString target = *path;
-    QCoro::Task<QString> writing = onWorker([target, bytes] { return saveWholeFile(target, bytes); });
-    const QString failure = co_await writing;
-    if (self && !failure.isEmpty())
-        fail(failure);
+    const auto steps = [this, &panels](const LatestAction::Still& still) {
+        return fetchAndSaveBoardBook(m_api, panels, m_pack->id, m_pack->title, still);
+    };
+    QCoro::Task<bool> running = m_aside.runSteps(this, QString(), steps, [] {});
+    co_await running;
 }
 
 QCoro::Task<bool> BoardPackEditor::deletePack()
 {
     if (!m_pack)
         co_return false;
-    const QPointer<BoardPackEditor> self(this);
-    try {
-        QCoro::Task<PelmarJSON> deleting = pelmar::deletePack(m_api, m_pack->id);
-        co_await deleting;
-    } catch (const std::exception& error) {
-        if (self)
-            fail(actionFailureText(error, kPackEditorFallback));
-        co_return false;
-    }
-    co_return bool(self);
+    QCoro::Task<PelmarJSON> deleting = pelmar::deletePack(m_api, m_pack->id);
+    QCoro::Task<bool> running = m_aside.run(this, std::move(deleting), [](const PelmarJSON&) {});
+    co_return co_await running;
 }
 
 void BoardPackEditor::copyPapersReady(Clipboard& clipboard)

@@ -119,6 +119,8 @@ private:
     Opened m_opened;
     std::optional<BoardPackDetail> m_pack;
     LatestAction m_action;
+    // The board book's download and the pack's deletion: not changes, so busy stays as it is.
+    LatestAction m_aside;
     SerialActions m_changes;
     bool m_copied = false;
     QTimer m_copiedTimer;

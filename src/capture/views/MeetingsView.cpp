@@ -59,7 +59,15 @@ void dropWidget(QVBoxLayout* layout, QWidget* widget)
 } // namespace
 
 ActiveCaptureCard::ActiveCaptureCard(const ActiveNotetaker& capture, MeetingsStore& store, QWidget* parent)
-    : Card(CardLook::page(), 16, parent), m_capture(capture), m_store(store)
+    : Card(CardLook::page(), 16, parent)
+    , m_capture(capture)
+    , m_store(store)
+    , m_stopping({[this] {
+                      if (m_stop)
+                          m_stop->setEnabled(!m_stopping.busy());
+                  },
+                  {},
+                  {}})
 {
     setObjectName(QStringLiteral("ActiveCaptureCard"));
     m_row = new QHBoxLayout;
@@ -85,12 +93,10 @@ void ActiveCaptureCard::update(const ActiveNotetaker& capture)
     const bool stoppable = capture.status != QLatin1String("processing");
     if (stoppable && !m_stop) {
         m_stop = new StyleButton(QStringLiteral("Stop notetaker"), StyleButton::Kind::Secondary, true, this);
-        m_stop->setEnabled(!m_busy);
+        m_stop->setEnabled(!m_stopping.busy());
         connect(m_stop, &PlainPress::clicked, this, [this] {
-            if (m_busy)
+            if (m_stopping.busy())
                 return;
-            m_busy = true;
-            m_stop->setEnabled(false);
             detached(this, stop(), "stop the notetaker");
         });
         m_row->addWidget(m_stop, 0, Qt::AlignVCenter);
@@ -104,16 +110,9 @@ void ActiveCaptureCard::update(const ActiveNotetaker& capture)
 
 QCoro::Task<void> ActiveCaptureCard::stop()
 {
-    QPointer<ActiveCaptureCard> self(this);
-    MeetingsStore& store = m_store;
-    const QString sessionId = m_capture.sessionId;
-    QCoro::Task<void> stopping = store.stopCapture(sessionId);
-    co_await std::move(stopping);
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (m_stop)
-        m_stop->setEnabled(true);
+    QCoro::Task<void> stopping = m_store.stopCapture(m_capture.sessionId);
+    QCoro::Task<bool> running = m_stopping.run(this, std::move(stopping), [] {});
+    co_await running;
 }
 
 QString ActiveCaptureCard::titleText() const

@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/MeetingsStore.h"
 #include "platform/Generation.h"
+#include "platform/LatestAction.h"
 #include "ui/Card.h"
 
 #include <QPointer>
@@ -37,7 +38,7 @@ public:
     QString titleText() const;
     QString detailText() const;
     StyleButton* stopButton() const { return m_stop; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_stopping.busy(); }
 
 private:
     QCoro::Task<void> stop();
@@ -48,7 +49,7 @@ private:
     class KitText* m_title;
     class KitText* m_detail;
     StyleButton* m_stop = nullptr;
-    bool m_busy = false;
+    LatestAction m_stopping; // a refused stop shows in the reload after it
 };
 
 // The meetings section's page: where in-room recordings and the online notetaker start and are followed. It lays out

@@ -20,47 +20,34 @@ AddTranscriptPicker::AddTranscriptPicker(NativeHistoryService& history, const Me
     , m_history(history)
     , m_minutes(minutes)
     , m_clock(clock)
+    , m_load({[this] { Q_EMIT changed(); }, loadFailedText,
+              [this](const QString& failure) {
+                  m_items = QList<NativeTranscriptHistoryItem>();
+                  m_load.setError(failure);
+              },
+              LatestAction::Start::silent})
 {
 }
 
 QCoro::Task<void> AddTranscriptPicker::load()
 {
-    const QPointer<AddTranscriptPicker> self(this);
-    NativeHistoryService& history = m_history;
-    QList<NativeTranscriptHistoryItem> found;
-    QString failure;
-    bool failed = false;
-    try {
-        QCoro::Task<NativeHistoryService::Page> listing = history.list(100, 0);
-        const NativeHistoryService::Page page = co_await listing;
-        found = page.items;
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self)
-        co_return;
-    if (failed) {
-        m_items = QList<NativeTranscriptHistoryItem>();
-        m_error = failure.isEmpty() ? loadFailedText : failure;
-        Q_EMIT changed();
-        co_return;
-    }
-    QSet<QString> leaveOut;
-    if (m_minutes.meeting().storedId)
-        leaveOut.insert(*m_minutes.meeting().storedId);
-    for (const MinutesSource& source : m_minutes.sources()) {
-        if (source.item)
-            leaveOut.insert(source.item->id);
-    }
-    QList<NativeTranscriptHistoryItem> kept;
-    for (const NativeTranscriptHistoryItem& item : found) {
-        if (!leaveOut.contains(item.id) && !item.segments.isEmpty())
-            kept.append(item);
-    }
-    m_items = kept;
-    m_error.clear();
-    Q_EMIT changed();
+    QCoro::Task<NativeHistoryService::Page> listing = m_history.list(100, 0);
+    QCoro::Task<bool> running = m_load.run(this, std::move(listing), [this](const NativeHistoryService::Page& page) {
+        QSet<QString> leaveOut;
+        if (m_minutes.meeting().storedId)
+            leaveOut.insert(*m_minutes.meeting().storedId);
+        for (const MinutesSource& source : m_minutes.sources()) {
+            if (source.item)
+                leaveOut.insert(source.item->id);
+        }
+        QList<NativeTranscriptHistoryItem> kept;
+        for (const NativeTranscriptHistoryItem& item : page.items) {
+            if (!leaveOut.contains(item.id) && !item.segments.isEmpty())
+                kept.append(item);
+        }
+        m_items = kept;
+    });
+    co_await running;
 }
 
 void AddTranscriptPicker::setQuery(const QString& query)
@@ -99,7 +86,7 @@ AddTranscriptPicker::State AddTranscriptPicker::state() const
 {
     if (!m_items)
         return State::loading;
-    if (!m_error.isEmpty())
+    if (!error().isEmpty())
         return State::failed;
     if (m_items->isEmpty())
         return State::empty;
@@ -110,7 +97,8 @@ QString AddTranscriptPicker::stateText() const
 {
     switch (state()) {
     case State::loading: return QStringLiteral("Loading your meetings\u2026");
-    case State::failed: return m_error;
+    case State::failed:
+        return error();
     case State::empty: return emptyText;
     case State::noMatch:
         return QStringLiteral("No meetings match \u201c") + trimSpacesAndTabs(m_query) + QStringLiteral("\u201d.");

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LatestAction.h"
 #include "transcription/TranscriptRecord.h"
 
 #include <QCoro/QCoroTask>
@@ -28,7 +29,7 @@ public:
     QCoro::Task<void> load();
 
     const std::optional<QList<NativeTranscriptHistoryItem>>& items() const { return m_items; }
-    const QString& error() const { return m_error; }
+    const QString& error() const { return m_load.error(); }
     const QString& query() const { return m_query; }
     void setQuery(const QString& query);
     QList<NativeTranscriptHistoryItem> shown() const;
@@ -54,7 +55,7 @@ private:
     const MeetingMinutes& m_minutes;
     const Clock& m_clock;
     std::optional<QList<NativeTranscriptHistoryItem>> m_items;
-    QString m_error;
+    LatestAction m_load;
     QString m_query;
     QSet<QString> m_picked;
 };

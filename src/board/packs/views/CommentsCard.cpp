@@ -99,7 +99,10 @@ TextPress* linkPress(const QString& text, QWidget* parent)
 } // namespace
 
 Composer::Composer(const QString& placeholder, bool compact, Post onPost, QWidget* parent)
-    : QWidget(parent), m_onPost(std::move(onPost)), m_compact(compact)
+    : QWidget(parent)
+    , m_onPost(std::move(onPost))
+    , m_compact(compact)
+    , m_call({[this] { refresh(); }, {}, {}})
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -132,14 +135,16 @@ Composer::Composer(const QString& placeholder, bool compact, Post onPost, QWidge
 void Composer::refresh()
 {
     m_placeholder->setVisible(m_editor->toPlainText().isEmpty());
-    m_post->setEnabled(!m_busy && !m_editor->toPlainText().trimmed().isEmpty());
-    m_post->setTitle(m_busy ? QStringLiteral("Posting\u2026") : m_compact ? QStringLiteral("Reply") : QStringLiteral("Post"));
+    m_post->setEnabled(!busy() && !m_editor->toPlainText().trimmed().isEmpty());
+    m_post->setTitle(busy()          ? QStringLiteral("Posting\u2026")
+                         : m_compact ? QStringLiteral("Reply")
+                                     : QStringLiteral("Post"));
 }
 
 void Composer::post()
 {
     const QString text = m_editor->toPlainText().trimmed();
-    if (m_busy || text.isEmpty())
+    if (busy() || text.isEmpty())
         return;
     detached(this, posting(text), "post comment");
 }
@@ -147,17 +152,15 @@ void Composer::post()
 QCoro::Task<void> Composer::posting(QString text)
 {
     const QPointer<Composer> self(this);
-    m_busy = true;
-    refresh();
+    bool ok = false;
     QCoro::Task<bool> call = m_onPost(text);
-    const bool ok = co_await call;
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (ok)
-        m_editor->clear();
-    refresh();
-    if (ok)
+    QCoro::Task<bool> running = m_call.run(this, std::move(call), [this, &ok](bool sent) {
+        ok = sent;
+        if (sent)
+            m_editor->clear();
+    });
+    co_await running;
+    if (self && ok)
         emit posted();
 }
 

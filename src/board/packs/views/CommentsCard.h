@@ -1,5 +1,6 @@
 #pragma once
 #include "book/records/BoardPackRecords.h"
+#include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -21,7 +22,7 @@ public:
 
     QPlainTextEdit* editor() const { return m_editor; }
     PmButton* postButton() const { return m_post; }
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_call.busy(); }
     void post();
 
 Q_SIGNALS:
@@ -37,7 +38,7 @@ private:
     QPlainTextEdit* m_editor;
     KitText* m_placeholder;
     PmButton* m_post;
-    bool m_busy = false;
+    LatestAction m_call; // its failure is the editor's to show
 };
 
 // One thread: its first comment and the replies, then "Reply" (opening a reply box) and "Mark resolved" or

@@ -4,6 +4,7 @@
 #include "book/views/CompanyPageParts.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "platform/Detached.h"
+#include "platform/UserError.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -99,6 +100,8 @@ EditCompanyDetails::EditCompanyDetails(PelmarFacts facts, PelmarJurisdictions& j
     , m_jurisdictions(jurisdictions)
     , m_clock(clock)
     , m_save(std::move(save))
+    , m_request({[this] { showBusy(); }, UserError::somethingWentWrong(),
+                 [this](const QString& failure) { showError(failure); }})
 {
     setObjectName(QStringLiteral("editCompanyDetails"));
     m_form = company::initialDetailsForm(m_facts, m_jurisdictions.countryCode(m_facts));
@@ -279,9 +282,9 @@ void EditCompanyDetails::build()
     addContent(m_fields);
 }
 
-void EditCompanyDetails::setBusy(bool busy)
+void EditCompanyDetails::showBusy()
 {
-    m_busy = busy;
+    const bool busy = m_request.busy();
     m_saveButton->setEnabled(!busy);
     m_saveButton->setTitle(busy ? QStringLiteral("Saving\u2026") : QStringLiteral("Save"));
 }
@@ -294,7 +297,7 @@ void EditCompanyDetails::showError(const QString& error)
 
 void EditCompanyDetails::save()
 {
-    if (m_busy)
+    if (m_request.busy())
         return;
     const company::ChangedFacts changed =
         company::changedFacts(m_form, m_facts, m_jurisdictions.fallback());
@@ -321,22 +324,27 @@ void EditCompanyDetails::save()
         return;
     }
     showError(QString());
-    setBusy(true);
+    detached(this, saveThenClose(changed.facts), "details save");
+}
+
+namespace {
+QCoro::Task<void> detailsSaved(EditCompanyDetails::Save save, PelmarFacts facts)
+{
+    QCoro::Task<std::optional<QString>> saving = save(std::move(facts));
+    const std::optional<QString> failure = co_await saving;
+    if (failure)
+        throw UserError(*failure);
+}
+} // namespace
+
+QCoro::Task<> EditCompanyDetails::saveThenClose(PelmarFacts facts)
+{
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     QPointer<DeskDialogs> dialogs(DeskDialogs::presenterOf(this, &token));
-    auto run = [](QPointer<EditCompanyDetails> self, QPointer<DeskDialogs> dialogs, DeskDialogs::Token token,
-                  Save save, PelmarFacts facts) -> QCoro::Task<> {
-        const std::optional<QString> failure = co_await save(std::move(facts));
-        if (!self)
-            co_return;
-        self->setBusy(false);
-        if (failure) {
-            // Everything typed stays; the user can correct it or try again.
-            self->showError(*failure);
-            co_return;
-        }
-        if (dialogs)
-            dialogs->closeIf(token);
-    };
-    detached(this, run(QPointer<EditCompanyDetails>(this), dialogs, token, m_save, changed.facts), "details save");
+    // A failure keeps everything typed; the user can correct it or try again.
+    QCoro::Task<void> call = detailsSaved(m_save, std::move(facts));
+    QCoro::Task<bool> running = m_request.run(this, std::move(call), [] {});
+    const bool saved = co_await running;
+    if (saved && dialogs)
+        dialogs->closeIf(token);
 }

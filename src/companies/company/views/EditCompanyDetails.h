@@ -1,6 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "companies/company/CompanyDetailsForm.h"
+#include "platform/LatestAction.h"
 #include "ui/PmSheet.h"
 
 #include <QCoro/QCoroTask>
@@ -27,7 +28,7 @@ public:
     const company::DetailsForm& form() const { return m_form; }
     void setFormValue(const QString& key, const QString& value); // as an input would
     void pickCountry(const QString& code);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_request.busy(); }
     QString errorText() const;
     PmButton* saveButton() const { return m_saveButton; }
     QWidget* input(const QString& key) const { return m_inputs.value(key); }
@@ -40,7 +41,8 @@ private:
     QWidget* textInput(const QString& key, const QString& placeholder = {});
     QWidget* yesNo(const QString& key);
     QWidget* menu(const QString& key, const QList<QPair<QString, QString>>& options);
-    void setBusy(bool busy);
+    void showBusy();
+    QCoro::Task<> saveThenClose(PelmarFacts facts);
     void showError(const QString& error);
 
     PelmarFacts m_facts;
@@ -48,7 +50,7 @@ private:
     const Clock& m_clock;
     Save m_save;
     company::DetailsForm m_form;
-    bool m_busy = false;
+    LatestAction m_request;
     QWidget* m_fields = nullptr;
     KitText* m_error = nullptr;
     PmButton* m_saveButton = nullptr;
