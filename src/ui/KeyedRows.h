@@ -6,6 +6,17 @@
 #include <QStringList>
 #include <QWidget>
 
+// Takes `widget` out of its parent and its layout at once (found and drawn no more) and deletes it once the event
+// that led here is through: it may be that event's receiver.
+inline void dropLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 // The rows of a list view kept by key across the model's changes: a row whose key stays is updated in place, so its
 // focus, its typed text and its place on screen survive; a new key gets a new row; a gone key's row is dropped. The
 // layout given holds these rows and nothing else. An update that adds one row builds one row and moves no other.
@@ -28,27 +39,26 @@ public:
                 kept.insert(m_keys.at(i), m_rows.at(i));
         }
         QList<Row*> rows;
+        QList<Row*> made;
         QStringList keys;
         rows.reserve(items.size());
         keys.reserve(items.size());
         for (const auto& item : items) {
             QString name = key(item);
             Row* row = kept.take(name);
-            if (row)
+            if (row) {
                 update(*row, item);
-            else
+            } else {
                 row = make(item);
+                made.append(row);
+            }
             rows.append(row);
             keys.append(std::move(name));
         }
         for (Row* row : std::as_const(kept))
             gone.append(row);
-        for (Row* row : std::as_const(gone)) {
-            m_layout->removeWidget(row);
-            row->hide();
-            // Later: the row may be the one whose press led to this change.
-            row->deleteLater();
-        }
+        for (Row* row : std::as_const(gone))
+            dropLater(row);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QLayoutItem* at = m_layout->itemAt(int(i));
             if (at && at->widget() == rows.at(i))
@@ -57,6 +67,10 @@ public:
                 delete m_layout->takeAt(from);
             m_layout->insertWidget(int(i), rows.at(i));
         }
+        // Shown with the update, not a frame later; a row its maker hid stays hidden.
+        for (Row* row : std::as_const(made))
+            if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                row->show();
         m_rows = std::move(rows);
         m_keys = std::move(keys);
     }

@@ -67,16 +67,6 @@ QWidget* inviteRule(QWidget* parent)
     return line;
 }
 
-// Takes `inner` out of `layout` and deletes it once the event that led here has finished.
-void dropInviteInner(QLayout* layout, QWidget* inner)
-{
-    if (!inner)
-        return;
-    layout->removeWidget(inner);
-    inner->hide();
-    inner->deleteLater();
-}
-
 // A teammate to tick. The row keeps the keyboard's place across changes; what it shows is made again only when that
 // changes.
 class InviteTeammateRow : public PlainPress {
@@ -103,7 +93,7 @@ public:
             return;
         m_shown = shown;
         setAccessibleName(shown.name);
-        dropInviteInner(m_outer, m_inner);
+        dropLater(m_inner);
         m_inner = new QWidget(this);
         auto* column = new QVBoxLayout(m_inner);
         column->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +157,7 @@ public:
         if (m_inner && shown == m_shown)
             return;
         m_shown = shown;
-        dropInviteInner(m_line, m_inner);
+        dropLater(m_inner);
         m_inner = new QWidget(this);
         auto* line = new QHBoxLayout(m_inner);
         line->setContentsMargins(0, 0, 0, 0);
