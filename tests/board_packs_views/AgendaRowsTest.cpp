@@ -2,6 +2,10 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "platform/Detached.h"
+
+#include <QApplication>
+#include <QPointer>
 #include <QRegularExpression>
 
 using namespace packviews;
@@ -53,7 +57,7 @@ private slots:
             << QStringList{"Management accounts to 30 September: Management accounts Q3.xlsx, Cash flow forecast.docx",
                            "Minutes of the last meeting: Draft minutes 14 August.pdf",
                            "Report of the audit committee: ", "Other: Register of interests.pdf"}
-            << QStringList{"it-c"};
+            << QStringList{"it-a", "it-b", "it-c"};
         QTest::newRow("loose paper filed")
             << "file"
             << QStringList{"Minutes of the last meeting: Draft minutes 14 August.pdf, Register of interests.pdf",
@@ -65,7 +69,7 @@ private slots:
             << QStringList{"Minutes of the last meeting: Draft minutes 14 August.pdf",
                            "Report of the audit committee: ",
                            "Other: Management accounts Q3.xlsx, Cash flow forecast.docx, Register of interests.pdf"}
-            << QStringList{"it-a"};
+            << QStringList{"it-a", "it-c"};
     }
     void repliesRedrawOnlyWhatChanged()
     {
@@ -93,6 +97,42 @@ private slots:
         // Every paper is drawn once, and only the pack's papers are.
         QCOMPARE(agenda->findChildren<QWidget*>(QRegularExpression("^paper:")).size(),
                  editor.pack()->documents.size());
+    }
+
+    void focusStaysOnAKeptControl_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("an item moved down from the keyboard") << "down";
+        QTest::newRow("the title of an item another one moves past") << "title";
+    }
+    // Keyboard users move items with the arrows: a reply that reorders the agenda leaves the focus on the control it
+    // was on, in the item that moved or in one that moved with it.
+    void focusStaysOnAKeptControl()
+    {
+        QFETCH(QString, focused);
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        AgendaSection* agenda = rig.view->agenda();
+        QTRY_COMPARE(agendaAsDrawn(agenda).size(), 4);
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        QPointer<QWidget> target = itemRowOf(agenda, "it-a")->findChild<PlainPress*>("itemTitle");
+        if (focused == "down")
+            for (ArrowButton* arrow : itemRowOf(agenda, "it-a")->findChildren<ArrowButton*>())
+                if (!arrow->isUp())
+                    target = arrow;
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target.data());
+        if (focused == "down") {
+            QTest::keyClick(target, Qt::Key_Space);
+        } else {
+            detached(agenda, rig.view->editor().moveItem("it-b", -1), "test move");
+        }
+        QTRY_COMPARE(agendaAsDrawn(agenda).first(),
+                     QStringLiteral(
+                         "Management accounts to 30 September: Management accounts Q3.xlsx, Cash flow forecast.docx"));
+        QTRY_VERIFY(!rig.view->editor().busy());
+        QVERIFY(target);
+        QCOMPARE(QApplication::focusWidget(), target.data());
     }
 };
 

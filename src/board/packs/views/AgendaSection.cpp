@@ -10,6 +10,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -33,6 +34,12 @@ QWidget* agendaRule(QWidget* parent)
     auto* line = new RoundedBlock(Palette::line, std::nullopt, 0, parent);
     line->setFixedHeight(1);
     return line;
+}
+
+TextDisc* agendaNumber(int index, QWidget* parent)
+{
+    return new TextDisc(QString::number(index + 1),
+                        {kAgendaNumberSide, Fonts::figtree(12, QFont::Bold), Palette::fillSoft, Palette::ink}, parent);
 }
 
 TextChip* agendaPurposeChip(const std::optional<QString>& purpose, QWidget* parent)
@@ -88,16 +95,6 @@ AgendaSection::AgendaSection(BoardPackEditor& editor, PackTools tools, QWidget* 
     rebuild();
 }
 
-void AgendaSection::discard(QWidget* widget)
-{
-    if (!widget)
-        return;
-    // Out of the tree at once (so it is found no more), deleted once the event that led here has finished.
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
-
 void AgendaSection::showInOrder(QVBoxLayout* layout, QList<QWidget*>& shown, const QList<QWidget*>& rows)
 {
     if (shown == rows)
@@ -146,9 +143,6 @@ void AgendaSection::rebuild()
     QHash<QString, PaperRow> papers;
     QHash<QString, ItemRow> items;
     QList<QPointer<QWidget>> gone;
-    QWidget* oldFoot = m_foot;
-    m_foot = nullptr;
-    m_error = nullptr;
     if (current) {
         const BoardPackDetail& pack = *current;
         const bool library = m_editor.library();
@@ -188,9 +182,12 @@ void AgendaSection::rebuild()
                 key += QChar(0) + QString::number(i);
             const auto found = m_items.find(key);
             ItemRow row;
-            if (found != m_items.end() && found->widget && found->item == item && found->index == i && found->last == last) {
+            if (found != m_items.end() && found->widget && found->item == item) {
+                // A row that only moved keeps its widgets, and so the arrow the keyboard is on.
                 row = *found;
                 m_items.erase(found);
+                if (row.index != i || row.last != last)
+                    placeItem(row, i, int(pack.items.size()));
             } else {
                 row = itemRow(pack, i);
             }
@@ -242,22 +239,24 @@ void AgendaSection::rebuild()
                 m_loose = looseGroup(loose, underItems);
             rows << m_loose;
         }
-        m_foot = footRow();
+        if (!m_foot)
+            m_foot = footRow();
+        showFoot();
         rows << m_foot;
     } else if (m_head) {
-        gone << m_head << m_hint << m_loose;
-        m_head = m_hint = m_loose = nullptr;
+        gone << m_head << m_hint << m_loose << m_foot;
+        m_head = m_hint = m_loose = m_foot = nullptr;
+        m_error = nullptr;
         m_loosePapers.clear();
     }
     showInOrder(m_column, m_shown, rows);
     // What no row shows any more goes once the column no longer holds it.
-    discard(oldFoot);
     for (const QPointer<QWidget>& widget : std::as_const(gone))
-        discard(widget);
+        dropLater(widget);
     for (const ItemRow& row : std::as_const(m_items))
-        discard(row.widget);
+        dropLater(row.widget);
     for (const PaperRow& row : std::as_const(m_papers))
-        discard(row.widget);
+        dropLater(row.widget);
     m_items = std::move(items);
     m_papers = std::move(papers);
 }
@@ -309,18 +308,17 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (index > 0) {
-        column->addSpacing(kAgendaRowGap);
-        column->addWidget(agendaRule(row));
-        column->addSpacing(kAgendaRowGap);
-    }
+    // Above every item but the first: a rule between two gaps.
+    auto* rule = new QWidget(row);
+    auto* ruleColumn = new QVBoxLayout(rule);
+    ruleColumn->setContentsMargins(0, int(kAgendaRowGap), 0, int(kAgendaRowGap));
+    ruleColumn->addWidget(agendaRule(rule));
+    column->addWidget(rule);
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    head->addWidget(new TextDisc(QString::number(index + 1),
-                                 {kAgendaNumberSide, Fonts::figtree(12, QFont::Bold), Palette::fillSoft, Palette::ink},
-                                 row),
-                    0, Qt::AlignVCenter);
+    auto* number = agendaNumber(index, row);
+    head->addWidget(number, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     auto* title = new TextPress(item.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, row);
@@ -342,8 +340,6 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
     head->addLayout(titles, 1);
     auto* up = new ArrowButton(true, row);
     auto* down = new ArrowButton(false, row);
-    up->setEnabled(index > 0);
-    down->setEnabled(index < pack.items.size() - 1);
     connect(up, &PlainPress::clicked, this, [this, id = item.id] { detached(this, m_editor.moveItem(id, -1), "move item"); });
     connect(down, &PlainPress::clicked, this, [this, id = item.id] { detached(this, m_editor.moveItem(id, 1), "move item"); });
     head->addWidget(up, 0, Qt::AlignVCenter);
@@ -362,7 +358,24 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
     connect(add, &PlainPress::clicked, this, [this, id = item.id] { pickAndUpload(id); });
     under->addWidget(add, 0, Qt::AlignLeft);
     column->addLayout(under);
-    return {row, item, index, index == pack.items.size() - 1, papers, add, {}};
+    ItemRow made{row, item, -1, false, papers, add, {}, rule, head, number, up, down};
+    placeItem(made, index, int(pack.items.size()));
+    return made;
+}
+
+void AgendaSection::placeItem(ItemRow& row, int index, int count)
+{
+    if (row.number->text() != QString::number(index + 1)) {
+        TextDisc* number = agendaNumber(index, row.widget);
+        row.head->replaceWidget(row.number, number);
+        dropLater(row.number);
+        row.number = number;
+    }
+    row.index = index;
+    row.last = index == count - 1;
+    row.rule->setVisible(index > 0);
+    row.up->setEnabled(index > 0);
+    row.down->setEnabled(index < count - 1);
 }
 QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& paper)
 {
@@ -414,43 +427,42 @@ QWidget* AgendaSection::footRow()
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    auto* upload = new PmSmallButton(QStringLiteral("Upload papers"), false, false, row);
-    upload->setObjectName(QStringLiteral("uploadPapers"));
-    upload->setEnabled(!m_editor.busy());
-    connect(upload, &PlainPress::clicked, this, [this] { pickAndUpload(std::nullopt); });
-    line->addWidget(upload);
-    if (!m_editor.library()) {
-        if (const std::optional<PelmarMeeting> meeting = m_editor.linkedMeeting()) {
-            if (meeting->notice) {
-                auto* notice = new PmSmallButton(QStringLiteral("Add the notice"), false, false, row);
-                notice->setObjectName(QStringLiteral("addNotice"));
-                connect(notice, &PlainPress::clicked, this,
-                        [this] { detached(this, m_editor.addFromMeeting(QStringLiteral("notice")), "add notice"); });
-                line->addWidget(notice);
-            }
-            if (meeting->minutes) {
-                auto* minutes = new PmSmallButton(QStringLiteral("Add the minutes"), false, false, row);
-                minutes->setObjectName(QStringLiteral("addMinutes"));
-                connect(minutes, &PlainPress::clicked, this,
-                        [this] { detached(this, m_editor.addFromMeeting(QStringLiteral("minutes")), "add minutes"); });
-                line->addWidget(minutes);
-            }
-        }
-    }
-    if (m_editor.busy()) {
-        auto* working = kitLine(QStringLiteral("Working\u2026"), Fonts::figtree(13), Palette::muted, row);
-        working->setObjectName(QStringLiteral("working"));
-        line->addWidget(working);
-    }
+    m_upload = new PmSmallButton(QStringLiteral("Upload papers"), false, false, row);
+    m_upload->setObjectName(QStringLiteral("uploadPapers"));
+    connect(m_upload, &PlainPress::clicked, this, [this] { pickAndUpload(std::nullopt); });
+    line->addWidget(m_upload);
+    m_addNotice = new PmSmallButton(QStringLiteral("Add the notice"), false, false, row);
+    m_addNotice->setObjectName(QStringLiteral("addNotice"));
+    connect(m_addNotice, &PlainPress::clicked, this,
+            [this] { detached(this, m_editor.addFromMeeting(QStringLiteral("notice")), "add notice"); });
+    line->addWidget(m_addNotice);
+    m_addMinutes = new PmSmallButton(QStringLiteral("Add the minutes"), false, false, row);
+    m_addMinutes->setObjectName(QStringLiteral("addMinutes"));
+    connect(m_addMinutes, &PlainPress::clicked, this,
+            [this] { detached(this, m_editor.addFromMeeting(QStringLiteral("minutes")), "add minutes"); });
+    line->addWidget(m_addMinutes);
+    m_working = kitLine(QStringLiteral("Working\u2026"), Fonts::figtree(13), Palette::muted, row);
+    m_working->setObjectName(QStringLiteral("working"));
+    line->addWidget(m_working);
     line->addStretch(1);
     column->addWidget(row);
 
     m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, foot);
     m_error->setObjectName(QStringLiteral("editorError"));
-    showMessageLine(m_error, m_editor.error());
     column->addSpacing(8);
     column->addWidget(m_error);
     return foot;
+}
+
+void AgendaSection::showFoot()
+{
+    // Kept across changes, so the button the keyboard is on stays.
+    const std::optional<PelmarMeeting> meeting = m_editor.library() ? std::nullopt : m_editor.linkedMeeting();
+    m_upload->setEnabled(!m_editor.busy());
+    m_addNotice->setVisible(meeting && meeting->notice);
+    m_addMinutes->setVisible(meeting && meeting->minutes);
+    m_working->setVisible(m_editor.busy());
+    showMessageLine(m_error, m_editor.error());
 }
 
 void AgendaSection::openItemSheet(const std::optional<BoardItem>& item)

@@ -9,7 +9,9 @@
 class BoardPackEditor;
 class KitText;
 class PlainPress;
+class QHBoxLayout;
 class QVBoxLayout;
+class TextDisc;
 
 // The editor's main card: the agenda items with their papers, the papers of no item, the row that adds papers and
 // the editor's error line. For the library, its documents. Follows the editor on every change, making again only the
@@ -44,23 +46,34 @@ private:
         QVBoxLayout* papers = nullptr;
         PlainPress* addPaper = nullptr;
         QList<QWidget*> shownPapers;
+        QWidget* rule = nullptr;
+        QHBoxLayout* head = nullptr;
+        TextDisc* number = nullptr;
+        PlainPress* up = nullptr;
+        PlainPress* down = nullptr;
     };
 
     void rebuild();
     QWidget* keptPaper(const BoardPackDetail& pack, const BoardDoc& paper, QHash<QString, PaperRow>& kept);
     ItemRow itemRow(const BoardPackDetail& pack, int index);
+    // Numbers the row `index` of `count` and sets its rule and arrows to match.
+    void placeItem(ItemRow& row, int index, int count);
     QWidget* paperRow(const BoardPackDetail& pack, const BoardDoc& paper);
     QWidget* headRow(bool library);
     QWidget* looseGroup(const QList<QWidget*>& papers, bool underItems);
     QWidget* footRow();
+    void showFoot();
     // Puts `papers` (then `tail`, if any) in `layout` in this order, unless it holds them so already.
     static void showInOrder(QVBoxLayout* layout, QList<QWidget*>& shown, const QList<QWidget*>& papers);
-    static void discard(QWidget* widget);
 
     BoardPackEditor& m_editor;
     PackTools m_tools;
     QVBoxLayout* m_column;
     KitText* m_error = nullptr;
+    PlainPress* m_upload = nullptr;
+    PlainPress* m_addNotice = nullptr;
+    PlainPress* m_addMinutes = nullptr;
+    QWidget* m_working = nullptr;
     QPointer<QWidget> m_head;
     QPointer<QWidget> m_hint;
     QPointer<QWidget> m_loose;
