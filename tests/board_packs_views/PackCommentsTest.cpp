@@ -5,6 +5,7 @@
 #include "board/packs/views/PackCards.h"
 #include "ui/PmButton.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -152,6 +153,24 @@ private slots:
         QVERIFY(other->replyBox()->editor()->hasFocus());
         QCOMPARE(card->noteBox()->editor()->toPlainText(), QStringLiteral("Half a note"));
         QCOMPARE(other->replyButton()->accessibleName(), QStringLiteral("Cancel"));
+    }
+
+    // Marking a thread resolved from the keyboard leaves the focus on its button, which now reads "Reopen".
+    void resolvingFromTheKeyboardKeepsTheFocus()
+    {
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        rig.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        const QPointer<QWidget> resolve = rig.view->comments()->threads().at(0)->resolveButton();
+        resolve->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), resolve.data());
+        QTest::keyClick(resolve, Qt::Key_Space);
+        QTRY_COMPARE(rig.view->comments()->threads().at(0)->resolveButton()->accessibleName(),
+                     QStringLiteral("Reopen"));
+        QVERIFY(resolve);
+        QCOMPARE(QApplication::focusWidget(), resolve.data());
     }
 
     void blankTextsCannotBePosted()

@@ -6,6 +6,7 @@
 #include "platform/Detached.h"
 #include "ui/Card.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -77,24 +78,36 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
 }
 
 // Takes a part out of the card at once (hidden) and deletes it once the events in flight are through.
-void dropCommentPart(QLayout* layout, QWidget*& part)
+void dropCommentPart(QWidget*& part)
 {
-    if (!part)
-        return;
-    layout->removeWidget(part);
-    part->hide();
-    part->deleteLater();
+    dropLater(part);
     part = nullptr;
+}
+
+QFont linkFont()
+{
+    return Fonts::figtree(12.5, QFont::DemiBold);
+}
+
+// One line, wide enough for its words and for "Cancel" ("Reply" turns into it).
+void fitLinkPress(TextPress* press, const QString& text)
+{
+    const QFontMetrics metrics(linkFont());
+    press->setFixedWidth(std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(QStringLiteral("Cancel"))) + 2);
 }
 
 TextPress* linkPress(const QString& text, QWidget* parent)
 {
-    const QFont font = Fonts::figtree(12.5, QFont::DemiBold);
-    auto* press = new TextPress(text, font, Palette::cobalt, parent);
-    // One line, wide enough for either of its words ("Reply" turns into "Cancel").
-    const QFontMetrics metrics(font);
-    press->setFixedWidth(std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(QStringLiteral("Cancel"))) + 2);
+    auto* press = new TextPress(text, linkFont(), Palette::cobalt, parent);
+    fitLinkPress(press, text);
     return press;
+}
+
+void setLinkText(TextPress* press, const QString& text)
+{
+    press->setAccessibleName(text);
+    press->findChild<KitText*>()->setText(text);
+    fitLinkPress(press, text);
 }
 } // namespace
 
@@ -176,6 +189,28 @@ CommentThread::CommentThread(BoardComment root, QList<BoardComment> replies, Com
     m_column = new QVBoxLayout(m_card);
     m_column->setContentsMargins(12, 10, 12, 10);
     m_column->setSpacing(0);
+
+    // The actions stay while the comments above them are drawn again, so the one the keyboard is on keeps the focus.
+    auto* actionsRow = new QWidget(m_card);
+    auto* actions = new QHBoxLayout(actionsRow);
+    actions->setContentsMargins(0, 4, 0, 0);
+    actions->setSpacing(14);
+    auto* replyButton = linkPress(QStringLiteral("Reply"), actionsRow);
+    replyButton->setObjectName(QStringLiteral("threadReply"));
+    connect(replyButton, &PlainPress::clicked, this, [this] { setReplying(!replying()); });
+    auto* resolve = linkPress(root.resolved ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), actionsRow);
+    resolve->setObjectName(QStringLiteral("threadResolve"));
+    connect(resolve, &PlainPress::clicked, this, [this] { m_onResolve(!m_root.resolved); });
+    m_replyButton = replyButton;
+    m_resolveButton = resolve;
+    actions->addWidget(replyButton);
+    actions->addWidget(resolve);
+    m_resolvedMark = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold),
+                             Palette::status::good, actionsRow);
+    m_resolvedMark->setObjectName(QStringLiteral("resolvedMark"));
+    actions->addWidget(m_resolvedMark);
+    actions->addStretch(1);
+    m_column->addWidget(actionsRow);
     setComments(std::move(root), std::move(replies), now);
 }
 
@@ -185,8 +220,8 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
         return;
     m_root = std::move(root);
     m_replies = std::move(replies);
-    // Only the comments and their actions are drawn again: an open reply box below them keeps its text and focus.
-    dropCommentPart(m_column, m_body);
+    // Only the comments are drawn again: their actions and an open reply box below keep their text and focus.
+    dropCommentPart(m_body);
     m_body = new QWidget(m_card);
     auto* rows = new QVBoxLayout(m_body);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -194,30 +229,11 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
     rows->addWidget(commentRow(m_root, 0, now, m_body));
     for (int i = 0; i < m_replies.size(); ++i)
         rows->addWidget(commentRow(m_replies.at(i), i + 1, now, m_body));
-
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(0, 4, 0, 0);
-    actions->setSpacing(14);
-    auto* replyButton = linkPress(QStringLiteral("Reply"), m_body);
-    replyButton->setObjectName(QStringLiteral("threadReply"));
-    connect(replyButton, &PlainPress::clicked, this, [this] { setReplying(!replying()); });
-    auto* resolve = linkPress(m_root.resolved ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"), m_body);
-    resolve->setObjectName(QStringLiteral("threadResolve"));
-    connect(resolve, &PlainPress::clicked, this, [this] { m_onResolve(!m_root.resolved); });
-    m_replyButton = replyButton;
-    m_resolveButton = resolve;
-    showReplyPress();
-    actions->addWidget(replyButton);
-    actions->addWidget(resolve);
-    if (m_root.resolved) {
-        auto* mark
-            = kitLine(QStringLiteral("\u2713 Resolved"), Fonts::figtree(12, QFont::DemiBold), Palette::status::good, m_body);
-        mark->setObjectName(QStringLiteral("resolvedMark"));
-        actions->addWidget(mark);
-    }
-    actions->addStretch(1);
-    rows->addLayout(actions);
     m_column->insertWidget(0, m_body);
+    setLinkText(static_cast<TextPress*>(m_resolveButton),
+                m_root.resolved ? QStringLiteral("Reopen") : QStringLiteral("Mark resolved"));
+    m_resolvedMark->setVisible(m_root.resolved);
+    showReplyPress();
     if (m_root.resolved != (m_card->graphicsEffect() != nullptr)) {
         QGraphicsOpacityEffect* dim = nullptr;
         if (m_root.resolved) {
@@ -230,10 +246,8 @@ void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, 
 
 void CommentThread::showReplyPress()
 {
-    const QString text = replying() ? QStringLiteral("Cancel") : QStringLiteral("Reply");
-    auto* press = static_cast<TextPress*>(m_replyButton);
-    press->setAccessibleName(text);
-    press->findChild<KitText*>()->setText(text);
+    setLinkText(static_cast<TextPress*>(m_replyButton),
+                replying() ? QStringLiteral("Cancel") : QStringLiteral("Reply"));
 }
 
 void CommentThread::setReplying(bool replying)
@@ -291,7 +305,7 @@ void CommentsCard::rebuild()
     const bool noted = !m_editor.library() && boardpack::isPublished(*pack);
     if (!noted || !samePack) {
         QWidget* note = m_note;
-        dropCommentPart(m_column, note);
+        dropCommentPart(note);
         m_note = nullptr;
     }
     if (noted && !m_note) {
@@ -306,7 +320,7 @@ void CommentsCard::rebuild()
 
 void CommentsCard::showHead(const BoardPackDetail& pack)
 {
-    dropCommentPart(m_column, m_head);
+    dropCommentPart(m_head);
     m_head = new QWidget(m_content);
     auto* column = new QVBoxLayout(m_head);
     column->setContentsMargins(0, 0, 0, 0);

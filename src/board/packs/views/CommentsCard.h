@@ -71,6 +71,7 @@ private:
     Composer* m_reply = nullptr;
     QWidget* m_replyButton = nullptr;
     QWidget* m_resolveButton = nullptr;
+    QWidget* m_resolvedMark = nullptr;
 };
 
 // The pack's comments grouped by paper, each thread with its replies, the count of questions to answer and, for a
