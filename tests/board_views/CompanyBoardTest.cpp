@@ -22,6 +22,7 @@
 #include "ui/RowMenu.h"
 #include "ui/TextChip.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -329,6 +330,35 @@ private slots:
         QVERIFY(code != QLatin1String("ADA-1"));
         QTRY_VERIFY(board->model().portal() && board->model().portal()->memberList().value(0).code == code);
         QVERIFY(card->errorText().isEmpty());
+    }
+
+    void portalControlsKeepTheFocus_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("a director's invitation copied") << "PortalInvite";
+        QTest::newRow("the link copied") << "PortalCopyLink";
+        QTest::newRow("guest access unfolded") << "PortalGuestFold";
+    }
+    // A control pressed from the keyboard changes the card around it and keeps the focus.
+    void portalControlsKeepTheFocus()
+    {
+        QFETCH(QString, control);
+        BoardRig rig;
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QVERIFY(QTest::qWaitForWindowActive(board.get()));
+        PortalCard* card = board->portalCard();
+        const QPointer<PlainPress> pressed = card->findChild<PlainPress*>(control);
+        QVERIFY(pressed);
+        pressed->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pressed.data());
+        QTest::keyClick(pressed, Qt::Key_Space);
+        if (control == "PortalGuestFold")
+            QTRY_COMPARE(textsOf(card, "PortalGuestCode"), QStringList{"GUEST1"});
+        else
+            QTRY_COMPARE(card->findChild<PmButton*>(control)->title(), QStringLiteral("Copied"));
+        QVERIFY(pressed);
+        QCOMPARE(QApplication::focusWidget(), pressed.data());
     }
 
     // A new guest code from the card's sheet shows on the tab's card.

@@ -10,9 +10,10 @@
 #include "platform/SetIfChanged.h"
 #include "platform/UrlOpener.h"
 #include "ui/ConfirmDialog.h"
-#include "ui/FlowLayout.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
@@ -21,9 +22,12 @@
 #include "ui/SymbolBlock.h"
 #include "ui/TextDisc.h"
 
+#include <algorithm>
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -85,16 +89,15 @@ QWidget* valueRow(const QString& label, const QString& value, const QString& nam
 // The guest section's fold: a small triangle, then "Guest access" and what it is for, wrapping as the card needs.
 class GuestFold : public PlainPress {
 public:
-    GuestFold(bool open, QWidget* parent) : PlainPress(parent)
+    explicit GuestFold(QWidget* parent) : PlainPress(parent)
     {
         pointingHandOnHover(this);
         setAccessibleName(QStringLiteral("Guest access"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(int(pt(6)));
-        KitText* triangle = kitLine(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"), Fonts::figtree(12),
-                                    Palette::muted, this);
-        row->addWidget(triangle, 0, Qt::AlignTop);
+        m_triangle = kitLine(QStringLiteral("\u25B8"), Fonts::figtree(12), Palette::muted, this);
+        row->addWidget(m_triangle, 0, Qt::AlignTop);
         auto* words = new QWidget(this);
         auto* flow = new FlowLayout(words, 4);
         flow->addWidget(kitLine(QStringLiteral("Guest access"), Fonts::figtree(13, QFont::DemiBold), Palette::ink, words));
@@ -104,6 +107,103 @@ public:
         for (QWidget* child : findChildren<QWidget*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    void setOpen(bool open) { m_triangle->setText(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8")); }
+
+private:
+    KitText* m_triangle;
+};
+
+// One part of the card, below the one before it by `gap` points.
+QWidget* portalPart(qreal gap, QWidget* content, Qt::Alignment align = {})
+{
+    auto* part = new QWidget(content->parentWidget());
+    auto* box = new QVBoxLayout(part);
+    box->setContentsMargins(0, int(pt(gap)), 0, 0);
+    box->setSpacing(0);
+    content->setParent(part);
+    box->addWidget(content, 0, align);
+    return part;
+}
+
+// A director with their code, their invitation to copy and their menu. The row, and so the control the keyboard is
+// on, stays while the director does; the name and code are drawn again when they change.
+class PortalMemberRow : public QWidget {
+public:
+    PortalMemberRow(PortalCard& card, const QString& personId, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("PortalMember"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rule = kitRule(this);
+        column->addWidget(m_rule);
+        m_line = new QHBoxLayout;
+        m_line->setContentsMargins(int(pt(10)), int(pt(9)), int(pt(8)), int(pt(9)));
+        m_line->setSpacing(int(pt(10)));
+        m_invite = new PmSmallButton(QStringLiteral("Invite"), false, false, this);
+        m_invite->setObjectName(QStringLiteral("PortalInvite"));
+        connect(m_invite, &PlainPress::clicked, &card, [&card, personId] { card.copyInvite(personId); });
+        m_line->addWidget(m_invite, 0, Qt::AlignVCenter);
+        m_menu = new RowMenu({}, this);
+        m_menu->setItemSource([&card, personId] { return card.memberMenuItems(personId); });
+        m_menu->setObjectName(QStringLiteral("PortalMemberMenu"));
+        m_line->addWidget(m_menu, 0, Qt::AlignVCenter);
+        column->addLayout(m_line);
+    }
+
+    void setMember(const BoardPortalMember& member, bool first, bool copied)
+    {
+        m_rule->setVisible(!first);
+        m_invite->setTitle(copied ? QStringLiteral("Copied") : QStringLiteral("Invite"));
+        m_invite->setIcon(copied ? DSIconName::check : DSIconName::copy);
+        m_menu->setAccessibleName(QStringLiteral("Actions for ") + member.name);
+        if (m_words && m_shown && m_shown->name == member.name && m_shown->role == member.role
+            && m_shown->code == member.code)
+            return;
+        m_shown = member;
+        dropLater(m_words);
+        m_words = new QWidget(this);
+        auto* line = new QHBoxLayout(m_words);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(int(pt(10)));
+        line->addWidget(
+            new TextDisc(board::memberInitials(member.name),
+                         {kPortalAvatar, Fonts::figtree(11.5, QFont::Bold), Palette::fillSoft, Palette::ink}, m_words),
+            0, Qt::AlignVCenter);
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(int(pt(2)));
+        // The name wraps rather than lose its end; " · Secretary" follows it for the company secretary.
+        KitText* name = kitWrapped(member.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, 0, m_words);
+        name->setObjectName(QStringLiteral("PortalMemberName"));
+        if (member.role == QLatin1String("secretary")) {
+            auto* named = new QWidget(m_words);
+            auto* flow = new FlowLayout(named, 0);
+            flow->addWidget(name);
+            KitText* role = kitLine(QStringLiteral(" \u00B7 Secretary"), Fonts::figtree(13.5), Palette::muted, named);
+            role->setObjectName(QStringLiteral("PortalMemberRole"));
+            flow->addWidget(role);
+            name->setParent(named);
+            lines->addWidget(named);
+        } else {
+            lines->addWidget(name);
+        }
+        QFont codeFont = Fonts::figtreeTabular(12.5);
+        codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+        KitText* code = kitLine(member.code, codeFont, Palette::muted, m_words);
+        code->setObjectName(QStringLiteral("PortalMemberCode"));
+        lines->addWidget(code);
+        line->addLayout(lines, 1);
+        m_line->insertWidget(0, m_words, 1);
+        m_words->show();
+    }
+
+private:
+    QWidget* m_rule;
+    QHBoxLayout* m_line;
+    PmSmallButton* m_invite;
+    RowMenu* m_menu;
+    QWidget* m_words = nullptr;
+    std::optional<BoardPortalMember> m_shown;
 };
 } // namespace
 
@@ -116,7 +216,7 @@ PortalCard::PortalCard(Services services, QString companyId, CompanyBoardModel::
     , m_state(state)
     , m_portal(std::move(portal))
     , m_onChange(std::move(onChange))
-    , m_action(LatestAction::Options{[this] { rebuild(); }, {}, {}})
+    , m_action(LatestAction::Options{[this] { showState(); }, {}, {}})
 {
     setObjectName(QStringLiteral("PortalCard"));
     m_column = new QVBoxLayout(this);
@@ -125,15 +225,23 @@ PortalCard::PortalCard(Services services, QString companyId, CompanyBoardModel::
     m_column->setSpacing(0);
     m_invites = new EmailInvitesRow(m_services.api, m_companyId, this);
     m_invites->hide();
-    rebuild();
+    m_body = new QWidget(this);
+    auto* parts = new QVBoxLayout(m_body);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(0);
+    m_column->addWidget(m_body);
+    m_parts = std::make_unique<KeyedRows<QWidget>>(parts);
+    showState();
 }
+
+PortalCard::~PortalCard() = default;
 
 void PortalCard::setPortal(CompanyBoardModel::PortalState state, const std::optional<DeskPortal>& portal)
 {
     const bool stateChanged = setIfChanged(m_state, state);
     const bool portalChanged = setIfChanged(m_portal, portal);
     if (stateChanged || portalChanged)
-        rebuild();
+        showState();
 }
 
 QString PortalCard::shownLink(const QString& link)
@@ -159,12 +267,12 @@ bool PortalCard::openLink()
 void PortalCard::flashCopied(const QString& key)
 {
     m_copied = key;
-    rebuild();
+    showState();
     QTimer::singleShot(kCopiedMs, this, [this, key] {
         if (m_copied != key)
             return;
         m_copied.clear();
-        rebuild();
+        showState();
     });
 }
 
@@ -274,7 +382,7 @@ void PortalCard::copyGuestInvite()
 void PortalCard::setGuestOpen(bool open)
 {
     if (setIfChanged(m_guestOpen, open))
-        rebuild();
+        showState();
 }
 
 void PortalCard::changeGuestCode()
@@ -323,205 +431,252 @@ void PortalCard::paintEvent(QPaintEvent* event)
     RoundedBlock::paintEvent(event);
 }
 
-void PortalCard::rebuild()
+void PortalCard::showState()
 {
-    m_invites->hide();
-    m_invites->setParent(this);
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(kPortalSpacing)));
-    m_column->addWidget(m_body);
     const bool loaded = m_state != CompanyBoardModel::PortalState::NotLoaded;
     const int pad = loaded ? int(pt(kPortalPadding)) : 0;
     m_column->setContentsMargins(pad, pad, pad, pad);
 
-    if (!loaded) {
-        auto* placeholder = new QWidget(m_body);
-        placeholder->setObjectName(QStringLiteral("PortalPlaceholder"));
-        placeholder->setFixedHeight(int(pt(kPortalPlaceholder)));
-        column->addWidget(placeholder);
-    } else if (!m_portal) {
-        buildCreationFace(column);
-    } else {
-        buildPortalFace(column);
-    }
+    // The card is made of parts kept by what they show: a change draws again only the parts it touches, and the
+    // controls of the others keep the focus.
+    QList<Part> parts;
+    if (!loaded)
+        parts.append({QStringLiteral("placeholder"), [this] {
+                          auto* placeholder = new QWidget(m_body);
+                          placeholder->setObjectName(QStringLiteral("PortalPlaceholder"));
+                          placeholder->setFixedHeight(int(pt(kPortalPlaceholder)));
+                          return portalPart(0, placeholder);
+                      }});
+    else if (!m_portal)
+        creationParts(parts);
+    else
+        portalParts(parts);
     if (!m_action.error().isEmpty()) {
-        KitText* error = kitWrapped(m_action.error(), Fonts::figtree(13), Palette::danger, 0, m_body);
-        error->setObjectName(QStringLiteral("PortalError"));
-        column->addWidget(error);
+        const qreal gap = loaded && !m_portal ? 8 : kPortalSpacing;
+        parts.append({QStringLiteral("error:") + m_action.error(), [this, gap] {
+                          KitText* error = kitWrapped(m_action.error(), Fonts::figtree(13), Palette::danger, 0, m_body);
+                          error->setObjectName(QStringLiteral("PortalError"));
+                          return portalPart(gap, error);
+                      }});
     }
+    const bool invites = std::any_of(parts.cbegin(), parts.cend(),
+                                     [](const Part& part) { return part.key == QLatin1String("invites"); });
+    if (!invites && m_invites->parentWidget() != this) {
+        // Out of its part before that goes: the row keeps its outcome and its request for the card's life.
+        m_invites->hide();
+        m_invites->setParent(this);
+    }
+    m_parts->show(
+        parts, [](const Part& part) { return part.key; }, [](const Part& part) { return part.make(); },
+        [](QWidget&, const Part&) {});
+    refreshParts();
     // A portal that is off is drawn faded.
-    if (m_portal && !m_portal->enabled) {
-        auto* faded = new QGraphicsOpacityEffect(m_body);
-        faded->setOpacity(kPortalOffOpacity);
-        m_body->setGraphicsEffect(faded);
+    const bool faded = m_portal && !m_portal->enabled;
+    if (faded != (m_body->graphicsEffect() != nullptr)) {
+        QGraphicsOpacityEffect* effect = nullptr;
+        if (faded) {
+            effect = new QGraphicsOpacityEffect(m_body);
+            effect->setOpacity(kPortalOffOpacity);
+        }
+        m_body->setGraphicsEffect(effect);
     }
     update();
-    m_body->show(); // with everything in it, at once rather than a frame later
 }
 
-void PortalCard::buildCreationFace(QVBoxLayout* column)
+void PortalCard::creationParts(QList<Part>& parts)
 {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(int(pt(14)));
-    row->addWidget(new SymbolBlock(RoundedBlock::Look{Palette::ink, std::nullopt, 12},
-                                   SymbolBlock::LineIcon{DSIconName::eyeOff, 20, 2, Palette::white}, 42, m_body),
-                   0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(int(pt(3)));
-    words->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body));
-    KitText* text = kitWrapped(QStringLiteral("A private link with a personal access code for each director. They read "
-                                              "papers, comment, RSVP and vote \u2014 no sign-up. It works until you "
-                                              "turn it off or delete the company."),
-                               Fonts::figtree(13), Palette::muted, 3, m_body);
-    text->setObjectName(QStringLiteral("PortalCreateText"));
-    words->addWidget(text);
-    row->addLayout(words, 1);
-    column->addLayout(row);
-    column->addSpacing(int(pt(14 - kPortalSpacing)));
-    auto* create = new PmButton(QStringLiteral("Create portal"), std::nullopt, true, false, false, m_body);
-    create->setObjectName(QStringLiteral("PortalCreate"));
-    create->setEnabled(!m_action.busy());
-    connect(create, &PlainPress::clicked, this, &PortalCard::create);
-    column->addWidget(create, 0, Qt::AlignLeft);
-    if (!m_action.error().isEmpty())
-        column->addSpacing(int(pt(8 - kPortalSpacing)));
+    parts.append(
+        {QStringLiteral("creation"), [this] {
+             auto* face = new QWidget(m_body);
+             auto* row = new QHBoxLayout(face);
+             row->setContentsMargins(0, 0, 0, 0);
+             row->setSpacing(int(pt(14)));
+             row->addWidget(new SymbolBlock(RoundedBlock::Look{Palette::ink, std::nullopt, 12},
+                                            SymbolBlock::LineIcon{DSIconName::eyeOff, 20, 2, Palette::white}, 42, face),
+                            0, Qt::AlignTop);
+             auto* words = new QVBoxLayout;
+             words->setSpacing(int(pt(3)));
+             words->addWidget(
+                 kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, face));
+             KitText* text
+                 = kitWrapped(QStringLiteral("A private link with a personal access code for each director. They read "
+                                             "papers, comment, RSVP and vote \u2014 no sign-up. It works until you "
+                                             "turn it off or delete the company."),
+                              Fonts::figtree(13), Palette::muted, 3, face);
+             text->setObjectName(QStringLiteral("PortalCreateText"));
+             words->addWidget(text);
+             row->addLayout(words, 1);
+             return portalPart(0, face);
+         }});
+    parts.append({QStringLiteral("create"), [this] {
+                      m_create
+                          = new PmButton(QStringLiteral("Create portal"), std::nullopt, true, false, false, m_body);
+                      m_create->setObjectName(QStringLiteral("PortalCreate"));
+                      connect(m_create, &PlainPress::clicked, this, &PortalCard::create);
+                      return portalPart(14, m_create, Qt::AlignLeft);
+                  }});
 }
 
-void PortalCard::buildPortalFace(QVBoxLayout* column)
+void PortalCard::portalParts(QList<Part>& parts)
 {
-    auto* head = new QHBoxLayout;
-    head->setSpacing(int(pt(10)));
-    head->addWidget(new SymbolBlock(RoundedBlock::Look{Palette::ink, std::nullopt, 8},
-                                    SymbolBlock::Symbol{QStringLiteral("lock"), 13, QFont::DemiBold, Palette::white}, 28,
-                                    m_body));
-    head->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body));
-    auto* chip = statusChip(m_portal->enabled ? QStringLiteral("On") : QStringLiteral("Off"), m_portal->enabled,
-                                m_body);
-    chip->setObjectName(QStringLiteral("PortalChip"));
-    head->addWidget(chip);
-    head->addStretch(1);
-    auto* menu = new RowMenu(headerMenuItems(), m_body);
-    menu->setObjectName(QStringLiteral("PortalMenu"));
-    menu->setAccessibleName(QStringLiteral("Portal actions"));
-    head->addWidget(menu);
-    column->addLayout(head);
-    if (!m_portal->enabled)
-        column->addWidget(portalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t open it until you "
-                                                      "turn it back on."),
-                                       Palette::status::dueWash, Palette::status::dueDeep, QStringLiteral("PortalOffNotice"), m_body));
-
-    auto* copy = new PmSmallButton(m_copied == QLatin1String("link") ? QStringLiteral("Copied") : QStringLiteral("Copy"),
-                                   false, false, m_body);
-    copy->setObjectName(QStringLiteral("PortalCopyLink"));
-    connect(copy, &PlainPress::clicked, this, &PortalCard::copyLink);
-    column->addWidget(valueRow(QStringLiteral("Link"), shownLink(m_portal->link), QStringLiteral("PortalLink"), false,
-                               copy, m_body));
-
+    const DeskPortal& portal = *m_portal;
+    parts.append({QStringLiteral("head"), [this] {
+                      auto* head = new QWidget(m_body);
+                      m_head = new QHBoxLayout(head);
+                      m_head->setContentsMargins(0, 0, 0, 0);
+                      m_head->setSpacing(int(pt(10)));
+                      m_head->addWidget(new SymbolBlock(
+                          RoundedBlock::Look{Palette::ink, std::nullopt, 8},
+                          SymbolBlock::Symbol{QStringLiteral("lock"), 13, QFont::DemiBold, Palette::white}, 28, head));
+                      m_head->addWidget(kitLine(QStringLiteral("Board portal"), Fonts::figtree(14.5, QFont::DemiBold),
+                                                Palette::ink, head));
+                      m_chip = nullptr;
+                      m_head->addStretch(1);
+                      auto* menu = new RowMenu({}, head);
+                      menu->setItemSource([this] { return headerMenuItems(); });
+                      menu->setObjectName(QStringLiteral("PortalMenu"));
+                      menu->setAccessibleName(QStringLiteral("Portal actions"));
+                      m_head->addWidget(menu);
+                      return portalPart(0, head);
+                  }});
+    if (!portal.enabled)
+        parts.append({QStringLiteral("off"), [this] {
+                          return portalPart(kPortalSpacing,
+                                            portalNotice(QStringLiteral("The link is off \u2014 directors can\u2019t "
+                                                                        "open it until you turn it back on."),
+                                                         Palette::status::dueWash, Palette::status::dueDeep,
+                                                         QStringLiteral("PortalOffNotice"), m_body));
+                      }});
+    parts.append({QStringLiteral("link:") + portal.link, [this, link = portal.link] {
+                      m_copyLink = new PmSmallButton(QStringLiteral("Copy"), false, false, m_body);
+                      m_copyLink->setObjectName(QStringLiteral("PortalCopyLink"));
+                      connect(m_copyLink, &PlainPress::clicked, this, &PortalCard::copyLink);
+                      return portalPart(kPortalSpacing,
+                                        valueRow(QStringLiteral("Link"), shownLink(link), QStringLiteral("PortalLink"),
+                                                 false, m_copyLink, m_body));
+                  }});
     // "Personal codes" and its line share one baseline; the line wraps under the heading when the card is narrow.
-    column->addSpacing(int(pt(4)));
-    auto* heading = new QWidget(m_body);
-    auto* flow = new FlowLayout(heading, 8);
-    flow->addWidget(kitLine(QStringLiteral("Personal codes"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, heading));
-    flow->addWidget(kitLine(QStringLiteral("Each code signs in one person by name"), Fonts::figtree(12), Palette::muted,
-                            heading));
-    column->addWidget(heading);
-
-    const QList<BoardPortalMember> members = m_portal->memberList();
-    if (members.isEmpty()) {
-        column->addWidget(portalNotice(QStringLiteral("Add the directors to the company record and each gets their own "
-                                                      "code here."),
-                                       Palette::cobaltSoft, Palette::muted, QStringLiteral("PortalNoMembers"), m_body));
+    parts.append({QStringLiteral("codes"), [this] {
+                      auto* heading = new QWidget(m_body);
+                      auto* flow = new FlowLayout(heading, 8);
+                      flow->addWidget(kitLine(QStringLiteral("Personal codes"), Fonts::figtree(13.5, QFont::DemiBold),
+                                              Palette::ink, heading));
+                      flow->addWidget(kitLine(QStringLiteral("Each code signs in one person by name"),
+                                              Fonts::figtree(12), Palette::muted, heading));
+                      return portalPart(kPortalSpacing + 4, heading);
+                  }});
+    if (portal.memberList().isEmpty()) {
+        parts.append({QStringLiteral("no members"), [this] {
+                          return portalPart(kPortalSpacing,
+                                            portalNotice(QStringLiteral("Add the directors to the company record and "
+                                                                        "each gets their own code here."),
+                                                         Palette::cobaltSoft, Palette::muted,
+                                                         QStringLiteral("PortalNoMembers"), m_body));
+                      }});
     } else {
-        auto* box = new RoundedBlock(RoundedBlock::Look{Palette::surface::row, Palette::line, 11, RoundedBlock::Corners::continuous},
-                                     m_body);
-        box->setObjectName(QStringLiteral("PortalMembers"));
-        auto* rows = new QVBoxLayout(box);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        for (qsizetype i = 0; i < members.size(); ++i) {
-            if (i > 0)
-                rows->addWidget(kitRule(box));
-            rows->addWidget(memberRow(members.at(i), box));
-        }
-        column->addWidget(box);
-        column->addWidget(m_invites);
-        m_invites->show();
+        parts.append({QStringLiteral("members"), [this] {
+                          auto* box = new RoundedBlock(RoundedBlock::Look{Palette::surface::row, Palette::line, 11,
+                                                                          RoundedBlock::Corners::continuous},
+                                                       m_body);
+                          box->setObjectName(QStringLiteral("PortalMembers"));
+                          auto* rows = new QVBoxLayout(box);
+                          rows->setContentsMargins(0, 0, 0, 0);
+                          rows->setSpacing(0);
+                          m_members = box;
+                          m_memberRows = std::make_unique<KeyedRows<QWidget>>(rows);
+                          return portalPart(kPortalSpacing, box);
+                      }});
+        parts.append({QStringLiteral("invites"), [this] {
+                          m_invites->setParent(m_body);
+                          auto* part = portalPart(kPortalSpacing, m_invites);
+                          m_invites->show();
+                          return part;
+                      }});
     }
-    buildGuestSection(column);
+    parts.append({QStringLiteral("guest"), [this] {
+                      auto* guest = new QWidget(m_body);
+                      m_guestColumn = new QVBoxLayout(guest);
+                      m_guestColumn->setContentsMargins(0, 0, 0, 0);
+                      m_guestColumn->setSpacing(0);
+                      auto* fold = new GuestFold(guest);
+                      fold->setObjectName(QStringLiteral("PortalGuestFold"));
+                      connect(fold, &PlainPress::clicked, this, [this] { setGuestOpen(!m_guestOpen); });
+                      m_guestColumn->addWidget(fold);
+                      m_fold = fold;
+                      m_guestBody = nullptr;
+                      return portalPart(kPortalSpacing, guest);
+                  }});
 }
 
-QWidget* PortalCard::memberRow(const BoardPortalMember& member, QWidget* parent)
+void PortalCard::refreshParts()
 {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("PortalMember"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(int(pt(10)), int(pt(9)), int(pt(8)), int(pt(9)));
-    line->setSpacing(int(pt(10)));
-    line->addWidget(new TextDisc(board::memberInitials(member.name),
-                                 {kPortalAvatar, Fonts::figtree(11.5, QFont::Bold), Palette::fillSoft, Palette::ink}, row),
-                    0, Qt::AlignVCenter);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(int(pt(2)));
-    // The name wraps rather than lose its end; " · Secretary" follows it for the company secretary.
-    const bool secretary = member.role == QLatin1String("secretary");
-    KitText* name = kitWrapped(member.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, 0, row);
-    name->setObjectName(QStringLiteral("PortalMemberName"));
-    if (secretary) {
-        auto* named = new QWidget(row);
-        auto* flow = new FlowLayout(named, 0);
-        flow->addWidget(name);
-        KitText* role = kitLine(QStringLiteral(" \u00B7 Secretary"), Fonts::figtree(13.5), Palette::muted, named);
-        role->setObjectName(QStringLiteral("PortalMemberRole"));
-        flow->addWidget(role);
-        name->setParent(named);
-        lines->addWidget(named);
-    } else {
-        lines->addWidget(name);
-    }
-    QFont codeFont = Fonts::figtreeTabular(12.5);
-    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    KitText* code = kitLine(member.code, codeFont, Palette::muted, row);
-    code->setObjectName(QStringLiteral("PortalMemberCode"));
-    lines->addWidget(code);
-    line->addLayout(lines, 1);
-    const bool copied = m_copied == QStringLiteral("invite:") + member.personId;
-    auto* invite = new PmSmallButton(copied ? QStringLiteral("Copied") : QStringLiteral("Invite"), false, false, row);
-    invite->setIcon(copied ? DSIconName::check : DSIconName::copy);
-    invite->setObjectName(QStringLiteral("PortalInvite"));
-    const QString personId = member.personId;
-    connect(invite, &PlainPress::clicked, this, [this, personId] { copyInvite(personId); });
-    line->addWidget(invite, 0, Qt::AlignVCenter);
-    auto* menu = new RowMenu(memberMenuItems(personId), row);
-    menu->setObjectName(QStringLiteral("PortalMemberMenu"));
-    menu->setAccessibleName(QStringLiteral("Actions for ") + member.name);
-    line->addWidget(menu, 0, Qt::AlignVCenter);
-    return row;
-}
-
-void PortalCard::buildGuestSection(QVBoxLayout* column)
-{
-    auto* fold = new GuestFold(m_guestOpen, m_body);
-    fold->setObjectName(QStringLiteral("PortalGuestFold"));
-    connect(fold, &PlainPress::clicked, this, [this] { setGuestOpen(!m_guestOpen); });
-    column->addWidget(fold);
-    if (!m_guestOpen)
+    const bool busy = m_action.busy();
+    if (m_create)
+        m_create->setEnabled(!busy);
+    if (!m_portal)
         return;
-    auto* copy = new PmSmallButton(m_copied == QLatin1String("guest") ? QStringLiteral("Copied")
-                                                                      : QStringLiteral("Copy invite"),
-                                   false, false, m_body);
-    copy->setObjectName(QStringLiteral("PortalGuestCopy"));
-    connect(copy, &PlainPress::clicked, this, &PortalCard::copyGuestInvite);
-    column->addSpacing(int(pt(8 - kPortalSpacing)));
-    column->addWidget(valueRow(QStringLiteral("Code"), m_portal->code, QStringLiteral("PortalGuestCode"), true, copy,
-                               m_body));
-    column->addSpacing(int(pt(8 - kPortalSpacing)));
+    const QString state = m_portal->enabled ? QStringLiteral("On") : QStringLiteral("Off");
+    if (m_head && (!m_chip || m_chip->text() != state)) {
+        TextChip* chip = statusChip(state, m_portal->enabled, m_head->parentWidget());
+        chip->setObjectName(QStringLiteral("PortalChip"));
+        if (m_chip) {
+            m_head->replaceWidget(m_chip, chip);
+            dropLater(m_chip);
+        } else {
+            m_head->insertWidget(2, chip);
+        }
+        chip->show();
+        m_chip = chip;
+    }
+    if (m_copyLink)
+        m_copyLink->setTitle(m_copied == QLatin1String("link") ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+    if (m_members && m_memberRows) {
+        bool first = true;
+        const QList<BoardPortalMember> members = m_portal->memberList();
+        m_memberRows->show(
+            members, [](const BoardPortalMember& member) { return member.personId; },
+            [this](const BoardPortalMember& member) -> QWidget* {
+                return new PortalMemberRow(*this, member.personId, m_members);
+            },
+            [](QWidget&, const BoardPortalMember&) {});
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const BoardPortalMember& member = members.at(i);
+            static_cast<PortalMemberRow*>(m_memberRows->rows().at(i))
+                ->setMember(member, first, m_copied == QStringLiteral("invite:") + member.personId);
+            first = false;
+        }
+    }
+    if (m_fold)
+        static_cast<GuestFold*>(m_fold.data())->setOpen(m_guestOpen);
+    if (m_guestColumn && m_fold) {
+        // The guest code below the fold, drawn again when the code changes.
+        if (m_guestBody && (!m_guestOpen || m_guestCodeShown != m_portal->code)) {
+            dropLater(m_guestBody);
+            m_guestBody = nullptr;
+        }
+        if (m_guestOpen && !m_guestBody)
+            showGuestCode();
+        if (m_copyGuest)
+            m_copyGuest->setTitle(m_copied == QLatin1String("guest") ? QStringLiteral("Copied")
+                                                                     : QStringLiteral("Copy invite"));
+    }
+}
+
+void PortalCard::showGuestCode()
+{
+    m_guestCodeShown = m_portal->code;
+    m_guestBody = new QWidget(m_fold->parentWidget());
+    auto* column = new QVBoxLayout(m_guestBody);
+    column->setContentsMargins(0, int(pt(8)), 0, 0);
+    column->setSpacing(int(pt(8)));
+    m_copyGuest = new PmSmallButton(QStringLiteral("Copy invite"), false, false, m_guestBody);
+    m_copyGuest->setObjectName(QStringLiteral("PortalGuestCopy"));
+    connect(m_copyGuest, &PlainPress::clicked, this, &PortalCard::copyGuestInvite);
+    column->addWidget(valueRow(QStringLiteral("Code"), m_portal->code, QStringLiteral("PortalGuestCode"), true,
+                               m_copyGuest, m_guestBody));
     column->addWidget(kitWrapped(QStringLiteral("Guests read and comment under their own name, marked \"(guest)\". "
                                                 "They can't use a director's name, vote or RSVP."),
-                                 Fonts::figtree(12.5), Palette::muted, 3, m_body));
+                                 Fonts::figtree(12.5), Palette::muted, 3, m_guestBody));
+    m_guestColumn->addWidget(m_guestBody);
+    m_guestBody->show();
 }

@@ -4,11 +4,17 @@
 #include "ui/RowMenu.h"
 #include "ui/RoundedBlock.h"
 
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 class Clipboard;
 class DeskDialogs;
 class EmailInvitesRow;
+template<class Row> class KeyedRows;
+class PmButton;
+class QHBoxLayout;
+class TextChip;
 class PelmarAPI;
 class QVBoxLayout;
 class UrlOpener;
@@ -28,6 +34,7 @@ public:
     PortalCard(Services services, QString companyId, CompanyBoardModel::PortalState state,
                std::optional<DeskPortal> portal, std::function<void(const DeskPortal&)> onChange,
                QWidget* parent = nullptr);
+    ~PortalCard() override;
 
     // A load of the tab brought the portal: shown in place, keeping the card's own request and its state.
     void setPortal(CompanyBoardModel::PortalState state, const std::optional<DeskPortal>& portal);
@@ -61,11 +68,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
-    void buildCreationFace(QVBoxLayout* column);
-    void buildPortalFace(QVBoxLayout* column);
-    QWidget* memberRow(const BoardPortalMember& member, QWidget* parent);
-    void buildGuestSection(QVBoxLayout* column);
+    // A part of the card and how to make it; kept while its key stays.
+    struct Part {
+        QString key;
+        std::function<QWidget*()> make;
+    };
+    void showState();
+    void creationParts(QList<Part>& parts);
+    void portalParts(QList<Part>& parts);
+    // Sets the kept parts' controls to the state: titles, the chip, the members, the guest code.
+    void refreshParts();
+    void showGuestCode();
     void flashCopied(const QString& key);
     QCoro::Task<> change(QCoro::Task<DeskPortalResponse> call);
     QCoro::Task<> confirmAndReset(QString personId);
@@ -80,7 +93,19 @@ private:
     QString m_copied; // which copy button shows "Copied"
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_parts;
+    QPointer<PmButton> m_create;
+    QHBoxLayout* m_head = nullptr; // valid while m_chip's part is
+    QPointer<TextChip> m_chip;
+    QPointer<PmButton> m_copyLink;
+    QPointer<QWidget> m_members;
+    std::unique_ptr<KeyedRows<QWidget>> m_memberRows;
+    QPointer<QWidget> m_fold;
+    QVBoxLayout* m_guestColumn = nullptr; // valid while m_fold is
+    QPointer<QWidget> m_guestBody;
+    QPointer<PmButton> m_copyGuest;
+    QString m_guestCodeShown;
     bool m_guestOpen = false;
-    // Lives as long as the card: the body's rebuilds move it, keeping its outcome and its request.
+    // Lives as long as the card: it moves between the parts, keeping its outcome and its request.
     EmailInvitesRow* m_invites = nullptr;
 };
