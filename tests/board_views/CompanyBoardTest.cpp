@@ -576,6 +576,14 @@ private slots:
             return {};
         };
         QTRY_COMPARE(cutCard(), QString());
+        // The agenda's presenter line shows all of its words, wrapping where the column is narrow.
+        const QList<KitText*> presenters = editor->findChildren<KitText*>("itemPresenter");
+        QVERIFY(!presenters.isEmpty());
+        for (KitText* presenter : presenters)
+            QTRY_VERIFY2(presenter->hasHeightForWidth()
+                             ? presenter->height() >= presenter->heightForWidth(presenter->width())
+                             : presenter->width() >= presenter->sizeHint().width(),
+                         qPrintable(presenter->text()));
         if (sideBySide) {
             QCOMPARE(side->width(), 380);
             QCOMPARE(side->x(), main->geometry().right() + 1 + 16);

@@ -331,10 +331,15 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
         line->setSpacing(8);
         if (TextChip* chip = agendaPurposeChip(item.purpose, row))
             line->addWidget(chip);
-        if (hasPresenter)
-            line->addWidget(
-                kitLine(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13), Palette::muted, row));
-        line->addStretch(1);
+        // The presenter wraps rather than lose its end when the column is narrow.
+        if (hasPresenter) {
+            KitText* presenter = kitWrapped(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13),
+                                            Palette::muted, 0, row);
+            presenter->setObjectName(QStringLiteral("itemPresenter"));
+            line->addWidget(presenter, 1);
+        } else {
+            line->addStretch(1);
+        }
         titles->addLayout(line);
     }
     head->addLayout(titles, 1);
