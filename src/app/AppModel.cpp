@@ -1,16 +1,14 @@
 #include "app/AppModel.h"
 
-#include "capture/LiveCaptureService.h"
-#include "transcription/ProductionTranscriptionSession.h"
-#include "library/TitleFromFileName.h"
 #include "auth/AuthService.h"
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
+#include "capture/LiveCaptureService.h"
 #include "editor/MinutesCache.h"
+#include "library/TitleFromFileName.h"
 #include "net/MinutesAPI.h"
 #include "platform/AppEvents.h"
 #include "platform/AppPaths.h"
-#include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/FileWorkQueue.h"
 #include "platform/Graphemes.h"
@@ -18,14 +16,10 @@
 #include "platform/Preferences.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
+#include "transcription/ProductionTranscriptionSession.h"
 
 #include <QDir>
-#include <QUrl>
 #include <algorithm>
-
-const QString AppModel::kAcceptedVersionKey = QStringLiteral("aiDataSharingAcceptedVersion");
-const QString AppModel::kAcceptedAtKey = QStringLiteral("aiDataSharingAcceptedAt");
-const QString AppModel::kDisclosureSeenKey = QStringLiteral("aiDataSharingDisclosureSeen");
 
 AppModel::AppModel(const Services& services, QObject* parent)
     : DeskNavigator(parent)
@@ -34,11 +28,11 @@ AppModel::AppModel(const Services& services, QObject* parent)
     , m_paths(services.paths)
     , m_minutes(services.minutes)
     , m_capture(services.capture)
-    , m_clock(services.clock)
     , m_authState(services.auth.state())
     , m_fileWork(services.fileWork)
+    , m_consent(services.preferences, services.clock, services.transcription)
     , m_recordings({services.transcription, services.paths, services.fileWork, m_session,
-                    [this] { return m_hasAccepted; }, [this] { setShowConsent(true); }})
+                    [this] { return m_consent.hasAccepted(); }, [this] { m_consent.setPromptShown(true); }})
 {
     m_transcription = &services.transcription;
 
@@ -98,9 +92,7 @@ void AppModel::setChatOpen(bool open)
 
 void AppModel::setShowConsent(bool show)
 {
-    if (!setIfChanged(m_showConsent, show))
-        return;
-    Q_EMIT consentChanged();
+    m_consent.setPromptShown(show);
 }
 
 void AppModel::setPendingCompany(const std::optional<QString>& id)
@@ -127,41 +119,17 @@ void AppModel::addAddCompanyRequest()
 
 // MARK: session
 
-std::optional<QString> AppModel::userId() const
-{
-    if (!m_authState.isSignedIn() || !m_authState.user())
-        return std::nullopt;
-    return m_authState.user()->uid;
-}
-
-QString AppModel::userKey(const QString& key) const
-{
-    return key + QLatin1Char('.') + QString::fromLatin1(QUrl::toPercentEncoding(userId().value_or(QString())));
-}
-
-void AppModel::readConsent()
-{
-    const bool accepted = userId() && m_preferences.value(userKey(kAcceptedVersionKey), 0).toInt() > 0;
-    if (accepted != m_hasAccepted) {
-        m_hasAccepted = accepted;
-        Q_EMIT consentChanged();
-    }
-}
-
 void AppModel::applyAuthState(const AuthState& state)
 {
     m_authState = state;
     // Another session: replies of the earlier one are dropped, and its user's places and lists go.
     if (m_session.apply(state))
         clearSession();
-    readConsent();
+    m_consent.setUser(state.isSignedIn() && state.user() ? std::optional(state.user()->uid) : std::nullopt);
     Q_EMIT authStateChanged();
 
     if (state.kind() == AuthState::Kind::Authenticated) {
-        if (m_hasAccepted)
-            m_transcription->restore();
-        else if (!m_preferences.flag(userKey(kDisclosureSeenKey)))
-            setShowConsent(true);
+        m_consent.signedIn();
         detached(this, m_addendum.refresh(), "addendum status refresh");
     }
 }
@@ -238,7 +206,7 @@ QCoro::Task<void> AppModel::forgetDeletedAccount()
     if (!m_authState.isSignedIn() || !m_authState.user())
         co_return;
     const QString uid = m_authState.user()->uid;
-    const QStringList userKeys{userKey(kAcceptedVersionKey), userKey(kAcceptedAtKey), userKey(kDisclosureSeenKey)};
+    const QStringList userKeys = m_consent.userKeys();
     signOut(false);
     // What the preferences keep of this user: the AI data-sharing consent and the book they last worked on.
     for (const QString& key : userKeys + QStringList{DeskCompanies::bookUserKey, DeskCompanies::activeCompanyKey,
@@ -326,43 +294,6 @@ void AppModel::goForward()
 void AppModel::setNavigationFlags()
 {
     Q_EMIT navigationChanged();
-}
-
-// MARK: consent
-
-void AppModel::acceptAIDataSharing()
-{
-    const QDateTime now = m_clock.now();
-    if (userId()) {
-        m_preferences.setValue(userKey(kAcceptedVersionKey), 1);
-        m_preferences.setValue(userKey(kAcceptedAtKey), double(now.toMSecsSinceEpoch()) / 1000.0);
-    }
-    const bool changed = !m_hasAccepted || m_showConsent;
-    m_hasAccepted = true;
-    m_showConsent = false;
-    if (changed)
-        Q_EMIT consentChanged();
-    m_transcription->restore();
-}
-
-void AppModel::revokeAIDataSharing()
-{
-    if (userId()) {
-        m_preferences.remove(userKey(kAcceptedVersionKey));
-        m_preferences.remove(userKey(kAcceptedAtKey));
-    }
-    if (m_hasAccepted) {
-        m_hasAccepted = false;
-        Q_EMIT consentChanged();
-    }
-    m_transcription->cancel();
-}
-
-void AppModel::dismissConsent()
-{
-    if (userId())
-        m_preferences.setValue(userKey(kDisclosureSeenKey), true);
-    setShowConsent(false);
 }
 
 // MARK: picked recordings

@@ -4,6 +4,7 @@
 #include "auth/UserSession.h"
 #include "library/DeskNavigator.h"
 #include "platform/Generation.h"
+#include "profile/AiDataConsent.h"
 #include "transcription/PickedRecordings.h"
 #include "json/Json.h"
 
@@ -25,9 +26,8 @@ class Preferences;
 class ProductionTranscriptionSession;
 
 // The shell's state: the session as last applied, where the main window is (section, open meeting, job page) with
-// back and forward, request counters for pages and the AI data-sharing consent; the addendum status it keeps for
-// the session. The meeting
-// history lives in its own store (HistoryStore). Main thread only.
+// back and forward, and request counters for pages; the consent, the addendum status and the picked recordings it
+// keeps for the session. The meeting history lives in its own store (HistoryStore). Main thread only.
 class AppModel : public DeskNavigator {
     Q_OBJECT
 public:
@@ -53,11 +53,6 @@ public:
     static constexpr int kSettleMs = 30;   // quiet time before a change of place is recorded
     static constexpr int kBackLimit = 50;  // places kept for Back; the oldest go first
 
-    // Preference keys of the consent, each followed by "." and the user's id.
-    static const QString kAcceptedVersionKey;
-    static const QString kAcceptedAtKey;
-    static const QString kDisclosureSeenKey;
-
     // The model does not follow the session by itself: its owner calls applyAuthState() on every change, after the
     // per-user clean-up of the other stores (see AppServices).
     explicit AppModel(const Services& services, QObject* parent = nullptr);
@@ -73,8 +68,9 @@ public:
     int recordRequest() const override { return m_recordRequest; }
     int addCompanyRequest() const { return m_addCompanyRequest; }
     const std::optional<QString>& pendingCompany() const { return m_pendingCompany; }
-    bool hasAcceptedAIDataSharing() const override { return m_hasAccepted; }
-    bool showConsent() const { return m_showConsent; }
+    // The AI data-sharing consent of the signed-in user.
+    AiDataConsent& consent() { return m_consent; }
+    bool hasAcceptedAIDataSharing() const override { return m_consent.hasAccepted(); }
     // Read at each sign-in; cleared with the session.
     AccountAddendum& addendum() { return m_addendum; }
     bool canGoBack() const { return !m_backStack.isEmpty(); }
@@ -118,12 +114,6 @@ public:
     void setSettleInterval(int ms) { m_placeWatch.setInterval(ms); }
     bool placeSettling() const { return m_placeWatch.isActive(); }
 
-    // AI data-sharing consent, kept per user. With nobody signed in there is nobody to keep it for.
-    void acceptAIDataSharing();
-    void revokeAIDataSharing();
-    // The prompt's "Not Now": the prompt is not raised at sign-in again for this user.
-    void dismissConsent();
-
     // Through recordings().
     void transcribeFiles(const QStringList& paths) override;
 
@@ -136,8 +126,6 @@ Q_SIGNALS:
     void transcribeRequestChanged(int value);
     void addCompanyRequestChanged(int value);
     void pendingCompanyChanged();
-    // hasAcceptedAIDataSharing or showConsent changed.
-    void consentChanged();
     void navigationChanged();
 
 private:
@@ -148,17 +136,13 @@ private:
     void show(const Place& place);
     void step(QList<Place>& from, QList<Place>& to);
     void setNavigationFlags();
-    void readConsent();
     void clearSession();
-    std::optional<QString> userId() const;
-    QString userKey(const QString& key) const;
 
     AuthService& m_auth;
     Preferences& m_preferences;
     AppPaths& m_paths;
     MinutesAPI& m_minutes;
     LiveCaptureService& m_capture;
-    Clock& m_clock;
 
     AuthState m_authState;
     Section m_section = Section::home;
@@ -169,8 +153,6 @@ private:
     int m_recordRequest = 0;
     int m_addCompanyRequest = 0;
     std::optional<QString> m_pendingCompany;
-    bool m_hasAccepted = false;
-    bool m_showConsent = false;
     ProductionTranscriptionSession* m_transcription = nullptr;
     QList<Place> m_backStack;
     QList<Place> m_forwardStack;
@@ -181,6 +163,7 @@ private:
     FileWorkQueue& m_fileWork;
     // Bumped on sign-out and whenever another user's session is applied: a reply of an earlier session is dropped.
     UserSession m_session;
+    AiDataConsent m_consent;
     AccountAddendum m_addendum{m_minutes, m_session};
     PickedRecordings m_recordings;
 };

@@ -123,10 +123,10 @@ AppServices::AppServices(AppServicesOptions options)
     m_jurisdictions = std::make_unique<PelmarJurisdictions>(*m_pelmar, *m_preferences);
     m_askContext = std::make_unique<DeskAskContext>();
     m_assistant = std::make_unique<AssistantModel>(AssistantModel::Services{
-        *m_api, *m_openBook, *m_clock, [this] { return m_model && m_model->hasAcceptedAIDataSharing(); },
+        *m_api, *m_openBook, *m_clock, [this] { return m_model && m_model->consent().hasAccepted(); },
         [this] {
             if (m_model)
-                m_model->setShowConsent(true);
+                m_model->consent().setPromptShown(true);
         }});
     m_micPermission = orMake<MicPermission, DesktopMicPermission>(std::move(options.micPermission));
     m_sleepInhibitor = orMake<SleepInhibitor, LogindSleepInhibitor>(std::move(options.sleepInhibitor));

@@ -202,7 +202,7 @@ private Q_SLOTS:
         rig.signIn(QStringLiteral("ann"));
         QTRY_VERIFY(rig.historyStore->loaded());
         QCOMPARE(rig.historyStore->items().size(), 1);
-        model.acceptAIDataSharing();
+        model.consent().accept();
         model.setSection(Section::history);
         QVERIFY(placeSettled(model));
         model.setMeeting(TranscriptRef{std::nullopt, NativeTranscriptionResult{QStringLiteral("job"), QStringLiteral("a.m4a")},
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(model.transcribeRequest(), 1);
         QCOMPARE(model.pendingCompany(), std::optional(QStringLiteral("c1")));
         rig.signIn(QStringLiteral("ann"));
-        QVERIFY(model.hasAcceptedAIDataSharing());
+        QVERIFY(model.consent().hasAccepted());
     }
 
     // The cancel of the signed-out user's capture answers after the next capture began: that one is left running.
@@ -308,30 +308,30 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = rig.make();
-        QVERIFY(!model.showConsent());
+        QVERIFY(!model.consent().promptShown());
         rig.signIn(QStringLiteral("ann"));
-        QVERIFY(model.showConsent());
-        QVERIFY(!model.hasAcceptedAIDataSharing());
+        QVERIFY(model.consent().promptShown());
+        QVERIFY(!model.consent().hasAccepted());
         QVERIFY(!rig.transcription.calls.contains(QStringLiteral("restore")));
 
         // "Privacy Policy" stores nothing: raised again at the next sign-in.
-        model.setShowConsent(false);
+        model.consent().setPromptShown(false);
         model.signOut();
         rig.signIn(QStringLiteral("ann"));
-        QVERIFY(model.showConsent());
+        QVERIFY(model.consent().promptShown());
 
-        model.dismissConsent();
-        QVERIFY(!model.showConsent());
+        model.consent().dismiss();
+        QVERIFY(!model.consent().promptShown());
         model.signOut();
         rig.signIn(QStringLiteral("ann"));
-        QVERIFY(!model.showConsent());
+        QVERIFY(!model.consent().promptShown());
         // Transcribing without consent still asks.
         model.recordings().transcribe({QStringLiteral("/nowhere.m4a")});
-        QVERIFY(model.showConsent());
+        QVERIFY(model.consent().promptShown());
 
-        model.acceptAIDataSharing();
-        QVERIFY(!model.showConsent());
-        QVERIFY(model.hasAcceptedAIDataSharing());
+        model.consent().accept();
+        QVERIFY(!model.consent().promptShown());
+        QVERIFY(model.consent().hasAccepted());
         QCOMPARE(rig.prefs.value(QStringLiteral("aiDataSharingAcceptedVersion.ann")).toInt(), 1);
         QCOMPARE(rig.prefs.value(QStringLiteral("aiDataSharingAcceptedAt.ann")).toDouble(),
                  rig.clock.now().toMSecsSinceEpoch() / 1000.0);
@@ -340,18 +340,18 @@ private Q_SLOTS:
         // Another account on the same machine has not consented.
         model.signOut();
         rig.signIn(QStringLiteral("bob"));
-        QVERIFY(!model.hasAcceptedAIDataSharing());
-        QVERIFY(model.showConsent());
-        model.dismissConsent();
+        QVERIFY(!model.consent().hasAccepted());
+        QVERIFY(model.consent().promptShown());
+        model.consent().dismiss();
         model.signOut();
         rig.transcription.calls.clear();
         rig.signIn(QStringLiteral("ann"));
-        QVERIFY(model.hasAcceptedAIDataSharing());
-        QVERIFY(!model.showConsent());
+        QVERIFY(model.consent().hasAccepted());
+        QVERIFY(!model.consent().promptShown());
         QVERIFY(rig.transcription.calls.contains(QStringLiteral("restore")));
 
-        model.revokeAIDataSharing();
-        QVERIFY(!model.hasAcceptedAIDataSharing());
+        model.consent().revoke();
+        QVERIFY(!model.consent().hasAccepted());
         QVERIFY(!rig.prefs.contains(QStringLiteral("aiDataSharingAcceptedVersion.ann")));
         QCOMPARE(rig.transcription.calls.last(), QStringLiteral("cancel"));
     }
@@ -375,8 +375,8 @@ private Q_SLOTS:
             rig.prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.ann"), stored);
         rig.signIn(QStringLiteral("ann"));
         AppModel& model = rig.make();
-        QCOMPARE(model.hasAcceptedAIDataSharing(), accepted);
-        QCOMPARE(model.showConsent(), !accepted);
+        QCOMPARE(model.consent().hasAccepted(), accepted);
+        QCOMPARE(model.consent().promptShown(), !accepted);
         QCOMPARE(rig.transcription.calls.contains(QStringLiteral("restore")), accepted);
         QTRY_VERIFY(rig.historyStore->loaded());
     }
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QSignalSpy copied(&model.recordings(), &PickedRecordings::recordingsCopied);
 
         model.recordings().transcribe(paths);
-        QCOMPARE(model.showConsent(), prompt);
+        QCOMPARE(model.consent().promptShown(), prompt);
         const bool starts = expected != QStringList{QStringLiteral("-")};
         if (model.recordings().isCopying())
             QTRY_COMPARE(copied.size(), 1);

@@ -284,7 +284,7 @@ private Q_SLOTS:
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("gone"));
         Preferences& prefs = services.preferences();
-        services.model().acceptAIDataSharing();
+        services.model().consent().accept();
         prefs.setValue(QStringLiteral("aiDataSharingDisclosureSeen.gone"), true);
         prefs.setValue(QStringLiteral("aiDataSharingAcceptedVersion.other"), 1);
         services.companies().select(QStringLiteral("gone-company"));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         const QString file = writeFile(picked, QStringLiteral("board.m4a"), QByteArray(1024, 'a'));
         rig.panels->openPaths = {file};
         rig.signIn(QStringLiteral("ann"));
-        model.acceptAIDataSharing();
+        model.consent().accept();
 
         DeskDialogs dialogs;
         MainView view(model, services.historyStore(), services.capture(), services.askContext(), services.filePanels(), dialogs);
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QTemporaryDir picked;
         rig.panels->openPaths = {writeFile(picked, QStringLiteral("board_q1.m4a"), QByteArray(4096, 'a'))};
         rig.signIn(QStringLiteral("ann"));
-        model.acceptAIDataSharing();
+        model.consent().accept();
         DeskDialogs dialogs;
         MainView view(model, services.historyStore(), services.capture(), services.askContext(), services.filePanels(), dialogs);
 

@@ -333,7 +333,7 @@ private Q_SLOTS:
 
         auto* other = new QWidget;
         dialogs.open(other);
-        model.dismissConsent();
+        model.consent().dismiss();
         QCoreApplication::processEvents();
         QCOMPARE(dialogs.content(), other);
         QCOMPARE(root.waitingDialogs(), 1);
@@ -377,9 +377,9 @@ private Q_SLOTS:
         ConsentPrompt* prompt = root.consentPrompt();
         QVERIFY(!prompt->isVisible());
         // Raised over the sign-in screens, then still there once signed in.
-        model.setShowConsent(true);
+        model.consent().setPromptShown(true);
         QVERIFY(prompt->isVisible());
-        model.setShowConsent(false);
+        model.consent().setPromptShown(false);
         rig.signIn(QStringLiteral("ann"));
         QVERIFY(prompt->isVisible());
         QCOMPARE(prompt->geometry(), root.rect());
@@ -393,9 +393,9 @@ private Q_SLOTS:
             QCOMPARE(button->title(), press);
             QTest::mouseClick(button, Qt::LeftButton);
         }
-        QVERIFY(!model.showConsent());
+        QVERIFY(!model.consent().promptShown());
         QVERIFY(!prompt->isVisible());
-        QCOMPARE(model.hasAcceptedAIDataSharing(), accepted);
+        QCOMPARE(model.consent().hasAccepted(), accepted);
         QCOMPARE(rig.prefs.contains(QStringLiteral("aiDataSharingAcceptedVersion.ann")), accepted);
         QCOMPARE(rig.prefs.flag(QStringLiteral("aiDataSharingDisclosureSeen.ann")), seen);
         QCOMPARE(opener.opened.size(), opened ? 1 : 0);
@@ -469,9 +469,9 @@ private Q_SLOTS:
         DeskDialogs dialogs;
         MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs);
         model.addTranscribeRequest();
-        QVERIFY(model.showConsent());
+        QVERIFY(model.consent().promptShown());
         QVERIFY(panels.asked.isEmpty());
-        model.acceptAIDataSharing();
+        model.consent().accept();
 
         QTemporaryDir picked;
         const QString path = writeFile(picked, QStringLiteral("agm.wav"), "riff");
@@ -511,7 +511,7 @@ private Q_SLOTS:
     {
         AppRig rig;
         AppModel& model = signedInAnn(rig);
-        model.acceptAIDataSharing();
+        model.consent().accept();
         DeskAskContext ask;
         FakeFilePanels panels;
         DeskDialogs dialogs;
@@ -820,10 +820,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&settings));
         settings.tabs()->setCurrentIndex(1);
         QTest::mouseClick(settings.aiSwitch(), Qt::LeftButton);
-        QVERIFY(model.hasAcceptedAIDataSharing());
+        QVERIFY(model.consent().hasAccepted());
         QVERIFY(settings.aiSwitch()->isOn());
         QTest::mouseClick(settings.aiSwitch(), Qt::LeftButton);
-        QVERIFY(!model.hasAcceptedAIDataSharing());
+        QVERIFY(!model.consent().hasAccepted());
 
         settings.tabs()->setCurrentIndex(0);
         QTest::mouseClick(settings.signOutButton(), Qt::LeftButton);
@@ -834,7 +834,7 @@ private Q_SLOTS:
         QVERIFY(!settings.aiSwitch()->isEnabled());
         QTest::mouseClick(settings.aiSwitch(), Qt::LeftButton);
         QVERIFY(!settings.aiSwitch()->isOn());
-        QVERIFY(!model.hasAcceptedAIDataSharing());
+        QVERIFY(!model.consent().hasAccepted());
 
         // The privacy link is a link, and goes through the opener.
         QLabel* link = settings.privacyLink();
@@ -872,7 +872,7 @@ private Q_SLOTS:
         rig.auth->setState(AuthState::authenticated(AppRig::user(QStringLiteral("ann"), name, QStringLiteral("a<i>@x.test"))));
         QCOMPARE(settings.shownName(), name);
         QWidget host;
-        ConsentPrompt prompt(model, opener, &host);
+        ConsentPrompt prompt(model.consent(), opener, &host);
         QList<QLabel*> labels = settings.findChildren<QLabel*>() + prompt.findChildren<QLabel*>();
         labels.removeOne(settings.privacyLink());
         for (QLabel* label : labels)

@@ -264,7 +264,7 @@ private Q_SLOTS:
         standin::installAssistantRoutes(rig.server);
         AppServices& s = rig.make();
         rig.signIn(QStringLiteral("ann"));
-        s.model().acceptAIDataSharing();
+        s.model().consent().accept();
         s.assistant().send(QStringLiteral("What is due?"));
         QTRY_COMPARE(s.assistant().sessions().size(), 1);
         QCOMPARE(s.assistant().messages().size(), 2);

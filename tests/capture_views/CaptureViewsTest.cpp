@@ -93,7 +93,7 @@ struct ViewRig : ServicesRig {
         }
         make();
         signIn(QStringLiteral("u1"));
-        services->model().acceptAIDataSharing();
+        services->model().consent().accept();
     }
 
     MeetingsStore& store() { return services->meetings(); }
@@ -512,18 +512,18 @@ private Q_SLOTS:
         QVERIFY(card->findChild<ErrorText*>(QStringLiteral("CaptureError"))->isVisibleTo(card));
 
         // No consent: the consent request is raised and nothing is sent.
-        rig.model().revokeAIDataSharing();
+        rig.model().consent().revoke();
         card->linkField()->setText(QStringLiteral("  https://US02WEB.ZOOM.US/j/1\t"));
         card->onlineTitleField()->setText(QStringLiteral(" Board "));
         rig.server.clearRequests();
         card->submitButton()->click();
-        QVERIFY(rig.model().showConsent());
+        QVERIFY(rig.model().consent().promptShown());
         QVERIFY(!card->error());
         QVERIFY(!card->isBusy());
         QVERIFY(rig.server.requests("POST", QStringLiteral("/meetings/capture")).isEmpty());
 
         // Sent now: trimmed, busy while it runs, then the success line and empty fields.
-        rig.model().acceptAIDataSharing();
+        rig.model().consent().accept();
         card->submitButton()->click();
         QVERIFY(card->isBusy());
         QVERIFY(card->submitButton()->isBusy()); // the spinner in the button
@@ -640,10 +640,10 @@ private Q_SLOTS:
         rig.fake->reset();
 
         // Without consent nothing starts.
-        rig.model().revokeAIDataSharing();
+        rig.model().consent().revoke();
         rig.fake->calls.clear();
         card->recordButton()->click();
-        QVERIFY(rig.model().showConsent());
+        QVERIFY(rig.model().consent().promptShown());
         QVERIFY(rig.fake->calls.isEmpty());
     }
 

@@ -30,7 +30,7 @@ struct LibraryRig {
         model = &rig.services->model();
         history = &rig.services->historyStore();
         rig.signIn(QStringLiteral("u-me"));
-        model->acceptAIDataSharing();
+        model->consent().accept();
     }
     AppServices& services() { return *rig.services; }
 };

@@ -73,7 +73,7 @@ private Q_SLOTS:
         standin::setHistory(rig.server, oneMeeting("m-1", "Board, November"));
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("u1"));
-        services.model().acceptAIDataSharing();
+        services.model().consent().accept();
         DeskDialogs dialogs;
         std::unique_ptr<QWidget> widget(
             makeMeetingPage(services, dialogs, TranscriptRef{QStringLiteral("m-1"), std::nullopt, std::nullopt,
@@ -129,7 +129,7 @@ private Q_SLOTS:
         standin::setMeetingSharing(rig.server, "m-2", sharedWithYou());
         AppServices& services = rig.make();
         rig.signIn(QStringLiteral("u1"));
-        services.model().acceptAIDataSharing();
+        services.model().consent().accept();
         DeskDialogs dialogs;
         std::unique_ptr<QWidget> widget(makeMeetingPage(
             services, dialogs, TranscriptRef{QStringLiteral("m-2"), std::nullopt, std::nullopt, std::nullopt}));

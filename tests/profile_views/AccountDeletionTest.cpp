@@ -82,7 +82,7 @@ private Q_SLOTS:
                  QString());
         QTemporaryDir picked;
         const QString recording = writeFile(picked, QStringLiteral("board.m4a"), QByteArray(4096, 'a'));
-        services.model().acceptAIDataSharing();
+        services.model().consent().accept();
         services.model().recordings().transcribe({recording});
         QTRY_VERIFY_WITH_TIMEOUT(rig.server.count("GET", QStringLiteral("/transcribe/status/*")) > 0, 10000);
         QTRY_COMPARE(keyringHas(TokenStorage::secretService, QStringLiteral("jwt_token")), SecretStore::Status::Ok);

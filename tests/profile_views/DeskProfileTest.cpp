@@ -239,7 +239,7 @@ private Q_SLOTS:
     void aiSharingOffAsksFirst()
     {
         ProfileViewRig rig;
-        rig.services->model().acceptAIDataSharing();
+        rig.services->model().consent().accept();
         DeskProfile& page = rig.open();
         page.model().open(DeskProfileModel::Page::App);
         QTRY_VERIFY(page.subPage());
@@ -247,11 +247,11 @@ private Q_SLOTS:
         QVERIFY(toggle->isOn());
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(rig.dialogs.isOpen());
-        QVERIFY(rig.services->model().hasAcceptedAIDataSharing());
+        QVERIFY(rig.services->model().consent().hasAccepted());
         QVERIFY(toggle->isOn());
         auto* off = rig.dialogs.content()->findChild<RedButton*>();
         QTest::mouseClick(off, Qt::LeftButton);
-        QVERIFY(!rig.services->model().hasAcceptedAIDataSharing());
+        QVERIFY(!rig.services->model().consent().hasAccepted());
         QTRY_VERIFY(!toggle->isOn());
     }
 

@@ -1,12 +1,12 @@
 #include "app/views/ConsentPrompt.h"
 
-#include "app/AppModel.h"
 #include "net/ServiceAddresses.h"
 #include "platform/UrlOpener.h"
+#include "profile/AiDataConsent.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/PlainPress.h"
 #include "ui/PlainLabel.h"
+#include "ui/PlainPress.h"
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
 
@@ -32,7 +32,9 @@ const QString ConsentPrompt::kMessage = QStringLiteral(
     "them. Both providers delete your data after processing and never use it to train their models.\n\n"
     "You can change this anytime in Settings \u2192 Privacy.");
 
-ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) : QWidget(host), m_model(model)
+ConsentPrompt::ConsentPrompt(AiDataConsent& consent, UrlOpener& opener, QWidget* host)
+    : QWidget(host)
+    , m_consent(consent)
 {
     setObjectName(QStringLiteral("ConsentPrompt"));
     setWidgetRole(this, QAccessible::AlertMessage);
@@ -62,20 +64,20 @@ ConsentPrompt::ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host) 
     column->addSpacing(6);
     column->addLayout(buttons);
 
-    connect(m_allow, &PlainPress::clicked, this, [this] { m_model.acceptAIDataSharing(); });
+    connect(m_allow, &PlainPress::clicked, this, [this] { m_consent.accept(); });
     connect(m_privacy, &PlainPress::clicked, this, [this, &opener] {
         opener.open(privacyURL());
-        m_model.setShowConsent(false);
+        m_consent.setPromptShown(false);
     });
-    connect(m_notNow, &PlainPress::clicked, this, [this] { m_model.dismissConsent(); });
-    connect(&model, &AppModel::consentChanged, this, &ConsentPrompt::sync);
+    connect(m_notNow, &PlainPress::clicked, this, [this] { m_consent.dismiss(); });
+    connect(&consent, &AiDataConsent::changed, this, &ConsentPrompt::sync);
     host->installEventFilter(this);
     sync();
 }
 
 void ConsentPrompt::sync()
 {
-    const bool show = m_model.showConsent();
+    const bool show = m_consent.promptShown();
     if (show == !isHidden())
         return;
     setVisible(show);
@@ -119,11 +121,11 @@ void ConsentPrompt::paintEvent(QPaintEvent*)
 void ConsentPrompt::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_model.dismissConsent();
+        m_consent.dismiss();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_model.acceptAIDataSharing();
+        m_consent.accept();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,11 +1,11 @@
 #pragma once
 #include <QWidget>
 
-class AppModel;
+class AiDataConsent;
 class PmButton;
 class UrlOpener;
 
-// The AI data-sharing alert, laid over the whole main window while the model asks for it. "Allow" records the
+// The AI data-sharing alert, laid over the whole main window while the consent asks for it. "Allow" records the
 // consent, "Privacy Policy" opens the policy, "Not Now" (also Escape) records that the prompt was seen; each closes it.
 class ConsentPrompt : public QWidget {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     static const QString kTitle;
     static const QString kMessage;
 
-    ConsentPrompt(AppModel& model, UrlOpener& opener, QWidget* host);
+    ConsentPrompt(AiDataConsent& consent, UrlOpener& opener, QWidget* host);
 
     PmButton* allowButton() const { return m_allow; }
     PmButton* privacyButton() const { return m_privacy; }
@@ -28,7 +28,7 @@ private:
     void sync();
     void placeCard();
 
-    AppModel& m_model;
+    AiDataConsent& m_consent;
     QWidget* m_card;
     PmButton* m_allow;
     PmButton* m_privacy;

@@ -419,8 +419,8 @@ void MainView::openImporter()
                                           AppNotices::kTranscriptionUnavailable));
         return;
     }
-    if (!m_model.hasAcceptedAIDataSharing()) {
-        m_model.setShowConsent(true);
+    if (!m_model.consent().hasAccepted()) {
+        m_model.consent().setPromptShown(true);
         return;
     }
     if (m_importerOpen)

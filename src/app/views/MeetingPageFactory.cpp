@@ -215,8 +215,9 @@ MeetingModel* meetingModel(AppServices& services, DeskDialogs& dialogs, const Tr
     MeetingModel::Services wiring{services.history(), services.exporter(), services.minutesLayout(),
                                   services.filePanels(), services.clock()};
     wiring.analyzer = &services.meetingAnalyzer();
-    wiring.hasConsent = [app] { return app->hasAcceptedAIDataSharing(); };
-    wiring.askConsent = [app] { app->setShowConsent(true); };
+    AiDataConsent* consent = &app->consent();
+    wiring.hasConsent = [consent] { return consent->hasAccepted(); };
+    wiring.askConsent = [consent] { consent->setPromptShown(true); };
     MeetingMinutes* writer = wireMinutes(services, dialogs, wiring, holder);
     wiring.downloader = &services.minutesDownload();
     if (EditorEngine* engine = services.editorEngine()) {

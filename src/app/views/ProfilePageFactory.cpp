@@ -11,37 +11,37 @@ QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)
 {
     AppServices* s = &services;
     AppModel* model = &services.model();
+    AiDataConsent* consent = &model->consent();
     const LayoutViewContext layout{services.minutesLayout(), services.ownPractice(), &services.layoutImages(),
                                    services.filePanels(), dialogs};
-    ProfileContext context{services.minutes(),
-                           services.pelmar(),
-                           services.auth(),
-                           services.team(),
-                           services.minutesLayout(),
-                           services.calendar(),
-                           services.history(),
-                           services.urlOpener(),
-                           services.clock(),
-                           dialogs,
-                           [model] { model->signOut(); },
-                           [s] { s->accountDeleted(); },
-                           [model] { model->setSection(Section::meetings); },
-                           [model] { return model->hasAcceptedAIDataSharing(); },
-                           [model](bool on) {
-                               if (on)
-                                   model->acceptAIDataSharing();
-                               else
-                                   model->revokeAIDataSharing();
-                           },
-                           [model](QObject* context, std::function<void()> follow) {
-                               QObject::connect(model, &AppModel::consentChanged, context, std::move(follow));
-                           },
-                           [layout](std::function<void()> onBack, std::function<void()> onLetterhead) -> QWidget* {
-                               return new TemplatesPage(layout, std::move(onBack), std::move(onLetterhead));
-                           },
-                           [layout](std::function<void()> onBack) -> QWidget* {
-                               return new LetterheadPage(layout, std::move(onBack));
-                           },
-                           &services.clipboard()};
+    ProfileContext context{
+        services.minutes(),
+        services.pelmar(),
+        services.auth(),
+        services.team(),
+        services.minutesLayout(),
+        services.calendar(),
+        services.history(),
+        services.urlOpener(),
+        services.clock(),
+        dialogs,
+        [model] { model->signOut(); },
+        [s] { s->accountDeleted(); },
+        [model] { model->setSection(Section::meetings); },
+        [consent] { return consent->hasAccepted(); },
+        [consent](bool on) {
+            if (on)
+                consent->accept();
+            else
+                consent->revoke();
+        },
+        [consent](QObject* context, std::function<void()> follow) {
+            QObject::connect(consent, &AiDataConsent::changed, context, std::move(follow));
+        },
+        [layout](std::function<void()> onBack, std::function<void()> onLetterhead) -> QWidget* {
+            return new TemplatesPage(layout, std::move(onBack), std::move(onLetterhead));
+        },
+        [layout](std::function<void()> onBack) -> QWidget* { return new LetterheadPage(layout, std::move(onBack)); },
+        &services.clipboard()};
     return new DeskProfile(std::move(context));
 }

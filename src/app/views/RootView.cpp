@@ -100,10 +100,10 @@ RootView::RootView(AppModel& model, RootScreens screens, UrlOpener& opener, Desk
     setObjectName(QStringLiteral("RootView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_prompt = new ConsentPrompt(model, opener, this);
+    m_prompt = new ConsentPrompt(model.consent(), opener, this);
     connect(&model, &AppModel::authStateChanged, this, &RootView::route);
     connect(&model.addendum(), &AccountAddendum::changed, this, &RootView::route);
-    connect(&model, &AppModel::consentChanged, this, &RootView::showWaitingSoon);
+    connect(&model.consent(), &AiDataConsent::changed, this, &RootView::showWaitingSoon);
     connect(&dialogs, &DeskDialogs::contentChanged, this, &RootView::showWaitingSoon);
     route();
 }
@@ -136,7 +136,7 @@ void RootView::showWaiting()
 {
     m_checkQueued = false;
     if (m_waiting.isEmpty() || !m_dialogs || m_kind != QLatin1String("main") || m_dialogs->isOpen()
-        || m_model.showConsent())
+        || m_model.consent().promptShown())
         return;
     m_dialogs->open(m_waiting.takeFirst()(*m_dialogs));
 }

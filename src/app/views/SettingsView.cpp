@@ -88,11 +88,11 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, std::function<voi
     m_tabs->addTab(privacy, QStringLiteral("Privacy"));
     connect(m_switch, &DSSwitch::toggled, this, [this](bool on) {
         if (on)
-            m_model.acceptAIDataSharing();
+            m_model.consent().accept();
         else
-            m_model.revokeAIDataSharing();
+            m_model.consent().revoke();
         // The switch always shows the model's flag.
-        m_switch->setOn(m_model.hasAcceptedAIDataSharing());
+        m_switch->setOn(m_model.consent().hasAccepted());
     });
 
     if (openMinutesLayout) {
@@ -109,7 +109,7 @@ SettingsView::SettingsView(AppModel& model, UrlOpener& opener, std::function<voi
     }
 
     connect(&model, &AppModel::authStateChanged, this, &SettingsView::sync);
-    connect(&model, &AppModel::consentChanged, this, &SettingsView::sync);
+    connect(&model.consent(), &AiDataConsent::changed, this, &SettingsView::sync);
     sync();
 }
 
@@ -138,7 +138,7 @@ void SettingsView::sync()
         m_name->setText(state.user()->displayName.value_or(dash));
         m_email->setText(state.user()->email.value_or(dash));
     }
-    m_switch->setOn(m_model.hasAcceptedAIDataSharing());
+    m_switch->setOn(m_model.consent().hasAccepted());
     // The choice is kept per user: signed out there is nobody to record it for.
     m_switch->setEnabled(signedIn);
     m_signInNote->setVisible(!signedIn);

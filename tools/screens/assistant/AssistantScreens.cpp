@@ -35,7 +35,7 @@ struct AskWorld {
         options.clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 16), QTime(10, 30), QTimeZone::utc()));
         services = std::make_unique<AppServices>(std::move(options));
         Screens::signInDemo(*services);
-        services->model().acceptAIDataSharing();
+        services->model().consent().accept();
     }
 };
 

@@ -64,7 +64,7 @@ struct CaptureWorld {
         services->tokens().setTokens(QStringLiteral("screens"));
         services->auth().setState(AuthState::authenticated(
             AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
-        services->model().acceptAIDataSharing();
+        services->model().consent().accept();
     }
 
     MeetingsView* page()

@@ -42,7 +42,7 @@ struct ProfileWorld {
         options.transcription = std::make_unique<FakeTranscriptionSession>();
         services = std::make_unique<AppServices>(std::move(options));
         Screens::signInDemo(*services);
-        services->model().acceptAIDataSharing();
+        services->model().consent().accept();
     }
 };
 
