@@ -60,9 +60,10 @@ QJsonArray portalMembers(StandIn& server, const QString& companyId, const QJsonO
     for (const QJsonValue& value : people) {
         const QJsonObject person = value.toObject();
         const QJsonObject meta = person.value(QStringLiteral("meta")).toObject();
-        const QString role = meta.value(QStringLiteral("board_role")).toString(
-            person.value(QStringLiteral("role")).toString() == QLatin1String("secretary") ? QStringLiteral("Company secretary")
-                                                                                        : QStringLiteral("Director"));
+        // The secretary is marked by the record's own word; a director carries their board title.
+        const bool secretary = person.value(QStringLiteral("role")).toString() == QLatin1String("secretary");
+        const QString role = secretary ? QStringLiteral("secretary")
+                                       : meta.value(QStringLiteral("board_role")).toString(QStringLiteral("Director"));
         const QString code = memberCode(board, person);
         const QString name = person.value(QStringLiteral("name")).toString();
         members.append(QJsonObject{{"person_id", person.value(QStringLiteral("id"))}, {"name", name}, {"role", role},
@@ -370,7 +371,7 @@ void seedDemoBoard(StandIn& server)
     };
     const QJsonArray members{member("p-1", "Adaeze Okafor", "Chair", "ADA-4821"),
                              member("p-2", "Tunde Bakare", "Director", "TUN-7730"),
-                             member("p-3", "Ngozi Eze", "Company secretary", "NGO-1954")};
+                             member("p-3", "Ngozi Eze", "secretary", "NGO-1954")};
     const QDate today = QDate::currentDate();
     const auto at = [](const QDate& day, const char* time) { return day.toString(Qt::ISODate) + u'T' + time + u'Z'; };
     const QJsonArray packs{

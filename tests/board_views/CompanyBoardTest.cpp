@@ -473,6 +473,26 @@ private slots:
         }
     }
 
+    // The directors and the secretary on the company's record make the portal's list; the secretary's row says so.
+    void portalCardMarksTheSecretaryOnRecord()
+    {
+        BoardRig rig;
+        const auto person = [](const char* id, const char* name, const char* role) {
+            return QJsonObject{{"id", id}, {"name", name}, {"role", role}, {"appointed_on", "2023-02-01"}};
+        };
+        standin::setCompanyExtras(rig.rig.server, "co-1",
+                                  QJsonObject{{"people", QJsonArray{person("p-1", "Ada Obi", "director"),
+                                                                    person("p-4", "Ngozi Eze", "secretary")}}});
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QTRY_COMPARE(textsOf(board->portalCard(), "PortalMemberName"), (QStringList{"Ada Obi", "Ngozi Eze"}));
+        const QList<KitText*> roles = board->portalCard()->findChildren<KitText*>("PortalMemberRole");
+        QCOMPARE(roles.size(), 1);
+        QCOMPARE(roles.first()->text(), QStringLiteral(" \u00B7 Secretary"));
+        QVERIFY(roles.first()->parentWidget()->isAncestorOf(
+            board->portalCard()->findChildren<KitText*>("PortalMemberName").value(1)));
+    }
+
     void shownLink_data()
     {
         QTest::addColumn<QString>("link");
