@@ -10,8 +10,10 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPointer>
 
 using standin::Reply;
 using namespace packviews;
@@ -75,6 +77,26 @@ private slots:
         QCOMPARE(rig.server.last().target, QByteArray("/pelmar/board-actions/ac-1/done?done=") + sent.toLatin1());
         QTRY_COMPARE(card->lines(), QStringList{after});
         QCOMPARE(rig.view->statusStrip()->texts().last(), QStringLiteral("Actions ") + (done ? "1" : "0") + " open");
+    }
+
+    // Ticking an action from the keyboard leaves the focus on its box, now ticked.
+    void tickingFromTheKeyboardKeepsTheFocus()
+    {
+        ViewRig rig(withActions(
+            {packAction("ac-1", "Send the minutes", "open"), packAction("ac-2", "Book the venue", "open")}));
+        QVERIFY(rig.loaded());
+        ActionsCard* card = actionsOf(rig);
+        QTRY_VERIFY(card->row("ac-2"));
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        const QPointer<ActionDoneBox> box = card->row("ac-2")->findChild<ActionDoneBox*>("actionDone");
+        box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box.data());
+        QTest::keyClick(box, Qt::Key_Space);
+        QTRY_COMPARE(card->lines(),
+                     (QStringList{"[ ] Send the minutes", "[done] Book the venue / done by Company secretary"}));
+        QVERIFY(box);
+        QVERIFY(box->isDone());
+        QCOMPARE(QApplication::focusWidget(), box.data());
     }
 
     void rowsShowWhatIsKnown()

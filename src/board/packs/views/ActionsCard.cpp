@@ -9,12 +9,13 @@
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
-#include "ui/SystemSymbol.h"
 #include "ui/PopupPlace.h"
+#include "ui/SystemSymbol.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,6 +50,67 @@ protected:
     }
 };
 
+// One follow-up: its done box, its words and its remove button. The row and its two controls stay while the action
+// does, so the one the keyboard is on keeps the focus; the words are drawn again when they change.
+class ActionRow : public QWidget {
+public:
+    ActionRow(ActionsCard& card, QWidget* parent) : QWidget(parent)
+    {
+        m_line = new QHBoxLayout(this);
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(10);
+        m_box = new ActionDoneBox(false, this);
+        m_box->setObjectName(QStringLiteral("actionDone"));
+        connect(m_box, &PlainPress::clicked, &card, [this, &card] { card.toggleDone(m_action); });
+        m_line->addWidget(m_box, 0, Qt::AlignVCenter);
+        auto* remove = new ActionRemovePress(this);
+        remove->setObjectName(QStringLiteral("removeAction"));
+        connect(remove, &PlainPress::clicked, &card, [this, &card] { card.askToRemove(m_action); });
+        m_line->addWidget(remove, 0, Qt::AlignVCenter);
+    }
+
+    // The line the card reads this row as.
+    QString setAction(const BoardAction& action)
+    {
+        const bool done = boardpack::actionDone(action);
+        const QString detail = boardpack::actionDetailLine(action);
+        setObjectName(QStringLiteral("action:") + action.id);
+        m_box->setDone(done);
+        const bool same = m_texts && m_action.title == action.title && done == boardpack::actionDone(m_action)
+            && detail == m_detail;
+        m_action = action;
+        m_detail = detail;
+        if (!same) {
+            dropLater(m_texts);
+            m_texts = new QWidget(this);
+            auto* texts = new QVBoxLayout(m_texts);
+            texts->setContentsMargins(0, 0, 0, 0);
+            texts->setSpacing(1);
+            QFont titleFont = Fonts::figtree(13.5, QFont::Medium);
+            titleFont.setStrikeOut(done);
+            auto* title = kitWrapped(action.title, titleFont, done ? Palette::placeholder : Palette::ink, 0, m_texts);
+            title->setObjectName(QStringLiteral("actionTitle"));
+            texts->addWidget(title);
+            if (!detail.isEmpty()) {
+                auto* detailLine = kitWrapped(detail, Fonts::figtree(13), Palette::muted, 0, m_texts);
+                detailLine->setObjectName(QStringLiteral("actionDetail"));
+                texts->addWidget(detailLine);
+            }
+            m_line->insertWidget(1, m_texts, 1);
+            m_texts->show();
+        }
+        return (done ? QStringLiteral("[done] ") : QStringLiteral("[ ] ")) + action.title
+            + (detail.isEmpty() ? QString() : QStringLiteral(" / ") + detail);
+    }
+
+private:
+    QHBoxLayout* m_line;
+    ActionDoneBox* m_box;
+    QWidget* m_texts = nullptr;
+    BoardAction m_action;
+    QString m_detail;
+};
+
 std::optional<QString> actionNonEmpty(const QString& text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -60,6 +122,14 @@ ActionDoneBox::ActionDoneBox(bool done, QWidget* parent) : PlainPress(parent), m
     setAccessibleName(QStringLiteral("Done"));
     setToolTip(QStringLiteral("Done"));
     pointingHandOnHover(this);
+}
+
+void ActionDoneBox::setDone(bool done)
+{
+    if (done == m_done)
+        return;
+    m_done = done;
+    update();
 }
 
 void ActionDoneBox::paintContent(QPainter& painter)
@@ -138,24 +208,13 @@ ActionsCard::ActionsCard(BoardPackEditor& editor, PackTools tools, QWidget* pare
     : QWidget(parent), m_editor(editor), m_tools(tools)
 {
     setObjectName(QStringLiteral("actionsCard"));
-    m_host = new QVBoxLayout(this);
-    m_host->setContentsMargins(0, 0, 0, 0);
-    connect(&m_editor, &BoardPackEditor::changed, this, &ActionsCard::rebuild);
-    rebuild();
-}
-
-QWidget* ActionsCard::row(const QString& actionId) const
-{
-    return m_content ? m_content->findChild<QWidget*>(QStringLiteral("action:") + actionId) : nullptr;
-}
-
-void ActionsCard::rebuild()
-{
-    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
-    m_lines.clear();
-    const std::optional<BoardPackDetail>& pack = m_editor.pack();
-    if (!pack)
-        return;
+    auto* host = new QVBoxLayout(this);
+    host->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    host->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* head = new QHBoxLayout;
     head->addWidget(
         kitLine(QStringLiteral("Action items"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
@@ -165,60 +224,52 @@ void ActionsCard::rebuild()
     head->addWidget(add);
     column->addLayout(head);
     column->addSpacing(12);
-    const QList<BoardAction> actions = pack->actions.value_or(QList<BoardAction>{});
-    if (actions.isEmpty()) {
-        m_lines << QStringLiteral("After the meeting, assign follow-ups; owners see them in the portal and tick them off.");
-        column->addWidget(kitWrapped(m_lines.last(), Fonts::figtree(13), Palette::muted, 3, m_content));
-    }
+    m_intro = kitWrapped(QStringLiteral("After the meeting, assign follow-ups; owners see them in the portal and tick "
+                                        "them off."),
+                         Fonts::figtree(13), Palette::muted, 3, m_content);
+    column->addWidget(m_intro);
     auto* rows = new QVBoxLayout;
     rows->setSpacing(8);
-    for (const BoardAction& action : actions)
-        rows->addWidget(actionRow(action));
     column->addLayout(rows);
-    if (!m_error.isEmpty()) {
-        column->addSpacing(8);
-        auto* error = kitWrapped(m_error, Fonts::figtree(13), Palette::danger, 0, m_content);
-        error->setObjectName(QStringLiteral("actionsError"));
-        column->addWidget(error);
-    }
-    m_host->addWidget(m_content);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
+    m_errorGap = new QWidget(m_content);
+    m_errorGap->setFixedHeight(8);
+    column->addWidget(m_errorGap);
+    m_errorLine = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_content);
+    m_errorLine->setObjectName(QStringLiteral("actionsError"));
+    column->addWidget(m_errorLine);
+    connect(&m_editor, &BoardPackEditor::changed, this, &ActionsCard::showActions);
+    showActions();
 }
 
-QWidget* ActionsCard::actionRow(const BoardAction& action)
+ActionsCard::~ActionsCard() = default;
+
+QWidget* ActionsCard::row(const QString& actionId) const
 {
-    const bool done = boardpack::actionDone(action);
-    auto* row = new QWidget(m_content);
-    row->setObjectName(QStringLiteral("action:") + action.id);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    auto* box = new ActionDoneBox(done, row);
-    box->setObjectName(QStringLiteral("actionDone"));
-    connect(box, &PlainPress::clicked, this, [this, action] { toggleDone(action); });
-    line->addWidget(box, 0, Qt::AlignVCenter);
+    return m_content->findChild<QWidget*>(QStringLiteral("action:") + actionId);
+}
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    QFont titleFont = Fonts::figtree(13.5, QFont::Medium);
-    titleFont.setStrikeOut(done);
-    auto* title = kitWrapped(action.title, titleFont, done ? Palette::placeholder : Palette::ink, 0, row);
-    title->setObjectName(QStringLiteral("actionTitle"));
-    texts->addWidget(title);
-    const QString detail = boardpack::actionDetailLine(action);
-    if (!detail.isEmpty()) {
-        auto* detailLine = kitWrapped(detail, Fonts::figtree(13), Palette::muted, 0, row);
-        detailLine->setObjectName(QStringLiteral("actionDetail"));
-        texts->addWidget(detailLine);
-    }
-    line->addLayout(texts, 1);
-    m_lines << (done ? QStringLiteral("[done] ") : QStringLiteral("[ ] ")) + action.title
-                   + (detail.isEmpty() ? QString() : QStringLiteral(" / ") + detail);
-
-    auto* remove = new ActionRemovePress(row);
-    remove->setObjectName(QStringLiteral("removeAction"));
-    connect(remove, &PlainPress::clicked, this, [this, action] { askToRemove(action); });
-    line->addWidget(remove, 0, Qt::AlignVCenter);
-    return row;
+void ActionsCard::showActions()
+{
+    m_lines.clear();
+    const std::optional<BoardPackDetail>& pack = m_editor.pack();
+    m_content->setVisible(pack.has_value());
+    if (!pack)
+        return;
+    const QList<BoardAction> actions = pack->actions.value_or(QList<BoardAction>{});
+    m_intro->setVisible(actions.isEmpty());
+    if (actions.isEmpty())
+        m_lines << m_intro->text();
+    // Rows are kept by action, so ticking one from the keyboard leaves the focus on its box.
+    m_rows->show(
+        actions, [](const BoardAction& action) { return action.id; },
+        [this](const BoardAction&) -> QWidget* { return new ActionRow(*this, m_content); },
+        [](QWidget&, const BoardAction&) {});
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        m_lines << static_cast<ActionRow*>(m_rows->rows().at(i))->setAction(actions.at(i));
+    m_errorLine->setText(m_error);
+    m_errorLine->setVisible(!m_error.isEmpty());
+    m_errorGap->setVisible(!m_error.isEmpty());
 }
 
 void ActionsCard::openSheet()
@@ -261,5 +312,5 @@ QCoro::Task<void> ActionsCard::running(QCoro::Task<bool> task)
     if (!self)
         co_return;
     m_error = ok ? QString() : m_editor.takeError();
-    rebuild();
+    showActions();
 }

@@ -4,9 +4,12 @@
 #include "ui/DSFormDialog.h"
 
 #include <QWidget>
+#include <memory>
 
 class BoardPackEditor;
 class DateBox;
+template<class Row> class KeyedRows;
+class KitText;
 class PmButton;
 class PmInput;
 class QVBoxLayout;
@@ -17,6 +20,7 @@ class ActionDoneBox : public PlainPress {
 public:
     ActionDoneBox(bool done, QWidget* parent = nullptr);
     bool isDone() const { return m_done; }
+    void setDone(bool done);
     QSize sizeHint() const override { return {24, 24}; }
 
 protected:
@@ -59,6 +63,7 @@ class ActionsCard : public QWidget {
     Q_OBJECT
 public:
     ActionsCard(BoardPackEditor& editor, PackTools tools, QWidget* parent = nullptr);
+    ~ActionsCard() override;
 
     void openSheet();
     void toggleDone(const BoardAction& action);
@@ -69,16 +74,18 @@ public:
     QStringList lines() const { return m_lines; }
 
 private:
-    void rebuild();
-    QWidget* actionRow(const BoardAction& action);
+    void showActions();
     void runAction(QCoro::Task<bool> task);
     QCoro::Task<void> running(QCoro::Task<bool> task);
     QCoro::Task<void> removing(BoardAction action);
 
     BoardPackEditor& m_editor;
     PackTools m_tools;
-    QVBoxLayout* m_host;
-    QWidget* m_content = nullptr;
+    QWidget* m_content;
+    KitText* m_intro;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
+    QWidget* m_errorGap;
+    KitText* m_errorLine;
     QString m_error;
     QStringList m_lines;
 };
