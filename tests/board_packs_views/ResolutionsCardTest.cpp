@@ -11,7 +11,9 @@
 #include "ui/PmTextArea.h"
 #include "ui/Segmented.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QPointer>
 
 using standin::Reply;
 using namespace packviews;
@@ -64,6 +66,26 @@ private slots:
         QTRY_COMPARE(rig.server.count("POST", "/pelmar/board-resolutions/*/reminders"), 2);
         QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
         QVERIFY(!reminders()->isOn());
+    }
+
+    // The reminders switch turned from the keyboard keeps the focus.
+    void remindersTurnedFromTheKeyboardKeepTheFocus()
+    {
+        ViewRig rig(withResolutions("published", QJsonArray{packResolution("rs-1", "open")}));
+        QVERIFY(rig.loaded());
+        ResolutionsCard* card = cardOf(rig);
+        QVERIFY(card);
+        QTRY_VERIFY(card->row("rs-1"));
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        const QPointer<CheckLine> reminders = card->row("rs-1")->findChild<CheckLine*>("reminders");
+        reminders->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), reminders.data());
+        QTest::keyClick(reminders, Qt::Key_Space);
+        QTRY_COMPARE(rig.server.count("POST", "/pelmar/board-resolutions/*/reminders"), 1);
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QVERIFY(reminders);
+        QVERIFY(!reminders->isOn());
+        QCOMPARE(QApplication::focusWidget(), reminders.data());
     }
 
     void rowsFollowTheirState_data()

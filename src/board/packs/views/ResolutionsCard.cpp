@@ -13,6 +13,7 @@
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/FormMenu.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -196,17 +197,46 @@ ResolutionsCard::ResolutionsCard(BoardPackEditor& editor, PackTools tools, QWidg
     : QWidget(parent), m_editor(editor), m_tools(tools)
 {
     setObjectName(QStringLiteral("resolutionsCard"));
-    m_host = new QVBoxLayout(this);
-    m_host->setContentsMargins(0, 0, 0, 0);
-    connect(&m_editor, &BoardPackEditor::changed, this, &ResolutionsCard::rebuild);
-    rebuild();
+    auto* host = new QVBoxLayout(this);
+    host->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    host->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(
+        kitLine(QStringLiteral("Resolutions"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
+    auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Resolution"), m_content);
+    add->setObjectName(QStringLiteral("addResolution"));
+    connect(add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
+    head->addWidget(add);
+    column->addLayout(head);
+    column->addSpacing(12);
+    m_intro = kitWrapped(QStringLiteral("Add the resolutions the board will vote on. Directors vote in the portal; "
+                                        "written resolutions are signed there."),
+                         Fonts::figtree(13), Palette::muted, 3, m_content);
+    column->addWidget(m_intro);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    column->addLayout(rows);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
+    m_errorGap = new QWidget(m_content);
+    m_errorGap->setFixedHeight(8);
+    column->addWidget(m_errorGap);
+    m_errorLine = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_content);
+    m_errorLine->setObjectName(QStringLiteral("resolutionsError"));
+    column->addWidget(m_errorLine);
+    connect(&m_editor, &BoardPackEditor::changed, this, &ResolutionsCard::showResolutions);
+    showResolutions();
 }
 
 ResolutionsCard::~ResolutionsCard() = default;
 
 QWidget* ResolutionsCard::row(const QString& resolutionId) const
 {
-    return m_content ? m_content->findChild<QWidget*>(QStringLiteral("resolution:") + resolutionId) : nullptr;
+    return m_content->findChild<QWidget*>(QStringLiteral("resolution:") + resolutionId);
 }
 
 bool ResolutionsCard::remindersOn(const BoardResolution& resolution) const
@@ -217,37 +247,50 @@ bool ResolutionsCard::remindersOn(const BoardResolution& resolution) const
     return resolution.reminders.value_or(true);
 }
 
-void ResolutionsCard::rebuild()
+void ResolutionsCard::showResolutions()
 {
-    QVBoxLayout* column = renewCardContent(m_host, m_content, 0);
     const std::optional<BoardPackDetail>& pack = m_editor.pack();
+    m_content->setVisible(pack.has_value());
     if (!pack)
         return;
-    auto* head = new QHBoxLayout;
-    head->addWidget(
-        kitLine(QStringLiteral("Resolutions"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
-    auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Resolution"), m_content);
-    add->setObjectName(QStringLiteral("addResolution"));
-    connect(add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
-    head->addWidget(add);
-    column->addLayout(head);
-    column->addSpacing(12);
     const QList<BoardResolution> resolutions = pack->resolutions.value_or(QList<BoardResolution>{});
-    if (resolutions.isEmpty())
-        column->addWidget(kitWrapped(QStringLiteral("Add the resolutions the board will vote on. Directors vote in the "
-                                                    "portal; written resolutions are signed there."),
-                                     Fonts::figtree(13), Palette::muted, 3, m_content));
-    for (const BoardResolution& resolution : resolutions) {
-        column->addWidget(resolutionRow(*pack, resolution));
-        column->addSpacing(10);
+    m_intro->setVisible(resolutions.isEmpty());
+    // Each resolution keeps its place, drawn again only when what it shows changed; the reminders switch turns in
+    // place, so the control the keyboard is on keeps the focus.
+    m_rows->show(
+        resolutions, [](const BoardResolution& resolution) { return resolution.id; },
+        [this](const BoardResolution&) -> QWidget* {
+            auto* slot = new QWidget(m_content);
+            auto* box = new QVBoxLayout(slot);
+            box->setContentsMargins(0, 0, 0, 10);
+            box->setSpacing(0);
+            return slot;
+        },
+        [](QWidget&, const BoardResolution&) {});
+    const bool published = boardpack::isPublished(*pack);
+    const qsizetype board = pack->board.value_or(QList<QString>{}).size();
+    QHash<QString, Shown> drawn;
+    for (qsizetype i = 0; i < resolutions.size(); ++i) {
+        const BoardResolution& resolution = resolutions.at(i);
+        QWidget* slot = m_rows->rows().at(i);
+        const Shown shown{resolution, published, board};
+        QWidget* row
+            = slot->findChild<QWidget*>(QStringLiteral("resolution:") + resolution.id, Qt::FindDirectChildrenOnly);
+        if (!row || m_shown.value(resolution.id) != shown) {
+            dropLater(row);
+            row = resolutionRow(*pack, resolution);
+            row->setParent(slot);
+            slot->layout()->addWidget(row);
+            row->show();
+        }
+        drawn.insert(resolution.id, shown);
+        if (auto* reminders = row->findChild<CheckLine*>(QStringLiteral("reminders")))
+            reminders->setOn(remindersOn(resolution));
     }
-    if (!m_error.isEmpty()) {
-        column->addSpacing(8);
-        auto* error = kitWrapped(m_error, Fonts::figtree(13), Palette::danger, 0, m_content);
-        error->setObjectName(QStringLiteral("resolutionsError"));
-        column->addWidget(error);
-    }
-    m_host->addWidget(m_content);
+    m_shown = std::move(drawn);
+    m_errorLine->setText(m_error);
+    m_errorLine->setVisible(!m_error.isEmpty());
+    m_errorGap->setVisible(!m_error.isEmpty());
 }
 
 QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const BoardResolution& resolution)
@@ -370,7 +413,7 @@ QCoro::Task<void> ResolutionsCard::running(QCoro::Task<bool> task)
         co_return;
     // The card's own line shows what failed here.
     m_error = ok ? QString() : m_editor.takeError();
-    rebuild();
+    showResolutions();
 }
 
 QCoro::Task<void> ResolutionsCard::askToDelete(QString id)
@@ -397,7 +440,7 @@ QCoro::Task<void> ResolutionsCard::showRecord(QString id)
         if (!self)
             co_return;
         m_error = actionFailureText(error, QStringLiteral("Couldn't open the record. Try again."));
-        rebuild();
+        showResolutions();
     }
 }
 
@@ -411,7 +454,7 @@ void ResolutionsCard::toggleReminders(const QString& resolutionId)
         const bool shown = remindersOn(resolution);
         // Turned at once; put back if the service refuses.
         m_reminderOff[resolutionId] = shown;
-        rebuild();
+        showResolutions();
         detached(this, sendReminders(resolutionId, !shown), "reminders");
         return;
     }
@@ -433,5 +476,5 @@ QCoro::Task<void> ResolutionsCard::sendReminders(QString id, bool on)
     if (!self || ok || !m_reminderTurns.value(id).isCurrent(turn))
         co_return;
     m_reminderOff[id] = on; // back to what it showed before the click
-    rebuild();
+    showResolutions();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class BoardPackEditor;
+template<class Row> class KeyedRows;
 class KitText;
 class LatestAction;
 class PmInput;
@@ -94,7 +95,14 @@ public:
     QWidget* row(const QString& resolutionId) const;
 
 private:
-    void rebuild();
+    // What a resolution's row was drawn from.
+    struct Shown {
+        BoardResolution resolution;
+        bool published = false;
+        qsizetype board = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    void showResolutions();
     QWidget* resolutionRow(const BoardPackDetail& pack, const BoardResolution& resolution);
     void runAction(QCoro::Task<bool> task);
     QCoro::Task<void> running(QCoro::Task<bool> task);
@@ -104,8 +112,12 @@ private:
 
     BoardPackEditor& m_editor;
     PackTools m_tools;
-    QVBoxLayout* m_host;
-    QWidget* m_content = nullptr;
+    QWidget* m_content;
+    KitText* m_intro;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
+    QHash<QString, Shown> m_shown;
+    QWidget* m_errorGap;
+    KitText* m_errorLine;
     QString m_error;
     QHash<QString, bool> m_reminderOff;
     QHash<QString, std::shared_ptr<LatestAction>> m_reminderCalls;
