@@ -91,8 +91,8 @@ AgendaSection::AgendaSection(BoardPackEditor& editor, PackTools tools, QWidget* 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    connect(&m_editor, &BoardPackEditor::changed, this, &AgendaSection::rebuild);
-    rebuild();
+    connect(&m_editor, &BoardPackEditor::changed, this, &AgendaSection::showPack);
+    showPack();
 }
 
 void AgendaSection::showInOrder(QVBoxLayout* layout, QList<QWidget*>& shown, const QList<QWidget*>& rows)
@@ -136,7 +136,7 @@ QWidget* AgendaSection::keptPaper(const BoardPackDetail& pack, const BoardDoc& p
     return row.widget;
 }
 
-void AgendaSection::rebuild()
+void AgendaSection::showPack()
 {
     const std::optional<BoardPackDetail>& current = m_editor.pack();
     QList<QWidget*> rows;

@@ -53,7 +53,7 @@ private:
         PlainPress* down = nullptr;
     };
 
-    void rebuild();
+    void showPack();
     QWidget* keptPaper(const BoardPackDetail& pack, const BoardDoc& paper, QHash<QString, PaperRow>& kept);
     ItemRow itemRow(const BoardPackDetail& pack, int index);
     // Numbers the row `index` of `count` and sets its rule and arrows to match.

@@ -282,11 +282,11 @@ CommentsCard::CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> n
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     m_column->addLayout(m_list);
-    connect(&m_editor, &BoardPackEditor::changed, this, &CommentsCard::rebuild);
-    rebuild();
+    connect(&m_editor, &BoardPackEditor::changed, this, &CommentsCard::showPack);
+    showPack();
 }
 
-void CommentsCard::rebuild()
+void CommentsCard::showPack()
 {
     const std::optional<BoardPackDetail>& pack = m_editor.pack();
     if (!pack)

@@ -90,7 +90,7 @@ public:
     QStringList groupLabels() const { return m_groups; }
 
 private:
-    void rebuild();
+    void showPack();
     void showHead(const BoardPackDetail& pack);
     void placeThreads(const BoardPackDetail& pack, const QDateTime& now, bool samePack);
 
