@@ -1,3 +1,4 @@
+#include "FakeTranscriptionSession.h"
 #include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include "ui/LineButton.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -36,6 +38,52 @@ struct WideShellRig : ShellRig {
 class AskShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Once a transcribed file turns into its meeting beside the open dock, the dock's scope pill is as tall as its
+    // line needs, in a wide window and in a narrow one.
+    void scopePillKeepsItsHeightAfterATranscription_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1380") << QSize(1380, 860);
+        QTest::newRow("1100") << QSize(1100, 860);
+    }
+    void scopePillKeepsItsHeightAfterATranscription()
+    {
+        QFETCH(QSize, window);
+        FakeTranscriptionSession* transcription = nullptr;
+        ShellRig r([&transcription](AppServicesOptions& options) {
+            auto fake = std::make_unique<FakeTranscriptionSession>();
+            transcription = fake.get();
+            options.transcription = std::move(fake);
+        });
+        const QJsonObject line{{"speaker", "Ama"}, {"timestamp", "00:01:00"}, {"text", "We open."}, {"part", ""}};
+        standin::setHistory(r.rig.server,
+                            QJsonArray{QJsonObject{{"id", "job-9"},
+                                                   {"title", "Halden Foods \u2013 Board meeting of the directors"},
+                                                   {"fileName", "halden_foods_board_meeting_of_the_directors.m4a"},
+                                                   {"createdAt", "2026-11-18T10:00:00Z"},
+                                                   {"segments", QJsonArray{line}}}});
+        r.show(window);
+        QVERIFY(r.dock);
+        const QString before = r.dock->scopeLine();
+        r.s->model().setJobOpen(true);
+        transcription->setSnapshot({NativeTranscriptionState::of(NativeTranscriptionState::Kind::Completed),
+                                    NativeTranscriptionResult{QStringLiteral("job-9"),
+                                                              QStringLiteral("halden_foods_board_meeting_of_the_directors.m4a")},
+                                    false});
+        QTRY_VERIFY(r.s->model().meeting().has_value());
+        QTRY_VERIFY(r.dock->scopeLine() != before);
+        QVERIFY(postedEventsHandled());
+        QLabel* pill = nullptr;
+        for (QLabel* label : r.dock->findChildren<QLabel*>())
+            if (label->text() == r.dock->scopeLine() && label->isVisible())
+                pill = label;
+        QVERIFY(pill);
+        QVERIFY2(pill->height() >= pill->heightForWidth(pill->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(pill->height()).arg(pill->heightForWidth(pill->width()))));
+        QVERIFY(pill->height() >= pill->fontMetrics().height());
+        QVERIFY(QRect(QPoint(0, 0), r.dock->size()).contains(QRect(pill->mapTo(r.dock, QPoint(0, 0)), pill->size())));
+    }
+
     // The launcher of a narrow window opens the assistant's dock, whose close button closes it again.
     void theLauncherOpensTheDock()
     {
