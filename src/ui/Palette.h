@@ -26,25 +26,25 @@ inline constexpr QColor paper{0xF7, 0xF8, 0xFA};      // paper-like surface
 
 inline constexpr QColor white{0xFF, 0xFF, 0xFF};       // card and field fills, the brand mark's bars
 inline constexpr QColor placeholder{0x8C, 0x9A, 0xAD}; // placeholder text of the sign-in widgets and company forms; source notes
-inline constexpr QColor violet{0x7C, 0x3A, 0xED};      // fourth accent (text and icons)
-inline constexpr QColor violetSoft{0xF3, 0xE8, 0xFF};  // light fill of the fourth accent
+inline constexpr QColor violet{0x7C, 0x3A, 0xED}; // fourth accent (text and icons)
+inline constexpr QColor violetSoft{0xF3, 0xE8, 0xFF}; // light fill of the fourth accent
 
 // The tones of a state, the same in every area: chips, notices, marks and tiles.
 namespace status {
-inline constexpr QColor good{0x15, 0x80, 0x3D};     // done, filed, published, resolved, "on"
+inline constexpr QColor good{0x15, 0x80, 0x3D}; // done, filed, published, resolved, "on"
 inline constexpr QColor goodFill{0xDC, 0xFC, 0xE7};
 inline constexpr QColor goodMark{0x16, 0xA3, 0x4A}; // dots, bars and live marks of a good state
-inline constexpr QColor bad{0xB9, 0x1C, 0x1C};      // overdue, late, "for decision"
+inline constexpr QColor bad{0xB9, 0x1C, 0x1C}; // overdue, late, "for decision"
 inline constexpr QColor badFill{0xFE, 0xE2, 0xE2};
-inline constexpr QColor badWash{0xFE, 0xF2, 0xF2};  // a quieter ground of the same
+inline constexpr QColor badWash{0xFE, 0xF2, 0xF2}; // a quieter ground of the same
 inline constexpr QColor badEdge{0xFE, 0xCA, 0xCA};
-inline constexpr QColor due{0xB4, 0x53, 0x09};      // due soon, drafts, inactive
-inline constexpr QColor dueDeep{0x92, 0x40, 0x0E};  // notices' words, "for discussion"
+inline constexpr QColor due{0xB4, 0x53, 0x09}; // due soon, drafts, inactive
+inline constexpr QColor dueDeep{0x92, 0x40, 0x0E}; // notices' words, "for discussion"
 inline constexpr QColor dueFill{0xFE, 0xF3, 0xC7};
-inline constexpr QColor dueWash{0xFF, 0xFB, 0xEB};  // notices' ground
+inline constexpr QColor dueWash{0xFF, 0xFB, 0xEB}; // notices' ground
 inline constexpr QColor dueEdge{0xFD, 0xE6, 0x8A};
 inline constexpr QColor dueMark{0xF5, 0x9E, 0x0B};
-inline constexpr QColor info{0x1D, 0x4E, 0xD8};     // under way, scheduled
+inline constexpr QColor info{0x1D, 0x4E, 0xD8}; // under way, scheduled
 inline constexpr QColor infoFill{0xDB, 0xEA, 0xFE};
 inline constexpr QColor infoWash{0xE0, 0xED, 0xFB}; // tiles and chips of a state to look at
 inline constexpr QColor infoMark{0x41, 0x91, 0xD7};
@@ -52,29 +52,73 @@ inline constexpr QColor infoMark{0x41, 0x91, 0xD7};
 
 // Grounds inside cards.
 namespace surface {
-inline constexpr QColor row{0xF8, 0xFA, 0xFC};      // value rows, table heads, boxed tiles
-inline constexpr QColor tile{0xE8, 0xEE, 0xF6};     // icon tiles and initials behind a person
-inline constexpr QColor pill{0xF0, 0xF2, 0xF6};     // count pills and neutral badges
-inline constexpr QColor picked{0xF7, 0xFA, 0xFF};   // a picked or highlighted row or box
-inline constexpr QColor chosen{0xF5, 0xF9, 0xFF};   // a chosen option's row or card
-inline constexpr QColor ticked{0xF2, 0xF6, 0xFE};   // a ticked row
+inline constexpr QColor row{0xF8, 0xFA, 0xFC}; // value rows, table heads, boxed tiles
+inline constexpr QColor tile{0xE8, 0xEE, 0xF6}; // icon tiles and initials behind a person
+inline constexpr QColor pill{0xF0, 0xF2, 0xF6}; // count pills and neutral badges
+inline constexpr QColor picked{0xF7, 0xFA, 0xFF}; // a picked or highlighted row or box
+inline constexpr QColor chosen{0xF5, 0xF9, 0xFF}; // a chosen option's row or card
+inline constexpr QColor ticked{0xF2, 0xF6, 0xFE}; // a ticked row
 } // namespace surface
 
 // Edges and rules inside cards.
 namespace edge {
-inline constexpr QColor idle{0xB9, 0xC3, 0xD0};       // tick rings, radio marks and dashed borders at rest
-inline constexpr QColor dash{0xCB, 0xD5, 0xE1};       // dashed tile borders, field borders at rest
-inline constexpr QColor accent{0x9D, 0xB8, 0xF5};     // dashed outlines of a highlighted box and of a drop
+inline constexpr QColor idle{0xB9, 0xC3, 0xD0}; // tick rings, radio marks and dashed borders at rest
+inline constexpr QColor dash{0xCB, 0xD5, 0xE1}; // dashed tile borders, field borders at rest
+inline constexpr QColor accent{0x9D, 0xB8, 0xF5}; // dashed outlines of a highlighted box and of a drop
 inline constexpr QColor accentPale{0xC7, 0xD8, 0xFB}; // quiet bars of charts
-inline constexpr QColor rule{0xD0, 0xD5, 0xDD};       // rules on paper
+inline constexpr QColor rule{0xD0, 0xD5, 0xDD}; // rules on paper
 } // namespace edge
 
 // The board's own: its pack editor's resolution rows and flagged tiles.
 namespace board {
-inline constexpr QColor openFill{0xF7, 0xFA, 0xFE};      // an open resolution's row
+inline constexpr QColor openFill{0xF7, 0xFA, 0xFE}; // an open resolution's row
 inline constexpr QColor openBorder{0xC7, 0xD7, 0xEC};
 inline constexpr QColor flaggedBorder{0xF1, 0xE3, 0xB5}; // a tile that asks for attention
 } // namespace board
+
+// The team page's own: the cover's bars, invitations and its outlined danger button.
+namespace team {
+inline constexpr QColor coverLight{0xDC, 0xE7, 0xFD};
+inline constexpr QColor coverMid = edge::accentPale;
+inline constexpr QColor coverDeep{0xB4, 0xCB, 0xF9};
+inline constexpr QColor dangerBorder{0xF3, 0xC4, 0xC4}; // the outlined danger button's edge
+inline constexpr QColor inviteRowFill{0xFF, 0xFB, 0xF7}; // pending invitation rows
+inline constexpr QColor inviteRing{0xF5, 0xB7, 0x8A}; // the dashed ring of an invitation's avatar
+} // namespace team
+
+// The people tab's information requests.
+namespace people {
+inline constexpr QColor answersIn{0x93, 0x37, 0x0D}; // answers waiting to be accepted
+inline constexpr QColor answersInFill{0xFE, 0xF0, 0xC7};
+inline constexpr QColor onRecord{0x05, 0x60, 0x3A}; // accepted into the record
+inline constexpr QColor onRecordFill{0xD1, 0xFA, 0xDF};
+} // namespace people
+
+// The minutes layout's pages and their previews of paper.
+namespace layout {
+inline constexpr QColor paperSecondary{0x47, 0x54, 0x67}; // meeting line, letterhead detail lines, footer
+inline constexpr QColor paperBody{0x1F, 0x29, 0x37}; // paragraphs
+inline constexpr QColor paperStroke{0x98, 0xA2, 0xB3}; // placeholder strokes of thumbnails
+inline constexpr QColor noticeFill{0xFE, 0xF3, 0xE2}; // the "you have your own letterhead" notice
+} // namespace layout
+
+// The OneDrive card.
+namespace onedrive {
+inline constexpr QColor troubleText{0x9A, 0x34, 0x12};
+inline constexpr QColor troubleFill{0xFF, 0xF4, 0xE8};
+inline constexpr QColor troubleBorder{0xF5, 0xC9, 0x9B};
+inline constexpr QColor connectedBorder{0xA7, 0xD7, 0xCF};
+inline constexpr QColor fileBox{0xF5, 0xF7, 0xFA};
+inline constexpr QColor shadow{0x0D, 0x1B, 0x2A, 45}; // the card's shadow: ink at 18%
+} // namespace onedrive
+
+// White laid over ink: a selected dark row's badge, a spinner's track on a dark button.
+namespace onInk {
+inline constexpr QColor faint{0xFF, 0xFF, 0xFF, 46};
+inline constexpr QColor track{0xFF, 0xFF, 0xFF, 70};
+} // namespace onInk
+
+inline constexpr QColor switchOn{0x34, 0xC7, 0x59}; // the profile's settings switches when on
 } // namespace Palette
 
 // Light or dark: how a view is drawn. The main window is forced light; other windows follow the system.

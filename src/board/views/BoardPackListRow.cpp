@@ -79,8 +79,8 @@ private:
 SymbolBlock* libraryTile(QWidget* parent)
 {
     return new SymbolBlock(RoundedBlock::Look{Palette::surface::tile, std::nullopt, kLibraryTileRadius},
-                           SymbolBlock::Symbol{QStringLiteral("doc.text"), 16, QFont::Medium, Palette::ink}, kLibraryTile,
-                           parent);
+                           SymbolBlock::Symbol{QStringLiteral("doc.text"), 16, QFont::Medium, Palette::ink},
+                           kLibraryTile, parent);
 }
 
 // The "Next" tag after a marked row's title.

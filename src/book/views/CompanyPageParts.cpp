@@ -178,8 +178,8 @@ TintedBox* warningNote(const QString& text, QWidget* parent)
 {
     auto* line = kitWrapped(text, Fonts::figtree(13), Palette::status::dueDeep, 0);
     line->setObjectName(QStringLiteral("warningText"));
-    auto* note = new TintedBox(line, Palette::status::dueWash, 10, QMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11))),
-                               parent);
+    auto* note = new TintedBox(line, Palette::status::dueWash, 10,
+                               QMargins(int(pt(13)), int(pt(11)), int(pt(13)), int(pt(11))), parent);
     note->setObjectName(QStringLiteral("warningNote"));
     return note;
 }

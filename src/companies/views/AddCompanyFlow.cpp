@@ -31,9 +31,6 @@
 
 namespace {
 
-const QColor kAddCompanyFlowAmberText(0xB4, 0x53, 0x09);
-const QColor kAddCompanyFlowAmberFill(0xFE, 0xF3, 0xC7);
-
 QWidget* notice(const QString& text, QColor color, QColor fill, QWidget* parent)
 {
     auto* block = new RoundedBlock(fill, std::nullopt, 10, parent);
@@ -181,8 +178,8 @@ QGridLayout* recordFacts(const DetailsStepModel& model, const PelmarJurisdiction
     }
     const bool inactive = model.recordInactive();
     addRow(QStringLiteral("Status on ") + j.registry,
-           kitLine(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"), Fonts::figtree(13, QFont::DemiBold),
-                   inactive ? kAddCompanyFlowAmberText : Palette::teal, panel));
+           kitLine(inactive ? QStringLiteral("Inactive") : QStringLiteral("Active"),
+                   Fonts::figtree(13, QFont::DemiBold), inactive ? Palette::status::due : Palette::teal, panel));
     if (model.recordHas(QStringLiteral("nature_of_business")))
         addRow(QStringLiteral("Business"), valueText(model.recordFact(QStringLiteral("nature_of_business"))));
     grid->setColumnStretch(1, 1);
@@ -201,8 +198,10 @@ QWidget* recordPanel(const DetailsStepModel& model, const PelmarJurisdiction& j,
     if (model.record()->existingCompanyId)
         column->addWidget(notice(QStringLiteral("This company is already on your book."), Palette::inkSoft, Palette::cobaltSoft, panel));
     else if (model.recordInactive())
-        column->addWidget(notice(j.registry + QStringLiteral(" lists this company as inactive. You can still add it to work on its filings."),
-                                 kAddCompanyFlowAmberText, kAddCompanyFlowAmberFill, panel));
+        column->addWidget(notice(
+            j.registry
+                + QStringLiteral(" lists this company as inactive. You can still add it to work on its filings."),
+            Palette::status::due, Palette::status::dueFill, panel));
     return panel;
 }
 

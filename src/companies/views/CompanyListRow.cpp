@@ -17,8 +17,6 @@
 #include <memory>
 
 namespace {
-const QColor kHint(0x8C, 0x9A, 0xAD);
-const QColor kCost(0xB9, 0x1C, 0x1C);
 constexpr qreal kRadius = 14;
 constexpr qreal kAttentionLineGap = 3.6; // between the two lines of the attention text
 constexpr qreal kCompanyListRowDot = 7;                // the attention line's dot, and the space after it
@@ -36,7 +34,7 @@ QList<Run> attentionRuns(const companies::RowLine& line)
     QList<Run> runs{{line.text, regular, Palette::inkSoft}};
     if (line.cost) {
         runs.append({QStringLiteral(" \u00b7 "), regular, Palette::inkSoft});
-        runs.append({*line.cost, Fonts::figtree(14, QFont::DemiBold), kCost});
+        runs.append({*line.cost, Fonts::figtree(14, QFont::DemiBold), Palette::status::bad});
     }
     if (line.more >= 1)
         runs.append({QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"), regular, Palette::muted});
@@ -323,7 +321,8 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
 
     // Right side: chevron, then the pill.
     const qreal chevronX = inner.right() - pt(16);
-    paintDSIcon(p, DSIconName::chevronRight, QPointF(chevronX, inner.center().y() - pt(8)), pt(16), 2, kHint);
+    paintDSIcon(p, DSIconName::chevronRight, QPointF(chevronX, inner.center().y() - pt(8)), pt(16), 2,
+                Palette::placeholder);
     const QSizeF pill = StandingPill::sizeFor(company->standing.status, false);
     const qreal pillX = chevronX - pt(14) - pill.width();
     StandingPill::paint(p, QPointF(pillX, inner.center().y() - pill.height() / 2), company->standing.status, false);
@@ -351,7 +350,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     p.drawText(QPointF(textLeft, baseline), name);
     if (!number.isEmpty()) {
         p.setFont(numberFont);
-        p.setPen(kHint);
+        p.setPen(Palette::placeholder);
         p.drawText(QPointF(textLeft + nameMetrics.horizontalAdvance(name) + pt(8), baseline), number);
     }
 

@@ -82,7 +82,7 @@ protected:
         x += labelWidth + pt(7);
         const QRectF badge(x, mid - pt(10), badgeWidth(), pt(20));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_selected ? QColor(255, 255, 255, 46) : Palette::fillSoft);
+        painter.setBrush(m_selected ? Palette::onInk::faint : Palette::fillSoft);
         painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         painter.setFont(Fonts::figtreeTabular(12, QFont::DemiBold));
         painter.setPen(text);
@@ -660,5 +660,5 @@ void DeskCompaniesList::rebuildTabs()
     if (action >= 1)
         add(QStringLiteral("action"), QStringLiteral("Needs action"), action, Palette::danger);
     if (clear >= 1)
-        add(QStringLiteral("clear"), QStringLiteral("Up to date"), clear, QColor(0x16, 0xA3, 0x4A));
+        add(QStringLiteral("clear"), QStringLiteral("Up to date"), clear, Palette::status::goodMark);
 }

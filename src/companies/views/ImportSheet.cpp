@@ -23,9 +23,6 @@
 
 namespace {
 
-const QColor kFlagged(0xFF, 0xFB, 0xEB);
-const QColor kRemark(0xB4, 0x53, 0x09);
-
 class FileButton : public PlainPress {
 public:
     explicit FileButton(QWidget* parent) : PlainPress(parent) { setFixedHeight(int(pt(42))); }
@@ -175,7 +172,7 @@ void ImportSheet::refresh()
             column->addWidget(rule);
         }
         const bool flagged = ImportModel::isFlagged(row);
-        auto* line = new RoundedBlock(flagged ? kFlagged : Palette::white, std::nullopt, 0, m_rowsBox);
+        auto* line = new RoundedBlock(flagged ? Palette::status::dueWash : Palette::white, std::nullopt, 0, m_rowsBox);
         line->setObjectName(QStringLiteral("PreviewRow"));
         auto* lines = new QVBoxLayout(line);
         lines->setContentsMargins(int(pt(12)), int(pt(8)), int(pt(12)), int(pt(8)));
@@ -184,7 +181,8 @@ void ImportSheet::refresh()
         if (const QString details = ImportModel::rowDetails(row); !details.isEmpty())
             lines->addWidget(kitLine(details, Fonts::figtree(12.5), Palette::muted, line));
         if (flagged)
-            lines->addWidget(kitWrapped(ImportModel::rowRemark(row), Fonts::figtree(12.5), kRemark, 0, line));
+            lines->addWidget(
+                kitWrapped(ImportModel::rowRemark(row), Fonts::figtree(12.5), Palette::status::due, 0, line));
         column->addWidget(line);
     }
 }

@@ -297,9 +297,10 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
 {
     const bool open = resolution.status == QLatin1String("open");
     const bool draft = resolution.status == QLatin1String("draft");
-    auto* row = new RoundedBlock({open ? Palette::board::openFill : Palette::white, open ? Palette::board::openBorder : Palette::line, 12,
-                                  RoundedBlock::Corners::continuous},
-                                 m_content);
+    auto* row
+        = new RoundedBlock({open ? Palette::board::openFill : Palette::white,
+                            open ? Palette::board::openBorder : Palette::line, 12, RoundedBlock::Corners::continuous},
+                           m_content);
     row->setObjectName(QStringLiteral("resolution:") + resolution.id);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(14, 12, 14, 12);
@@ -309,7 +310,8 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
     head->setSpacing(8);
     QFont kindFont = Fonts::figtree(11.5, QFont::Bold);
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.69);
-    head->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, Palette::placeholder, row));
+    head->addWidget(
+        kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, Palette::placeholder, row));
     const QString chip = boardpack::resolutionChip(resolution);
     auto* chipWidget =
         new TextChip(chip, open ? packChip(Palette::status::good, Palette::status::goodFill) : packChip(), row);

@@ -52,12 +52,12 @@ struct StandingLook {
 StandingLook standingLook(const QString& status)
 {
     if (status == QLatin1String("clear"))
-        return {QColor(0x16, 0xA3, 0x4A), QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)};
+        return {Palette::status::goodMark, Palette::status::good, Palette::status::goodFill};
     if (status == QLatin1String("due"))
-        return {QColor(0xF5, 0x9E, 0x0B), QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7)};
+        return {Palette::status::dueMark, Palette::status::due, Palette::status::dueFill};
     if (status == QLatin1String("exposed"))
-        return {QColor(0xDC, 0x26, 0x26), QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)};
-    return {QColor(0x41, 0x91, 0xD7), Palette::cobalt, QColor(0xE0, 0xED, 0xFB)};
+        return {Palette::danger, Palette::status::bad, Palette::status::badFill};
+    return {Palette::status::infoMark, Palette::cobalt, Palette::status::infoWash};
 }
 
 QColor reasonFill(const QString& level)
@@ -121,9 +121,9 @@ SymbolBlock* overviewTile(QString symbol, qreal side, qreal radius, qreal points
 RoundedBlock::Look deadlineBadgeLook(const QString& level)
 {
     if (level == QLatin1String("exposed"))
-        return {QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xCA, 0xCA), 11};
+        return {Palette::status::badWash, Palette::status::badEdge, 11};
     if (level == QLatin1String("due"))
-        return {QColor(0xFF, 0xFB, 0xEB), QColor(0xFD, 0xE6, 0x8A), 11};
+        return {Palette::status::dueWash, Palette::status::dueEdge, 11};
     return {Palette::white, Palette::line, 11};
 }
 
@@ -137,9 +137,9 @@ public:
         m_day = day;
         m_month = month.toUpper();
         if (level == QLatin1String("exposed")) {
-            m_monthColor = m_dayColor = QColor(0xB9, 0x1C, 0x1C);
+            m_monthColor = m_dayColor = Palette::status::bad;
         } else if (level == QLatin1String("due")) {
-            m_monthColor = QColor(0xB4, 0x53, 0x09);
+            m_monthColor = Palette::status::due;
             m_dayColor = Palette::ink;
         } else {
             m_monthColor = Palette::muted;
@@ -388,9 +388,9 @@ void CompanyOverview::fillStanding()
         column->addSpacing(int(pt(12)));
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(8)));
-        row->addWidget(overviewTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, QColor(0xB9, 0x1C, 0x1C),
-                                    Qt::transparent),
-                       0, Qt::AlignTop);
+        row->addWidget(
+            overviewTile(QStringLiteral("exclamationmark.triangle"), 16, 0, 13, Palette::status::bad, Qt::transparent),
+            0, Qt::AlignTop);
         QList<PlainRun> runs{{standing.exposure->text, Fonts::figtree(kReasonSize), Palette::ink}};
         if (standing.exposure->source)
             runs.append({QStringLiteral("  ") + *standing.exposure->source, Fonts::figtree(kSourceSize), kSourceColor});
@@ -491,7 +491,9 @@ QWidget* CompanyOverview::deadlinesCard()
         line->setSpacing(0);
         line->addWidget(kitLine(company::dueText(deadline.dueDate, m_services.clock()),
                                 Fonts::figtree(12.5, exposed || due ? QFont::DemiBold : QFont::Normal),
-                                exposed ? QColor(0xB9, 0x1C, 0x1C) : due ? QColor(0xB4, 0x53, 0x09) : Palette::muted));
+                                exposed   ? Palette::status::bad
+                                    : due ? Palette::status::due
+                                          : Palette::muted));
         QString rest = QStringLiteral(" \u00B7 ") + company::dayMonthYearText(deadline.dueDate);
         if (deadline.source)
             rest += QStringLiteral(" \u00B7 ") + *deadline.source;
@@ -525,7 +527,7 @@ QWidget* CompanyOverview::activityCard()
     for (const PelmarEvent& event : m_detail.events.mid(0, 8)) {
         auto* row = new QHBoxLayout;
         row->setSpacing(int(pt(10)));
-        row->addWidget(overviewTile(eventSymbol(event.kind), 26, 8, 11, Palette::muted, QColor(0xF0, 0xF2, 0xF6)));
+        row->addWidget(overviewTile(eventSymbol(event.kind), 26, 8, 11, Palette::muted, Palette::surface::pill));
         const QString text = event.detail.value_or(QString(event.kind).replace(QLatin1Char('_'), QLatin1Char(' ')));
         auto* said = kitWrapped(text, Fonts::figtree(kBodySize), Palette::ink);
         said->setObjectName(QStringLiteral("activityText"));

@@ -50,10 +50,6 @@ constexpr qreal kLoadingHeight = 80;
 constexpr qreal kLeastLead = 300;   // the header's name column beside its buttons
 constexpr qreal kLoadingRadius = 14;
 constexpr qreal kInactiveSize = 11;
-const QColor kNoticeText{0x15, 0x80, 0x3D};   // registry refresh outcome
-const QColor kNoticeFill{0xDC, 0xFC, 0xE7};
-const QColor kInactiveText{0xB4, 0x53, 0x09}; // "Inactive on …" pill
-const QColor kInactiveFill{0xFE, 0xF3, 0xC7};
 
 // The grey block that stands where the record will be while it loads.
 RoundedBlock* loadingBlock(QWidget* parent)
@@ -185,9 +181,10 @@ void DeskCompanyPage::rebuildTop()
     } else {
         layout->addWidget(buildHeader());
         if (!m_model->notice().isEmpty()) {
-            auto* text = kitWrapped(m_model->notice(), Fonts::figtree(kDeskCompanyPageTextSize), kNoticeText, 0);
+            auto* text
+                = kitWrapped(m_model->notice(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::status::good, 0);
             text->setObjectName(QStringLiteral("noticeLine"));
-            layout->addWidget(new TintedBox(text, kNoticeFill, 10, QMargins(12, 10, 12, 10), top));
+            layout->addWidget(new TintedBox(text, Palette::status::goodFill, 10, QMargins(12, 10, 12, 10), top));
         }
         if (!m_model->error().isEmpty()) {
             auto* error = kitWrapped(m_model->error(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::danger, 0,
@@ -226,8 +223,8 @@ QWidget* DeskCompanyPage::buildHeader()
     line->setObjectName(QStringLiteral("registryLine"));
     facts->addWidget(line, 1);
     if (const auto inactive = m_model->inactiveText()) {
-        auto* text = kitLine(*inactive, Fonts::figtree(kInactiveSize, QFont::DemiBold), kInactiveText);
-        auto* pill = new TintedBox(text, kInactiveFill, 6, QMargins(7, 2, 7, 2), header);
+        auto* text = kitLine(*inactive, Fonts::figtree(kInactiveSize, QFont::DemiBold), Palette::status::due);
+        auto* pill = new TintedBox(text, Palette::status::dueFill, 6, QMargins(7, 2, 7, 2), header);
         pill->setFixedHeight(int(pt(20)));
         pill->setObjectName(QStringLiteral("inactivePill"));
         facts->addWidget(pill);

@@ -19,12 +19,6 @@
 
 namespace {
 constexpr qreal kDfSpacing = 14;
-const QColor kFiledText{0x15, 0x80, 0x3D};
-const QColor kFiledFill{0xDC, 0xFC, 0xE7};
-const QColor kLateText{0xB9, 0x1C, 0x1C};
-const QColor kLateFill{0xFE, 0xF2, 0xF2};
-const QColor kDueText{0xB4, 0x53, 0x09};
-const QColor kDueFill{0xFF, 0xFB, 0xEB};
 
 constexpr qreal kFilingTileSide = 34;
 constexpr qreal kFilingTileRadius = 10;
@@ -112,11 +106,12 @@ QWidget* DeskCompanyFilings::filingRow(const PelmarFiling& filing, bool draft)
     line->setContentsMargins(int(pt(16)), int(pt(13)), int(pt(14)), int(pt(13)));
     line->setSpacing(int(pt(12)));
     const filings::DraftLine due = draft ? filings::draftLine(filing, clock) : filings::DraftLine{};
-    const QColor strong = due.overdue ? kLateText : kDueText;
+    const QColor strong = due.overdue ? Palette::status::bad : Palette::status::due;
     if (draft)
-        line->addWidget(filingTile(QStringLiteral("doc.text"), strong, due.overdue ? kLateFill : kDueFill, row));
+        line->addWidget(filingTile(QStringLiteral("doc.text"), strong,
+                                   due.overdue ? Palette::status::badWash : Palette::status::dueWash, row));
     else
-        line->addWidget(filingTile(QStringLiteral("checkmark"), kFiledText, kFiledFill, row));
+        line->addWidget(filingTile(QStringLiteral("checkmark"), Palette::status::good, Palette::status::goodFill, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(2)));
     // The lines wrap rather than lose their ends in a narrow column.

@@ -24,7 +24,6 @@
 
 namespace {
 constexpr qreal kFsText = 13;
-const QColor kChevronGrey{0x8C, 0x9A, 0xAD};
 
 // One filing kind of the first step: its label, then a chevron, on a white tile.
 class FilingKindTile : public PlainPress {
@@ -37,7 +36,7 @@ public:
         row->setSpacing(int(pt(8)));
         row->addWidget(kitWrapped(label, Fonts::figtree(13.5), Palette::ink, 0, this), 1);
         auto* chevron = new DSIcon(DSIconName::chevronRight, 14, 2, this);
-        chevron->setColor(kChevronGrey);
+        chevron->setColor(Palette::placeholder);
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }
 

@@ -19,13 +19,12 @@ namespace {
 constexpr qreal kDmSpacing = 14;
 constexpr qreal kLabelSpaceAbove = 6;
 constexpr qreal kLabelPullUp = 4;
-const QColor kSectionGrey{0x8C, 0x9A, 0xAD};
 
 KitText* meetingsSectionLabel(const QString& title, QWidget* parent)
 {
     QFont font = Fonts::figtree(12, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    KitText* label = kitLine(title.toUpper(), font, kSectionGrey, parent);
+    KitText* label = kitLine(title.toUpper(), font, Palette::placeholder, parent);
     label->setObjectName(QStringLiteral("sectionLabel"));
     return label;
 }

@@ -28,12 +28,6 @@
 namespace {
 constexpr qreal kMcPadding = 18;
 constexpr qreal kMcSpacing = 14;
-const QColor kDoneText{0x15, 0x80, 0x3D};
-const QColor kDoneFill{0xDC, 0xFC, 0xE7};
-const QColor kStepOverdueText{0xB9, 0x1C, 0x1C};
-const QColor kStepOverdueFill{0xFE, 0xE2, 0xE2};
-const QColor kHeadingGrey{0x8C, 0x9A, 0xAD};
-const QColor kResolutionsFill{0xF8, 0xFA, 0xFC};
 
 // The calendar badge: the month above the day, on a white tile.
 class DateBadge : public QWidget {
@@ -124,12 +118,18 @@ QWidget* stepRow(const QString& key, const QString& title, const meetings::Step&
     const bool done = step.look == meetings::Step::Look::Done;
     const bool overdue = step.look == meetings::Step::Look::Overdue;
     layout->addWidget(new StepMark(done ? QStringLiteral("checkmark") : symbol,
-                                   done ? kDoneText : overdue ? kStepOverdueText : Palette::muted,
-                                   done ? kDoneFill : overdue ? kStepOverdueFill : Palette::fillSoft, row));
+                                   done          ? Palette::status::good
+                                       : overdue ? Palette::status::bad
+                                                 : Palette::muted,
+                                   done          ? Palette::status::goodFill
+                                       : overdue ? Palette::status::badFill
+                                                 : Palette::fillSoft,
+                                   row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(1)));
     texts->addWidget(kitLine(title, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, row));
-    KitText* state = kitWrapped(step.text, Fonts::figtree(12.5), overdue ? kStepOverdueText : Palette::muted, 0, row);
+    KitText* state
+        = kitWrapped(step.text, Fonts::figtree(12.5), overdue ? Palette::status::bad : Palette::muted, 0, row);
     state->setObjectName(key + QStringLiteral("State"));
     texts->addWidget(state);
     layout->addLayout(texts, 1);
@@ -231,7 +231,7 @@ QWidget* MeetingCard::resolutionsBox()
     column->setSpacing(int(pt(6)));
     QFont heading = Fonts::figtree(11.5, QFont::DemiBold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.575);
-    column->addWidget(kitLine(QStringLiteral("RESOLUTIONS"), heading, kHeadingGrey, content));
+    column->addWidget(kitLine(QStringLiteral("RESOLUTIONS"), heading, Palette::placeholder, content));
     auto* list = new QVBoxLayout;
     list->setContentsMargins(int(pt(4)), 0, 0, 0);
     list->setSpacing(int(pt(4)));
@@ -255,7 +255,8 @@ QWidget* MeetingCard::resolutionsBox()
         list->addLayout(row);
     }
     column->addLayout(list);
-    auto* box = new TintedBox(content, kResolutionsFill, 11, QMargins(int(pt(14)), int(pt(12)), int(pt(14)), int(pt(12))));
+    auto* box = new TintedBox(content, Palette::surface::row, 11,
+                              QMargins(int(pt(14)), int(pt(12)), int(pt(14)), int(pt(12))));
     box->setObjectName(QStringLiteral("resolutionsBox"));
     return box;
 }

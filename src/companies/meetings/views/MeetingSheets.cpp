@@ -32,7 +32,6 @@ constexpr qreal kEffectText = 14;
 constexpr qreal kTickSide = 18;
 constexpr qreal kTickGap = 8;
 constexpr qreal kEffectPad = 4;
-const QColor kFootNote{0x8C, 0x9A, 0xAD};
 
 QList<Segmented::Option> channelOptions()
 {
@@ -297,9 +296,10 @@ void ApproveMinutesSheet::buildPreview()
         nothing->setObjectName(QStringLiteral("nothingOnRecord"));
         column->addWidget(nothing);
     }
-    column->addWidget(kitWrapped(QStringLiteral("Untick anything that's wrong \u2014 only ticked changes are made. Filing "
-                                                "packs are prepared, never filed."),
-                                 Fonts::figtree(12), kFootNote, 0));
+    column->addWidget(
+        kitWrapped(QStringLiteral("Untick anything that's wrong \u2014 only ticked changes are made. Filing "
+                                  "packs are prepared, never filed."),
+                   Fonts::figtree(12), Palette::placeholder, 0));
     m_previewSlot->addWidget(block);
 }
 

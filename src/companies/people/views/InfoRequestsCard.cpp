@@ -36,10 +36,10 @@ struct ChipLook {
 ChipLook chipFor(const QString& status)
 {
     if (status == QLatin1String("answered"))
-        return {QStringLiteral("Answers in"), QColor(0x93, 0x37, 0x0D), QColor(0xFE, 0xF0, 0xC7)};
+        return {QStringLiteral("Answers in"), Palette::people::answersIn, Palette::people::answersInFill};
     if (status == QLatin1String("accepted"))
-        return {QStringLiteral("On the record"), QColor(0x05, 0x60, 0x3A), QColor(0xD1, 0xFA, 0xDF)};
-    return {QStringLiteral("Waiting"), QColor(0x5A, 0x65, 0x76), QColor(0xF0, 0xF2, 0xF6)};
+        return {QStringLiteral("On the record"), Palette::people::onRecord, Palette::people::onRecordFill};
+    return {QStringLiteral("Waiting"), Palette::muted, Palette::surface::pill};
 }
 
 // A plain press holding a line of text (and an icon), in one colour.

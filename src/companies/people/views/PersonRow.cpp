@@ -24,8 +24,6 @@ constexpr qreal kPrPercentPadX = 8;
 constexpr qreal kPrPercentPadY = 3;
 constexpr qreal kPrPercentRadius = 7;
 constexpr qreal kPrFormerOpacity = 0.7;
-constexpr QColor kPrAvatarFill{0xE8, 0xEE, 0xF6};  // behind the initials
-constexpr QColor kPrPercentFill{0xF8, 0xFA, 0xFC}; // behind a shareholder's share
 } // namespace
 
 PersonRow::PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
@@ -74,8 +72,8 @@ void PersonRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal mid = height() / 2.0;
     const QRectF avatar(pt(kPrLeft), mid - pt(kPrAvatar) / 2, pt(kPrAvatar), pt(kPrAvatar));
-    paintTextDisc(painter, avatar, m_initials, {kPrAvatar, Fonts::figtree(kPrAvatarSize, QFont::Bold), kPrAvatarFill,
-                                                Palette::cobalt});
+    paintTextDisc(painter, avatar, m_initials,
+                  {kPrAvatar, Fonts::figtree(kPrAvatarSize, QFont::Bold), Palette::surface::tile, Palette::cobalt});
 
     qreal right = width() - pt(kPrRight);
     if (m_menu)
@@ -86,7 +84,7 @@ void PersonRow::paintEvent(QPaintEvent*)
         const qreal w = metrics.horizontalAdvance(*m_percent) + 2 * pt(kPrPercentPadX);
         const qreal h = metrics.height() + 2 * pt(kPrPercentPadY);
         const QRectF pill(right - w, mid - h / 2, w, h);
-        painter.fillPath(continuousRoundedRect(pill, pt(kPrPercentRadius)), kPrPercentFill);
+        painter.fillPath(continuousRoundedRect(pill, pt(kPrPercentRadius)), Palette::surface::row);
         painter.setFont(font);
         painter.setPen(Palette::ink);
         painter.drawText(pill, Qt::AlignCenter, *m_percent);

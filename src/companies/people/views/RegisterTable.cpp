@@ -17,8 +17,6 @@ constexpr qreal kRtTableSide = 16;
 constexpr qreal kRtHeadingSize = 11.5;
 constexpr qreal kRtHeadingTracking = 0.46;
 constexpr qreal kRtCellSize = 13;
-constexpr QColor kRtHeadingText{0x8C, 0x9A, 0xAD}; // headings and former entries
-constexpr QColor kRtHeadingBand{0xF8, 0xFA, 0xFC}; // behind the headings
 
 constexpr qreal kRtCellPadding = 10; // above and below a cell that wraps
 
@@ -145,12 +143,12 @@ void RegisterTable::paintEvent(QPaintEvent* event)
     }
     const QRect exposed = event->rect();
     if (exposed.top() < pt(kHeadHeight)) {
-        painter.fillRect(QRectF(0, 0, width(), pt(kHeadHeight)), kRtHeadingBand);
+        painter.fillRect(QRectF(0, 0, width(), pt(kHeadHeight)), Palette::surface::row);
         QFont font = Fonts::figtree(kRtHeadingSize, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, pt(kRtHeadingTracking));
         const QFontMetricsF metrics(font);
         painter.setFont(font);
-        painter.setPen(kRtHeadingText);
+        painter.setPen(Palette::placeholder);
         for (int c = 0; c < m_headings.size() && c < widths.size(); ++c) {
             if (m_menuColumn && c == widths.size() - 1)
                 break;
@@ -173,7 +171,7 @@ void RegisterTable::paintEvent(QPaintEvent* event)
         const qreal top = tops.at(r);
         const qreal rowHeight = tops.at(r + 1) - top;
         painter.fillRect(QRectF(0, top, width(), 1), Palette::line);
-        painter.setPen(row.muted ? kRtHeadingText : Palette::ink);
+        painter.setPen(row.muted ? Palette::placeholder : Palette::ink);
         for (int c = 0; c < row.cells.size() && c < textColumns; ++c) {
             painter.setFont(c == 0 ? bold : regular);
             painter.drawText(QRectF(lefts.at(c), top, widths.at(c), rowHeight), row.cells.at(c), wrap);

@@ -27,9 +27,6 @@ constexpr qreal kRpRowTitleSize = 14;
 constexpr qreal kRpRowDetailSize = 12.5;
 constexpr qreal kRpRowCheck = 16;
 constexpr qreal kRpDisabledRowOpacity = 0.55;
-constexpr QColor kRpTileFill{0xF8, 0xFA, 0xFC};   // the tile's ground
-constexpr QColor kRpTileDash{0xCB, 0xD5, 0xE1};   // its dashed border
-constexpr QColor kRpAvatarGround{0xE8, 0xEE, 0xF6}; // behind a proposed person's initials
 } // namespace
 
 ReportTile::ReportTile(QWidget* parent) : PlainPress(parent)
@@ -61,8 +58,8 @@ void ReportTile::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath ground = continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), pt(kRpTileRadius));
-    painter.fillPath(ground, kRpTileFill);
-    QPen dash(kRpTileDash, 1.5);
+    painter.fillPath(ground, Palette::surface::row);
+    QPen dash(Palette::edge::dash, 1.5);
     dash.setDashPattern({5 / 1.5, 4 / 1.5});
     painter.setPen(dash);
     painter.drawPath(ground);
@@ -140,8 +137,8 @@ void ProposalRow::paintContent(QPainter& painter)
     x += pt(kRpRowCheck) + pt(kRpRowGap);
     if (!m_initials.isEmpty()) {
         const QRectF avatar(x, mid - pt(kRpRowAvatar) / 2, pt(kRpRowAvatar), pt(kRpRowAvatar));
-        paintTextDisc(painter, avatar, m_initials, {kRpRowAvatar, Fonts::figtree(11, QFont::Bold), kRpAvatarGround,
-                                                    Palette::cobalt});
+        paintTextDisc(painter, avatar, m_initials,
+                      {kRpRowAvatar, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt});
         x = avatar.right() + pt(kRpRowGap);
     }
     const QFont titleFont = Fonts::figtree(kRpRowTitleSize, QFont::DemiBold);
