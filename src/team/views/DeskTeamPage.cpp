@@ -40,8 +40,6 @@ constexpr qreal kTeamPageTitleTop = 138;
 constexpr qreal kTeamPageTitleHeight = 40;
 constexpr qreal kTeamPageTabGap = 24;
 constexpr qreal kTeamPageCardRadius = 14;
-constexpr QColor kTeamPageInviteFill{0xF7, 0xFA, 0xFF};   // the invite box
-constexpr QColor kTeamPageInviteBorder{0x9D, 0xB8, 0xF5};
 
 // The team's tile: its monogram on cobalt inside a white rim, lifted by a soft cobalt shadow.
 class TeamPageTeamTile : public QWidget {
@@ -414,7 +412,7 @@ QWidget* DeskTeamPage::buildTabs()
 
 QWidget* DeskTeamPage::buildInviteBox()
 {
-    m_invite = new TeamPageFramed(kTeamPageInviteFill, kTeamPageInviteBorder, 1.5, this);
+    m_invite = new TeamPageFramed(Palette::surface::picked, Palette::edge::accent, 1.5, this);
     m_invite->setObjectName(QStringLiteral("TeamInviteBox"));
     auto* row = new QHBoxLayout(m_invite);
     row->setContentsMargins(int(pt(14)), int(pt(6)), int(pt(6)), int(pt(6)));
@@ -441,7 +439,8 @@ QWidget* DeskTeamPage::buildInviteBox()
     m_email->setAccessibleName(QStringLiteral("Invite by email"));
     m_email->setFont(Fonts::figtree(15));
     m_email->setFixedHeight(int(pt(40)));
-    m_email->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #0D1B2A; }"));
+    m_email->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::ink.name()));
     row->addWidget(m_email, 1);
     auto* access = new TeamPageAccessFace(m_invite);
     m_accessButton = access;

@@ -35,7 +35,6 @@ constexpr qreal kActCountColumn = 190;
 constexpr qreal kActBarHeight = 12;
 constexpr qreal kActRowHeight = 20;
 constexpr qreal kActLegendSquare = 10;
-constexpr QColor kActMeetingsBar{0xC7, 0xD8, 0xFB}; // meetings bars and their legend
 constexpr qreal kActBadge = 32;
 constexpr qreal kActBadgeGlyph = 15;
 constexpr qreal kActEventGap = 12;
@@ -57,9 +56,10 @@ const ActEventLook& actEventLook(const QString& kind)
     static const QHash<QString, ActEventLook> looks{
         {QStringLiteral("invite"), {Palette::orange, Palette::orangeSoft, QStringLiteral("M3 5h18v14H3zM3 7l9 6 9-6")}},
         {QStringLiteral("join"), {Palette::teal, Palette::tealSoft, person}},
-        {QStringLiteral("leave"), {Palette::danger, QColor(0xFE, 0xE2, 0xE2), person}},
+        {QStringLiteral("leave"), {Palette::danger, Palette::status::badFill, person}},
         {QStringLiteral("access"),
-         {Palette::inkSoft, Palette::fillSoft, QStringLiteral("M8 11a4 4 0 1 0 0 8 4 4 0 0 0 0-8zM11 12l9-9M17 6l3 3")}},
+         {Palette::inkSoft, Palette::fillSoft,
+          QStringLiteral("M8 11a4 4 0 1 0 0 8 4 4 0 0 0 0-8zM11 12l9-9M17 6l3 3")}},
         {QStringLiteral("team"),
          {Palette::cobalt, Palette::cobaltSoft,
           QStringLiteral("M9 4.5a3.5 3.5 0 1 1 0 7 3.5 3.5 0 0 1 0-7zM2.5 20a6.5 6.5 0 0 1 13 0")}},
@@ -201,7 +201,7 @@ void TeamPeopleBars::paintEvent(QPaintEvent* event)
                                 head.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
     };
-    legendItem(firstX, kActMeetingsBar, first);
+    legendItem(firstX, Palette::edge::accentPale, first);
     legendItem(x, Palette::cobalt, second);
 
     const QFont nameFont = Fonts::figtree(14, QFont::DemiBold);
@@ -239,7 +239,7 @@ void TeamPeopleBars::paintEvent(QPaintEvent* event)
         painter.setBrush(Palette::fillSoft);
         painter.drawRoundedRect(bars.track, r, r);
         if (bars.meetings > 0) {
-            painter.setBrush(kActMeetingsBar);
+            painter.setBrush(Palette::edge::accentPale);
             painter.drawRoundedRect(QRectF(bars.track.topLeft(), QSizeF(bars.meetings, bars.track.height())), r, r);
         }
         if (bars.minutes > 0) {

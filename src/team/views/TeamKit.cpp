@@ -17,28 +17,25 @@ constexpr qreal kKitSparkFrame = 18;
 constexpr qreal kKitSparkBar = 6;
 constexpr qreal kKitSparkGap = 3;
 constexpr qreal kKitSparkRadius = 2;
-constexpr QColor kKitPaleBar{0xC7, 0xD8, 0xFB};     // the spark's quiet bars
 constexpr qreal kKitButtonPadX = 18;
 constexpr qreal kKitButtonRadius = 12;
 constexpr qreal kKitButtonPt = 15;
 constexpr qreal kKitButtonDisabledOpacity = 0.6;
-constexpr QColor kKitDangerBorder{0xF3, 0xC4, 0xC4}; // the outlined danger button's edge
 
 // The cover's bars on the design canvas of 692 by 128 units, each 14 high with round ends.
 struct KitCoverBar {
     qreal x, y, w;
     QColor color;
 };
-constexpr QColor kKitCoverLight{0xDC, 0xE7, 0xFD};
-constexpr QColor kKitCoverMid{0xC7, 0xD8, 0xFB};
-constexpr QColor kKitCoverDeep{0xB4, 0xCB, 0xF9};
 constexpr qreal kKitCoverBarHeight = 14;
 const KitCoverBar kKitCoverBars[] = {
-    {20, 18, 120, kKitCoverMid},    {170, 18, 60, kKitCoverLight},  {420, 18, 160, kKitCoverMid},
-    {610, 18, 70, kKitCoverLight},  {60, 46, 200, kKitCoverLight},  {300, 46, 90, kKitCoverDeep},
-    {500, 46, 180, kKitCoverLight}, {0, 74, 90, kKitCoverDeep},     {240, 74, 260, kKitCoverMid},
-    {560, 74, 120, kKitCoverDeep},  {120, 102, 150, kKitCoverMid},  {380, 102, 100, kKitCoverLight},
-    {520, 102, 160, kKitCoverMid},
+    {20, 18, 120, Palette::team::coverMid},    {170, 18, 60, Palette::team::coverLight},
+    {420, 18, 160, Palette::team::coverMid},   {610, 18, 70, Palette::team::coverLight},
+    {60, 46, 200, Palette::team::coverLight},  {300, 46, 90, Palette::team::coverDeep},
+    {500, 46, 180, Palette::team::coverLight}, {0, 74, 90, Palette::team::coverDeep},
+    {240, 74, 260, Palette::team::coverMid},   {560, 74, 120, Palette::team::coverDeep},
+    {120, 102, 150, Palette::team::coverMid},  {380, 102, 100, Palette::team::coverLight},
+    {520, 102, 160, Palette::team::coverMid},
 };
 
 struct KitChipColours {
@@ -110,7 +107,7 @@ void paintSpark(QPainter& painter, const QPointF& at, qint64 n)
     for (int i = 0; i < bars.count; ++i) {
         const qreal h = pt(kSparkHeights.at(i));
         const QRectF r(at.x() + i * pt(kKitSparkBar + kKitSparkGap), at.y() + pt(kKitSparkFrame) - h, pt(kKitSparkBar), h);
-        painter.setBrush(i >= bars.count - bars.accented ? Palette::cobalt : kKitPaleBar);
+        painter.setBrush(i >= bars.count - bars.accented ? Palette::cobalt : Palette::edge::accentPale);
         painter.drawRoundedRect(r, pt(kKitSparkRadius), pt(kKitSparkRadius));
     }
     painter.restore();
@@ -155,7 +152,11 @@ void TeamButton::paintContent(QPainter& painter)
     switch (m_kind) {
     case Kind::Ink: break;
     case Kind::Ghost: text = Palette::ink; fill = Palette::white; border = Palette::lineStrong; break;
-    case Kind::Danger: text = Palette::danger; fill = Palette::white; border = kKitDangerBorder; break;
+    case Kind::Danger:
+        text = Palette::danger;
+        fill = Palette::white;
+        border = Palette::team::dangerBorder;
+        break;
     case Kind::DangerSolid: fill = Palette::danger; break;
     }
     if (!isEnabled())

@@ -25,10 +25,6 @@ constexpr qreal kPeopleCountCell = 160;
 constexpr qreal kPeopleMenuCell = 32;
 constexpr qreal kPeopleAvatar = 36;
 constexpr qreal kPeopleEnvelope = 16;
-constexpr QColor kPeopleInviteRowFill{0xFF, 0xFB, 0xF7}; // pending invitation rows
-constexpr QColor kPeopleInviteRing{0xF5, 0xB7, 0x8A};    // the dashed ring of an invitation's avatar
-constexpr QColor kPeopleVioletSoft{0xF3, 0xE8, 0xFF};    // third avatar tone
-constexpr QColor kPeopleViolet{0x7C, 0x3A, 0xED};
 constexpr qreal kPeopleLinkPt = 13;
 constexpr qreal kPeopleLinkGap = 12;
 constexpr qreal kPeopleLoadingSpinner = 16;
@@ -84,7 +80,8 @@ std::pair<QColor, QColor> TeamPeopleCard::avatarTones(const TeamMember& member, 
     switch (position % 4) {
     case 0: return {Palette::tealSoft, Palette::teal};
     case 1: return {Palette::orangeSoft, Palette::orange};
-    case 2: return {kPeopleVioletSoft, kPeopleViolet};
+    case 2:
+        return {Palette::violetSoft, Palette::violet};
     default: return {Palette::cobaltSoft, Palette::cobalt};
     }
 }
@@ -423,12 +420,12 @@ void TeamPeopleCard::paintInvite(QPainter& painter, int index)
 {
     const TeamInvite& invite = m_model.people()->invites.at(index);
     const QRectF row = inviteRow(index);
-    painter.fillRect(row, kPeopleInviteRowFill);
+    painter.fillRect(row, Palette::team::inviteRowFill);
     painter.fillRect(QRectF(0, row.top(), width(), pt(1)), Palette::fill);
     const QRectF avatar(cellLeft(0), row.center().y() - pt(kPeopleAvatar) / 2, pt(kPeopleAvatar), pt(kPeopleAvatar));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen ring(kPeopleInviteRing, pt(1.5));
+    QPen ring(Palette::team::inviteRing, pt(1.5));
     ring.setDashPattern({4 / 1.5, 3 / 1.5});
     painter.setPen(ring);
     painter.setBrush(Qt::NoBrush);
