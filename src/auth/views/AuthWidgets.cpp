@@ -117,7 +117,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor border = AuthStyle::idleBorder;
+        QColor border = Palette::edge::dash;
         if (m_field->error())
             border = Palette::danger;
         else if (m_field->lineEdit()->hasFocus())

@@ -20,7 +20,6 @@ class QVBoxLayout;
 
 // Design values of the sign-in widgets, in points.
 namespace AuthStyle {
-inline constexpr QColor idleBorder{0xCB, 0xD5, 0xE1};  // field and code-box border at rest
 inline constexpr qreal kFieldHeight = 48;               // entry box
 inline constexpr qreal kFieldRadius = 12;
 inline constexpr qreal kFieldPadding = 15;              // text inset inside the box
@@ -126,7 +125,7 @@ private:
 };
 
 // The sign-in screens' text buttons: the text centred with half its line spacing above and below, a button to a
-// reader; #8C9AAD while disabled.
+// reader; in the placeholder grey while disabled.
 TextLink* authTextLink(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
 // The centred line under a form: a short question and a link-styled button.

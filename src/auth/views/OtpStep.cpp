@@ -83,7 +83,7 @@ void OtpBoxes::paintEvent(QPaintEvent*)
         painter.setBrush(Palette::white);
         const QPainterPath shape = continuousRoundedRect(box, kBoxRadius);
         painter.drawPath(shape);
-        painter.setPen(QPen(isActive ? Palette::ink : AuthStyle::idleBorder, pt(stroke)));
+        painter.setPen(QPen(isActive ? Palette::ink : Palette::edge::dash, pt(stroke)));
         painter.setBrush(Qt::NoBrush);
         const qreal inset = pt(stroke) / 2;
         painter.drawPath(continuousRoundedRect(box.adjusted(inset, inset, -inset, -inset), kBoxRadius - inset));

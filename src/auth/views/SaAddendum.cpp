@@ -17,7 +17,6 @@
 #include <QPointer>
 
 namespace {
-constexpr QColor kBoxFill{0xF8, 0xFA, 0xFC}; // consent box background
 constexpr qreal kSaAddendumBoxRadius = 12;
 } // namespace
 
@@ -88,7 +87,7 @@ void SaAddendumBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    dsCardBackground(painter, QRectF(rect()), {kBoxFill, Palette::line, kSaAddendumBoxRadius});
+    dsCardBackground(painter, QRectF(rect()), {Palette::surface::row, Palette::line, kSaAddendumBoxRadius});
 }
 
 QUrl SaAddendumGateView::checkedLink(const QString& text, const QUrl& fallback)

@@ -37,13 +37,7 @@ constexpr int kOneDriveViewsCardGap = 10;
 constexpr qreal kOneDriveViewsCardPadding = 18;
 constexpr qreal kOneDriveViewsCardRadius = 18;
 constexpr qreal kCardSpacing = 14;
-const QColor kShadow{0x0D, 0x1B, 0x2A, int(0.18 * 255)};
 // Trouble colours of the button.
-const QColor kTroubleText{0x9A, 0x34, 0x12};
-const QColor kTroubleFill{0xFF, 0xF4, 0xE8};
-const QColor kTroubleBorder{0xF5, 0xC9, 0x9B};
-const QColor kConnectedBorder{0xA7, 0xD7, 0xCF};
-const QColor kFileBox{0xF5, 0xF7, 0xFA};
 
 struct ButtonLook {
     DSIconName icon;
@@ -64,12 +58,14 @@ ButtonLook lookFor(OneDriveButton::State state)
         return {DSIconName::cloud, QStringLiteral("Connecting to OneDrive\u2026"), Palette::inkSoft, Palette::fillSoft,
                 Qt::transparent};
     case S::notUpdated:
-        return {DSIconName::cloudAlert, QStringLiteral("OneDrive not updated"), kTroubleText, kTroubleFill, kTroubleBorder};
+        return {DSIconName::cloudAlert, QStringLiteral("OneDrive not updated"), Palette::onedrive::troubleText,
+                Palette::onedrive::troubleFill, Palette::onedrive::troubleBorder};
     case S::connected:
-        return {DSIconName::cloudCheck, QStringLiteral("OneDrive"), Palette::teal, Palette::tealSoft, kConnectedBorder};
+        return {DSIconName::cloudCheck, QStringLiteral("OneDrive"), Palette::teal, Palette::tealSoft,
+                Palette::onedrive::connectedBorder};
     case S::notConnected:
-        return {DSIconName::cloudAlert, QStringLiteral("OneDrive not connected"), kTroubleText, kTroubleFill,
-                kTroubleBorder};
+        return {DSIconName::cloudAlert, QStringLiteral("OneDrive not connected"), Palette::onedrive::troubleText,
+                Palette::onedrive::troubleFill, Palette::onedrive::troubleBorder};
     case S::saveTo:
         return {DSIconName::cloud, QStringLiteral("Save to OneDrive"), Palette::ink, Palette::white, Palette::lineStrong};
     }
@@ -284,7 +280,7 @@ OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const 
     m_panel->setObjectName(QStringLiteral("OneDriveCardPanel"));
     m_panel->setAccessibleName(QStringLiteral("OneDrive"));
     m_panel->setFixedWidth(qRound(pt(kOneDriveViewsCardWidth)));
-    m_panel->setGraphicsEffect(new KitShadow(kShadow, 24, 18, m_panel));
+    m_panel->setGraphicsEffect(new KitShadow(Palette::onedrive::shadow, 24, 18, m_panel));
     auto* column = new QVBoxLayout(m_panel);
     const int padding = qRound(pt(kOneDriveViewsCardPadding));
     column->setContentsMargins(padding, padding, padding, padding);
@@ -494,7 +490,7 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
                                  Fonts::figtree(14), Palette::inkSoft, 4, m_panel));
 
     // The file box.
-    auto* box = new RoundedBlock(RoundedBlock::Look{kFileBox, std::nullopt, 12}, m_panel);
+    auto* box = new RoundedBlock(RoundedBlock::Look{Palette::onedrive::fileBox, std::nullopt, 12}, m_panel);
     box->setObjectName(QStringLiteral("OneDriveFileBox"));
     auto* boxRow = new QHBoxLayout(box);
     const int boxPadding = qRound(pt(12));

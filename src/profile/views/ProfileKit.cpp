@@ -26,7 +26,6 @@ constexpr qreal kPKitPanelRadius = 14;
 constexpr qreal kPKitRedHeight = 48;
 constexpr qreal kPKitRedRadius = 12;
 constexpr qreal kPKitDimmed = 0.6; // a text button while disabled
-constexpr QColor kProfToggleOn{0x34, 0xC7, 0x59}; // the settings switches when on
 
 } // namespace
 
@@ -230,7 +229,7 @@ QWidget* profileSwitchRow(const QString& title, const QString& line, DSSwitch* t
     words->addWidget(kitWrapped(line, Fonts::figtree(13), Palette::muted, 0, row));
     layout->addLayout(words, 1);
     toggle->setParent(row);
-    toggle->setTint(kProfToggleOn);
+    toggle->setTint(Palette::switchOn);
     toggle->setAccessibleName(title);
     layout->addWidget(toggle, 0, Qt::AlignTop);
     return row;
