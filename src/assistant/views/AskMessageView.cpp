@@ -22,8 +22,7 @@ constexpr qreal kMessageBubblePadY = 12;
 constexpr qreal kMessageAnswerGap = 14;        // between an answer's parts
 constexpr qreal kMessageCardGap = 10;
 constexpr qreal kMessageStepsGap = 6;
-constexpr qreal kMessageRowLines = 1;          // label to sub
-const QColor kMessageStepsText{0x8C, 0x9A, 0xAD}; // the step line's words
+constexpr qreal kMessageRowLines = 1; // label to sub
 
 // The question's bubble: ink, rounded but for its bottom-right corner.
 class AskMessageBubble : public QWidget {
@@ -61,7 +60,7 @@ AskSteps::AskSteps(const QString& text, QWidget* parent) : QWidget(parent)
     auto* sparkle = new DSIcon(DSIconName::sparkle, 12, 1.75, this);
     sparkle->setColor(Palette::cobalt);
     row->addWidget(sparkle, 0, Qt::AlignVCenter);
-    m_text = plainLabel(text, Fonts::figtree(11.5), kMessageStepsText, this);
+    m_text = plainLabel(text, Fonts::figtree(11.5), Palette::placeholder, this);
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);
 }

@@ -101,7 +101,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(int(pt(16)), int(pt(12)), int(pt(16)), int(pt(12)));
         row->setSpacing(int(pt(10)));
-        row->addWidget(new QuietSpinner(16, QColor(255, 255, 255, 70), Palette::white, this));
+        row->addWidget(new QuietSpinner(16, Palette::onInk::track, Palette::white, this));
         row->addWidget(kitLine(QStringLiteral("Preparing the PDF\u2026"), Fonts::figtree(14), Palette::white, this));
         adjustSize();
     }

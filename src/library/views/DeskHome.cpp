@@ -29,8 +29,6 @@ constexpr qreal kDeskHomeSide = 40;
 constexpr qreal kDeskHomeBottom = 96;
 constexpr qreal kSpacing = 28;
 constexpr qreal kTableRadius = 14;
-const QColor kAccentOutline(0x9D, 0xB8, 0xF5); // dashed outlines of the highlighted card and of a drag
-const QColor kHighlightFace(0xF7, 0xFA, 0xFF); // the highlighted capture card
 
 QFont tracked(qreal size, QFont::Weight weight, qreal tracking)
 {
@@ -119,7 +117,7 @@ protected:
         if (watched == m_outline && event->type() == QEvent::Paint) {
             QPainter p(m_outline);
             p.setRenderHint(QPainter::Antialiasing);
-            QPen pen(kAccentOutline, pt(2));
+            QPen pen(Palette::edge::accent, pt(2));
             pen.setDashPattern({3, 2}); // 6 on, 4 off at width 2
             p.setPen(pen);
             p.drawPath(continuousRoundedRect(QRectF(m_outline->rect()).adjusted(1, 1, -1, -1), pt(21)));
@@ -193,11 +191,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect());
         p.setPen(Qt::NoPen);
-        p.setBrush(m_highlighted ? kHighlightFace : Palette::tealSoft);
+        p.setBrush(m_highlighted ? Palette::surface::picked : Palette::tealSoft);
         const QPainterPath face = continuousRoundedRect(frame, pt(16));
         p.drawPath(face);
         if (m_highlighted) {
-            QPen pen(kAccentOutline, 1.5);
+            QPen pen(Palette::edge::accent, 1.5);
             pen.setDashPattern({5 / 1.5, 3 / 1.5});
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);

@@ -420,7 +420,7 @@ void MinutesTab::refresh()
         part->addWidget(new HeadPartView(*m_headShown, 11, m_images, m_headPart));
         auto* rule = new QWidget(m_headPart);
         rule->setFixedHeight(1);
-        fillWith(rule, QColor(0xD0, 0xD5, 0xDD));
+        fillWith(rule, Palette::edge::rule);
         part->addWidget(rule);
         m_head->layout()->addWidget(m_headPart);
     }

@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kActionAssignChipDash(0xB9, 0xC3, 0xD0);
 
 struct ChipLook {
     QColor fill;
@@ -53,7 +52,7 @@ protected:
         painter.setBrush(m_look.fill);
         painter.drawRoundedRect(shape, radius, radius);
         if (m_look.dashed) {
-            QPen dash(kActionAssignChipDash, 1);
+            QPen dash(Palette::edge::idle, 1);
             dash.setDashPattern({3, 2});
             painter.setPen(dash);
             painter.setBrush(Qt::NoBrush);

@@ -20,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kTickBorder(0xB9, 0xC3, 0xD0);
-const QColor kOverdueText(0xB9, 0x1C, 0x1C);
-const QColor kOverdueFill(0xFE, 0xE2, 0xE2);
 
 // A one-line text on a capsule.
 QWidget* capsule(const QString& text, const QFont& font, const QColor& colour, const QColor& fill, qreal left,
@@ -48,9 +45,9 @@ QWidget* assignedMeta(const AssignedAction& item, bool chip, const Clock& clock,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(qRound(pt(6)));
     if (const std::optional<sharing::DueLabel> due = sharing::dueLabel(item, clock))
-        row->addWidget(capsule(due->text, Fonts::figtree(12, QFont::DemiBold),
-                               due->overdue ? kOverdueText : Palette::orange,
-                               due->overdue ? kOverdueFill : Palette::orangeSoft, 10, 10, 4, nullptr, line));
+        row->addWidget(capsule(
+            due->text, Fonts::figtree(12, QFont::DemiBold), due->overdue ? Palette::status::bad : Palette::orange,
+            due->overdue ? Palette::status::badFill : Palette::orangeSoft, 10, 10, 4, nullptr, line));
     auto* dot =
         new TextDisc(team::initials(item.from), {16, Fonts::figtree(8, QFont::Bold), Palette::cobalt, Palette::white});
     if (chip) {
@@ -82,7 +79,7 @@ void AssignedTick::paintContent(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = pt(2);
     const QRectF box = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    painter.setPen(QPen(isHovered() ? Palette::teal : kTickBorder, stroke));
+    painter.setPen(QPen(isHovered() ? Palette::teal : Palette::edge::idle, stroke));
     painter.setBrush(isHovered() ? Palette::tealSoft : Palette::white);
     painter.drawRoundedRect(box, pt(6), pt(6));
     paintFocusRing(painter, rect(), pt(6));

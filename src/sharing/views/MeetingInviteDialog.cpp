@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kInvitePickedRow(0xF7, 0xFA, 0xFF);
-const QColor kInviteTickRing(0xB9, 0xC3, 0xD0);
 
 // The round tick of a teammate row: filled cobalt with a check when picked, else an empty ring.
 class InvitePickTick : public QWidget {
@@ -50,7 +48,7 @@ protected:
             painter.drawEllipse(QRectF(rect()));
             paintDSIcon(painter, DSIconName::check, QPointF(pt(4), pt(4)), pt(14), 3, Palette::white);
         } else {
-            painter.setPen(QPen(kInviteTickRing, pt(2)));
+            painter.setPen(QPen(Palette::edge::idle, pt(2)));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(disc);
         }
@@ -100,7 +98,8 @@ public:
         column->setSpacing(0);
         if (shown.index > 0)
             column->addWidget(inviteRule(m_inner));
-        auto* fillBlock = new RoundedBlock(shown.picked ? kInvitePickedRow : Palette::white, std::nullopt, 0, m_inner);
+        auto* fillBlock
+            = new RoundedBlock(shown.picked ? Palette::surface::picked : Palette::white, std::nullopt, 0, m_inner);
         auto* line = new QHBoxLayout(fillBlock);
         line->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(14)), qRound(pt(10)));
         line->setSpacing(qRound(pt(12)));

@@ -10,7 +10,6 @@
 #include <QPainter>
 
 namespace {
-const QColor kEditingDot(0x16, 0xA3, 0x4A);
 }
 
 ShareFace::ShareFace(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look))
@@ -40,7 +39,7 @@ void ShareFace::paint(QPainter& painter, const Look& look, const QRectF& disc)
         const qreal d = pt(10);
         const QRectF dot(disc.right() - d + pt(1), disc.bottom() - d + pt(1), d, d);
         painter.setPen(QPen(Palette::white, pt(2)));
-        painter.setBrush(kEditingDot);
+        painter.setBrush(Palette::status::goodMark);
         painter.drawEllipse(dot.adjusted(-pt(1), -pt(1), pt(1), pt(1)));
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(dot);

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kListMaxHeight = 424;
-const QColor kTickedRow{0xF2, 0xF6, 0xFE}; // a ticked meeting's row
 
 // One saved meeting: the whole row toggles its tick.
 class MeetingRow : public PlainPress {
@@ -58,7 +57,7 @@ public:
 protected:
     void paintContent(QPainter& painter) override
     {
-        painter.fillRect(rect(), m_picked ? kTickedRow : Palette::white);
+        painter.fillRect(rect(), m_picked ? Palette::surface::ticked : Palette::white);
     }
 
 private:

@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor cardOn{0xF5, 0xF9, 0xFF}; // the chosen built-in card
 
 LineButtonStyle navy(std::optional<DSIconName> icon = std::nullopt)
 {
@@ -90,7 +89,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal w = m_on ? 2 : 1;
         painter.setPen(QPen(m_on ? Palette::cobalt : Palette::line, w));
-        painter.setBrush(m_on ? cardOn : Palette::white);
+        painter.setBrush(m_on ? Palette::surface::chosen : Palette::white);
         painter.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), m_radius, m_radius);
     }
 

@@ -12,10 +12,6 @@
 
 namespace {
 // Colours of the drawn pages, fixed by the design rather than the palette.
-const QColor secondaryText{0x47, 0x54, 0x67}; // meeting line, letterhead detail lines, footer
-const QColor bodyText{0x1F, 0x29, 0x37};      // paragraphs
-const QColor rule{0xD0, 0xD5, 0xDD};          // rules under headers
-const QColor stroke{0x98, 0xA2, 0xB3};        // placeholder strokes of thumbnails
 
 constexpr qreal kPageGap = 7;        // between the members of a sample page
 constexpr qreal kThumbWidth = 118;   // built-in thumbnail at scale 1
@@ -193,7 +189,7 @@ qreal HeadPartView::paintPart(QPainter& painter, const LetterheadPart& part, qre
         if (i > 0)
             y += 0.15 * em;
         painter.setFont(font);
-        painter.setPen(i == 0 ? Palette::ink : secondaryText);
+        painter.setPen(i == 0 ? Palette::ink : Palette::layout::paperSecondary);
         const QRectF line(x, y, rect.right() - x, metrics.height());
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(texts[i], Qt::ElideRight, line.width()));
         y += metrics.height();
@@ -263,8 +259,8 @@ void BuiltinThumb::paintThumb(QPainter& painter, const QString& id, const QRectF
         return QSizeF(22, 8);
     };
     const auto details = [&](qreal x, qreal top, qreal w) {
-        capsule(QRectF(x, top, w, 3), stroke);
-        capsule(QRectF(x, top + 6, w * 0.6, 3), stroke);
+        capsule(QRectF(x, top, w, 3), Palette::layout::paperStroke);
+        capsule(QRectF(x, top + 6, w * 0.6, 3), Palette::layout::paperStroke);
     };
     if (id != QLatin1String("plain")) {
         qreal sketchHeight = 0;
@@ -280,7 +276,7 @@ void BuiltinThumb::paintThumb(QPainter& painter, const QString& id, const QRectF
         }
         y += sketchHeight + 5;
         const qreal thickness = modern ? 3 : 1;
-        painter.setBrush(modern ? Palette::cobalt : rule);
+        painter.setBrush(modern ? Palette::cobalt : Palette::edge::rule);
         painter.drawRect(QRectF(pad, y - thickness, width, thickness));
         y += 5;
     }
@@ -444,7 +440,7 @@ void LayoutPagePreview::paintEvent(QPaintEvent*)
                                                    m_headBand->image(), m_headImage->image());
         y += used + 0.9 * m_em;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(rule);
+        painter.setBrush(Palette::edge::rule);
         painter.drawRect(QRectF(left, y, inner, 1));
         y += 1 + kPageGap;
     }
@@ -456,11 +452,11 @@ void LayoutPagePreview::paintEvent(QPaintEvent*)
         y += h + kPageGap;
     };
     text(kTitle, pageFont(1.3 * m_em, QFont::Bold), Palette::ink, titleLeft() ? Qt::AlignLeft : Qt::AlignHCenter);
-    text(kHeld, pageFont(m_em, QFont::Normal), secondaryText, Qt::AlignHCenter);
+    text(kHeld, pageFont(m_em, QFont::Normal), Palette::layout::paperSecondary, Qt::AlignHCenter);
     for (const auto& [item, body] : {std::pair{kItem1, kText1}, std::pair{kItem2, kText2}}) {
         y += 3;
         text(item, pageFont(1.1 * m_em, QFont::Bold), Palette::ink, Qt::AlignLeft);
-        text(body, pageFont(m_em, QFont::Normal), bodyText, Qt::AlignLeft);
+        text(body, pageFont(m_em, QFont::Normal), Palette::layout::paperBody, Qt::AlignLeft);
     }
     const qreal bottom = page.bottom() - 1.6 * m_em;
     if (m_head && m_head->footer.band) {
@@ -469,7 +465,7 @@ void LayoutPagePreview::paintEvent(QPaintEvent*)
         const QFont font = Fonts::figtree(0.8 * m_em);
         const QFontMetricsF metrics(font);
         painter.setFont(font);
-        painter.setPen(secondaryText);
+        painter.setPen(Palette::layout::paperSecondary);
         painter.drawText(QRectF(left, bottom - metrics.height(), inner, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(foot, Qt::ElideRight, inner));
     }

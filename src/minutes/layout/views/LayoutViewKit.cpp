@@ -26,9 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor radioIdle{0xB9, 0xC3, 0xD0}; // radio mark and dashed drop border at rest
-const QColor rowOn{0xF5, 0xF9, 0xFF};     // a selected row's fill
-const QColor noticeFill{0xFE, 0xF3, 0xE2};    // the "you have your own letterhead" notice
 
 QCoro::Task<void> chooseFile(QPointer<FileDrop> drop, FilePanels& panels, QString title, QStringList filters)
 {
@@ -81,13 +78,13 @@ void OptionRow::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(m_on ? 1 : 0.5, m_on ? 1 : 0.5, m_on ? -1 : -0.5, m_on ? -1 : -0.5);
-    painter.setBrush(m_on ? rowOn : Palette::white);
+    painter.setBrush(m_on ? Palette::surface::chosen : Palette::white);
     painter.setPen(QPen(m_on ? Palette::cobalt : Palette::line, m_on ? 2 : 1));
     painter.drawRoundedRect(frame, 14, 14);
     const qreal width = m_on ? 6 : 2;
     const QRectF mark(14 + width / 2, height() / 2.0 - 10 + width / 2, 20 - width, 20 - width);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(m_on ? Palette::cobalt : radioIdle, width));
+    painter.setPen(QPen(m_on ? Palette::cobalt : Palette::edge::idle, width));
     painter.drawEllipse(mark);
 }
 
@@ -162,7 +159,7 @@ void FileDrop::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPen dash(m_over ? Palette::cobalt : radioIdle, 2);
+    QPen dash(m_over ? Palette::cobalt : Palette::edge::idle, 2);
     dash.setDashPattern({3, 2}); // 6 on, 4 off at a width of 2
     painter.setPen(dash);
     painter.setBrush(m_over ? Palette::cobaltSoft : Palette::canvas);
@@ -292,7 +289,7 @@ TemplateCheck::TemplateCheck(const QString& file, const MinutesLook& look, const
     for (const QString& finding : templateFindings(look))
         side->addWidget(foundLine(finding));
     if (ownHead) {
-        auto* box = new FillBox(noticeFill, 14);
+        auto* box = new FillBox(Palette::layout::noticeFill, 14);
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(16, 14, 16, 14);
         boxLayout->setSpacing(3);
