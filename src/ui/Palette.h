@@ -119,6 +119,7 @@ inline constexpr QColor track{0xFF, 0xFF, 0xFF, 70};
 } // namespace onInk
 
 inline constexpr QColor switchOn{0x34, 0xC7, 0x59}; // the profile's settings switches when on
+inline constexpr QColor almostClear{0, 0, 0, 1}; // an overlay's ground that still takes the clicks around a card
 } // namespace Palette
 
 // Light or dark: how a view is drawn. The main window is forced light; other windows follow the system.

@@ -342,7 +342,7 @@ void OneDriveCard::paintEvent(QPaintEvent*)
 {
     // Almost clear, so the layer still catches clicks outside the card.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 1));
+    painter.fillRect(rect(), Palette::almostClear);
 }
 
 void OneDriveCard::place()

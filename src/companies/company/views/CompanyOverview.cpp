@@ -63,10 +63,10 @@ StandingLook standingLook(const QString& status)
 QColor reasonFill(const QString& level)
 {
     if (level == QLatin1String("exposed"))
-        return {0xFE, 0xF2, 0xF2};
+        return Palette::status::badWash;
     if (level == QLatin1String("due"))
-        return {0xFF, 0xFB, 0xEB};
-    return {0xF8, 0xFA, 0xFC};
+        return Palette::status::dueWash;
+    return Palette::surface::row;
 }
 
 // A white card with a coloured strip down its leading edge (the standing card).

@@ -4,3 +4,4 @@ QFont boxFont()
 {
     return Fonts::figtree(pt(13));
 }
+const QColor kKitOwn{0x0D, 0x1B, 0x2A};
