@@ -17,8 +17,23 @@ void build()
 
 // Colours: four of its own below; a #8C9AAD named in a comment, one taken from the palette and an empty one pass.
 const QColor kTint{0xB9, 0x1C, 0x1C};
-QColor badge() { return QColor(0x1B5FAA); }
-QColor ground() { return {0xFE, 0xF2, 0xF2}; }
-void style(QWidget* w) { w->setStyleSheet("QLabel { color: #0D1B2A; }"); }
-QColor ink() { return QColor(Palette::ink); }
-QColor none() { return QColor(); }
+QColor badge()
+{
+    return QColor(0x1B5FAA);
+}
+QColor ground()
+{
+    return {0xFE, 0xF2, 0xF2};
+}
+void style(QWidget* w)
+{
+    w->setStyleSheet("QLabel { color: #0D1B2A; }");
+}
+QColor ink()
+{
+    return QColor(Palette::ink);
+}
+QColor none()
+{
+    return QColor();
+}
