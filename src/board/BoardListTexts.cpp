@@ -1,6 +1,6 @@
 #include "board/BoardListTexts.h"
 
-#include "board/BoardDates.h"
+#include "platform/DisplayDates.h"
 
 #include <algorithm>
 
@@ -11,12 +11,12 @@ QString plural(qint64 count, const QString& word)
 }
 } // namespace
 
-BoardPackSplit splitBoardPacks(const QList<BoardPackRow>& packs, const QDateTime& now)
+BoardPackSplit splitBoardPacks(const QList<BoardPackRow>& packs, const QDateTime& now, const QTimeZone& zone)
 {
     BoardPackSplit split;
     const QDateTime cutOff = now.addSecs(-86400);
     for (const BoardPackRow& pack : packs) {
-        const std::optional<QDateTime> at = parseServerDate(pack.meetingAt);
+        const std::optional<QDateTime> at = readInstantOrDay(pack.meetingAt, zone);
         if (!at || *at >= cutOff)
             split.upcoming.append(pack);
         else
@@ -43,10 +43,11 @@ QString packStatusLine(const BoardPackRow& pack, qsizetype boardSize)
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-QString packDateLine(const BoardPackRow& pack)
+QString packDateLine(const BoardPackRow& pack, const QTimeZone& zone)
 {
-    const std::optional<QDateTime> at = parseServerDate(pack.meetingAt);
-    QString line = at ? formatDateGB(QStringLiteral("EEE, d MMMM yyyy 'at' HH:mm"), *at) : QStringLiteral("No date yet");
+    const std::optional<QDateTime> at = readInstantOrDay(pack.meetingAt, zone);
+    QString line = at ? formatDisplayDate(*at, QStringLiteral("EEE, d MMMM yyyy 'at' HH:mm"), zone)
+                      : QStringLiteral("No date yet");
     if (pack.venue)
         line += QStringLiteral(" \u00B7 ") + *pack.venue;
     return line;

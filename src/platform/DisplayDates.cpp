@@ -62,6 +62,33 @@ std::optional<int> offsetSeconds(QStringView text)
     return text.front() == u'-' ? -seconds : seconds;
 }
 
+// An internet date-time with an offset as its instant; absent when the text is not one or a field is out of range.
+std::optional<QDateTime> zonedInstant(const QString& text)
+{
+    const auto m = withOffset().match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDateTime wall = wallTime(m);
+    const auto offset = offsetSeconds(m.capturedView(8));
+    if (!wall.isValid() || !offset)
+        return std::nullopt;
+    return wall.addSecs(-*offset);
+}
+
+// `date` as British English text by a Unicode pattern, `offsetMs` from UTC.
+QString formatAtOffset(const QDateTime& date, const QString& pattern, int offsetMs)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+    icu::SimpleDateFormat formatter(icuPattern, icu::Locale("en_GB"), status);
+    if (U_FAILURE(status))
+        return {};
+    formatter.adoptTimeZone(new icu::SimpleTimeZone(offsetMs, icu::UnicodeString(u"shown")));
+    icu::UnicodeString out;
+    formatter.format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
+    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
 } // namespace
 
 std::optional<QDateTime> parseISODateTime(const QString& text)
@@ -69,12 +96,8 @@ std::optional<QDateTime> parseISODateTime(const QString& text)
     if (text.isEmpty())
         return std::nullopt;
 
-    if (const auto m = withOffset().match(text); m.hasMatch()) {
-        const QDateTime wall = wallTime(m);
-        const auto offset = offsetSeconds(m.capturedView(8));
-        if (wall.isValid() && offset)
-            return wall.addSecs(-*offset);
-    }
+    if (const std::optional<QDateTime> instant = zonedInstant(text))
+        return instant;
     if (const auto m = withoutOffset().match(text); m.hasMatch()) {
         const QDateTime wall = wallTime(m);
         if (wall.isValid())
@@ -109,14 +132,21 @@ std::optional<QDateTime> parseServerDateTime(const QString& text, const std::opt
 
 std::optional<QDateTime> readServerDateTime(const QString& text, const std::optional<QTimeZone>& zone)
 {
-    if (const auto m = withOffset().match(text); m.hasMatch()) {
-        const QDateTime wall = wallTime(m);
-        const auto offset = offsetSeconds(m.capturedView(8));
-        if (wall.isValid() && offset)
-            return wall.addSecs(-*offset);
-        return std::nullopt;
-    }
+    if (withOffset().match(text).hasMatch())
+        return zonedInstant(text);
     return parseServerDateTime(text, zone);
+}
+
+std::optional<QDateTime> readInstantOrDay(const std::optional<QString>& text, const QTimeZone& zone)
+{
+    if (!text)
+        return std::nullopt;
+    if (const std::optional<QDateTime> instant = zonedInstant(*text))
+        return instant;
+    const QDate day = parseISODay(text->left(10));
+    if (!day.isValid())
+        return std::nullopt;
+    return day.startOfDay(zone).toUTC();
 }
 
 QDate parseISODay(const QString& text)
@@ -129,17 +159,15 @@ QString formatDisplayDate(const QDateTime& date, const QString& pattern)
 {
     if (!date.isValid())
         return {};
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
-    icu::SimpleDateFormat formatter(icuPattern, icu::Locale("en_GB"), status);
-    if (U_FAILURE(status))
-        return {};
     // The device's zone as Qt sees it, at this instant: ICU caches its own idea of the zone, Qt follows TZ.
-    const int offsetMs = date.toLocalTime().offsetFromUtc() * 1000;
-    formatter.adoptTimeZone(new icu::SimpleTimeZone(offsetMs, icu::UnicodeString(u"device")));
-    icu::UnicodeString out;
-    formatter.format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
-    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+    return formatAtOffset(date, pattern, date.toLocalTime().offsetFromUtc() * 1000);
+}
+
+QString formatDisplayDate(const QDateTime& date, const QString& pattern, const QTimeZone& zone)
+{
+    if (!date.isValid())
+        return {};
+    return formatAtOffset(date, pattern, zone.offsetFromUtc(date) * 1000);
 }
 
 QString formatServerDay(const std::optional<QString>& text, const Clock& clock)

@@ -21,6 +21,11 @@ std::optional<QDateTime> parseServerDateTime(const QString& text, const std::opt
 // fraction of a second, else parseServerDateTime. Unlike parseISODateTime, zone-less text is local clock time.
 std::optional<QDateTime> readServerDateTime(const QString& text, const std::optional<QTimeZone>& zone = std::nullopt);
 
+// A date the service sends for a day or a moment: an internet date-time with a zone ("Z" or ±hh:mm, with or
+// without a fraction of a second) is that instant; any other text is read by its first ten characters as a
+// "yyyy-MM-dd" day, its first moment in `zone`, so a zone-less time of day is ignored. Absent when neither reads.
+std::optional<QDateTime> readInstantOrDay(const std::optional<QString>& text, const QTimeZone& zone);
+
 // Exactly "yyyy-MM-dd" with Western digits naming a real calendar day; any other text gives an invalid date.
 QDate parseISODay(const QString& text);
 
@@ -31,3 +36,5 @@ QString formatServerDay(const std::optional<QString>& text, const Clock& clock);
 // `date` in the device's time zone, as British English text, by a Unicode date pattern ("d MMM yyyy", "HH:mm",
 // "EEE d MMM, HH:mm").
 QString formatDisplayDate(const QDateTime& date, const QString& pattern);
+// The same in `zone`, the clock's.
+QString formatDisplayDate(const QDateTime& date, const QString& pattern, const QTimeZone& zone);

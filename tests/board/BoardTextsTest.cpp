@@ -1,11 +1,8 @@
 #include "TestRegistry.h"
-#include "board/BoardDates.h"
 #include "board/BoardListTexts.h"
 
 #include <QTest>
 #include <QTimeZone>
-#include <cstdlib>
-#include <ctime>
 
 namespace {
 BoardPackRow pack(const QString& id, std::optional<QString> at, const QString& status = QStringLiteral("draft"))
@@ -26,77 +23,11 @@ QStringList ids(const QList<BoardPackRow>& rows)
     return out;
 }
 
-// Runs the body with the device's zone set to `zone`, then puts UTC back.
-template<class Body>
-void inZone(const char* zone, Body body)
-{
-    qputenv("TZ", zone);
-    tzset();
-    body();
-    qputenv("TZ", "UTC");
-    tzset();
-}
 } // namespace
 
 class BoardTextsTest : public QObject {
     Q_OBJECT
 private slots:
-    void parseServerDate_data()
-    {
-        QTest::addColumn<QString>("zone");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDateTime>("expected"); // invalid: no date
-        const QDateTime nineThirty(QDate(2026, 11, 20), QTime(9, 30), QTimeZone::utc());
-        for (const char* zone : {"UTC", "Europe/Berlin"}) {
-            const QString z = QString::fromLatin1(zone);
-            QTest::addRow("%s fraction", zone) << z << "2026-11-20T09:30:00.123Z" << nineThirty.addMSecs(123);
-            QTest::addRow("%s Z", zone) << z << "2026-11-20T09:30:00Z" << nineThirty;
-            QTest::addRow("%s offset", zone) << z << "2026-11-20T09:30:00+01:00" << nineThirty.addSecs(-3600);
-            // Midnight of the day on the device's clock (a null zone in the table means local).
-            QTest::addRow("%s day", zone) << z << "2026-11-20" << QDateTime(QDate(2026, 11, 20), QTime(0, 0));
-            QTest::addRow("%s zone-less time", zone) << z << "2026-11-20T09:30:00"
-                                                     << QDateTime(QDate(2026, 11, 20), QTime(0, 0));
-            QTest::addRow("%s day and time", zone) << z << "2026-11-20 09:30" << QDateTime(QDate(2026, 11, 20), QTime(0, 0));
-            QTest::addRow("%s summer day", zone) << z << "2026-07-01" << QDateTime(QDate(2026, 7, 1), QTime(0, 0));
-            QTest::addRow("%s British order", zone) << z << "20/11/2026" << QDateTime();
-            QTest::addRow("%s empty", zone) << z << "" << QDateTime();
-            QTest::addRow("%s no such day", zone) << z << "2026-02-30" << QDateTime();
-        }
-    }
-    void parseServerDate()
-    {
-        QFETCH(QString, zone);
-        QFETCH(QString, text);
-        QFETCH(QDateTime, expected);
-        inZone(zone.toLatin1().constData(), [&] {
-            // The expected local midnights were made under UTC: make them again in the zone under test.
-            QDateTime want = expected;
-            if (want.isValid() && want.timeSpec() == Qt::LocalTime)
-                want = QDateTime(expected.date(), expected.time());
-            const std::optional<QDateTime> read = ::parseServerDate(text);
-            QCOMPARE(read.has_value(), want.isValid());
-            if (read)
-                QCOMPARE(read->toMSecsSinceEpoch(), want.toMSecsSinceEpoch());
-        });
-        QVERIFY(!::parseServerDate(std::nullopt));
-    }
-
-    void formatDateGB_data()
-    {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("meeting") << "EEE, d MMMM yyyy 'at' HH:mm" << "Fri, 20 November 2026 at 09:30";
-        QTest::newRow("day") << "d MMM yyyy" << "20 Nov 2026";
-        QTest::newRow("tile day") << "d" << "20";
-        QTest::newRow("tile month") << "MMM" << "Nov";
-    }
-    void formatDateGB()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(QString, expected);
-        QCOMPARE(::formatDateGB(pattern, QDateTime(QDate(2026, 11, 20), QTime(9, 30), QTimeZone::utc())), expected);
-    }
-
     void upcomingAndPast()
     {
         const QDateTime now(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());
@@ -110,18 +41,19 @@ private slots:
             pack("long-past", "2025-12-01"),
             pack("exactly-a-day", "2026-03-09T12:00:00Z"),
         };
-        const BoardPackSplit split = splitBoardPacks(packs, now);
+        const BoardPackSplit split = splitBoardPacks(packs, now, QTimeZone::utc());
         // By text, undated as "9" (service order kept among them), a letter after that.
         QCOMPARE(ids(split.upcoming),
                  QStringList({"exactly-a-day", "23h-ago", "later", "undated", "undated-2", "unreadable"}));
         QCOMPARE(ids(split.past), QStringList({"past-by-a-second", "long-past"}));
         QVERIFY(isMarkedNext(split.upcoming.first()));
         // Offsets sort as written, not as instants.
-        const BoardPackSplit texts = splitBoardPacks({pack("b", "2026-05-01T10:00:00+05:00"), pack("a", "2026-05-01T09:00:00Z")}, now);
+        const BoardPackSplit texts = splitBoardPacks(
+            {pack("b", "2026-05-01T10:00:00+05:00"), pack("a", "2026-05-01T09:00:00Z")}, now, QTimeZone::utc());
         QCOMPARE(ids(texts.upcoming), QStringList({"a", "b"}));
         // Every upcoming pack undated: none is next; an unreadable first one still is.
-        QVERIFY(!isMarkedNext(splitBoardPacks({pack("u", std::nullopt)}, now).upcoming.first()));
-        QVERIFY(isMarkedNext(splitBoardPacks({pack("x", "tbc")}, now).upcoming.first()));
+        QVERIFY(!isMarkedNext(splitBoardPacks({pack("u", std::nullopt)}, now, QTimeZone::utc()).upcoming.first()));
+        QVERIFY(isMarkedNext(splitBoardPacks({pack("x", "tbc")}, now, QTimeZone::utc()).upcoming.first()));
     }
 
     void statusLine_data()
@@ -165,11 +97,12 @@ private slots:
     void dateAndLibraryLines()
     {
         BoardPackRow row = pack("p", "2026-11-20");
-        QCOMPARE(packDateLine(row), QStringLiteral("Fri, 20 November 2026 at 00:00"));
+        QCOMPARE(packDateLine(row, QTimeZone::utc()), QStringLiteral("Fri, 20 November 2026 at 00:00"));
         row.venue = QStringLiteral("Head office");
-        QCOMPARE(packDateLine(row), QStringLiteral("Fri, 20 November 2026 at 00:00 \u00B7 Head office"));
+        QCOMPARE(packDateLine(row, QTimeZone::utc()),
+                 QStringLiteral("Fri, 20 November 2026 at 00:00 \u00B7 Head office"));
         row.meetingAt.reset();
-        QCOMPARE(packDateLine(row), QStringLiteral("No date yet \u00B7 Head office"));
+        QCOMPARE(packDateLine(row, QTimeZone::utc()), QStringLiteral("No date yet \u00B7 Head office"));
         QCOMPARE(libraryLine(0), QStringLiteral("Add the MEMART, policies and board charter so directors always have them"));
         QCOMPARE(libraryLine(1), QStringLiteral("1 standing document \u2014 MEMART, policies, charter"));
         QCOMPARE(libraryLine(4), QStringLiteral("4 standing documents \u2014 MEMART, policies, charter"));

@@ -3,6 +3,7 @@
 #include "board/packs/BoardPackTexts.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace boardpack;
 
@@ -147,32 +148,62 @@ private slots:
         QFETCH(QString, text);
         const QDateTime now(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
         const QString stamp = now.addSecs(-secondsAgo).toString(Qt::ISODate);
-        QCOMPARE(relativeTimeText(stamp, now), text);
-        QCOMPARE(relativeTimeText(QStringLiteral("yesterday"), now), QString());
+        QCOMPARE(relativeTimeText(stamp, now, QTimeZone::utc()), text);
+        QCOMPARE(relativeTimeText(QStringLiteral("yesterday"), now, QTimeZone::utc()), QString());
     }
 
     void dateVenueLines_data()
     {
         QTest::addColumn<QString>("meetingAt");
         QTest::addColumn<QString>("venue");
+        QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("line");
-        QTest::newRow("both") << "2026-11-20T09:30:00Z" << "Lagos" << "Fri, 20 November 2026 at 09:30 \u00B7 Lagos";
-        QTest::newRow("venue only") << "" << "Lagos" << "Lagos";
-        QTest::newRow("unreadable date") << "soon" << "Lagos" << "Lagos";
-        QTest::newRow("zone-less day at midnight") << "2026-11-20T09:30:00" << "" << "Fri, 20 November 2026 at 00:00";
-        QTest::newRow("nothing") << "" << "" << "No date yet";
+        QTest::newRow("both") << "2026-11-20T09:30:00Z"
+                              << "Lagos"
+                              << "UTC"
+                              << "Fri, 20 November 2026 at 09:30 \u00B7 Lagos";
+        QTest::newRow("venue only") << ""
+                                    << "Lagos"
+                                    << "UTC"
+                                    << "Lagos";
+        QTest::newRow("unreadable date") << "soon"
+                                         << "Lagos"
+                                         << "UTC"
+                                         << "Lagos";
+        QTest::newRow("zone-less day at midnight") << "2026-11-20T09:30:00"
+                                                   << ""
+                                                   << "UTC"
+                                                   << "Fri, 20 November 2026 at 00:00";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "UTC"
+                                 << "No date yet";
+        // The clock's zone, not the device's: just after midnight in London is still the evening before in New York.
+        QTest::newRow("evening before, west") << "2026-11-20T00:30:00Z"
+                                              << ""
+                                              << "America/New_York"
+                                              << "Thu, 19 November 2026 at 19:30";
+        QTest::newRow("morning after, east") << "2026-11-20T22:30:00Z"
+                                             << ""
+                                             << "Africa/Lagos"
+                                             << "Fri, 20 November 2026 at 23:30";
+        QTest::newRow("midnight of the clock's day") << "2026-11-20"
+                                                     << ""
+                                                     << "Pacific/Auckland"
+                                                     << "Fri, 20 November 2026 at 00:00";
     }
     void dateVenueLines()
     {
         QFETCH(QString, meetingAt);
         QFETCH(QString, venue);
+        QFETCH(QString, zone);
         QFETCH(QString, line);
         BoardPackDetail pack;
         if (!meetingAt.isEmpty())
             pack.meetingAt = meetingAt;
         if (!venue.isEmpty())
             pack.venue = venue;
-        QCOMPARE(dateVenueLine(pack), line);
+        QCOMPARE(dateVenueLine(pack, QTimeZone(zone.toLatin1())), line);
     }
 
     // The title is the user's: a "/" once made the save panel offer a path into another folder.
@@ -352,8 +383,8 @@ private slots:
         pack.readers = QList<BoardReader>{{"ada", {"d1", "d2", "d3", "d4", "d5"}, "2026-03-04T10:00:00Z"},
                                           {"T. Bello", {"d1"}, "unknown"}};
         QCOMPARE(notOpenedYet(pack), (QList<QString>{"Grace", "Grace", "Tunde"}));
-        QCOMPARE(readerLine(pack, pack.readers->at(0)), QStringLiteral("5 of 4 papers \u00B7 4 Mar"));
-        QCOMPARE(readerLine(pack, pack.readers->at(1)), QStringLiteral("1 of 4 papers \u00B7 "));
+        QCOMPARE(readerLine(pack, pack.readers->at(0), QTimeZone::utc()), QStringLiteral("5 of 4 papers \u00B7 4 Mar"));
+        QCOMPARE(readerLine(pack, pack.readers->at(1), QTimeZone::utc()), QStringLiteral("1 of 4 papers \u00B7 "));
     }
     void resolutionTexts_data()
     {
@@ -448,13 +479,13 @@ private slots:
         QFETCH(QString, dueOn);
         QFETCH(QString, doneBy);
         QFETCH(QString, line);
-        ZoneScope zone("Etc/GMT+5");
+        const QTimeZone zone("Etc/GMT+5");
         const auto given = [](const QString& text) { return text == QLatin1String("-") ? std::nullopt : std::optional(text); };
         BoardAction action;
         action.owner = given(owner);
         action.dueOn = given(dueOn);
         action.doneBy = given(doneBy);
-        QCOMPARE(actionDetailLine(action), line);
+        QCOMPARE(actionDetailLine(action, zone), line);
     }
 
     // Done only when the status says "done": the card's boxes and the strip's count agree on every other status.

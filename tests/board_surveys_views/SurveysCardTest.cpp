@@ -106,7 +106,7 @@ struct SurveysRig {
     void open(const QJsonArray& surveys = {})
     {
         standin::setBoardSurveys(rig.server, "co-1", surveys);
-        card = new SurveysCard(rig.services->pelmar(), dialogs, "co-1", &window);
+        card = new SurveysCard(rig.services->pelmar(), dialogs, "co-1", rig.services->clock(), &window);
         card->setGeometry(900, 20, 360, 600);
         window.show();
     }

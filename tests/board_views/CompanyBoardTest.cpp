@@ -206,6 +206,45 @@ private slots:
                                   "2 papers \u00B7 not yet sent to the board"}));
     }
 
+    // The rows tell a meeting's day and time in the clock's zone, not the device's (UTC here): late evening in New
+    // York is already the next day in UTC, just past midnight in Auckland is still the day before.
+    void packDatesInTheClocksZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("west") << QByteArray("America/New_York") << "2026-03-21T02:30:00Z"
+                              << "Fri, 20 March 2026 at 22:30"
+                              << "20 Mar";
+        QTest::newRow("east") << QByteArray("Pacific/Auckland") << "2026-03-20T11:30:00Z"
+                              << "Sat, 21 March 2026 at 00:30"
+                              << "21 Mar";
+        QTest::newRow("a day") << QByteArray("Pacific/Auckland") << "2026-03-20"
+                               << "Fri, 20 March 2026 at 00:00"
+                               << "20 Mar";
+    }
+    void packDatesInTheClocksZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, at);
+        QFETCH(QString, line);
+        QFETCH(QString, tile);
+        BoardRig rig;
+        rig.rig.clock->setTimeZone(QTimeZone(zone));
+        standin::setBoard(rig.rig.server, "co-1",
+                          QJsonObject{{"packs", QJsonArray{packJson("bp-late", "Late meeting", at, "published")}},
+                                      {"board", QJsonArray{"Ada Obi"}}});
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QWidget* upcoming = board->findChild<QWidget*>("BoardUpcoming");
+        QVERIFY(upcoming);
+        QCOMPARE(textsOf(upcoming, "PackDate"), QStringList({line}));
+        QWidget* day = upcoming->findChild<QWidget*>("PackDay");
+        QVERIFY(day);
+        QCOMPARE(day->accessibleName(), tile);
+    }
+
     // A failed load shows its words under the list; the next load clears them as it starts.
     void failedLoadThenSuccess()
     {

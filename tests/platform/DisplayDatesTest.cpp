@@ -3,6 +3,7 @@
 #include "platform/DisplayDates.h"
 
 #include <QTest>
+#include <QTimeZone>
 #include <ctime>
 
 namespace {
@@ -96,8 +97,46 @@ private slots:
         QFETCH(QDateTime, date);
         QFETCH(QString, pattern);
         QFETCH(QString, text);
+        // The same text in that zone given as the clock's, whatever the device's.
+        QCOMPARE(formatDisplayDate(date, pattern, QTimeZone(zone)), text);
         ZoneScope scope(zone);
         QCOMPARE(formatDisplayDate(date, pattern), text);
+    }
+
+    // An instant when the text carries a zone; otherwise the day of its first ten characters, from its first moment
+    // in the zone given (the clock's), never the device's.
+    void instantOrDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected"); // invalid: no date
+        for (const QByteArray& zone :
+             {QByteArray("UTC"), QByteArray("Europe/Berlin"), QByteArray("America/New_York")}) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", zone.constData(), name); };
+            const auto midnight
+                = [&](int month, int day) { return QDateTime(QDate(2026, month, day), {}, QTimeZone(zone)); };
+            row("fraction") << zone << "2026-11-20T09:30:00.123Z" << utc("2026-11-20T09:30:00.123");
+            row("Z") << zone << "2026-11-20T09:30:00Z" << utc("2026-11-20T09:30:00");
+            row("offset") << zone << "2026-11-20T09:30:00+01:00" << utc("2026-11-20T08:30:00");
+            row("day") << zone << "2026-11-20" << midnight(11, 20);
+            row("zone-less time is the day") << zone << "2026-11-20T09:30:00" << midnight(11, 20);
+            row("day and time") << zone << "2026-11-20 09:30" << midnight(11, 20);
+            row("summer day") << zone << "2026-07-01" << midnight(7, 1);
+            row("British order") << zone << "20/11/2026" << QDateTime();
+            row("empty") << zone << "" << QDateTime();
+            row("no such day") << zone << "2026-02-30" << QDateTime();
+        }
+    }
+    void instantOrDay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const std::optional<QDateTime> read = readInstantOrDay(text, QTimeZone(zone));
+        QCOMPARE(read.has_value(), expected.isValid());
+        if (read)
+            QCOMPARE(read->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+        QVERIFY(!readInstantOrDay(std::nullopt, QTimeZone(zone)));
     }
 
     void roundTripThroughTheDayFallback()

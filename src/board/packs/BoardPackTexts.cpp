@@ -1,6 +1,5 @@
 #include "board/packs/BoardPackTexts.h"
 
-#include "board/BoardDates.h"
 #include "net/DocumentRender.h"
 #include "platform/DisplayDates.h"
 #include "platform/Graphemes.h"
@@ -67,9 +66,9 @@ QString fileSizeText(qint64 bytes)
     return QString::asprintf("%.1f MB", double(bytes) / 1024.0 / 1024.0);
 }
 
-QString relativeTimeText(const QString& serverDate, const QDateTime& now)
+QString relativeTimeText(const QString& serverDate, const QDateTime& now, const QTimeZone& zone)
 {
-    const std::optional<QDateTime> date = parseServerDate(serverDate);
+    const std::optional<QDateTime> date = readInstantOrDay(serverDate, zone);
     if (!date)
         return {};
     const double seconds = double(date->msecsTo(now)) / 1000.0;
@@ -80,14 +79,14 @@ QString relativeTimeText(const QString& serverDate, const QDateTime& now)
         return QString::number(minutes) + QStringLiteral(" min ago");
     if (minutes < 1440)
         return QString::number(qint64(std::round(double(minutes) / 60.0))) + QStringLiteral(" h ago");
-    return formatDisplayDate(*date, QStringLiteral("d MMM"));
+    return formatDisplayDate(*date, QStringLiteral("d MMM"), zone);
 }
 
-QString dateVenueLine(const BoardPackDetail& pack)
+QString dateVenueLine(const BoardPackDetail& pack, const QTimeZone& zone)
 {
     QStringList parts;
-    if (const std::optional<QDateTime> date = parseServerDate(pack.meetingAt))
-        parts << formatDisplayDate(*date, QStringLiteral("EEE, d MMMM yyyy 'at' HH:mm"));
+    if (const std::optional<QDateTime> date = readInstantOrDay(pack.meetingAt, zone))
+        parts << formatDisplayDate(*date, QStringLiteral("EEE, d MMMM yyyy 'at' HH:mm"), zone);
     if (pack.venue && !pack.venue->isEmpty())
         parts << *pack.venue;
     return parts.isEmpty() ? QStringLiteral("No date yet") : parts.join(QStringLiteral(" \u00B7 "));
@@ -223,11 +222,11 @@ QList<QString> notOpenedYet(const BoardPackDetail& pack)
     return out;
 }
 
-QString readerLine(const BoardPackDetail& pack, const BoardReader& reader)
+QString readerLine(const BoardPackDetail& pack, const BoardReader& reader, const QTimeZone& zone)
 {
-    const std::optional<QDateTime> at = parseServerDate(reader.lastAt);
+    const std::optional<QDateTime> at = readInstantOrDay(reader.lastAt, zone);
     return QString::number(reader.documents.size()) + QStringLiteral(" of ") + QString::number(pack.documents.size())
-           + QStringLiteral(" papers \u00B7 ") + (at ? formatDisplayDate(*at, QStringLiteral("d MMM")) : QString());
+        + QStringLiteral(" papers \u00B7 ") + (at ? formatDisplayDate(*at, QStringLiteral("d MMM"), zone) : QString());
 }
 
 namespace {
@@ -260,13 +259,13 @@ qsizetype openActionCount(const BoardPackDetail& pack)
     return open;
 }
 
-QString actionDetailLine(const BoardAction& action)
+QString actionDetailLine(const BoardAction& action, const QTimeZone& zone)
 {
     QStringList parts;
     if (action.owner && !action.owner->isEmpty())
         parts << *action.owner;
-    if (const std::optional<QDateTime> due = parseServerDate(action.dueOn))
-        parts << QStringLiteral("due ") + formatDateGB(QStringLiteral("d MMM yyyy"), *due);
+    if (const std::optional<QDateTime> due = readInstantOrDay(action.dueOn, zone))
+        parts << QStringLiteral("due ") + formatDisplayDate(*due, QStringLiteral("d MMM yyyy"), zone);
     if (action.doneBy && !action.doneBy->isEmpty())
         parts << QStringLiteral("done by ") + *action.doneBy;
     return parts.join(QStringLiteral(" \u00B7 "));

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 // The words and derived lists of the board pack editor: pure functions of a pack, tested by tables.
@@ -25,11 +26,11 @@ struct KindTag {
 KindTag fileKindTag(const QString& mime);
 // "1 KB" up to 1 MiB (at least 1, halves rounded up), else "4.8 MB".
 QString fileSizeText(qint64 bytes);
-// "just now", "5 min ago", "3 h ago", else "5 Mar"; empty when the text is no date.
-QString relativeTimeText(const QString& serverDate, const QDateTime& now);
+// "just now", "5 min ago", "3 h ago", else "5 Mar" in `zone`; empty when the text is no date.
+QString relativeTimeText(const QString& serverDate, const QDateTime& now, const QTimeZone& zone);
 
-// "Thu, 20 November 2026 at 09:30 · Lagos", the parts that exist joined, or "No date yet".
-QString dateVenueLine(const BoardPackDetail& pack);
+// "Thu, 20 November 2026 at 09:30 · Lagos" in `zone`, the parts that exist joined, or "No date yet".
+QString dateVenueLine(const BoardPackDetail& pack, const QTimeZone& zone);
 // The message for directors once the papers are ready.
 QString papersReadyText(const QString& title, const QString& link, const QString& code);
 // The name offered when saving the board book: safe as one file name whatever the title holds.
@@ -70,8 +71,8 @@ QList<CommentGroup> commentGroups(const BoardPackDetail& pack);
 
 // Board members (repeats kept) whose name matches no reader's, letter case aside.
 QList<QString> notOpenedYet(const BoardPackDetail& pack);
-// "3 of 5 papers · 4 Mar": how much a reader opened and when.
-QString readerLine(const BoardPackDetail& pack, const BoardReader& reader);
+// "3 of 5 papers · 4 Mar": how much a reader opened and when, the day in `zone`.
+QString readerLine(const BoardPackDetail& pack, const BoardReader& reader, const QTimeZone& zone);
 
 struct Step {
     bool done = false;
@@ -92,7 +93,7 @@ struct Tile {
 bool actionDone(const BoardAction& action);
 qsizetype openActionCount(const BoardPackDetail& pack);
 // "Ada Obi · due 9 Mar 2026 · done by Tunde": the parts that exist; a due day that does not read is left out.
-QString actionDetailLine(const BoardAction& action);
+QString actionDetailLine(const BoardAction& action, const QTimeZone& zone);
 
 // Board members (in board order) with no attendance answer under their name, letter case aside.
 QList<QString> noReplyNames(const BoardPackDetail& pack);

@@ -1,6 +1,6 @@
 #include "board/surveys/SurveyTexts.h"
 
-#include "board/BoardDates.h"
+#include "platform/DisplayDates.h"
 
 #include <algorithm>
 
@@ -20,11 +20,11 @@ QString statusLabel(const QString& status)
     return QStringLiteral("Draft");
 }
 
-QString rowSubtitle(const BoardSurvey& survey)
+QString rowSubtitle(const BoardSurvey& survey, const QTimeZone& zone)
 {
     QString line;
-    if (const std::optional<QDateTime> made = parseServerDate(survey.createdAt))
-        line = formatDateGB(QStringLiteral("d MMM yyyy"), *made);
+    if (const std::optional<QDateTime> made = readInstantOrDay(survey.createdAt, zone))
+        line = formatDisplayDate(*made, QStringLiteral("d MMM yyyy"), zone);
     if (survey.anonymous)
         line += QStringLiteral(" \u00B7 anonymous");
     return line;

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 // What the surveys card and the results sheet write about a survey.
 namespace surveys {
@@ -11,8 +12,9 @@ namespace surveys {
 QString templateLabel(const BoardSurveyTemplate& form);
 // "Open", "Closed", or "Draft" for any other status.
 QString statusLabel(const QString& status);
-// The list row's second line: the day it was made ("5 Feb 2026"; nothing when unreadable), then " · anonymous".
-QString rowSubtitle(const BoardSurvey& survey);
+// The list row's second line: the day it was made in `zone` ("5 Feb 2026"; nothing when unreadable), then
+// " · anonymous".
+QString rowSubtitle(const BoardSurvey& survey, const QTimeZone& zone);
 // "3 answered" from the list's count (0 when absent).
 QString rowAnswered(const BoardSurvey& survey);
 

@@ -1,8 +1,8 @@
 #include "board/views/BoardPackListRow.h"
 
-#include "board/BoardDates.h"
 #include "board/BoardListTexts.h"
 #include "book/views/BoardViewKit.h"
+#include "platform/DisplayDates.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -32,13 +32,15 @@ constexpr qreal kHeadBottom = 4;
 // The date tile: day over month, or a calendar icon when the meeting has no readable date; ink for the next meeting.
 class DateTile : public RoundedBlock {
 public:
-    DateTile(const std::optional<QDateTime>& at, bool next, QWidget* parent)
+    DateTile(const std::optional<QDateTime>& at, bool next, const QTimeZone& zone, QWidget* parent)
         : RoundedBlock(next ? Palette::ink : Palette::white, next ? Palette::ink : Palette::line, kTileRadius, parent)
         , m_at(at)
         , m_next(next)
+        , m_zone(zone)
     {
+        setObjectName(QStringLiteral("PackDay"));
         setFixedSize(int(pt(kTileWidth)), int(pt(kTileHeight)));
-        setAccessibleName(at ? formatDateGB(QStringLiteral("d MMM"), *at) : QStringLiteral("No date"));
+        setAccessibleName(at ? formatDisplayDate(*at, QStringLiteral("d MMM"), zone) : QStringLiteral("No date"));
     }
 
 protected:
@@ -60,19 +62,21 @@ protected:
         const qreal top = (height() - dayHeight - monthHeight) / 2;
         painter.setFont(dayFont);
         painter.setPen(m_next ? Palette::white : Palette::ink);
-        painter.drawText(QRectF(0, top, width(), dayHeight), Qt::AlignCenter, formatDateGB(QStringLiteral("d"), *m_at));
+        painter.drawText(QRectF(0, top, width(), dayHeight), Qt::AlignCenter,
+                         formatDisplayDate(*m_at, QStringLiteral("d"), m_zone));
         QColor month = m_next ? Palette::white : Palette::muted;
         if (m_next)
             month.setAlphaF(0.75);
         painter.setFont(monthFont);
         painter.setPen(month);
         painter.drawText(QRectF(0, top + dayHeight, width(), monthHeight), Qt::AlignCenter,
-                         formatDateGB(QStringLiteral("MMM"), *m_at).toUpper());
+                         formatDisplayDate(*m_at, QStringLiteral("MMM"), m_zone).toUpper());
     }
 
 private:
     std::optional<QDateTime> m_at;
     bool m_next;
+    QTimeZone m_zone;
 };
 
 // The library's tile: a document symbol on the pale tile colour.
@@ -99,8 +103,10 @@ QWidget* nextTag(QWidget* parent)
 }
 } // namespace
 
-BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, QWidget* parent)
-    : PlainPress(parent), m_id(pack.id)
+BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, const QTimeZone& zone,
+                                   QWidget* parent)
+    : PlainPress(parent)
+    , m_id(pack.id)
 {
     setObjectName(QStringLiteral("BoardPackRow"));
     setAccessibleName(pack.title);
@@ -108,7 +114,7 @@ BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(int(pt(kPackRowSide)), int(pt(kPackRowTop)), int(pt(kPackRowSide)), int(pt(kPackRowTop)));
     row->setSpacing(int(pt(kPackRowSpacing)));
-    row->addWidget(new DateTile(parseServerDate(pack.meetingAt), next, this), 0, Qt::AlignVCenter);
+    row->addWidget(new DateTile(readInstantOrDay(pack.meetingAt, zone), next, zone, this), 0, Qt::AlignVCenter);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(int(pt(kPackLineGap)));
@@ -126,7 +132,7 @@ BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize
     } else {
         lines->addWidget(title);
     }
-    KitText* date = kitWrapped(packDateLine(pack), Fonts::figtree(13), Palette::muted, 0, this);
+    KitText* date = kitWrapped(packDateLine(pack, zone), Fonts::figtree(13), Palette::muted, 0, this);
     date->setObjectName(QStringLiteral("PackDate"));
     lines->addWidget(date);
     KitText* status = kitWrapped(packStatusLine(pack, boardSize), Fonts::figtree(12.5), Palette::muted, 0, this);

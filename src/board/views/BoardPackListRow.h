@@ -3,12 +3,16 @@
 #include "ui/PlainPress.h"
 #include "ui/RoundedBlock.h"
 
+#include <QTimeZone>
+
 // One pack of the board tab's list: its date tile (dark when it is the next meeting), title, date line, status line,
 // status chip and chevron. The whole row opens the pack.
 class BoardPackListRow : public PlainPress {
     Q_OBJECT
 public:
-    BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, QWidget* parent = nullptr);
+    // Its day and time are shown in `zone`, the clock's.
+    BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, const QTimeZone& zone,
+                     QWidget* parent = nullptr);
     const QString& packId() const { return m_id; }
 
 private:

@@ -68,7 +68,7 @@ CompanyBoard::CompanyBoard(BookServices& services, DeskDialogs& dialogs, PelmarC
                                       },
                                       m_onChanged, this);
     m_policiesCard->hide();
-    m_surveysCard = new SurveysCard(m_services.pelmar(), m_dialogs, m_model->companyId(), this);
+    m_surveysCard = new SurveysCard(m_services.pelmar(), m_dialogs, m_model->companyId(), m_services.clock(), this);
     m_surveysCard->hide();
     // A portal from a sheet the card opened (the guest code) reaches the card through the model.
     connect(m_model, &CompanyBoardModel::portalUpdated, this,
@@ -187,13 +187,14 @@ QWidget* CompanyBoard::buildMain()
         list->addWidget(empty);
     }
     if (packs) {
-        const BoardPackSplit split = splitBoardPacks(*packs, m_services.clock().now());
+        const QTimeZone zone = m_services.clock().timeZone();
+        const BoardPackSplit split = splitBoardPacks(*packs, m_services.clock().now(), zone);
         const qsizetype boardSize = m_model->board().size();
         const auto section = [&](const QString& name, const QList<BoardPackRow>& rows, bool upcoming) {
             QList<QWidget*> widgets;
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 const bool next = upcoming && i == 0 && isMarkedNext(rows.at(i));
-                auto* row = new BoardPackListRow(rows.at(i), boardSize, next);
+                auto* row = new BoardPackListRow(rows.at(i), boardSize, next, zone);
                 const QString id = rows.at(i).id;
                 connect(row, &PlainPress::clicked, this, [this, id] { openPack(id); });
                 widgets.append(row);

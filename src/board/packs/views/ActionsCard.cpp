@@ -69,11 +69,11 @@ public:
         m_line->addWidget(remove, 0, Qt::AlignVCenter);
     }
 
-    // The line the card reads this row as.
-    QString setAction(const BoardAction& action)
+    // The line the card reads this row as; a due day is told in `zone`, the clock's.
+    QString setAction(const BoardAction& action, const QTimeZone& zone)
     {
         const bool done = boardpack::actionDone(action);
-        const QString detail = boardpack::actionDetailLine(action);
+        const QString detail = boardpack::actionDetailLine(action, zone);
         setObjectName(QStringLiteral("action:") + action.id);
         m_box->setDone(done);
         const bool same = m_texts && m_action.title == action.title && done == boardpack::actionDone(m_action)
@@ -266,7 +266,7 @@ void ActionsCard::showActions()
         [this](const BoardAction&) -> QWidget* { return new ActionRow(*this, m_content); },
         [](QWidget&, const BoardAction&) {});
     for (qsizetype i = 0; i < actions.size(); ++i)
-        m_lines << static_cast<ActionRow*>(m_rows->rows().at(i))->setAction(actions.at(i));
+        m_lines << static_cast<ActionRow*>(m_rows->rows().at(i))->setAction(actions.at(i), m_tools.clock.timeZone());
     m_errorLine->setText(m_error);
     m_errorLine->setVisible(!m_error.isEmpty());
     m_errorGap->setVisible(!m_error.isEmpty());

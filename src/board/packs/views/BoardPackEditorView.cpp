@@ -159,7 +159,7 @@ void BoardPackEditorView::rebuild()
     m_receipts = nullptr;
     if (boardpack::isPublished(*pack)) {
         auto* card = new Card(CardLook::company(), kPackCardPadding, m_receiptsContent);
-        m_receipts = new ReadReceiptsCard(*pack, card);
+        m_receipts = new ReadReceiptsCard(*pack, m_tools.clock.timeZone(), card);
         card->addContent(m_receipts);
         receipts->addWidget(card);
     }
@@ -199,8 +199,7 @@ void BoardPackEditorView::buildColumns()
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(16);
     auto* commentsCard = new Card(CardLook::company(), kPackCardPadding, sideColumn);
-    const Clock* clock = &m_tools.clock;
-    m_comments = new CommentsCard(*m_editor, [clock] { return clock->now(); }, commentsCard);
+    m_comments = new CommentsCard(*m_editor, m_tools.clock, commentsCard);
     commentsCard->addContent(m_comments);
     side->addWidget(commentsCard);
     m_attendanceHost = new QVBoxLayout;
@@ -240,7 +239,8 @@ QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* p
     auto* title = kitWrapped(pack.title, packTitleFont(), Palette::ink, 0, header);
     title->setObjectName(QStringLiteral("packTitle"));
     titles->addWidget(title);
-    m_dateLine = kitWrapped(boardpack::dateVenueLine(pack), Fonts::figtree(13), Palette::muted, 3, header);
+    m_dateLine = kitWrapped(boardpack::dateVenueLine(pack, m_tools.clock.timeZone()), Fonts::figtree(13),
+                            Palette::muted, 3, header);
     titles->addWidget(m_dateLine);
     row->addLayout(titles, 1);
 

@@ -1,5 +1,7 @@
 #include "board/packs/views/CommentsCard.h"
 
+#include "platform/Clock.h"
+
 #include "board/packs/BoardPackEditor.h"
 #include "board/packs/BoardPackTexts.h"
 #include "board/packs/views/BoardPackParts.h"
@@ -43,7 +45,7 @@ protected:
     }
 };
 
-QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& now, QWidget* parent)
+QWidget* commentRow(const BoardComment& comment, int position, const CommentTimes& now, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("comment:") + comment.id);
@@ -66,8 +68,8 @@ QWidget* commentRow(const BoardComment& comment, int position, const QDateTime& 
     if (comment.page)
         head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), packChip(), row));
     head->addStretch(1);
-    head->addWidget(
-        kitLine(boardpack::relativeTimeText(comment.createdAt, now), Fonts::figtree(11.5), Palette::placeholder, row));
+    head->addWidget(kitLine(boardpack::relativeTimeText(comment.createdAt, now.now, now.zone), Fonts::figtree(11.5),
+                            Palette::placeholder, row));
     column->addLayout(head);
     QLabel* body = plainLabel(comment.body, Fonts::figtree(14.5), Palette::ink, row);
     body->setObjectName(QStringLiteral("commentBody"));
@@ -178,8 +180,10 @@ QCoro::Task<void> Composer::posting(QString text)
 }
 
 CommentThread::CommentThread(BoardComment root, QList<BoardComment> replies, Composer::Post onReply,
-                             std::function<void(bool)> onResolve, const QDateTime& now, QWidget* parent)
-    : QWidget(parent), m_onReply(std::move(onReply)), m_onResolve(std::move(onResolve))
+                             std::function<void(bool)> onResolve, const CommentTimes& now, QWidget* parent)
+    : QWidget(parent)
+    , m_onReply(std::move(onReply))
+    , m_onResolve(std::move(onResolve))
 {
     setObjectName(QStringLiteral("thread:") + root.id);
     auto* outer = new QVBoxLayout(this);
@@ -214,7 +218,7 @@ CommentThread::CommentThread(BoardComment root, QList<BoardComment> replies, Com
     setComments(std::move(root), std::move(replies), now);
 }
 
-void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, const QDateTime& now)
+void CommentThread::setComments(BoardComment root, QList<BoardComment> replies, const CommentTimes& now)
 {
     if (m_body && root == m_root && replies == m_replies)
         return;
@@ -268,8 +272,10 @@ void CommentThread::setReplying(bool replying)
     showReplyPress();
 }
 
-CommentsCard::CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> now, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_now(std::move(now))
+CommentsCard::CommentsCard(BoardPackEditor& editor, const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_editor(editor)
+    , m_clock(clock)
 {
     auto* host = new QVBoxLayout(this);
     host->setContentsMargins(0, 0, 0, 0);
@@ -297,7 +303,7 @@ void CommentsCard::showPack()
         return;
     const bool samePack = m_shown && m_shown->id == pack->id;
     m_shown = pack;
-    const QDateTime now = m_now();
+    const CommentTimes now{m_clock.now(), m_clock.timeZone()};
     showHead(*pack);
     placeThreads(*pack, now, samePack);
 
@@ -344,7 +350,7 @@ void CommentsCard::showHead(const BoardPackDetail& pack)
     m_column->insertWidget(0, m_head);
 }
 
-void CommentsCard::placeThreads(const BoardPackDetail& pack, const QDateTime& now, bool samePack)
+void CommentsCard::placeThreads(const BoardPackDetail& pack, const CommentTimes& now, bool samePack)
 {
     // Threads are kept by id and updated in place, so a reply being typed in one survives a change to another.
     QHash<QString, CommentThread*> kept;

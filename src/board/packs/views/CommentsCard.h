@@ -3,10 +3,13 @@
 #include "platform/LatestAction.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QWidget>
 #include <functional>
 
 class BoardPackEditor;
+class Clock;
 class PmButton;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -41,17 +44,23 @@ private:
     LatestAction m_call; // its failure is the editor's to show
 };
 
+// When the comments are shown, and the zone their days are told in: the clock's.
+struct CommentTimes {
+    QDateTime now;
+    QTimeZone zone;
+};
+
 // One thread: its first comment and the replies, then "Reply" (opening a reply box) and "Mark resolved" or
 // "Reopen". Dimmed while resolved.
 class CommentThread : public QWidget {
     Q_OBJECT
 public:
     CommentThread(BoardComment root, QList<BoardComment> replies, Composer::Post onReply,
-                  std::function<void(bool)> onResolve, const QDateTime& now, QWidget* parent = nullptr);
+                  std::function<void(bool)> onResolve, const CommentTimes& now, QWidget* parent = nullptr);
 
     const BoardComment& root() const { return m_root; }
     // Draws the thread's comments again when they changed; an open reply box stays as it is.
-    void setComments(BoardComment root, QList<BoardComment> replies, const QDateTime& now);
+    void setComments(BoardComment root, QList<BoardComment> replies, const CommentTimes& now);
     Composer* replyBox() const { return m_reply; }
     void setReplying(bool replying);
     bool replying() const { return m_reply != nullptr; }
@@ -80,7 +89,7 @@ private:
 class CommentsCard : public QWidget {
     Q_OBJECT
 public:
-    CommentsCard(BoardPackEditor& editor, std::function<QDateTime()> now, QWidget* parent = nullptr);
+    CommentsCard(BoardPackEditor& editor, const Clock& clock, QWidget* parent = nullptr);
 
     // In the order shown.
     QList<CommentThread*> threads() const { return m_threads; }
@@ -92,10 +101,10 @@ public:
 private:
     void showPack();
     void showHead(const BoardPackDetail& pack);
-    void placeThreads(const BoardPackDetail& pack, const QDateTime& now, bool samePack);
+    void placeThreads(const BoardPackDetail& pack, const CommentTimes& now, bool samePack);
 
     BoardPackEditor& m_editor;
-    std::function<QDateTime()> m_now;
+    const Clock& m_clock;
     QWidget* m_content;
     QVBoxLayout* m_column;
     QWidget* m_head = nullptr;

@@ -97,7 +97,8 @@ private:
 };
 } // namespace
 
-ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent) : QWidget(parent)
+ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, const QTimeZone& zone, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("readReceipts"));
     auto* column = new QVBoxLayout(this);
@@ -124,7 +125,7 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent)
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(plainLabel(reader.name, Fonts::figtree(13.5), Palette::ink, this));
-        const QString line = boardpack::readerLine(pack, reader);
+        const QString line = boardpack::readerLine(pack, reader, zone);
         texts->addWidget(kitLine(line, Fonts::figtree(13), Palette::muted, this));
         row->addLayout(texts, 1);
         column->addLayout(row);

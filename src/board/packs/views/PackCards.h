@@ -1,6 +1,7 @@
 #pragma once
 #include "book/records/BoardPackRecords.h"
 
+#include <QTimeZone>
 #include <QWidget>
 #include <optional>
 
@@ -11,7 +12,8 @@ class QVBoxLayout;
 class ReadReceiptsCard : public QWidget {
     Q_OBJECT
 public:
-    explicit ReadReceiptsCard(const BoardPackDetail& pack, QWidget* parent = nullptr);
+    // Days are shown in `zone`, the clock's.
+    ReadReceiptsCard(const BoardPackDetail& pack, const QTimeZone& zone, QWidget* parent = nullptr);
     QStringList lines() const { return m_lines; } // what the card says, top to bottom
 
 private:

@@ -1,11 +1,11 @@
 #include "board/packs/views/PackSheets.h"
 
-#include "board/BoardDates.h"
 #include "board/packs/BoardPackEditor.h"
 #include "board/packs/BoardPackTexts.h"
-#include "platform/Detached.h"
-#include "platform/TextTrim.h"
 #include "platform/Clock.h"
+#include "platform/Detached.h"
+#include "platform/DisplayDates.h"
+#include "platform/TextTrim.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
@@ -133,7 +133,7 @@ PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, 
     m_when = new DateTimeBox(clock);
     m_when->dayBox()->setObjectName(QStringLiteral("packDay"));
     m_when->timeBox()->setObjectName(QStringLiteral("packTime"));
-    m_when->setValue(parseServerDate(pack.meetingAt));
+    m_when->setValue(readInstantOrDay(pack.meetingAt, clock.timeZone()));
 
     auto* pair = new QWidget;
     auto* pairRow = new QHBoxLayout(pair);

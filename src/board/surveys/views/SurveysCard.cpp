@@ -1,5 +1,7 @@
 #include "board/surveys/views/SurveysCard.h"
 
+#include "platform/Clock.h"
+
 #include "board/surveys/SurveyTexts.h"
 #include "board/surveys/SurveysCardModel.h"
 #include "board/surveys/views/SurveyEditorSheet.h"
@@ -28,7 +30,9 @@ constexpr qreal kSurveyLineGap = 3;     // title to subtitle
 // One survey of the list: title, day made, answers and state. The whole row opens its results.
 class SurveyRow : public PlainPress {
 public:
-    SurveyRow(const BoardSurvey& survey, bool ruled, QWidget* parent) : PlainPress(parent), m_ruled(ruled)
+    SurveyRow(const BoardSurvey& survey, bool ruled, const QTimeZone& zone, QWidget* parent)
+        : PlainPress(parent)
+        , m_ruled(ruled)
     {
         setObjectName(QStringLiteral("SurveyRow"));
         setAccessibleName(survey.title);
@@ -43,7 +47,7 @@ public:
         KitText* title = kitWrapped(survey.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
         title->setObjectName(QStringLiteral("SurveyTitle"));
         lines->addWidget(title);
-        KitText* sub = kitWrapped(surveys::rowSubtitle(survey), Fonts::figtree(13), Palette::muted, 0, this);
+        KitText* sub = kitWrapped(surveys::rowSubtitle(survey, zone), Fonts::figtree(13), Palette::muted, 0, this);
         sub->setObjectName(QStringLiteral("SurveySubtitle"));
         lines->addWidget(sub);
         row->addLayout(lines, 1);
@@ -70,10 +74,11 @@ private:
 };
 } // namespace
 
-SurveysCard::SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, QWidget* parent)
+SurveysCard::SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, const Clock& clock, QWidget* parent)
     : RoundedBlock(Palette::white, Palette::line, BoardLook::kCardRadius, parent)
     , m_api(api)
     , m_dialogs(dialogs)
+    , m_clock(clock)
     , m_model(new SurveysCardModel(api, std::move(companyId), this))
 {
     setObjectName(QStringLiteral("SurveysCard"));
@@ -180,7 +185,7 @@ void SurveysCard::rebuild()
     column->addLayout(top);
     if (any) {
         for (qsizetype i = 0; i < list->size(); ++i) {
-            auto* row = new SurveyRow(list->at(i), i > 0, m_body);
+            auto* row = new SurveyRow(list->at(i), i > 0, m_clock.timeZone(), m_body);
             const QString id = list->at(i).id;
             connect(row, &PlainPress::clicked, this, [this, id] { openResults(id); });
             column->addWidget(row);

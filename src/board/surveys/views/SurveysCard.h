@@ -6,6 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+class Clock;
+
 class PelmarAPI;
 class QVBoxLayout;
 class SurveysCardModel;
@@ -16,7 +18,7 @@ class SurveysCardModel;
 class SurveysCard : public RoundedBlock {
     Q_OBJECT
 public:
-    SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, QWidget* parent = nullptr);
+    SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, const Clock& clock, QWidget* parent = nullptr);
 
     SurveysCardModel& model() const { return *m_model; }
     // Shows the editor for a new survey from `form`.
@@ -34,6 +36,7 @@ private:
 
     PelmarAPI& m_api;
     DeskDialogs& m_dialogs;
+    const Clock& m_clock;
     SurveysCardModel* m_model;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
