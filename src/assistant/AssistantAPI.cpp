@@ -5,7 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUuid>
 
 namespace AssistantAPI {
 namespace {
@@ -19,33 +18,43 @@ void applyBook(APIClient::Request& request, const QString& path, const BookHeade
         request.setHeader("X-Book", owner->toUtf8());
 }
 
-QJsonObject payload(const QList<ChatMessage>& messages, const QString& timeZone,
+// What the "payload" part holds; fields in key order. A message's context is left out when it has none, the
+// transcript id goes as null.
+struct SentMessage {
+    QString content;
+    std::optional<QString> context;
+    QString role;
+    BOARDLYN_JSON_FIELDS(SentMessage, content, context, role)
+};
+struct ChatPayload {
+    QList<SentMessage> messages;
+    std::optional<QString> transcriptId;
+    QString tz;
+    static constexpr auto jsonFields()
+    {
+        using T = ChatPayload;
+        return std::tuple{json::field("messages", &T::messages),
+                          json::field("transcript_id", &T::transcriptId).writeNullWhenAbsent(),
+                          json::field("tz", &T::tz)};
+    }
+};
+
+ChatPayload payload(const QList<ChatMessage>& messages, const QString& timeZone,
                     const std::optional<QString>& transcriptId)
 {
-    QJsonArray sent;
-    for (const ChatMessage& message : messages) {
-        QJsonObject entry{{QStringLiteral("role"), message.role}, {QStringLiteral("content"), message.content}};
-        if (message.context)
-            entry.insert(QStringLiteral("context"), *message.context);
-        sent.append(entry);
-    }
-    return QJsonObject{{QStringLiteral("messages"), sent},
-                       {QStringLiteral("tz"), timeZone},
-                       {QStringLiteral("transcript_id"), transcriptId ? QJsonValue(*transcriptId) : QJsonValue()}};
+    ChatPayload out{{}, transcriptId, timeZone};
+    for (const ChatMessage& message : messages)
+        out.messages.append({message.content, message.context, message.role});
+    return out;
 }
 
 } // namespace
-
-QByteArray newBoundary()
-{
-    return "bl-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper();
-}
 
 MultipartBody chatBody(const QList<ChatMessage>& messages, const QString& timeZone,
                        const std::optional<QString>& transcriptId, const std::optional<Attachment>& attachment,
                        QByteArray boundary)
 {
-    const QString text = QString::fromUtf8(json::serialize(payload(messages, timeZone, transcriptId)));
+    const QString text = QString::fromUtf8(json::encodeBytes(payload(messages, timeZone, transcriptId)));
     std::optional<MultipartFile> file;
     // A question about a meeting is answered from the meeting: no file goes with it.
     if (attachment && !transcriptId) {

@@ -14,7 +14,10 @@ namespace AssistantAPI {
 inline constexpr auto kTimeout = std::chrono::seconds(180);
 
 // "bl-" followed by a new random UUID in upper case.
-QByteArray newBoundary();
+inline QByteArray newBoundary()
+{
+    return Multipart::newBoundary("bl-");
+}
 
 // The chat request's body: a "payload" part (no type) holding {"messages":[{role,content,context?}],"tz",
 // "transcript_id": id or null}, then, for a question not about a meeting, the attached file as

@@ -3,6 +3,12 @@
 #include "net/HttpMethod.h"
 
 namespace account {
+namespace {
+struct DisplayNameBody {
+    QString displayName;
+    BOARDLYN_JSON_FIELDS(DisplayNameBody, displayName)
+};
+} // namespace
 
 QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
 {
@@ -10,8 +16,7 @@ QCoro::Task<std::optional<ProfileMe>> profile(MinutesAPI& api)
 }
 QCoro::Task<DisplayNameOut> setDisplayName(MinutesAPI& api, const QString& name)
 {
-    return api.send<DisplayNameOut>(HttpMethod::Patch, QStringLiteral("me/name"),
-                                    MinutesAPI::JsonBody{{QStringLiteral("displayName"), QJsonValue(name.trimmed())}});
+    return api.send<DisplayNameOut>(HttpMethod::Patch, QStringLiteral("me/name"), DisplayNameBody{name.trimmed()});
 }
 QCoro::Task<void> deleteAccount(MinutesAPI& api)
 {

@@ -40,10 +40,18 @@ QCoro::Task<QByteArray> MinutesAPI::getData(QString path)
 
 QCoro::Task<QByteArray> MinutesAPI::performJson(QByteArray method, QString path, std::optional<JsonBody> body)
 {
+    std::optional<QByteArray> bytes;
+    if (body)
+        bytes = jsonBody(*body);
+    return performJson(std::move(method), std::move(path), std::move(bytes));
+}
+
+QCoro::Task<QByteArray> MinutesAPI::performJson(QByteArray method, QString path, std::optional<QByteArray> body)
+{
     HttpBody bytes;
     QByteArray contentType;
     if (body) {
-        bytes = jsonBody(*body);
+        bytes = std::move(*body);
         contentType = "application/json";
     }
     QCoro::Task<QByteArray> sending = perform(std::move(method), std::move(path), std::move(bytes), contentType);

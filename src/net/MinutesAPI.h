@@ -31,8 +31,8 @@ private:
 };
 
 // The minutes client: paths without a leading "/" joined to the API base (+ "/"), only the bearer token as a header,
-// bodies written from key/value maps with their keys as given (an absent value travels as null), replies read with
-// snake-case keys. A 401 renews the session once and resends.
+// bodies written from records or key/value maps with their keys as given, replies read with snake-case keys. A 401
+// renews the session once and resends.
 class MinutesAPI : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +50,9 @@ public:
     QCoro::Task<R> get(QString path);
     template<class R>
     QCoro::Task<R> send(QByteArray method, QString path, std::optional<JsonBody> body = std::nullopt);
+    // A body from a record: its field names as given, an absent field left out. In a map an absent value is null.
+    template<class R, class B>
+    requires(!std::is_same_v<B, JsonBody>) QCoro::Task<R> send(QByteArray method, QString path, B body);
     template<class R>
     QCoro::Task<R> upload(QByteArray method, QString path, QString filePath, Fields fields = {});
     // The same with a file part checked beforehand (off the GUI thread, say); still streamed from disk.
@@ -59,6 +62,8 @@ public:
     // Untyped forms: the raw 2xx body, and a send whose reply is dropped (any 2xx, an empty 204 included).
     QCoro::Task<QByteArray> getData(QString path);
     QCoro::Task<void> sendWithoutReply(QByteArray method, QString path, std::optional<JsonBody> body = std::nullopt);
+    template<class B>
+    requires(!std::is_same_v<B, JsonBody>) QCoro::Task<void> sendWithoutReply(QByteArray method, QString path, B body);
 
     QCoro::Task<QByteArray> perform(QByteArray method, QString path, HttpBody body, QByteArray contentType);
     // Without a body. Not a coroutine itself, so no temporary lives across a suspension.
@@ -68,8 +73,11 @@ public:
     }
     // With a JSON body from a key/value map ("Content-Type: application/json"), or none.
     QCoro::Task<QByteArray> performJson(QByteArray method, QString path, std::optional<JsonBody> body);
+    // With JSON bytes already written, or none.
+    QCoro::Task<QByteArray> performJson(QByteArray method, QString path, std::optional<QByteArray> body);
     // Compact JSON object; an absent value becomes null. Throws DataFormatError on a non-finite number.
     static QByteArray jsonBody(const JsonBody& body);
+    template<class B> static QByteArray recordBody(const B& body);
     template<class R>
     static R decodeReply(const QByteArray& bytes);
 
@@ -105,6 +113,34 @@ QCoro::Task<R> MinutesAPI::send(QByteArray method, QString path, std::optional<J
     QCoro::Task<QByteArray> sending = performJson(std::move(method), std::move(path), std::move(body));
     const QByteArray reply = co_await sending;
     co_return decodeReply<R>(reply);
+}
+
+template<class B> QByteArray MinutesAPI::recordBody(const B& body)
+{
+    try {
+        return json::encodeBytes(body);
+    } catch (const json::Error&) {
+        throw DataFormatError(DataFormatError::Direction::Writing);
+    }
+}
+
+template<class R, class B>
+requires(!std::is_same_v<B, MinutesAPI::JsonBody>) QCoro::Task<R> MinutesAPI::send(QByteArray method, QString path,
+                                                                                   B body)
+{
+    std::optional<QByteArray> bytes = recordBody(body);
+    QCoro::Task<QByteArray> sending = performJson(std::move(method), std::move(path), std::move(bytes));
+    const QByteArray reply = co_await sending;
+    co_return decodeReply<R>(reply);
+}
+
+template<class B>
+requires(!std::is_same_v<B, MinutesAPI::JsonBody>) QCoro::Task<void> MinutesAPI::sendWithoutReply(QByteArray method,
+                                                                                                  QString path, B body)
+{
+    std::optional<QByteArray> bytes = recordBody(body);
+    QCoro::Task<QByteArray> sending = performJson(std::move(method), std::move(path), std::move(bytes));
+    co_await sending;
 }
 
 template<class R>

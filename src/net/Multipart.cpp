@@ -102,9 +102,9 @@ QByteArray MultipartBody::bytes() const
 
 namespace Multipart {
 
-QByteArray newBoundary()
+QByteArray newBoundary(QByteArrayView prefix)
 {
-    return "pelmar-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper();
+    return prefix.toByteArray() + QUuid::createUuid().toByteArray(QUuid::WithoutBraces).toUpper();
 }
 
 QString cleanFileName(const QString& fileName)

@@ -43,8 +43,8 @@ struct MultipartBody {
 
 namespace Multipart {
 
-// "pelmar-" followed by a new random UUID in upper case, 43 characters in all.
-QByteArray newBoundary();
+// `prefix` followed by a new random UUID in upper case: 43 characters in all with the "pelmar-" of the service.
+QByteArray newBoundary(QByteArrayView prefix = "pelmar-");
 
 MultipartBody build(const QList<QPair<QString, QString>>& fields, const std::optional<MultipartFile>& file,
                     QByteArray boundary = newBoundary());

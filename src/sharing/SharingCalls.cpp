@@ -3,9 +3,25 @@
 #include "net/ApiPath.h"
 #include "net/HttpMethod.h"
 
-#include <QJsonArray>
-
 namespace sharing {
+namespace {
+// Fields in key order, so the bytes are those a key/value map would give.
+struct AccessBody {
+    QString access;
+    BOARDLYN_JSON_FIELDS(AccessBody, access)
+};
+struct InviteBody {
+    QString access;
+    QString note;
+    QList<QString> userIds;
+    BOARDLYN_JSON_FIELDS(InviteBody, access, note, userIds)
+};
+struct DoneBody {
+    bool done = false;
+    std::optional<QString> note; // left out when empty
+    BOARDLYN_JSON_FIELDS(DoneBody, done, note)
+};
+} // namespace
 
 QString meetingPeoplePath(const QString& meetingId)
 {
@@ -27,16 +43,14 @@ QCoro::Task<std::optional<MeetingPeopleData>> meetingPeople(MinutesAPI& api, con
 QCoro::Task<MeetingPeopleData> setPersonAccess(MinutesAPI& api, const QString& meetingId, const QString& shareId,
                                                const QString& access)
 {
-    return api.send<MeetingPeopleData>(HttpMethod::Patch, meetingPeoplePath(meetingId) + u'/' + ApiPath::segment(shareId),
-                                       MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
+    return api.send<MeetingPeopleData>(
+        HttpMethod::Patch, meetingPeoplePath(meetingId) + u'/' + ApiPath::segment(shareId), AccessBody{access});
 }
 QCoro::Task<MeetingPeopleData> invitePeople(MinutesAPI& api, const QString& meetingId, const QList<QString>& userIds,
                                             const QString& access, const QString& note)
 {
     return api.send<MeetingPeopleData>(HttpMethod::Post, meetingPeoplePath(meetingId),
-                                       MinutesAPI::JsonBody{{QStringLiteral("userIds"), QJsonArray::fromStringList(userIds)},
-                                                            {QStringLiteral("access"), QJsonValue(access)},
-                                                            {QStringLiteral("note"), QJsonValue(note)}});
+                                       InviteBody{access, note, userIds});
 }
 QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool locked)
 {
@@ -45,9 +59,7 @@ QCoro::Task<void> lockMeeting(MinutesAPI& api, const QString& meetingId, bool lo
 }
 QCoro::Task<void> completeAssigned(MinutesAPI& api, const QString& actionId, bool done, const QString& note)
 {
-    MinutesAPI::JsonBody body{{QStringLiteral("done"), QJsonValue(done)}};
-    if (!note.isEmpty())
-        body.insert(QStringLiteral("note"), QJsonValue(note));
+    DoneBody body{done, note.isEmpty() ? std::nullopt : std::optional<QString>(note)};
     return api.sendWithoutReply(HttpMethod::Post, "actions/assigned/" + ApiPath::segment(actionId), std::move(body));
 }
 

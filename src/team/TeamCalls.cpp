@@ -4,6 +4,18 @@
 #include "net/HttpMethod.h"
 
 namespace team {
+namespace {
+// Fields in key order, so the bytes are those a key/value map would give.
+struct InviteBody {
+    QString access;
+    QString email;
+    BOARDLYN_JSON_FIELDS(InviteBody, access, email)
+};
+struct AccessBody {
+    QString access;
+    BOARDLYN_JSON_FIELDS(AccessBody, access)
+};
+} // namespace
 
 QString teamActivityPath(TeamPeriod period)
 {
@@ -26,14 +38,12 @@ QCoro::Task<std::optional<TeamActivityData>> teamActivity(MinutesAPI& api, TeamP
 
 QCoro::Task<void> inviteTeamMember(MinutesAPI& api, const QString& email, const QString& access)
 {
-    return api.sendWithoutReply(HttpMethod::Post, QStringLiteral("billing/team/invite"),
-                                MinutesAPI::JsonBody{{QStringLiteral("email"), QJsonValue(email)},
-                                                     {QStringLiteral("access"), QJsonValue(access)}});
+    return api.sendWithoutReply(HttpMethod::Post, QStringLiteral("billing/team/invite"), InviteBody{access, email});
 }
 QCoro::Task<void> setMemberAccess(MinutesAPI& api, const QString& memberId, const QString& access)
 {
     return api.sendWithoutReply(HttpMethod::Patch, "billing/team/members/" + ApiPath::segment(memberId),
-                                MinutesAPI::JsonBody{{QStringLiteral("access"), QJsonValue(access)}});
+                                AccessBody{access});
 }
 QCoro::Task<void> removeMember(MinutesAPI& api, const QString& memberId)
 {

@@ -1,15 +1,15 @@
 #include "transcription/TranscriptionJobAPI.h"
 
-#include "json/Json.h"
-#include "json/JsonLenient.h"
 #include "net/ApiPath.h"
 #include "net/HttpExchange.h"
+#include "net/Multipart.h"
 #include "platform/LogCategories.h"
+#include "json/Json.h"
+#include "json/JsonLenient.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkRequest>
-#include <QUuid>
 #include <chrono>
 #include <cmath>
 
@@ -432,16 +432,10 @@ TranscriptionAnalysis analysis(const QByteArray& body)
 
 QByteArray presignBody(const QString& filename, qint64 fileSize, const QByteArray& boundary)
 {
-    QByteArray body;
-    const auto field = [&](const char* name, const QByteArray& value) {
-        body += "--" + boundary + "\r\n";
-        body += QByteArray("Content-Disposition: form-data; name=\"") + name + "\"\r\n\r\n";
-        body += value + "\r\n";
-    };
-    field("filename", filename.toUtf8());
-    field("file_size", QByteArray::number(fileSize));
-    body += "--" + boundary + "--\r\n";
-    return body;
+    return Multipart::build(
+               {{QStringLiteral("filename"), filename}, {QStringLiteral("file_size"), QString::number(fileSize)}},
+               std::nullopt, boundary)
+        .bytes();
 }
 
 QString errorMessage(int status, const QByteArray& body)
@@ -504,7 +498,7 @@ QCoro::Task<QByteArray> TranscriptionJobClient::send(QByteArray method, QString 
 
 QCoro::Task<TranscriptionUploadTicket> TranscriptionJobClient::presignMultipart(QString filename, qint64 fileSize)
 {
-    const QByteArray boundary = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    const QByteArray boundary = Multipart::newBoundary({}); // a bare UUID, as the upload service expects
     QCoro::Task<QByteArray> sending = send("POST", QStringLiteral("transcribe/presign-multipart"),
                                            TranscriptionReplies::presignBody(filename, fileSize, boundary),
                                            "multipart/form-data; boundary=" + boundary, 60);
