@@ -208,36 +208,17 @@ ActionsCard::ActionsCard(BoardPackEditor& editor, PackTools tools, QWidget* pare
     : QWidget(parent), m_editor(editor), m_tools(tools)
 {
     setObjectName(QStringLiteral("actionsCard"));
-    auto* host = new QVBoxLayout(this);
-    host->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget(this);
-    host->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* head = new QHBoxLayout;
-    head->addWidget(
-        kitLine(QStringLiteral("Action items"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
-    auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Action"), m_content);
-    add->setObjectName(QStringLiteral("addAction"));
-    connect(add, &PlainPress::clicked, this, &ActionsCard::openSheet);
-    head->addWidget(add);
-    column->addLayout(head);
-    column->addSpacing(12);
-    m_intro = kitWrapped(QStringLiteral("After the meeting, assign follow-ups; owners see them in the portal and tick "
-                                        "them off."),
-                         Fonts::figtree(13), Palette::muted, 3, m_content);
-    column->addWidget(m_intro);
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(8);
-    column->addLayout(rows);
-    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
-    m_errorGap = new QWidget(m_content);
-    m_errorGap->setFixedHeight(8);
-    column->addWidget(m_errorGap);
-    m_errorLine = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_content);
-    m_errorLine->setObjectName(QStringLiteral("actionsError"));
-    column->addWidget(m_errorLine);
+    const PackListCard frame = buildPackListCard(
+        this,
+        {QStringLiteral("Action items"), QStringLiteral("Action"), QStringLiteral("addAction"),
+         QStringLiteral("After the meeting, assign follow-ups; owners see them in the portal and tick them off."),
+         QStringLiteral("actionsError"), 8});
+    m_content = frame.content;
+    m_intro = frame.intro;
+    m_rows = std::make_unique<KeyedRows<QWidget>>(frame.rows);
+    m_errorGap = frame.errorGap;
+    m_errorLine = frame.errorLine;
+    connect(frame.add, &PlainPress::clicked, this, &ActionsCard::openSheet);
     connect(&m_editor, &BoardPackEditor::changed, this, &ActionsCard::showActions);
     showActions();
 }

@@ -2,10 +2,13 @@
 
 #include "board/packs/BoardPackTexts.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace {
 constexpr qreal kPackHeadPadding = 11;  // head button: left and right
@@ -80,6 +83,38 @@ void KindTile::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(rect()), Qt::AlignCenter, m_tag);
 }
 
+PackListCard buildPackListCard(QWidget* card, const PackListCardTexts& texts)
+{
+    auto* host = new QVBoxLayout(card);
+    host->setContentsMargins(0, 0, 0, 0);
+    PackListCard frame{};
+    frame.content = new QWidget(card);
+    host->addWidget(frame.content);
+    auto* column = new QVBoxLayout(frame.content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(texts.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, frame.content), 1);
+    frame.add = new CardHeadButton(DSIconName::plus, texts.addLabel, frame.content);
+    frame.add->setObjectName(texts.addName);
+    head->addWidget(frame.add);
+    column->addLayout(head);
+    column->addSpacing(12);
+    frame.intro = kitWrapped(texts.intro, Fonts::figtree(13), Palette::muted, 3, frame.content);
+    column->addWidget(frame.intro);
+    frame.rows = new QVBoxLayout;
+    frame.rows->setContentsMargins(0, 0, 0, 0);
+    frame.rows->setSpacing(texts.rowSpacing);
+    column->addLayout(frame.rows);
+    frame.errorGap = new QWidget(frame.content);
+    frame.errorGap->setFixedHeight(8);
+    column->addWidget(frame.errorGap);
+    frame.errorLine = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, frame.content);
+    frame.errorLine->setObjectName(texts.errorName);
+    column->addWidget(frame.errorLine);
+    return frame;
+}
+
 bool isWebLink(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -87,7 +122,6 @@ bool isWebLink(const QUrl& url)
            && !url.host().isEmpty();
 }
 
-#include "ui/KitText.h"
 #include "ui/SystemSymbol.h"
 
 #include <QEvent>

@@ -50,6 +50,29 @@ private:
     QColor m_fill;
 };
 
+// The frame the editor's list cards share: the title with its add button, the intro shown while the list is empty,
+// the rows, and the error line under them.
+class KitText;
+class QVBoxLayout;
+struct PackListCard {
+    QWidget* content;
+    CardHeadButton* add;
+    KitText* intro;
+    QVBoxLayout* rows;
+    QWidget* errorGap;
+    KitText* errorLine;
+};
+struct PackListCardTexts {
+    QString title;
+    QString addLabel;
+    QString addName;
+    QString intro;
+    QString errorName;
+    int rowSpacing = 0;
+};
+// Builds the frame inside `card`, which holds nothing else.
+PackListCard buildPackListCard(QWidget* card, const PackListCardTexts& texts);
+
 // A link from the service that may be opened: http or https with a host, nothing else.
 bool isWebLink(const QUrl& url);
 

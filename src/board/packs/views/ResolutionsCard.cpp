@@ -197,37 +197,18 @@ ResolutionsCard::ResolutionsCard(BoardPackEditor& editor, PackTools tools, QWidg
     : QWidget(parent), m_editor(editor), m_tools(tools)
 {
     setObjectName(QStringLiteral("resolutionsCard"));
-    auto* host = new QVBoxLayout(this);
-    host->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget(this);
-    host->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* head = new QHBoxLayout;
-    head->addWidget(
-        kitLine(QStringLiteral("Resolutions"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_content), 1);
-    auto* add = new CardHeadButton(DSIconName::plus, QStringLiteral("Resolution"), m_content);
-    add->setObjectName(QStringLiteral("addResolution"));
-    connect(add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
-    head->addWidget(add);
-    column->addLayout(head);
-    column->addSpacing(12);
-    m_intro = kitWrapped(QStringLiteral("Add the resolutions the board will vote on. Directors vote in the portal; "
-                                        "written resolutions are signed there."),
-                         Fonts::figtree(13), Palette::muted, 3, m_content);
-    column->addWidget(m_intro);
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    column->addLayout(rows);
-    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
-    m_errorGap = new QWidget(m_content);
-    m_errorGap->setFixedHeight(8);
-    column->addWidget(m_errorGap);
-    m_errorLine = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_content);
-    m_errorLine->setObjectName(QStringLiteral("resolutionsError"));
-    column->addWidget(m_errorLine);
+    const PackListCard frame = buildPackListCard(
+        this,
+        {QStringLiteral("Resolutions"), QStringLiteral("Resolution"), QStringLiteral("addResolution"),
+         QStringLiteral("Add the resolutions the board will vote on. Directors vote in the portal; written "
+                        "resolutions are signed there."),
+         QStringLiteral("resolutionsError"), 0});
+    m_content = frame.content;
+    m_intro = frame.intro;
+    m_rows = std::make_unique<KeyedRows<QWidget>>(frame.rows);
+    m_errorGap = frame.errorGap;
+    m_errorLine = frame.errorLine;
+    connect(frame.add, &PlainPress::clicked, this, [this] { openSheet(std::nullopt); });
     connect(&m_editor, &BoardPackEditor::changed, this, &ResolutionsCard::showResolutions);
     showResolutions();
 }
