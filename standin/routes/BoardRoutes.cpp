@@ -434,7 +434,7 @@ void seedDemoBoard(StandIn& server)
                            comment("cm-4", "doc-a", "cm-3", "Dana Demo", "secretary", "Thank you, corrected in the copy for signature.")});
     next.insert(QStringLiteral("resolutions"),
                 QJsonArray{QJsonObject{{"id", "rs-1"}, {"item_id", "it-b"}, {"title", "Half-year accounts"},
-                                       {"text", "That the management accounts to 30 September be approved."},
+                                       {"text", "the management accounts to 30 September be approved."},
                                        {"kind", "ordinary"}, {"status", "open"}, {"show_results", true},
                                        {"tally", QJsonObject{{"for", 1}, {"against", 0}, {"abstain", 0}, {"total", 1}}},
                                        {"votes", QJsonArray{QJsonObject{{"name", "Adaeze Okafor"}, {"choice", "for"},
