@@ -573,7 +573,7 @@ void LetterheadPage::rebuild()
     column->setSpacing(24);
     const QString source = layout ? layout->letterhead.source : QString();
 
-    column->addLayout(header(source, layout ? layout->letterhead.name : std::nullopt));
+    column->addLayout(header(source));
     m_confirm = new ConfirmStrip;
     connect(m_confirm, &ConfirmStrip::confirmed, this, [this] { detached(m_model, m_model->remove(), "letterhead removal"); });
     column->addWidget(m_confirm);
@@ -630,8 +630,8 @@ LineButton* LetterheadPage::addButton(QBoxLayout* into, const QString& title, Li
     return b;
 }
 
-// The title, and for a letterhead in place the ways to change it and to remove it (asked first).
-QBoxLayout* LetterheadPage::header(const QString& source, const std::optional<QString>& name)
+// The title, and for a letterhead in place the way to change it (removing it is the file row's).
+QBoxLayout* LetterheadPage::header(const QString& source)
 {
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;

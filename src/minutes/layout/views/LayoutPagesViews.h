@@ -113,7 +113,7 @@ private:
     void rebuild();
     // The page's parts, top to bottom; the buttons they make are kept for button().
     LineButton* addButton(QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {});
-    QBoxLayout* header(const QString& source, const std::optional<QString>& name);
+    QBoxLayout* header(const QString& source);
     QBoxLayout* ways();
     QWidget* uploadedFile(const MinutesLayoutData::Letterhead& letterhead);
     QWidget* typedDetails();
