@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace packviews;
 
@@ -133,6 +134,41 @@ private slots:
         QTRY_VERIFY(!rig.view->editor().busy());
         QVERIFY(target);
         QCOMPARE(QApplication::focusWidget(), target.data());
+    }
+
+    // "Upload papers" is disabled while its upload runs. It once handed the focus to the next control, where the
+    // keyboard user's next Space pressed that; the focus now waits on no control and is back on the button, ring and
+    // all, when the upload ends.
+    void uploadPapersGetsItsFocusBack()
+    {
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        AgendaSection* agenda = rig.view->agenda();
+        QTRY_COMPARE(agendaAsDrawn(agenda).size(), 4);
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        QTemporaryDir dir;
+        rig.panels.openPaths = {writeFile(dir, "Budget 2027.pdf", "%PDF-1.4 budget")};
+        const QPointer<PlainPress> upload = agenda->findChild<PlainPress*>("uploadPapers");
+        QVERIFY(upload);
+        upload->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(upload->showsFocus());
+        QList<QPointer<QWidget>> focusWhileBusy;
+        connect(&rig.view->editor(), &BoardPackEditor::changed, agenda, [&] {
+            if (rig.view->editor().busy())
+                focusWhileBusy << QApplication::focusWidget();
+        });
+        QTest::keyClick(upload, Qt::Key_Space);
+        QTRY_VERIFY(!focusWhileBusy.isEmpty());
+        QTRY_VERIFY(!rig.view->editor().busy());
+        QTRY_VERIFY(agendaAsDrawn(agenda).last().endsWith(QStringLiteral("Budget 2027.pdf")));
+        QCOMPARE(rig.server.count("POST", "/pelmar/board-packs/*/documents"), 1);
+        for (const QPointer<QWidget>& focused : std::as_const(focusWhileBusy)) {
+            QVERIFY(focused);
+            QVERIFY2(!qobject_cast<PlainPress*>(focused.data()), qPrintable(focused->objectName()));
+        }
+        QVERIFY(upload);
+        QCOMPARE(QApplication::focusWidget(), upload.data());
+        QVERIFY(upload->showsFocus());
     }
 };
 

@@ -71,6 +71,8 @@ private:
     QVBoxLayout* m_column;
     KitText* m_error = nullptr;
     PlainPress* m_upload = nullptr;
+    bool m_uploadFocusParked = false; // the upload took the focus off its button
+    bool m_uploadRing = false; // which showed the keyboard's ring then
     PlainPress* m_addNotice = nullptr;
     PlainPress* m_addMinutes = nullptr;
     QWidget* m_working = nullptr;
