@@ -88,14 +88,14 @@ QString meetingLabel(const PelmarMeeting& meeting)
     return kind + QStringLiteral(" \u2014 ") + company::dayMonthYearText(meeting.meetingDate);
 }
 
-std::optional<QDateTime> meetingDateTime(const PelmarMeeting& meeting)
+std::optional<QDateTime> meetingDateTime(const PelmarMeeting& meeting, const QTimeZone& zone)
 {
     const QString text = meeting.meetingDate.left(10) + QLatin1Char(' ') +
                          meeting.meetingTime.value_or(QStringLiteral("10:00"));
     const QDateTime when = QLocale::c().toDateTime(text, QStringLiteral("yyyy-MM-dd HH:mm"));
     if (!when.isValid())
         return std::nullopt;
-    return QDateTime(when.date(), when.time()); // the device's zone
+    return QDateTime(when.date(), when.time(), zone);
 }
 
 QList<QString> agendaItems(const QString& agenda)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <QUrl>
 #include <optional>
 
@@ -32,8 +33,8 @@ QString memberInitials(const QString& name);
 QList<PelmarMeeting> plannedMeetings(const QList<PelmarMeeting>& meetings);
 // "Board Meeting — 20 Nov 2026".
 QString meetingLabel(const PelmarMeeting& meeting);
-// The meeting's day and time (10:00 when it has none) in the device's zone; none when it does not read.
-std::optional<QDateTime> meetingDateTime(const PelmarMeeting& meeting);
+// The meeting's day and time (10:00 when it has none) in `zone`, the clock's; none when it does not read.
+std::optional<QDateTime> meetingDateTime(const PelmarMeeting& meeting, const QTimeZone& zone);
 // One item per non-empty line, a leading "1." or "2)" dropped, spaces and tabs trimmed.
 QList<QString> agendaItems(const QString& agenda);
 // The instant in UTC, whole seconds, "Z".

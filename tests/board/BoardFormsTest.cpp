@@ -101,34 +101,41 @@ private slots:
                                       "Extraordinary General Meeting \u2014 5 Jan 2025"}));
     }
 
-    // The meeting's local day and time, sent as the same instant in UTC; under a zone with summer time.
+    // The meeting's day and time in the clock's zone, sent as the same instant in UTC; the device stays at UTC.
     void meetingDateTimeInUtc_data()
     {
+        QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
         QTest::addColumn<bool>("hasTime");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("summer, no time: 10:00") << "2026-07-01" << "" << false << "2026-07-01T09:00:00Z";
-        QTest::newRow("winter") << "2026-01-15" << "18:30" << true << "2026-01-15T18:30:00Z";
-        QTest::newRow("date with a time part") << "2026-07-01T00:00:00" << "08:05" << true << "2026-07-01T07:05:00Z";
-        QTest::newRow("empty time gives none") << "2026-07-01" << "" << true << "";
-        QTest::newRow("unreadable date") << "soon" << "10:00" << true << "";
+        const QByteArray london("Europe/London");
+        QTest::newRow("summer, no time: 10:00") << london << "2026-07-01"
+                                                << "" << false << "2026-07-01T09:00:00Z";
+        QTest::newRow("winter") << london << "2026-01-15"
+                                << "18:30" << true << "2026-01-15T18:30:00Z";
+        QTest::newRow("date with a time part") << london << "2026-07-01T00:00:00"
+                                               << "08:05" << true << "2026-07-01T07:05:00Z";
+        QTest::newRow("Lagos") << QByteArray("Africa/Lagos") << "2026-03-10"
+                               << "09:00" << true << "2026-03-10T08:00:00Z";
+        QTest::newRow("UTC+13, the day before in UTC") << QByteArray("Pacific/Tongatapu") << "2026-03-10"
+                                                       << "09:00" << true << "2026-03-09T20:00:00Z";
+        QTest::newRow("empty time gives none") << london << "2026-07-01"
+                                               << "" << true << "";
+        QTest::newRow("unreadable date") << london << "soon"
+                                         << "10:00" << true << "";
     }
     void meetingDateTimeInUtc()
     {
+        QFETCH(QByteArray, zone);
         QFETCH(QString, date);
         QFETCH(QString, time);
         QFETCH(bool, hasTime);
         QFETCH(QString, sent);
-        qputenv("TZ", "Europe/London");
-        tzset();
         const PelmarMeeting meeting =
             formMeeting("m", "board", date, hasTime ? std::optional<QString>(time) : std::nullopt);
-        const std::optional<QDateTime> when = board::meetingDateTime(meeting);
-        const QString got = when ? board::utcStamp(*when) : QString();
-        qputenv("TZ", "UTC");
-        tzset();
-        QCOMPARE(got, sent);
+        const std::optional<QDateTime> when = board::meetingDateTime(meeting, QTimeZone(zone));
+        QCOMPARE(when ? board::utcStamp(*when) : QString(), sent);
     }
 
     // What the chat receives: letters, marks and digits of any script as they are, everything else percent-encoded,

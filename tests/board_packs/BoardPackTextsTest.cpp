@@ -438,25 +438,51 @@ private slots:
     }
 
     // The day was once read from the stored UTC text's first ten characters, so west of UTC every save moved it a
-    // day on.
+    // day on. It is a day in the clock's zone, not the device's (UTC here).
     void closingDayStaysPut_data()
     {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("stored");
         QTest::newRow("UTC+1") << QByteArray("Etc/GMT-1") << "2027-06-30T22:59:00Z";
         QTest::newRow("UTC-5") << QByteArray("Etc/GMT+5") << "2027-07-01T04:59:00Z";
+        QTest::newRow("Lagos") << QByteArray("Africa/Lagos") << "2027-06-30T22:59:00Z";
+        QTest::newRow("UTC+13") << QByteArray("Pacific/Tongatapu") << "2027-06-30T10:59:00Z";
     }
     void closingDayStaysPut()
     {
         QFETCH(QByteArray, zone);
         QFETCH(QString, stored);
-        ZoneScope scope(zone);
-        QCOMPARE(closingInstant(QStringLiteral("2027-06-30")), std::optional<QString>(stored));
-        QCOMPARE(closingDay(stored), QStringLiteral("2027-06-30"));
+        const QTimeZone clockZone(zone);
+        QVERIFY(clockZone.isValid());
+        QCOMPARE(closingInstant(QStringLiteral("2027-06-30"), clockZone), std::optional<QString>(stored));
+        QCOMPARE(closingDay(stored, clockZone), QStringLiteral("2027-06-30"));
         // Edited and saved again, unchanged.
-        QCOMPARE(closingInstant(closingDay(stored)), std::optional<QString>(stored));
-        QCOMPARE(closingInstant(QString()), std::nullopt);
-        QCOMPARE(closingDay(std::nullopt), QString());
+        QCOMPARE(closingInstant(closingDay(stored, clockZone), clockZone), std::optional<QString>(stored));
+        QCOMPARE(closingInstant(QString(), clockZone), std::nullopt);
+        QCOMPARE(closingDay(std::nullopt, clockZone), QString());
+    }
+
+    // An instant set by someone elsewhere is read on the clock's day: noon UTC on 30 June is 1 July at UTC+13.
+    void closingDayIsTheClocksDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("UTC") << QByteArray("UTC") << "2027-06-30T12:00:00Z"
+                             << "2027-06-30";
+        QTest::newRow("UTC+13") << QByteArray("Pacific/Tongatapu") << "2027-06-30T12:00:00Z"
+                                << "2027-07-01";
+        QTest::newRow("UTC-11") << QByteArray("Pacific/Pago_Pago") << "2027-06-30T12:00:00Z"
+                                << "2027-06-30";
+        QTest::newRow("UTC-11, past midnight UTC") << QByteArray("Pacific/Pago_Pago") << "2027-06-30T00:30:00Z"
+                                                   << "2027-06-29";
+    }
+    void closingDayIsTheClocksDay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, stored);
+        QFETCH(QString, day);
+        QCOMPARE(closingDay(stored, QTimeZone(zone)), day);
     }
 
     void actionDetails_data()

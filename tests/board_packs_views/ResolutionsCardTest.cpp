@@ -123,10 +123,11 @@ private slots:
         }
     }
 
+    // The day is the clock's, a day behind UTC here; the device is at UTC.
     void theSheetShowsTheStoredDayAndKeepsItOnFailure()
     {
-        ZoneScope zone("Etc/GMT+5");
         ViewRig rig(withResolutions("published", QJsonArray{packResolution("rs-1", "draft", {{"closes_at", "2027-07-01T04:59:00Z"}})}));
+        rig.clock.setTimeZone(QTimeZone("Etc/GMT+5"));
         QVERIFY(rig.loaded());
         ResolutionsCard* card = cardOf(rig);
         QTRY_VERIFY(card->row("rs-1"));
@@ -199,7 +200,7 @@ private slots:
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Approve the budget"));
         sheet->textArea()->setText(QStringLiteral("the budget be approved"));
         QVERIFY(sheet->body().closesAt.has_value());
-        QCOMPARE(sheet->body().closesAt, boardpack::closingInstant(DateBox::formatDay(today)));
+        QCOMPARE(sheet->body().closesAt, boardpack::closingInstant(DateBox::formatDay(today), rig.clock.timeZone()));
     }
 
     void deletingAsksFirst()

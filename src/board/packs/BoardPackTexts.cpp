@@ -374,22 +374,22 @@ QString resolutionChip(const BoardResolution& resolution)
     return resolution.outcome == QLatin1String("passed") ? QStringLiteral("Passed") : QStringLiteral("Not passed");
 }
 
-QString closingDay(const std::optional<QString>& closesAt)
+QString closingDay(const std::optional<QString>& closesAt, const QTimeZone& zone)
 {
     if (!closesAt)
         return {};
-    // The instant, seen on this device's clock: its first ten characters are a UTC day, a day off west or east.
+    // The instant, seen in the clock's zone: its first ten characters are a UTC day, a day off west or east.
     if (const std::optional<QDateTime> at = parseISODateTime(*closesAt))
-        return at->toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        return at->toTimeZone(zone).date().toString(QStringLiteral("yyyy-MM-dd"));
     return {};
 }
 
-std::optional<QString> closingInstant(const QString& day)
+std::optional<QString> closingInstant(const QString& day, const QTimeZone& zone)
 {
     const QDate date = parseISODay(day);
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, QTime(23, 59), Qt::LocalTime).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    return QDateTime(date, QTime(23, 59), zone).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
 }
 
 } // namespace boardpack

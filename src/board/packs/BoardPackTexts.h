@@ -114,10 +114,11 @@ QString votesLine(const BoardResolution& resolution);
 // "Draft", "Voting open", "Passed" or "Not passed".
 QString resolutionChip(const BoardResolution& resolution);
 
-// The day voting closes as the user picked it: the local day of the stored instant ("yyyy-MM-dd"), empty when none
-// reads.
-QString closingDay(const std::optional<QString>& closesAt);
-// The stored instant of a picked day: 23:59 local time on it, in UTC ("…Z"); none for an empty or unreadable day.
-std::optional<QString> closingInstant(const QString& day);
+// The day voting closes as the user picked it: the day of the stored instant in `zone`, the clock's ("yyyy-MM-dd"),
+// empty when none reads.
+QString closingDay(const std::optional<QString>& closesAt, const QTimeZone& zone);
+// The stored instant of a picked day: 23:59 on it in `zone`, the clock's, in UTC ("…Z"); none for an empty or
+// unreadable day.
+std::optional<QString> closingInstant(const QString& day, const QTimeZone& zone);
 
 } // namespace boardpack

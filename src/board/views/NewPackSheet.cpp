@@ -100,8 +100,7 @@ void NewPackSheet::chooseMeeting(const QString& id)
         return;
     m_title->setText(board::meetingLabel(*meeting));
     // The meeting's day and time are the company's, read in the clock's zone as every other date of the sheet.
-    const std::optional<QDateTime> at = board::meetingDateTime(*meeting);
-    m_when->setValue(at ? std::optional(QDateTime(at->date(), at->time(), m_clock.timeZone())) : std::nullopt);
+    m_when->setValue(board::meetingDateTime(*meeting, m_clock.timeZone()));
     m_venue->setText(meeting->venue.value_or(QString()));
     syncPrimary();
 }

@@ -100,8 +100,11 @@ QString ResolutionSheet::passRule(const QString& kind, const std::optional<Pelma
 ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, std::optional<BoardResolution> resolution,
                                  QWidget* parent)
     : DSFormDialog(resolution ? QStringLiteral("Edit resolution") : QStringLiteral("Add a resolution"),
-                   QStringLiteral("Save"), {.width = 560}, parent),
-      m_editor(editor), m_resolution(std::move(resolution)), m_rules(editor.rules())
+                   QStringLiteral("Save"), {.width = 560}, parent)
+    , m_editor(editor)
+    , m_resolution(std::move(resolution))
+    , m_rules(editor.rules())
+    , m_zone(clock.timeZone())
 {
     setObjectName(QStringLiteral("ResolutionSheet"));
     m_kindKey = m_resolution ? m_resolution->kind : QStringLiteral("ordinary");
@@ -139,7 +142,7 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, st
         m_item->setCurrentIndex(0);
 
     // Empty until a day is picked; today picked from the empty box counts.
-    m_closes = m_resolution ? boardpack::closingDay(m_resolution->closesAt) : QString();
+    m_closes = m_resolution ? boardpack::closingDay(m_resolution->closesAt, m_zone) : QString();
     m_closesBox = new FutureDateBox(m_closes, &clock);
     m_closesBox->setObjectName(QStringLiteral("resolutionCloses"));
     connect(m_closesBox, &DateBox::picked, this, [this](const QString& day) {
@@ -180,7 +183,7 @@ pelmar::ResolutionBody ResolutionSheet::body() const
     body.text = m_text->text().trimmed();
     body.kind = m_kindKey;
     body.itemId = resolutionNonEmpty(m_item->value());
-    body.closesAt = boardpack::closingInstant(m_closes);
+    body.closesAt = boardpack::closingInstant(m_closes, m_zone);
     body.showResults = m_show->isOn();
     return body;
 }

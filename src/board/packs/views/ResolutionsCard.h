@@ -6,6 +6,7 @@
 #include "ui/DSFormDialog.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <QWidget>
 #include <memory>
 
@@ -77,6 +78,7 @@ private:
     FormMenu* m_item;
     FutureDateBox* m_closesBox;
     QString m_closes;
+    QTimeZone m_zone; // the clock's: the closing day is a day there
     CheckLine* m_show;
 };
 
