@@ -19,6 +19,19 @@ TextChip::TextChip(const QString& text, const Look& look, QWidget* parent) : QWi
     setAccessibleName(text);
 }
 
+void TextChip::set(const QString& text, const Look& look)
+{
+    if (text == m_text && look.ink == m_look.ink && look.fill == m_look.fill && look.side == m_look.side)
+        return;
+    const bool resized = text != m_text || look.side != m_look.side;
+    m_text = text;
+    m_look = look;
+    setAccessibleName(text);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
 QSize TextChip::sizeHint() const
 {
     const QFontMetricsF metrics(font());

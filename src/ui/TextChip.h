@@ -16,6 +16,8 @@ public:
     TextChip(const QString& text, const Look& look, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     const Look& look() const { return m_look; }
+    // New words or colours for a chip that stays; its size follows the words.
+    void set(const QString& text, const Look& look);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -20,6 +20,7 @@
 #include "ui/RowMenu.h"
 #include "ui/TextChip.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -50,6 +51,21 @@ QStringList textsOf(const QWidget* root, const QString& name = {})
     QStringList out;
     for (const KitText* text : visible<KitText>(root, name))
         out.append(text->text());
+    return out;
+}
+
+// What a row of the card shows, top to bottom as drawn: "title / subtitle / answered / chip".
+QStringList rowsAsDrawn(const QWidget* card)
+{
+    QList<QWidget*> rows = visible<QWidget>(card, "SurveyRow");
+    std::sort(rows.begin(), rows.end(),
+              [card](QWidget* a, QWidget* b) { return a->mapTo(card, QPoint()).y() < b->mapTo(card, QPoint()).y(); });
+    QStringList out;
+    for (const QWidget* row : rows)
+        out << row->findChild<KitText*>("SurveyTitle")->text() + " / "
+                + row->findChild<KitText*>("SurveySubtitle")->text() + " / "
+                + row->findChild<KitText*>("SurveyAnswered")->text() + " / "
+                + row->findChild<TextChip*>("SurveyChip")->text();
     return out;
 }
 
@@ -176,6 +192,51 @@ private slots:
         QCOMPARE(chips.at(1)->look().fill, QColor(Palette::fillSoft));
         QVERIFY(textsOf(r.card).indexOf("No surveys yet") < 0);
         QCOMPARE(visible<RowMenu>(r.card, "SurveysMenu").size(), 1);
+    }
+
+    // A reload once made every row again, so the one the keyboard was on lost the focus. Rows are kept by survey: a
+    // changed survey shows its new words in its row, a new one gets one new row, a gone one's row goes.
+    void aReloadKeepsEachSurveysRow()
+    {
+        SurveysRig r;
+        r.open({surveyJson("sv-a", "Evaluation", "draft", 0), surveyJson("sv-b", "Declarations", "open", 1)});
+        QTRY_VERIFY(r.loaded());
+        QTRY_COMPARE(rowsAsDrawn(r.card),
+                     (QStringList{"Evaluation / 5 Feb 2026 / 0 answered / Draft",
+                                  "Declarations / 5 Feb 2026 / 1 answered / Open"}));
+        QVERIFY(QTest::qWaitForWindowActive(&r.window));
+        const QPointer<QWidget> first = r.card->row("sv-a");
+        const QPointer<QWidget> second = r.card->row("sv-b");
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), first.data());
+
+        standin::setBoardSurveys(r.rig.server, "co-1",
+                                 {surveyJson("sv-c", "Skills matrix", "draft", 0),
+                                  surveyJson("sv-a", "Evaluation", "draft", 0),
+                                  surveyJson("sv-b", "Declarations 2026", "closed", 4, true)});
+        QCoro::Task<> reload = r.card->model().reload();
+        QTRY_COMPARE(rowsAsDrawn(r.card),
+                     (QStringList{"Skills matrix / 5 Feb 2026 / 0 answered / Draft",
+                                  "Evaluation / 5 Feb 2026 / 0 answered / Draft",
+                                  "Declarations 2026 / 5 Feb 2026 \u00B7 anonymous / 4 answered / Closed"}));
+        QCOMPARE(r.card->row("sv-a"), first.data());
+        QCOMPARE(r.card->row("sv-b"), second.data());
+        QCOMPARE(r.card->findChildren<QWidget*>("SurveyRow").size(), 3);
+        QCOMPARE(QApplication::focusWidget(), first.data());
+
+        standin::setBoardSurveys(
+            r.rig.server, "co-1",
+            {surveyJson("sv-a", "Evaluation", "open", 2), surveyJson("sv-b", "Declarations 2026", "closed", 4, true)});
+        QCoro::Task<> again = r.card->model().reload();
+        QTRY_COMPARE(rowsAsDrawn(r.card),
+                     (QStringList{"Evaluation / 5 Feb 2026 / 2 answered / Open",
+                                  "Declarations 2026 / 5 Feb 2026 \u00B7 anonymous / 4 answered / Closed"}));
+        QTRY_COMPARE(r.card->findChildren<QWidget*>("SurveyRow").size(), 2);
+        QCOMPARE(QApplication::focusWidget(), first.data());
+        // A kept row opens the survey it shows now.
+        QTest::keyClick(first, Qt::Key_Space);
+        QTRY_VERIFY(r.results() && r.results()->survey());
+        QCOMPARE(r.results()->survey()->id, QStringLiteral("sv-a"));
     }
 
     // The first failure shows with the empty state; a later success clears it; a failed reload keeps the rows.

@@ -18,10 +18,22 @@ constexpr qreal kEmptyActionSpacing = 8;
 constexpr int kNoWidth = 800;         // the width measured when none is proposed
 } // namespace
 
+namespace {
+TextChip::Look statusChipLook(bool on)
+{
+    return on ? TextChip::Look{Palette::status::good, Palette::status::goodFill}
+              : TextChip::Look{Palette::muted, Palette::fillSoft};
+}
+} // namespace
+
 TextChip* statusChip(const QString& text, bool on, QWidget* parent)
 {
-    return new TextChip(text, on ? TextChip::Look{Palette::status::good, Palette::status::goodFill}
-                                 : TextChip::Look{Palette::muted, Palette::fillSoft}, parent);
+    return new TextChip(text, statusChipLook(on), parent);
+}
+
+void setStatusChip(TextChip* chip, const QString& text, bool on)
+{
+    chip->set(text, statusChipLook(on));
 }
 
 DSIcon* boardRowChevron(QWidget* parent)

@@ -13,6 +13,8 @@ inline constexpr qreal kCardRadius = 14;            // list cards
 
 // A status word on a chip: green while on, muted on a soft fill otherwise.
 TextChip* statusChip(const QString& text, bool on, QWidget* parent);
+// The same chip shown again with new words and state.
+void setStatusChip(TextChip* chip, const QString& text, bool on);
 
 // The chevron at the end of a row that opens something.
 DSIcon* boardRowChevron(QWidget* parent);

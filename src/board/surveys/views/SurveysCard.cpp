@@ -9,10 +9,12 @@
 #include "book/views/BoardViewKit.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
+#include "ui/TextChip.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -27,15 +29,13 @@ constexpr qreal kSurveyRowTop = 14;     // row inset above and below
 constexpr qreal kSurveyRowSpacing = 14; // lines, count and chip
 constexpr qreal kSurveyLineGap = 3;     // title to subtitle
 
-// One survey of the list: title, day made, answers and state. The whole row opens its results.
+// One survey of the list: title, day made, answers and state. The whole row opens its results. Kept while its survey
+// is listed, so the row the keyboard is on keeps the focus across the list's reloads.
 class SurveyRow : public PlainPress {
 public:
-    SurveyRow(const BoardSurvey& survey, bool ruled, const QTimeZone& zone, QWidget* parent)
-        : PlainPress(parent)
-        , m_ruled(ruled)
+    explicit SurveyRow(QWidget* parent) : PlainPress(parent)
     {
         setObjectName(QStringLiteral("SurveyRow"));
-        setAccessibleName(survey.title);
         pointingHandOnHover(this);
         auto* row = new QHBoxLayout(this);
         const int side = int(pt(kSurveyRowSide));
@@ -44,20 +44,36 @@ public:
         row->setSpacing(int(pt(kSurveyRowSpacing)));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(int(pt(kSurveyLineGap)));
-        KitText* title = kitWrapped(survey.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
-        title->setObjectName(QStringLiteral("SurveyTitle"));
-        lines->addWidget(title);
-        KitText* sub = kitWrapped(surveys::rowSubtitle(survey, zone), Fonts::figtree(13), Palette::muted, 0, this);
-        sub->setObjectName(QStringLiteral("SurveySubtitle"));
-        lines->addWidget(sub);
+        m_title = kitWrapped(QString(), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
+        m_title->setObjectName(QStringLiteral("SurveyTitle"));
+        lines->addWidget(m_title);
+        m_subtitle = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, this);
+        m_subtitle->setObjectName(QStringLiteral("SurveySubtitle"));
+        lines->addWidget(m_subtitle);
         row->addLayout(lines, 1);
-        KitText* count = kitLine(surveys::rowAnswered(survey), Fonts::figtree(12.5), Palette::muted, this);
-        count->setObjectName(QStringLiteral("SurveyAnswered"));
-        count->setMinimumWidth(count->sizeHint().width()); // never cut
-        row->addWidget(count, 0, Qt::AlignVCenter);
-        auto* chip = statusChip(surveys::statusLabel(survey.status), survey.status == QLatin1String("open"), this);
-        chip->setObjectName(QStringLiteral("SurveyChip"));
-        row->addWidget(chip, 0, Qt::AlignVCenter);
+        m_answered = kitLine(QString(), Fonts::figtree(12.5), Palette::muted, this);
+        m_answered->setObjectName(QStringLiteral("SurveyAnswered"));
+        row->addWidget(m_answered, 0, Qt::AlignVCenter);
+        m_chip = statusChip(QString(), false, this);
+        m_chip->setObjectName(QStringLiteral("SurveyChip"));
+        row->addWidget(m_chip, 0, Qt::AlignVCenter);
+    }
+
+    const QString& surveyId() const { return m_id; }
+
+    void setSurvey(const BoardSurvey& survey, bool ruled, const QTimeZone& zone)
+    {
+        m_id = survey.id;
+        setAccessibleName(survey.title);
+        m_title->setText(survey.title);
+        m_subtitle->setText(surveys::rowSubtitle(survey, zone));
+        m_answered->setText(surveys::rowAnswered(survey));
+        m_answered->setMinimumWidth(m_answered->sizeHint().width()); // never cut
+        setStatusChip(m_chip, surveys::statusLabel(survey.status), survey.status == QLatin1String("open"));
+        if (ruled != m_ruled) {
+            m_ruled = ruled;
+            update();
+        }
     }
 
 protected:
@@ -70,7 +86,12 @@ protected:
     }
 
 private:
-    bool m_ruled;
+    QString m_id;
+    bool m_ruled = false;
+    KitText* m_title;
+    KitText* m_subtitle;
+    KitText* m_answered;
+    TextChip* m_chip;
 };
 } // namespace
 
@@ -85,9 +106,43 @@ SurveysCard::SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    connect(m_model, &SurveysCardModel::changed, this, &SurveysCard::rebuild);
-    rebuild();
+    m_top = new QVBoxLayout;
+    m_top->setSpacing(int(pt(kSurveysHeadGap)));
+    auto* head = new QHBoxLayout;
+    head->addWidget(kitLine(QStringLiteral("Surveys"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this), 1);
+    // Its entries are the templates as they are when it opens.
+    m_menu = new RowMenu({}, this);
+    m_menu->setItemSource([this] {
+        QList<RowMenu::Item> items;
+        for (const BoardSurveyTemplate& form : m_model->templates())
+            items.append({surveys::templateLabel(form), false, [this, form] { startSurvey(form); }});
+        return items;
+    });
+    m_menu->setObjectName(QStringLiteral("SurveysMenu"));
+    m_menu->setAccessibleName(QStringLiteral("New survey"));
+    head->addWidget(m_menu);
+    m_top->addLayout(head);
+    m_column->addLayout(m_top);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_column->addLayout(rows);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
+    m_errorBox = new QVBoxLayout;
+    m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, this);
+    m_error->setObjectName(QStringLiteral("SurveysError"));
+    m_errorBox->addWidget(m_error);
+    m_column->addLayout(m_errorBox);
+    connect(m_model, &SurveysCardModel::changed, this, &SurveysCard::showSurveys);
+    showSurveys();
     detached(this, m_model->appear(), "load the surveys card");
+}
+
+SurveysCard::~SurveysCard() = default;
+
+QWidget* SurveysCard::row(const QString& surveyId) const
+{
+    return m_rows->row(surveyId);
 }
 
 void SurveysCard::startSurvey(const BoardSurveyTemplate& form)
@@ -136,68 +191,58 @@ QCoro::Task<> SurveysCard::saved(QPointer<SurveysCard> card, QString surveyId, D
         card->openResults(surveyId);
 }
 
-void SurveysCard::rebuild()
+void SurveysCard::showSurveys()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_column->addWidget(m_body);
-
     const int inset = int(pt(kSurveysInset));
     const std::optional<QList<BoardSurvey>>& list = m_model->surveys();
     const bool any = list && !list->isEmpty();
-    auto* top = new QVBoxLayout;
-    top->setContentsMargins(inset, inset, inset, any ? int(pt(kSurveysHeadGap)) : inset);
-    top->setSpacing(int(pt(kSurveysHeadGap)));
-    auto* head = new QHBoxLayout;
-    head->addWidget(kitLine(QStringLiteral("Surveys"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, m_body), 1);
-    if (any) {
-        QList<RowMenu::Item> items;
+    m_top->setContentsMargins(inset, inset, inset, any ? int(pt(kSurveysHeadGap)) : inset);
+    m_menu->setVisible(any);
+    showEmpty(list && list->isEmpty());
+    const QTimeZone zone = m_clock.timeZone();
+    const QList<BoardSurvey> shown = any ? *list : QList<BoardSurvey>{};
+    m_rows->show(
+        shown, [](const BoardSurvey& survey) { return survey.id; },
+        [this](const BoardSurvey&) -> QWidget* {
+            auto* row = new SurveyRow(this);
+            connect(row, &PlainPress::clicked, this, [this, row] { openResults(row->surveyId()); });
+            return row;
+        },
+        [](QWidget&, const BoardSurvey&) {});
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        static_cast<SurveyRow*>(m_rows->rows().at(i))->setSurvey(shown.at(i), i > 0, zone);
+    m_errorBox->setContentsMargins(inset, any ? inset / 2 : 0, inset, inset);
+    m_error->setText(m_model->error());
+    m_error->setVisible(!m_model->error().isEmpty());
+}
+
+void SurveysCard::showEmpty(bool empty)
+{
+    // Its buttons are the templates': made again only when those change.
+    QStringList forms;
+    if (empty)
         for (const BoardSurveyTemplate& form : m_model->templates())
-            items.append({surveys::templateLabel(form), false, [this, form] { startSurvey(form); }});
-        auto* menu = new RowMenu(items, m_body);
-        menu->setObjectName(QStringLiteral("SurveysMenu"));
-        menu->setAccessibleName(QStringLiteral("New survey"));
-        head->addWidget(menu);
+            forms << form.key + QLatin1Char('\n') + surveys::templateLabel(form);
+    if (m_empty && (!empty || forms != m_emptyForms)) {
+        dropLater(m_empty);
+        m_empty = nullptr;
     }
-    top->addLayout(head);
-    if (list && list->isEmpty()) {
-        QList<QWidget*> actions;
-        for (const BoardSurveyTemplate& form : m_model->templates()) {
-            auto* start = new PmSmallButton(surveys::templateLabel(form), form.key == QLatin1String("evaluation"),
-                                            false, m_body);
-            start->setObjectName(QStringLiteral("SurveysStart"));
-            connect(start, &PlainPress::clicked, this, [this, form] { startSurvey(form); });
-            actions.append(start);
-        }
-        auto* empty = new SideEmpty(QStringLiteral("No surveys yet"),
-                                    QStringLiteral("Run the annual board evaluation or collect the directors' yearly "
-                                                   "declarations of interest. Directors answer in the portal."),
-                                    actions, m_body);
-        empty->setObjectName(QStringLiteral("SurveysEmpty"));
-        top->addWidget(empty);
+    if (!empty || m_empty)
+        return;
+    QList<QWidget*> actions;
+    for (const BoardSurveyTemplate& form : m_model->templates()) {
+        auto* start
+            = new PmSmallButton(surveys::templateLabel(form), form.key == QLatin1String("evaluation"), false, this);
+        start->setObjectName(QStringLiteral("SurveysStart"));
+        connect(start, &PlainPress::clicked, this, [this, form] { startSurvey(form); });
+        actions.append(start);
     }
-    column->addLayout(top);
-    if (any) {
-        for (qsizetype i = 0; i < list->size(); ++i) {
-            auto* row = new SurveyRow(list->at(i), i > 0, m_clock.timeZone(), m_body);
-            const QString id = list->at(i).id;
-            connect(row, &PlainPress::clicked, this, [this, id] { openResults(id); });
-            column->addWidget(row);
-        }
-    }
-    if (!m_model->error().isEmpty()) {
-        KitText* error = kitWrapped(m_model->error(), Fonts::figtree(13), Palette::danger, 0, m_body);
-        error->setObjectName(QStringLiteral("SurveysError"));
-        auto* holder = new QVBoxLayout;
-        holder->setContentsMargins(inset, any ? inset / 2 : 0, inset, inset);
-        holder->addWidget(error);
-        column->addLayout(holder);
-    }
-    m_body->show();
+    m_empty = new SideEmpty(QStringLiteral("No surveys yet"),
+                            QStringLiteral("Run the annual board evaluation or collect the directors' yearly "
+                                           "declarations of interest. Directors answer in the portal."),
+                            actions, this);
+    m_empty->setObjectName(QStringLiteral("SurveysEmpty"));
+    m_emptyForms = forms;
+    m_top->addWidget(m_empty);
+    m_empty->show();
 }

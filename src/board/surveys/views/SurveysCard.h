@@ -5,8 +5,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <memory>
 
 class Clock;
+template<class Row> class KeyedRows;
+class KitText;
+class RowMenu;
 
 class PelmarAPI;
 class QVBoxLayout;
@@ -19,6 +23,7 @@ class SurveysCard : public RoundedBlock {
     Q_OBJECT
 public:
     SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId, const Clock& clock, QWidget* parent = nullptr);
+    ~SurveysCard() override;
 
     SurveysCardModel& model() const { return *m_model; }
     // Shows the editor for a new survey from `form`.
@@ -27,9 +32,12 @@ public:
     void editSurvey(const BoardSurvey& survey);
     // Shows the results sheet of a survey.
     void openResults(const QString& surveyId);
+    // The row of a listed survey, else null.
+    QWidget* row(const QString& surveyId) const;
 
 private:
-    void rebuild();
+    void showSurveys();
+    void showEmpty(bool empty);
     // The editor saved `surveyId`: the list loads again, then the survey's results take the editor's place (only
     // while the editor is still the dialog shown).
     static QCoro::Task<> saved(QPointer<SurveysCard> card, QString surveyId, DeskDialogs::Token editor);
@@ -39,5 +47,11 @@ private:
     const Clock& m_clock;
     SurveysCardModel* m_model;
     QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
+    QVBoxLayout* m_top = nullptr; // the heading, then the empty state
+    RowMenu* m_menu = nullptr;
+    QWidget* m_empty = nullptr;
+    QStringList m_emptyForms; // the templates its buttons start
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
+    QVBoxLayout* m_errorBox = nullptr;
+    KitText* m_error = nullptr;
 };
