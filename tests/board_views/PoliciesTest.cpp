@@ -22,6 +22,7 @@
 #include "ui/SymbolBlock.h"
 #include "ui/SystemSymbol.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -36,12 +37,19 @@ QJsonObject policyJson(const QString& id, const QString& title, const QString& s
                        {"status", status}, {"content", content}, {"instruments", QJsonArray()}};
 }
 
+// The policies' titles top to bottom, as drawn.
 QStringList policyTitles(const QWidget* root)
 {
-    QStringList out;
+    QList<const KitText*> shown;
     for (const KitText* text : root->findChildren<KitText*>("PolicyTitle"))
         if (text->isVisibleTo(root->window()))
-            out.append(text->text());
+            shown.append(text);
+    std::sort(shown.begin(), shown.end(), [root](const KitText* a, const KitText* b) {
+        return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
+    });
+    QStringList out;
+    for (const KitText* text : std::as_const(shown))
+        out.append(text->text());
     return out;
 }
 
@@ -205,6 +213,37 @@ private slots:
             tiles << tile->symbolName();
         }
         QVERIFY(tiles.contains(QStringLiteral("checkmark.seal")));
+    }
+
+    // The list once made every row again on each change, so the row a keyboard user opened a sheet from was gone
+    // when the sheet closed and the focus with it. Rows are kept by policy: a saved one moves up in its own row,
+    // which takes the focus back.
+    void aSavedPolicyKeepsItsRowAndTheFocus()
+    {
+        PolicyRig r(QJsonArray{policyJson("p-a", "Code of ethics", "draft", "Be good."),
+                               policyJson("p-b", "Whistleblowing", "draft", "Speak up.")});
+        QTRY_VERIFY(r.card() && r.card()->isVisible());
+        QTRY_COMPARE(policyTitles(r.card()), QStringList({"Code of ethics", "Whistleblowing"}));
+        QVERIFY(QTest::qWaitForWindowActive(r.page.get()));
+        const QPointer<QWidget> first = r.card()->row("p-a");
+        const QPointer<QWidget> second = r.card()->row("p-b");
+        QVERIFY(first && second);
+        second->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), second.data());
+        QTest::keyClick(second, Qt::Key_Space);
+        QTRY_VERIFY(r.policySheet());
+        PolicySheet* sheet = r.policySheet();
+        QCOMPARE(sheet->policy().id, QStringLiteral("p-b"));
+        QTest::mouseClick(sheet->adoptButton(), Qt::LeftButton);
+        QTRY_COMPARE(sheet->subtitle(), QStringLiteral("Adopted 10 Mar 2026"));
+        QTRY_COMPARE(policyTitles(r.card()), QStringList({"Whistleblowing", "Code of ethics"}));
+        QCOMPARE(r.card()->row("p-b"), second.data());
+        QCOMPARE(r.card()->row("p-a"), first.data());
+        QCOMPARE(r.card()->findChildren<QWidget*>("PolicyRow").size(), 2);
+        QCOMPARE(second->findChild<KitText*>("PolicyLine")->text(), QStringLiteral("Adopted 10 Mar 2026"));
+        QTest::keyClick(sheet->editor()->editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!r.dialogs.isOpen());
+        QTRY_COMPARE(QApplication::focusWidget(), second.data());
     }
 
     // An instrument's focus comes from the service: its tooltip shows it as written, markup and all.

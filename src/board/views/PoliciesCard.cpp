@@ -9,6 +9,7 @@
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
@@ -36,26 +37,44 @@ SymbolBlock* policyTile(bool adopted, QWidget* parent)
     return new SymbolBlock(look, std::move(symbol), kPolicyTile, parent);
 }
 
-// One policy: its tile, title and line, and a chevron; the whole row opens it.
+// One policy: its tile, title and line, and a chevron; the whole row opens it. Kept while its policy is listed, so
+// the row the keyboard opened a sheet from is there to take the focus back.
 class PolicyRow : public PlainPress {
 public:
-    PolicyRow(const PelmarPolicy& policy, QWidget* parent) : PlainPress(parent)
+    explicit PolicyRow(QWidget* parent) : PlainPress(parent)
     {
         setObjectName(QStringLiteral("PolicyRow"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(int(pt(kPoliciesPadding)), int(pt(11)), int(pt(kPoliciesPadding)), int(pt(11)));
-        row->setSpacing(int(pt(12)));
-        row->addWidget(policyTile(board::isAdopted(policy), this));
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(int(pt(kPoliciesPadding)), int(pt(11)), int(pt(kPoliciesPadding)), int(pt(11)));
+        m_row->setSpacing(int(pt(12)));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(int(pt(2)));
-        KitText* title = kitLine(policy.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
-        title->setObjectName(QStringLiteral("PolicyTitle"));
-        lines->addWidget(title);
-        KitText* line = kitLine(board::policySubtitle(policy), Fonts::figtree(13), Palette::muted, this);
-        line->setObjectName(QStringLiteral("PolicyLine"));
-        lines->addWidget(line);
-        row->addLayout(lines, 1);
-        row->addWidget(boardRowChevron(this));
+        m_title = kitLine(QString(), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
+        m_title->setObjectName(QStringLiteral("PolicyTitle"));
+        lines->addWidget(m_title);
+        m_line = kitLine(QString(), Fonts::figtree(13), Palette::muted, this);
+        m_line->setObjectName(QStringLiteral("PolicyLine"));
+        lines->addWidget(m_line);
+        m_row->addLayout(lines, 1);
+        m_row->addWidget(boardRowChevron(this));
+    }
+
+    const PelmarPolicy& policy() const { return m_policy; }
+
+    void setPolicy(const PelmarPolicy& policy)
+    {
+        const bool adopted = board::isAdopted(policy);
+        if (!m_tile || adopted != m_adopted) {
+            dropLater(m_tile);
+            m_tile = policyTile(adopted, this);
+            m_row->insertWidget(0, m_tile);
+            m_tile->show();
+            m_adopted = adopted;
+        }
+        m_policy = policy;
+        setAccessibleName(policy.title);
+        m_title->setText(policy.title);
+        m_line->setText(board::policySubtitle(policy));
     }
 
 protected:
@@ -64,6 +83,14 @@ protected:
         painter.setPen(Palette::line);
         painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
     }
+
+private:
+    QHBoxLayout* m_row;
+    SymbolBlock* m_tile = nullptr;
+    bool m_adopted = false;
+    KitText* m_title;
+    KitText* m_line;
+    PelmarPolicy m_policy;
 };
 } // namespace
 
@@ -80,15 +107,41 @@ PoliciesCard::PoliciesCard(Services services, const PelmarCompanyDetail& detail,
     setObjectName(QStringLiteral("PoliciesCard"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, int(pt(kPoliciesPadding)), 0, 0);
-    m_column->setSpacing(0);
+    m_column->setSpacing(int(pt(12)));
+    auto* head = new QHBoxLayout;
+    head->setContentsMargins(int(pt(kPoliciesPadding)), 0, int(pt(kPoliciesPadding)), 0);
+    head->addWidget(
+        kitLine(QStringLiteral("Governance policies"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this));
+    head->addStretch(1);
+    m_draft = new PmButton(QStringLiteral("Draft"), DSIconName::plus, false, true, false, this);
+    m_draft->setObjectName(QStringLiteral("PoliciesDraft"));
+    connect(m_draft, &PlainPress::clicked, this, &PoliciesCard::openDraft);
+    head->addWidget(m_draft);
+    m_column->addLayout(head);
+    m_emptyInset = new QVBoxLayout;
+    m_emptyInset->setContentsMargins(int(pt(kPoliciesPadding)), 0, int(pt(kPoliciesPadding)),
+                                     int(pt(kPoliciesPadding)));
+    m_column->addLayout(m_emptyInset);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_column->addLayout(rows);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
     // The sources sentence and the catalogue follow the company's rule book as it arrives.
     connect(&m_services.jurisdictions, &PelmarJurisdictions::listChanged, this, [this] {
-        rebuild();
+        showPolicies();
         detached(this, loadCatalog(), "load the policy catalogue");
     });
-    rebuild();
+    showPolicies();
     // The card is built when the tab comes on screen: its catalogue loads from then.
     detached(this, loadCatalog(), "load the policy catalogue");
+}
+
+PoliciesCard::~PoliciesCard() = default;
+
+QWidget* PoliciesCard::row(const QString& policyId) const
+{
+    return m_rows->row(policyId);
 }
 
 QCoro::Task<> PoliciesCard::loadCatalog()
@@ -110,72 +163,59 @@ QCoro::Task<> PoliciesCard::loadCatalog()
     m_catalog = std::move(catalog);
 }
 
-void PoliciesCard::rebuild()
+void PoliciesCard::showPolicies()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(12)));
-    m_column->addWidget(m_body);
+    m_draft->setVisible(!m_policies.isEmpty());
+    showEmpty(m_policies.isEmpty());
+    m_rows->show(
+        m_policies, [](const PelmarPolicy& policy) { return policy.id; },
+        [this](const PelmarPolicy&) -> QWidget* {
+            auto* row = new PolicyRow(this);
+            connect(row, &PlainPress::clicked, this, [this, row] { openPolicy(row->policy()); });
+            return row;
+        },
+        [](QWidget&, const PelmarPolicy&) {});
+    for (qsizetype i = 0; i < m_policies.size(); ++i)
+        static_cast<PolicyRow*>(m_rows->rows().at(i))->setPolicy(m_policies.at(i));
+}
 
-    auto* head = new QHBoxLayout;
-    head->setContentsMargins(int(pt(kPoliciesPadding)), 0, int(pt(kPoliciesPadding)), 0);
-    head->addWidget(kitLine(QStringLiteral("Governance policies"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink,
-                            m_body));
-    head->addStretch(1);
-    if (!m_policies.isEmpty()) {
-        auto* draft = new PmButton(QStringLiteral("Draft"), DSIconName::plus, false, true, false, m_body);
-        draft->setObjectName(QStringLiteral("PoliciesDraft"));
-        connect(draft, &PlainPress::clicked, this, &PoliciesCard::openDraft);
-        head->addWidget(draft);
-    }
-    column->addLayout(head);
-
-    if (m_policies.isEmpty()) {
+void PoliciesCard::showEmpty(bool empty)
+{
+    QString sentence;
+    if (empty) {
         const std::optional<PelmarJurisdiction> jurisdiction =
             m_services.jurisdictions.jurisdiction(m_services.jurisdictions.countryCode(m_detail.company.facts));
-        auto* draft = new PmButton(QStringLiteral("Draft a policy"), DSIconName::sparkle, true, false, false, m_body);
-        draft->setObjectName(QStringLiteral("PoliciesDraftFirst"));
-        connect(draft, &PlainPress::clicked, this, &PoliciesCard::openDraft);
-        auto* empty = new SideEmpty(QStringLiteral("No policies yet"),
-                                    QStringLiteral("Board charter, code of ethics, conflict of interest, whistleblowing "
-                                                   "\u2014 drafted from ") +
-                                        board::policySources(jurisdiction) +
-                                        QStringLiteral(", ready for the board to adopt."),
-                                    {draft}, m_body);
-        empty->setObjectName(QStringLiteral("PoliciesEmpty"));
-        auto* inset = new QVBoxLayout;
-        inset->setContentsMargins(int(pt(kPoliciesPadding)), 0, int(pt(kPoliciesPadding)), int(pt(kPoliciesPadding)));
-        inset->addWidget(empty);
-        column->addLayout(inset);
-        m_body->show();
+        sentence = QStringLiteral("Board charter, code of ethics, conflict of interest, whistleblowing "
+                                  "\u2014 drafted from ")
+            + board::policySources(jurisdiction) + QStringLiteral(", ready for the board to adopt.");
+    }
+    // Its sentence names the rule book's sources: made again only when those change.
+    if (m_empty && sentence != m_emptySentence) {
+        dropLater(m_empty);
+        m_empty = nullptr;
+    }
+    if (!empty || m_empty)
         return;
-    }
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(0);
-    for (const PelmarPolicy& policy : m_policies) {
-        auto* row = new PolicyRow(policy, m_body);
-        connect(row, &PlainPress::clicked, this, [this, policy] { openPolicy(policy); });
-        rows->addWidget(row);
-    }
-    column->addLayout(rows);
-    m_body->show(); // with everything in it, at once rather than a frame later
+    auto* draft = new PmButton(QStringLiteral("Draft a policy"), DSIconName::sparkle, true, false, false, this);
+    draft->setObjectName(QStringLiteral("PoliciesDraftFirst"));
+    connect(draft, &PlainPress::clicked, this, &PoliciesCard::openDraft);
+    m_empty = new SideEmpty(QStringLiteral("No policies yet"), sentence, {draft}, this);
+    m_empty->setObjectName(QStringLiteral("PoliciesEmpty"));
+    m_emptySentence = sentence;
+    m_emptyInset->addWidget(m_empty);
+    m_empty->show();
 }
 
 void PoliciesCard::putFirst(const PelmarPolicy& policy)
 {
     m_policies = board::putFirst(m_policies, policy);
-    rebuild();
+    showPolicies();
 }
 
 void PoliciesCard::remove(const QString& id)
 {
     m_policies.removeIf([&](const PelmarPolicy& policy) { return policy.id == id; });
-    rebuild();
+    showPolicies();
 }
 
 void PoliciesCard::openDraft()

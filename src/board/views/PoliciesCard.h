@@ -6,11 +6,14 @@
 
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Clipboard;
 class Clock;
 class DeskDialogs;
+template<class Row> class KeyedRows;
+class PmButton;
 class PelmarAPI;
 class PelmarJurisdictions;
 class QVBoxLayout;
@@ -32,15 +35,19 @@ public:
     PoliciesCard(Services services, const PelmarCompanyDetail& detail, QString companyId,
                  std::function<void()> onLibrary, std::function<QCoro::Task<>()> onChanged,
                  QWidget* parent = nullptr);
+    ~PoliciesCard() override;
 
     const QList<PelmarPolicy>& policies() const { return m_policies; }
     const std::optional<PelmarPolicyCatalog>& catalog() const { return m_catalog; }
     QCoro::Task<> loadCatalog();
     void openDraft();
     void openPolicy(const PelmarPolicy& policy);
+    // The row of a listed policy, else null.
+    QWidget* row(const QString& policyId) const;
 
 private:
-    void rebuild();
+    void showPolicies();
+    void showEmpty(bool empty);
     void putFirst(const PelmarPolicy& policy);
     void remove(const QString& id);
 
@@ -54,5 +61,9 @@ private:
     QString m_catalogKey;
     Generation m_catalogLoads;
     QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
+    PmButton* m_draft = nullptr;
+    QVBoxLayout* m_emptyInset = nullptr;
+    QWidget* m_empty = nullptr;
+    QString m_emptySentence;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
 };
