@@ -21,6 +21,9 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
 
 using standin::Reply;
 
@@ -123,6 +126,50 @@ private Q_SLOTS:
         rig.team.clearStatus();
         QVERIFY(section.headingText().isEmpty());
         QVERIFY(section.rowTexts().isEmpty());
+    }
+
+    // A reload keeps each row whose action stays, with the keyboard on it: a changed action is redrawn in place, a
+    // new one builds one row, a done one's row goes.
+    void assignedRowsKeptByAction()
+    {
+        AssignedRig rig(QJsonArray{action("a1"), action("a2"), action("a3"), action("a4")});
+        AssignedToYou section(rig.store, rig.team, rig.dialogs, rig.f.clock);
+        section.resize(900, 600);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowActive(&section));
+        QTRY_COMPARE(section.rowTexts().size(), 3);
+        QTest::mouseClick(section.toggleButton(), Qt::LeftButton);
+        QCOMPARE(section.rowTexts().size(), 4);
+        QList<QWidget*> before;
+        for (int i = 0; i < 4; ++i)
+            before.append(section.row(i));
+        const QPointer<QWidget> done(before.at(2));
+        section.textButton(3)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(section.textButton(3)->hasFocus());
+
+        QJsonObject renamed = action("a1", "2026-01-10");
+        renamed.insert("text", "Renamed a1");
+        renamed.insert("meeting", "Audit");
+        standin::setAssignedActions(
+            rig.f.server, QJsonArray{renamed, action("a2"), action("a3", {}, true), action("a4"), action("a5")});
+        await(rig.store.load());
+        QCOMPARE(section.rowTexts(), (QStringList{"Renamed a1", "Action a2", "Action a4", "Action a5"}));
+        QCOMPARE(section.headingText(), QStringLiteral("Assigned to you \u00B7 4"));
+        QCOMPARE(section.row(0), before.at(0));
+        QCOMPARE(section.row(1), before.at(1));
+        QCOMPARE(section.row(2), before.at(3));
+        QVERIFY(!before.contains(section.row(3)));
+        QVERIFY(section.textButton(2)->hasFocus());
+        QCOMPARE(section.tick(0)->accessibleName(), QStringLiteral("Mark done: Renamed a1"));
+        QVERIFY(section.row(0)->findChild<QWidget*>(QStringLiteral("AssignedMeta"))->isVisible());
+        QTRY_VERIFY(!done);
+
+        // The text opens the action as it is now.
+        QTest::mouseClick(section.textButton(0), Qt::LeftButton);
+        auto* dialog = qobject_cast<AssignedDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QVERIFY2(dialog->originText().startsWith(QStringLiteral("From the Audit meeting")),
+                 qPrintable(dialog->originText()));
     }
 
     void noTeamNoSection()
@@ -275,6 +322,65 @@ private Q_SLOTS:
             QTest::mouseClick(rows, Qt::LeftButton, {}, list.chipRect(1).center());
             QCOMPARE(opened, (QStringList{"sh-1", "sh-2"}));
         }
+    }
+
+    // A reload keeps the list's rows by meeting: a changed one is redrawn where it is, a new one is inserted, a gone
+    // one removed, and the list is not shown anew, so the view keeps its place.
+    void sharedRowsKeptByMeeting()
+    {
+        AssignedRig rig({});
+        const auto meeting = [](int n, bool minutes) {
+            return QJsonObject{{"id", QStringLiteral("sh-%1").arg(n)},
+                               {"title", QStringLiteral("Meeting %1").arg(n)},
+                               {"created_at", "2026-01-14T10:00:00Z"},
+                               {"has_minutes", minutes},
+                               {"access", "view"},
+                               {"shared_by", "Grace Mensah"}};
+        };
+        QJsonArray meetings;
+        for (int n = 1; n <= 40; ++n)
+            meetings.append(meeting(n, false));
+        standin::setSharedMeetings(rig.f.server, meetings);
+        SharedMeetingsList list(rig.shared, rig.f.clock, {});
+        list.resize(900, 500);
+        list.show();
+        QTRY_COMPARE(list.rowTitles().size(), 40);
+        QAbstractItemModel* model = list.view()->model();
+        list.view()->verticalScrollBar()->setValue(list.view()->verticalScrollBar()->maximum() / 2);
+        const int place = list.view()->verticalScrollBar()->value();
+        QVERIFY(place > 0);
+        const QPersistentModelIndex kept(model->index(20, 0));
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+        meetings.replace(30, meeting(31, true));
+        meetings.removeAt(35);
+        meetings.append(meeting(41, false));
+        standin::setSharedMeetings(rig.f.server, meetings);
+        await(rig.shared.load());
+        QCOMPARE(list.rowTitles().size(), 40);
+        QCOMPARE(list.rowTitles().at(35), QStringLiteral("Meeting 37"));
+        QCOMPARE(list.rowTitles().last(), QStringLiteral("Meeting 41"));
+        QCOMPARE(model->index(30, 0).data(SharedMeetingsList::ChipRole).toString(), QStringLiteral("Minutes ready"));
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), inserted.first().at(2).toInt()); // one row
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.data().toString(), QStringLiteral("Meeting 21"));
+        QCOMPARE(list.view()->verticalScrollBar()->value(), place);
+
+        // Another order is shown anew, in that order.
+        QJsonArray reversed;
+        for (const QJsonValue& one : std::as_const(meetings))
+            reversed.prepend(one);
+        standin::setSharedMeetings(rig.f.server, reversed);
+        await(rig.shared.load());
+        QCOMPARE(list.rowTitles().first(), QStringLiteral("Meeting 41"));
+        QCOMPARE(list.rowTitles().last(), QStringLiteral("Meeting 1"));
     }
 
     void sharedListEmpty()

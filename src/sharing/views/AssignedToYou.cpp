@@ -8,6 +8,7 @@
 #include "team/TeamText.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
@@ -85,6 +86,74 @@ void AssignedTick::paintContent(QPainter& painter)
     paintFocusRing(painter, rect(), pt(6));
 }
 
+namespace {
+// One open action: the tick, then its text over who gave it and when it is due. The row is kept while its action
+// stays open, so a reload after another row's tick leaves its focus and place; its words are set again only when
+// they change.
+class AssignedRow : public QWidget {
+public:
+    AssignedRow(const Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
+    {
+        setObjectName(QStringLiteral("AssignedRow"));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(0);
+        m_rule = new RoundedBlock(Palette::fill, std::nullopt, 0, this);
+        m_rule->setFixedHeight(1);
+        outer->addWidget(m_rule);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(qRound(pt(18)), qRound(pt(14)), qRound(pt(18)), qRound(pt(14)));
+        line->setSpacing(qRound(pt(12)));
+        m_tick = new AssignedTick(this);
+        line->addWidget(m_tick, 0, Qt::AlignTop);
+        m_text = new PlainPress(this);
+        m_text->setObjectName(QStringLiteral("AssignedText"));
+        m_textColumn = new QVBoxLayout(m_text);
+        m_textColumn->setContentsMargins(0, 0, 0, 0);
+        m_textColumn->setSpacing(qRound(pt(6)));
+        m_words = kitWrapped({}, Fonts::figtree(16, QFont::Medium), Palette::ink, 3, m_text);
+        m_textColumn->addWidget(m_words);
+        line->addWidget(m_text, 1);
+        outer->addLayout(line);
+    }
+
+    const AssignedAction& item() const { return m_item; }
+    AssignedTick* tick() const { return m_tick; }
+    PlainPress* text() const { return m_text; }
+
+    void setItem(const AssignedAction& item, bool first)
+    {
+        m_rule->setVisible(!first);
+        // The due capsule reads the clock: worked out again on each update, the line made again only when it differs.
+        std::optional<sharing::DueLabel> due = sharing::dueLabel(item, m_clock);
+        if (!m_meta || due != m_due || item.from != m_item.from || item.meeting != m_item.meeting) {
+            dropLater(m_meta);
+            m_meta = assignedMeta(item, false, m_clock, m_text);
+            m_textColumn->addWidget(m_meta);
+            m_meta->show();
+            m_due = std::move(due);
+        }
+        if (item.text != m_words->text()) {
+            m_tick->setAccessibleName(QStringLiteral("Mark done: ") + item.text);
+            m_text->setAccessibleName(item.text);
+            m_words->setText(item.text);
+        }
+        m_item = item;
+    }
+
+private:
+    const Clock& m_clock;
+    AssignedAction m_item;
+    QWidget* m_rule;
+    AssignedTick* m_tick;
+    PlainPress* m_text;
+    QVBoxLayout* m_textColumn;
+    KitText* m_words;
+    QWidget* m_meta = nullptr;
+    std::optional<sharing::DueLabel> m_due;
+};
+} // namespace
+
 AssignedToYou::AssignedToYou(AssignedStore& store, DeskTeam& team, DeskDialogs& dialogs, const Clock& clock,
                              QWidget* parent)
     : QWidget(parent), m_store(store), m_team(team), m_dialogs(dialogs), m_clock(clock)
@@ -108,38 +177,62 @@ AssignedToYou::AssignedToYou(AssignedStore& store, DeskTeam& team, DeskDialogs& 
     toggleRow->addWidget(kitLine({}, Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, m_toggle));
     connect(m_toggle, &PlainPress::clicked, this, [this] {
         m_all = !m_all;
-        rebuild();
+        showOpenItems();
     });
     head->addWidget(m_toggle);
     column->addLayout(head);
-    m_rows = new RoundedBlock({Palette::white, Palette::line, 14, RoundedBlock::Corners::continuous}, m_body);
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    column->addWidget(m_rows);
+    m_rowsBox = new RoundedBlock({Palette::white, Palette::line, 14, RoundedBlock::Corners::continuous}, m_body);
+    auto* rows = new QVBoxLayout(m_rowsBox);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
+    column->addWidget(m_rowsBox);
 
-    connect(&m_store, &AssignedStore::changed, this, &AssignedToYou::rebuild);
+    connect(&m_store, &AssignedStore::changed, this, &AssignedToYou::showOpenItems);
     connect(&m_team, &DeskTeam::changed, this, [this] {
         // The team became known after the page was built: now there is something to ask for.
         if (m_team.hasTeam() && !m_hadTeam)
             detached(this, m_store.load(), "assigned actions load");
         m_hadTeam = m_team.hasTeam();
-        rebuild();
+        showOpenItems();
     });
     m_hadTeam = m_team.hasTeam();
     detached(this, m_store.load(), "assigned actions load");
-    rebuild();
+    showOpenItems();
 }
+
+AssignedToYou::~AssignedToYou() = default;
 
 QString AssignedToYou::headingText() const { return m_body->isHidden() ? QString() : m_heading->text(); }
 
-QStringList AssignedToYou::rowTexts() const { return m_body->isHidden() ? QStringList() : m_texts; }
+QStringList AssignedToYou::rowTexts() const
+{
+    QStringList texts;
+    if (m_body->isHidden())
+        return texts;
+    for (QWidget* row : m_rows->rows())
+        texts.append(static_cast<AssignedRow*>(row)->item().text);
+    return texts;
+}
 
-AssignedTick* AssignedToYou::tick(int index) const { return m_shown.value(index).first; }
+QWidget* AssignedToYou::row(int index) const
+{
+    return m_rows->rows().value(index);
+}
 
-PlainPress* AssignedToYou::textButton(int index) const { return m_shown.value(index).second; }
+AssignedTick* AssignedToYou::tick(int index) const
+{
+    QWidget* shown = row(index);
+    return shown ? static_cast<AssignedRow*>(shown)->tick() : nullptr;
+}
 
-void AssignedToYou::rebuild()
+PlainPress* AssignedToYou::textButton(int index) const
+{
+    QWidget* shown = row(index);
+    return shown ? static_cast<AssignedRow*>(shown)->text() : nullptr;
+}
+
+void AssignedToYou::showOpenItems()
 {
     const QList<AssignedAction> open = m_store.openItems();
     m_body->setVisible(m_team.hasTeam() && !open.isEmpty());
@@ -148,57 +241,23 @@ void AssignedToYou::rebuild()
     if (auto* label = m_toggle->findChild<KitText*>())
         label->setText(m_all ? QStringLiteral("Show fewer") : QStringLiteral("See all"));
 
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    m_shown.clear();
-    m_texts.clear();
-    const qsizetype count = m_all ? open.size() : std::min<qsizetype>(open.size(), kFirstRows);
-    for (qsizetype i = 0; i < count; ++i) {
-        const AssignedAction& item = open.at(i);
-        auto* row = new QWidget(m_rows);
-        row->setObjectName(QStringLiteral("AssignedRow"));
-        auto* outer = new QVBoxLayout(row);
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->setSpacing(0);
-        if (i > 0) {
-            auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, row);
-            rule->setFixedHeight(1);
-            outer->addWidget(rule);
-        }
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(qRound(pt(18)), qRound(pt(14)), qRound(pt(18)), qRound(pt(14)));
-        line->setSpacing(qRound(pt(12)));
-        auto* tick = new AssignedTick(row);
-        tick->setAccessibleName(QStringLiteral("Mark done: ") + item.text);
-        AssignedStore* store = &m_store;
-        const QString id = item.id;
-        connect(tick, &PlainPress::clicked, this, [this, store, id] {
-            // Nothing shows a failed tick (it is logged): the row stays as it was. The reload after a success drops
-            // it from the list.
-            detached(this, store->update(id, true, QString()), "assigned action tick");
-        });
-        line->addWidget(tick, 0, Qt::AlignTop);
-        auto* text = new PlainPress(row);
-        text->setObjectName(QStringLiteral("AssignedText"));
-        text->setAccessibleName(item.text);
-        auto* textColumn = new QVBoxLayout(text);
-        textColumn->setContentsMargins(0, 0, 0, 0);
-        textColumn->setSpacing(qRound(pt(6)));
-        textColumn->addWidget(kitWrapped(item.text, Fonts::figtree(16, QFont::Medium), Palette::ink, 3, text));
-        textColumn->addWidget(assignedMeta(item, false, m_clock, text));
-        const AssignedAction shown = item;
-        connect(text, &PlainPress::clicked, this, [this, shown] {
-            m_dialogs.open(new AssignedDialog(shown, m_store, m_clock));
-        });
-        line->addWidget(text, 1);
-        outer->addLayout(line);
-        m_rowsLayout->addWidget(row);
-        m_shown.append({tick, text});
-        m_texts.append(item.text);
-    }
+    // Rows are kept by action: a tick, a reload or "See all" builds only the rows that were not there.
+    const QList<AssignedAction> shown = m_all ? open : open.first(std::min<qsizetype>(open.size(), kFirstRows));
+    m_rows->show(
+        shown, [](const AssignedAction& item) { return item.id; },
+        [this](const AssignedAction&) -> QWidget* {
+            auto* row = new AssignedRow(m_clock, m_rowsBox);
+            connect(row->tick(), &PlainPress::clicked, row, [this, row] {
+                // Nothing shows a failed tick (it is logged): the row stays as it was. The reload after a success
+                // drops it from the list.
+                detached(this, m_store.update(row->item().id, true, QString()), "assigned action tick");
+            });
+            connect(row->text(), &PlainPress::clicked, row,
+                    [this, row] { m_dialogs.open(new AssignedDialog(row->item(), m_store, m_clock)); });
+            return row;
+        },
+        [](QWidget&, const AssignedAction&) {});
+    const QList<QWidget*>& rows = m_rows->rows();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        static_cast<AssignedRow*>(rows.at(i))->setItem(shown.at(i), i == 0);
 }

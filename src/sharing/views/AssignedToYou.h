@@ -3,13 +3,14 @@
 #include "ui/PlainPress.h"
 
 #include <QWidget>
+#include <memory>
 
 class AssignedStore;
 class Clock;
 class DeskDialogs;
 class DeskTeam;
 class KitText;
-class QVBoxLayout;
+template<class Row> class KeyedRows;
 
 // Who assigned an action and when it is due: the due capsule (red when overdue), then the assigner's initials and
 // "From <first name> · <meeting>" (row form) or "From <full name>" on a capsule (the dialog's chip form).
@@ -36,16 +37,18 @@ public:
 
     AssignedToYou(AssignedStore& store, DeskTeam& team, DeskDialogs& dialogs, const Clock& clock,
                   QWidget* parent = nullptr);
+    ~AssignedToYou() override;
 
     QString headingText() const;
     QStringList rowTexts() const;
     PlainPress* toggleButton() const { return m_toggle; }
-    // The tick and the text button of the shown row `index`.
+    // The shown row `index`, its tick and its text button.
+    QWidget* row(int index) const;
     AssignedTick* tick(int index) const;
     PlainPress* textButton(int index) const;
 
 private:
-    void rebuild();
+    void showOpenItems();
 
     AssignedStore& m_store;
     DeskTeam& m_team;
@@ -56,8 +59,6 @@ private:
     QWidget* m_body = nullptr;
     KitText* m_heading = nullptr;
     PlainPress* m_toggle = nullptr;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
-    QList<QPair<AssignedTick*, PlainPress*>> m_shown;
-    QStringList m_texts;
+    QWidget* m_rowsBox = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
 };

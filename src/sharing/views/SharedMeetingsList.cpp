@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
@@ -53,11 +54,52 @@ class SharedMeetingsModel : public QAbstractListModel {
 public:
     SharedMeetingsModel(const Clock& clock, QObject* parent) : QAbstractListModel(parent), m_clock(clock) {}
 
+    // Keyed by meeting: a meeting that stays keeps its row (the view's place and hover stay with it) and is redrawn
+    // only when it changed; gone ones are removed and new ones inserted where they stand. Only an order that changed
+    // otherwise, or a repeated id, shows the list anew.
     void setRows(QList<SharedMeeting> rows)
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
+        QSet<QString> before;
+        QSet<QString> after;
+        for (const SharedMeeting& row : std::as_const(m_rows))
+            before.insert(row.id);
+        for (const SharedMeeting& row : std::as_const(rows))
+            after.insert(row.id);
+        if (before.size() != m_rows.size() || after.size() != rows.size() || !keepsOrder(rows, before, after)) {
+            beginResetModel();
+            m_rows = std::move(rows);
+            endResetModel();
+            return;
+        }
+        for (qsizetype last = m_rows.size() - 1; last >= 0; --last) {
+            if (after.contains(m_rows.at(last).id))
+                continue;
+            qsizetype first = last;
+            while (first > 0 && !after.contains(m_rows.at(first - 1).id))
+                --first;
+            beginRemoveRows({}, int(first), int(last));
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+            last = first;
+        }
+        // What is left is the kept meetings in the new order: a place that differs holds new ones.
+        for (qsizetype at = 0; at < rows.size();) {
+            if (at < m_rows.size() && m_rows.at(at).id == rows.at(at).id) {
+                if (m_rows.at(at) != rows.at(at)) {
+                    m_rows[at] = rows.at(at);
+                    Q_EMIT dataChanged(index(int(at)), index(int(at)));
+                }
+                ++at;
+                continue;
+            }
+            qsizetype end = at;
+            while (end < rows.size() && !before.contains(rows.at(end).id))
+                ++end;
+            beginInsertRows({}, int(at), int(end - 1));
+            m_rows = m_rows.first(at) + rows.mid(at, end - at) + m_rows.sliced(at);
+            endInsertRows();
+            at = end;
+        }
     }
     const SharedMeeting* at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
 
@@ -90,6 +132,22 @@ public:
     }
 
 private:
+    // Whether the meetings in both lists come in the same order in each.
+    bool keepsOrder(const QList<SharedMeeting>& rows, const QSet<QString>& before, const QSet<QString>& after) const
+    {
+        qsizetype old = 0;
+        for (const SharedMeeting& row : rows) {
+            if (!before.contains(row.id))
+                continue;
+            while (old < m_rows.size() && !after.contains(m_rows.at(old).id))
+                ++old;
+            if (old == m_rows.size() || m_rows.at(old).id != row.id)
+                return false;
+            ++old;
+        }
+        return true;
+    }
+
     const Clock& m_clock;
     QList<SharedMeeting> m_rows;
 };
@@ -211,8 +269,8 @@ SharedMeetingsList::SharedMeetingsList(SharedMeetingsStore& store, const Clock& 
     column->addWidget(note);
     // A short list keeps its own height; the room left stays below the note.
     column->addStretch(0);
-    connect(&m_store, &SharedMeetingsStore::changed, this, &SharedMeetingsList::rebuild);
-    rebuild();
+    connect(&m_store, &SharedMeetingsStore::changed, this, &SharedMeetingsList::showRows);
+    showRows();
 }
 
 QList<SharedMeeting> SharedMeetingsList::narrowed(const QList<SharedMeeting>& rows, const QString& query)
@@ -254,7 +312,7 @@ void SharedMeetingsList::setQuery(const QString& query)
 {
     if (!setIfChanged(m_query, query))
         return;
-    rebuild();
+    showRows();
 }
 
 bool SharedMeetingsList::showsSpinner() const { return !m_spinner->isHidden(); }
@@ -316,7 +374,7 @@ bool SharedMeetingsList::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void SharedMeetingsList::rebuild()
+void SharedMeetingsList::showRows()
 {
     QList<SharedMeeting> rows = narrowed(m_store.rows(), m_query);
     m_spinner->setVisible(!m_store.loaded());

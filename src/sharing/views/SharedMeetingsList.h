@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
+    void showRows();
     QRect cellRect(int index, QRectF Cells::*part) const;
 
     SharedMeetingsStore& m_store;
