@@ -32,14 +32,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 
 namespace {
 QWidget* labelled(const QString& name)
@@ -761,6 +762,33 @@ private Q_SLOTS:
         rig.capture.setPhase(LiveCapturePhase::done(QStringLiteral("t")));
         QVERIFY(!indicator.isPresent());
         QVERIFY(!indicator.isVisible());
+    }
+
+    // Lines coming in re-text the open menu's entries: the one under the pointer stays picked, none is made again.
+    void recordingMenuKeepsItsEntries()
+    {
+        AppRig rig;
+        AppModel& model = rig.make();
+        RecordingMenu menu(rig.capture, model);
+        rig.capture.setSessionId(QStringLiteral("cap-1"));
+        rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        rig.capture.setSegmentCount(3);
+        QMenu* shown = menu.menu();
+        shown->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        const QList<QAction*> entries = shown->actions();
+        QPointer<QAction> stop;
+        for (QAction* entry : entries)
+            if (entry->text() == QStringLiteral("Stop and Save"))
+                stop = entry;
+        QVERIFY(stop);
+        shown->setActiveAction(stop);
+        rig.capture.setSegmentCount(4);
+        rig.capture.setTitle(QStringLiteral("Board"));
+        QCOMPARE(shown->actions(), entries);
+        QCOMPARE(shown->activeAction(), stop.data());
+        QCOMPARE(menu.entries().mid(0, 2), (QStringList{QStringLiteral("Board"), QStringLiteral("4 lines captured")}));
+        shown->hide();
     }
 
     // A typed title shows as typed: in a menu Qt draws, and in a tray menu the desktop draws from D-Bus, where Qt

@@ -40,8 +40,27 @@ QString menuLabel(const QString& text, bool overDBus)
 RecordingMenu::RecordingMenu(LiveCaptureService& capture, AppModel& model, QObject* parent)
     : QObject(parent), m_capture(capture), m_model(model), m_menu(new QMenu)
 {
-    connect(&capture, &LiveCaptureService::changed, this, &RecordingMenu::rebuild);
-    rebuild();
+    // Every entry is made once; the capture's changes show, hide and re-text them, so an entry under the pointer or
+    // the keyboard stays picked while lines come in.
+    const auto addText = [this] {
+        QAction* text = m_menu->addAction(QString());
+        text->setEnabled(false);
+        return text;
+    };
+    m_title = addText();
+    m_lines = addText();
+    m_stopRule = m_menu->addSeparator();
+    m_stop = m_menu->addAction(QStringLiteral("Stop and Save"));
+    connect(m_stop, &QAction::triggered, this, &RecordingMenu::stopAndSave);
+    m_finishing = addText();
+    m_finishing->setText(QStringLiteral("Transcribing the recording\u2026"));
+    connect(m_menu->addAction(QStringLiteral("Show Boardlyn")), &QAction::triggered, this,
+            &RecordingMenu::showMainWindow);
+    m_menu->addSeparator();
+    connect(m_menu->addAction(QStringLiteral("Quit Boardlyn")), &QAction::triggered, this,
+            &RecordingMenu::quitRequested);
+    connect(&capture, &LiveCaptureService::changed, this, &RecordingMenu::showCapture);
+    showCapture();
 }
 
 RecordingMenu::~RecordingMenu()
@@ -49,48 +68,38 @@ RecordingMenu::~RecordingMenu()
     delete m_menu;
 }
 
-void RecordingMenu::rebuild()
+void RecordingMenu::showCapture()
 {
-    m_menu->clear();
-    const auto addText = [this](const QString& text) { m_menu->addAction(text)->setEnabled(false); };
-    const auto addShow = [this] {
-        connect(m_menu->addAction(QStringLiteral("Show Boardlyn")), &QAction::triggered, this,
-                &RecordingMenu::showMainWindow);
-    };
-    switch (m_capture.phase().kind) {
-    case LiveCapturePhase::Kind::Recording:
-        addText(m_capture.title().isEmpty() ? QStringLiteral("Recording") : menuLabel(m_capture.title(), m_overDBus));
-        addText(tr("%1 lines captured").arg(m_capture.segmentCount()));
-        m_menu->addSeparator();
-        connect(m_menu->addAction(QStringLiteral("Stop and Save")), &QAction::triggered, this,
-                &RecordingMenu::stopAndSave);
-        addShow();
-        break;
-    case LiveCapturePhase::Kind::Finishing:
-        addText(QStringLiteral("Transcribing the recording\u2026"));
-        addShow();
-        break;
-    default:
-        addShow();
-        break;
-    }
-    m_menu->addSeparator();
-    connect(m_menu->addAction(QStringLiteral("Quit Boardlyn")), &QAction::triggered, this,
-            &RecordingMenu::quitRequested);
+    const LiveCapturePhase::Kind kind = m_capture.phase().kind;
+    const bool recording = kind == LiveCapturePhase::Kind::Recording;
+    for (QAction* entry : {m_title, m_lines, m_stopRule, m_stop})
+        entry->setVisible(recording);
+    m_finishing->setVisible(kind == LiveCapturePhase::Kind::Finishing);
+    if (!recording)
+        return;
+    // Set only when it changes: a D-Bus menu sends each change of an entry to the desktop.
+    const QString title
+        = m_capture.title().isEmpty() ? QStringLiteral("Recording") : menuLabel(m_capture.title(), m_overDBus);
+    if (m_title->text() != title)
+        m_title->setText(title);
+    const QString lines = tr("%1 lines captured").arg(m_capture.segmentCount());
+    if (m_lines->text() != lines)
+        m_lines->setText(lines);
 }
 
 void RecordingMenu::setOverDBus(bool overDBus)
 {
     if (!setIfChanged(m_overDBus, overDBus))
         return;
-    rebuild();
+    showCapture();
 }
 
 QStringList RecordingMenu::entries() const
 {
     QStringList texts;
     for (QAction* action : m_menu->actions())
-        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->isVisible())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
 

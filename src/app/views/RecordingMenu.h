@@ -8,6 +8,7 @@
 
 class AppModel;
 class LiveCaptureService;
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -26,7 +27,7 @@ public:
     ~RecordingMenu() override;
 
     QMenu* menu() const { return m_menu; }
-    // The entries' texts in order, "-" for a separator.
+    // The shown entries' texts in order, "-" for a separator.
     QStringList entries() const;
     void stopAndSave();
     void showMainWindow();
@@ -43,11 +44,16 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
-    void rebuild();
+    void showCapture();
 
     LiveCaptureService& m_capture;
     AppModel& m_model;
     QMenu* m_menu;
+    QAction* m_title;
+    QAction* m_lines;
+    QAction* m_stopRule;
+    QAction* m_stop;
+    QAction* m_finishing;
     bool m_overDBus = false;
 };
 
