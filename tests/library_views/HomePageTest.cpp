@@ -7,6 +7,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 
+#include <QJsonObject>
 #include <QMimeData>
 #include <QTest>
 
@@ -103,6 +104,50 @@ private Q_SLOTS:
         QTest::mouseClick(second, Qt::LeftButton);
         QCOMPARE(rig.model->meeting()->id, std::optional(id));
         QVERIFY(!rig.model->jobOpen());
+    }
+
+    // The Recent rows are kept by meeting: a job coming in pushes the last one out and keeps the others and the
+    // keyboard where they were; its progress, a reload and a renamed meeting make no row again; the assigned block
+    // is made once.
+    void recentRowsKeptByMeeting()
+    {
+        HomeRig rig(7);
+        int assignedMade = 0;
+        rig.page = std::make_unique<DeskHome>(
+            rig.services(), [] {}, DeskHome::Options{[&assignedMade] {
+                ++assignedMade;
+                return new QWidget;
+            }});
+        DeskHome& page = *rig.page;
+        page.resize(1100, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(page.recentRows().size(), 5);
+        const QList<DeskRecentRow*> before = page.recentRows();
+        before.at(2)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(before.at(2)->hasFocus());
+
+        TranscriptionSnapshot snapshot;
+        snapshot.state = NativeTranscriptionState::uploading(0.2);
+        snapshot.filenames = {QStringLiteral("agm_2026.mp3")};
+        rig.job->setSnapshot(snapshot);
+        QCOMPARE(page.recentRows(), before.first(4));
+        QVERIFY(before.at(2)->hasFocus());
+        snapshot.state = NativeTranscriptionState::uploading(0.6);
+        rig.job->setSnapshot(snapshot);
+        QCOMPARE(page.recentRows(), before.first(4));
+
+        QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 7);
+        QJsonObject first = meetings.at(0).toObject();
+        first.insert(QStringLiteral("title"), QStringLiteral("Renamed board"));
+        meetings.replace(0, first);
+        standin::setHistory(rig.rig.server, meetings);
+        rig.history->refresh();
+        QTRY_COMPARE(page.recentRows().first()->cells().first(), QStringLiteral("Renamed board"));
+        QCOMPARE(page.recentRows(), before.first(4));
+        QCOMPARE(page.recentRows().first()->accessibleName(), QStringLiteral("Renamed board"));
+        QVERIFY(before.at(2)->hasFocus());
+        QCOMPARE(assignedMade, 1);
     }
 
     // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the capture cards stack rather than

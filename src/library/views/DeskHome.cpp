@@ -1,20 +1,20 @@
 #include "library/views/DeskHome.h"
 
+#include "book/DisplayHelpers.h"
 #include "library/DeskNavigator.h"
 #include "library/HistoryStore.h"
-#include "library/LibraryServices.h"
-#include "transcription/ProductionTranscriptionSession.h"
-#include "book/DisplayHelpers.h"
 #include "library/HomeRules.h"
-#include "ui/QuietControls.h"
-#include "ui/TitledPress.h"
+#include "library/LibraryServices.h"
 #include "library/views/RecentRows.h"
-#include "platform/SetIfChanged.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/QuietControls.h"
+#include "ui/TitledPress.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -387,15 +387,28 @@ DeskHome::DeskHome(LibraryServices& services, std::function<void()> openImporter
         model->addRecordRequest();
     });
     connect(m_join, &PlainPress::clicked, this, [model] { model->setSection(Section::meetings); });
+    // Every block is made once; a change shows the one its state wants and updates the Recent rows by meeting.
+    m_firstHeading = buildFirstHeading(content);
+    m_column->insertWidget(0, m_firstHeading);
+    m_greetingHeading = buildGreeting(content);
+    m_column->insertWidget(1, m_greetingHeading);
     m_column->addWidget(capture);
+    m_howItWorks = buildHowItWorks(content);
+    m_column->addWidget(m_howItWorks);
+    m_assigned = buildAssigned(content);
+    m_column->addWidget(m_assigned);
+    m_recent = buildRecent(content);
+    m_column->addWidget(m_recent);
     m_column->addStretch(1);
 
-    connect(store, &HistoryStore::changed, this, &DeskHome::rebuild);
-    connect(store, &HistoryStore::unsavedChanged, this, &DeskHome::rebuild);
-    connect(model, &DeskNavigator::authStateChanged, this, &DeskHome::rebuild);
-    connect(&services.transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::rebuild);
-    rebuild();
+    connect(store, &HistoryStore::changed, this, &DeskHome::showHome);
+    connect(store, &HistoryStore::unsavedChanged, this, &DeskHome::showHome);
+    connect(model, &DeskNavigator::authStateChanged, this, &DeskHome::showHome);
+    connect(&services.transcription(), &ProductionTranscriptionSession::snapshotChanged, this, &DeskHome::showHome);
+    showHome();
 }
+
+DeskHome::~DeskHome() = default;
 
 void DeskHome::resizeEvent(QResizeEvent* event)
 {
@@ -411,32 +424,41 @@ bool DeskHome::cardsStacked() const { return m_cards->direction() == QBoxLayout:
 
 QString DeskHome::headingText() const
 {
-    if (!m_heading)
-        return {};
+    const QWidget* heading = m_firstRun ? m_firstHeading : m_greetingHeading;
     QStringList texts;
-    for (const KitText* text : m_heading->findChildren<KitText*>())
+    for (const KitText* text : heading->findChildren<KitText*>())
         texts.append(text->text());
     return texts.join(QLatin1Char('\n'));
 }
 
 QList<DeskRecentRow*> DeskHome::recentRows() const
 {
-    return m_recent ? m_recent->findChildren<DeskRecentRow*>() : QList<DeskRecentRow*>();
+    QList<DeskRecentRow*> rows;
+    if (m_recentState == RecentState::table)
+        for (QWidget* row : m_rows->rows())
+            if (auto* recent = qobject_cast<DeskRecentRow*>(row))
+                rows.append(recent);
+    return rows;
 }
 
 QList<DeskUnsavedRow*> DeskHome::unsavedRows() const
 {
-    return m_recent ? m_recent->findChildren<DeskUnsavedRow*>() : QList<DeskUnsavedRow*>();
+    QList<DeskUnsavedRow*> rows;
+    if (m_recentState == RecentState::table)
+        for (QWidget* row : m_rows->rows())
+            if (auto* unsaved = qobject_cast<DeskUnsavedRow*>(row))
+                rows.append(unsaved);
+    return rows;
 }
 
 DeskJobRow* DeskHome::jobRow() const
 {
-    return m_recent ? m_recent->findChild<DeskJobRow*>() : nullptr;
+    return m_recentState == RecentState::table && !m_job->isHidden() ? m_job : nullptr;
 }
 
 PlainPress* DeskHome::seeAllButton() const
 {
-    return m_recent ? m_recent->findChild<PlainPress*>(QStringLiteral("SeeAll")) : nullptr;
+    return m_recentState == RecentState::none ? nullptr : m_seeAll;
 }
 
 bool DeskHome::acceptDrop(const QList<QUrl>& urls)
@@ -448,97 +470,122 @@ bool DeskHome::acceptDrop(const QList<QUrl>& urls)
     return true;
 }
 
-void DeskHome::rebuild()
+void DeskHome::showHome()
 {
     const HistoryStore& history = m_services.historyStore();
     const NativeTranscriptionState state = m_services.transcription().snapshot().state;
     const bool jobVisible = home::jobVisible(state);
     const QList<NativeTranscriptionResult>& unsaved = history.unsaved();
     const bool leading = jobVisible || !unsaved.isEmpty();
-    const bool firstRun = unsaved.isEmpty()
+    m_firstRun = unsaved.isEmpty()
         && home::isFirstRun(history.loaded(), history.error().has_value(), history.items().isEmpty(), state);
-    RecentState recent = RecentState::none;
-    QStringList ids;
-    if (!firstRun) {
-        const QList<NativeTranscriptHistoryItem> items =
-            home::recentItems(history.items(), int(jobVisible) + int(unsaved.size()));
+    QList<NativeTranscriptHistoryItem> items;
+    m_recentState = RecentState::none;
+    if (!m_firstRun) {
+        items = home::recentItems(history.items(), int(jobVisible) + int(unsaved.size()));
         if (!history.loaded() && !leading)
-            recent = RecentState::loading;
+            m_recentState = RecentState::loading;
         else if (items.isEmpty() && !leading)
-            recent = RecentState::message;
+            m_recentState = RecentState::message;
         else
-            recent = RecentState::table;
-        for (const NativeTranscriptionResult& result : unsaved)
-            ids.append(QStringLiteral("unsaved/") + result.jobID);
-        for (const NativeTranscriptHistoryItem& item : items)
-            ids.append(item.id + QLatin1Char('/') + item.title + QLatin1Char('/') + item.minutes.value_or(QString()));
+            m_recentState = RecentState::table;
     }
-    const QString shape = QStringLiteral("%1|%2|%3|%4|%5")
-                              .arg(firstRun)
-                              .arg(jobVisible)
-                              .arg(int(recent))
-                              .arg(m_services.navigator().greetingName(), ids.join(QLatin1Char('\n')));
-    if (!setIfChanged(m_shape, shape))
-        return;
-    m_firstRun = firstRun;
-    m_recentState = recent;
-    for (const QPointer<QWidget>& widget : std::as_const(m_dynamic)) {
-        if (widget) {
-            m_column->removeWidget(widget);
-            widget->hide();
-            widget->deleteLater();
-        }
-    }
-    m_dynamic.clear();
-    QWidget* parent = m_upload->parentWidget();
-    m_heading = buildHeading();
-    m_heading->setParent(parent);
-    m_column->insertWidget(0, m_heading);
-    m_dynamic.append(m_heading);
-    QList<QWidget*> lower;
-    if (firstRun) {
-        lower.append(buildHowItWorks());
-        m_recent = nullptr;
-    } else {
-        lower.append(buildAssigned());
-        m_recent = buildRecent();
-        lower.append(m_recent);
-    }
-    int at = 2; // heading, capture block
-    for (QWidget* widget : lower) {
-        widget->setParent(parent);
-        m_column->insertWidget(at++, widget);
-        m_dynamic.append(widget);
-        widget->show();
-    }
-    m_heading->show();
+
+    m_firstHeading->setVisible(m_firstRun);
+    m_greetingHeading->setVisible(!m_firstRun);
+    m_greeting->setText(book::greetingText(m_services.clock()));
+    m_name->setText(m_services.navigator().greetingName());
+    m_howItWorks->setVisible(m_firstRun);
+    m_assigned->setVisible(!m_firstRun);
+    m_recent->setVisible(!m_firstRun);
+    m_recentLoading->setVisible(m_recentState == RecentState::loading);
+    m_recentEmpty->setVisible(m_recentState == RecentState::message);
+    m_table->setVisible(m_recentState == RecentState::table);
+    m_job->setVisible(jobVisible);
+    showRecentRows(m_recentState == RecentState::table ? unsaved : QList<NativeTranscriptionResult>(), items);
 }
 
-QWidget* DeskHome::buildHeading()
+void DeskHome::showRecentRows(const QList<NativeTranscriptionResult>& unsaved,
+                              const QList<NativeTranscriptHistoryItem>& items)
 {
-    auto* heading = new QWidget;
+    // The unsaved transcriptions first, then the meetings; each row kept by what it shows, so a reload or a job's
+    // progress builds no row that stays.
+    struct Entry {
+        const NativeTranscriptionResult* unsaved = nullptr;
+        const NativeTranscriptHistoryItem* meeting = nullptr;
+    };
+    QList<Entry> entries;
+    entries.reserve(unsaved.size() + items.size());
+    for (const NativeTranscriptionResult& result : unsaved)
+        entries.append({&result, nullptr});
+    for (const NativeTranscriptHistoryItem& item : items)
+        entries.append({nullptr, &item});
+    DeskNavigator* model = &m_services.navigator();
+    HistoryStore* store = &m_services.historyStore();
+    m_rows->show(
+        entries,
+        [](const Entry& entry) {
+            return entry.unsaved ? QStringLiteral("unsaved/") + entry.unsaved->jobID
+                                 : QStringLiteral("meeting/") + entry.meeting->id;
+        },
+        [this, model, store](const Entry& entry) -> QWidget* {
+            if (entry.unsaved) {
+                auto* row = new DeskUnsavedRow(*entry.unsaved, m_services.clock(), m_table);
+                connect(row, &DeskUnsavedRow::openRequested, row, [model, row] {
+                    model->setJobOpen(false);
+                    model->setMeeting(TranscriptRef{std::nullopt, row->result(), row->cells().value(0), std::nullopt});
+                });
+                connect(row, &DeskUnsavedRow::dismissRequested, row,
+                        [store, row] { store->forgetUnsaved(row->result().jobID); });
+                return row;
+            }
+            auto* row = new DeskRecentRow(*entry.meeting, m_services.clock(), m_table);
+            connect(row, &PlainPress::clicked, row, [model, row] {
+                model->setJobOpen(false);
+                model->setMeeting(TranscriptRef{row->item().id, std::nullopt, row->item().title, std::nullopt});
+            });
+            return row;
+        },
+        [this](QWidget& row, const Entry& entry) {
+            if (entry.unsaved)
+                static_cast<DeskUnsavedRow&>(row).setResult(*entry.unsaved, m_services.clock());
+            else
+                static_cast<DeskRecentRow&>(row).setItem(*entry.meeting, m_services.clock());
+        });
+}
+
+QWidget* DeskHome::buildFirstHeading(QWidget* parent)
+{
+    auto* heading = new QWidget(parent);
     heading->setObjectName(QStringLiteral("HomeHeading"));
     auto* column = new QVBoxLayout(heading);
     column->setContentsMargins(0, 0, 0, 0);
-    if (m_firstRun) {
-        column->setSpacing(int(pt(6)));
-        column->addWidget(kitLine(QStringLiteral("Your first meeting"), tracked(36, QFont::Bold, -0.36), Palette::ink,
-                                  heading));
-        column->addWidget(kitWrapped(QStringLiteral("Record or upload it, and you\u2019ll get a transcript and minutes back."),
-                                     Fonts::figtree(17), Palette::inkSoft, 0, heading));
-    } else {
-        column->setSpacing(int(pt(2)));
-        column->addWidget(kitLine(book::greetingText(m_services.clock()), Fonts::figtree(17, QFont::Medium),
-                                  Palette::muted, heading));
-        column->addWidget(kitLine(m_services.navigator().greetingName(), tracked(36, QFont::Bold, -0.36), Palette::ink,
-                                  heading));
-    }
+    column->setSpacing(int(pt(6)));
+    column->addWidget(
+        kitLine(QStringLiteral("Your first meeting"), tracked(36, QFont::Bold, -0.36), Palette::ink, heading));
+    column->addWidget(
+        kitWrapped(QStringLiteral("Record or upload it, and you\u2019ll get a transcript and minutes back."),
+                   Fonts::figtree(17), Palette::inkSoft, 0, heading));
     return heading;
 }
 
-QWidget* DeskHome::buildHowItWorks()
+QWidget* DeskHome::buildGreeting(QWidget* parent)
 {
-    auto* block = new QWidget;
+    auto* heading = new QWidget(parent);
+    heading->setObjectName(QStringLiteral("HomeHeading"));
+    auto* column = new QVBoxLayout(heading);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(2)));
+    m_greeting = kitLine({}, Fonts::figtree(17, QFont::Medium), Palette::muted, heading);
+    column->addWidget(m_greeting);
+    m_name = kitLine({}, tracked(36, QFont::Bold, -0.36), Palette::ink, heading);
+    column->addWidget(m_name);
+    return heading;
+}
+
+QWidget* DeskHome::buildHowItWorks(QWidget* parent)
+{
+    auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("HowItWorks"));
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
@@ -560,22 +607,24 @@ QWidget* DeskHome::buildHowItWorks()
     return block;
 }
 
-QWidget* DeskHome::buildAssigned()
+QWidget* DeskHome::buildAssigned(QWidget* parent)
 {
-    if (m_options.assigned)
-        return m_options.assigned();
+    if (m_options.assigned) {
+        QWidget* block = m_options.assigned();
+        block->setParent(parent);
+        return block;
+    }
     // Without the sharing area's block the place stays empty.
-    auto* block = new QWidget;
+    auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("AssignedToYou"));
     block->setFixedHeight(0);
     return block;
 }
 
-QWidget* DeskHome::buildRecent()
+QWidget* DeskHome::buildRecent(QWidget* parent)
 {
     DeskNavigator* model = &m_services.navigator();
-    HistoryStore* store = &m_services.historyStore();
-    auto* section = new QWidget;
+    auto* section = new QWidget(parent);
     section->setObjectName(QStringLiteral("RecentSection"));
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
@@ -584,77 +633,43 @@ QWidget* DeskHome::buildRecent()
     head->addWidget(kitLine(QStringLiteral("Recent"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, section),
                     0, Qt::AlignBottom);
     head->addStretch(1);
-    auto* seeAll =
-        new TextLink(QStringLiteral("See all"), {Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, 0}, section);
-    seeAll->setObjectName(QStringLiteral("SeeAll"));
-    connect(seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
-    head->addWidget(seeAll, 0, Qt::AlignBottom);
+    m_seeAll
+        = new TextLink(QStringLiteral("See all"), {Fonts::figtree(15, QFont::DemiBold), Palette::cobalt, 0}, section);
+    m_seeAll->setObjectName(QStringLiteral("SeeAll"));
+    connect(m_seeAll, &PlainPress::clicked, section, [model] { model->setSection(Section::history); });
+    head->addWidget(m_seeAll, 0, Qt::AlignBottom);
     column->addLayout(head);
 
-    switch (m_recentState) {
-    case RecentState::loading: {
-        auto* holder = new QWidget(section);
-        auto* box = new QVBoxLayout(holder);
-        const int pad = int(pt(32));
-        box->setContentsMargins(pad, pad, pad, pad);
-        box->addWidget(new QuietSpinner(18, Palette::line, Palette::cobalt, holder), 0, Qt::AlignHCenter);
-        column->addWidget(holder);
-        break;
-    }
-    case RecentState::message: {
-        auto* box = new OutlinedCard(14, true, section);
-        box->setObjectName(QStringLiteral("RecentEmpty"));
-        auto* inner = new QVBoxLayout(box);
-        const int pad = int(pt(32));
-        inner->setContentsMargins(pad, pad, pad, pad);
-        inner->addWidget(kitLine(QStringLiteral("Your meetings will appear here."), Fonts::figtree(15), Palette::muted,
-                                 box),
-                         0, Qt::AlignHCenter);
-        column->addWidget(box);
-        break;
-    }
-    case RecentState::table: {
-        auto* table = new QWidget(section);
-        table->setObjectName(QStringLiteral("RecentTable"));
-        table->setAutoFillBackground(true);
-        auto* rows = new QVBoxLayout(table);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        rows->addWidget(new DeskRecentHeading(table));
-        ProductionTranscriptionSession& session = m_services.transcription();
-        const bool jobVisible = home::jobVisible(session.snapshot().state);
-        if (jobVisible)
-            rows->addWidget(new DeskJobRow(session, *model, table));
-        const QList<NativeTranscriptionResult> unsaved = store->unsaved();
-        for (const NativeTranscriptionResult& result : unsaved) {
-            auto* row = new DeskUnsavedRow(result, m_services.clock(), table);
-            const QString title = row->cells().value(0);
-            connect(row, &DeskUnsavedRow::openRequested, table, [model, result, title] {
-                model->setJobOpen(false);
-                model->setMeeting(TranscriptRef{std::nullopt, result, title, std::nullopt});
-            });
-            const QString jobID = result.jobID;
-            // Later: the dismissal rebuilds this table, which must not happen under the press being handled.
-            connect(row, &DeskUnsavedRow::dismissRequested, table,
-                    [store, jobID] { store->forgetUnsaved(jobID); }, Qt::QueuedConnection);
-            rows->addWidget(row);
-        }
-        for (const NativeTranscriptHistoryItem& item :
-             home::recentItems(store->items(), int(jobVisible) + int(unsaved.size()))) {
-            auto* row = new DeskRecentRow(item, m_services.clock(), table);
-            const QString id = item.id;
-            const QString title = item.title;
-            connect(row, &PlainPress::clicked, table, [model, id, title] {
-                model->setJobOpen(false);
-                model->setMeeting(TranscriptRef{id, std::nullopt, title, std::nullopt});
-            });
-            rows->addWidget(row);
-        }
-        new TableOutline(table);
-        column->addWidget(table);
-        break;
-    }
-    case RecentState::none: break;
-    }
+    const int pad = int(pt(32));
+    m_recentLoading = new QWidget(section);
+    auto* loading = new QVBoxLayout(m_recentLoading);
+    loading->setContentsMargins(pad, pad, pad, pad);
+    loading->addWidget(new QuietSpinner(18, Palette::line, Palette::cobalt, m_recentLoading), 0, Qt::AlignHCenter);
+    column->addWidget(m_recentLoading);
+
+    m_recentEmpty = new OutlinedCard(14, true, section);
+    m_recentEmpty->setObjectName(QStringLiteral("RecentEmpty"));
+    auto* empty = new QVBoxLayout(m_recentEmpty);
+    empty->setContentsMargins(pad, pad, pad, pad);
+    empty->addWidget(
+        kitLine(QStringLiteral("Your meetings will appear here."), Fonts::figtree(15), Palette::muted, m_recentEmpty),
+        0, Qt::AlignHCenter);
+    column->addWidget(m_recentEmpty);
+
+    m_table = new QWidget(section);
+    m_table->setObjectName(QStringLiteral("RecentTable"));
+    m_table->setAutoFillBackground(true);
+    auto* table = new QVBoxLayout(m_table);
+    table->setContentsMargins(0, 0, 0, 0);
+    table->setSpacing(0);
+    table->addWidget(new DeskRecentHeading(m_table));
+    m_job = new DeskJobRow(m_services.transcription(), *model, m_table);
+    table->addWidget(m_job);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    table->addLayout(rows);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
+    new TableOutline(m_table);
+    column->addWidget(m_table);
     return section;
 }

@@ -1,17 +1,21 @@
 #pragma once
 #include <QList>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class LibraryServices;
 class DeskJobRow;
 class DeskRecentRow;
 class DeskUnsavedRow;
+class KitText;
 class PlainPress;
 class QBoxLayout;
 class QVBoxLayout;
+struct NativeTranscriptHistoryItem;
+struct NativeTranscriptionResult;
+template<class Row> class KeyedRows;
 
 // The home section's page: the greeting, the three ways of capturing a meeting (upload or drop a recording, record
 // in the room, send the notetaker), then either the introduction of a first run or the assigned actions and the most
@@ -29,6 +33,7 @@ public:
     // `openImporter` opens the recording picker (the main window's, which asks for consent first).
     DeskHome(LibraryServices& services, std::function<void()> openImporter, Options options = {},
              QWidget* parent = nullptr);
+    ~DeskHome() override;
 
     bool isFirstRun() const { return m_firstRun; }
     RecentState recentState() const { return m_recentState; }
@@ -52,11 +57,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
-    QWidget* buildHeading();
-    QWidget* buildHowItWorks();
-    QWidget* buildAssigned();
-    QWidget* buildRecent();
+    void showHome();
+    void showRecentRows(const QList<NativeTranscriptionResult>& unsaved,
+                        const QList<NativeTranscriptHistoryItem>& items);
+    QWidget* buildFirstHeading(QWidget* parent);
+    QWidget* buildGreeting(QWidget* parent);
+    QWidget* buildHowItWorks(QWidget* parent);
+    QWidget* buildAssigned(QWidget* parent);
+    QWidget* buildRecent(QWidget* parent);
 
     LibraryServices& m_services;
     std::function<void()> m_openImporter;
@@ -67,10 +75,19 @@ private:
     PlainPress* m_choose = nullptr;
     PlainPress* m_record = nullptr;
     PlainPress* m_join = nullptr;
-    QList<QPointer<QWidget>> m_dynamic; // what rebuild() replaces
-    QPointer<QWidget> m_heading;
-    QPointer<QWidget> m_recent;
-    QString m_shape;
+    QWidget* m_firstHeading = nullptr;
+    QWidget* m_greetingHeading = nullptr;
+    KitText* m_greeting = nullptr;
+    KitText* m_name = nullptr;
+    QWidget* m_howItWorks = nullptr;
+    QWidget* m_assigned = nullptr;
+    QWidget* m_recent = nullptr;
+    PlainPress* m_seeAll = nullptr;
+    QWidget* m_recentLoading = nullptr;
+    QWidget* m_recentEmpty = nullptr;
+    QWidget* m_table = nullptr;
+    DeskJobRow* m_job = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows; // the unsaved transcriptions, then the meetings
     bool m_firstRun = false;
     RecentState m_recentState = RecentState::none;
 };

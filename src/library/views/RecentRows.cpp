@@ -116,19 +116,30 @@ void DeskRecentHeading::paintEvent(QPaintEvent*)
                                true);
 }
 
-DeskRecentRow::DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent)
-    : PlainPress(parent), m_item(std::move(item))
+DeskRecentRow::DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent) : PlainPress(parent)
 {
     setObjectName(QStringLiteral("DeskRecentRow"));
-    setAccessibleName(m_item.title);
     setAttribute(Qt::WA_Hover);
+    setFixedHeight(int(rowHeight()));
+    setItem(std::move(item), clock);
+    connect(this, &PlainPress::hoveredChanged, this, [this] { update(); });
+}
+
+void DeskRecentRow::setItem(NativeTranscriptHistoryItem item, const Clock& clock)
+{
+    m_item = std::move(item);
     const QString last = m_item.segments.isEmpty() ? QString() : m_item.segments.constLast().timestamp;
     QString length = book::durationText(m_item.duration.value_or(QString()), last);
     if (length.isEmpty())
         length = kDash;
-    m_cells = {m_item.title, book::dayLabel(m_item.createdAt, clock), length};
-    setFixedHeight(int(rowHeight()));
-    connect(this, &PlainPress::hoveredChanged, this, [this] { update(); });
+    QStringList cells{m_item.title, book::dayLabel(m_item.createdAt, clock), length};
+    if (m_item.title != accessibleName())
+        setAccessibleName(m_item.title);
+    if (cells != m_cells || m_status != status()) {
+        m_cells = std::move(cells);
+        m_status = status();
+        update();
+    }
 }
 
 QString DeskRecentRow::status() const
@@ -224,22 +235,36 @@ protected:
 };
 
 DeskUnsavedRow::DeskUnsavedRow(NativeTranscriptionResult result, const Clock& clock, QWidget* parent)
-    : QWidget(parent), m_result(std::move(result)), m_open(new UnsavedFace(this)), m_dismiss(new UnsavedDismiss(this))
+    : QWidget(parent)
+    , m_open(new UnsavedFace(this))
+    , m_dismiss(new UnsavedDismiss(this))
 {
     setObjectName(QStringLiteral("DeskUnsavedRow"));
+    setFixedHeight(int(rowHeight()));
+    setResult(std::move(result), clock);
+    m_dismiss->raise();
+    connect(m_open, &PlainPress::hoveredChanged, this, [this] { update(); });
+    connect(m_open, &PlainPress::clicked, this, &DeskUnsavedRow::openRequested);
+    connect(m_dismiss, &PlainPress::clicked, this, &DeskUnsavedRow::dismissRequested);
+}
+
+void DeskUnsavedRow::setResult(NativeTranscriptionResult result, const Clock& clock)
+{
+    m_result = std::move(result);
     const QString title = titleFromFileName(m_result.filename);
-    m_open->setAccessibleName(title + QStringLiteral(", not saved"));
+    const QString name = title + QStringLiteral(", not saved");
+    if (name != m_open->accessibleName())
+        m_open->setAccessibleName(name);
     const QString last = m_result.segments.isEmpty() ? QString() : m_result.segments.constLast().timestamp;
     QString length = book::durationText(m_result.durationText.value_or(QString()), last);
     if (length.isEmpty())
         length = kDash;
     const QString day = m_result.recordedAt ? book::dayLabel(*m_result.recordedAt, clock) : QString();
-    m_cells = {title, day.isEmpty() ? QStringLiteral("Today") : day, length};
-    setFixedHeight(int(rowHeight()));
-    m_dismiss->raise();
-    connect(m_open, &PlainPress::hoveredChanged, this, [this] { update(); });
-    connect(m_open, &PlainPress::clicked, this, &DeskUnsavedRow::openRequested);
-    connect(m_dismiss, &PlainPress::clicked, this, &DeskUnsavedRow::dismissRequested);
+    QStringList cells{title, day.isEmpty() ? QStringLiteral("Today") : day, length};
+    if (cells != m_cells) {
+        m_cells = std::move(cells);
+        update();
+    }
 }
 
 QSize DeskUnsavedRow::sizeHint() const

@@ -49,6 +49,8 @@ class DeskRecentRow : public PlainPress {
 public:
     DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent = nullptr);
     const NativeTranscriptHistoryItem& item() const { return m_item; }
+    // The same meeting as it is now; redrawn only when what it shows changed.
+    void setItem(NativeTranscriptHistoryItem item, const Clock& clock);
     // The texts of the first three columns and the status chip, as drawn.
     QStringList cells() const { return m_cells; }
     QString status() const;
@@ -60,6 +62,7 @@ protected:
 private:
     NativeTranscriptHistoryItem m_item;
     QStringList m_cells;
+    QString m_status;
 };
 
 // A finished file transcription not saved yet, kept until it is saved or dismissed: "Not saved" with a dismiss
@@ -69,6 +72,8 @@ class DeskUnsavedRow : public QWidget {
 public:
     DeskUnsavedRow(NativeTranscriptionResult result, const Clock& clock, QWidget* parent = nullptr);
     const NativeTranscriptionResult& result() const { return m_result; }
+    // The same transcription as it is now; redrawn only when what it shows changed.
+    void setResult(NativeTranscriptionResult result, const Clock& clock);
     QStringList cells() const { return m_cells; }
     PlainPress* openButton() const { return m_open; }
     PlainPress* dismissButton() const { return m_dismiss; }
