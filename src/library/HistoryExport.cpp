@@ -23,46 +23,41 @@ QString exportFileName(const QString& title, const QString& format)
 
 QString HistoryPdfExport::suggestedName(const QString& title) { return exportFileName(title, QStringLiteral("pdf")); }
 
-QCoro::Task<void> HistoryPdfExport::run(HistoryRow row, QPointer<HistoryList> list, std::function<void(bool)> busy) const
+QString HistoryPdfExport::failedText()
+{
+    return kExportFailed;
+}
+
+QCoro::Task<HistoryPdfExport::Rendered> HistoryPdfExport::render(QString id) const
 {
     // Copies: the caller's export object may be gone when this resumes.
-    NativeHistoryService& history = this->history;
     NativeExportService& exporter = this->exporter;
-    FilePanels& panels = this->panels;
+    QCoro::Task<NativeTranscriptHistoryItem> fetching = history.fetch(id);
+    const NativeTranscriptHistoryItem meeting = co_await fetching;
+    const NativeTranscriptionResult result = meeting.asResult();
+    const QString format = QStringLiteral("pdf");
+    const QString title = meeting.title;
+    QCoro::Task<QByteArray> rendering = exporter.exportDocument(result, title, format);
+    QByteArray bytes = co_await rendering;
+    co_return Rendered{title, std::move(bytes)};
+}
+
+QCoro::Task<void> HistoryPdfExport::save(Rendered pdf, QPointer<HistoryList> list) const
+{
     const auto reveal = this->reveal;
-    const auto fail = [&](const QString& text) {
-        busy(false);
-        if (list)
-            list->setError(text.isEmpty() ? kExportFailed : text);
-    };
-    busy(true);
-    QByteArray bytes;
-    QString title;
-    try {
-        QCoro::Task<NativeTranscriptHistoryItem> fetching = history.fetch(row.id);
-        const NativeTranscriptHistoryItem meeting = co_await fetching;
-        title = meeting.title;
-        const NativeTranscriptionResult result = meeting.asResult();
-        const QString format = QStringLiteral("pdf");
-        QCoro::Task<QByteArray> rendering = exporter.exportDocument(result, title, format);
-        bytes = co_await rendering;
-    } catch (const UserError& error) {
-        fail(error.text());
-        co_return;
-    }
-    busy(false);
     const QString caption = QStringLiteral("Export PDF");
-    const QString suggested = suggestedName(title);
+    const QString suggested = suggestedName(pdf.title);
     const QStringList filters{QStringLiteral("PDF document (*.pdf)")};
     QCoro::Task<std::optional<QString>> choosing = panels.chooseSavePath(caption, suggested, filters);
     const std::optional<QString> path = co_await choosing;
     if (!path)
         co_return;
-    QCoro::Task<QString> writing =
-        onWorker([path = *path, bytes] { return saveWholeFile(path, bytes, kExportFailed); });
+    QCoro::Task<QString> writing
+        = onWorker([path = *path, bytes = std::move(pdf.bytes)] { return saveWholeFile(path, bytes, kExportFailed); });
     const QString failure = co_await writing;
     if (!failure.isEmpty()) {
-        fail(failure);
+        if (list)
+            list->setError(failure);
         co_return;
     }
     if (reveal)

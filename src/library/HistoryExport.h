@@ -1,6 +1,7 @@
 #pragma once
 #include "library/HistoryRow.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <functional>
@@ -14,18 +15,26 @@ class NativeHistoryService;
 // nothing of it is left.
 QString exportFileName(const QString& title, const QString& format);
 
-// The history page's "Export PDF": the whole meeting is fetched, rendered by the service, and saved where the user
-// picks; the written file is then revealed. A failure lands in the list's error ("Could not export the PDF." when
-// it has no words of its own); a cancelled save panel is no failure.
+// The history page's "Export PDF" in its two parts: the whole meeting is fetched and rendered by the service (the
+// part the page shows as busy), then saved where the user picks and the written file revealed.
 struct HistoryPdfExport {
     NativeHistoryService& history;
     NativeExportService& exporter;
     FilePanels& panels;
     std::function<void(const QString& path)> reveal;
 
+    struct Rendered {
+        QString title;
+        QByteArray bytes;
+    };
+
     // exportFileName(title, "pdf").
     static QString suggestedName(const QString& title);
+    // The words of a failure that has none of its own.
+    static QString failedText();
 
-    // `busy` is told true while the meeting is fetched and rendered, false before the panel opens or on failure.
-    QCoro::Task<void> run(HistoryRow row, QPointer<HistoryList> list, std::function<void(bool)> busy) const;
+    // Throws the client's error.
+    QCoro::Task<Rendered> render(QString id) const;
+    // A cancelled save panel is no failure; a failed write lands in the list's error.
+    QCoro::Task<void> save(Rendered pdf, QPointer<HistoryList> list) const;
 };

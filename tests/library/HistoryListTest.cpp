@@ -240,19 +240,26 @@ private Q_SLOTS:
         NativeExportService documents(rig.network, rig.server.baseUrl(), rig.tokens, rig.refresher);
         const HistoryPdfExport exporter{history, documents, panels, [&](const QString& path) { revealed = path; }};
         await(rig.list.load());
-        QList<bool> busy;
         panels.savePath = dir.filePath("out.pdf");
-        await(exporter.run(rig.list.rows().at(0), &rig.list, [&](bool b) { busy.append(b); }));
-        QCOMPARE(busy, (QList<bool>{true, false}));
+        HistoryPdfExport::Rendered pdf = await(exporter.render(rig.list.rows().at(0).id));
+        QCOMPARE(pdf.title, rig.list.rows().at(0).title);
+        await(exporter.save(std::move(pdf), &rig.list));
         QCOMPARE(panels.lastSuggestedName, HistoryPdfExport::suggestedName(rig.list.rows().at(0).title));
         QFile written(dir.filePath("out.pdf"));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().startsWith("%PDF"));
         QCOMPARE(revealed, dir.filePath("out.pdf"));
 
+        // A write that fails lands in the list's error, and nothing is revealed.
+        revealed.clear();
+        panels.savePath = dir.filePath("missing/out.pdf");
+        QVERIFY(rig.list.error().isEmpty());
+        await(exporter.save(HistoryPdfExport::Rendered{QStringLiteral("t"), QByteArray("%PDF-")}, &rig.list));
+        QVERIFY(!rig.list.error().isEmpty());
+        QVERIFY(revealed.isEmpty());
+
         rig.server.script("POST", "/export", Reply::text(QByteArray(), 500));
-        await(exporter.run(rig.list.rows().at(0), &rig.list, [&](bool b) { busy.append(b); }));
-        QCOMPARE(rig.list.error(), QStringLiteral("Could not export the PDF."));
+        awaitError<NativeExportError>(exporter.render(rig.list.rows().at(0).id));
 
         QCOMPARE(HistoryPdfExport::suggestedName(QStringLiteral("Q1/Q2 board")), QStringLiteral("Q1-Q2 board.pdf"));
         QCOMPARE(HistoryPdfExport::suggestedName(QString()), QStringLiteral("transcript.pdf"));

@@ -335,6 +335,39 @@ private Q_SLOTS:
         QVERIFY(!rig.rig.panels->lastSuggestedName.contains(u'/'));
     }
 
+    // One export at a time, busy while the meeting is rendered: a failed render says so above the list, a cancelled
+    // panel says nothing, and neither reveals a file.
+    void exportPdfOutcomes_data()
+    {
+        QTest::addColumn<bool>("renderFails");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("render fails") << true << "Could not export the PDF.";
+        QTest::newRow("panel cancelled") << false << "";
+    }
+    void exportPdfOutcomes()
+    {
+        QFETCH(bool, renderFails);
+        QFETCH(QString, error);
+        PageRig rig;
+        if (renderFails)
+            rig.rig.server.script("POST", "/export", Reply::text(QByteArray(), 500));
+        rig.rig.panels->savePath.reset();
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        for (int press = 0; press < 2; ++press) {
+            page.pressEntry(page.entryOf(QStringLiteral("demo-001")), true);
+            QTest::mouseClick(page.rowMenu()->item(QStringLiteral("Export PDF")), Qt::LeftButton);
+            QVERIFY(page.isBusy());
+        }
+        QTRY_VERIFY(!page.isBusy());
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.rig.server.count("GET", "/history/demo-001"), 1);
+        QCOMPARE(page.errorLine()->isVisible(), !error.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(page.errorLine()->text(), error);
+        QVERIFY(rig.revealed.isEmpty());
+    }
+
     void runningTranscriptionRow()
     {
         PageRig rig;

@@ -122,7 +122,12 @@ QWidget* columnOf(QWidget* content, QWidget* parent, QMargins margins)
 } // namespace
 
 DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Options options, QWidget* parent)
-    : QWidget(parent), m_services(services), m_dialogs(dialogs), m_options(std::move(options))
+    : QWidget(parent)
+    , m_services(services)
+    , m_dialogs(dialogs)
+    , m_options(std::move(options))
+    , m_export(LatestAction::Options{[this] { showExporting(); }, HistoryPdfExport::failedText(),
+                                     [this](const QString& text) { m_list->setError(text); }})
 {
     setObjectName(QStringLiteral("DeskHistory"));
     setAutoFillBackground(true);
@@ -635,9 +640,9 @@ void DeskHistory::closeMenu()
     m_view->viewport()->update();
 }
 
-void DeskHistory::setBusy(bool busy)
+void DeskHistory::showExporting()
 {
-    m_busy = busy;
+    const bool busy = m_export.busy();
     m_notice->setVisible(busy);
     if (busy) {
         m_notice->move((width() - m_notice->width()) / 2, height() - int(pt(kNoticeBottom)) - m_notice->height());
@@ -647,17 +652,26 @@ void DeskHistory::setBusy(bool busy)
 
 void DeskHistory::exportPdf(HistoryRow row)
 {
-    if (m_busy)
+    if (m_export.busy())
         return;
+    detached(this, runExport(std::move(row)), "history PDF export");
+}
+
+QCoro::Task<void> DeskHistory::runExport(HistoryRow row)
+{
+    // Busy while the meeting is fetched and rendered; the save panel that follows is the user's own time.
     const HistoryPdfExport exporter{m_services.history(), m_services.exporter(), m_services.filePanels(),
                                     m_options.reveal};
-    QPointer<DeskHistory> self(this);
-    QPointer<HistoryList> list(m_list.get());
-    detached(this, exporter.run(std::move(row), list, [self](bool busy) {
-                 if (self)
-                     self->setBusy(busy);
-             }),
-             "history PDF export");
+    std::optional<HistoryPdfExport::Rendered> rendered;
+    QCoro::Task<HistoryPdfExport::Rendered> rendering = exporter.render(row.id);
+    QCoro::Task<bool> running = m_export.run(
+        this, std::move(rendering), [&rendered](HistoryPdfExport::Rendered pdf) { rendered = std::move(pdf); });
+    const bool ready = co_await running;
+    if (!ready)
+        co_return;
+    const QPointer<HistoryList> list(m_list.get());
+    QCoro::Task<void> saving = exporter.save(std::move(*rendered), list);
+    co_await saving;
 }
 
 void DeskHistory::confirmDelete(HistoryRow row)

@@ -1,5 +1,6 @@
 #pragma once
 #include "library/HistoryRow.h"
+#include "platform/LatestAction.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,7 +58,7 @@ public:
     PlainPress* stateLink() const { return m_stateLink; }
     KitText* errorLine() const { return m_errorLine; }
     HistoryRowMenu* rowMenu() const;
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_export.busy(); }
     // The id of the row whose menu is open; empty for none.
     QString menuRow() const;
 
@@ -92,7 +93,8 @@ private:
     void closeMenu();
     void exportPdf(HistoryRow row);
     void confirmDelete(HistoryRow row);
-    void setBusy(bool busy);
+    QCoro::Task<void> runExport(HistoryRow row);
+    void showExporting();
     const HistoryRow* rowAt(const QModelIndex& index) const;
     // The search text without the spaces and tabs around it.
     QString sharedQuery() const;
@@ -119,8 +121,8 @@ private:
     QWidget* m_notice = nullptr;
     QPointer<HistoryRowMenu> m_menu;
     QString m_menuRow;
+    LatestAction m_export;
     State m_state = State::loading;
     bool m_started = false;
-    bool m_busy = false;
     bool m_footerHasMore = false;
 };
