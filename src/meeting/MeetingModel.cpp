@@ -127,8 +127,10 @@ MeetingModel::MeetingModel(MeetingRef ref, Services services, QObject* parent)
     , m_services(std::move(services))
     , m_analysis(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
                                        [this](const QString& text) { setActionError(text, m_analysisFrom); }})
-    , m_export(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
-                                     [this](const QString& text) { assign(m_exportError, std::optional<QString>(text)); }})
+    , m_export(
+          LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
+                                [this](const QString& text) { assign(m_exportError, std::optional<QString>(text)); }})
+    , m_load(LatestAction::Options{[this] { Q_EMIT changed(); }, UserError::somethingWentWrong()})
 {
     m_writer = m_services.makeWriter ? m_services.makeWriter(this) : nullptr;
     if (m_writer)
@@ -229,7 +231,7 @@ QCoro::Task<void> MeetingModel::load()
 {
     if (!m_services.layouts.layout())
         detached(&m_services.layouts, m_services.layouts.load(), "meeting layout load");
-    if (m_result || m_loading)
+    if (m_result)
         co_return;
     if (m_ref.result) {
         setResult(m_ref.result, true);
@@ -250,24 +252,22 @@ QCoro::Task<void> MeetingModel::load()
 QCoro::Task<void> MeetingModel::runLoad()
 {
     QPointer<MeetingModel> self(this);
-    NativeHistoryService& history = m_services.history;
     MinutesAPI& api = m_services.layouts.api();
     const QString id = *m_ref.id;
-    m_loading = true;
-    NativeTranscriptHistoryItem record;
-    try {
-        QCoro::Task<NativeTranscriptHistoryItem> fetching = history.fetch(id);
-        record = co_await fetching;
-    } catch (const UserError& error) {
-        if (!self)
-            co_return;
-        m_loading = false;
-        assign(m_loadError, std::optional<QString>(error.text()));
+    QCoro::Task<NativeTranscriptHistoryItem> fetching = m_services.history.fetch(id);
+    QCoro::Task<bool> running
+        = m_load.run(this, std::move(fetching), [this](NativeTranscriptHistoryItem record) { showRecord(record); });
+    if (!co_await running)
         co_return;
-    }
-    if (!self)
-        co_return;
-    m_loading = false;
+    // Once the meeting is shown no later load fetches it again, so this reply is the latest one.
+    QCoro::Task<std::optional<LayoutPick>> resolving = minutes::resolvePick(api, id);
+    const std::optional<LayoutPick> pick = co_await resolving;
+    if (self && pick && m_writer)
+        m_writer->restoreLayoutPick(*pick);
+}
+
+void MeetingModel::showRecord(const NativeTranscriptHistoryItem& record)
+{
     NativeTranscriptionResult result;
     result.jobID = record.id;
     result.filename = record.fileName;
@@ -285,11 +285,6 @@ QCoro::Task<void> MeetingModel::runLoad()
         m_minutes->setText(*record.minutes);
         setMinutesSave(MinutesSaveState::saved);
     }
-    assign(m_loadError, std::optional<QString>());
-    QCoro::Task<std::optional<LayoutPick>> resolving = minutes::resolvePick(api, id);
-    const std::optional<LayoutPick> pick = co_await resolving;
-    if (self && pick && m_writer)
-        m_writer->restoreLayoutPick(*pick);
 }
 
 QStringList MeetingModel::speakers() const

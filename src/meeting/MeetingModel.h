@@ -92,7 +92,13 @@ public:
     const std::optional<QString>& notes() const { return m_notes; }
     const std::optional<QString>& createdAt() const { return m_createdAt; }
     const std::optional<QString>& savedId() const { return m_savedId; }
-    const std::optional<QString>& loadError() const { return m_loadError; }
+    // The fetch of a meeting opened by id is out.
+    bool loading() const { return m_load.busy(); }
+    // Why the last fetch failed; none while one is out or once the meeting is shown.
+    std::optional<QString> loadError() const
+    {
+        return m_load.error().isEmpty() ? std::nullopt : std::optional<QString>(m_load.error());
+    }
     bool analyzing() const { return m_analysis.busy(); }
     // The last analysis's or assignment save's failure (or the notice that no items were found), and the tab it was
     // started from: the failure is shown there.
@@ -127,7 +133,8 @@ public:
     void toggleDone(int position);
     void clearExportError();
 
-    // Loading: the reference's result, else a fetch by id. Once per model.
+    // Loading: the reference's result, else a fetch by id. Once the meeting is shown a load does nothing; a load
+    // asked while a fetch is out fetches again and the earlier reply is dropped.
     QCoro::Task<void> load();
 
     QStringList speakers() const;
@@ -168,6 +175,7 @@ private:
     void setResult(std::optional<NativeTranscriptionResult> result, bool newItemList);
     void setMinutesSave(MinutesSaveState state);
     QCoro::Task<void> runLoad();
+    void showRecord(const NativeTranscriptHistoryItem& record);
     QCoro::Task<void> runAnalysis(NativeTranscriptionResult copy, QString title, MeetingTab from);
     QCoro::Task<void> analysisSteps(NativeTranscriptionResult copy, QString title, MeetingTab from,
                                     LatestAction::Still still);
@@ -208,12 +216,12 @@ private:
     std::optional<QString> m_notes;
     std::optional<QString> m_createdAt;
     std::optional<QString> m_savedId;
-    std::optional<QString> m_loadError;
     LatestAction m_analysis;
     MeetingTab m_analysisFrom = MeetingTab::actions;
     std::optional<QString> m_analysisError;
     MeetingTab m_actionTab = MeetingTab::actions;
     LatestAction m_export;
+    LatestAction m_load;
     std::optional<QString> m_exportError;
     std::optional<QString> m_exportSaved;
     bool m_editing = false;
@@ -222,6 +230,5 @@ private:
     bool m_assignmentSaving = false;
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
-    bool m_loading = false;
     Generation m_minutesSaves;
 };

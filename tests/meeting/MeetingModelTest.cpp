@@ -105,6 +105,36 @@ private Q_SLOTS:
         QVERIFY(!model->loadError()->isEmpty());
     }
 
+    // A load asked while an earlier fetch is out fetches again: the slow earlier reply, whatever it says, is dropped.
+    void laterLoadOvertakesASlowOne_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::newRow("a stale record") << false;
+        QTest::newRow("a failure") << true;
+    }
+    void laterLoadOvertakesASlowOne()
+    {
+        QFETCH(bool, firstFails);
+        MeetingRig rig;
+        QJsonObject stale = MeetingRig::record(QStringLiteral("m1"));
+        stale.insert("title", "Stale title");
+        rig.server.script(
+            "GET", "/history/m1",
+            (firstFails ? Reply::detail(500, QStringLiteral("Old failure")) : Reply::json(stale)).after(200));
+        auto model = rig.model({QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt});
+        QCoro::Task<void> first = model->load();
+        QTRY_COMPARE(rig.server.count("GET", "/history/*"), 1);
+        QVERIFY(model->loading());
+        await(model->load());
+        QCOMPARE(model->title(), QStringLiteral("Board meeting"));
+        QVERIFY(!model->loading());
+        await(std::move(first));
+        QCOMPARE(rig.server.count("GET", "/history/*"), 2);
+        QCOMPARE(model->title(), QStringLiteral("Board meeting"));
+        QVERIFY(!model->loadError());
+        QVERIFY(!model->loading());
+    }
+
     void speakersAndDetailLine()
     {
         MeetingRig rig;

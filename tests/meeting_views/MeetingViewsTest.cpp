@@ -31,6 +31,8 @@
 
 using standin::Reply;
 
+Q_DECLARE_METATYPE(standin::Reply)
+
 namespace {
 struct ViewRig : MeetingRig {
     MemoryClipboard clipboard;
@@ -73,6 +75,25 @@ private Q_SLOTS:
         QCOMPARE(home->title(), QStringLiteral("Back to Home"));
         QTest::mouseClick(home, Qt::LeftButton);
         QCOMPARE(rig.app.closed, 1);
+    }
+
+    // A failed fetch shows its words on the page: the service's own, else words of ours, never a blank page.
+    void loadFailureShowsItsWords_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("service words") << Reply::text("This meeting was deleted.", 404)
+                                       << QStringLiteral("This meeting was deleted.");
+        QTest::newRow("no words") << Reply::text("", 500) << UserError::somethingWentWrong();
+    }
+    void loadFailureShowsItsWords()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QString, shown);
+        ViewRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, std::nullopt});
+        rig.server.script("GET", "/history/m1", reply);
+        QTRY_COMPARE(rig.page->shownState(), QStringLiteral("error"));
+        QCOMPARE(rig.page->loadFailure(), shown);
     }
 
     // Beside the open Ask dock a 1100-wide window leaves the page about 490 wide: the title goes above the detail and

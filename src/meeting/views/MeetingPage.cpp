@@ -114,43 +114,44 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingServices& services, QWi
 
 QWidget* MeetingPage::buildLoading()
 {
-    m_loading = new QWidget(this);
-    auto* loading = new QVBoxLayout(m_loading);
+    m_loadingPane = new QWidget(this);
+    auto* loading = new QVBoxLayout(m_loadingPane);
     loading->setContentsMargins(0, qRound(pt(100)), 0, 0);
     loading->setSpacing(qRound(pt(12)));
-    auto* spinner = new QProgressBar(m_loading);
+    auto* spinner = new QProgressBar(m_loadingPane);
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedSize(qRound(pt(120)), qRound(pt(4)));
     loading->addWidget(spinner, 0, Qt::AlignHCenter);
-    loading->addWidget(kitLine(QStringLiteral("Loading transcript\u2026"), Fonts::figtree(14), Palette::muted, m_loading),
-                       0, Qt::AlignHCenter);
+    loading->addWidget(
+        kitLine(QStringLiteral("Loading transcript\u2026"), Fonts::figtree(14), Palette::muted, m_loadingPane), 0,
+        Qt::AlignHCenter);
     loading->addStretch(1);
-    return m_loading;
+    return m_loadingPane;
 }
 
 QWidget* MeetingPage::buildError()
 {
-    m_error = new QWidget(this);
-    auto* error = new QVBoxLayout(m_error);
+    m_errorPane = new QWidget(this);
+    auto* error = new QVBoxLayout(m_errorPane);
     error->setContentsMargins(qRound(pt(40)), qRound(pt(40)), qRound(pt(40)), 0);
     error->setSpacing(qRound(pt(14)));
-    m_errorText = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, m_error);
+    m_errorText = kitWrapped({}, Fonts::figtree(14), Palette::danger, 0, m_errorPane);
     m_errorText->setAlignment(Qt::AlignHCenter);
     error->addWidget(m_errorText);
-    auto* home = new DSButton(QStringLiteral("Back to Home"), std::nullopt, {true, 14, 40, 12, 15}, m_error);
+    auto* home = new DSButton(QStringLiteral("Back to Home"), std::nullopt, {true, 14, 40, 12, 15}, m_errorPane);
     connect(home, &DSButton::clicked, this, [this] { m_services.closeMeeting(); });
     error->addWidget(home, 0, Qt::AlignHCenter);
     error->addStretch(1);
-    return m_error;
+    return m_errorPane;
 }
 
 // The loaded meeting: its header, the tab bar, the sharing line and export alerts above the tab shown.
 QWidget* MeetingPage::buildLoaded()
 {
-    m_loaded = new QWidget(this);
-    whiteBackground(m_loaded);
-    auto* column = new QVBoxLayout(m_loaded);
+    m_loadedPane = new QWidget(this);
+    whiteBackground(m_loadedPane);
+    auto* column = new QVBoxLayout(m_loadedPane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeader());
@@ -159,12 +160,12 @@ QWidget* MeetingPage::buildLoaded()
     column->addWidget(buildExportAlert());
     column->addWidget(buildSavedAlert());
     column->addWidget(buildTabs(), 1);
-    return m_loaded;
+    return m_loadedPane;
 }
 
 QWidget* MeetingPage::buildHeader()
 {
-    m_header = new QWidget(m_loaded);
+    m_header = new QWidget(m_loadedPane);
     auto* header = new QVBoxLayout(m_header);
     header->setSpacing(qRound(pt(8)));
     header->addLayout(buildCrumbs());
@@ -229,7 +230,7 @@ QLayout* MeetingPage::buildTitleLine()
 
 QWidget* MeetingPage::buildTabBar()
 {
-    m_tabBar = new TabBar(m_loaded);
+    m_tabBar = new TabBar(m_loadedPane);
     auto* tabs = new QHBoxLayout(m_tabBar);
     tabs->setSpacing(qRound(pt(28)));
     for (MeetingTab tab : kMeetingTabs) {
@@ -245,7 +246,7 @@ QWidget* MeetingPage::buildTabBar()
 QWidget* MeetingPage::buildSharingRow()
 {
     // The text draws at its own left edge: its row carries the page's side padding.
-    m_sharingRow = new QWidget(m_loaded);
+    m_sharingRow = new QWidget(m_loadedPane);
     auto* sharingRow = new QHBoxLayout(m_sharingRow);
     m_sharing = kitLine({}, Fonts::figtree(13), Palette::muted, m_sharingRow);
     sharingRow->addWidget(m_sharing, 1);
@@ -254,7 +255,7 @@ QWidget* MeetingPage::buildSharingRow()
 
 QWidget* MeetingPage::buildExportAlert()
 {
-    m_exportAlert = new QWidget(m_loaded);
+    m_exportAlert = new QWidget(m_loadedPane);
     m_exportAlert->setObjectName(QStringLiteral("ExportAlert"));
     auto* alert = new QHBoxLayout(m_exportAlert);
     alert->setSpacing(qRound(pt(12)));
@@ -271,7 +272,7 @@ QWidget* MeetingPage::buildExportAlert()
 // A saved export says where it went, with the way to its folder.
 QWidget* MeetingPage::buildSavedAlert()
 {
-    m_savedAlert = new QWidget(m_loaded);
+    m_savedAlert = new QWidget(m_loadedPane);
     m_savedAlert->setObjectName(QStringLiteral("ExportSaved"));
     auto* saved = new QHBoxLayout(m_savedAlert);
     saved->setSpacing(qRound(pt(12)));
@@ -293,7 +294,7 @@ QWidget* MeetingPage::buildTabs()
 {
     const MeetingTabContext context{*m_state, m_services.clipboard(), m_services.urlOpener(), m_services.clock(),
                                     m_hasTeam};
-    auto* tabHost = new QWidget(m_loaded);
+    auto* tabHost = new QWidget(m_loadedPane);
     m_tabs = new QStackedLayout(tabHost);
     m_summaryTab = new SummaryTab(context, tabHost);
     m_transcriptTab = new TranscriptTab(model(), m_services.clipboard(), tabHost);
@@ -376,10 +377,10 @@ void MeetingPage::showEvent(QShowEvent* event)
 QString MeetingPage::shownState() const
 {
     QWidget* current = m_stack->currentWidget();
-    return current == m_loading ? QStringLiteral("loading")
-         : current == m_error   ? QStringLiteral("error")
-         : m_state->ask().editing ? QStringLiteral("editor")
-                                : QStringLiteral("loaded");
+    return current == m_loadingPane ? QStringLiteral("loading")
+        : current == m_errorPane    ? QStringLiteral("error")
+        : m_state->ask().editing    ? QStringLiteral("editor")
+                                    : QStringLiteral("loaded");
 }
 
 int MeetingPage::sidePadding() const { return m_side; }
@@ -389,6 +390,11 @@ TextLink* MeetingPage::tabButton(MeetingTab tab) const { return m_tabButtons.val
 QWidget* MeetingPage::currentTab() const { return m_tabs->currentWidget(); }
 
 QString MeetingPage::exportFailure() const { return m_exportAlert->isHidden() ? QString() : m_exportText->text(); }
+
+QString MeetingPage::loadFailure() const
+{
+    return m_stack->currentWidget() == m_errorPane ? m_errorText->text() : QString();
+}
 
 QString MeetingPage::exportSavedLine() const { return m_savedAlert->isHidden() ? QString() : m_savedText->text(); }
 
@@ -428,11 +434,11 @@ void MeetingPage::refresh()
 {
     MeetingModel& meeting = model();
     if (!meeting.result()) {
-        m_stack->setCurrentWidget(meeting.loadError() ? m_error : m_loading);
+        m_stack->setCurrentWidget(meeting.loadError() ? m_errorPane : m_loadingPane);
         m_errorText->setText(meeting.loadError().value_or(QString()));
         return;
     }
-    m_stack->setCurrentWidget(m_loaded);
+    m_stack->setCurrentWidget(m_loadedPane);
 
     const bool minutesText = !meeting.minutes().text().isEmpty();
     const int side = meeting.tab() == MeetingTab::minutes && minutesText ? 48 : 40;

@@ -46,6 +46,8 @@ public:
     TranscriptTab* transcriptTab() const { return m_transcriptTab; }
     ActionsTab* actionsTab() const { return m_actionsTab; }
     QString exportFailure() const;
+    // The words of a failed load while the page shows them; empty otherwise.
+    QString loadFailure() const;
     // "board.docx in /home/ann/Documents" while the saved-export line shows; empty otherwise.
     QString exportSavedLine() const;
     QWidget* exportSavedRow() const { return m_savedAlert; }
@@ -87,10 +89,10 @@ private:
     bool m_hasTeam = false;
     bool m_appeared = false;
     QStackedLayout* m_stack = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_error = nullptr;
+    QWidget* m_loadingPane = nullptr;
+    QWidget* m_errorPane = nullptr;
     KitText* m_errorText = nullptr;
-    QWidget* m_loaded = nullptr;
+    QWidget* m_loadedPane = nullptr;
     QWidget* m_header = nullptr;
     KitText* m_crumbTitle = nullptr;
     QBoxLayout* m_titleLine = nullptr;
