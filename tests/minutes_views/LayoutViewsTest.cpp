@@ -14,12 +14,13 @@
 #include "minutes/layout/views/LayoutPagesViews.h"
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "minutes/layout/views/TypedDetailsForm.h"
+#include "minutes/layout/views/UploadChecks.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/TitledPress.h"
 #include "ui/LineButton.h"
+#include "ui/TitledPress.h"
 
 #include <cmath>
 #include <QBuffer>
@@ -573,6 +574,92 @@ private Q_SLOTS:
         QTest::mouseClick(window.templatesPage()->builtinCards().at(3), Qt::LeftButton);
         QTRY_COMPARE(rig.store.layout()->builtin, QStringLiteral("plain"));
         QCOMPARE(rig.f.server.last().json().toObject(), (QJsonObject{{"builtin", "plain"}}));
+    }
+
+    // The templates page keeps a row for each template: a change of the others, or of their order, leaves a row and
+    // the focus on it as they were; an added template builds one row; the built-in cards stay.
+    void templateRowsAreKeptByTemplate_data()
+    {
+        QTest::addColumn<QJsonArray>("next");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("made");
+        const QJsonObject b = templateRow("b", "Firm B", "board", false);
+        QTest::newRow("another renamed") << QJsonArray{templateRow("a", "Firm A2", "all", true), b}
+                                         << QStringList{"Firm A2", "Firm B"} << 0;
+        QTest::newRow("one added") << QJsonArray{templateRow("a", "Firm A", "all", true), b,
+                                                 templateRow("c", "Firm C", "general", false)}
+                                   << QStringList{"Firm A", "Firm B", "Firm C"} << 1;
+        QTest::newRow("another removed") << QJsonArray{b} << QStringList{"Firm B"} << 0;
+        QTest::newRow("reordered") << QJsonArray{b, templateRow("a", "Firm A", "all", true)}
+                                   << QStringList{"Firm B", "Firm A"} << 0;
+    }
+    void templateRowsAreKeptByTemplate()
+    {
+        QFETCH(QJsonArray, next);
+        QFETCH(QStringList, shown);
+        QFETCH(int, made);
+        ViewRig rig;
+        TemplatesPage page(rig.context, {}, {});
+        page.resize(980, 900);
+        page.show();
+        const QList<PlainPress*> before = page.templateRows();
+        const QList<PlainPress*> cards = page.builtinCards();
+        QCOMPARE(before.size(), 2);
+        PlainPress* kept = before.at(1);
+        kept->setFocus(Qt::TabFocusReason);
+        QCOMPARE(page.focusWidget(), kept);
+        standin::setMinutesTemplates(rig.f.server, next);
+        await(rig.store.load());
+        const QList<PlainPress*> after = page.templateRows();
+        QStringList names;
+        int built = 0;
+        for (PlainPress* more : after) {
+            names.append(more->accessibleName().remove(QStringLiteral("More for ")));
+            built += before.contains(more) ? 0 : 1;
+        }
+        QCOMPARE(names, shown);
+        QCOMPARE(built, made);
+        QVERIFY(after.contains(kept));
+        QCOMPARE(page.focusWidget(), kept);
+        QCOMPARE(page.builtinCards(), cards);
+    }
+
+    // The typed details card keeps a line for each detail: another detail's change leaves it, its new value shows,
+    // and a detail filled in builds one line.
+    void typedDetailLinesAreKeptByDetail()
+    {
+        ViewRig rig;
+        standin::setUploadedLetterhead(rig.f.server,
+                                       QJsonObject{{"source", "typed"}, {"name", "Acme"}, {"footer", false}});
+        standin::setPractice(rig.f.server, QString(), QJsonObject{{"firm_name", "Acme"}, {"email", "desk@acme.test"}});
+        await(rig.store.load());
+        LetterheadPage page(rig.context, {});
+        page.resize(900, 900);
+        page.show();
+        // Each line's label, by its words.
+        const auto labels = [&page] {
+            QHash<QString, KitText*> found;
+            if (auto* card = page.findChild<QWidget*>(QStringLiteral("LetterheadDetails")))
+                for (KitText* text : card->findChildren<KitText*>())
+                    if (text->minimumWidth() == 220)
+                        found.insert(text->text(), text);
+            return found;
+        };
+        QTRY_COMPARE(labels().size(), 2);
+        const QHash<QString, KitText*> before = labels();
+        standin::setPractice(rig.f.server, QString(),
+                             QJsonObject{{"firm_name", "Acme Ltd"}, {"email", "desk@acme.test"}, {"phone", "0800"}});
+        await(page.model().loadPractice());
+        const QHash<QString, KitText*> after = labels();
+        QCOMPARE(after.size(), 3);
+        int built = 0;
+        for (auto line = after.cbegin(); line != after.cend(); ++line)
+            built += before.value(line.key()) == line.value() ? 0 : 1;
+        QCOMPARE(built, 1);
+        bool renamed = false;
+        for (KitText* text : page.findChild<QWidget*>(QStringLiteral("LetterheadDetails"))->findChildren<KitText*>())
+            renamed = renamed || (text->text() == QLatin1String("Acme Ltd") && text->isVisible());
+        QVERIFY(renamed);
     }
 
     // The sample page's rules: minimum heights, fonts and footers.

@@ -4,7 +4,7 @@
 #include "app/AppServices.h"
 #include "auth/AuthService.h"
 #include "minutes/layout/views/LayoutPagesViews.h"
-#include "minutes/layout/views/LayoutViewKit.h"
+#include "minutes/layout/views/LayoutViewContext.h"
 #include "profile/views/DeskProfile.h"
 
 QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)

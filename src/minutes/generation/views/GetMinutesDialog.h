@@ -1,6 +1,6 @@
 #pragma once
 #include "minutes/generation/GetMinutesForm.h"
-#include "minutes/layout/views/LayoutViewKit.h"
+#include "minutes/layout/views/LayoutViewContext.h"
 
 #include <QPointer>
 #include <QWidget>

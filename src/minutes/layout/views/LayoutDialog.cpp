@@ -4,6 +4,7 @@
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "minutes/layout/views/TypedDetailsForm.h"
+#include "minutes/layout/views/UploadChecks.h"
 #include "platform/Detached.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
@@ -258,7 +259,7 @@ void LayoutStepsView::buildTemplateUpload(QVBoxLayout* column)
     for (int i = 0; i < texts.size(); ++i) {
         auto* tip = new QHBoxLayout;
         tip->setSpacing(10);
-        auto* number = new FillBox(Palette::fillSoft, 11);
+        auto* number = new RoundedBlock(Palette::fillSoft, std::nullopt, 11, nullptr);
         number->setFixedSize(22, 22);
         auto* numberLayout = new QVBoxLayout(number);
         numberLayout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 #include "minutes/layout/LayoutSteps.h"
-#include "minutes/layout/views/LayoutViewKit.h"
+#include "minutes/layout/views/LayoutParts.h"
 #include "ui/DSDialog.h"
 #include "ui/LineButton.h"
 
@@ -10,6 +10,7 @@
 class KitText;
 class LineButton;
 class QVBoxLayout;
+class TemplateCheck;
 
 // The steps of choosing a meeting's template and letterhead, drawn from a LayoutSteps model and rebuilt when it
 // changes. The host frames it and decides what a finished pick does.

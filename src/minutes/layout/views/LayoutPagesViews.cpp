@@ -7,12 +7,14 @@
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "minutes/layout/views/TypedDetailsForm.h"
+#include "minutes/layout/views/UploadChecks.h"
 #include "platform/Detached.h"
 #include "ui/BackLink.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -37,7 +39,9 @@ LineButtonStyle navy(std::optional<DSIconName> icon = std::nullopt)
     return LineButtonStyle{icon, true, false, 40, 15};
 }
 
-QWidget* section(const QString& title, const QString& sub, QWidget* content)
+// A titled part of a page; `subText`, when asked for, gets the line under the title to follow the page with (hidden
+// while empty).
+QWidget* section(const QString& title, const QString& sub, QWidget* content, KitText** subText = nullptr)
 {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -47,8 +51,12 @@ QWidget* section(const QString& title, const QString& sub, QWidget* content)
         auto* head = new QVBoxLayout;
         head->setSpacing(2);
         head->addWidget(kitWrapped(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
-        if (!sub.isEmpty())
-            head->addWidget(kitWrapped(sub, Fonts::figtree(13), Palette::muted));
+        if (!sub.isEmpty() || subText) {
+            KitText* line = kitWrapped(sub, Fonts::figtree(13), Palette::muted);
+            head->addWidget(line);
+            if (subText)
+                *subText = line;
+        }
         column->addLayout(head);
     }
     column->addWidget(content);
@@ -57,7 +65,7 @@ QWidget* section(const QString& title, const QString& sub, QWidget* content)
 
 QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
 {
-    auto* box = new FillBox(fill, 14);
+    auto* box = new RoundedBlock(fill, std::nullopt, 14, nullptr);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(4);
@@ -68,7 +76,7 @@ QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
 
 QWidget* defaultTag()
 {
-    auto* tag = new FillBox(Palette::cobaltSoft, 6);
+    auto* tag = new RoundedBlock(Palette::cobaltSoft, std::nullopt, 6, nullptr);
     auto* layout = new QHBoxLayout(tag);
     layout->setContentsMargins(7, 2, 7, 2);
     KitText* label = kitWrapped(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt);
@@ -77,26 +85,6 @@ QWidget* defaultTag()
     tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return tag;
 }
-
-// A pressable card with the given look: cobalt and 2 points when chosen.
-class ChoiceCard : public PlainPress {
-public:
-    ChoiceCard(bool on, qreal radius) : m_on(on), m_radius(radius) {}
-
-protected:
-    void paintContent(QPainter& painter) override
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal w = m_on ? 2 : 1;
-        painter.setPen(QPen(m_on ? Palette::cobalt : Palette::line, w));
-        painter.setBrush(m_on ? Palette::surface::chosen : Palette::white);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), m_radius, m_radius);
-    }
-
-private:
-    bool m_on;
-    qreal m_radius;
-};
 
 QWidget* frameFor(const QString& title, DSDialogOptions options, QWidget* content)
 {
@@ -136,71 +124,19 @@ QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::functi
 
 // ---- TemplatesPage ----
 
-TemplatesPage::TemplatesPage(const LayoutViewContext& context, std::function<void()> onBack,
-                             std::function<void()> onLetterhead, QWidget* parent)
-    : QWidget(parent), m_context(context), m_model(new TemplatesPageModel(context.store, this)),
-      m_onLetterhead(std::move(onLetterhead))
-{
-    m_bodyLayout = backLinkedBody(this, QStringLiteral("Profile"), std::move(onBack));
-    connect(m_model, &TemplatesPageModel::changed, this, &TemplatesPage::rebuild);
-    rebuild();
-}
-
-void TemplatesPage::rebuild()
-{
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_cards.clear();
-    m_rows.clear();
-    m_upload = nullptr;
-    m_letterhead = nullptr;
-    m_body = new QWidget;
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(28);
-    const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
-    column->addLayout(header(layout ? layout->templates.size() : 0));
-    if (!layout) {
-        column->addWidget(new QuietSpinner(22, Palette::line, Palette::muted), 0, Qt::AlignHCenter);
-    } else {
-        column->addWidget(layout->templates.isEmpty() ? uploadInvitation() : ownTemplates(layout->templates));
-        column->addWidget(builtinLooks(layout->builtins));
-        column->addWidget(letterheadSummary(layout->letterhead));
-    }
-    m_bodyLayout->addWidget(m_body);
-}
-
-// The title, and the upload button once there are templates (before that the invitation has it).
-QBoxLayout* TemplatesPage::header(qsizetype templateCount)
-{
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(kitWrapped(QStringLiteral("Minutes templates"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(kitWrapped(QStringLiteral("The Word document your minutes are written into when you download them."),
-                           Fonts::figtree(14), Palette::muted));
-    header->addLayout(titles, 1);
-    if (templateCount > 0) {
-        m_upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
-        connect(m_upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
-        header->addWidget(m_upload, 0, Qt::AlignTop);
-    }
-    return header;
-}
-
-// The uploaded templates, one row each; a row opens its menu.
-QWidget* TemplatesPage::ownTemplates(const QList<MinutesTemplateRow>& templates)
-{
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (const MinutesTemplateRow& row : templates) {
-        if (!m_rows.isEmpty())
-            rows->addWidget(kitRule(list, Palette::fill));
-        auto* card = new QWidget;
+namespace {
+// One uploaded template in the list: the rule above it (none on the first), its name, the default tag, what it is,
+// and the button that opens its menu.
+class TemplateLine : public QWidget {
+public:
+    TemplateLine(const MinutesTemplateRow& row, QWidget* parent) : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rule = kitRule(this, Palette::fill);
+        column->addWidget(m_rule);
+        auto* card = new QWidget(this);
         card->setMinimumHeight(66);
         auto* line = new QHBoxLayout(card);
         line->setContentsMargins(14, 12, 10, 12);
@@ -210,42 +146,216 @@ QWidget* TemplatesPage::ownTemplates(const QList<MinutesTemplateRow>& templates)
         texts->setSpacing(2);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(8);
-        KitText* name = kitWrapped(row.name, Fonts::figtree(15, QFont::DemiBold), Palette::ink);
-        name->setWrap(false);
-        nameRow->addWidget(name);
-        if (row.isDefault)
-            nameRow->addWidget(defaultTag());
+        m_name = kitWrapped(QString(), Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+        m_name->setWrap(false);
+        nameRow->addWidget(m_name);
+        m_tag = defaultTag();
+        nameRow->addWidget(m_tag);
         nameRow->addStretch(1);
         texts->addLayout(nameRow);
-        QString detail = meetingKindLabel(row.meetingKind) + QStringLiteral(" \u00b7 written in this file");
-        if (!row.look.hasLetterhead.value_or(false))
-            detail += QStringLiteral(", no letterhead in it");
-        texts->addWidget(kitWrapped(detail, Fonts::figtree(13), Palette::muted));
+        m_detail = kitWrapped(QString(), Fonts::figtree(13), Palette::muted);
+        texts->addWidget(m_detail);
         line->addLayout(texts, 1);
-        // The row's menu: the edit dialog of this template.
-        auto* more = new PlainPress(card);
-        more->setFixedSize(int(pt(32)), int(pt(32)));
-        const QString help = QStringLiteral("More for ") + row.name;
-        more->setToolTip(plainToolTip(help));
-        more->setAccessibleName(help);
-        pointingHandOnHover(more);
-        auto* moreLayout = new QVBoxLayout(more);
+        m_more = new PlainPress(card);
+        m_more->setFixedSize(int(pt(32)), int(pt(32)));
+        pointingHandOnHover(m_more);
+        auto* moreLayout = new QVBoxLayout(m_more);
         moreLayout->setContentsMargins(0, 0, 0, 0);
         auto* dots = new SymbolBlock({Qt::transparent, std::nullopt, 0, RoundedBlock::Corners::continuous},
                                      SymbolBlock::Symbol{QStringLiteral("ellipsis"), 15, QFont::Bold, Palette::muted},
-                                     32, more);
+                                     32, m_more);
         dots->setAttribute(Qt::WA_TransparentForMouseEvents);
         moreLayout->addWidget(dots);
-        line->addWidget(more, 0, Qt::AlignVCenter);
-        const QString id = row.id;
-        connect(more, &PlainPress::clicked, this, [this, id] { openTemplateMenu(id); });
-        m_rows.append(more);
-        rows->addWidget(card);
+        line->addWidget(m_more, 0, Qt::AlignVCenter);
+        column->addWidget(card);
+        set(row);
     }
-    auto* frame = new FillBox(Palette::white, 14, Palette::line);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(list);
+    void set(const MinutesTemplateRow& row)
+    {
+        m_name->setText(row.name);
+        m_tag->setVisible(row.isDefault);
+        QString detail = meetingKindLabel(row.meetingKind) + QStringLiteral(" \u00b7 written in this file");
+        if (!row.look.hasLetterhead.value_or(false))
+            detail += QStringLiteral(", no letterhead in it");
+        m_detail->setText(detail);
+        const QString help = QStringLiteral("More for ") + row.name;
+        m_more->setToolTip(plainToolTip(help));
+        m_more->setAccessibleName(help);
+    }
+    void setFirst(bool first) { m_rule->setVisible(!first); }
+    PlainPress* more() const { return m_more; }
+
+private:
+    QWidget* m_rule;
+    KitText* m_name;
+    QWidget* m_tag;
+    KitText* m_detail;
+    PlainPress* m_more;
+};
+
+// A built-in look: its miniature page, name and description on a card that turns cobalt, 2 points, when chosen.
+class BuiltinCard : public PlainPress {
+public:
+    explicit BuiltinCard(const MinutesLayoutData::Builtin& style)
+    {
+        auto* inner = new QVBoxLayout(this);
+        inner->setContentsMargins(12, 14, 12, 12);
+        inner->setSpacing(8);
+        inner->addWidget(new BuiltinThumb(style.id, 1), 0, Qt::AlignHCenter);
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(6);
+        m_name = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink);
+        nameRow->addWidget(m_name);
+        m_tag = defaultTag();
+        nameRow->addWidget(m_tag);
+        nameRow->addStretch(1);
+        inner->addLayout(nameRow);
+        inner->addWidget(kitWrapped(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
+        inner->addStretch(1);
+        set(style, false);
+    }
+    void set(const MinutesLayoutData::Builtin& style, bool on)
+    {
+        m_name->setText(style.name);
+        setAccessibleName(style.name);
+        m_tag->setVisible(on);
+        if (on == m_on)
+            return;
+        m_on = on;
+        update();
+    }
+
+protected:
+    void paintContent(QPainter& painter) override
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal w = m_on ? 2 : 1;
+        painter.setPen(QPen(m_on ? Palette::cobalt : Palette::line, w));
+        painter.setBrush(m_on ? Palette::surface::chosen : Palette::white);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+    }
+
+private:
+    KitText* m_name;
+    QWidget* m_tag;
+    bool m_on = false;
+};
+} // namespace
+
+TemplatesPage::TemplatesPage(const LayoutViewContext& context, std::function<void()> onBack,
+                             std::function<void()> onLetterhead, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(new TemplatesPageModel(context.store, this)),
+      m_onLetterhead(std::move(onLetterhead))
+{
+    QVBoxLayout* body = backLinkedBody(this, QStringLiteral("Profile"), std::move(onBack));
+    body->setSpacing(28);
+    body->addLayout(header());
+    m_spinner = new QuietSpinner(22, Palette::line, Palette::muted);
+    body->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_invitation = uploadInvitation();
+    body->addWidget(m_invitation);
+    m_ownTemplates = ownTemplates();
+    body->addWidget(m_ownTemplates);
+    m_builtins = builtinLooks();
+    body->addWidget(m_builtins);
+    m_letterheadSummary = letterheadSummary();
+    body->addWidget(m_letterheadSummary);
+    connect(m_model, &TemplatesPageModel::changed, this, &TemplatesPage::showLayout);
+    showLayout();
+}
+
+TemplatesPage::~TemplatesPage() = default;
+
+QList<PlainPress*> TemplatesPage::builtinCards() const
+{
+    QList<PlainPress*> cards;
+    if (!m_builtins->isHidden())
+        for (QWidget* card : m_builtinCards->rows())
+            cards.append(static_cast<PlainPress*>(card));
+    return cards;
+}
+
+QList<PlainPress*> TemplatesPage::templateRows() const
+{
+    QList<PlainPress*> buttons;
+    if (!m_ownTemplates->isHidden())
+        for (QWidget* row : m_templateRows->rows())
+            buttons.append(static_cast<TemplateLine*>(row)->more());
+    return buttons;
+}
+
+LineButton* TemplatesPage::uploadButton() const
+{
+    return m_upload->isHidden() ? nullptr : m_upload;
+}
+
+// The parts follow the layout; a template or look that stays keeps its row, its focus with it.
+void TemplatesPage::showLayout()
+{
+    const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
+    const bool any = layout && !layout->templates.isEmpty();
+    m_upload->setVisible(any);
+    m_spinner->setVisible(!layout);
+    m_invitation->setVisible(layout && !any);
+    m_ownTemplates->setVisible(any);
+    m_builtins->setVisible(layout.has_value());
+    m_letterheadSummary->setVisible(layout.has_value());
+    if (!layout)
+        return;
+    m_templateRows->show(
+        layout->templates, [](const MinutesTemplateRow& row) { return row.id; },
+        [this](const MinutesTemplateRow& row) -> QWidget* {
+            auto* line = new TemplateLine(row, nullptr);
+            connect(line->more(), &PlainPress::clicked, this, [this, id = row.id] { openTemplateMenu(id); });
+            return line;
+        },
+        [](QWidget& line, const MinutesTemplateRow& row) { static_cast<TemplateLine&>(line).set(row); });
+    for (QWidget* line : m_templateRows->rows())
+        static_cast<TemplateLine*>(line)->setFirst(line == m_templateRows->rows().constFirst());
+    const std::optional<QString> selected = m_model->selectedBuiltin();
+    m_builtinCards->show(
+        layout->builtins, [](const MinutesLayoutData::Builtin& style) { return style.id; },
+        [this, &selected](const MinutesLayoutData::Builtin& style) -> QWidget* {
+            auto* card = new BuiltinCard(style);
+            card->set(style, selected == style.id);
+            connect(card, &PlainPress::clicked, this,
+                    [this, id = style.id] { detached(m_model, m_model->chooseBuiltin(id), "built-in look"); });
+            return card;
+        },
+        [&selected](QWidget& card, const MinutesLayoutData::Builtin& style) {
+            static_cast<BuiltinCard&>(card).set(style, selected == style.id);
+        });
+    for (QWidget* card : m_builtinCards->rows())
+        m_builtinLayout->setStretchFactor(card, 1); // the cards share the row's width
+    showMessageLine(m_builtinSub, m_model->builtinSubtitle());
+    showMessageLine(m_builtinError, m_model->error());
+    showLetterhead(layout->letterhead);
+}
+
+// The title, and the upload button once there are templates (before that the invitation has it).
+QBoxLayout* TemplatesPage::header()
+{
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(kitWrapped(QStringLiteral("Minutes templates"), Fonts::figtree(24, QFont::Bold), Palette::ink));
+    titles->addWidget(kitWrapped(QStringLiteral("The Word document your minutes are written into when you download them."),
+                           Fonts::figtree(14), Palette::muted));
+    header->addLayout(titles, 1);
+    m_upload = new LineButton(QStringLiteral("Upload a Word template"), navy(DSIconName::upload));
+    connect(m_upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
+    header->addWidget(m_upload, 0, Qt::AlignTop);
+    return header;
+}
+
+// The uploaded templates, one row each; a row opens its menu.
+QWidget* TemplatesPage::ownTemplates()
+{
+    auto* frame = new RoundedBlock(Palette::white, Palette::line, 14, nullptr);
+    auto* rows = new QVBoxLayout(frame);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_templateRows = std::make_unique<KeyedRows<QWidget>>(rows);
     return section(QStringLiteral("Your templates"),
                    QStringLiteral("Uploaded from Word. Minutes go into the body; your header, footer, "
                                   "fonts and numbering stay."),
@@ -254,7 +364,7 @@ QWidget* TemplatesPage::ownTemplates(const QList<MinutesTemplateRow>& templates)
 
 QWidget* TemplatesPage::uploadInvitation()
 {
-    auto* invite = new FillBox(Palette::white, 16, Palette::line);
+    auto* invite = new RoundedBlock(Palette::white, Palette::line, 16, nullptr);
     auto* row = new QHBoxLayout(invite);
     row->setContentsMargins(20, 18, 20, 18);
     row->setSpacing(16);
@@ -273,90 +383,82 @@ QWidget* TemplatesPage::uploadInvitation()
 }
 
 // The built-in looks side by side, the chosen one marked; choosing one may fail, shown under the cards.
-QWidget* TemplatesPage::builtinLooks(const QList<MinutesLayoutData::Builtin>& looks)
+QWidget* TemplatesPage::builtinLooks()
 {
-    auto* cards = new QWidget;
-    auto* cardRow = new QHBoxLayout(cards);
-    cardRow->setContentsMargins(0, 0, 0, 0);
-    cardRow->setSpacing(12);
-    const std::optional<QString> selected = m_model->selectedBuiltin();
-    for (const MinutesLayoutData::Builtin& style : looks) {
-        const bool on = selected == style.id;
-        auto* card = new ChoiceCard(on, 14);
-        auto* inner = new QVBoxLayout(card);
-        inner->setContentsMargins(12, 14, 12, 12);
-        inner->setSpacing(8);
-        inner->addWidget(new BuiltinThumb(style.id, 1), 0, Qt::AlignHCenter);
-        auto* nameRow = new QHBoxLayout;
-        nameRow->setSpacing(6);
-        nameRow->addWidget(kitWrapped(style.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
-        if (on)
-            nameRow->addWidget(defaultTag());
-        nameRow->addStretch(1);
-        inner->addLayout(nameRow);
-        inner->addWidget(kitWrapped(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
-        inner->addStretch(1);
-        card->setAccessibleName(style.name);
-        const QString id = style.id;
-        connect(card, &PlainPress::clicked, this, [this, id] { detached(m_model, m_model->chooseBuiltin(id), "built-in look"); });
-        m_cards.append(card);
-        cardRow->addWidget(card, 1);
-    }
     auto* builtins = new QWidget;
     auto* builtinColumn = new QVBoxLayout(builtins);
     builtinColumn->setContentsMargins(0, 0, 0, 0);
     builtinColumn->setSpacing(10);
-    builtinColumn->addWidget(cards);
-    KitText* error = errorLine();
-    showMessageLine(error, m_model->error());
-    builtinColumn->addWidget(error);
-    return section(QStringLiteral("Boardlyn templates"), m_model->builtinSubtitle(), builtins);
+    auto* cardRow = new QHBoxLayout;
+    cardRow->setSpacing(12);
+    builtinColumn->addLayout(cardRow);
+    m_builtinLayout = cardRow;
+    m_builtinCards = std::make_unique<KeyedRows<QWidget>>(cardRow);
+    m_builtinError = errorLine();
+    builtinColumn->addWidget(m_builtinError);
+    return section(QStringLiteral("Boardlyn templates"), QString(), builtins, &m_builtinSub);
 }
 
 // The letterhead in one row: its header at full size (or a line saying none), its kind and name, and the way to it.
-QWidget* TemplatesPage::letterheadSummary(const MinutesLayoutData::Letterhead& letterhead)
+QWidget* TemplatesPage::letterheadSummary()
 {
-    const bool none = letterhead.source == QLatin1String("none");
-    auto* summary = new FillBox(Palette::white, 14, Palette::line);
+    auto* summary = new RoundedBlock(Palette::white, Palette::line, 14, nullptr);
     auto* summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(16, 14, 16, 14);
     summaryRow->setSpacing(14);
     // The preview box takes the row's free width.
-    auto* preview = new FillBox(Palette::canvas, 10);
+    auto* preview = new RoundedBlock(Palette::canvas, std::nullopt, 10, nullptr);
     preview->setObjectName(QStringLiteral("LetterheadPreview"));
     preview->setMinimumHeight(74);
-    auto* previewLayout = new QVBoxLayout(preview);
-    previewLayout->setContentsMargins(14, 12, 14, 12);
-    if (letterhead.preview)
-        previewLayout->addWidget(new HeadPartView(letterhead.preview->header, 11, m_context.images));
-    else
-        previewLayout->addWidget(kitLine(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted), 0,
-                                 Qt::AlignCenter);
+    m_headBox = new QVBoxLayout(preview);
+    m_headBox->setContentsMargins(14, 12, 14, 12);
+    m_noHead = kitLine(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted);
+    m_headBox->addWidget(m_noHead, 0, Qt::AlignCenter);
     summaryRow->addWidget(preview, 1);
-    if (!none) {
-        // The two lines stay together, centred in the row.
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addStretch(1);
-        texts->addWidget(kitLine(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
-                                                                            : QStringLiteral("Typed details"),
-                                 Fonts::figtree(14, QFont::Bold), Palette::ink));
-        texts->addWidget(kitLine(letterhead.name.value_or(QString()), Fonts::figtree(13), Palette::muted));
-        texts->addStretch(1);
-        summaryRow->addLayout(texts);
-    }
-    m_letterhead = new LineButton(none ? QStringLiteral("Add letterhead") : QStringLiteral("Change"), plainLineStyle());
+    // The two lines stay together, centred in the row.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addStretch(1);
+    m_letterheadKind = kitLine(QString(), Fonts::figtree(14, QFont::Bold), Palette::ink);
+    texts->addWidget(m_letterheadKind);
+    m_letterheadName = kitLine(QString(), Fonts::figtree(13), Palette::muted);
+    texts->addWidget(m_letterheadName);
+    texts->addStretch(1);
+    summaryRow->addLayout(texts);
+    m_letterhead = new LineButton(QStringLiteral("Add letterhead"), plainLineStyle());
     connect(m_letterhead, &LineButton::clicked, this, [this] {
         if (m_onLetterhead)
             m_onLetterhead();
     });
     summaryRow->addWidget(m_letterhead);
-    return section(QStringLiteral("Letterhead"),
-                   none ? QStringLiteral("Optional. Without one, minutes use the letterhead inside your Word "
-                                         "template, or the Boardlyn template\u2019s own heading.")
-                        : QStringLiteral("Goes on top of every minutes download and company document, in place "
-                                         "of any letterhead inside your Word templates."),
-                   summary);
+    return section(QStringLiteral("Letterhead"), QString(), summary, &m_letterheadSub);
+}
+
+void TemplatesPage::showLetterhead(const MinutesLayoutData::Letterhead& letterhead)
+{
+    const bool none = letterhead.source == QLatin1String("none");
+    const std::optional<LetterheadPart> head
+        = letterhead.preview ? std::optional<LetterheadPart>(letterhead.preview->header) : std::nullopt;
+    // A header of its own draws pictures it fetched: it is made again only for another header.
+    if (head != m_shownHead || (head && !m_head)) {
+        if (m_head)
+            dropLater(m_head);
+        m_head = head ? new HeadPartView(*head, 11, m_context.images) : nullptr;
+        if (m_head)
+            m_headBox->addWidget(m_head);
+        m_shownHead = head;
+    }
+    m_noHead->setVisible(!head);
+    m_letterheadKind->setVisible(!none);
+    m_letterheadName->setVisible(!none);
+    m_letterheadKind->setText(letterhead.source == QLatin1String("uploaded") ? QStringLiteral("Uploaded")
+                                                                             : QStringLiteral("Typed details"));
+    m_letterheadName->setText(letterhead.name.value_or(QString()));
+    m_letterhead->setTitle(none ? QStringLiteral("Add letterhead") : QStringLiteral("Change"));
+    m_letterheadSub->setText(none ? QStringLiteral("Optional. Without one, minutes use the letterhead inside your Word "
+                                                   "template, or the Boardlyn template\u2019s own heading.")
+                                  : QStringLiteral("Goes on top of every minutes download and company document, in "
+                                                   "place of any letterhead inside your Word templates."));
 }
 
 void TemplatesPage::openUpload()
@@ -533,24 +635,114 @@ void TemplateMenuDialog::sync()
 
 // ---- LetterheadPage ----
 
+namespace {
+// One line of the typed details card: the rule above it (none on the first), the label, and the value beside it.
+class DetailLine : public QWidget {
+public:
+    DetailLine(const QString& label, QWidget* value, Qt::Alignment align)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rule = kitRule(this, Palette::fill);
+        column->addWidget(m_rule);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(16, 12, 16, 12);
+        line->setSpacing(0);
+        KitText* labelText = kitWrapped(label, Fonts::figtree(14), Palette::muted);
+        labelText->setFixedWidth(220);
+        line->addWidget(labelText, 0, align);
+        line->addWidget(value, 1, align);
+        column->addLayout(line);
+        m_value = qobject_cast<KitText*>(value);
+    }
+    void setValue(const QString& value)
+    {
+        if (m_value)
+            m_value->setText(value);
+    }
+    void setFirst(bool first) { m_rule->setVisible(!first); }
+
+private:
+    QWidget* m_rule;
+    KitText* m_value;
+};
+} // namespace
+
 LetterheadPage::LetterheadPage(const LayoutViewContext& context, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_context(context), m_model(new LetterheadPageModel(context.store, context.ownPractice, this))
 {
-    m_bodyLayout = backLinkedBody(this, QStringLiteral("Minutes templates"), std::move(onBack));
-    connect(m_model, &LetterheadPageModel::changed, this, &LetterheadPage::rebuild);
-    rebuild();
+    QVBoxLayout* column = backLinkedBody(this, QStringLiteral("Minutes templates"), std::move(onBack));
+    column->setSpacing(24);
+    column->addLayout(header());
+    m_confirm = new ConfirmStrip;
+    connect(m_confirm, &ConfirmStrip::confirmed, this,
+            [this] { detached(m_model, m_model->remove(), "letterhead removal"); });
+    column->addWidget(m_confirm);
+
+    m_spinner = new QWidget;
+    auto* spinning = new QVBoxLayout(m_spinner);
+    spinning->setContentsMargins(0, 40, 0, 40);
+    spinning->addWidget(new QuietSpinner(22, Palette::line, Palette::muted), 0, Qt::AlignHCenter);
+    column->addWidget(m_spinner);
+
+    m_ways = ways();
+    column->addWidget(m_ways);
+    m_untilNote = noteBox(QStringLiteral("Until you add one"),
+                          QStringLiteral("Minutes use the letterhead inside your Word template if it has one. "
+                                         "Otherwise they use the Boardlyn template\u2019s own heading, and company "
+                                         "documents say \u201cPrepared by Boardlyn\u201d."),
+                          Palette::canvas);
+    column->addWidget(m_untilNote);
+
+    m_pageBox = new RoundedBlock(Palette::fillSoft, std::nullopt, 18, nullptr);
+    auto* pageLayout = new QVBoxLayout(m_pageBox);
+    pageLayout->setContentsMargins(24, 24, 24, 24);
+    m_page = new LayoutPagePreview(std::nullopt, std::nullopt, QStringLiteral("classic"), false, 10, m_context.images);
+    m_page->setMaximumWidth(520);
+    pageLayout->addWidget(m_page, 0, Qt::AlignHCenter);
+    column->addWidget(m_pageBox);
+    // The uploaded file's row or the typed details' card, whichever the letterhead has.
+    m_detailsSlot = new QVBoxLayout;
+    m_detailsSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_detailsSlot);
+    m_whereNote = noteBox(QStringLiteral("Where it appears"),
+                          QStringLiteral("Every minutes download, in place of any letterhead inside your Word "
+                                         "templates, and company documents (filing packs, resolutions, notices, "
+                                         "registers, certificates)."),
+                          Palette::cobaltSoft);
+    column->addWidget(m_whereNote);
+    // The other kind of letterhead; the one in place stays until the new one is saved.
+    m_swap = new TextLink(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt);
+    m_swap->setObjectName(QStringLiteral("SwitchLetterhead"));
+    connect(m_swap, &TextLink::clicked, this, [this] {
+        const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
+        if (layout && layout->letterhead.source == QLatin1String("uploaded"))
+            openTyped();
+        else
+            openAdd();
+    });
+    column->addWidget(m_swap, 0, Qt::AlignLeft);
+    m_error = errorLine();
+    column->addWidget(m_error);
+
+    connect(m_model, &LetterheadPageModel::changed, this, &LetterheadPage::showLetterhead);
+    showLetterhead();
 }
+
+LetterheadPage::~LetterheadPage() = default;
 
 LineButton* LetterheadPage::button(const QString& title) const
 {
     for (LineButton* b : m_buttons) {
-        if (b && b->title() == title)
+        if (b->title() == title && b->isVisibleTo(this))
             return b;
     }
     return nullptr;
 }
 
-void LetterheadPage::rebuild()
+// The parts follow the letterhead; those it does not have are hidden, and a typed detail that stays keeps its line.
+void LetterheadPage::showLetterhead()
 {
     const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
     // The typed details are fetched for each new letterhead name.
@@ -560,66 +752,28 @@ void LetterheadPage::rebuild()
         m_practiceKey = key;
         detached(m_model, m_model->loadPractice(), "typed details for the letterhead page");
     }
-    const bool confirming = m_confirm && !m_confirm->isHidden();
-    const QString question = m_confirm ? m_confirm->question() : QString();
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_buttons.clear();
-    m_body = new QWidget;
-    auto* column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
     const QString source = layout ? layout->letterhead.source : QString();
-
-    column->addLayout(header(source));
-    m_confirm = new ConfirmStrip;
-    connect(m_confirm, &ConfirmStrip::confirmed, this, [this] { detached(m_model, m_model->remove(), "letterhead removal"); });
-    column->addWidget(m_confirm);
-    if (confirming)
-        m_confirm->ask(question);
-
-    if (!layout) {
-        column->addSpacing(40);
-        column->addWidget(new QuietSpinner(22, Palette::line, Palette::muted), 0, Qt::AlignHCenter);
-        column->addSpacing(40);
-    } else if (source == QLatin1String("none")) {
-        column->addLayout(ways());
-        column->addWidget(noteBox(QStringLiteral("Until you add one"),
-                                  QStringLiteral("Minutes use the letterhead inside your Word template if it has one. "
-                                                 "Otherwise they use the Boardlyn template\u2019s own heading, and company "
-                                                 "documents say \u201cPrepared by Boardlyn\u201d."),
-                                  Palette::canvas));
-    } else {
-        auto* pageBox = new FillBox(Palette::fillSoft, 18);
-        auto* pageLayout = new QVBoxLayout(pageBox);
-        pageLayout->setContentsMargins(24, 24, 24, 24);
-        auto* page = new LayoutPagePreview(layout->letterhead.preview, std::nullopt, QStringLiteral("classic"), false, 10,
-                                           m_context.images);
-        page->setMaximumWidth(520);
-        pageLayout->addWidget(page, 0, Qt::AlignHCenter);
-        column->addWidget(pageBox);
-        if (QWidget* details = source == QLatin1String("uploaded") ? uploadedFile(layout->letterhead) : typedDetails())
-            column->addWidget(details);
-        column->addWidget(noteBox(QStringLiteral("Where it appears"),
-                                  QStringLiteral("Every minutes download, in place of any letterhead inside your Word "
-                                                 "templates, and company documents (filing packs, resolutions, notices, "
-                                                 "registers, certificates)."),
-                                  Palette::cobaltSoft));
-        // The other kind of letterhead; the one in place stays until the new one is saved.
-        const bool uploaded = source == QLatin1String("uploaded");
-        auto* swap = new TextLink(uploaded ? QStringLiteral("Type your details instead")
-                                           : QStringLiteral("Upload a letterhead file instead"),
-                                  Fonts::figtree(14, QFont::DemiBold), Palette::cobalt);
-        swap->setObjectName(QStringLiteral("SwitchLetterhead"));
-        connect(swap, &TextLink::clicked, this, uploaded ? &LetterheadPage::openTyped : &LetterheadPage::openAdd);
-        column->addWidget(swap, 0, Qt::AlignLeft);
+    const bool uploaded = source == QLatin1String("uploaded");
+    const bool none = source == QLatin1String("none");
+    const bool shown = layout && !none;
+    m_sub->setText(none ? QStringLiteral("Optional. Goes on top of your minutes and company documents.")
+                        : QStringLiteral("On top of every minutes download and company document."));
+    m_replace->setVisible(uploaded);
+    m_edit->setVisible(source == QLatin1String("typed"));
+    m_spinner->setVisible(!layout);
+    m_ways->setVisible(layout && none);
+    m_untilNote->setVisible(layout && none);
+    m_pageBox->setVisible(shown);
+    m_whereNote->setVisible(shown);
+    m_swap->setVisible(shown);
+    if (shown) {
+        m_page->setLayoutInputs(layout->letterhead.preview, std::nullopt, QStringLiteral("classic"), false);
+        m_swap->setTitle(uploaded ? QStringLiteral("Type your details instead")
+                                  : QStringLiteral("Upload a letterhead file instead"));
     }
-    KitText* error = errorLine();
-    showMessageLine(error, m_model->error());
-    column->addWidget(error);
-    m_bodyLayout->addWidget(m_body);
+    showUploadedFile(shown && uploaded ? &layout->letterhead : nullptr);
+    showTypedDetails(shown && !uploaded);
+    showMessageLine(m_error, m_model->error());
 }
 
 LineButton* LetterheadPage::addButton(QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align)
@@ -631,30 +785,28 @@ LineButton* LetterheadPage::addButton(QBoxLayout* into, const QString& title, Li
 }
 
 // The title, and for a letterhead in place the way to change it (removing it is the file row's).
-QBoxLayout* LetterheadPage::header(const QString& source)
+QBoxLayout* LetterheadPage::header()
 {
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(kitWrapped(source == QLatin1String("none")
-                                     ? QStringLiteral("Optional. Goes on top of your minutes and company documents.")
-                                     : QStringLiteral("On top of every minutes download and company document."),
-                                 Fonts::figtree(14), Palette::muted));
+    m_sub = kitWrapped(QString(), Fonts::figtree(14), Palette::muted);
+    titles->addWidget(m_sub);
     header->addLayout(titles, 1);
-    if (source == QLatin1String("uploaded") || source == QLatin1String("typed")) {
-        const bool uploaded = source == QLatin1String("uploaded");
-        LineButton* change = addButton(header, uploaded ? QStringLiteral("Replace") : QStringLiteral("Edit"),
-                                       plainLineStyle(uploaded ? DSIconName::upload : DSIconName::edit), Qt::AlignTop);
-        connect(change, &LineButton::clicked, this, uploaded ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
-    }
+    m_replace = addButton(header, QStringLiteral("Replace"), plainLineStyle(DSIconName::upload), Qt::AlignTop);
+    connect(m_replace, &LineButton::clicked, this, &LetterheadPage::openAdd);
+    m_edit = addButton(header, QStringLiteral("Edit"), plainLineStyle(DSIconName::edit), Qt::AlignTop);
+    connect(m_edit, &LineButton::clicked, this, &LetterheadPage::openTyped);
     return header;
 }
 
 // No letterhead yet: the two ways to add one, side by side.
-QBoxLayout* LetterheadPage::ways()
+QWidget* LetterheadPage::ways()
 {
-    auto* options = new QHBoxLayout;
+    auto* ways = new QWidget;
+    auto* options = new QHBoxLayout(ways);
+    options->setContentsMargins(0, 0, 0, 0);
     options->setSpacing(16);
     struct Option {
         DSIconName icon;
@@ -673,7 +825,7 @@ QBoxLayout* LetterheadPage::ways()
          QStringLiteral("Type your details"), false},
     };
     for (const Option& option : cards) {
-        auto* card = new FillBox(Palette::white, 16, Palette::line);
+        auto* card = new RoundedBlock(Palette::white, Palette::line, 16, nullptr);
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(20, 20, 20, 20);
         inner->setSpacing(10);
@@ -687,71 +839,100 @@ QBoxLayout* LetterheadPage::ways()
         connect(b, &LineButton::clicked, this, option.navy ? &LetterheadPage::openAdd : &LetterheadPage::openTyped);
         options->addWidget(card, 1);
     }
-    return options;
+    return ways;
 }
 
-// The uploaded file: its name, what the service kept from it, and the way to remove it (asked first).
-QWidget* LetterheadPage::uploadedFile(const MinutesLayoutData::Letterhead& letterhead)
+// The uploaded file: its name, what the service kept from it, and the way to remove it (asked first). Only an
+// uploaded letterhead has the row.
+void LetterheadPage::showUploadedFile(const MinutesLayoutData::Letterhead* letterhead)
 {
-    auto* fileRow = new FillBox(Palette::white, 14, Palette::line);
-    fileRow->setObjectName(QStringLiteral("LetterheadFile"));
-    fileRow->setMinimumHeight(66);
-    auto* row = new QHBoxLayout(fileRow);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(14);
-    row->addWidget(new SymbolBlock({Palette::cobaltSoft, std::nullopt, 10, RoundedBlock::Corners::continuous},
-                                   SymbolBlock::LineIcon{DSIconName::file, 22, 1.75, Palette::cobalt}, 40, fileRow),
-                   0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    const QString name = letterhead.name.value_or(QStringLiteral("Letterhead"));
-    texts->addWidget(kitWrapped(name, Fonts::figtree(15, QFont::DemiBold), Palette::ink));
+    if (!letterhead) {
+        dropLater(m_fileRow);
+        m_fileRow = nullptr;
+        return;
+    }
+    if (!m_fileRow) {
+        m_fileRow = new RoundedBlock(Palette::white, Palette::line, 14, nullptr);
+        m_fileRow->setObjectName(QStringLiteral("LetterheadFile"));
+        m_fileRow->setMinimumHeight(66);
+        auto* row = new QHBoxLayout(m_fileRow);
+        row->setContentsMargins(16, 12, 16, 12);
+        row->setSpacing(14);
+        row->addWidget(new SymbolBlock({Palette::cobaltSoft, std::nullopt, 10, RoundedBlock::Corners::continuous},
+                                       SymbolBlock::LineIcon{DSIconName::file, 22, 1.75, Palette::cobalt}, 40,
+                                       m_fileRow),
+                       0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_fileName = kitWrapped(QString(), Fonts::figtree(15, QFont::DemiBold), Palette::ink);
+        texts->addWidget(m_fileName);
+        m_fileUse = kitWrapped(QString(), Fonts::figtree(13), Palette::muted);
+        texts->addWidget(m_fileUse);
+        row->addLayout(texts, 1);
+        auto* remove
+            = new TextLink(QStringLiteral("Remove"), Fonts::figtree(14, QFont::DemiBold), Palette::danger, m_fileRow);
+        remove->setObjectName(QStringLiteral("RemoveLetterhead"));
+        connect(remove, &TextLink::clicked, this, [this] {
+            m_confirm->ask(QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(m_fileName->text()));
+        });
+        row->addWidget(remove, 0, Qt::AlignVCenter);
+        m_detailsSlot->addWidget(m_fileRow);
+    }
+    m_fileName->setText(letterhead->name.value_or(QStringLiteral("Letterhead")));
     // What the service kept from the file, not what was asked for at the upload.
-    const std::optional<LetterheadPreview>& kept = letterhead.preview;
+    const std::optional<LetterheadPreview>& kept = letterhead->preview;
     const bool footer = kept && !kept->footer.isEmpty();
-    texts->addWidget(kitWrapped(footer ? QStringLiteral("Uploaded \u00b7 header and footer used")
-                                       : QStringLiteral("Uploaded \u00b7 header used"),
-                          Fonts::figtree(13), Palette::muted));
-    row->addLayout(texts, 1);
-    auto* remove = new TextLink(QStringLiteral("Remove"), Fonts::figtree(14, QFont::DemiBold), Palette::danger, fileRow);
-    remove->setObjectName(QStringLiteral("RemoveLetterhead"));
-    const QString what = QStringLiteral("Remove the letterhead \u201c%1\u201d?").arg(name);
-    connect(remove, &TextLink::clicked, this, [this, what] { m_confirm->ask(what); });
-    row->addWidget(remove, 0, Qt::AlignVCenter);
-    return fileRow;
+    m_fileUse->setText(footer ? QStringLiteral("Uploaded \u00b7 header and footer used")
+                              : QStringLiteral("Uploaded \u00b7 header used"));
 }
 
-// The typed details, label beside value, a rule between rows; nothing until the details are known, nor when none
+// The typed details, label beside value, a rule between rows; no card until the details are known, nor when none
 // are filled in.
-QWidget* LetterheadPage::typedDetails()
+void LetterheadPage::showTypedDetails(bool typed)
 {
     const QList<QPair<QString, QString>> details = m_model->detailRows();
     const std::optional<PelmarPractice>& practice = m_model->practice();
-    if (!practice || (details.isEmpty() && !practice->logo))
-        return nullptr;
-    auto* card = new FillBox(Palette::white, 14, Palette::line);
-    card->setObjectName(QStringLiteral("LetterheadDetails"));
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    const auto addRow = [&](const QString& label, QWidget* value, Qt::Alignment align) {
-        if (rows->count() > 0)
-            rows->addWidget(kitRule(card, Palette::fill));
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(16, 12, 16, 12);
-        line->setSpacing(0);
-        KitText* labelText = kitWrapped(label, Fonts::figtree(14), Palette::muted);
-        labelText->setFixedWidth(220);
-        line->addWidget(labelText, 0, align);
-        line->addWidget(value, 1, align);
-        rows->addLayout(line);
+    if (!typed || !practice || (details.isEmpty() && !practice->logo)) {
+        dropLater(m_details);
+        m_details = nullptr;
+        m_detailRows.reset();
+        return;
+    }
+    if (!m_details) {
+        m_details = new RoundedBlock(Palette::white, Palette::line, 14, nullptr);
+        m_details->setObjectName(QStringLiteral("LetterheadDetails"));
+        auto* rows = new QVBoxLayout(m_details);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        m_detailRows = std::make_unique<KeyedRows<QWidget>>(rows);
+        m_detailsSlot->addWidget(m_details);
+    }
+    // A row for each detail by its label, the logo's by its picture: a new picture is a new row.
+    struct Line {
+        QString key;
+        QString label;
+        QString value;
+        bool logo = false;
     };
+    QList<Line> lines;
     for (const auto& [label, value] : details)
-        addRow(label, kitWrapped(value, Fonts::figtree(14), Palette::ink), Qt::AlignTop);
+        lines.append({label, label, value, false});
     if (practice->logo)
-        addRow(QStringLiteral("Logo"), new LayoutImage(*practice->logo, m_context.images, QSize(120, 40)),
-               Qt::AlignVCenter);
-    return card;
+        lines.append({QStringLiteral("logo:") + *practice->logo, QStringLiteral("Logo"), *practice->logo, true});
+    m_detailRows->show(
+        lines, [](const Line& line) { return line.key; },
+        [this](const Line& line) -> QWidget* {
+            if (line.logo)
+                return new DetailLine(line.label, new LayoutImage(line.value, m_context.images, QSize(120, 40)),
+                                      Qt::AlignVCenter);
+            return new DetailLine(line.label, kitWrapped(line.value, Fonts::figtree(14), Palette::ink), Qt::AlignTop);
+        },
+        [](QWidget& row, const Line& line) {
+            if (!line.logo)
+                static_cast<DetailLine&>(row).setValue(line.value);
+        });
+    for (QWidget* row : m_detailRows->rows())
+        static_cast<DetailLine*>(row)->setFirst(row == m_detailRows->rows().constFirst());
 }
 
 void LetterheadPage::openAdd()

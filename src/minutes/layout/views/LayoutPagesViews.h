@@ -1,9 +1,12 @@
 #pragma once
-#include "minutes/layout/views/LayoutViewKit.h"
+#include "minutes/layout/LayoutRecords.h"
+#include "minutes/layout/views/LayoutParts.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+template<class Row> class KeyedRows;
 class KitText;
 class LetterheadPageModel;
 class LetterheadUpload;
@@ -22,34 +25,50 @@ class TemplatesPage : public QWidget {
 public:
     TemplatesPage(const LayoutViewContext& context, std::function<void()> onBack, std::function<void()> onLetterhead,
                   QWidget* parent = nullptr);
+    ~TemplatesPage() override;
     TemplatesPageModel& model() const { return *m_model; }
-    QList<PlainPress*> builtinCards() const { return m_cards; }
+    QList<PlainPress*> builtinCards() const;
     // Each uploaded template's "More for …" button, in list order.
-    QList<PlainPress*> templateRows() const { return m_rows; }
-    LineButton* uploadButton() const { return m_upload; }
+    QList<PlainPress*> templateRows() const;
+    // None until there are templates (before that the invitation has the upload button).
+    LineButton* uploadButton() const;
     LineButton* letterheadButton() const { return m_letterhead; }
 
     void openUpload();
     void openTemplateMenu(const QString& templateId);
 
 private:
-    void rebuild();
-    // The page's parts, top to bottom.
-    QBoxLayout* header(qsizetype templateCount);
-    QWidget* ownTemplates(const QList<MinutesTemplateRow>& templates);
+    void showLayout();
+    void showLetterhead(const MinutesLayoutData::Letterhead& letterhead);
+    // The page's parts, top to bottom, built once.
+    QBoxLayout* header();
+    QWidget* ownTemplates();
     QWidget* uploadInvitation();
-    QWidget* builtinLooks(const QList<MinutesLayoutData::Builtin>& looks);
-    QWidget* letterheadSummary(const MinutesLayoutData::Letterhead& letterhead);
+    QWidget* builtinLooks();
+    QWidget* letterheadSummary();
 
     LayoutViewContext m_context;
     TemplatesPageModel* m_model;
     std::function<void()> m_onLetterhead;
-    QVBoxLayout* m_bodyLayout;
-    QWidget* m_body = nullptr;
     LineButton* m_upload = nullptr;
+    QWidget* m_spinner = nullptr;
+    QWidget* m_ownTemplates = nullptr;
+    QWidget* m_invitation = nullptr;
+    QWidget* m_builtins = nullptr;
+    QWidget* m_letterheadSummary = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_templateRows;
+    std::unique_ptr<KeyedRows<QWidget>> m_builtinCards;
+    QBoxLayout* m_builtinLayout = nullptr;
+    KitText* m_builtinSub = nullptr;
+    KitText* m_builtinError = nullptr;
+    QVBoxLayout* m_headBox = nullptr;
+    QWidget* m_head = nullptr;
+    std::optional<LetterheadPart> m_shownHead;
+    KitText* m_noHead = nullptr;
+    KitText* m_letterheadKind = nullptr;
+    KitText* m_letterheadName = nullptr;
+    KitText* m_letterheadSub = nullptr;
     LineButton* m_letterhead = nullptr;
-    QList<PlainPress*> m_cards;
-    QList<PlainPress*> m_rows;
 };
 
 // Adds a Word template: drop or choose, review, save; closes after the store has the new template.
@@ -102,6 +121,7 @@ class LetterheadPage : public QWidget {
     Q_OBJECT
 public:
     LetterheadPage(const LayoutViewContext& context, std::function<void()> onBack, QWidget* parent = nullptr);
+    ~LetterheadPage() override;
     LetterheadPageModel& model() const { return *m_model; }
     LineButton* button(const QString& title) const;
     ConfirmStrip* confirm() const { return m_confirm; }
@@ -110,19 +130,34 @@ public:
     void openTyped();
 
 private:
-    void rebuild();
-    // The page's parts, top to bottom; the buttons they make are kept for button().
+    void showLetterhead();
+    void showUploadedFile(const MinutesLayoutData::Letterhead* letterhead);
+    void showTypedDetails(bool typed);
+    // The page's parts, top to bottom, built once; the buttons they make are kept for button().
     LineButton* addButton(QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {});
-    QBoxLayout* header(const QString& source);
-    QBoxLayout* ways();
-    QWidget* uploadedFile(const MinutesLayoutData::Letterhead& letterhead);
-    QWidget* typedDetails();
+    QBoxLayout* header();
+    QWidget* ways();
 
     LayoutViewContext m_context;
     LetterheadPageModel* m_model;
-    QVBoxLayout* m_bodyLayout;
-    QWidget* m_body = nullptr;
+    KitText* m_sub = nullptr;
+    LineButton* m_replace = nullptr;
+    LineButton* m_edit = nullptr;
     ConfirmStrip* m_confirm = nullptr;
+    QWidget* m_spinner = nullptr;
+    QWidget* m_ways = nullptr;
+    QWidget* m_untilNote = nullptr;
+    QWidget* m_pageBox = nullptr;
+    class LayoutPagePreview* m_page = nullptr;
+    QVBoxLayout* m_detailsSlot = nullptr;
+    QWidget* m_fileRow = nullptr;
+    KitText* m_fileName = nullptr;
+    KitText* m_fileUse = nullptr;
+    QWidget* m_details = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_detailRows;
+    QWidget* m_whereNote = nullptr;
+    class TextLink* m_swap = nullptr;
+    KitText* m_error = nullptr;
     QList<LineButton*> m_buttons;
     std::optional<QString> m_practiceKey;
     bool m_practiceAsked = false;

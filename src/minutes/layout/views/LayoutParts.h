@@ -1,48 +1,23 @@
 #pragma once
-#include "minutes/layout/LayoutRecords.h"
+#include "minutes/layout/views/LayoutViewContext.h"
 #include "ui/LineButton.h"
 #include "ui/PlainPress.h"
-#include "ui/RoundedBlock.h"
 
+#include <QStringList>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
-class DeskDialogs;
 class DSCheck;
-class FilePanels;
 class KitText;
-class LayoutFiles;
-class LayoutImages;
 class LayoutPagePreview;
-class LineButton;
-class MinutesLayoutStore;
-class PelmarAPI;
 class QBoxLayout;
-class QComboBox;
 class QHBoxLayout;
-class QLineEdit;
 class QVBoxLayout;
 
-// What the layout views are built with: the store, the user's own practice client, the picture loader, the file
-// panels and the window's dialog presenter.
-struct LayoutViewContext {
-    MinutesLayoutStore& store;
-    PelmarAPI& ownPractice;
-    LayoutImages* images;
-    FilePanels& panels;
-    DeskDialogs& dialogs;
-};
+// The layout views' own parts: the rows, the drop zone and the lines their pages and dialogs are built from.
 
 // The layout pages' plain outlined button, 40 points high.
 LineButtonStyle plainLineStyle(std::optional<DSIconName> icon = std::nullopt);
-
-// A plain rounded fill behind a group of widgets (sample pages, notices), outlined where `border` shows.
-class FillBox : public RoundedBlock {
-    Q_OBJECT
-public:
-    FillBox(QColor fill, qreal radius, QColor border = Qt::transparent, QWidget* parent = nullptr);
-};
 
 // A selectable row: radio mark, content, rounded frame that turns cobalt when on.
 class OptionRow : public PlainPress {
@@ -107,70 +82,6 @@ QVBoxLayout* addPageCard(QBoxLayout* row, LayoutPagePreview* page);
 KitText* errorLine();
 // The "or" between a drop zone and its other way: a line-coloured rule, the word, another rule.
 QHBoxLayout* orDivider();
-
-// The findings of an inspected Word template, in the order they are shown.
-QStringList templateFindings(const MinutesLook& look);
-// The head a template's sample page shows: the firm's own letterhead, else the template's, else none.
-std::optional<LetterheadPreview> checkHead(const MinutesLook& look, const std::optional<LetterheadPreview>& ownHead);
-
-// The review of an inspected Word template: sample page, findings, name, meeting kind, default.
-class TemplateCheck : public QWidget {
-    Q_OBJECT
-public:
-    TemplateCheck(const QString& file, const MinutesLook& look, const std::optional<LetterheadPreview>& ownHead,
-                  LayoutImages* images, QWidget* parent = nullptr);
-    void setSaving(bool saving);
-    void setError(const QString& error);
-    QLineEdit* nameField() const { return m_name; }
-    QComboBox* kindField() const { return m_kind; }
-    LayoutCheckRow* defaultRow() const { return m_default; }
-    LineButton* saveButton() const { return m_save; }
-    LineButton* backButton() const { return m_back; }
-
-Q_SIGNALS:
-    void back();
-    void save(const QString& name, const QString& kind, bool isDefault);
-
-private:
-    void sync();
-
-    QLineEdit* m_name;
-    QComboBox* m_kind;
-    LayoutCheckRow* m_default;
-    KitText* m_error;
-    LineButton* m_back;
-    LineButton* m_save;
-    bool m_saving = false;
-};
-
-// The review of an inspected letterhead: sample page, what was found, the footer choice.
-class LetterheadCheck : public QWidget {
-    Q_OBJECT
-public:
-    LetterheadCheck(const LetterheadPreview& view, bool footer, const std::optional<QString>& note, LayoutImages* images,
-                    QWidget* parent = nullptr);
-    void setSaving(bool saving);
-    void setError(const QString& error);
-    bool footer() const { return m_footerOn; }
-    LayoutCheckRow* footerRow() const { return m_footerRow; }
-    LineButton* useButton() const { return m_use; }
-    LineButton* backButton() const { return m_back; }
-    LayoutPagePreview* page() const { return m_page; }
-
-Q_SIGNALS:
-    void back();
-    void use();
-    void footerChanged(bool on);
-
-private:
-    LetterheadPreview m_view;
-    bool m_footerOn;
-    LayoutPagePreview* m_page;
-    LayoutCheckRow* m_footerRow = nullptr;
-    KitText* m_error;
-    LineButton* m_back;
-    LineButton* m_use;
-};
 
 // Upload flows share these texts and filters.
 namespace LayoutTexts {

@@ -1,6 +1,7 @@
 #include "minutes/layout/views/TypedDetailsForm.h"
 
 #include "minutes/layout/TypedDetails.h"
+#include "minutes/layout/views/LayoutParts.h"
 #include "minutes/layout/views/LayoutPreviews.h"
 #include "platform/Detached.h"
 #include "platform/EmailAddress.h"

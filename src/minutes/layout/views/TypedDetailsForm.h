@@ -1,5 +1,5 @@
 #pragma once
-#include "minutes/layout/views/LayoutViewKit.h"
+#include "minutes/layout/views/LayoutViewContext.h"
 
 #include <QWidget>
 

@@ -12,9 +12,10 @@
 #include "minutes/layout/TypedDetails.h"
 #include "minutes/layout/views/LayoutDialog.h"
 #include "minutes/layout/views/LayoutPagesViews.h"
+#include "minutes/layout/views/LayoutParts.h"
 #include "minutes/layout/views/LayoutPreviews.h"
-#include "minutes/layout/views/LayoutViewKit.h"
 #include "minutes/layout/views/TypedDetailsForm.h"
+#include "minutes/layout/views/UploadChecks.h"
 #include "net/TokenStorage.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
@@ -136,7 +137,7 @@ QWidget* layoutDialog(LayoutStep start, LayoutStep step, bool templates = true)
 
 QWidget* previews()
 {
-    auto* page = new FillBox(Palette::canvas, 0);
+    auto* page = new RoundedBlock(Palette::canvas, std::nullopt, 0, nullptr);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
