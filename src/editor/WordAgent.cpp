@@ -2,10 +2,12 @@
 
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWordError.h"
-#include "net/HttpExchange.h"
+#include "net/ErrorBody.h"
 #include "net/EventStream.h"
+#include "net/HttpExchange.h"
 #include "net/TokenStorage.h"
 #include "platform/LogCategories.h"
+#include "json/JsonLenient.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -16,6 +18,15 @@ const QString WordAgent::signInText = QStringLiteral("Sign in again.");
 
 namespace {
 constexpr std::chrono::seconds kWordAgentTimeout{180};
+
+// One "data: " line of the stream. A field missing or of another type says nothing.
+struct AgentLine {
+    std::optional<QString> delta;
+    std::optional<QJsonObject> done;
+    std::optional<QString> error;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(AgentLine, delta, done, error)
+};
 } // namespace
 
 WordAgent::WordAgent(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher)
@@ -28,24 +39,24 @@ WordAgent::Event WordAgent::readLine(const QByteArray& line)
     static const QByteArray prefix("data: ");
     if (!line.startsWith(prefix))
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(line.mid(prefix.size()));
-    if (!document.isObject())
-        return {};
-    const QJsonObject object = document.object();
-    if (object.value(QLatin1String("delta")).isString())
-        return {Event::Kind::delta, object.value(QLatin1String("delta")).toString(), {}};
-    if (object.value(QLatin1String("done")).isObject())
-        return {Event::Kind::done, {}, object.value(QLatin1String("done")).toObject()};
-    if (object.value(QLatin1String("error")).isString())
-        return {Event::Kind::error, object.value(QLatin1String("error")).toString(), {}};
+    AgentLine read;
+    try {
+        read = json::decodeBytes<AgentLine>(line.mid(prefix.size()));
+    } catch (const json::DecodeError&) {
+        return {}; // not JSON, or not an object
+    }
+    if (read.delta)
+        return {Event::Kind::delta, *read.delta, {}};
+    if (read.done)
+        return {Event::Kind::done, {}, *read.done};
+    if (read.error)
+        return {Event::Kind::error, *read.error, {}};
     return {};
 }
 
 QString WordAgent::failureText(const QByteArray& body)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonValue detail = document.object().value(QLatin1String("detail"));
-    return document.isObject() && detail.isString() ? detail.toString() : fallbackText;
+    return ErrorBody::detailText(body).value_or(fallbackText);
 }
 
 QCoro::Task<QJsonObject> WordAgent::run(QJsonValue body, DeltaSink deltas)
@@ -85,10 +96,15 @@ QCoro::Task<QJsonObject> WordAgent::plain(QNetworkRequest request, QByteArray bo
     const HttpOutcome& outcome = session.http;
     if (!outcome.reached)
         throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
-    const QJsonDocument document = QJsonDocument::fromJson(outcome.body);
-    if (outcome.ok() && document.isObject())
-        co_return document.object();
-    throw MinutesWordError(outcome.ok() ? fallbackText : failureText(outcome.body));
+    if (!outcome.ok())
+        throw MinutesWordError(failureText(outcome.body));
+    std::optional<QJsonObject> reply;
+    try {
+        reply = json::decodeBytes<QJsonObject>(outcome.body);
+    } catch (const json::DecodeError&) {
+        throw MinutesWordError(fallbackText); // not JSON, or not an object
+    }
+    co_return *reply;
 }
 
 namespace {

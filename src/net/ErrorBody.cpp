@@ -1,65 +1,91 @@
 #include "net/ErrorBody.h"
 
 #include "platform/Graphemes.h"
+#include "json/JsonLenient.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringDecoder>
+
+namespace {
+
+// The shapes a failed reply's body comes in. Each reads leniently: a field missing, null or of another type says
+// nothing, and the next shape is tried.
+
+// {"detail": "…", "message": "…"}
+struct PlainWords {
+    std::optional<QString> detail;
+    std::optional<QString> message;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(PlainWords, detail, message)
+};
+
+// One entry of a validation failure: {"msg": "Value error, …", "loc": […]}.
+struct ValidationEntry {
+    std::optional<QString> msg;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(ValidationEntry, msg)
+};
+
+// {"detail": [{"msg": …}, …]}: a list holding anything but objects reads as none.
+struct ValidationWords {
+    json::LenientList<ValidationEntry> detail;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(ValidationWords, detail)
+};
+
+// What a body is: a JSON object or array, or text. A bare JSON scalar is no error body of the service's: it is read as
+// text, as a proxy's plain answer is.
+struct Body {
+    enum class Kind { object, array, text };
+    Kind kind = Kind::text;
+    QJsonValue json;
+
+    static Body of(const QByteArray& bytes)
+    {
+        try {
+            QJsonValue json = json::parse(bytes);
+            if (json.isObject() || json.isArray())
+                return {json.isObject() ? Kind::object : Kind::array, std::move(json)};
+        } catch (const json::DecodeError&) {
+            // Not JSON: text.
+        }
+        return {};
+    }
+};
+
+} // namespace
 
 namespace ErrorBody {
 
-std::optional<QJsonValue> parseContainer(const QByteArray& body)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    if (doc.isObject())
-        return QJsonValue(doc.object());
-    if (doc.isArray())
-        return QJsonValue(doc.array());
-    return std::nullopt;
-}
-
 std::optional<QString> detailText(const QByteArray& body)
 {
-    const auto json = parseContainer(body);
-    if (!json || !json->isObject())
+    const Body read = Body::of(body);
+    if (read.kind != Body::Kind::object)
         return std::nullopt;
-    const QJsonValue detail = json->toObject().value(QLatin1String("detail"));
-    if (!detail.isString())
-        return std::nullopt;
-    return detail.toString();
+    return json::decode<PlainWords>(read.json).detail;
 }
 
 } // namespace ErrorBody
 
-
 std::optional<QString> errorMessageFromBody(const QByteArray& body)
 {
-    if (const auto json = ErrorBody::parseContainer(body)) {
-        if (!json->isObject())
-            return std::nullopt;
-        const QJsonObject object = json->toObject();
-        const QJsonValue detail = object.value(QLatin1String("detail"));
-        if (detail.isString())
-            return detail.toString();
-        if (detail.isArray()) {
-            const QJsonArray list = detail.toArray();
-            const bool allObjects = std::all_of(list.begin(), list.end(), [](const QJsonValue& v) { return v.isObject(); });
-            if (!list.isEmpty() && allObjects) {
-                const QJsonValue msg = list.first().toObject().value(QLatin1String("msg"));
-                if (msg.isString())
-                    return msg.toString().remove(QStringLiteral("Value error, "));
-            }
-        }
-        const QJsonValue message = object.value(QLatin1String("message"));
-        if (message.isString())
-            return message.toString();
+    const Body read = Body::of(body);
+    switch (read.kind) {
+    case Body::Kind::array:
         return std::nullopt;
+    case Body::Kind::object: {
+        const auto plain = json::decode<PlainWords>(read.json);
+        if (plain.detail)
+            return plain.detail;
+        const auto validation = json::decode<ValidationWords>(read.json);
+        if (!validation.detail.isEmpty() && validation.detail.first().msg) {
+            QString msg = *validation.detail.first().msg;
+            return msg.remove(QStringLiteral("Value error, "));
+        }
+        return plain.message;
     }
-
+    case Body::Kind::text:
+        break;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(body);
     if (decoder.hasError())

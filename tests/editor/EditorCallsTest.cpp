@@ -135,6 +135,17 @@ private Q_SLOTS:
         QTest::newRow("detail") << 422 << QByteArray("{\"detail\":\"Too long\"}") << "Too long";
         QTest::newRow("no detail") << 500 << QByteArray("oops") << WordAgent::fallbackText;
         QTest::newRow("2xx not an object") << 200 << QByteArray("[1]") << WordAgent::fallbackText;
+        QTest::newRow("2xx empty") << 200 << QByteArray() << WordAgent::fallbackText;
+        QTest::newRow("2xx bare null") << 200 << QByteArray("null") << WordAgent::fallbackText;
+        QTest::newRow("2xx html page") << 200 << QByteArray("<html>Sign in</html>") << WordAgent::fallbackText;
+        QTest::newRow("html error page") << 502 << QByteArray("<html><body>Bad Gateway</body></html>")
+                                         << WordAgent::fallbackText;
+        QTest::newRow("null detail") << 500 << QByteArray(R"({"detail":null,"message":"m"})")
+                                     << WordAgent::fallbackText;
+        QTest::newRow("number detail") << 422 << QByteArray(R"({"detail":5})") << WordAgent::fallbackText;
+        QTest::newRow("detail with extra fields")
+            << 429 << QByteArray(R"({"detail":"Slow down","retry":3})") << "Slow down";
+        QTest::newRow("empty body") << 503 << QByteArray() << WordAgent::fallbackText;
     }
     void plainAgentFailures()
     {
@@ -167,6 +178,25 @@ private Q_SLOTS:
                                           << "reply:{}" << QStringList{};
         QTest::newRow("last line without newline") << QByteArray("data: {\"done\":{\"z\":2}}") << "reply:{\"z\":2}"
                                                    << QStringList{};
+        // Lines of another shape are passed over; the stream goes on.
+        QTest::newRow("delta of another type")
+            << line({{"delta", 3}}) + line({{"delta", "ok"}}) + line({{"done", QJsonObject{}}}) << "reply:{}"
+            << QStringList{"s1:ok"};
+        QTest::newRow("null delta beside done")
+            << line({{"delta", QJsonValue()}, {"done", QJsonObject{{"r", 2}}}}) << "reply:{\"r\":2}" << QStringList{};
+        QTest::newRow("error of another type")
+            << line({{"error", QJsonObject{{"code", 1}}}}) + line({{"done", QJsonObject{}}}) << "reply:{}"
+            << QStringList{};
+        QTest::newRow("unknown fields beside")
+            << line({{"delta", "a"}, {"seq", 4}}) + line({{"done", QJsonObject{}}, {"usage", 9}}) << "reply:{}"
+            << QStringList{"s1:a"};
+        QTest::newRow("scalars, lists and blanks")
+            << QByteArray("data: 5\ndata: null\ndata: [1]\ndata: \ndata: \"done\"\n") + line({{"done", QJsonObject{}}})
+            << "reply:{}" << QStringList{};
+        QTest::newRow("html line, then error")
+            << QByteArray("data: <html>oops</html>\n") + line({{"error", "Busy"}}) << "error:Busy" << QStringList{};
+        QTest::newRow("ends without done")
+            << line({{"delta", "a"}}) << "error:" + WordAgent::fallbackText << QStringList{"s1:a"};
     }
     void streamedAgent()
     {
