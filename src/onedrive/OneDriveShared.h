@@ -2,8 +2,6 @@
 // Helpers shared by the OneDrive client's source files (state, sign-in and tokens, upload).
 #include "json/JsonLenient.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QString>
 #include <QUrl>
@@ -24,16 +22,14 @@ inline QString firstLine(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
-inline QJsonObject objectOf(const QByteArray& body)
+// A lenient record read from a reply; a body that is not a JSON object reads as a reply with nothing in it.
+template<json::LenientRecord T> T replyOf(const QByteArray& body, const json::DecodeOptions& options = {})
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    return document.isObject() ? document.object() : QJsonObject();
-}
-
-inline QString textOf(const QJsonObject& object, const QString& key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
+    try {
+        return json::decodeBytes<T>(body, options);
+    } catch (const json::DecodeError&) {
+        return {};
+    }
 }
 
 // What the identity platform's token endpoint answers. A field of another type reads as absent.
@@ -48,15 +44,38 @@ struct TokenReply {
     BOARDLYN_JSON_FIELDS(TokenReply, accessToken, refreshToken, idToken, expiresIn, error, errorDescription)
 };
 
-// A body that is not a JSON object reads as a reply with nothing in it.
 inline TokenReply tokenReplyOf(const QByteArray& body)
 {
-    try {
-        return json::decodeBytes<TokenReply>(body, json::snakeCaseReplies);
-    } catch (const json::DecodeError&) {
-        return {};
-    }
+    return replyOf<TokenReply>(body, json::snakeCaseReplies);
 }
+
+// What Graph answers for a file uploaded (the last chunk's reply included). Without an id it took nothing.
+struct GraphItem {
+    std::optional<QString> id;
+    std::optional<QString> name;
+    QString webUrl;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(GraphItem, id, name, webUrl)
+};
+
+// What Graph answers for an upload session created.
+struct GraphUploadSession {
+    QString uploadUrl;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(GraphUploadSession, uploadUrl)
+};
+
+// A refusal's body: {"error": {"code": "…", "message": "…"}}.
+struct GraphError {
+    struct Detail {
+        std::optional<QString> message;
+        static constexpr bool jsonReadsLeniently = true;
+        BOARDLYN_JSON_FIELDS(Detail, message)
+    };
+    Detail error;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(GraphError, error)
+};
 
 inline QUrl joined(const QUrl& base, const QString& path)
 {

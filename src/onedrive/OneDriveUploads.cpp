@@ -6,6 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 
 using namespace onedrive_detail;
@@ -21,10 +23,10 @@ void OneDriveUploads::abort()
 
 void OneDriveUploads::clear()
 {
-    m_running.clear();
+    // Waiting uploads end unrun; the one in flight finds its connection gone.
+    m_turns.clear();
     abort();
     m_files.clear();
-    m_queue.clear();
 }
 
 void OneDriveUploads::setFile(const QString& key, OneDriveFileState state)
@@ -39,72 +41,62 @@ void OneDriveUploads::save(const QString& key, const QString& name, const QByteA
 {
     if (!m_parts.state.account || key.isEmpty() || bytes.isEmpty())
         return;
-    m_queue.insert(key, {name, bytes});
     OneDriveFileState state = m_files.value(key);
     state.uploading = true;
     setFile(key, state);
+    std::unique_ptr<SerialActions>& turns = m_turns[key];
+    if (!turns)
+        turns = std::make_unique<SerialActions>(SerialActions::Waiting::newestOnly);
+    const Generation::Ticket epoch = m_parts.state.epoch.current();
     QObject* context = &m_parts.context;
     QMetaObject::invokeMethod(
-        context, [this, context, key] { detached(context, run(key), "OneDrive upload"); }, Qt::QueuedConnection);
+        context,
+        [this, context, queue = QPointer<SerialActions>(turns.get()), key, name, bytes, epoch] {
+            if (queue)
+                detached(context, queue->run([=, this] { return upload(key, name, bytes, epoch); }), "OneDrive upload");
+        },
+        Qt::QueuedConnection);
 }
 
-QCoro::Task<void> OneDriveUploads::run(QString key)
+QCoro::Task<void> OneDriveUploads::upload(QString key, QString name, QByteArray bytes, Generation::Ticket epoch)
 {
-    if (m_running.contains(key))
-        co_return;
-    const QPointer<QObject> self(&m_parts.context);
     OneDriveState& state = m_parts.state;
-    const Generation::Ticket epoch = state.epoch.current();
-    m_running.insert(key, epoch);
-    for (;;) {
-        const auto next = m_queue.constFind(key);
-        if (next == m_queue.cend()) {
-            m_running.remove(key);
-            co_return;
-        }
-        const auto [name, bytes] = *next;
-        m_queue.remove(key);
-        setFile(key, OneDriveFileState{true, std::nullopt, std::nullopt});
+    if (!state.epoch.isCurrent(epoch))
+        co_return; // asked of a connection that has ended since
+    const QPointer<QObject> self(&m_parts.context);
+    setFile(key, OneDriveFileState{true, std::nullopt, std::nullopt});
 
-        std::optional<QJsonObject> reply;
-        std::optional<OneDriveFileState> failed;
-        try {
-            if (bytes.size() <= OneDrive::kSmallLimit) {
-                auto uploading = uploadSmall(key, name, bytes, epoch);
-                reply = co_await uploading;
-            } else {
-                auto uploading = uploadLarge(key, name, bytes, epoch);
-                reply = co_await uploading;
-            }
-        } catch (const OneDriveSignInNeeded& error) {
-            failed = OneDriveFileState{false, error.text(), OneDriveProblem::signIn};
-        } catch (const UserError& error) {
-            failed = OneDriveFileState{false, error.text(), OneDriveProblem::failed};
+    std::optional<GraphItem> item;
+    std::optional<OneDriveFileState> failed;
+    try {
+        if (bytes.size() <= OneDrive::kSmallLimit) {
+            auto uploading = uploadSmall(key, name, bytes, epoch);
+            item = co_await uploading;
+        } else {
+            auto uploading = uploadLarge(key, name, bytes, epoch);
+            item = co_await uploading;
         }
-        // Another Boardlyn user took over meanwhile: nothing of this upload is recorded.
-        if (!self || !state.epoch.isCurrent(epoch)) {
-            if (self && m_running.value(key) == epoch)
-                m_running.remove(key);
-            co_return;
-        }
-        if (failed) {
-            setFile(key, *failed);
-            continue;
-        }
-        const QJsonValue id = reply->value(QLatin1String("id"));
-        if (!id.isString()) {
-            setFile(key, OneDriveFileState{false, kNotTaken, OneDriveProblem::failed});
-            continue;
-        }
-        const QJsonValue itemName = reply->value(QLatin1String("name"));
-        const QJsonValue webUrl = reply->value(QLatin1String("webUrl"));
-        state.items.insert(key, OneDriveItem{id.toString(),
-                                             itemName.isString() ? itemName.toString() : OneDrive::fileName(name),
-                                             webUrl.isString() ? webUrl.toString() : QString(), m_parts.clock.now()});
-        state.keep();
-        setFile(key, OneDriveFileState{false, std::nullopt, std::nullopt});
-        state.changed();
+    } catch (const OneDriveSignInNeeded& error) {
+        failed = OneDriveFileState{false, error.text(), OneDriveProblem::signIn};
+    } catch (const UserError& error) {
+        failed = OneDriveFileState{false, error.text(), OneDriveProblem::failed};
     }
+    // Another Boardlyn user took over meanwhile: nothing of this upload is recorded.
+    if (!self || !state.epoch.isCurrent(epoch))
+        co_return;
+    if (failed) {
+        setFile(key, *failed);
+        co_return;
+    }
+    if (!item->id) {
+        setFile(key, OneDriveFileState{false, kNotTaken, OneDriveProblem::failed});
+        co_return;
+    }
+    state.items.insert(
+        key, OneDriveItem{*item->id, item->name.value_or(OneDrive::fileName(name)), item->webUrl, m_parts.clock.now()});
+    state.keep();
+    setFile(key, OneDriveFileState{false, std::nullopt, std::nullopt});
+    state.changed();
 }
 
 QString OneDriveUploads::pathEscape(const QString& text)
@@ -112,20 +104,17 @@ QString OneDriveUploads::pathEscape(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QJsonObject OneDriveUploads::checkReply(const GraphReply& reply)
+QByteArray OneDriveUploads::accepted(const GraphReply& reply)
 {
-    const QJsonObject object = objectOf(reply.body);
     if (reply.status >= 200 && reply.status <= 299)
-        return object;
-    const QJsonValue error = object.value(QLatin1String("error"));
-    const QJsonValue message = error.isObject() ? error.toObject().value(QLatin1String("message")) : QJsonValue();
-    throw OneDriveFailure(message.isString() ? message.toString()
-                                             : QStringLiteral("OneDrive said no (%1).").arg(reply.status),
+        return reply.body;
+    throw OneDriveFailure(replyOf<GraphError>(reply.body)
+                              .error.message.value_or(QStringLiteral("OneDrive said no (%1).").arg(reply.status)),
                           {}, reply.status);
 }
 
-QCoro::Task<QJsonObject> OneDriveUploads::uploadSmall(QString key, QString name, QByteArray bytes,
-                                                      Generation::Ticket epoch)
+QCoro::Task<GraphItem> OneDriveUploads::uploadSmall(QString key, QString name, QByteArray bytes,
+                                                    Generation::Ticket epoch)
 {
     const QPointer<QObject> self(&m_parts.context);
     OneDriveState& state = m_parts.state;
@@ -138,7 +127,7 @@ QCoro::Task<QJsonObject> OneDriveUploads::uploadSmall(QString key, QString name,
         if (!self || !state.epoch.isCurrent(epoch))
             throw OneDriveSignInNeeded();
         if (reply.status != 404)
-            co_return checkReply(reply);
+            co_return replyOf<GraphItem>(accepted(reply));
         state.items.remove(key); // gone from OneDrive: upload it as a new file
     }
     const QString path = QStringLiteral("/me/drive/root:/") + pathEscape(kFolder) + u'/' +
@@ -146,7 +135,7 @@ QCoro::Task<QJsonObject> OneDriveUploads::uploadSmall(QString key, QString name,
                          QStringLiteral(":/content?@microsoft.graph.conflictBehavior=rename");
     auto sending = graphRequest(put, path, bytes, octets);
     const GraphReply reply = co_await sending;
-    co_return checkReply(reply);
+    co_return replyOf<GraphItem>(accepted(reply));
 }
 
 QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::createSession(QString path, QString behaviour)
@@ -159,8 +148,8 @@ QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::createSession(QString 
     co_return co_await sending;
 }
 
-QCoro::Task<QJsonObject> OneDriveUploads::uploadLarge(QString key, QString name, QByteArray bytes,
-                                                      Generation::Ticket epoch)
+QCoro::Task<GraphItem> OneDriveUploads::uploadLarge(QString key, QString name, QByteArray bytes,
+                                                    Generation::Ticket epoch)
 {
     const QPointer<QObject> self(&m_parts.context);
     OneDriveState& state = m_parts.state;
@@ -185,10 +174,8 @@ QCoro::Task<QJsonObject> OneDriveUploads::uploadLarge(QString key, QString name,
         auto creating = createSession(path, behaviour);
         session = co_await creating;
     }
-    const QJsonObject created = checkReply(*session);
-    const QJsonValue uploadUrl = created.value(QLatin1String("uploadUrl"));
-    const QUrl address(uploadUrl.toString(), QUrl::StrictMode);
-    if (!uploadUrl.isString() || !address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
+    const QUrl address(replyOf<GraphUploadSession>(accepted(*session)).uploadUrl, QUrl::StrictMode);
+    if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
         throw OneDriveFailure(kNotTaken);
 
     const qsizetype total = bytes.size();
@@ -205,12 +192,11 @@ QCoro::Task<QJsonObject> OneDriveUploads::uploadLarge(QString key, QString name,
         const GraphReply reply = co_await sending;
         if (!self || !state.epoch.isCurrent(epoch))
             throw OneDriveSignInNeeded();
-        if (reply.status < 200 || reply.status > 299)
-            checkReply(reply);
+        accepted(reply);
         last = reply;
         offset = end;
     }
-    co_return checkReply(last);
+    co_return replyOf<GraphItem>(accepted(last));
 }
 
 QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::send(QNetworkRequest request, QByteArray method,

@@ -133,6 +133,132 @@ private Q_SLOTS:
         QVERIFY(!drive.item(QStringLiteral("big")));
     }
 
+    // Whatever Graph answers, the user gets words, and a file is recorded only when Graph names it.
+    void awkwardGraphReplies_data()
+    {
+        QTest::addColumn<QByteArray>("method"); // the request answered: the PUT, or the large file's session POST
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error"); // empty: the file is recorded
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("webUrl");
+        const QByteArray put("PUT");
+        const QByteArray post("POST");
+        const QString notTaken = QStringLiteral("OneDrive didn\u2019t take the file.");
+        const QString named = QStringLiteral("Minutes.docx");
+        QTest::newRow("refusal with words")
+            << put << 403 << QByteArray(R"({"error":{"code":"accessDenied","message":"Access denied."}})")
+            << "Access denied."
+            << ""
+            << "";
+        QTest::newRow("refusal without error")
+            << put << 500 << QByteArray(R"({"code":"generalException"})") << "OneDrive said no (500)."
+            << ""
+            << "";
+        QTest::newRow("error a text") << put << 503 << QByteArray(R"({"error":"Service unavailable"})")
+                                      << "OneDrive said no (503)."
+                                      << ""
+                                      << "";
+        QTest::newRow("message a number")
+            << put << 400 << QByteArray(R"({"error":{"message":12}})") << "OneDrive said no (400)."
+            << ""
+            << "";
+        QTest::newRow("message null") << put << 409 << QByteArray(R"({"error":{"message":null}})")
+                                      << "OneDrive said no (409)."
+                                      << ""
+                                      << "";
+        QTest::newRow("html error page") << put << 502 << QByteArray("<html><body>Bad Gateway</body></html>")
+                                         << "OneDrive said no (502)."
+                                         << ""
+                                         << "";
+        QTest::newRow("empty refusal") << put << 503 << QByteArray() << "OneDrive said no (503)."
+                                       << ""
+                                       << "";
+        QTest::newRow("no id") << put << 200 << QByteArray(R"({"name":"x.docx"})") << notTaken << ""
+                               << "";
+        QTest::newRow("id a number") << put << 201 << QByteArray(R"({"id":7,"name":"x.docx"})") << notTaken << ""
+                                     << "";
+        QTest::newRow("2xx html page") << put << 200 << QByteArray("<html>Signed out</html>") << notTaken << ""
+                                       << "";
+        QTest::newRow("2xx empty") << put << 200 << QByteArray() << notTaken << ""
+                                   << "";
+        QTest::newRow("2xx a list") << put << 200 << QByteArray(R"([{"id":"X0"}])") << notTaken << ""
+                                    << "";
+        QTest::newRow("name missing, address a number, extra fields")
+            << put << 200 << QByteArray(R"({"id":"X1","webUrl":5,"size":9,"parentReference":{"id":"p"}})") << ""
+            << named << "";
+        QTest::newRow("name null") << put << 201
+                                   << QByteArray(
+                                          "{\"id\":\"X2\",\"name\":null,\"webUrl\":\"https://onedrive.test/X2\"}")
+                                   << "" << named << "https://onedrive.test/X2";
+        QTest::newRow("its own name") << put << 200 << QByteArray(R"({"id":"X3","name":"Minutes 1.docx"})") << ""
+                                      << "Minutes 1.docx"
+                                      << "";
+        QTest::newRow("session without address")
+            << post << 200 << QByteArray(R"({"expirationDateTime":"x"})") << notTaken << ""
+            << "";
+        QTest::newRow("session address a number") << post << 200 << QByteArray(R"({"uploadUrl":5})") << notTaken << ""
+                                                  << "";
+        QTest::newRow("session address not a url")
+            << post << 200 << QByteArray(R"({"uploadUrl":"upload here"})") << notTaken << ""
+            << "";
+        QTest::newRow("session refused") << post << 507
+                                         << QByteArray(R"({"error":{"message":"Your OneDrive is full."}})")
+                                         << "Your OneDrive is full."
+                                         << ""
+                                         << "";
+        QTest::newRow("session html page")
+            << post << 500 << QByteArray("<html>oops</html>") << "OneDrive said no (500)."
+            << ""
+            << "";
+    }
+    void awkwardGraphReplies()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        QFETCH(QString, name);
+        QFETCH(QString, webUrl);
+        DriveRig rig;
+        OneDrive& drive = rig.make();
+        rig.connect();
+        const QByteArray type = body.startsWith('<') ? "text/html" : "application/json";
+        rig.server.script(method, QStringLiteral("/v1.0/me/drive/**"), Reply::text(body, status, type));
+        const qsizetype size = method == "PUT" ? 64 : OneDrive::kSmallLimit + 1;
+        drive.save(QStringLiteral("doc"), QStringLiteral("Minutes"), bytesOf(size));
+        QTRY_VERIFY(drive.fileState(QStringLiteral("doc")) && !drive.fileState(QStringLiteral("doc"))->uploading);
+        QCOMPARE(drive.fileState(QStringLiteral("doc"))->error.value_or(QString()), error);
+        QCOMPARE(drive.item(QStringLiteral("doc")).has_value(), error.isEmpty());
+        if (error.isEmpty()) {
+            QCOMPARE(drive.item(QStringLiteral("doc"))->name, name);
+            QCOMPARE(drive.item(QStringLiteral("doc"))->webUrl, webUrl);
+        } else {
+            QCOMPARE(drive.fileState(QStringLiteral("doc"))->problem, OneDrive::Problem::failed);
+        }
+        QCOMPARE(rig.server.count("PUT", QStringLiteral("/_onedrive/upload/*")), 0);
+    }
+
+    // A save asked just before the connection ends is of that connection: it never goes up under the next one.
+    void saveBeforeDisconnectStaysBehind()
+    {
+        DriveRig rig;
+        OneDrive& drive = rig.make();
+        rig.connect();
+        drive.save(QStringLiteral("doc"), QStringLiteral("Minutes"), bytesOf(64, 'a'));
+        drive.disconnect();
+        rig.connect();
+        QVERIFY(postedEventsHandled());
+        QVERIFY(repliesHandled(rig.network, rig.server.baseUrl()));
+        QCOMPARE(rig.server.count("PUT", QStringLiteral("/v1.0/me/drive/**")), 0);
+        QVERIFY(drive.files().isEmpty());
+        QVERIFY(!drive.item(QStringLiteral("doc")));
+        // The next save of the new connection goes up.
+        drive.save(QStringLiteral("doc"), QStringLiteral("Minutes"), bytesOf(64, 'b'));
+        QTRY_VERIFY(drive.item(QStringLiteral("doc")));
+        QCOMPARE(rig.server.requests("PUT", QStringLiteral("/v1.0/me/drive/**")).constLast().body, bytesOf(64, 'b'));
+    }
+
     void goneItemBecomesNewFile()
     {
         DriveRig rig;
