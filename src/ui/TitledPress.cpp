@@ -43,6 +43,14 @@ DSButton::DSButton(const QString& title, std::optional<DSIconName> icon, Look lo
     setFixedHeight(qRound(pt(m_look.height)));
 }
 
+void DSButton::setNavy(bool navy)
+{
+    if (m_look.navy == navy)
+        return;
+    m_look.navy = navy;
+    update();
+}
+
 QSize DSButton::sizeHint() const
 {
     const QFontMetricsF metrics(Fonts::figtree(m_look.size, QFont::DemiBold));

@@ -34,6 +34,8 @@ public:
     };
 
     DSButton(const QString& title, std::optional<DSIconName> icon, Look look, QWidget* parent = nullptr);
+    // A kept button whose emphasis changes with the state shown.
+    void setNavy(bool navy);
     QSize sizeHint() const override;
 
 protected:

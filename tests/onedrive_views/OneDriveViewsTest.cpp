@@ -70,6 +70,21 @@ QByteArray keptItem(qint64 secondsAgo, const QString& webUrl = QStringLiteral("h
         .toUtf8();
 }
 
+// Counts the widgets built into `parent`.
+class BuiltWidgets : public QObject {
+public:
+    explicit BuiltWidgets(QWidget* parent) { parent->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class OneDriveViewsTest : public QObject {
@@ -304,6 +319,69 @@ private Q_SLOTS:
             QVERIFY(!hosted.card()->isVisible());
             QTRY_COMPARE(hosted.button()->state(), State::connected);
         }
+    }
+
+    // An upload's progress shows in the open card in place: its links, and the focus on one, stay.
+    void connectedCardKeepsItsParts()
+    {
+        HostedDrive hosted(true, keptConnected(keptItem(3 * 3600)));
+        hosted.rig.opener.follow = true;
+        hosted.rig.connect();
+        QTest::mouseClick(hosted.button(), Qt::LeftButton);
+        QVERIFY(hosted.card()->texts().contains(QStringLiteral("Updated at 06:30")));
+        const QPointer<PlainPress> open = hosted.card()->action(QStringLiteral("Open in OneDrive"));
+        const QPointer<PlainPress> stop = hosted.card()->action(QStringLiteral("Stop saving to OneDrive"));
+        QVERIFY(open && stop);
+        stop->setFocus();
+        QCOMPARE(hosted.window.focusWidget(), stop.data());
+
+        BuiltWidgets built(hosted.card()->panel());
+        hosted.rig.drive->save(key, QStringLiteral("Board meeting: March"), "PK-bytes");
+        QVERIFY(hosted.card()->texts().contains(QStringLiteral("Saving\u2026")));
+        QTRY_VERIFY(!hosted.rig.drive->fileState(key)->uploading);
+        QVERIFY2(hosted.card()->texts().contains(QStringLiteral("Updated just now")),
+                 qPrintable(hosted.card()->texts().join(u'|')));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(hosted.card()->action(QStringLiteral("Open in OneDrive")), open.data());
+        QCOMPARE(hosted.card()->action(QStringLiteral("Stop saving to OneDrive")), stop.data());
+        QCOMPARE(hosted.window.focusWidget(), stop.data());
+        QCOMPARE(built.count, 0);
+    }
+
+    // The trouble card's buttons are kept by title: a change that drops one leaves the other, and one that adds one
+    // builds only that one.
+    void troubleCardKeepsItsButtons()
+    {
+        HostedDrive hosted(true, keptConnected(keptItem(30)));
+        hosted.rig.opener.follow = true;
+        hosted.rig.connect();
+        hosted.rig.server.script(
+            "PUT", QStringLiteral("/v1.0/me/drive/**"),
+            Reply::json(QJsonObject{{"error", QJsonObject{{"message", "Service unavailable"}}}}, 503));
+        hosted.rig.drive->save(key, QStringLiteral("Board meeting: March"), "PK-bytes");
+        QTRY_COMPARE(hosted.button()->state(), State::notUpdated);
+        QTest::mouseClick(hosted.button(), Qt::LeftButton);
+        const QPointer<PlainPress> signIn = hosted.card()->action(QStringLiteral("Sign in again"));
+        QVERIFY(signIn && hosted.card()->action(QStringLiteral("Try again now")));
+
+        // A refused refresh leaves only "Sign in again": the same button.
+        standin::revokeOneDriveTokens(hosted.rig.server);
+        try {
+            await(hosted.rig.drive->accessToken(true));
+        } catch (const UserError&) {
+        }
+        QTRY_VERIFY(!hosted.card()->action(QStringLiteral("Try again now")));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(hosted.card()->action(QStringLiteral("Sign in again")), signIn.data());
+
+        // Signed in again, the retry comes back as the one widget built.
+        BuiltWidgets built(hosted.card()->panel());
+        hosted.rig.connect();
+        QTRY_VERIFY(hosted.card()->action(QStringLiteral("Try again now")));
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(hosted.card()->action(QStringLiteral("Sign in again")), signIn.data());
+        QCOMPARE(built.count, 1);
+        QCOMPARE(hosted.card()->heading(), QStringLiteral("OneDrive wasn\u2019t updated"));
     }
 };
 

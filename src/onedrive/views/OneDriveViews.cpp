@@ -1,18 +1,19 @@
 #include "onedrive/views/OneDriveViews.h"
 
-#include "ui/CardBackground.h"
-#include "ui/TitledPress.h"
 #include "onedrive/OneDriveTexts.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"
+#include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
 #include "ui/TextDisc.h"
+#include "ui/TitledPress.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -107,17 +108,6 @@ private:
     QColor m_color;
     bool m_boxed;
 };
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        if (QLayout* child = item->layout())
-            clearLayout(child);
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -286,27 +276,59 @@ OneDriveCard::OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const 
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(qRound(pt(kCardSpacing)));
 
+    // The heading row; its "On" status shows while connected.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(qRound(pt(8)));
+    m_heading = kitWrapped(QString(), Fonts::figtree(16, QFont::DemiBold), Palette::ink, 0, m_panel);
+    m_heading->setObjectName(QStringLiteral("OneDriveCardHeading"));
+    header->addWidget(m_heading, 1);
+    auto* on = new QHBoxLayout;
+    on->setSpacing(qRound(pt(6)));
+    m_onDot = new RoundedBlock(RoundedBlock::Look{.fill = Palette::teal, .capsule = true}, m_panel);
+    m_onDot->setFixedSize(qRound(pt(8)), qRound(pt(8)));
+    on->addWidget(m_onDot);
+    m_onText = kitLine(QStringLiteral("On"), Fonts::figtree(13, QFont::DemiBold), Palette::teal, m_panel);
+    on->addWidget(m_onText);
+    header->addLayout(on);
+    column->addLayout(header);
+    m_message = kitWrapped(QString(), Fonts::figtree(14), Palette::inkSoft, 4, m_panel);
+    column->addWidget(m_message);
+
+    // The action row: its buttons kept by title, the rest of the row empty.
+    auto* actionRow = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(qRound(pt(10)));
+    actionRow->addLayout(buttons);
+    actionRow->addStretch(1);
+    column->addLayout(actionRow);
+    m_actionRows = std::make_unique<KeyedRows<PlainPress>>(buttons);
+
+    m_connected = buildConnected();
+    column->addWidget(m_connected);
+
     // Active only while the card shows.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] { m_binding.setOpen(false); });
     host->installEventFilter(this);
-    connect(&m_drive, &OneDrive::changed, this, &OneDriveCard::rebuild);
-    connect(&m_binding, &OneDriveHostBinding::changed, this, &OneDriveCard::rebuild);
+    connect(&m_drive, &OneDrive::changed, this, &OneDriveCard::showState);
+    connect(&m_binding, &OneDriveHostBinding::changed, this, &OneDriveCard::showState);
     setGeometry(host->rect());
     hide();
 }
 
+OneDriveCard::~OneDriveCard() = default;
+
 void OneDriveCard::setFileKey(const QString& key)
 {
     m_fileKey = key;
-    rebuild();
+    showState();
 }
 
 void OneDriveCard::setFileName(const QString& name)
 {
     m_fileName = name;
-    rebuild();
+    showState();
 }
 
 void OneDriveCard::setButtonRect(const QRect& rect)
@@ -358,19 +380,16 @@ void OneDriveCard::place()
 
 QString OneDriveCard::heading() const
 {
-    const auto texts = m_panel->findChildren<KitText*>(QStringLiteral("OneDriveCardHeading"));
-    for (KitText* text : texts) {
-        if (!text->property("dying").toBool())
-            return text->text();
-    }
-    return {};
+    return isVisible() && m_heading->isVisibleTo(m_panel) ? m_heading->text() : QString();
 }
 
 QStringList OneDriveCard::texts() const
 {
     QStringList out;
+    if (!isVisible())
+        return out;
     for (KitText* text : m_panel->findChildren<KitText*>()) {
-        if (!text->property("dying").toBool())
+        if (text->isVisibleTo(m_panel))
             out.append(text->text());
     }
     return out;
@@ -378,62 +397,43 @@ QStringList OneDriveCard::texts() const
 
 PlainPress* OneDriveCard::action(const QString& title) const
 {
-    for (PlainPress* press : m_actions) {
-        if (press->accessibleName() == title)
+    if (!isVisible())
+        return nullptr;
+    QList<PlainPress*> shown = m_actionRows->rows();
+    shown << m_open << m_stop;
+    for (PlainPress* press : std::as_const(shown)) {
+        if (press->accessibleName() == title && press->isVisibleTo(m_panel))
             return press;
     }
     return nullptr;
 }
 
-void OneDriveCard::addActions(QHBoxLayout* row,
-                              const QList<std::tuple<QString, bool, std::function<void()>>>& actions)
-{
-    for (const auto& [title, navy, run] : actions) {
-        auto* button = new DSButton(title, std::nullopt, DSButton::Look{navy, 14, 40, 12, 15}, m_panel);
-        pointingHandOnHover(button);
-        connect(button, &PlainPress::clicked, this, run);
-        row->addWidget(button);
-        m_actions.append(button);
-    }
-    row->addStretch(1);
-}
-
-void OneDriveCard::rebuild()
+void OneDriveCard::showState()
 {
     setVisible(m_binding.isOpen());
-    auto* column = static_cast<QVBoxLayout*>(m_panel->layout());
-    for (QWidget* child : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setProperty("dying", true);
-    for (KitText* text : m_panel->findChildren<KitText*>())
-        text->setProperty("dying", true);
-    clearLayout(column);
-    m_actions.clear();
     if (!m_binding.isOpen())
         return;
 
-    auto heading = [this](const QString& text) {
-        KitText* title = kitWrapped(text, Fonts::figtree(16, QFont::DemiBold), Palette::ink, 0, m_panel);
-        title->setObjectName(QStringLiteral("OneDriveCardHeading"));
-        return title;
-    };
-    auto message = [this](const QString& text) {
-        return kitWrapped(text, Fonts::figtree(14), Palette::inkSoft, 4, m_panel);
-    };
+    enum class Shown { nothing, notConnected, notUpdated, connected };
+    Shown shown = Shown::nothing;
+    QList<Action> actions;
     const OneDriveFacts facts = OneDriveFacts::of(m_drive, m_fileKey);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(qRound(pt(10)));
-
     if (!m_drive.account() && m_binding.connectError()) {
-        column->addWidget(heading(QStringLiteral("OneDrive wasn\u2019t connected")));
-        column->addWidget(message(*m_binding.connectError()));
-        addActions(actions, {{QStringLiteral("Try again"), true, [this] { if (m_binding.connectAction) m_binding.connectAction(); }},
-                             {QStringLiteral("Not now"), false, [this] {
-                                  m_binding.setConnectError(std::nullopt);
-                                  m_binding.setOpen(false);
-                              }}});
-        column->addLayout(actions);
+        shown = Shown::notConnected;
+        m_heading->setText(QStringLiteral("OneDrive wasn\u2019t connected"));
+        m_message->setText(*m_binding.connectError());
+        actions = {{QStringLiteral("Try again"), true,
+                    [this] {
+                        if (m_binding.connectAction)
+                            m_binding.connectAction();
+                    }},
+                   {QStringLiteral("Not now"), false, [this] {
+                        m_binding.setConnectError(std::nullopt);
+                        m_binding.setOpen(false);
+                    }}};
     } else if (m_drive.account() && facts.trouble) {
-        column->addWidget(heading(QStringLiteral("OneDrive wasn\u2019t updated")));
+        shown = Shown::notUpdated;
+        m_heading->setText(QStringLiteral("OneDrive wasn\u2019t updated"));
         QString text = QStringLiteral("Your minutes are saved in Boardlyn. ");
         if (facts.signInNeeded)
             text += QStringLiteral("Sign in to OneDrive again so its copy keeps up.");
@@ -444,53 +444,71 @@ void OneDriveCard::rebuild()
             text += QStringLiteral("OneDrive couldn\u2019t be reached, so its copy is from ") +
                     onedrive_text::momentText(facts.item->updatedAt, m_clock.now(), m_clock.timeZone()) +
                     QStringLiteral(". We\u2019ll try again on the next save.");
-        column->addWidget(message(text));
-        QList<std::tuple<QString, bool, std::function<void()>>> list;
+        m_message->setText(text);
         if (!facts.signInNeeded)
-            list.append({QStringLiteral("Try again now"), true, [this] {
-                             if (m_binding.retryAction)
-                                 m_binding.retryAction();
-                             m_binding.setOpen(false);
-                         }});
-        list.append({QStringLiteral("Sign in again"), facts.signInNeeded,
-                     [this] { if (m_binding.connectAction) m_binding.connectAction(); }});
-        addActions(actions, list);
-        column->addLayout(actions);
+            actions.append({QStringLiteral("Try again now"), true, [this] {
+                                if (m_binding.retryAction)
+                                    m_binding.retryAction();
+                                m_binding.setOpen(false);
+                            }});
+        actions.append({QStringLiteral("Sign in again"), facts.signInNeeded, [this] {
+                            if (m_binding.connectAction)
+                                m_binding.connectAction();
+                        }});
     } else if (m_drive.account()) {
-        delete actions;
-        buildConnected(facts, column);
-    } else {
-        delete actions;
+        shown = Shown::connected;
+        m_heading->setText(QStringLiteral("Saving to OneDrive"));
+        m_message->setText(
+            QStringLiteral("Each time these minutes save, the same Word file is updated in your OneDrive."));
+        showConnected(facts);
     }
-    // New children of a shown panel stay hidden until shown, and the layout would leave them out of its height.
-    for (QWidget* child : m_panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->property("dying").toBool())
-            child->show();
-    }
-    m_panel->setVisible(column->count() > 0);
+    const bool connected = shown == Shown::connected;
+    m_heading->setWrap(!connected);
+    m_heading->setVisible(shown != Shown::nothing);
+    m_onDot->setVisible(connected);
+    m_onText->setVisible(connected);
+    m_message->setVisible(shown != Shown::nothing);
+    m_connected->setVisible(connected);
+    showActions(actions);
+    m_panel->setVisible(shown != Shown::nothing);
     raise();
     place();
 }
 
-void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* column)
+void OneDriveCard::showActions(const QList<Action>& actions)
 {
-    // Header: title and the "On" status.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(qRound(pt(8)));
-    KitText* title = kitLine(QStringLiteral("Saving to OneDrive"), Fonts::figtree(16, QFont::DemiBold), Palette::ink, m_panel);
-    title->setObjectName(QStringLiteral("OneDriveCardHeading"));
-    header->addWidget(title, 1);
-    auto* dot = new RoundedBlock(RoundedBlock::Look{.fill = Palette::teal, .capsule = true}, m_panel);
-    dot->setFixedSize(qRound(pt(8)), qRound(pt(8)));
-    header->addWidget(dot);
-    header->addSpacing(qRound(pt(6)) - header->spacing());
-    header->addWidget(kitLine(QStringLiteral("On"), Fonts::figtree(13, QFont::DemiBold), Palette::teal, m_panel));
-    column->addLayout(header);
-    column->addWidget(kitWrapped(QStringLiteral("Each time these minutes save, the same Word file is updated in your OneDrive."),
-                                 Fonts::figtree(14), Palette::inkSoft, 4, m_panel));
+    m_shownActions = actions;
+    // A button runs what the state shown now asks of its title.
+    const auto run = [this](const QString& title) {
+        for (const Action& action : std::as_const(m_shownActions)) {
+            if (action.title == title && action.run) {
+                const std::function<void()> what = action.run;
+                what();
+                return;
+            }
+        }
+    };
+    m_actionRows->show(
+        actions, [](const Action& action) { return action.title; },
+        [this, run](const Action& action) -> PlainPress* {
+            auto* button
+                = new DSButton(action.title, std::nullopt, DSButton::Look{action.navy, 14, 40, 12, 15}, m_panel);
+            pointingHandOnHover(button);
+            connect(button, &PlainPress::clicked, this, [run, title = action.title] { run(title); });
+            return button;
+        },
+        [](PlainPress& button, const Action& action) { static_cast<DSButton&>(button).setNavy(action.navy); });
+}
+
+QWidget* OneDriveCard::buildConnected()
+{
+    auto* part = new QWidget(m_panel);
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(qRound(pt(kCardSpacing)));
 
     // The file box.
-    auto* box = new RoundedBlock(RoundedBlock::Look{Palette::onedrive::fileBox, std::nullopt, 12}, m_panel);
+    auto* box = new RoundedBlock(RoundedBlock::Look{Palette::onedrive::fileBox, std::nullopt, 12}, part);
     box->setObjectName(QStringLiteral("OneDriveFileBox"));
     auto* boxRow = new QHBoxLayout(box);
     const int boxPadding = qRound(pt(12));
@@ -501,58 +519,65 @@ void OneDriveCard::buildConnected(const OneDriveFacts& facts, QVBoxLayout* colum
     boxRow->addWidget(tile, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(qRound(pt(2)));
-    const QString name = facts.item ? facts.item->name : OneDrive::fileName(m_fileName);
-    lines->addWidget(kitWrapped(name, Fonts::figtree(14, QFont::DemiBold), Palette::ink, 0, box));
+    m_itemName = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, 0, box);
+    lines->addWidget(m_itemName);
     lines->addWidget(kitLine(QStringLiteral("OneDrive \u203A Boardlyn"), Fonts::figtree(13), Palette::muted, box));
-    QString status;
-    if (facts.uploading)
-        status = QStringLiteral("Saving\u2026");
-    else if (!facts.item)
-        status = QStringLiteral("Goes up on the next save");
-    else
-        status = QStringLiteral("Updated ") +
-                 onedrive_text::updatedText(facts.item->updatedAt, m_clock.now(), m_clock.timeZone());
-    lines->addWidget(kitLine(status, Fonts::figtree(13, QFont::Medium), Palette::teal, box));
+    m_fileStatus = kitLine(QString(), Fonts::figtree(13, QFont::Medium), Palette::teal, box);
+    lines->addWidget(m_fileStatus);
     boxRow->addLayout(lines, 1);
     column->addWidget(box);
 
     // The account.
-    const OneDrive::Account& account = *m_drive.account();
     auto* accountRow = new QHBoxLayout;
     accountRow->setSpacing(qRound(pt(10)));
-    auto* disc = new TextDisc(onedrive_text::initials(account),
-                              {30, Fonts::figtree(12, QFont::DemiBold), Palette::cobalt, Palette::white}, m_panel);
-    accountRow->addWidget(disc);
+    m_disc = new TextDisc(QString(), {30, Fonts::figtree(12, QFont::DemiBold), Palette::cobalt, Palette::white}, part);
+    accountRow->addWidget(m_disc);
     auto* who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(kitLine(account.email.isEmpty() ? account.name : account.email, Fonts::figtree(14, QFont::Medium),
-                           Palette::ink, m_panel));
-    who->addWidget(kitLine(account.personal ? QStringLiteral("Personal account \u00B7 Microsoft")
-                                            : QStringLiteral("Work account \u00B7 Microsoft"),
-                           Fonts::figtree(12.5), Palette::muted, m_panel));
+    m_accountName = kitLine(QString(), Fonts::figtree(14, QFont::Medium), Palette::ink, part);
+    who->addWidget(m_accountName);
+    m_accountKind = kitLine(QString(), Fonts::figtree(12.5), Palette::muted, part);
+    who->addWidget(m_accountKind);
     accountRow->addLayout(who, 1);
     column->addLayout(accountRow);
 
     // The footer, under a rule.
-    column->addWidget(kitRule(m_panel, Palette::fill));
+    column->addWidget(kitRule(part, Palette::fill));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, qRound(pt(12)) - column->spacing(), 0, 0);
-    auto* open = new CardLink(QStringLiteral("Open in OneDrive"), Palette::cobalt, false, m_panel);
-    open->setEnabled(facts.item && !facts.item->webUrl.isEmpty());
-    connect(open, &PlainPress::clicked, this, [this] {
+    m_open = new CardLink(QStringLiteral("Open in OneDrive"), Palette::cobalt, false, part);
+    connect(m_open, &PlainPress::clicked, this, [this] {
         m_drive.openItem(m_fileKey);
         m_binding.setOpen(false);
     });
-    footer->addWidget(open);
+    footer->addWidget(m_open);
     footer->addStretch(1);
-    auto* stop = new CardLink(QStringLiteral("Stop saving to OneDrive"), Palette::danger, true, m_panel);
-    connect(stop, &PlainPress::clicked, this, [this] {
+    m_stop = new CardLink(QStringLiteral("Stop saving to OneDrive"), Palette::danger, true, part);
+    connect(m_stop, &PlainPress::clicked, this, [this] {
         m_drive.disconnect();
         m_binding.setOpen(false);
     });
-    footer->addWidget(stop);
+    footer->addWidget(m_stop);
     column->addLayout(footer);
-    m_actions = {open, stop};
+    return part;
+}
+
+void OneDriveCard::showConnected(const OneDriveFacts& facts)
+{
+    m_itemName->setText(facts.item ? facts.item->name : OneDrive::fileName(m_fileName));
+    if (facts.uploading)
+        m_fileStatus->setText(QStringLiteral("Saving\u2026"));
+    else if (!facts.item)
+        m_fileStatus->setText(QStringLiteral("Goes up on the next save"));
+    else
+        m_fileStatus->setText(QStringLiteral("Updated ")
+                              + onedrive_text::updatedText(facts.item->updatedAt, m_clock.now(), m_clock.timeZone()));
+    const OneDrive::Account& account = *m_drive.account();
+    m_disc->setText(onedrive_text::initials(account));
+    m_accountName->setText(account.email.isEmpty() ? account.name : account.email);
+    m_accountKind->setText(account.personal ? QStringLiteral("Personal account \u00B7 Microsoft")
+                                            : QStringLiteral("Work account \u00B7 Microsoft"));
+    m_open->setEnabled(facts.item && !facts.item->webUrl.isEmpty());
 }
 
 // ---- Host ----

@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class DSButton;
 class KitText;
-class QHBoxLayout;
-class QVBoxLayout;
+class TextDisc;
+template<class Row> class KeyedRows;
 
 // What the hosting window owns and hands to the button and the card: the card's open flag, the text of the last
 // failed connection attempt, and the window's connect and retry actions.
@@ -88,6 +88,7 @@ class OneDriveCard : public QWidget {
     Q_OBJECT
 public:
     OneDriveCard(OneDrive& drive, OneDriveHostBinding& binding, const Clock& clock, QWidget* host);
+    ~OneDriveCard() override;
     void setFileKey(const QString& key);
     void setFileName(const QString& name);
     // The button's frame in the host's coordinates.
@@ -95,8 +96,9 @@ public:
     QWidget* panel() const { return m_panel; }
     // The shown title, for tests.
     QString heading() const;
-    // The card's action buttons by title, for tests.
+    // The card's shown action buttons by title, for tests.
     PlainPress* action(const QString& title) const;
+    // The shown texts, for tests.
     QStringList texts() const;
 
 protected:
@@ -106,10 +108,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
+    // A button of the card's action row.
+    struct Action {
+        QString title;
+        bool navy = false;
+        std::function<void()> run;
+    };
+
+    // Shows the state in the parts built once: the texts set, the parts of other states hidden, the action row's
+    // buttons kept by title.
+    void showState();
+    void showActions(const QList<Action>& actions);
+    void showConnected(const OneDriveFacts& facts);
+    QWidget* buildConnected();
     void place();
-    void addActions(QHBoxLayout* row, const QList<std::tuple<QString, bool, std::function<void()>>>& actions);
-    void buildConnected(const OneDriveFacts& facts, QVBoxLayout* column);
 
     OneDrive& m_drive;
     OneDriveHostBinding& m_binding;
@@ -118,7 +130,21 @@ private:
     QString m_fileName;
     QRect m_button;
     QWidget* m_panel = nullptr;
-    QList<PlainPress*> m_actions;
+    KitText* m_heading = nullptr;
+    QWidget* m_onDot = nullptr;
+    KitText* m_onText = nullptr;
+    KitText* m_message = nullptr;
+    std::unique_ptr<KeyedRows<PlainPress>> m_actionRows;
+    QList<Action> m_shownActions;
+    // The connected state's file box, account and footer.
+    QWidget* m_connected = nullptr;
+    KitText* m_itemName = nullptr;
+    KitText* m_fileStatus = nullptr;
+    TextDisc* m_disc = nullptr;
+    KitText* m_accountName = nullptr;
+    KitText* m_accountKind = nullptr;
+    PlainPress* m_open = nullptr;
+    PlainPress* m_stop = nullptr;
 };
 
 // Places the button and card in a window: the window gives the document key, the name and its last saved document.
