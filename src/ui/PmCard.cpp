@@ -89,6 +89,17 @@ CountBadge::CountBadge(qint64 count, QWidget* parent)
     setAccessibleName(m_text);
 }
 
+void CountBadge::setCount(qint64 count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    m_text = QString::number(count);
+    setFixedSize(sizeHint());
+    setAccessibleName(m_text);
+    update();
+}
+
 QSize CountBadge::sizeHint() const
 {
     const qreal text = QFontMetricsF(font()).horizontalAdvance(m_text);
@@ -144,6 +155,12 @@ void BarCard::addContent(QWidget* widget)
     m_body->addWidget(widget);
 }
 
+void BarCard::setCount(qint64 count)
+{
+    if (auto* badge = static_cast<CountBadge*>(m_badge))
+        badge->setCount(count);
+}
+
 void BarCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -163,12 +180,23 @@ SectionHeadRow::SectionHeadRow(const QString& text, const QList<QWidget*>& actio
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(12)));
-    row->addWidget(kitWrapped(text, Fonts::figtree(13), Palette::muted, 3, this), 1, Qt::AlignVCenter);
+    m_text = kitWrapped(text, Fonts::figtree(13), Palette::muted, 3, this);
+    row->addWidget(m_text, 1, Qt::AlignVCenter);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(int(pt(8)));
     for (QWidget* action : actions)
         buttons->addWidget(action, 0, Qt::AlignVCenter);
     row->addLayout(buttons, 0);
+}
+
+QString SectionHeadRow::text() const
+{
+    return m_text->text();
+}
+
+void SectionHeadRow::setText(const QString& text)
+{
+    m_text->setText(text);
 }
 
 PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& text, const QList<QWidget*>& actions,

@@ -28,6 +28,8 @@ public:
     void addContent(QWidget* widget);
     // The count badge, when there is one.
     QWidget* badge() const { return m_badge; }
+    // A new count for its badge; a card made without a badge stays without.
+    void setCount(qint64 count);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +46,7 @@ class CountBadge : public QWidget {
 public:
     explicit CountBadge(qint64 count, QWidget* parent = nullptr);
     QString text() const { return m_text; }
+    void setCount(qint64 count);
     QSize sizeHint() const override;
 
 protected:
@@ -59,6 +62,11 @@ class SectionHeadRow : public QWidget {
     Q_OBJECT
 public:
     explicit SectionHeadRow(const QString& text, const QList<QWidget*>& actions = {}, QWidget* parent = nullptr);
+    QString text() const;
+    void setText(const QString& text);
+
+private:
+    KitText* m_text;
 };
 
 // The empty state of a tab, drawn as a card: a symbol on a pale tile, a title, a sentence and action buttons.

@@ -17,9 +17,12 @@
 #include "ui/PmField.h"
 #include "ui/Segmented.h"
 
+#include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -244,6 +247,73 @@ private slots:
         QCOMPARE(r.dialogs.content(), sheet);
         QCOMPARE(sheet->emailInput()->text(), QStringLiteral("lagoon@@bad"));
         QCOMPARE(requestText(card, "requestsNote"), QString());
+    }
+
+    // Rows are kept by request: copying another's link or a reload that adds, accepts or drops other requests leaves
+    // a row as it was, its button keeping the focus; a new request builds one row.
+    void aChangeToOtherRequestsKeepsARow_data()
+    {
+        QTest::addColumn<QJsonArray>("after");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("chips");
+        const QJsonObject one = requestJson("one", "owner", "sent");
+        const QJsonObject two = requestJson("two", "owner", "answered");
+        const QJsonObject three = requestJson("three", "officer", "sent");
+        QTest::newRow("one added") << QJsonArray{one, two, three, requestJson("new", "officer", "sent")}
+                                   << QStringList{"one", "two", "three", "new"}
+                                   << QStringList{"Waiting", "Answers in", "Waiting", "Waiting"};
+        QTest::newRow("one added above") << QJsonArray{requestJson("new", "owner", "answered"), one, two, three}
+                                         << QStringList{"new", "one", "two", "three"}
+                                         << QStringList{"Answers in", "Waiting", "Answers in", "Waiting"};
+        QTest::newRow("another accepted")
+            << QJsonArray{one, requestJson("two", "owner", "accepted"), three} << QStringList{"one", "two", "three"}
+            << QStringList{"Waiting", "On the record", "Waiting"};
+        QTest::newRow("others gone") << QJsonArray{one} << QStringList{"one"} << QStringList{"Waiting"};
+    }
+    void aChangeToOtherRequestsKeepsARow()
+    {
+        QFETCH(QJsonArray, after);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, chips);
+        RequestsRig r(QJsonArray{requestJson("one", "owner", "sent"), requestJson("two", "owner", "answered"),
+                                 requestJson("three", "officer", "sent")});
+        auto page = r.open();
+        InfoRequestsCard* card = page->people()->requestsCard();
+        QTRY_VERIFY(card->row("three"));
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QHash<QString, QWidget*> before;
+        for (const QString& id : {"one", "two", "three"})
+            before.insert(id, card->row(id));
+        const QPointer<PmButton> copy = card->row("one")->findChild<PmButton*>("copyLink");
+        copy->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), copy.data());
+        card->row("three")->findChild<PmButton*>("copyLink")->click();
+        QCOMPARE(card->row("three")->findChild<PmButton*>("copyLink")->title(), QStringLiteral("Copied"));
+        QCOMPARE(card->row("one"), before.value("one"));
+        QCOMPARE(QApplication::focusWidget(), copy.data());
+
+        standin::setCompanyExtras(
+            r.rig.server, "co-1",
+            QJsonObject{{"people", QJsonArray{QJsonObject{{"id", "d1"}, {"name", "Jane Doe"}, {"role", "director"}}}},
+                        {"info_requests", after}});
+        QCoro::waitFor(card->model().load());
+        QCOMPARE(rowIds(card), ids);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            QWidget* row = card->row(ids.at(i));
+            QVERIFY2(row, qPrintable(ids.at(i)));
+            // A request shown before keeps its row; a new one has a row of its own.
+            if (before.contains(ids.at(i)))
+                QCOMPARE(row, before.value(ids.at(i)));
+            else
+                QVERIFY(!before.values().contains(row));
+            QCOMPARE(requestText(row, "requestChip"), chips.at(i));
+            QCOMPARE(row->findChild<PmButton*>("acceptRequest") != nullptr, chips.at(i) == QLatin1String("Answers in"));
+            QCOMPARE(row->findChild<PmButton*>("copyLink") != nullptr, chips.at(i) == QLatin1String("Waiting"));
+        }
+        QCOMPARE(card->findChildren<PmButton*>("copyLink").size(), chips.count("Waiting"));
+        QCOMPARE(QApplication::focusWidget(), copy.data());
+        QCOMPARE(copy->title(), QStringLiteral("Copy link"));
+        QCOMPARE(requestText(card, "requestsIntro"), QString());
     }
 
     void sendsByEmail()

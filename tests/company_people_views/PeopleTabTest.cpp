@@ -22,10 +22,13 @@
 #include "ui/PmSheet.h"
 #include "ui/Segmented.h"
 
+#include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 using standin::Reply;
@@ -113,6 +116,22 @@ RowMenu::Item menuItem(DeskCompanyPeople* tab, const QString& personId, const QS
             return item;
     }
     return {};
+}
+
+// The current rows as shown: "id name · share" (the share only for a shareholder).
+QStringList personLines(DeskCompanyPeople* tab)
+{
+    QStringList out;
+    for (PersonRow* row : tab->rows())
+        out << row->person().id + QLatin1Char(' ') + row->person().name
+                + (row->percent() ? QString::fromUtf8(" \u00B7 ") + *row->percent() : QString());
+    return out;
+}
+
+QString badgeOf(DeskCompanyPeople* tab, const char* section)
+{
+    auto* card = tab->findChild<BarCard*>(QString::fromLatin1(section));
+    return card && card->badge() ? static_cast<CountBadge*>(card->badge())->text() : QString();
 }
 
 } // namespace
@@ -346,6 +365,79 @@ private slots:
         QVERIFY(repliesHandled(r.rig.services->network(), r.rig.server.baseUrl()));
         QVERIFY(postedEventsHandled());
         QVERIFY(!r.dialogs.isOpen());
+    }
+
+    // A reload keeps each person's row by id: the director's row and its menu keep the focus whatever happens to the
+    // others, a new person builds one row, and the counts, shares and lines follow.
+    void aReloadKeepsTheRowsOfThePeopleItKeeps_data()
+    {
+        QTest::addColumn<QJsonArray>("after");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("members");
+        QTest::addColumn<QString>("former");
+        const QJsonObject director = personJson("d1", "Jane Doe", "director");
+        const QJsonObject holder = personJson("m1", "Ann Bee", "member", {{"shares", 100}});
+        const QJsonObject secretary = personJson("s1", "Sam Sec", "secretary");
+        QTest::newRow("a shareholder added")
+            << QJsonArray{director, holder, secretary, personJson("m2", "Cal Dee", "member", {{"shares", 300}})}
+            << QStringList{"d1 Jane Doe", "s1 Sam Sec", "m1 Ann Bee \u00B7 25%", "m2 Cal Dee \u00B7 75%"} << "4 people"
+            << "2" << QString();
+        QTest::newRow("a shareholder renamed")
+            << QJsonArray{director, personJson("m1", "Ann Bee-Cole", "member", {{"shares", 100}}), secretary}
+            << QStringList{"d1 Jane Doe", "s1 Sam Sec", "m1 Ann Bee-Cole \u00B7 100%"} << "3 people"
+            << "1" << QString();
+        QTest::newRow("the secretary resigned")
+            << QJsonArray{director, holder, personJson("s1", "Sam Sec", "secretary", {}, "2025-12-01")}
+            << QStringList{"d1 Jane Doe", "m1 Ann Bee \u00B7 100%"} << "2 people"
+            << "1"
+            << "Former officers and members (1)";
+        QTest::newRow("the shareholder gone")
+            << QJsonArray{director, secretary} << QStringList{"d1 Jane Doe", "s1 Sam Sec"} << "2 people"
+            << "0" << QString();
+    }
+    void aReloadKeepsTheRowsOfThePeopleItKeeps()
+    {
+        QFETCH(QJsonArray, after);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, head);
+        QFETCH(QString, members);
+        QFETCH(QString, former);
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director"),
+                               personJson("m1", "Ann Bee", "member", {{"shares", 100}}),
+                               personJson("s1", "Sam Sec", "secretary")});
+        auto page = r.open();
+        DeskCompanyPeople* tab = page->people();
+        QCOMPARE(personLines(tab),
+                 (QStringList{"d1 Jane Doe", "s1 Sam Sec", QString::fromUtf8("m1 Ann Bee \u00B7 100%")}));
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QHash<QString, PersonRow*> before;
+        for (PersonRow* row : tab->rows())
+            before.insert(row->person().id, row);
+        const QPointer<RowMenu> menu = tab->row("d1")->menu();
+        menu->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), menu.data());
+
+        standin::setCompanyExtras(r.rig.server, "co-1", QJsonObject{{"people", after}});
+        QCoro::waitFor(page->model().load());
+        QCOMPARE(page->people(), tab);
+        QCOMPARE(personLines(tab), lines);
+        for (PersonRow* row : tab->rows()) {
+            if (before.contains(row->person().id))
+                QCOMPARE(row, before.value(row->person().id));
+            else
+                QVERIFY(!before.values().contains(row));
+        }
+        QCOMPARE(QApplication::focusWidget(), menu.data());
+        QVERIFY(shownTexts(tab).contains(
+            head + QString::fromUtf8(" on the record \u00B7 the statutory registers update automatically.")));
+        QCOMPARE(badgeOf(tab, "section-member"), members);
+        QCOMPARE(badgeOf(tab, "section-director"), QStringLiteral("1"));
+        QCOMPARE(textOf(tab, "none-member"),
+                 members == QLatin1String("0") ? QStringLiteral("None on record.") : QString());
+        QCOMPARE(tab->formerHeader() ? tab->formerHeader()->title() : QString(), former);
+        QCOMPARE(tab->formerRows().size(), former.isEmpty() ? 0 : 1);
+        QCOMPARE(tab->findChildren<PersonRow*>().size(), tab->rows().size() + tab->formerRows().size());
     }
 
     void transfersWithinTheHolding()

@@ -22,10 +22,13 @@
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 
+#include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -177,6 +180,67 @@ private slots:
         QCOMPARE(menuLabels(table->rows().at(0).menu), menu);
     }
 
+    // A reload keeps the tables and each charge's menu by charge: the one the keyboard is on keeps the focus while
+    // others are registered, added or removed, and only a new charge gets a new menu.
+    void aReloadKeepsEachChargesMenu_data()
+    {
+        QTest::addColumn<QJsonArray>("after");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("statuses");
+        const QJsonObject first{{"id", "c1"}, {"description", "Floating charge"}};
+        const QJsonObject second{{"id", "c2"}, {"description", "Fixed charge"}};
+        QTest::newRow("another registered")
+            << QJsonArray{first,
+                          QJsonObject{{"id", "c2"}, {"description", "Fixed charge"}, {"registered_on", "2024-02-03"}}}
+            << QStringList{"c1", "c2"} << QStringList{"Not yet registered", "Registered 3 Feb 2024"};
+        QTest::newRow("one added") << QJsonArray{first, second, QJsonObject{{"id", "c3"}, {"description", "Lien"}}}
+                                   << QStringList{"c1", "c2", "c3"}
+                                   << QStringList{"Not yet registered", "Not yet registered", "Not yet registered"};
+        QTest::newRow("another gone") << QJsonArray{first} << QStringList{"c1"} << QStringList{"Not yet registered"};
+        QTest::newRow("this one gone") << QJsonArray{second} << QStringList{"c2"} << QStringList{"Not yet registered"};
+    }
+    void aReloadKeepsEachChargesMenu()
+    {
+        QFETCH(QJsonArray, after);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, statuses);
+        const QJsonArray people{registerPerson("d1", "Jane Doe", "director")};
+        RegistersRig r(people,
+                       QJsonArray{QJsonObject{{"id", "c1"}, {"description", "Floating charge"}},
+                                  QJsonObject{{"id", "c2"}, {"description", "Fixed charge"}}});
+        auto page = r.open("registers");
+        DeskCompanyRegisters* tab = page->registers();
+        RegisterTable* charges = tab->table("charges");
+        RegisterTable* directors = tab->table("directors");
+        QVERIFY(charges && directors);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QHash<QString, RowMenu*> before{{"c1", charges->menu(0)}, {"c2", charges->menu(1)}};
+        const QPointer<RowMenu> focused = charges->menu(0);
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused.data());
+
+        standin::setCompanyExtras(r.rig.server, "co-1", QJsonObject{{"people", people}, {"charges", after}});
+        QCoro::waitFor(page->model().load());
+        QCOMPARE(page->registers(), tab);
+        QCOMPARE(tab->table("charges"), charges);
+        QCOMPARE(tab->table("directors"), directors);
+        QCOMPARE(charges->rows().size(), ids.size());
+        QCOMPARE(charges->findChildren<RowMenu*>().size(), ids.size());
+        for (int i = 0; i < ids.size(); ++i) {
+            QCOMPARE(charges->rows().at(i).key, ids.at(i));
+            QCOMPARE(rowCells(charges, i).at(3), statuses.at(i));
+            RowMenu* menu = charges->menu(i);
+            QVERIFY(menu && menu->isVisible());
+            if (before.contains(ids.at(i)))
+                QCOMPARE(menu, before.value(ids.at(i)));
+            else
+                QVERIFY(!before.values().contains(menu));
+            QCOMPARE(menu->accessibleName(), QStringLiteral("More for ") + rowCells(charges, i).at(0));
+        }
+        if (ids.contains("c1"))
+            QCOMPARE(QApplication::focusWidget(), focused.data());
+    }
+
     void addsAChargeAndRecordsItsDates()
     {
         RegistersRig r(QJsonArray(), QJsonArray(), false);
@@ -302,6 +366,67 @@ private slots:
                                                                      {"meta", QJsonObject{{"shares", 250000}}}}}},
                                     {"facts", QJsonObject()}}));
         QCOMPARE(r.posted, 1);
+    }
+
+    // The tile shows the reading's own state: a ring and no press while it runs. What was read is kept row by row,
+    // so a row ticked from the keyboard keeps the focus and the others stay as they are.
+    void aReportsRowsKeepTheFocusWhenTicked()
+    {
+        RegistersRig r{QJsonArray(), QJsonArray()};
+        QTemporaryDir folder;
+        const QString path = folder.filePath("report.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        file.close();
+        r.rig.panels->openPaths = {path};
+        const QJsonObject read{
+            {"people",
+             QJsonArray{QJsonObject{{"name", "Ada Obi"}, {"role", "director"}},
+                        QJsonObject{{"name", "Lagoon Holdings Ltd"},
+                                    {"role", "member"},
+                                    {"meta", QJsonObject{{"shares", 250000}}}}}},
+            {"facts",
+             QJsonObject{{"registered_office", QJsonObject{{"value", "1 Marina, Lagos"}, {"source", "document"}}},
+                         {"nature_of_business", QJsonObject{{"value", "Trading"}, {"source", "document"}}}}}};
+        r.rig.server.script("POST", "/pelmar/companies/*/read-document", Reply::json(read).after(150));
+        auto page = r.open("people");
+        page->people()->openReadReport();
+        auto* sheet = qobject_cast<ReadReportSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        ReportTile* tile = sheet->tile();
+        QVERIFY(!tile->busy() && tile->isEnabled());
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QTRY_VERIFY(tile->busy());
+        QCOMPARE(tile->title(), QString::fromUtf8("Reading report.pdf\u2026"));
+        QVERIFY(!tile->isEnabled());
+        QTRY_VERIFY(sheet->proposal().has_value());
+        QVERIFY(!tile->busy() && tile->isHidden());
+
+        // No layer shows the presenter's dialogs here: the sheet is its own window.
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        const QList<ProposalRow*> rows = sheet->proposalRows();
+        const QPointer<ProposalRow> row = rows.at(1);
+        QVERIFY(row->isTicked());
+        row->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), row.data());
+        QTest::keyClick(row, Qt::Key_Space);
+        QCOMPARE(sheet->pickedCount(), 3);
+        QCOMPARE(sheet->primaryButton()->title(), QStringLiteral("Keep 3 items"));
+        QCOMPARE(sheet->proposalRows(), rows);
+        QVERIFY(!row->isTicked());
+        QCOMPARE(QApplication::focusWidget(), row.data());
+        sheet->toggleFact("registered_office");
+        QCOMPARE(sheet->proposalRows(), rows);
+        QCOMPARE(sheet->pickedCount(), 2);
+        QVERIFY(rows.first()->isTicked());
+
+        // Another file starts again: the tile is back and the rows go.
+        QTest::mouseClick(sheet->anotherFileButton(), Qt::LeftButton);
+        QVERIFY(!tile->isHidden());
+        QCOMPARE(tile->title(), QStringLiteral("Choose the status report"));
+        QVERIFY(sheet->proposalRows().isEmpty());
     }
 
     // A cell too long for its column wraps and its row grows to hold it; at a width that holds it the row keeps its

@@ -174,6 +174,14 @@ TintedBox::TintedBox(QWidget* content, const QColor& fill, qreal radius, const Q
     layout->addWidget(content, 1);
 }
 
+void TintedBox::setFill(const QColor& fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
 TintedBox* warningNote(const QString& text, QWidget* parent)
 {
     auto* line = kitWrapped(text, Fonts::figtree(13), Palette::status::dueDeep, 0);

@@ -67,6 +67,7 @@ class TintedBox : public QWidget {
     Q_OBJECT
 public:
     TintedBox(QWidget* content, const QColor& fill, qreal radius, const QMargins& padding, QWidget* parent = nullptr);
+    void setFill(const QColor& fill);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -82,6 +82,15 @@ DisclosureHeader::DisclosureHeader(const QString& title, bool open, QWidget* par
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void DisclosureHeader::setTitle(const QString& title)
+{
+    if (!setIfChanged(m_title, title))
+        return;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 void DisclosureHeader::setOpen(bool open)
 {
     if (setIfChanged(m_open, open))

@@ -59,6 +59,7 @@ class DisclosureHeader : public PlainPress {
 public:
     explicit DisclosureHeader(const QString& title, bool open, QWidget* parent = nullptr);
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     QSize sizeHint() const override;

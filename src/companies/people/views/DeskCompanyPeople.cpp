@@ -13,6 +13,7 @@
 #include "platform/UserError.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -20,6 +21,7 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qreal kDpTabSpacing = 14;
@@ -43,6 +45,66 @@ std::optional<QString> personEmailOf(const PelmarPerson& person)
 }
 } // namespace
 
+// A role's card: its people, each row kept by id, or the line saying there is nobody.
+class PeopleRoleCard : public BarCard {
+public:
+    PeopleRoleCard(const QString& key, const QString& title, QWidget* add, QWidget* parent)
+        : BarCard(title, 0, std::nullopt, add, parent)
+    {
+        setObjectName(QStringLiteral("section-") + key);
+        auto* rows = new QVBoxLayout;
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        body()->addLayout(rows);
+        m_rows = std::make_unique<KeyedRows<PersonRow>>(rows);
+        m_none = new QWidget(this);
+        auto* box = new QVBoxLayout(m_none);
+        const int inset = int(pt(kDpNoneInset));
+        box->setContentsMargins(inset, inset, inset, inset);
+        m_noneLine = kitWrapped(QString(), Fonts::figtree(kDpPeopleNoteSize), Palette::muted, 0, m_none);
+        m_noneLine->setObjectName(QStringLiteral("none-") + key);
+        box->addWidget(m_noneLine);
+        addContent(m_none);
+    }
+
+    KeyedRows<PersonRow>& rows() const { return *m_rows; }
+    // Empty while the card has people.
+    void setNone(const QString& text)
+    {
+        m_noneLine->setText(text);
+        m_none->setVisible(!text.isEmpty());
+    }
+
+private:
+    std::unique_ptr<KeyedRows<PersonRow>> m_rows;
+    QWidget* m_none;
+    KitText* m_noneLine;
+};
+
+// The former officers and members under a header that opens and closes their list, each row kept by id.
+class FormerPeopleCard : public PlainCard {
+public:
+    FormerPeopleCard(bool open, std::function<void()> toggle, QWidget* parent) : PlainCard(parent)
+    {
+        setObjectName(QStringLiteral("formerPeople"));
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        header = new DisclosureHeader(QString(), open, this);
+        connect(header, &PlainPress::clicked, this, std::move(toggle));
+        column->addWidget(header);
+        list = new QWidget(this);
+        auto* rowsColumn = new QVBoxLayout(list);
+        rowsColumn->setContentsMargins(0, 0, 0, 0);
+        rowsColumn->setSpacing(0);
+        rows = std::make_unique<KeyedRows<PersonRow>>(rowsColumn);
+        list->setVisible(open);
+        column->addWidget(list);
+    }
+
+    DisclosureHeader* header;
+    QWidget* list;
+    std::unique_ptr<KeyedRows<PersonRow>> rows;
+};
+
 DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarCompanyDetail& detail,
                                      std::optional<PelmarJurisdiction> rules, QWidget* parent)
     : QWidget(parent)
@@ -56,15 +118,23 @@ DeskCompanyPeople::DeskCompanyPeople(CompanyTabContext context, const PelmarComp
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(pt(kDpTabSpacing)));
+    m_body = new QWidget(this);
+    auto* parts = new QVBoxLayout(m_body);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(int(pt(kDpTabSpacing)));
+    m_parts = std::make_unique<KeyedRows<QWidget>>(parts);
+    m_column->addWidget(m_body);
+    // Kept across reloads: its list, note and copied link belong to the tab, not to the record.
+    m_requests = new InfoRequestsCard(m_context, m_rules ? std::optional<QString>(m_rules->code) : std::nullopt, this);
+    m_column->addWidget(m_requests);
     m_errorLine = kitWrapped(QString(), Fonts::figtree(kDpPeopleNoteSize), Palette::danger, 0, this);
     m_errorLine->setObjectName(QStringLiteral("peopleError"));
     m_errorLine->hide();
     m_column->addWidget(m_errorLine);
-    rebuild();
-    // Kept across reloads: its list, note and copied link belong to the tab, not to the record.
-    m_requests = new InfoRequestsCard(m_context, m_rules ? std::optional<QString>(m_rules->code) : std::nullopt, this);
-    m_column->insertWidget(m_column->indexOf(m_errorLine), m_requests);
+    showPeople();
 }
+
+DeskCompanyPeople::~DeskCompanyPeople() = default;
 
 void DeskCompanyPeople::setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules)
 {
@@ -72,109 +142,128 @@ void DeskCompanyPeople::setDetail(const PelmarCompanyDetail& detail, std::option
         return;
     m_people = detail.people;
     m_rules = std::move(rules);
-    rebuild();
+    showPeople();
     m_requests->setJurisdictionCode(m_rules ? std::optional<QString>(m_rules->code) : std::nullopt);
 }
 
-void DeskCompanyPeople::rebuild()
+void DeskCompanyPeople::showPeople()
 {
-    QVBoxLayout* column = newTabContent(this, kDpTabSpacing);
-    QWidget* content = column->parentWidget();
     const QList<PelmarPerson> current = people::currentPeople(m_people);
-    m_formerHeader = nullptr;
-    m_formerRows = nullptr;
+    const QList<PelmarPerson> past = people::pastPeople(m_people);
+    // The parts by what they show: the empty state by its words, the rest by what they are.
+    QStringList keys;
     if (current.isEmpty()) {
-        column->addWidget(emptyState());
+        keys << QStringLiteral("empty:") + emptyText();
     } else {
+        keys << QStringLiteral("head");
+        for (const auto& [key, title] : people::peopleSections()) {
+            const bool anyone = std::any_of(current.cbegin(), current.cend(),
+                                            [&key](const PelmarPerson& person) { return person.role == key; });
+            if (anyone || key != QLatin1String("psc"))
+                keys << QStringLiteral("section-") + key;
+        }
+        if (!past.isEmpty())
+            keys << QStringLiteral("former");
+    }
+    m_parts->show(
+        keys, [](const QString& key) { return key; }, [this](const QString& key) { return makePart(key); },
+        [](QWidget&, const QString&) {});
+    if (m_head)
+        m_head->setText(QString::number(current.size())
+                        + QStringLiteral(" people on the record \u00B7 the statutory registers update automatically."));
+    for (const auto& [key, title] : people::peopleSections()) {
+        if (auto* card = static_cast<PeopleRoleCard*>(m_parts->row(QStringLiteral("section-") + key)))
+            showRole(*card, key, current);
+    }
+    if (m_former) {
+        m_former->header->setTitle(QStringLiteral("Former officers and members (") + QString::number(past.size())
+                                   + QLatin1Char(')'));
+        m_former->rows->show(
+            past, [](const PelmarPerson& person) { return person.id; },
+            [this](const PelmarPerson& person) {
+                // The first row's line is the one under the header.
+                auto* row = new PersonRow(person, true, std::nullopt, true, {}, m_former->list);
+                row->setObjectName(QStringLiteral("former-") + person.id);
+                return row;
+            },
+            [](PersonRow& row, const PelmarPerson& person) { row.setPerson(person, std::nullopt, true); });
+    }
+}
+
+QWidget* DeskCompanyPeople::makePart(const QString& key)
+{
+    if (key.startsWith(QLatin1String("empty:")))
+        return emptyState();
+    if (key == QLatin1String("head")) {
         auto* read = new PmButton(QStringLiteral("Read status report"), DSIconName::upload);
         read->setObjectName(QStringLiteral("readReport"));
         connect(read, &PlainPress::clicked, this, &DeskCompanyPeople::openReadReport);
         auto* add = new PmButton(QStringLiteral("Add person"), DSIconName::plus, true);
         add->setObjectName(QStringLiteral("addPerson"));
         connect(add, &PlainPress::clicked, this, [this] { openAddPerson(); });
-        column->addWidget(new SectionHeadRow(
-            QString::number(current.size())
-                + QStringLiteral(" people on the record \u00B7 the statutory registers update automatically."),
-            {read, add}, content));
-        for (const auto& [key, title] : people::peopleSections()) {
-            if (QWidget* card = section(key, title))
-                column->addWidget(card);
-        }
-        if (!people::pastPeople(m_people).isEmpty())
-            column->addWidget(formerCard());
+        m_head = new SectionHeadRow(QString(), {read, add}, m_body);
+        return m_head;
     }
-    swapTabContent(m_column, m_content, content);
+    if (key == QLatin1String("former")) {
+        m_former = new FormerPeopleCard(
+            m_pastOpen, [this] { setPastOpen(!m_pastOpen); }, m_body);
+        return m_former;
+    }
+    const QString role = key.mid(QStringLiteral("section-").size());
+    QString title;
+    for (const auto& [sectionKey, sectionTitle] : people::peopleSections()) {
+        if (sectionKey == role)
+            title = sectionTitle;
+    }
+    auto* add = new BarAddButton(QStringLiteral("Add"));
+    add->setObjectName(QStringLiteral("add-") + role);
+    connect(add, &PlainPress::clicked, this, [this, role] { openAddPerson(role); });
+    return new PeopleRoleCard(role, title, add, m_body);
 }
 
-QWidget* DeskCompanyPeople::section(const QString& key, const QString& title)
+void DeskCompanyPeople::showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current)
 {
     QList<PelmarPerson> members;
-    const QList<PelmarPerson> current = people::currentPeople(m_people);
     for (const PelmarPerson& person : current) {
         if (person.role == key)
             members.append(person);
     }
-    if (members.isEmpty() && key == QLatin1String("psc"))
-        return nullptr;
-    auto* add = new BarAddButton(QStringLiteral("Add"));
-    add->setObjectName(QStringLiteral("add-") + key);
-    connect(add, &PlainPress::clicked, this, [this, key] { openAddPerson(key); });
-    auto* card = new BarCard(title, members.size(), std::nullopt, add);
-    card->setObjectName(QStringLiteral("section-") + key);
+    card.setCount(members.size());
+    QString none;
     if (members.isEmpty()) {
-        QString text = QStringLiteral("None on record.");
+        none = QStringLiteral("None on record.");
         if (key == QLatin1String("secretary")) {
-            text = QStringLiteral("No secretary on record.");
+            none = QStringLiteral("No secretary on record.");
             if (const auto rule = peopleRuleText(m_rules, "secretary_rule"))
-                text += QLatin1Char(' ') + *rule;
+                none += QLatin1Char(' ') + *rule;
         }
-        auto* none = new QWidget;
-        auto* box = new QVBoxLayout(none);
-        const int inset = int(pt(kDpNoneInset));
-        box->setContentsMargins(inset, inset, inset, inset);
-        KitText* line = kitWrapped(text, Fonts::figtree(kDpPeopleNoteSize), Palette::muted, 0, none);
-        line->setObjectName(QStringLiteral("none-") + key);
-        box->addWidget(line);
-        card->addContent(none);
-        return card;
     }
+    card.setNone(none);
     const double total = people::totalShares(current);
-    bool first = true;
-    for (const PelmarPerson& person : members) {
-        const auto percent = key == QLatin1String("member") ? people::sharePercentText(person.shares(), total)
-                                                            : std::nullopt;
-        auto* row = new PersonRow(person, false, percent, !first, menuItems(person, key));
-        row->setObjectName(QStringLiteral("person-") + person.id);
-        card->addContent(row);
-        first = false;
-    }
-    return card;
+    const auto percentOf = [&key, total](const PelmarPerson& person) {
+        return key == QLatin1String("member") ? people::sharePercentText(person.shares(), total) : std::nullopt;
+    };
+    // The first row has no line above it: the card's bar draws one.
+    const auto first = [&members](const PelmarPerson& person) { return &person == &members.constFirst(); };
+    card.rows().show(
+        members, [](const PelmarPerson& person) { return person.id; },
+        [&](const PelmarPerson& person) {
+            auto* row = new PersonRow(person, false, percentOf(person), !first(person), menuItems(person, key), &card);
+            row->setObjectName(QStringLiteral("person-") + person.id);
+            return row;
+        },
+        [&](PersonRow& row, const PelmarPerson& person) {
+            row.setPerson(person, percentOf(person), !first(person), menuItems(person, key));
+        });
 }
 
-QWidget* DeskCompanyPeople::formerCard()
+QString DeskCompanyPeople::emptyText() const
 {
-    const QList<PelmarPerson> past = people::pastPeople(m_people);
-    auto* card = new PlainCard;
-    card->setObjectName(QStringLiteral("formerPeople"));
-    auto* column = static_cast<QVBoxLayout*>(card->layout());
-    m_formerHeader = new DisclosureHeader(
-        QStringLiteral("Former officers and members (") + QString::number(past.size()) + QLatin1Char(')'), m_pastOpen,
-        card);
-    connect(m_formerHeader, &PlainPress::clicked, this, [this] { setPastOpen(!m_pastOpen); });
-    column->addWidget(m_formerHeader);
-    m_formerRows = new QWidget(card);
-    auto* rows = new QVBoxLayout(m_formerRows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (const PelmarPerson& person : past) {
-        // The first row's line is the one under the header.
-        auto* row = new PersonRow(person, true, std::nullopt, true);
-        row->setObjectName(QStringLiteral("former-") + person.id);
-        rows->addWidget(row);
-    }
-    m_formerRows->setVisible(m_pastOpen);
-    column->addWidget(m_formerRows);
-    return card;
+    if (const auto own = peopleRuleText(m_rules, "officers_empty"))
+        return *own;
+    return QStringLiteral("Upload the company's ")
+        + (m_rules ? m_rules->documents.officers : QStringLiteral("status report"))
+        + QStringLiteral(" (PDF) and we'll read the officers \u2014 or add them one by one.");
 }
 
 QWidget* DeskCompanyPeople::emptyState()
@@ -185,14 +274,9 @@ QWidget* DeskCompanyPeople::emptyState()
     auto* add = new PmButton(QStringLiteral("Add someone yourself"));
     add->setObjectName(QStringLiteral("addSomeone"));
     connect(add, &PlainPress::clicked, this, [this] { openAddPerson(); });
-    QString text;
-    if (const auto own = peopleRuleText(m_rules, "officers_empty"))
-        text = *own;
-    else
-        text = QStringLiteral("Upload the company's ") + (m_rules ? m_rules->documents.officers : QStringLiteral("status report"))
-               + QStringLiteral(" (PDF) and we'll read the officers \u2014 or add them one by one.");
-    auto* empty = new PmEmpty(QStringLiteral("person.2"), QStringLiteral("Add the directors, secretary and shareholders"),
-                              text, {read, add});
+    auto* empty
+        = new PmEmpty(QStringLiteral("person.2"), QStringLiteral("Add the directors, secretary and shareholders"),
+                      emptyText(), {read, add}, m_body);
     empty->setObjectName(QStringLiteral("peopleEmpty"));
     return empty;
 }
@@ -200,10 +284,15 @@ QWidget* DeskCompanyPeople::emptyState()
 void DeskCompanyPeople::setPastOpen(bool open)
 {
     m_pastOpen = open;
-    if (m_formerHeader)
-        m_formerHeader->setOpen(open);
-    if (m_formerRows)
-        m_formerRows->setVisible(open);
+    if (m_former) {
+        m_former->header->setOpen(open);
+        m_former->list->setVisible(open);
+    }
+}
+
+DisclosureHeader* DeskCompanyPeople::formerHeader() const
+{
+    return m_former ? m_former->header : nullptr;
 }
 
 QString DeskCompanyPeople::errorText() const
@@ -220,27 +309,25 @@ void DeskCompanyPeople::setError(const QString& text)
 QList<PersonRow*> DeskCompanyPeople::rows() const
 {
     QList<PersonRow*> out;
-    if (!m_content)
-        return out;
-    for (PersonRow* row : m_content->findChildren<PersonRow*>()) {
-        if (row->menu())
-            out.append(row);
+    for (const auto& [key, title] : people::peopleSections()) {
+        if (auto* card = static_cast<PeopleRoleCard*>(m_parts->row(QStringLiteral("section-") + key)))
+            out += card->rows().rows();
     }
     return out;
 }
 
 QList<PersonRow*> DeskCompanyPeople::formerRows() const
 {
-    return m_formerRows ? m_formerRows->findChildren<PersonRow*>() : QList<PersonRow*>();
+    return m_former ? m_former->rows->rows() : QList<PersonRow*>();
 }
 
 PersonRow* DeskCompanyPeople::row(const QString& personId) const
 {
-    if (!m_content)
-        return nullptr;
-    for (PersonRow* row : m_content->findChildren<PersonRow*>()) {
-        if (row->person().id == personId)
-            return row;
+    for (const QList<PersonRow*>& list : {rows(), formerRows()}) {
+        for (PersonRow* row : list) {
+            if (row->person().id == personId)
+                return row;
+        }
     }
     return nullptr;
 }

@@ -12,19 +12,26 @@
 #include <memory>
 #include <optional>
 
+class FormerPeopleCard;
 class InfoRequestsCard;
+template<class Row> class KeyedRows;
 class KitText;
+class PeopleRoleCard;
 class PersonRow;
 class QVBoxLayout;
+class SectionHeadRow;
 
 // The people tab of a company: the people in office by role, the former ones in a list that opens, the ways to add
 // people and, at its foot, the tab's error line. Drawn from the record it is given; a reloaded record is taken in
-// place (setDetail), keeping the former list open or closed and the error line as they were.
+// place (setDetail), keeping the former list open or closed and the error line as they were. Its parts are kept by
+// what they show and each person's row by id, so a reload leaves the rows it does not change, and their menus'
+// focus, as they are.
 class DeskCompanyPeople : public QWidget {
     Q_OBJECT
 public:
     DeskCompanyPeople(CompanyTabContext context, const PelmarCompanyDetail& detail,
                       std::optional<PelmarJurisdiction> rules, QWidget* parent = nullptr);
+    ~DeskCompanyPeople() override;
 
     void setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules);
 
@@ -44,13 +51,14 @@ public:
     PersonRow* row(const QString& personId) const;
     // The menu of a current person's row, as it would open.
     QList<RowMenu::Item> menuItems(const PelmarPerson& person, const QString& key);
-    DisclosureHeader* formerHeader() const { return m_formerHeader; }
+    DisclosureHeader* formerHeader() const;
     InfoRequestsCard* requestsCard() const { return m_requests; }
 
 private:
-    void rebuild();
-    QWidget* section(const QString& key, const QString& title);
-    QWidget* formerCard();
+    void showPeople();
+    QWidget* makePart(const QString& key);
+    void showRole(PeopleRoleCard& card, const QString& key, const QList<PelmarPerson>& current);
+    QString emptyText() const;
     QWidget* emptyState();
     void setError(const QString& text);
 
@@ -60,10 +68,11 @@ private:
     bool m_pastOpen = false;
     QString m_error;
     QVBoxLayout* m_column;
-    QWidget* m_content = nullptr;
+    QWidget* m_body;
+    std::unique_ptr<KeyedRows<QWidget>> m_parts;
+    QPointer<SectionHeadRow> m_head;
+    QPointer<FormerPeopleCard> m_former;
     KitText* m_errorLine;
-    QPointer<DisclosureHeader> m_formerHeader;
-    QWidget* m_formerRows = nullptr;
     InfoRequestsCard* m_requests = nullptr;
     LatestAction m_certificate; // the latest request's document opens; each failure shows in the error line
     EntryRemovals m_removals; // each failure shows in the error line

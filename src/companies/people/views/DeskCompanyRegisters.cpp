@@ -1,10 +1,10 @@
 #include "companies/people/views/DeskCompanyRegisters.h"
 
 #include "book/BookServices.h"
+#include "book/CompanyDayTexts.h"
 #include "book/PeopleCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/RecordTabParts.h"
-#include "book/CompanyDayTexts.h"
 #include "companies/people/RegisterTexts.h"
 #include "companies/people/views/ChargeSheets.h"
 #include "companies/people/views/RegisterTable.h"
@@ -12,6 +12,7 @@
 #include "platform/UserError.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -24,20 +25,54 @@ namespace {
 constexpr qreal kDrRegistersSpacing = 14;
 constexpr qreal kDrRegistersNoteSize = 13;
 constexpr qreal kDrEmptyInset = 16;
-
-QWidget* registerEmptyLine(const QString& text, const QString& name)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    const int inset = int(pt(kDrEmptyInset));
-    layout->setContentsMargins(inset, inset, inset, inset);
-    KitText* line = kitWrapped(text, Fonts::figtree(kDrRegistersNoteSize), Palette::muted, 0, box);
-    line->setObjectName(name);
-    layout->addWidget(line);
-    return box;
-}
-
 } // namespace
+
+// A register's card: its table in place while it has entries, else the line that says there are none.
+class RegisterCard : public BarCard {
+public:
+    RegisterCard(const QString& key, const QString& title, const std::optional<QString>& cite, QWidget* trailing,
+                 QStringList headings, bool menuColumn, const QString& emptyText, QWidget* parent)
+        : BarCard(title, std::nullopt, cite, trailing, parent)
+        , m_key(key)
+        , m_headings(std::move(headings))
+        , m_menuColumn(menuColumn)
+    {
+        setObjectName(QStringLiteral("register-") + key);
+        m_empty = new QWidget(this);
+        auto* layout = new QVBoxLayout(m_empty);
+        const int inset = int(pt(kDrEmptyInset));
+        layout->setContentsMargins(inset, inset, inset, inset);
+        KitText* line = kitWrapped(emptyText, Fonts::figtree(kDrRegistersNoteSize), Palette::muted, 0, m_empty);
+        line->setObjectName(QStringLiteral("empty-") + key);
+        layout->addWidget(line);
+        addContent(m_empty);
+    }
+
+    RegisterTable* table() const { return m_table; }
+
+    void showRows(QList<RegisterTable::Row> rows)
+    {
+        m_empty->setVisible(rows.isEmpty());
+        if (rows.isEmpty()) {
+            dropLater(m_table);
+            m_table = nullptr;
+        } else if (m_table) {
+            m_table->setRows(std::move(rows));
+        } else {
+            m_table = new RegisterTable(m_headings, m_menuColumn, std::move(rows), this);
+            m_table->setObjectName(QStringLiteral("table-") + m_key);
+            addContent(m_table);
+            m_table->show();
+        }
+    }
+
+private:
+    QString m_key;
+    QStringList m_headings;
+    bool m_menuColumn;
+    QWidget* m_empty;
+    RegisterTable* m_table = nullptr;
+};
 
 DeskCompanyRegisters::DeskCompanyRegisters(CompanyTabContext context, const PelmarCompanyDetail& detail,
                                            std::optional<PelmarJurisdiction> rules, QWidget* parent)
@@ -51,12 +86,27 @@ DeskCompanyRegisters::DeskCompanyRegisters(CompanyTabContext context, const Pelm
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(pt(kDrRegistersSpacing)));
+    auto* asText = new PmButton(QStringLiteral("All registers as text"), DSIconName::file);
+    asText->setObjectName(QStringLiteral("allRegistersAsText"));
+    connect(asText, &PlainPress::clicked, this, &DeskCompanyRegisters::openAllAsText);
+    m_column->addWidget(new SectionHeadRow(
+        QStringLiteral(
+            "Built from the people and charges on record \u2014 change a person and every register follows."),
+        {asText}, this));
+    m_body = new QWidget(this);
+    auto* cards = new QVBoxLayout(m_body);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(int(pt(kDrRegistersSpacing)));
+    m_cards = std::make_unique<KeyedRows<QWidget>>(cards);
+    m_column->addWidget(m_body);
     m_errorLine = kitWrapped(QString(), Fonts::figtree(kDrRegistersNoteSize), Palette::danger, 0, this);
     m_errorLine->setObjectName(QStringLiteral("registersError"));
     m_errorLine->hide();
     m_column->addWidget(m_errorLine);
-    rebuild();
+    showRegisters();
 }
+
+DeskCompanyRegisters::~DeskCompanyRegisters() = default;
 
 void DeskCompanyRegisters::setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules)
 {
@@ -64,65 +114,77 @@ void DeskCompanyRegisters::setDetail(const PelmarCompanyDetail& detail, std::opt
         return;
     m_registers = detail.registers;
     m_rules = std::move(rules);
-    rebuild();
+    showRegisters();
 }
 
-void DeskCompanyRegisters::rebuild()
+void DeskCompanyRegisters::showRegisters()
 {
-    QVBoxLayout* column = newTabContent(this, kDrRegistersSpacing);
-    QWidget* content = column->parentWidget();
-    auto* asText = new PmButton(QStringLiteral("All registers as text"), DSIconName::file);
-    asText->setObjectName(QStringLiteral("allRegistersAsText"));
-    connect(asText, &PlainPress::clicked, this, &DeskCompanyRegisters::openAllAsText);
-    column->addWidget(new SectionHeadRow(
-        QStringLiteral("Built from the people and charges on record \u2014 change a person and every register follows."),
-        {asText}, content));
+    // A card is kept while its register and its title stay (the rule book names them); its table follows the entries.
+    QStringList keys;
     for (const registers::RegisterKind& kind : registers::registerKinds()) {
-        if (QWidget* card = registerCard(kind.key, kind.fallbackTitle, kind.secondHeading))
-            column->addWidget(card);
+        const PelmarRegister& list = m_registers.registerFor(kind.key);
+        if (kind.key == QLatin1String("pscs") && list.current.isEmpty() && list.past.isEmpty())
+            continue;
+        keys << kind.key;
     }
-    column->addWidget(chargesCard());
-    swapTabContent(m_column, m_content, content);
+    keys << QStringLiteral("charges");
+    const auto titled = [this](const QString& key) {
+        const registers::RegisterKind* kind = nullptr;
+        for (const registers::RegisterKind& each : registers::registerKinds()) {
+            if (each.key == key)
+                kind = &each;
+        }
+        const QString fallback = kind ? kind->fallbackTitle : QStringLiteral("Register of charges");
+        return key + QLatin1Char('|') + registers::registerTitle(m_rules, key, fallback) + QLatin1Char('|')
+            + registers::registerCite(m_rules, key).value_or(QString());
+    };
+    m_cards->show(
+        keys, titled, [this](const QString& key) { return makeCard(key); }, [](QWidget&, const QString&) {});
+    for (QWidget* part : m_cards->rows()) {
+        auto* card = static_cast<RegisterCard*>(part);
+        const QString key = card->objectName().mid(QStringLiteral("register-").size());
+        card->showRows(key == QLatin1String("charges") ? chargeRows() : registerRows(key));
+    }
 }
 
-QWidget* DeskCompanyRegisters::registerCard(const QString& key, const QString& fallback, const QString& second)
+QWidget* DeskCompanyRegisters::makeCard(const QString& key)
+{
+    if (key == QLatin1String("charges")) {
+        auto* add = new BarAddButton(QStringLiteral("Add charge"));
+        add->setObjectName(QStringLiteral("addCharge"));
+        connect(add, &PlainPress::clicked, this, &DeskCompanyRegisters::openAddCharge);
+        return new RegisterCard(key, registers::registerTitle(m_rules, key, QStringLiteral("Register of charges")),
+                                registers::registerCite(m_rules, key), add,
+                                {QStringLiteral("Charge"), QStringLiteral("Chargee \u00B7 amount"),
+                                 QStringLiteral("Created"), QStringLiteral("Status"), QString()},
+                                true, QStringLiteral("No charges on record."), m_body);
+    }
+    for (const registers::RegisterKind& kind : registers::registerKinds()) {
+        if (kind.key != key)
+            continue;
+        return new RegisterCard(
+            key, registers::registerTitle(m_rules, key, kind.fallbackTitle), registers::registerCite(m_rules, key),
+            nullptr, {QStringLiteral("Name"), kind.secondHeading, QStringLiteral("From"), QStringLiteral("To")}, false,
+            QStringLiteral("No entries."), m_body);
+    }
+    return nullptr;
+}
+
+QList<RegisterTable::Row> DeskCompanyRegisters::registerRows(const QString& key) const
 {
     const PelmarRegister& list = m_registers.registerFor(key);
-    if (key == QLatin1String("pscs") && list.current.isEmpty() && list.past.isEmpty())
-        return nullptr;
-    auto* card = new BarCard(registers::registerTitle(m_rules, key, fallback), std::nullopt,
-                             registers::registerCite(m_rules, key));
-    card->setObjectName(QStringLiteral("register-") + key);
-    if (list.current.isEmpty() && list.past.isEmpty()) {
-        card->addContent(registerEmptyLine(QStringLiteral("No entries."), QStringLiteral("empty-") + key));
-        return card;
-    }
     QList<RegisterTable::Row> rows;
     rows.reserve(list.current.size() + list.past.size());
     for (const QList<PelmarPerson>* part : {&list.current, &list.past}) {
         for (const PelmarPerson& person : *part)
-            rows.append({registers::personCells(person, key), person.ceasedOn.has_value(), {}});
+            rows.append({registers::personCells(person, key), person.ceasedOn.has_value(), {}, person.id});
     }
-    auto* table = new RegisterTable({QStringLiteral("Name"), second, QStringLiteral("From"), QStringLiteral("To")},
-                                    false, std::move(rows));
-    table->setObjectName(QStringLiteral("table-") + key);
-    card->addContent(table);
-    return card;
+    return rows;
 }
 
-QWidget* DeskCompanyRegisters::chargesCard()
+QList<RegisterTable::Row> DeskCompanyRegisters::chargeRows()
 {
-    auto* add = new BarAddButton(QStringLiteral("Add charge"));
-    add->setObjectName(QStringLiteral("addCharge"));
-    connect(add, &PlainPress::clicked, this, &DeskCompanyRegisters::openAddCharge);
-    auto* card = new BarCard(registers::registerTitle(m_rules, QStringLiteral("charges"), QStringLiteral("Register of charges")),
-                             std::nullopt, registers::registerCite(m_rules, QStringLiteral("charges")), add);
-    card->setObjectName(QStringLiteral("register-charges"));
     const PelmarChargeRegister& charges = m_registers.charges;
-    if (charges.current.isEmpty() && charges.past.isEmpty()) {
-        card->addContent(registerEmptyLine(QStringLiteral("No charges on record."), QStringLiteral("empty-charges")));
-        return card;
-    }
     QList<RegisterTable::Row> rows;
     for (const QList<PelmarCharge>* part : {&charges.current, &charges.past}) {
         for (const PelmarCharge& charge : *part) {
@@ -131,15 +193,11 @@ QWidget* DeskCompanyRegisters::chargesCard()
                           charge.createdOn ? company::dayMonthYearText(charge.createdOn) : QStringLiteral("\u2014"),
                           state.status},
                          state.muted,
-                         chargeMenu(charge)});
+                         chargeMenu(charge),
+                         charge.id});
         }
     }
-    auto* table = new RegisterTable({QStringLiteral("Charge"), QStringLiteral("Chargee \u00B7 amount"),
-                                     QStringLiteral("Created"), QStringLiteral("Status"), QString()},
-                                    true, std::move(rows));
-    table->setObjectName(QStringLiteral("table-charges"));
-    card->addContent(table);
-    return card;
+    return rows;
 }
 
 QList<RowMenu::Item> DeskCompanyRegisters::chargeMenu(const PelmarCharge& charge)
@@ -160,7 +218,11 @@ QList<RowMenu::Item> DeskCompanyRegisters::chargeMenu(const PelmarCharge& charge
 
 RegisterTable* DeskCompanyRegisters::table(const QString& key) const
 {
-    return m_content ? m_content->findChild<RegisterTable*>(QStringLiteral("table-") + key) : nullptr;
+    for (QWidget* part : m_cards->rows()) {
+        if (part->objectName() == QStringLiteral("register-") + key)
+            return static_cast<RegisterCard*>(part)->table();
+    }
+    return nullptr;
 }
 
 void DeskCompanyRegisters::openAllAsText()

@@ -3,6 +3,7 @@
 #include "book/records/MeetingRecords.h"
 #include "book/views/CompanyTabContext.h"
 #include "book/views/RecordTabParts.h"
+#include "companies/people/views/RegisterTable.h"
 #include "platform/LatestAction.h"
 #include "ui/RowMenu.h"
 
@@ -12,18 +13,20 @@
 #include <memory>
 #include <optional>
 
+template<class Row> class KeyedRows;
 class KitText;
 class QVBoxLayout;
-class RegisterTable;
+class RegisterCard;
 
 // The registers tab: the statutory registers as the service derives them, read only, then the register of charges,
-// which is kept here (add, registration and satisfaction dates, removal). A reloaded record is taken in place; the
-// error line stays.
+// which is kept here (add, registration and satisfaction dates, removal). A reloaded record is taken in place: the
+// register cards and their tables stay, a charge keeps its menu, and the error line stays.
 class DeskCompanyRegisters : public QWidget {
     Q_OBJECT
 public:
     DeskCompanyRegisters(CompanyTabContext context, const PelmarCompanyDetail& detail,
                          std::optional<PelmarJurisdiction> rules, QWidget* parent = nullptr);
+    ~DeskCompanyRegisters() override;
 
     void setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules);
 
@@ -38,9 +41,10 @@ public:
     RegisterTable* table(const QString& key) const;
 
 private:
-    void rebuild();
-    QWidget* registerCard(const QString& key, const QString& fallback, const QString& second);
-    QWidget* chargesCard();
+    void showRegisters();
+    QWidget* makeCard(const QString& key);
+    QList<RegisterTable::Row> registerRows(const QString& key) const;
+    QList<RegisterTable::Row> chargeRows();
     void setError(const QString& text);
 
     CompanyTabContext m_context;
@@ -48,7 +52,8 @@ private:
     std::optional<PelmarJurisdiction> m_rules;
     QString m_error;
     QVBoxLayout* m_column;
-    QWidget* m_content = nullptr;
+    QWidget* m_body;
+    std::unique_ptr<KeyedRows<QWidget>> m_cards;
     KitText* m_errorLine;
     EntryRemovals m_removals; // each failure shows in the error line
 };

@@ -2,9 +2,9 @@
 
 #include "book/BookServices.h"
 #include "book/CompanyCalls.h"
+#include "book/CompanyDayTexts.h"
 #include "book/views/CompanyPageParts.h"
 #include "book/views/RecordTabParts.h"
-#include "book/CompanyDayTexts.h"
 #include "companies/people/InfoRequestsModel.h"
 #include "platform/Detached.h"
 #include "platform/EmailAddress.h"
@@ -14,6 +14,7 @@
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -136,20 +137,176 @@ void AskDetailsSheet::create()
 
 // ---- The card ----
 
+// One request as the card shows it: a rule above, the person and what was asked, the answers once they are in, the
+// status chip and what can be done now. Updated in place; only its buttons are made anew, and only when the status
+// changes what can be done.
+class InfoRequestRow : public QWidget {
+public:
+    InfoRequestRow(InfoRequestsModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(kitRule(this));
+        m_line = new QHBoxLayout;
+        m_line->setContentsMargins(0, int(pt(10)), 0, int(pt(10)));
+        m_line->setSpacing(int(pt(12)));
+        m_texts = new QVBoxLayout;
+        m_texts->setSpacing(int(pt(2)));
+        m_name = kitLine(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, this);
+        m_texts->addWidget(m_name);
+        m_kind = kitLine(QString(), Fonts::figtree(kIrText), Palette::muted, this);
+        m_kind->setObjectName(QStringLiteral("requestKind"));
+        m_texts->addWidget(m_kind);
+        m_line->addLayout(m_texts, 1);
+        m_chipText = kitLine(QString(), Fonts::figtree(12, QFont::DemiBold), Palette::muted);
+        m_chipText->setObjectName(QStringLiteral("requestChip"));
+        m_chip = new TintedBox(m_chipText, Palette::surface::pill, 11,
+                               QMargins(int(pt(9)), int(pt(3)), int(pt(9)), int(pt(3))), this);
+        m_line->addWidget(m_chip, 0, Qt::AlignVCenter);
+        column->addLayout(m_line);
+    }
+
+    void setRequest(const PelmarInfoRequest& request, const std::optional<QString>& code)
+    {
+        m_request = request;
+        setObjectName(QStringLiteral("request-") + request.id);
+        m_name->setText(request.personName);
+        m_kind->setText(people::requestKindLabel(request.kind, code) + QStringLiteral(" \u00B7 sent ")
+                        + company::dayMonthYearText(request.createdAt));
+        const bool answered = request.status == QLatin1String("answered");
+        if (answered && request.answers) {
+            if (!m_answers) {
+                m_answers = kitWrapped(QString(), Fonts::figtree(12.5), Palette::ink, 0, this);
+                m_answers->setObjectName(QStringLiteral("requestAnswers"));
+                m_texts->addWidget(m_answers);
+            }
+            m_answers->setText(people::answersLine(request));
+        } else if (m_answers) {
+            dropLater(m_answers);
+            m_answers = nullptr;
+        }
+        const ChipLook chip = chipFor(request.status);
+        m_chipText->setText(chip.text);
+        m_chipText->setColor(chip.ink);
+        m_chip->setFill(chip.fill);
+        showActions(answered                                      ? Actions::accept
+                        : request.status == QLatin1String("sent") ? Actions::share
+                                                                  : Actions::none);
+    }
+
+private:
+    enum class Actions { none, accept, share };
+
+    void showActions(Actions actions)
+    {
+        if (actions != m_actionsShown) {
+            dropLater(m_actions);
+            m_actions = nullptr;
+            m_accept = nullptr;
+            m_copy = nullptr;
+            m_actionsShown = actions;
+            if (actions != Actions::none)
+                m_line->addWidget(makeActions(actions));
+        }
+        if (m_accept)
+            m_accept->setEnabled(!m_model.busy());
+        if (m_copy)
+            m_copy->setTitle(m_model.copied() == m_request.id ? QStringLiteral("Copied") : QStringLiteral("Copy link"));
+    }
+
+    QWidget* makeActions(Actions actions)
+    {
+        m_actions = new QWidget(this);
+        auto* row = new QHBoxLayout(m_actions);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(pt(12)));
+        const QPointer<InfoRequestsModel> model(&m_model);
+        if (actions == Actions::accept) {
+            m_accept = new PmButton(QStringLiteral("Accept"), std::nullopt, true, false, false, m_actions);
+            m_accept->setObjectName(QStringLiteral("acceptRequest"));
+            connect(m_accept, &PlainPress::clicked, this, [this, model] {
+                if (model)
+                    detached(model, model->accept(m_request.id), "accept information request");
+            });
+            row->addWidget(m_accept);
+        } else {
+            m_copy = new PmButton(QStringLiteral("Copy link"), std::nullopt, false, false, false, m_actions);
+            m_copy->setObjectName(QStringLiteral("copyLink"));
+            connect(m_copy, &PlainPress::clicked, this, [this] { m_model.copyLink(m_request); });
+            row->addWidget(m_copy);
+            auto* whatsApp = new RequestTextPress(QStringLiteral("WhatsApp"), std::nullopt, Palette::cobalt,
+                                                  Fonts::figtree(13, QFont::Medium), m_actions);
+            whatsApp->setObjectName(QStringLiteral("whatsApp"));
+            connect(whatsApp, &PlainPress::clicked, this, [this] { m_model.shareOnWhatsApp(m_request); });
+            row->addWidget(whatsApp);
+        }
+        m_actions->show();
+        return m_actions;
+    }
+
+    InfoRequestsModel& m_model;
+    PelmarInfoRequest m_request;
+    QHBoxLayout* m_line;
+    QVBoxLayout* m_texts;
+    KitText* m_name;
+    KitText* m_kind;
+    KitText* m_answers = nullptr;
+    KitText* m_chipText;
+    TintedBox* m_chip;
+    Actions m_actionsShown = Actions::none;
+    QWidget* m_actions = nullptr;
+    PmButton* m_accept = nullptr;
+    PmButton* m_copy = nullptr;
+};
+
 InfoRequestsCard::InfoRequestsCard(CompanyTabContext context, std::optional<QString> jurisdictionCode, QWidget* parent)
     : Card(CardLook::company(), 18, parent), m_context(std::move(context)), m_code(std::move(jurisdictionCode))
 {
     setObjectName(QStringLiteral("infoRequestsCard"));
     m_model = new InfoRequestsModel(m_context.services.pelmar(), m_context.services.clipboard(),
                                     m_context.services.urlOpener(), m_context.companyId, m_context.onChanged, this);
-    connect(m_model, &InfoRequestsModel::changed, this, &InfoRequestsCard::rebuild);
-    rebuild();
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(10)));
+    auto* head = new QHBoxLayout;
+    QFont titleFont = Fonts::figtree(14.5, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.145);
+    head->addWidget(kitLine(QStringLiteral("Details from directors and owners"), titleFont, Palette::ink, content));
+    head->addStretch(1);
+    auto* ask = new RequestTextPress(QStringLiteral("Ask for details"), DSIconName::send, Palette::muted,
+                                     Fonts::figtree(12.5, QFont::Medium), content);
+    ask->setObjectName(QStringLiteral("askForDetails"));
+    connect(ask, &PlainPress::clicked, this, &InfoRequestsCard::openAskDetails);
+    head->addWidget(ask);
+    column->addLayout(head);
+    m_intro = kitWrapped(QString(), Fonts::figtree(kIrText), Palette::muted, 3, content);
+    m_intro->setObjectName(QStringLiteral("requestsIntro"));
+    column->addWidget(m_intro);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    column->addLayout(rows);
+    m_rows = std::make_unique<KeyedRows<InfoRequestRow>>(rows);
+    m_note = kitWrapped(QString(), Fonts::figtree(kIrText), Palette::inkSoft, 0);
+    m_note->setObjectName(QStringLiteral("requestsNote"));
+    m_noteBox = new TintedBox(m_note, Palette::cobaltSoft, 10,
+                              QMargins(int(pt(12)), int(pt(9)), int(pt(12)), int(pt(9))), content);
+    column->addWidget(m_noteBox);
+    m_error = kitWrapped(QString(), Fonts::figtree(kIrText), Palette::danger, 0, content);
+    m_error->setObjectName(QStringLiteral("requestsError"));
+    column->addWidget(m_error);
+    body()->addWidget(content);
+    connect(m_model, &InfoRequestsModel::changed, this, &InfoRequestsCard::showRequests);
+    showRequests();
 }
+
+InfoRequestsCard::~InfoRequestsCard() = default;
 
 void InfoRequestsCard::setJurisdictionCode(std::optional<QString> code)
 {
     if (setIfChanged(m_code, std::move(code)))
-        rebuild();
+        showRequests();
 }
 
 void InfoRequestsCard::showEvent(QShowEvent* event)
@@ -170,102 +327,26 @@ void InfoRequestsCard::openAskDetails()
 
 QWidget* InfoRequestsCard::row(const QString& requestId) const
 {
-    return m_content ? m_content->findChild<QWidget*>(QStringLiteral("request-") + requestId) : nullptr;
+    return m_rows->row(requestId);
 }
 
-void InfoRequestsCard::rebuild()
+void InfoRequestsCard::showRequests()
 {
-    QVBoxLayout* column = newTabContent(this, 10);
-    QWidget* content = column->parentWidget();
-    auto* head = new QHBoxLayout;
-    QFont titleFont = Fonts::figtree(14.5, QFont::DemiBold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.145);
-    head->addWidget(kitLine(QStringLiteral("Details from directors and owners"), titleFont, Palette::ink, content));
-    head->addStretch(1);
-    auto* ask = new RequestTextPress(QStringLiteral("Ask for details"), DSIconName::send, Palette::muted,
-                              Fonts::figtree(12.5, QFont::Medium), content);
-    ask->setObjectName(QStringLiteral("askForDetails"));
-    connect(ask, &PlainPress::clicked, this, &InfoRequestsCard::openAskDetails);
-    head->addWidget(ask);
-    column->addLayout(head);
-    const QString owner = people::ownerLabel(m_code);
-    if (m_model->rows().isEmpty()) {
-        auto* intro = kitWrapped(QStringLiteral("Send a link and they fill in their own details \u2014 ") + owner.toLower()
-                                     + QStringLiteral(" information or a director's particulars. You accept the answers "
-                                                      "onto the record, and any notice pack is prepared."),
-                                 Fonts::figtree(kIrText), Palette::muted, 3, content);
-        intro->setObjectName(QStringLiteral("requestsIntro"));
-        column->addWidget(intro);
-    }
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(0);
-    for (const PelmarInfoRequest& request : m_model->rows()) {
-        rows->addWidget(kitRule());
-        auto* row = new QWidget(content);
-        row->setObjectName(QStringLiteral("request-") + request.id);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, int(pt(10)), 0, int(pt(10)));
-        line->setSpacing(int(pt(12)));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(int(pt(2)));
-        texts->addWidget(kitLine(request.personName, Fonts::figtree(14, QFont::DemiBold), Palette::ink, row));
-        auto* kind = kitLine(people::requestKindLabel(request.kind, m_code) + QStringLiteral(" \u00B7 sent ")
-                                 + company::dayMonthYearText(request.createdAt),
-                             Fonts::figtree(kIrText), Palette::muted, row);
-        kind->setObjectName(QStringLiteral("requestKind"));
-        texts->addWidget(kind);
-        const bool answered = request.status == QLatin1String("answered");
-        if (answered && request.answers) {
-            auto* answers = kitWrapped(people::answersLine(request), Fonts::figtree(12.5), Palette::ink, 0, row);
-            answers->setObjectName(QStringLiteral("requestAnswers"));
-            texts->addWidget(answers);
-        }
-        line->addLayout(texts, 1);
-        const ChipLook chip = chipFor(request.status);
-        auto* chipText = kitLine(chip.text, Fonts::figtree(12, QFont::DemiBold), chip.ink);
-        chipText->setObjectName(QStringLiteral("requestChip"));
-        line->addWidget(new TintedBox(chipText, chip.fill, 11, QMargins(int(pt(9)), int(pt(3)), int(pt(9)), int(pt(3))), row),
-                        0, Qt::AlignVCenter);
-        if (answered) {
-            auto* accept = new PmButton(QStringLiteral("Accept"), std::nullopt, true);
-            accept->setObjectName(QStringLiteral("acceptRequest"));
-            accept->setEnabled(!m_model->busy());
-            const QString id = request.id;
-            const QPointer<InfoRequestsModel> model(m_model);
-            connect(accept, &PlainPress::clicked, this, [model, id] {
-                if (model)
-                    detached(model, model->accept(id), "accept information request");
-            });
-            line->addWidget(accept);
-        } else if (request.status == QLatin1String("sent")) {
-            auto* copy = new PmButton(m_model->copied() == request.id ? QStringLiteral("Copied") : QStringLiteral("Copy link"));
-            copy->setObjectName(QStringLiteral("copyLink"));
-            connect(copy, &PlainPress::clicked, this, [this, request] { m_model->copyLink(request); });
-            line->addWidget(copy);
-            auto* whatsApp = new RequestTextPress(QStringLiteral("WhatsApp"), std::nullopt, Palette::cobalt,
-                                           Fonts::figtree(13, QFont::Medium), row);
-            whatsApp->setObjectName(QStringLiteral("whatsApp"));
-            connect(whatsApp, &PlainPress::clicked, this, [this, request] { m_model->shareOnWhatsApp(request); });
-            line->addWidget(whatsApp);
-        }
-        rows->addWidget(row);
-    }
-    column->addLayout(rows);
-    if (!m_model->note().isEmpty()) {
-        auto* note = kitWrapped(m_model->note(), Fonts::figtree(kIrText), Palette::inkSoft, 0);
-        note->setObjectName(QStringLiteral("requestsNote"));
-        column->addWidget(new TintedBox(note, Palette::cobaltSoft, 10, QMargins(int(pt(12)), int(pt(9)), int(pt(12)), int(pt(9))), content));
-    }
-    if (!m_model->error().isEmpty()) {
-        auto* error = kitWrapped(m_model->error(), Fonts::figtree(kIrText), Palette::danger, 0, content);
-        error->setObjectName(QStringLiteral("requestsError"));
-        column->addWidget(error);
-    }
-    if (m_content) {
-        body()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    body()->addWidget(content);
+    const QList<PelmarInfoRequest>& requests = m_model->rows();
+    m_intro->setText(QStringLiteral("Send a link and they fill in their own details \u2014 ")
+                     + people::ownerLabel(m_code).toLower()
+                     + QStringLiteral(" information or a director's particulars. You accept the answers onto the "
+                                      "record, and any notice pack is prepared."));
+    m_intro->setVisible(requests.isEmpty());
+    m_rows->show(
+        requests, [](const PelmarInfoRequest& request) { return request.id; },
+        [this](const PelmarInfoRequest& request) {
+            auto* row = new InfoRequestRow(*m_model, m_intro->parentWidget());
+            row->setRequest(request, m_code);
+            return row;
+        },
+        [this](InfoRequestRow& row, const PelmarInfoRequest& request) { row.setRequest(request, m_code); });
+    m_note->setText(m_model->note());
+    m_noteBox->setVisible(!m_model->note().isEmpty());
+    showMessageLine(m_error, m_model->error());
 }

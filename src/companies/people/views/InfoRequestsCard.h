@@ -4,13 +4,16 @@
 #include "ui/Card.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class InfoRequestRow;
 class InfoRequestsModel;
+template<class Row> class KeyedRows;
 class KitText;
 class PmInput;
 class Segmented;
-class QVBoxLayout;
+class TintedBox;
 
 // Asks the service for a secure link a director or owner fills in; e-mails it when an address is given.
 class AskDetailsSheet : public CompanySheet {
@@ -38,11 +41,13 @@ private:
 };
 
 // The people tab's card of information requests: each with its status, the link to copy or send on WhatsApp while
-// it waits, and Accept once the answers are in. Its state lives as long as the tab.
+// it waits, and Accept once the answers are in. Its state lives as long as the tab. Rows are kept by request, so a
+// change to one leaves the others' buttons and focus as they are.
 class InfoRequestsCard : public Card {
     Q_OBJECT
 public:
     InfoRequestsCard(CompanyTabContext context, std::optional<QString> jurisdictionCode, QWidget* parent = nullptr);
+    ~InfoRequestsCard() override;
 
     InfoRequestsModel& model() const { return *m_model; }
     void setJurisdictionCode(std::optional<QString> code);
@@ -54,10 +59,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild();
+    void showRequests();
 
     CompanyTabContext m_context;
     std::optional<QString> m_code;
     InfoRequestsModel* m_model;
-    QWidget* m_content = nullptr;
+    KitText* m_intro;
+    std::unique_ptr<KeyedRows<InfoRequestRow>> m_rows;
+    TintedBox* m_noteBox;
+    KitText* m_note;
+    KitText* m_error;
 };

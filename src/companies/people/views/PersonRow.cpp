@@ -29,23 +29,32 @@ constexpr qreal kPrFormerOpacity = 0.7;
 PersonRow::PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
                      QList<RowMenu::Item> items, QWidget* parent)
     : QWidget(parent)
-    , m_person(person)
     , m_former(former)
-    , m_percent(former ? std::nullopt : std::move(percent))
-    , m_lineAbove(lineAbove)
-    , m_initials(people::personInitials(person.name))
 {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!former)
+        m_menu = new RowMenu({}, this);
+    setPerson(person, std::move(percent), lineAbove, std::move(items));
+}
+
+void PersonRow::setPerson(const PelmarPerson& person, std::optional<QString> percent, bool lineAbove,
+                          QList<RowMenu::Item> items)
+{
+    m_person = person;
+    m_percent = m_former ? std::nullopt : std::move(percent);
+    m_lineAbove = lineAbove;
+    m_initials = people::personInitials(person.name);
     const QString detail = people::personDetailText(person);
-    if (former)
+    if (m_former)
         m_second = personRoleLabel(person.role) + QStringLiteral(" \u00B7 ") + detail;
     else
         m_second = detail.isEmpty() ? personRoleLabel(person.role) : detail;
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(person.name);
-    if (!former) {
-        m_menu = new RowMenu(std::move(items), this);
+    if (m_menu) {
+        m_menu->setItems(std::move(items));
         m_menu->setAccessibleName(QStringLiteral("More for ") + person.name);
     }
+    update();
 }
 
 QSize PersonRow::sizeHint() const

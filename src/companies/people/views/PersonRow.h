@@ -17,6 +17,9 @@ public:
     PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
               QList<RowMenu::Item> items = {}, QWidget* parent = nullptr);
 
+    // Shows the person anew, in place: a kept row keeps its menu button and the focus on it.
+    void setPerson(const PelmarPerson& person, std::optional<QString> percent, bool lineAbove,
+                   QList<RowMenu::Item> items = {});
     const PelmarPerson& person() const { return m_person; }
     QString initials() const { return m_initials; }
     QString secondLine() const { return m_second; }
@@ -33,7 +36,7 @@ private:
     PelmarPerson m_person;
     bool m_former;
     std::optional<QString> m_percent;
-    bool m_lineAbove;
+    bool m_lineAbove = false;
     QString m_initials;
     QString m_second;
     RowMenu* m_menu = nullptr;

@@ -1,16 +1,17 @@
 #include "companies/people/views/ReadReportSheet.h"
 
+#include "book/CompanyDayTexts.h"
 #include "book/PersonRoleLabels.h"
 #include "book/RegistryCalls.h"
-#include "book/CompanyDayTexts.h"
 #include "companies/company/CompanyFactKeys.h"
 #include "companies/people/PeopleTexts.h"
 #include "companies/people/views/ReportParts.h"
 #include "net/Multipart.h"
-#include "platform/UserError.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
+#include "platform/UserError.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -25,9 +26,23 @@ namespace {
 constexpr qreal kRrReportHeadingSize = 13.5;
 constexpr qreal kRrReportListGap = 6;
 
-KitText* reportHeading(const QString& text, QWidget* parent)
+// A heading over a list of what was read, set apart from what is above it.
+QWidget* reportHeading(const QString& text, QWidget* parent)
 {
-    return kitLine(text, Fonts::figtree(kRrReportHeadingSize, QFont::DemiBold), Palette::ink, parent);
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, int(pt(8)), 0, 0);
+    layout->addWidget(kitLine(text, Fonts::figtree(kRrReportHeadingSize, QFont::DemiBold), Palette::ink, box));
+    return box;
+}
+
+QVBoxLayout* reportList(QVBoxLayout* column)
+{
+    auto* list = new QVBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(int(pt(kRrReportListGap)));
+    column->addLayout(list);
+    return list;
 }
 
 QString reportKeepTitle(int n)
@@ -59,7 +74,7 @@ ReadReportSheet::ReadReportSheet(PelmarAPI& api, FilePanels& panels, const Pelma
     , m_companyId(std::move(companyId))
     , m_rules(std::move(rules))
     , m_done(std::move(done))
-    , m_reading(LatestAction::Options{[this] { rebuild(); }, UserError::somethingWentWrong(),
+    , m_reading(LatestAction::Options{[this] { showReport(); }, UserError::somethingWentWrong(),
                                       [this](const QString& failure) { showError(failure); }})
 {
     setObjectName(QStringLiteral("readReportSheet"));
@@ -69,72 +84,95 @@ ReadReportSheet::ReadReportSheet(PelmarAPI& api, FilePanels& panels, const Pelma
     footer()->insertWidget(0, m_another);
     connect(m_another, &PlainPress::clicked, this, &ReadReportSheet::useAnotherFile);
     connect(primaryButton(), &PlainPress::clicked, this, &ReadReportSheet::keep);
-    addErrorLine();
-    rebuild();
-}
-
-void ReadReportSheet::rebuild()
-{
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(kRrReportListGap)));
-    m_tile = nullptr;
-    if (!m_proposal) {
-        m_tile = new ReportTile(content);
-        m_tile->setObjectName(QStringLiteral("reportTile"));
-        if (m_reading.busy())
-            m_tile->setTexts(QStringLiteral("Reading ") + m_fileName + QStringLiteral("\u2026"),
-                             QStringLiteral("This takes about 20 seconds."), true);
-        else
-            m_tile->setTexts(QStringLiteral("Choose the status report"),
-                             QStringLiteral("PDF or Word, as downloaded from ")
-                                 + (m_rules ? m_rules->documents.officersSource : QStringLiteral("the registry")),
-                             false);
-        connect(m_tile, &PlainPress::clicked, this, &ReadReportSheet::choose);
-        column->addWidget(m_tile);
-    } else {
-        if (!m_proposal->people.isEmpty()) {
-            column->addSpacing(int(pt(8)));
-            column->addWidget(reportHeading(QStringLiteral("People found"), content));
-            for (int i = 0; i < m_proposal->people.size(); ++i) {
-                const PelmarPersonIn& person = m_proposal->people.at(i);
-                QString detail = personRoleLabel(person.role);
-                if (const auto shares = person.shares())
-                    detail += QStringLiteral(" \u00B7 ") + people::shareCountText(*shares) + QStringLiteral(" shares");
-                const bool onRecord = person.onRecord.value_or(false);
-                if (onRecord)
-                    detail += QStringLiteral(" \u00B7 already on record");
-                auto* row = new ProposalRow(people::personInitials(person.name), person.name, detail,
-                                            m_picked.contains(i), content);
-                row->setEnabled(!onRecord);
-                connect(row, &PlainPress::clicked, this, [this, i] { togglePerson(i); });
-                column->addWidget(row);
-            }
-        }
-        if (!m_proposal->facts.isEmpty()) {
-            column->addSpacing(int(pt(8)));
-            column->addWidget(reportHeading(QStringLiteral("Details found"), content));
-            for (auto it = m_proposal->facts.cbegin(); it != m_proposal->facts.cend(); ++it) {
-                const QString key = it.key();
-                const QString label = company::factLabel(key);
-                auto* row = new ProposalRow(QString(), company::factDisplayText(*it, key, m_rules, m_store),
-                                            label.isEmpty() ? key : label, m_pickedFacts.contains(key), content);
-                connect(row, &PlainPress::clicked, this, [this, key] { toggleFact(key); });
-                column->addWidget(row);
-            }
-        }
-    }
-    QVBoxLayout* list = body();
-    const int at = m_content ? list->indexOf(m_content) : 0;
-    if (m_content) {
-        list->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = content;
-    list->insertWidget(at, content);
+    m_tile = new ReportTile(m_reading, content);
+    m_tile->setObjectName(QStringLiteral("reportTile"));
+    connect(m_tile, &PlainPress::clicked, this, &ReadReportSheet::choose);
+    column->addWidget(m_tile);
+    m_peopleHeading = reportHeading(QStringLiteral("People found"), content);
+    column->addWidget(m_peopleHeading);
+    m_people = std::make_unique<KeyedRows<ProposalRow>>(reportList(column));
+    m_factsHeading = reportHeading(QStringLiteral("Details found"), content);
+    column->addWidget(m_factsHeading);
+    m_facts = std::make_unique<KeyedRows<ProposalRow>>(reportList(column));
+    body()->insertWidget(0, content);
+    addErrorLine();
+    showReport();
+}
+
+ReadReportSheet::~ReadReportSheet() = default;
+
+void ReadReportSheet::showReport()
+{
+    m_tile->setVisible(!m_proposal);
+    if (m_reading.busy())
+        m_tile->setTexts(QStringLiteral("Reading ") + m_fileName + QStringLiteral("\u2026"),
+                         QStringLiteral("This takes about 20 seconds."));
+    else
+        m_tile->setTexts(QStringLiteral("Choose the status report"),
+                         QStringLiteral("PDF or Word, as downloaded from ")
+                             + (m_rules ? m_rules->documents.officersSource : QStringLiteral("the registry")));
+    showPeople();
+    showFacts();
     syncFooter();
+}
+
+void ReadReportSheet::showPeople()
+{
+    // A proposal's people have no id of their own: a row is its place in the proposal, which a new file replaces.
+    QList<int> places;
+    if (m_proposal) {
+        for (int i = 0; i < m_proposal->people.size(); ++i)
+            places.append(i);
+    }
+    m_peopleHeading->setVisible(!places.isEmpty());
+    const auto shown = [this](int i, ProposalRow& row) {
+        const PelmarPersonIn& person = m_proposal->people.at(i);
+        QString detail = personRoleLabel(person.role);
+        if (const auto shares = person.shares())
+            detail += QStringLiteral(" \u00B7 ") + people::shareCountText(*shares) + QStringLiteral(" shares");
+        const bool onRecord = person.onRecord.value_or(false);
+        if (onRecord)
+            detail += QStringLiteral(" \u00B7 already on record");
+        row.setProposal(people::personInitials(person.name), person.name, detail, m_picked.contains(i));
+        row.setEnabled(!onRecord);
+    };
+    m_people->show(
+        places, [](int i) { return QString::number(i); },
+        [this, shown](int i) {
+            auto* row = new ProposalRow(QString(), QString(), QString(), false, m_tile->parentWidget());
+            shown(i, *row);
+            connect(row, &PlainPress::clicked, this, [this, i] { togglePerson(i); });
+            return row;
+        },
+        [shown](ProposalRow& row, int i) { shown(i, row); });
+}
+
+void ReadReportSheet::showFacts()
+{
+    QStringList keys;
+    if (m_proposal) {
+        for (auto it = m_proposal->facts.cbegin(); it != m_proposal->facts.cend(); ++it)
+            keys.append(it.key());
+    }
+    m_factsHeading->setVisible(!keys.isEmpty());
+    const auto shown = [this](const QString& key, ProposalRow& row) {
+        const QString label = company::factLabel(key);
+        row.setProposal(QString(), company::factDisplayText(m_proposal->facts.value(key), key, m_rules, m_store),
+                        label.isEmpty() ? key : label, m_pickedFacts.contains(key));
+    };
+    m_facts->show(
+        keys, [](const QString& key) { return key; },
+        [this, shown](const QString& key) {
+            auto* row = new ProposalRow(QString(), QString(), QString(), false, m_tile->parentWidget());
+            shown(key, *row);
+            connect(row, &PlainPress::clicked, this, [this, key] { toggleFact(key); });
+            return row;
+        },
+        [shown](ProposalRow& row, const QString& key) { shown(key, row); });
 }
 
 void ReadReportSheet::syncFooter()
@@ -146,7 +184,7 @@ void ReadReportSheet::syncFooter()
 
 QList<ProposalRow*> ReadReportSheet::proposalRows() const
 {
-    return m_content ? m_content->findChildren<ProposalRow*>() : QList<ProposalRow*>();
+    return m_people->rows() + m_facts->rows();
 }
 
 void ReadReportSheet::choose()
@@ -175,7 +213,7 @@ void ReadReportSheet::read(const QString& path)
              "read status report");
 }
 
-// Drawn again as the reading ends (busy cleared), so not here.
+// Shown as the reading ends (busy cleared), so not here.
 void ReadReportSheet::showProposal(PelmarStandingCheck proposal)
 {
     m_picked.clear();
@@ -193,7 +231,7 @@ void ReadReportSheet::useAnotherFile()
 {
     m_proposal.reset();
     m_fileName.clear();
-    rebuild();
+    showReport();
 }
 
 void ReadReportSheet::togglePerson(int index)
@@ -203,7 +241,7 @@ void ReadReportSheet::togglePerson(int index)
         return;
     if (!m_picked.remove(index))
         m_picked.insert(index);
-    rebuild();
+    showReport();
 }
 
 void ReadReportSheet::toggleFact(const QString& key)
@@ -212,7 +250,7 @@ void ReadReportSheet::toggleFact(const QString& key)
         return;
     if (!m_pickedFacts.remove(key))
         m_pickedFacts.insert(key);
-    rebuild();
+    showReport();
 }
 
 void ReadReportSheet::keep()

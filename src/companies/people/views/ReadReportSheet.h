@@ -4,8 +4,10 @@
 #include "book/views/CompanySheet.h"
 
 #include <QSet>
+#include <memory>
 
 class FilePanels;
+template<class Row> class KeyedRows;
 class PelmarAPI;
 class PelmarJurisdictions;
 class PmButton;
@@ -21,6 +23,7 @@ class ReadReportSheet : public CompanySheet {
 public:
     ReadReportSheet(PelmarAPI& api, FilePanels& panels, const PelmarJurisdictions* store, QString companyId,
                     std::optional<PelmarJurisdiction> rules, Done done, QWidget* parent = nullptr);
+    ~ReadReportSheet() override;
 
     // Opens the panel and reads the chosen file.
     void choose();
@@ -42,7 +45,11 @@ protected:
 
 private:
     void showProposal(PelmarStandingCheck proposal);
-    void rebuild();
+    // The tile while there is no proposal, else what was read, ticked as picked; rows are kept, so a toggle from the
+    // keyboard leaves the focus on its row.
+    void showReport();
+    void showPeople();
+    void showFacts();
     void syncFooter();
 
     PelmarAPI& m_api;
@@ -56,7 +63,10 @@ private:
     std::optional<PelmarStandingCheck> m_proposal;
     QSet<int> m_picked;
     QSet<QString> m_pickedFacts;
-    QWidget* m_content = nullptr;
-    ReportTile* m_tile = nullptr;
+    ReportTile* m_tile;
+    QWidget* m_peopleHeading;
+    std::unique_ptr<KeyedRows<ProposalRow>> m_people;
+    QWidget* m_factsHeading;
+    std::unique_ptr<KeyedRows<ProposalRow>> m_facts;
     PmButton* m_another;
 };

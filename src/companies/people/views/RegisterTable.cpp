@@ -2,9 +2,11 @@
 
 #include "ui/Fonts.h"
 #include "ui/FrGrid.h"
+#include "ui/KeyedRows.h"
 #include "ui/Palette.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -46,18 +48,46 @@ QList<FrGrid::Col> registerColumnsFor(bool menu)
 } // namespace
 
 RegisterTable::RegisterTable(QStringList headings, bool menuColumn, QList<Row> rows, QWidget* parent)
-    : QWidget(parent), m_headings(std::move(headings)), m_menuColumn(menuColumn), m_rows(std::move(rows))
+    : QWidget(parent)
+    , m_headings(std::move(headings))
+    , m_menuColumn(menuColumn)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setRows(std::move(rows));
+}
+
+void RegisterTable::setRows(QList<Row> rows)
+{
     if (m_menuColumn) {
-        for (const Row& row : m_rows) {
-            auto* menu = new RowMenu(row.menu, this);
-            menu->setAccessibleName(QStringLiteral("More for ") + row.cells.value(0));
-            m_menus.append(menu);
+        QHash<QString, RowMenu*> kept;
+        for (int i = 0; i < m_menus.size(); ++i) {
+            if (kept.contains(m_rows.at(i).key))
+                dropLater(m_menus.at(i));
+            else
+                kept.insert(m_rows.at(i).key, m_menus.at(i));
         }
+        QList<RowMenu*> menus;
+        for (const Row& row : rows) {
+            RowMenu* menu = kept.take(row.key);
+            if (!menu) {
+                menu = new RowMenu({}, this);
+                menu->show();
+            }
+            menu->setItems(row.menu);
+            menu->setAccessibleName(QStringLiteral("More for ") + row.cells.value(0));
+            menus.append(menu);
+        }
+        for (RowMenu* gone : std::as_const(kept))
+            dropLater(gone);
+        m_menus = std::move(menus);
     }
+    m_rows = std::move(rows);
+    m_topsWidth = -1;
+    updateGeometry();
+    placeMenus();
+    update();
 }
 
 QSize RegisterTable::sizeHint() const
@@ -115,6 +145,11 @@ qreal RegisterTable::rowTop(int row) const
 }
 
 void RegisterTable::resizeEvent(QResizeEvent*)
+{
+    placeMenus();
+}
+
+void RegisterTable::placeMenus()
 {
     if (m_menus.isEmpty())
         return;

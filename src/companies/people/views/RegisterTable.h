@@ -16,12 +16,15 @@ public:
         QStringList cells;
         bool muted = false;                 // a former entry, drawn in the heading's grey-blue
         QList<RowMenu::Item> menu;          // with the menu column only
+        QString key; // names the entry: its menu is kept across setRows
     };
     static constexpr qreal kHeadHeight = 33;
     static constexpr qreal kRowHeight = 40;
 
     RegisterTable(QStringList headings, bool menuColumn, QList<Row> rows, QWidget* parent = nullptr);
 
+    // Shows `rows` in place; an entry whose key stays keeps its menu, and the focus on it.
+    void setRows(QList<Row> rows);
     const QList<Row>& rows() const { return m_rows; }
     QStringList headings() const { return m_headings; }
     // The menu of one row (menu column only).
@@ -41,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeMenus();
     QList<qreal> columnWidthsAt(int width) const;
     // The top of every row and the end of the last, at `width`.
     const QList<qreal>& topsAt(int width) const;

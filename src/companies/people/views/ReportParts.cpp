@@ -1,5 +1,6 @@
 #include "companies/people/views/ReportParts.h"
 
+#include "platform/LatestAction.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
@@ -29,21 +30,25 @@ constexpr qreal kRpRowCheck = 16;
 constexpr qreal kRpDisabledRowOpacity = 0.55;
 } // namespace
 
-ReportTile::ReportTile(QWidget* parent) : PlainPress(parent)
+ReportTile::ReportTile(const LatestAction& reading, QWidget* parent) : PlainPress(parent), m_reading(reading)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ReportTile::setTexts(const QString& title, const QString& subtitle, bool busy)
+void ReportTile::setTexts(const QString& title, const QString& subtitle)
 {
     m_title = title;
     m_subtitle = subtitle;
-    m_busy = busy;
     setAccessibleName(title);
-    setEnabled(!busy);
+    setEnabled(!busy());
     updateGeometry();
     update();
+}
+
+bool ReportTile::busy() const
+{
+    return m_reading.busy();
 }
 
 QSize ReportTile::sizeHint() const
@@ -71,7 +76,7 @@ void ReportTile::paintContent(QPainter& painter)
     shadow.setAlphaF(0.08);
     painter.fillPath(badgeShape.translated(0, 1), shadow);
     painter.fillPath(badgeShape, Palette::white);
-    if (m_busy) {
+    if (busy()) {
         QPen ring(Palette::cobalt, 2.5);
         ring.setCapStyle(Qt::RoundCap);
         painter.setPen(ring);
@@ -98,10 +103,20 @@ void ReportTile::paintContent(QPainter& painter)
 
 ProposalRow::ProposalRow(const QString& initials, const QString& title, const QString& detail, bool ticked,
                          QWidget* parent)
-    : PlainPress(parent), m_initials(initials), m_title(title), m_detail(detail), m_ticked(ticked)
+    : PlainPress(parent)
 {
-    setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setProposal(initials, title, detail, ticked);
+}
+
+void ProposalRow::setProposal(const QString& initials, const QString& title, const QString& detail, bool ticked)
+{
+    m_initials = initials;
+    m_title = title;
+    m_detail = detail;
+    m_ticked = ticked;
+    setAccessibleName(title);
+    update();
 }
 
 QSize ProposalRow::sizeHint() const

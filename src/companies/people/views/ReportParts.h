@@ -1,13 +1,18 @@
 #pragma once
 #include "ui/PlainPress.h"
 
+class LatestAction;
+
 // The status report reader's pieces: the dashed tile that chooses a file, and the ticked rows of what was read.
 
+// Drawn from the reading's own state: while it runs, a turning ring in place of the upload mark, and no press.
 class ReportTile : public PlainPress {
     Q_OBJECT
 public:
-    ReportTile(QWidget* parent = nullptr);
-    void setTexts(const QString& title, const QString& subtitle, bool busy);
+    explicit ReportTile(const LatestAction& reading, QWidget* parent = nullptr);
+    // The words for the reading's state; the owner calls it as that state changes.
+    void setTexts(const QString& title, const QString& subtitle);
+    bool busy() const;
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QSize sizeHint() const override;
@@ -16,9 +21,9 @@ protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    const LatestAction& m_reading;
     QString m_title;
     QString m_subtitle;
-    bool m_busy = false;
 };
 
 class ProposalRow : public PlainPress {
@@ -27,6 +32,8 @@ public:
     // `initials` empty: a fact row, without the avatar.
     ProposalRow(const QString& initials, const QString& title, const QString& detail, bool ticked,
                 QWidget* parent = nullptr);
+    // Shown anew in place, keeping the focus.
+    void setProposal(const QString& initials, const QString& title, const QString& detail, bool ticked);
     QString title() const { return m_title; }
     QString detail() const { return m_detail; }
     bool isTicked() const { return m_ticked; }
@@ -39,5 +46,5 @@ private:
     QString m_initials;
     QString m_title;
     QString m_detail;
-    bool m_ticked;
+    bool m_ticked = false;
 };
