@@ -7,19 +7,12 @@
 
 namespace CaptureText {
 
-int speakerColorIndex(const QString& speaker)
+int speakerTone(const QString& speaker)
 {
     quint32 h = 0;
     for (const QChar unit : speaker)
         h = h * 31u + unit.unicode();
     return int(h % 6u);
-}
-
-QColor speakerColor(const QString& speaker)
-{
-    static const QColor table[] = {QColor(0x1B5FAA), QColor(0x0E9F7E), QColor(0x8A4FD8),
-                                   QColor(0xC2410C), QColor(0x0F766E), QColor(0x9D174D)};
-    return table[speakerColorIndex(speaker)];
 }
 
 QString elapsedText(const QDateTime& start, const QDateTime& now)

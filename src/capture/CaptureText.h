@@ -1,7 +1,6 @@
 #pragma once
 #include "capture/CalendarConnectService.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,12 +15,12 @@ struct MeetingDayGroup {
     bool operator==(const MeetingDayGroup&) const = default;
 };
 
-// The texts and colours the meetings screen derives from the capture state.
+// The texts and tones the meetings screen derives from the capture state.
 namespace CaptureText {
 
-// Index 0 to 5 of the speaker colour table: h = h * 31 + u over the UTF-16 units, modulo 2^32, then modulo 6.
-int speakerColorIndex(const QString& speaker);
-QColor speakerColor(const QString& speaker);
+// Which of the six speaker tones (0 to 5) a speaker gets: h = h * 31 + u over the UTF-16 units, modulo 2^32, then
+// modulo 6.
+int speakerTone(const QString& speaker);
 
 // The recording clock from `start` to `now`: "mm:ss", or "h:mm:ss" from an hour on; a negative span counts as 0.
 QString elapsedText(const QDateTime& start, const QDateTime& now);

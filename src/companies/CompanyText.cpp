@@ -17,10 +17,10 @@ namespace {
 const StandingBucket& bucketAt(int index)
 {
     static const std::array<StandingBucket, 5> buckets{{
-        {0, QStringLiteral("Overdue"), QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)},
-        {1, QStringLiteral("Due soon"), QColor(0xB4, 0x53, 0x09), QColor(0xFE, 0xF3, 0xC7)},
-        {2, QStringLiteral("Needs review"), QColor(0x25, 0x63, 0xEB), QColor(0xE0, 0xED, 0xFB)},
-        {3, QStringLiteral("Up to date"), QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)},
+        {0, QStringLiteral("Overdue"), Tone::overdue},
+        {1, QStringLiteral("Due soon"), Tone::dueSoon},
+        {2, QStringLiteral("Needs review"), Tone::review},
+        {3, QStringLiteral("Up to date"), Tone::upToDate},
     }};
     return buckets[index];
 }
@@ -80,24 +80,18 @@ int standingRank(const QString& status)
     return bucketIndex(status);
 }
 
-QColor standingColor(const QString& status)
+Tone standingTone(const QString& status)
 {
-    switch (bucketIndex(status)) {
-    case 0: return QColor(0xDC, 0x26, 0x26);
-    case 1: return QColor(0xD9, 0x77, 0x06);
-    case 2: return QColor(0x25, 0x63, 0xEB);
-    default: break;
-    }
-    return status == QLatin1String("clear") ? QColor(0x16, 0xA3, 0x4A) : QColor(0x8C, 0x9A, 0xAD);
+    const Tone tone = standingBucket(status).tone;
+    return tone == Tone::upToDate && status != QLatin1String("clear") ? Tone::other : tone;
 }
 
-QColor avatarColor(const QString& text)
+int avatarTone(const QString& text)
 {
-    static const std::array<QRgb, 6> colors{0x0F766E, 0xC2410C, 0x7C3AED, 0x2563EB, 0x0D1B2A, 0xBE185D};
     quint32 h = 0;
     for (QChar c : text)
         h = h * 31u + c.unicode();
-    return QColor::fromRgb(colors[h % 6u]);
+    return int(h % 6u);
 }
 
 QString nameInitials(const QString& name)

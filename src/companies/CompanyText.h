@@ -1,32 +1,33 @@
 #pragma once
 #include "book/records/CompanyRecords.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <optional>
 
 // The standing buckets and the short texts of a company's row, shared by every company screen. The service decides a
-// company's bucket; these only name, colour and order it.
+// company's bucket; these only name, tone and order it.
 namespace companies {
+
+// How a company stands, most urgent first; the views colour each tone. `other` is a value outside the four.
+enum class Tone { overdue, dueSoon, review, upToDate, other };
 
 // One standing bucket as it is drawn: "exposed", "due", "review", "clear", every other value reading as the last.
 struct StandingBucket {
-    int rank;           // order of urgency: 0 most urgent
-    QString label;      // the pill's text
-    QColor text;        // the pill's text and dot
-    QColor background;  // the pill's fill
+    int rank; // order of urgency: 0 most urgent
+    QString label; // the pill's text
+    Tone tone; // the pill's colours
 };
 
 // The bucket of a status or attention level; compared exactly (case-sensitive).
 const StandingBucket& standingBucket(const QString& status);
 // Order of urgency: "exposed" 0, "due" 1, "review" 2, anything else 3.
 int standingRank(const QString& status);
-// The dot colour of a bucket; grey for a value outside the four.
-QColor standingColor(const QString& status);
+// The tone of a status's dot: its bucket's, but `other` for a value outside the four.
+Tone standingTone(const QString& status);
 
-// One of six colours picked by a hash of the text's UTF-16 code units.
-QColor avatarColor(const QString& text);
+// Which of the six avatar tones (0 to 5) a text gets: a hash of its UTF-16 code units.
+int avatarTone(const QString& text);
 // One or two upper-case initials of a company name, skipping company-form words and pieces without a Latin letter or
 // digit; the name's first character when nothing is left.
 QString nameInitials(const QString& name);

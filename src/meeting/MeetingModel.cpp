@@ -58,13 +58,6 @@ MeetingTab meetingTabForRef(const std::optional<QString>& word)
     return MeetingTab::summary;
 }
 
-const QList<QColor>& speakerPalette()
-{
-    static const QList<QColor> palette{QColor(0x25, 0x63, 0xEB), QColor(0x0F, 0x76, 0x6E), QColor(0xC2, 0x41, 0x0C),
-                                       QColor(0x7E, 0x22, 0xCE), QColor(0x0D, 0x1B, 0x2A)};
-    return palette;
-}
-
 std::optional<int> speakerIndex(const QString& label)
 {
     static const QRegularExpression re(QStringLiteral("^speaker\\s*([0-9]+|[a-z])$"),
@@ -83,30 +76,29 @@ std::optional<int> speakerIndex(const QString& label)
         const qlonglong n = part.toLongLong(&ok);
         if (!ok) // beyond 64 bits: some palette position is enough
             return 0;
-        return n <= 1 ? 0 : int((n - 1) % 5);
+        return n <= 1 ? 0 : int((n - 1) % kSpeakerTones);
     }
     return part.toUpper().front().unicode() - u'A';
 }
 
-QHash<QString, QColor> speakerColors(const QStringList& names)
+QHash<QString, int> speakerTones(const QStringList& names)
 {
-    const QList<QColor>& palette = speakerPalette();
-    QHash<QString, QColor> map;
+    QHash<QString, int> map;
     QSet<int> used;
     for (const QString& name : names) {
         if (const auto index = speakerIndex(name)) {
-            map.insert(name, palette.at(*index % 5));
-            used.insert(*index % 5);
+            map.insert(name, *index % kSpeakerTones);
+            used.insert(*index % kSpeakerTones);
         }
     }
     int i = 0;
     for (const QString& name : names) {
         if (map.contains(name))
             continue;
-        while (used.contains(i % 5) && used.size() < 5)
+        while (used.contains(i % kSpeakerTones) && used.size() < kSpeakerTones)
             ++i;
-        map.insert(name, palette.at(i % 5));
-        used.insert(i % 5);
+        map.insert(name, i % kSpeakerTones);
+        used.insert(i % kSpeakerTones);
         ++i;
     }
     return map;

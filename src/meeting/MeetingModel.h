@@ -7,7 +7,6 @@
 #include "platform/LatestAction.h"
 #include "transcription/TranscriptRecord.h"
 
-#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
@@ -42,10 +41,12 @@ MeetingTab meetingTabForRef(const std::optional<QString>& word);
 // clean: as stored; unsaved: a stopped or failed stream's draft, which is not saved.
 enum class MinutesSaveState { clean, saving, saved, failed, unsaved, notInHistory };
 
-// The model and the palette colours of the speakers.
-const QList<QColor>& speakerPalette();
+// Speakers are told apart by one of five tones; the views colour them.
+inline constexpr int kSpeakerTones = 5;
+// The place a "Speaker 2" or "Speaker B" label asks for (taken modulo the tones); none for any other name.
 std::optional<int> speakerIndex(const QString& label);
-QHash<QString, QColor> speakerColors(const QStringList& names);
+// Each name's tone: labelled speakers keep theirs, the others take the unused tones in turn.
+QHash<QString, int> speakerTones(const QStringList& names);
 
 // The one object behind an open meeting page: the transcript, the header's texts, the tab in view, the minutes and
 // their choices, and the busy and error states of the page's actions. Main thread only. Every setter announces a

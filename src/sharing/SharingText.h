@@ -1,24 +1,16 @@
 #pragma once
 #include "sharing/SharingRecords.h"
 
-#include <QColor>
 #include <QString>
 #include <optional>
 
 class Clock;
 
-// Short forms of the sharing views: the colours of the round name faces and an assigned action's due label.
+// Short forms of the sharing views: a name's first word and an assigned action's due label.
 namespace sharing {
 
 // The first piece of a name split at plain spaces; the name itself when it has none.
 QString firstWord(const QString& name);
-
-struct FaceTone {
-    QColor disc;
-    QColor text;
-};
-// The four face tones, picked by `tone` modulo 4.
-FaceTone faceTone(int tone);
 
 struct DueLabel {
     QString text;

@@ -74,7 +74,24 @@ namespace board {
 inline constexpr QColor openFill{0xF7, 0xFA, 0xFE}; // an open resolution's row
 inline constexpr QColor openBorder{0xC7, 0xD7, 0xEC};
 inline constexpr QColor flaggedBorder{0xF1, 0xE3, 0xB5}; // a tile that asks for attention
+inline constexpr QColor paperSlides{0xEA, 0x58, 0x0C}; // the kind tile of a slide deck
+inline constexpr QColor paperText{0x64, 0x74, 0x8B}; // the kind tile of a text or any other paper
 } // namespace board
+
+// The company book's own: a standing's dot beside a company's line and the avatars of the list.
+namespace companies {
+inline constexpr QColor dueDot{0xD9, 0x77, 0x06}; // a standing due soon
+inline constexpr QColor avatarRose{0xBE, 0x18, 0x5D}; // the sixth avatar
+} // namespace companies
+
+// Speakers' names told apart, with the accents above: the meeting page's and the live captions'.
+namespace speaker {
+inline constexpr QColor purple{0x7E, 0x22, 0xCE}; // the meeting page's fourth speaker
+inline constexpr QColor blue{0x1B, 0x5F, 0xAA}; // live captions' first speaker
+inline constexpr QColor green{0x0E, 0x9F, 0x7E}; // live captions' second speaker
+inline constexpr QColor lilac{0x8A, 0x4F, 0xD8}; // live captions' third speaker
+inline constexpr QColor plum{0x9D, 0x17, 0x4D}; // live captions' sixth speaker
+} // namespace speaker
 
 // The team page's own: the cover's bars, invitations and its outlined danger button.
 namespace team {

@@ -7,6 +7,8 @@
 
 using namespace boardpack;
 
+Q_DECLARE_METATYPE(boardpack::PaperKind)
+
 namespace {
 BoardPackDetail textsPack()
 {
@@ -93,23 +95,32 @@ private slots:
     {
         QTest::addColumn<QString>("mime");
         QTest::addColumn<QString>("tag");
-        QTest::addColumn<uint>("rgb");
-        QTest::newRow("pdf") << "application/pdf" << "PDF" << 0xDC2626u;
-        QTest::newRow("word") << "application/vnd.openxmlformats-officedocument.wordprocessingml.document" << "DOC" << 0x2563EBu;
-        QTest::newRow("sheet") << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" << "XLS" << 0x15803Du;
-        QTest::newRow("excel") << "application/vnd.ms-excel" << "XLS" << 0x15803Du;
-        QTest::newRow("slides") << "application/vnd.openxmlformats-officedocument.presentationml.presentation" << "PPT" << 0xEA580Cu;
-        QTest::newRow("image") << "image/png" << "IMG" << 0x7C3AEDu;
-        QTest::newRow("text") << "text/plain" << "TXT" << 0x64748Bu;
-        QTest::newRow("empty") << "" << "TXT" << 0x64748Bu;
-        QTest::newRow("capitals are not pdf") << "APPLICATION/PDF" << "TXT" << 0x64748Bu;
+        QTest::addColumn<PaperKind>("kind");
+        QTest::newRow("pdf") << "application/pdf"
+                             << "PDF" << PaperKind::pdf;
+        QTest::newRow("word") << "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                              << "DOC" << PaperKind::document;
+        QTest::newRow("sheet") << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
+                               << "XLS" << PaperKind::sheet;
+        QTest::newRow("excel") << "application/vnd.ms-excel"
+                               << "XLS" << PaperKind::sheet;
+        QTest::newRow("slides") << "application/vnd.openxmlformats-officedocument.presentationml.presentation"
+                                << "PPT" << PaperKind::slides;
+        QTest::newRow("image") << "image/png"
+                               << "IMG" << PaperKind::image;
+        QTest::newRow("text") << "text/plain"
+                              << "TXT" << PaperKind::text;
+        QTest::newRow("empty") << ""
+                               << "TXT" << PaperKind::text;
+        QTest::newRow("capitals are not pdf") << "APPLICATION/PDF"
+                                              << "TXT" << PaperKind::text;
     }
     void kindTags()
     {
         QFETCH(QString, mime);
         QFETCH(QString, tag);
-        QFETCH(uint, rgb);
-        QCOMPARE(fileKindTag(mime), (KindTag{tag, rgb}));
+        QFETCH(PaperKind, kind);
+        QCOMPARE(fileKindTag(mime), (KindTag{tag, kind}));
     }
 
     void sizes_data()

@@ -1,17 +1,19 @@
+#include "board/packs/views/BoardPackEditorView.h"
 #include "BoxPicks.h"
-#include "PackViewRig.h"
 #include "FakeFilePanels.h"
 #include "MemoryClipboard.h"
+#include "PackViewRig.h"
 #include "RecordingUrlOpener.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "board/packs/views/AgendaSection.h"
-#include "board/packs/views/BoardPackEditorView.h"
+#include "board/packs/views/BoardPackParts.h"
 #include "board/packs/views/PackSheets.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
@@ -270,6 +272,32 @@ private slots:
         row = rig.view->agenda()->findChild<QWidget*>("paper:doc-a");
         chooseEntry(row->findChild<RowMenu*>("paperMenu"), "Remove");
         QTRY_VERIFY(!rig.view->agenda()->findChild<QWidget*>("paper:doc-a"));
+    }
+
+    void papersShowTheirKind_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("pdf") << "doc-a"
+                             << "PDF" << QColor(Palette::danger);
+        QTest::newRow("sheet") << "doc-b"
+                               << "XLS" << QColor(Palette::status::good);
+        QTest::newRow("document") << "doc-c"
+                                  << "DOC" << QColor(Palette::cobalt);
+    }
+    void papersShowTheirKind()
+    {
+        QFETCH(QString, paper);
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        auto* row = rig.view->agenda()->findChild<QWidget*>(QStringLiteral("paper:") + paper);
+        QVERIFY(row);
+        auto* tile = row->findChild<KindTile*>();
+        QVERIFY(tile);
+        QTEST(tile->tag(), "tag");
+        const QImage image = tile->grab().toImage();
+        QTEST(image.pixelColor(2, image.height() / 2), "colour");
     }
 
     void paperMenusOfferTheOtherItems()

@@ -9,7 +9,7 @@
 class CaptureTextTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void speakerColor_data()
+    void speakerTone_data()
     {
         QTest::addColumn<QString>("speaker");
         QTest::addColumn<int>("index");
@@ -26,12 +26,11 @@ private Q_SLOTS:
             return h % 6u;
         })());
     }
-    void speakerColor()
+    void speakerTone()
     {
         QFETCH(QString, speaker);
         QFETCH(int, index);
-        QCOMPARE(CaptureText::speakerColorIndex(speaker), index);
-        QCOMPARE(CaptureText::speakerColor(QString()), QColor(0x1B5FAA));
+        QCOMPARE(CaptureText::speakerTone(speaker), index);
     }
 
     void elapsedText_data()

@@ -23,6 +23,7 @@
 #include "ui/DateTimeBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Motion.h"
+#include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
@@ -809,6 +810,14 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(panel->linesModel()->index(0).data(Qt::DisplayRole).toString(),
                  QStringLiteral("Speaker: A line long enough to wrap onto a second row in the box, number 0"));
+        // "Speaker 2" is written in the colour of their tone.
+        const auto* linesView = panel->linesView();
+        const QImage shot = linesView->viewport()->grab(linesView->visualRect(panel->linesModel()->index(2))).toImage();
+        bool inTheirColour = false;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                inTheirColour = inTheirColour || shot.pixelColor(x, y).rgb() == Palette::speaker::green.rgb();
+        QVERIFY(inTheirColour);
 
         // Texts changing in place do not scroll; a new line does, to the bottom.
         lines[3].text = QStringLiteral("Changed");

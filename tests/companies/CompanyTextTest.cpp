@@ -8,6 +8,8 @@
 
 using namespace companies;
 
+Q_DECLARE_METATYPE(companies::Tone)
+
 namespace {
 PelmarCompany companyFrom(const QByteArray& json)
 {
@@ -33,15 +35,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("rank");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("background");
-        QTest::addColumn<QString>("dot");
-        QTest::newRow("exposed") << "exposed" << 0 << "Overdue" << "#b91c1c" << "#fee2e2" << "#dc2626";
-        QTest::newRow("due") << "due" << 1 << "Due soon" << "#b45309" << "#fef3c7" << "#d97706";
-        QTest::newRow("review") << "review" << 2 << "Needs review" << "#2563eb" << "#e0edfb" << "#2563eb";
-        QTest::newRow("clear") << "clear" << 3 << "Up to date" << "#15803d" << "#dcfce7" << "#16a34a";
-        QTest::newRow("info: green pill, grey dot") << "info" << 3 << "Up to date" << "#15803d" << "#dcfce7" << "#8c9aad";
-        QTest::newRow("case matters") << "Exposed" << 3 << "Up to date" << "#15803d" << "#dcfce7" << "#8c9aad";
+        QTest::addColumn<Tone>("pill");
+        QTest::addColumn<Tone>("dot");
+        QTest::newRow("exposed") << "exposed" << 0 << "Overdue" << Tone::overdue << Tone::overdue;
+        QTest::newRow("due") << "due" << 1 << "Due soon" << Tone::dueSoon << Tone::dueSoon;
+        QTest::newRow("review") << "review" << 2 << "Needs review" << Tone::review << Tone::review;
+        QTest::newRow("clear") << "clear" << 3 << "Up to date" << Tone::upToDate << Tone::upToDate;
+        QTest::newRow("info: up-to-date pill, other dot")
+            << "info" << 3 << "Up to date" << Tone::upToDate << Tone::other;
+        QTest::newRow("case matters") << "Exposed" << 3 << "Up to date" << Tone::upToDate << Tone::other;
     }
     void buckets()
     {
@@ -50,25 +52,23 @@ private slots:
         QTEST(standingRank(status), "rank");
         QTEST(bucket.rank, "rank");
         QTEST(bucket.label, "label");
-        QTEST(bucket.text.name(), "text");
-        QTEST(bucket.background.name(), "background");
-        QTEST(standingColor(status).name(), "dot");
+        QTEST(bucket.tone, "pill");
+        QTEST(standingTone(status), "dot");
     }
 
-    void avatarColors_data()
+    void avatarTones_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("color");
-        QTest::newRow("empty") << "" << "#0f766e";
-        QTest::newRow("a") << "a" << "#c2410c";
-        QTest::newRow("ab: remainder 3") << "ab" << "#2563eb";
-        QTest::newRow("abcdefg: h above 2^31, unsigned remainder") << "abcdefg" << "#7c3aed";
+        QTest::addColumn<int>("tone");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("a") << "a" << 1;
+        QTest::newRow("ab: remainder 3") << "ab" << 3;
+        QTest::newRow("abcdefg: h above 2^31, unsigned remainder") << "abcdefg" << 2;
     }
-    void avatarColors()
+    void avatarTones()
     {
         QFETCH(QString, text);
-        QFETCH(QString, color);
-        QCOMPARE(avatarColor(text).name(), color);
+        QTEST(avatarTone(text), "tone");
     }
 
     void initials_data()

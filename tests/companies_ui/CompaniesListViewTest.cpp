@@ -8,6 +8,7 @@
 #include "companies/CompaniesListModel.h"
 #include "companies/views/CompanyListRow.h"
 #include "routes/Routes.h"
+#include "ui/Palette.h"
 #include "ui/PmField.h"
 
 #include <QScrollArea>
@@ -141,6 +142,34 @@ private slots:
         const QRect alpha = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, alpha.center());
         QCOMPARE(env.opened.last().second, std::optional<QString>());
+    }
+
+    // A row draws its company's tones in the palette's colours: the avatar, the standing pill, the top item's dot.
+    void rowPaintsItsTones()
+    {
+        ListEnv env;
+        standin::setBookCompanies(env.server, QString(), QJsonArray{company("e", "Echo", "exposed")},
+                                  QJsonArray{QJsonObject{{"kind", "filing"},
+                                                         {"level", "due"},
+                                                         {"text", "Prepare"},
+                                                         {"company_id", "e"},
+                                                         {"company_name", "Echo"}}});
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QListView* view = list->listView();
+        QTRY_VERIFY(view->model()->rowCount() > 1);
+        QCOMPARE(list->rows().company(1)->id, QStringLiteral("e"));
+        const QImage shot = view->viewport()->grab(view->visualRect(view->model()->index(1, 0))).toImage();
+        const auto painted = [&shot](const QColor& colour) {
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y).rgb() == colour.rgb())
+                        return true;
+            return false;
+        };
+        QVERIFY(painted(Palette::companies::avatarRose)); // "e" hashes to the sixth avatar
+        QVERIFY(painted(Palette::status::badFill)); // the overdue pill
+        QVERIFY(painted(Palette::companies::dueDot)); // the due item's dot
     }
 
     void readOnlyBookHidesAdding()

@@ -221,24 +221,22 @@ private Q_SLOTS:
             QCOMPARE(*got % 5, *index);
     }
 
-    void speakerColours_data()
+    void speakerTones_data()
     {
         QTest::addColumn<QStringList>("names");
-        QTest::addColumn<QStringList>("colours");
-        QTest::newRow("labelled first") << QStringList{"Speaker 2", "Alice", "Speaker 1"}
-                                        << QStringList{"#0f766e", "#c2410c", "#2563eb"};
-        QTest::newRow("shared") << QStringList{"Speaker 6", "Speaker 1"} << QStringList{"#2563eb", "#2563eb"};
-        QTest::newRow("seven unlabelled") << QStringList{"a", "b", "c", "d", "e", "f", "g"}
-                                          << QStringList{"#2563eb", "#0f766e", "#c2410c", "#7e22ce", "#0d1b2a",
-                                                         "#2563eb", "#0f766e"};
+        QTest::addColumn<QList<int>>("tones");
+        QTest::newRow("labelled first") << QStringList{"Speaker 2", "Alice", "Speaker 1"} << QList<int>{1, 2, 0};
+        QTest::newRow("shared") << QStringList{"Speaker 6", "Speaker 1"} << QList<int>{0, 0};
+        QTest::newRow("seven unlabelled")
+            << QStringList{"a", "b", "c", "d", "e", "f", "g"} << QList<int>{0, 1, 2, 3, 4, 0, 1};
     }
-    void speakerColours()
+    void speakerTones()
     {
         QFETCH(QStringList, names);
-        QFETCH(QStringList, colours);
-        const auto map = speakerColors(names);
+        QFETCH(QList<int>, tones);
+        const QHash<QString, int> map = ::speakerTones(names);
         for (qsizetype i = 0; i < names.size(); ++i)
-            QCOMPARE(map.value(names.at(i)).name(), colours.at(i));
+            QCOMPARE(map.value(names.at(i), -1), tones.at(i));
     }
 
     void instructionLines()

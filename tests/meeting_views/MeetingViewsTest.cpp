@@ -6,15 +6,16 @@
 
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
-#include "ui/TitledPress.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "meeting/views/MinutesTab.h"
-#include "ui/QuietControls.h"
-#include "platform/LastWork.h"
 #include "meeting/views/TranscriptTab.h"
+#include "platform/LastWork.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/Palette.h"
+#include "ui/QuietControls.h"
+#include "ui/TitledPress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -377,6 +378,10 @@ private Q_SLOTS:
         QCOMPARE(tab->chipTexts(), (QStringList{"Ann 1 min", "Speaker 1 min", "+2 more"}));
         QCOMPARE(tab->lines()->rowCount(), 4);
         QCOMPARE(tab->lines()->index(1).data(TranscriptLines::SpeakerRole).toString(), QStringLiteral("Speaker"));
+        // Each speaker's lines in the colour of their tone: the first and the fourth.
+        QCOMPARE(tab->lines()->index(0).data(TranscriptLines::ColourRole).value<QColor>(), Palette::cobalt);
+        QCOMPARE(tab->lines()->index(3).data(TranscriptLines::SpeakerRole).toString(), QStringLiteral("D"));
+        QCOMPARE(tab->lines()->index(3).data(TranscriptLines::ColourRole).value<QColor>(), Palette::speaker::purple);
     }
 
     // The transcript's words are selected as running text: from a word of one line to the end of the next, a

@@ -7,16 +7,18 @@
 #include "TestSupport.h"
 
 #include "meeting/MeetingPageState.h"
-#include "ui/TitledPress.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MeetingTabs.h"
-#include "routes/Routes.h"
 #include "meeting/views/MinutesTab.h"
+#include "routes/Routes.h"
 #include "sharing/views/ActionAssignChip.h"
 #include "sharing/views/MeetingEditingBanner.h"
 #include "sharing/views/MeetingPeopleBar.h"
+#include "sharing/views/ShareFace.h"
 #include "ui/KitText.h"
+#include "ui/Palette.h"
 #include "ui/PlainPress.h"
+#include "ui/TitledPress.h"
 
 #include <QSignalSpy>
 
@@ -115,6 +117,28 @@ private Q_SLOTS:
 
     // A meeting shared with the whole team, in the window with the Ask dock open: every face of the people bar is
     // drawn whole beside the dock, whatever the title's length leaves the row.
+    // A face's disc takes the colour of its tone, counted round the four either way; the owner's is cobalt.
+    void faceDiscs_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<QColor>("disc");
+        QTest::newRow("first") << 0 << false << QColor(Palette::tealSoft);
+        QTest::newRow("third") << 2 << false << QColor(Palette::violetSoft);
+        QTest::newRow("past the four") << 5 << false << QColor(Palette::orangeSoft);
+        QTest::newRow("below zero") << -1 << false << QColor(Palette::cobaltSoft);
+        QTest::newRow("owner") << 2 << true << QColor(Palette::cobalt);
+    }
+    void faceDiscs()
+    {
+        QFETCH(int, tone);
+        QFETCH(bool, owner);
+        ShareFace face({QStringLiteral("Ada Obi"), tone, owner, false, 30});
+        const QImage shot = face.grab().toImage();
+        // Inside the disc, above the initials.
+        QTEST(shot.pixelColor(shot.width() / 2, shot.height() / 5), "disc");
+    }
+
     void everyFaceShowsBesideTheDock_data()
     {
         QTest::addColumn<QSize>("window");

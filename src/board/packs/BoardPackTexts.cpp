@@ -46,16 +46,16 @@ QString resolutionKindLabel(const QString& kind)
 KindTag fileKindTag(const QString& mime)
 {
     if (mime.contains(QLatin1String("pdf")))
-        return {QStringLiteral("PDF"), 0xDC2626};
+        return {QStringLiteral("PDF"), PaperKind::pdf};
     if (mime.contains(QLatin1String("word")))
-        return {QStringLiteral("DOC"), 0x2563EB};
+        return {QStringLiteral("DOC"), PaperKind::document};
     if (mime.contains(QLatin1String("sheet")) || mime.contains(QLatin1String("excel")))
-        return {QStringLiteral("XLS"), 0x15803D};
+        return {QStringLiteral("XLS"), PaperKind::sheet};
     if (mime.contains(QLatin1String("presentation")))
-        return {QStringLiteral("PPT"), 0xEA580C};
+        return {QStringLiteral("PPT"), PaperKind::slides};
     if (mime.startsWith(QLatin1String("image/")))
-        return {QStringLiteral("IMG"), 0x7C3AED};
-    return {QStringLiteral("TXT"), 0x64748B};
+        return {QStringLiteral("IMG"), PaperKind::image};
+    return {QStringLiteral("TXT"), PaperKind::text};
 }
 
 QString fileSizeText(qint64 bytes)

@@ -17,9 +17,11 @@ QString rsvpLabel(const std::optional<QString>& status);
 // "Ordinary resolution" and its kin; an unknown kind reads as stored.
 QString resolutionKindLabel(const QString& kind);
 
+// What a paper is: the views give each kind its badge's colour.
+enum class PaperKind { pdf, document, sheet, slides, image, text };
 struct KindTag {
     QString tag;
-    quint32 rgb = 0;
+    PaperKind kind = PaperKind::text;
     bool operator==(const KindTag&) const = default;
 };
 // The badge of a paper from its MIME type (case-sensitive substring tests, first match wins).

@@ -1,8 +1,8 @@
 #include "capture/views/LiveCapturePanel.h"
 
-#include "library/DeskNavigator.h"
 #include "capture/CaptureText.h"
 #include "capture/views/CaptureViewKit.h"
+#include "library/DeskNavigator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Motion.h"
+#include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/StyleButton.h"
 
@@ -26,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
 
 namespace AP = AdaptivePalette;
 using Kind = LiveCapturePhase::Kind;
@@ -38,6 +40,14 @@ constexpr qreal kDot = 10;
 
 QFont speakerFont() { return Fonts::outfit(kSpeakerSize, QFont::DemiBold); }
 QFont lineFont() { return Fonts::outfit(kLineTextSize); }
+
+QColor speakerColour(const QString& speaker)
+{
+    namespace speakers = Palette::speaker;
+    static constexpr std::array<QColor, 6> colours{speakers::blue,  speakers::green, speakers::lilac,
+                                                   Palette::orange, Palette::teal,   speakers::plum};
+    return colours.at(std::size_t(CaptureText::speakerTone(speaker)));
+}
 
 QString speakerLabel(const QString& speaker)
 {
@@ -80,7 +90,7 @@ public:
         }
         const QString speaker = index.data(LiveLinesModel::SpeakerRole).toString();
         painter->setFont(speakerFont());
-        painter->setPen(CaptureText::speakerColor(speaker));
+        painter->setPen(speakerColour(speaker));
         const qreal speakerWidth = pt(LiveLinesView::kSpeakerWidth);
         const QFontMetricsF speakerMetrics(speakerFont());
         const qreal lineAscent = QFontMetricsF(lineFont()).ascent();

@@ -14,12 +14,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <array>
 #include <memory>
 
 namespace {
 constexpr qreal kRadius = 14;
 constexpr qreal kAttentionLineGap = 3.6; // between the two lines of the attention text
 constexpr qreal kCompanyListRowDot = 7;                // the attention line's dot, and the space after it
+
+QColor avatarColour(int tone)
+{
+    static constexpr std::array<QColor, 6> colours{Palette::teal,   Palette::orange, Palette::violet,
+                                                   Palette::cobalt, Palette::ink,    Palette::companies::avatarRose};
+    return colours.at(std::size_t(tone) % colours.size());
+}
 
 // One run of the attention line: the text, the cost, the count of further items.
 struct Run {
@@ -313,7 +321,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     // Avatar.
     const QRectF avatar(inner.left(), inner.center().y() - pt(20), pt(40), pt(40));
     p.setPen(Qt::NoPen);
-    p.setBrush(companies::avatarColor(company->id));
+    p.setBrush(avatarColour(companies::avatarTone(company->id)));
     p.drawRoundedRect(avatar, pt(11), pt(11));
     p.setPen(Palette::white);
     p.setFont(Fonts::figtree(13, QFont::DemiBold));
@@ -363,7 +371,7 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
         return;
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(companies::standingColor(line.tone));
+    p.setBrush(standingColours(companies::standingTone(line.tone)).dot);
     p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(kCompanyListRowDot), pt(kCompanyListRowDot)));
     layAttention(runs, runsRoom).layout->draw(&p, QPointF(textLeft + 2 * pt(kCompanyListRowDot), secondTop));
 }

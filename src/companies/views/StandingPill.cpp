@@ -3,6 +3,7 @@
 #include "companies/CompanyText.h"
 #include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,6 +20,24 @@ QFont pillFont(bool large)
     return Fonts::figtree(large ? 13 : 12, QFont::DemiBold);
 }
 } // namespace
+
+StandingColours standingColours(companies::Tone tone)
+{
+    namespace status = Palette::status;
+    switch (tone) {
+    case companies::Tone::overdue:
+        return {status::bad, status::badFill, Palette::danger};
+    case companies::Tone::dueSoon:
+        return {status::due, status::dueFill, Palette::companies::dueDot};
+    case companies::Tone::review:
+        return {Palette::cobalt, status::infoWash, Palette::cobalt};
+    case companies::Tone::upToDate:
+        return {status::good, status::goodFill, status::goodMark};
+    case companies::Tone::other:
+        break;
+    }
+    return {Palette::muted, Palette::fill, Palette::placeholder};
+}
 
 StandingPill::StandingPill(const QString& status, bool large, QWidget* parent)
     : QWidget(parent), m_status(status), m_large(large)
@@ -55,17 +74,18 @@ QSizeF StandingPill::sizeFor(const QString& status, bool large)
 void StandingPill::paint(QPainter& painter, const QPointF& topLeft, const QString& status, bool large)
 {
     const companies::StandingBucket& bucket = companies::standingBucket(status);
+    const StandingColours colours = standingColours(bucket.tone);
     const QSizeF size = sizeFor(status, large);
     const QRectF rect(topLeft, size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(bucket.background);
+    painter.setBrush(colours.fill);
     painter.drawRoundedRect(rect, size.height() / 2, size.height() / 2);
     const qreal padding = pt(large ? 13 : 10);
-    painter.setBrush(bucket.text);
+    painter.setBrush(colours.text);
     painter.drawEllipse(QRectF(rect.left() + padding, rect.center().y() - pt(kStandingPillDot) / 2, pt(kStandingPillDot), pt(kStandingPillDot)));
-    painter.setPen(bucket.text);
+    painter.setPen(colours.text);
     painter.setFont(pillFont(large));
     const QRectF textRect(rect.left() + padding + pt(kStandingPillDot) + pt(kStandingPillGap), rect.top(), rect.width(),
                           rect.height());

@@ -2,6 +2,17 @@
 #include <QWidget>
 
 class QPainter;
+namespace companies {
+enum class Tone;
+}
+
+// The colours of a standing tone: the pill's text and dot, its fill, and the dot beside a company row's line.
+struct StandingColours {
+    QColor text;
+    QColor fill;
+    QColor dot;
+};
+StandingColours standingColours(companies::Tone tone);
 
 // A standing bucket as a small coloured capsule: a dot and the bucket's label, never truncated. The large form is the
 // company page header's.

@@ -11,11 +11,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 // Transcript line layout, in points.
@@ -50,6 +51,18 @@ qreal layoutText(QTextLayout& layout, qreal width)
     }
     layout.endLayout();
     return y - pt(kTextSpacing) / 2;
+}
+
+// Each speaker's colour, from their tone.
+QHash<QString, QColor> speakerColours(const QStringList& names)
+{
+    static constexpr std::array<QColor, kSpeakerTones> colours{Palette::cobalt, Palette::teal, Palette::orange,
+                                                               Palette::speaker::purple, Palette::ink};
+    QHash<QString, QColor> byName;
+    const QHash<QString, int> tones = speakerTones(names);
+    for (auto tone = tones.cbegin(); tone != tones.cend(); ++tone)
+        byName.insert(tone.key(), colours.at(std::size_t(tone.value())));
+    return byName;
 }
 
 // One speaker chip: a dot in their colour, the name and the speaking time on a light capsule.
@@ -428,7 +441,7 @@ void TranscriptTab::refresh()
     m_hasShown = true;
     m_shown = segments;
     const QStringList speakers = m_model.speakers();
-    const auto colours = speakerColors(speakers);
+    const QHash<QString, QColor> colours = speakerColours(speakers);
     while (QLayoutItem* item = m_chipRow->takeAt(0)) {
         delete item->widget();
         delete item;

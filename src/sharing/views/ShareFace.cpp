@@ -1,6 +1,5 @@
 #include "sharing/views/ShareFace.h"
 
-#include "sharing/SharingText.h"
 #include "team/TeamText.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -8,9 +7,26 @@
 #include "ui/TextDisc.h"
 
 #include <QPainter>
+#include <array>
 
 namespace {
+struct FaceColours {
+    QColor disc;
+    QColor text;
+};
+
+// White on cobalt for the owner, else one of four tones, picked by the look's tone modulo 4.
+FaceColours faceColours(const ShareFace::Look& look)
+{
+    if (look.owner)
+        return {Palette::cobalt, Palette::white};
+    static constexpr std::array<FaceColours, 4> tones{{{Palette::tealSoft, Palette::teal},
+                                                       {Palette::orangeSoft, Palette::orange},
+                                                       {Palette::violetSoft, Palette::violet},
+                                                       {Palette::cobaltSoft, Palette::cobalt}}};
+    return tones.at(std::size_t(((look.tone % 4) + 4) % 4));
 }
+} // namespace
 
 ShareFace::ShareFace(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look))
 {
@@ -28,13 +44,12 @@ void ShareFace::paint(QPainter& painter, const Look& look, const QRectF& disc)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const sharing::FaceTone tone = look.owner ? sharing::FaceTone{Palette::cobalt, Palette::white}
-                                              : sharing::faceTone(look.tone);
+    const FaceColours colours = faceColours(look);
     painter.setPen(QPen(Palette::white, pt(2)));
-    painter.setBrush(tone.disc);
+    painter.setBrush(colours.disc);
     painter.drawEllipse(disc.adjusted(-pt(1), -pt(1), pt(1), pt(1)));
     paintTextDisc(painter, disc, team::initials(look.name),
-                  {look.size, Fonts::figtree(look.size >= 34 ? 12 : 11, QFont::DemiBold), tone.disc, tone.text});
+                  {look.size, Fonts::figtree(look.size >= 34 ? 12 : 11, QFont::DemiBold), colours.disc, colours.text});
     if (look.editing) {
         const qreal d = pt(10);
         const QRectF dot(disc.right() - d + pt(1), disc.bottom() - d + pt(1), d, d);

@@ -18,6 +18,25 @@ constexpr qreal kPackHeadIcon = 14;
 constexpr qreal kPackChipSide = 9;
 constexpr qreal kPackTileRadius = 8;
 
+QColor paperKindColour(boardpack::PaperKind kind)
+{
+    switch (kind) {
+    case boardpack::PaperKind::pdf:
+        return Palette::danger;
+    case boardpack::PaperKind::document:
+        return Palette::cobalt;
+    case boardpack::PaperKind::sheet:
+        return Palette::status::good;
+    case boardpack::PaperKind::slides:
+        return Palette::board::paperSlides;
+    case boardpack::PaperKind::image:
+        return Palette::violet;
+    case boardpack::PaperKind::text:
+        break;
+    }
+    return Palette::board::paperText;
+}
+
 QFont packHeadFont()
 {
     return Fonts::figtree(12.5, QFont::Medium);
@@ -66,7 +85,7 @@ KindTile::KindTile(const QString& mime, QWidget* parent) : QWidget(parent)
 {
     const boardpack::KindTag kind = boardpack::fileKindTag(mime);
     m_tag = kind.tag;
-    m_fill = QColor::fromRgb(kind.rgb);
+    m_fill = paperKindColour(kind.kind);
     setAccessibleName(m_tag);
     setFixedSize(sizeHint());
 }
