@@ -118,10 +118,12 @@ PoliciesCard::PoliciesCard(Services services, const PelmarCompanyDetail& detail,
     connect(m_draft, &PlainPress::clicked, this, &PoliciesCard::openDraft);
     head->addWidget(m_draft);
     m_column->addLayout(head);
-    m_emptyInset = new QVBoxLayout;
+    // A widget around the empty state, not a bare layout: hidden, its margins take no room.
+    m_emptyHolder = new QWidget(this);
+    m_emptyInset = new QVBoxLayout(m_emptyHolder);
     m_emptyInset->setContentsMargins(int(pt(kPoliciesPadding)), 0, int(pt(kPoliciesPadding)),
                                      int(pt(kPoliciesPadding)));
-    m_column->addLayout(m_emptyInset);
+    m_column->addWidget(m_emptyHolder);
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -194,12 +196,14 @@ void PoliciesCard::showEmpty(bool empty)
         dropLater(m_empty);
         m_empty = nullptr;
     }
+    m_emptyHolder->setVisible(empty);
     if (!empty || m_empty)
         return;
-    auto* draft = new PmButton(QStringLiteral("Draft a policy"), DSIconName::sparkle, true, false, false, this);
+    auto* draft
+        = new PmButton(QStringLiteral("Draft a policy"), DSIconName::sparkle, true, false, false, m_emptyHolder);
     draft->setObjectName(QStringLiteral("PoliciesDraftFirst"));
     connect(draft, &PlainPress::clicked, this, &PoliciesCard::openDraft);
-    m_empty = new SideEmpty(QStringLiteral("No policies yet"), sentence, {draft}, this);
+    m_empty = new SideEmpty(QStringLiteral("No policies yet"), sentence, {draft}, m_emptyHolder);
     m_empty->setObjectName(QStringLiteral("PoliciesEmpty"));
     m_emptySentence = sentence;
     m_emptyInset->addWidget(m_empty);

@@ -62,6 +62,7 @@ private:
     Generation m_catalogLoads;
     QVBoxLayout* m_column = nullptr;
     PmButton* m_draft = nullptr;
+    QWidget* m_emptyHolder = nullptr;
     QVBoxLayout* m_emptyInset = nullptr;
     QWidget* m_empty = nullptr;
     QString m_emptySentence;

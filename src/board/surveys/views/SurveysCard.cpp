@@ -128,11 +128,13 @@ SurveysCard::SurveysCard(PelmarAPI& api, DeskDialogs& dialogs, QString companyId
     rows->setSpacing(0);
     m_column->addLayout(rows);
     m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
-    m_errorBox = new QVBoxLayout;
-    m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, this);
+    // A widget around the error line, not a bare layout: hidden, its margins take no room.
+    m_errorHolder = new QWidget(this);
+    m_errorBox = new QVBoxLayout(m_errorHolder);
+    m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_errorHolder);
     m_error->setObjectName(QStringLiteral("SurveysError"));
     m_errorBox->addWidget(m_error);
-    m_column->addLayout(m_errorBox);
+    m_column->addWidget(m_errorHolder);
     connect(m_model, &SurveysCardModel::changed, this, &SurveysCard::showSurveys);
     showSurveys();
     detached(this, m_model->appear(), "load the surveys card");
@@ -213,7 +215,7 @@ void SurveysCard::showSurveys()
         static_cast<SurveyRow*>(m_rows->rows().at(i))->setSurvey(shown.at(i), i > 0, zone);
     m_errorBox->setContentsMargins(inset, any ? inset / 2 : 0, inset, inset);
     m_error->setText(m_model->error());
-    m_error->setVisible(!m_model->error().isEmpty());
+    m_errorHolder->setVisible(!m_model->error().isEmpty());
 }
 
 void SurveysCard::showEmpty(bool empty)

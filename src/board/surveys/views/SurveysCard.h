@@ -52,6 +52,7 @@ private:
     QWidget* m_empty = nullptr;
     QStringList m_emptyForms; // the templates its buttons start
     std::unique_ptr<KeyedRows<QWidget>> m_rows;
+    QWidget* m_errorHolder = nullptr;
     QVBoxLayout* m_errorBox = nullptr;
     KitText* m_error = nullptr;
 };
