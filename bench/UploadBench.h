@@ -1,12 +1,16 @@
 #pragma once
 // What the upload benches share: the stand-in in a child process (so its buffers do not count as the client's memory),
 // the client's resident memory sampled while it uploads, and the CPU time spent.
+#include "StandIn.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 inline qint64 residentBytes()
@@ -78,4 +82,23 @@ inline int startServingChild(QProcess& child)
         return 0;
     }
     return child.readLine().trimmed().toInt();
+}
+
+// The child's side of startServingChild(): `server`, set up, listens and prints its port, then serves until killed.
+inline int serveFromChild(standin::StandIn& server)
+{
+    if (!server.start())
+        return 1;
+    std::printf("%d\n", server.port());
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+// Runs the event loop until `done()`, or `timeoutMs` at the most.
+inline void waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }

@@ -5,17 +5,12 @@
 //
 //   bench_ask_history [conversations=300] [rounds=15]
 
+#include "BenchClient.h"
 #include "BenchTiming.h"
-#include "FakeClock.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
 #include "assistant/AssistantModel.h"
 #include "assistant/views/AskHistory.h"
 #include "book/OpenBook.h"
 #include "net/APIClient.h"
-#include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
 #include "routes/Routes.h"
 #include "ui/Fonts.h"
@@ -46,36 +41,6 @@ QJsonObject conversation(const QString& id, int n)
         {"messages", messages}};
 }
 
-// Counts the widgets created while on.
-struct WidgetCount : QObject {
-    bool on = false;
-    int created = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (on && event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
-            ++created;
-        return false;
-    }
-};
-
-template<class Ready> void waitFor(Ready ready)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!ready() && limit.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!ready()) {
-        std::fprintf(stderr, "the stand-in did not answer\n");
-        std::exit(2);
-    }
-}
-
-// What a change costs on screen: the layout pass and the rows dropped.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,28 +52,20 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
     const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 15;
 
-    standin::StandIn server;
-    server.start();
-    standin::installAssistantRoutes(server);
+    BenchClient client;
+    client.refresher.result = false;
+    standin::installAssistantRoutes(client.server);
     QJsonArray saved;
     for (int i = 0; i < count; ++i)
         saved.append(conversation(QStringLiteral("c-%1").arg(i), i));
-    standin::setAssistantSessions(server, saved);
+    standin::setAssistantSessions(client.server, saved);
 
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens(secrets, prefs);
-    tokens.setTokens(QStringLiteral("bench"), QStringLiteral("bench-refresh"));
-    FakeSessionRefresher refresher;
-    refresher.result = false;
-    FakeClock clock(QDateTime(QDate(2026, 1, 15), QTime(9, 30), QTimeZone::utc()));
     AppEvents events;
-    OpenBook book(prefs, events);
-    APIClient api(network, server.baseUrl(), tokens, clock, refresher);
-    AssistantModel chat(AssistantModel::Services{api, book, clock, [] { return true; }, [] {}});
+    OpenBook book(client.prefs, events);
+    APIClient api(client.network, client.server.baseUrl(), client.tokens, client.clock, client.refresher);
+    AssistantModel chat(AssistantModel::Services{api, book, client.clock, [] { return true; }, [] {}});
 
-    WidgetCount widgets;
+    bench::WidgetCount widgets;
     app.installEventFilter(&widgets);
     QElapsedTimer timer;
     int reloads = 0;
@@ -118,30 +75,30 @@ int main(int argc, char** argv)
         widgets.on = true;
         timer.start();
     });
-    AskHistory history(chat, clock);
+    AskHistory history(chat, client.clock);
     history.resize(344, 760);
     history.show();
     std::vector<double> updates;
     int mostCreated = 0;
     QObject::connect(&chat, &AssistantModel::sessionsChanged, [&] {
-        settle();
+        bench::settle();
         updates.push_back(double(timer.nsecsElapsed()) / 1000.0);
         widgets.on = false;
         mostCreated = std::max(mostCreated, widgets.created);
         ++reloads;
     });
     chat.loadSessions();
-    waitFor([&] { return reloads == 1 && history.rows().size() == count; });
+    bench::waitFor([&] { return reloads == 1 && history.rows().size() == count; });
     updates.clear();
     mostCreated = 0;
 
     // Each round one more question: its conversation is saved at the top and the list reloads.
     for (int r = 0; r < rounds; ++r) {
         saved.prepend(conversation(QStringLiteral("asked-%1").arg(r), count + r));
-        standin::setAssistantSessions(server, saved);
+        standin::setAssistantSessions(client.server, saved);
         const int before = reloads;
         chat.loadSessions();
-        waitFor([&] { return reloads > before; });
+        bench::waitFor([&] { return reloads > before; });
     }
     if (history.rows().size() != saved.size()
         || history.rows().constFirst()->accessibleName() != saved.first().toObject().value("title").toString()) {
@@ -156,9 +113,9 @@ int main(int argc, char** argv)
     const double buildUs = medianMicros(rounds, [&] {
         widgets.created = 0;
         widgets.on = true;
-        auto* fresh = new AskHistory(chat, clock, &history);
+        auto* fresh = new AskHistory(chat, client.clock, &history);
         fresh->resize(344, 760);
-        settle();
+        bench::settle();
         delete fresh;
         widgets.on = false;
         builtCreated = widgets.created;

@@ -5,14 +5,9 @@
 //
 //   bench_assigned_rows [actions=2000] [rounds=9]
 
+#include "BenchClient.h"
 #include "BenchTiming.h"
-#include "FakeClock.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
 #include "net/MinutesAPI.h"
-#include "net/TokenStorage.h"
 #include "platform/Detached.h"
 #include "routes/Routes.h"
 #include "sharing/AssignedStore.h"
@@ -50,36 +45,6 @@ QString actionText(int n, int round)
     return QStringLiteral("File the confirmation statement %1 (%2)").arg(n).arg(round);
 }
 
-// Counts the widgets created while on.
-struct WidgetCount : QObject {
-    bool on = false;
-    int created = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (on && event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
-            ++created;
-        return false;
-    }
-};
-
-template<class Ready> void waitFor(Ready ready)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!ready() && limit.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!ready()) {
-        std::fprintf(stderr, "the stand-in did not answer\n");
-        std::exit(2);
-    }
-}
-
-// What a change costs on screen: the layout pass and the rows dropped.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,32 +56,25 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const int rounds = argc > 2 ? std::max(3, atoi(argv[2])) : 9;
 
-    standin::StandIn server;
-    server.start();
-    standin::installTeamRoutes(server);
-    standin::installSharingRoutes(server);
-    standin::setTeam(server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
+    BenchClient client;
+    client.refresher.result = false;
+    standin::installTeamRoutes(client.server);
+    standin::installSharingRoutes(client.server);
+    standin::setTeam(client.server,
+                     QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", "Acme"}, {"active", true}});
     QJsonArray items;
     for (int i = 0; i < count; ++i)
         items.append(action(i, actionText(i, 0)));
-    standin::setAssignedActions(server, items);
+    standin::setAssignedActions(client.server, items);
 
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens(secrets, prefs);
-    tokens.setTokens(QStringLiteral("bench"), QStringLiteral("bench-refresh"));
-    FakeSessionRefresher refresher;
-    refresher.result = false;
-    FakeClock clock(QDateTime(QDate(2026, 1, 15), QTime(9, 30), QTimeZone::utc()));
-    MinutesAPI minutes(network, server.baseUrl(), tokens, refresher);
+    MinutesAPI minutes(client.network, client.server.baseUrl(), client.tokens, client.refresher);
     DeskTeam team(minutes);
     AssignedStore store(minutes, team);
     DeskDialogs dialogs;
     detached(&app, team.refresh(), "bench team");
-    waitFor([&] { return team.hasTeam(); });
+    bench::waitFor([&] { return team.hasTeam(); }, 60000);
 
-    WidgetCount widgets;
+    bench::WidgetCount widgets;
     app.installEventFilter(&widgets);
     QElapsedTimer timer;
     int reloads = 0;
@@ -127,13 +85,13 @@ int main(int argc, char** argv)
         widgets.on = timing;
         timer.start();
     });
-    AssignedToYou section(store, team, dialogs, clock);
+    AssignedToYou section(store, team, dialogs, client.clock);
     section.resize(900, 760);
     section.show();
     std::vector<double> updates;
     int mostCreated = 0;
     QObject::connect(&store, &AssignedStore::changed, [&] {
-        settle();
+        bench::settle();
         if (timing) {
             updates.push_back(double(timer.nsecsElapsed()) / 1000.0);
             mostCreated = std::max(mostCreated, widgets.created);
@@ -141,9 +99,9 @@ int main(int argc, char** argv)
         widgets.on = false;
         ++reloads;
     });
-    waitFor([&] { return section.rowTexts().size() == AssignedToYou::kFirstRows; });
+    bench::waitFor([&] { return section.rowTexts().size() == AssignedToYou::kFirstRows; }, 60000);
     Q_EMIT section.toggleButton()->clicked();
-    settle();
+    bench::settle();
     if (section.rowTexts().size() != count) {
         std::fprintf(stderr, "\"See all\" does not show every action\n");
         return 2;
@@ -154,10 +112,10 @@ int main(int argc, char** argv)
     for (int r = 1; r <= rounds; ++r) {
         const int n = (r * 397) % count;
         items.replace(n, action(n, actionText(n, r)));
-        standin::setAssignedActions(server, items);
+        standin::setAssignedActions(client.server, items);
         const int before = reloads;
         detached(&app, store.load(), "bench reload");
-        waitFor([&] { return reloads > before; });
+        bench::waitFor([&] { return reloads > before; }, 60000);
     }
     timing = false;
     const int last = (rounds * 397) % count;
@@ -173,10 +131,10 @@ int main(int argc, char** argv)
     const double buildUs = medianMicros(rounds, [&] {
         widgets.created = 0;
         widgets.on = true;
-        auto* fresh = new AssignedToYou(store, team, dialogs, clock, &section);
+        auto* fresh = new AssignedToYou(store, team, dialogs, client.clock, &section);
         Q_EMIT fresh->toggleButton()->clicked();
         fresh->resize(900, 760);
-        settle();
+        bench::settle();
         delete fresh;
         widgets.on = false;
         builtCreated = widgets.created;

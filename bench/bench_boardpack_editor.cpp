@@ -74,19 +74,7 @@ int serve()
     standin::StandIn server;
     standin::installBoardPackRoutes(server);
     standin::setBoardPack(server, largePack());
-    if (!server.start())
-        return 1;
-    std::printf("%d\n", server.port());
-    std::fflush(stdout);
-    return QCoreApplication::exec();
-}
-
-void waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return serveFromChild(server);
 }
 
 struct Client {

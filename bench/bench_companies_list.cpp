@@ -8,19 +8,14 @@
 //
 //   bench_companies_list [companies=5000] [rounds=15]
 
+#include "BenchClient.h"
 #include "BenchTiming.h"
-#include "FakeClock.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
 #include "book/DeskCompanies.h"
 #include "book/OpenBook.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/CompaniesListModel.h"
 #include "companies/views/DeskCompaniesList.h"
 #include "net/PelmarAPI.h"
-#include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
 #include "routes/Routes.h"
 #include "ui/PmField.h"
@@ -153,23 +148,14 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
 
-    standin::StandIn server;
-    if (!server.start())
-        return 2;
-    standin::installBookRoutes(server);
-    standin::setBookCompanies(server, QString(), makeCompanies(count), makeAttention(count));
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens(secrets, prefs);
-    tokens.setTokens(QStringLiteral("bench"), QStringLiteral("bench-refresh"));
-    FakeClock clock;
+    BenchClient client;
+    standin::installBookRoutes(client.server);
+    standin::setBookCompanies(client.server, QString(), makeCompanies(count), makeAttention(count));
     AppEvents events;
-    OpenBook book(prefs, events);
-    FakeSessionRefresher refresher;
-    PelmarAPI api(network, server.baseUrl(), tokens, clock, book, refresher);
-    DeskCompanies store(api, prefs, events);
-    PelmarJurisdictions jurisdictions(api, prefs);
+    OpenBook book(client.prefs, events);
+    PelmarAPI api(client.network, client.server.baseUrl(), client.tokens, client.clock, book, client.refresher);
+    DeskCompanies store(api, client.prefs, events);
+    PelmarJurisdictions jurisdictions(api, client.prefs);
 
     DeskCompaniesList page(store, book, api, jurisdictions, DeskCompaniesList::Actions{[](const QString&, const std::optional<QString>&) {}, [] {}, [] {}, [] {}, [] {}});
     page.resize(1380, 860);

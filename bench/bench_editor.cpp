@@ -3,17 +3,13 @@
 // save ≤ 0.5 s) and the memory the web engine added (this process and its helper processes).
 // Runs a real web view: start it on an X server, e.g. xvfb-run -a build/bench/bench_editor [pages=50] [rounds=3].
 // Exits 1 when a median misses its goal.
+#include "BenchClient.h"
 #include "FakeFilePanels.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
 #include "editor/WordAgent.h"
 #include "editor/views/WebEditorEngine.h"
 #include "library/NativeHistoryService.h"
-#include "net/TokenStorage.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"
 #include "routes/Routes.h"
@@ -107,24 +103,16 @@ int main(int argc, char* argv[])
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
-    standin::StandIn server;
-    if (!server.start())
-        return 2;
-    standin::installEditorRoutes(server);
-    standin::installLibraryRoutes(server);
-    standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences preferences;
-    TokenStorage tokens(secrets, preferences);
-    tokens.setTokens(QStringLiteral("bench-token"));
+    BenchClient client(QStringLiteral("bench-token"), std::nullopt);
+    standin::installEditorRoutes(client.server);
+    standin::installLibraryRoutes(client.server);
+    standin::setHistory(client.server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
     AppEvents events;
-    FakeSessionRefresher refresher;
     QTemporaryDir root;
     FakeFilePanels panels;
-    MinutesDownload download(network, server.baseUrl(), tokens, refresher);
-    WordAgent agent(network, server.baseUrl(), tokens, refresher);
-    NativeHistoryService history(network, server.baseUrl(), tokens, refresher, events);
+    MinutesDownload download(client.network, client.server.baseUrl(), client.tokens, client.refresher);
+    WordAgent agent(client.network, client.server.baseUrl(), client.tokens, client.refresher);
+    NativeHistoryService history(client.network, client.server.baseUrl(), client.tokens, client.refresher, events);
     FileWorkQueue fileWork;
     WebEditorEngine engine;
     if (!engine.hasEditorPage()) {

@@ -4,18 +4,13 @@
 // painting of the page's list through its delegate: one screenful, and one scroll step (a wheel notch) at a time.
 //
 // Usage: bench_history_list [meetings (default 10000)]
+#include "BenchClient.h"
 #include "BenchTiming.h"
-#include "FakeClock.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
 #include "library/views/HistoryRowDelegate.h"
 #include "net/MinutesAPI.h"
-#include "net/TokenStorage.h"
 #include "routes/Routes.h"
 
 #include <QCoro/QCoroTask>
@@ -47,31 +42,20 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int meetings = argc > 1 ? std::max(31, atoi(argv[1])) : 10000;
 
-    standin::StandIn server;
-    standin::installLibraryRoutes(server);
+    BenchClient client(QStringLiteral("bench-token"));
+    standin::installLibraryRoutes(client.server);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    standin::setHistory(server, standin::demoHistory(now, meetings));
-    if (!server.start()) {
-        std::fprintf(stderr, "stand-in did not start\n");
-        return 1;
-    }
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens(secrets, prefs);
-    tokens.setTokens(QStringLiteral("bench-token"), QStringLiteral("bench-refresh"));
-    FakeSessionRefresher refresher;
-    MinutesAPI minutes(network, server.baseUrl(), tokens, refresher);
-    FakeClock clock(now);
+    standin::setHistory(client.server, standin::demoHistory(now, meetings));
+    client.clock.set(now);
+    MinutesAPI minutes(client.network, client.server.baseUrl(), client.tokens, client.refresher);
 
     HistoryList list(minutes, {});
-    HistoryEntriesModel model(list, clock);
+    HistoryEntriesModel model(list, client.clock);
 
     // The reply's last byte left the server: the clock starts; the model has taken the rows: it stops.
     QElapsedTimer sinceReply;
-    QObject::connect(&server, &standin::StandIn::replySent, &app, [&](const standin::Request&, int) {
-        sinceReply.start();
-    });
+    QObject::connect(&client.server, &standin::StandIn::replySent, &app,
+                     [&](const standin::Request&, int) { sinceReply.start(); });
     std::vector<double> pageMs;
     QObject::connect(&list, &HistoryList::rowsChanged, &app, [&](int) {
         if (sinceReply.isValid())
@@ -106,11 +90,12 @@ int main(int argc, char* argv[])
         }
     });
     // A full regrouping of every loaded row (a time zone change, say).
-    const double sectionsMs = medianMicros(9, [&] { (void)history::sections(list.rows(), false, clock); }) / 1000;
+    const double sectionsMs
+        = medianMicros(9, [&] { (void)history::sections(list.rows(), false, client.clock); }) / 1000;
 
     // The page's list as drawn: a 1132 by 860 window's list area, every row painted by the delegate.
     QListView view;
-    HistoryRowDelegate delegate(list, clock, [] { return TranscriptionSnapshot{}; });
+    HistoryRowDelegate delegate(list, client.clock, [] { return TranscriptionSnapshot{}; });
     view.setItemDelegate(&delegate);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.setModel(&model);

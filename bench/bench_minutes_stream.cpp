@@ -1,15 +1,11 @@
 // Minutes stream: (1) parsing 50 MB of server-sent events fed in random pieces, in MB/s (goal >= 200 MB/s);
 // (2) a 100 KB minutes stream from the stand-in shown as it is written, the longest stall of the GUI thread
 // (goal <= 16 ms), measured as the largest lateness of a 1 ms timer.
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
+#include "BenchClient.h"
 #include "minutes/generation/MinutesSSE.h"
 #include "minutes/generation/MinutesStreamRouter.h"
 #include "minutes/generation/NativeMinutesSession.h"
 #include "minutes/generation/views/MinutesProgressView.h"
-#include "net/TokenStorage.h"
 #include "routes/Routes.h"
 
 #include <QApplication>
@@ -94,9 +90,8 @@ int main(int argc, char** argv)
     std::printf("parse 50 MB in random pieces: %.0f MB/s of CPU time, %.0f MB/s of wall time (goal >= 200 MB/s, "
                 "ratio %.2f)\n", rate.cpu, rate.wall, rate.cpu / 200.0);
 
-    standin::StandIn server;
-    server.start();
-    standin::installMinutesRoutes(server);
+    BenchClient client(QStringLiteral("bench"), std::nullopt);
+    standin::installMinutesRoutes(client.server);
     // About 100 KB of minutes in pieces of a few dozen characters, as a service writes them.
     QByteArray stream = ": connected\n\n";
     QString expected;
@@ -109,17 +104,11 @@ int main(int argc, char** argv)
         stream += standin::minutesEvent("chunk", QJsonObject{{"text", piece}});
     }
     stream += standin::minutesEvent("done", QJsonObject{});
-    server.script("POST", QStringLiteral("/generate-minutes/stream"),
-                  standin::minutesStreamReply(standin::cutInto(stream, 700, 1)));
+    client.server.script("POST", QStringLiteral("/generate-minutes/stream"),
+                         standin::minutesStreamReply(standin::cutInto(stream, 700, 1)));
 
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens(secrets, prefs);
-    tokens.setTokens(QStringLiteral("bench"));
-    FakeSessionRefresher refresher;
-    MinutesStreamRouter router(network, server.baseUrl(), tokens, refresher);
-    NativeMinutesSession session(router, [&tokens] { return tokens.token(); });
+    MinutesStreamRouter router(client.network, client.server.baseUrl(), client.tokens, client.refresher);
+    NativeMinutesSession session(router, [&client] { return client.tokens.token(); });
     MinutesProgressView view(session);
     view.resize(820, 760);
     view.show();

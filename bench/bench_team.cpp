@@ -4,15 +4,9 @@
 //
 //   bench_team [members=500] [events=2000] [rounds=15]
 
+#include "BenchClient.h"
 #include "BenchTiming.h"
-#include "FakeClock.h"
-#include "FakeSessionRefresher.h"
-#include "MemoryPreferences.h"
-#include "MemorySecretStore.h"
-#include "StandIn.h"
-#include "json/Json.h"
 #include "net/MinutesAPI.h"
-#include "net/TokenStorage.h"
 #include "platform/Detached.h"
 #include "routes/Routes.h"
 #include "team/DeskTeam.h"
@@ -21,6 +15,7 @@
 #include "team/views/DeskTeamPage.h"
 #include "team/views/TeamActivityTab.h"
 #include "ui/DeskDialogs.h"
+#include "json/Json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -105,14 +100,16 @@ int main(int argc, char** argv)
     const int events = argc > 2 ? atoi(argv[2]) : 2000;
     const int rounds = argc > 3 ? atoi(argv[3]) : 15;
 
-    standin::StandIn server;
-    server.start();
-    standin::installTeamRoutes(server);
-    standin::setTeam(server, QJsonObject{{"role", "owner"}, {"org_id", "o"}, {"name", "Bench Partners"}, {"active", true}});
+    BenchClient client;
+    client.refresher.result = false;
+    client.clock.set(QDateTime::currentDateTimeUtc());
+    standin::installTeamRoutes(client.server);
+    standin::setTeam(client.server,
+                     QJsonObject{{"role", "owner"}, {"org_id", "o"}, {"name", "Bench Partners"}, {"active", true}});
     const QJsonArray memberList = makeMembers(members);
-    standin::setTeamPeople(server, memberList, QJsonArray{});
+    standin::setTeamPeople(client.server, memberList, QJsonArray{});
     const QJsonObject activity = makeActivity(members, events);
-    standin::setTeamActivity(server, "month", activity);
+    standin::setTeamActivity(client.server, "month", activity);
 
     const QByteArray peopleBytes = QJsonDocument(QJsonObject{{"members", memberList}, {"invites", QJsonArray{}}}).toJson();
     const QByteArray activityBytes = QJsonDocument(activity).toJson();
@@ -120,15 +117,7 @@ int main(int argc, char** argv)
     const double decodeActivity
         = medianMicros(rounds, [&] { (void)MinutesAPI::decodeReply<TeamActivityData>(activityBytes); });
 
-    QNetworkAccessManager network;
-    MemorySecretStore secrets;
-    MemoryPreferences prefs;
-    TokenStorage tokens(secrets, prefs);
-    tokens.setTokens(QStringLiteral("bench"), QStringLiteral("bench-refresh"));
-    FakeSessionRefresher refresher;
-    refresher.result = false;
-    FakeClock clock(QDateTime::currentDateTimeUtc());
-    MinutesAPI api(network, server.baseUrl(), tokens, refresher);
+    MinutesAPI api(client.network, client.server.baseUrl(), client.tokens, client.refresher);
     DeskTeam team(api);
     DeskDialogs dialogs;
     detached(&team, team.refresh(), "bench team");
@@ -136,7 +125,7 @@ int main(int argc, char** argv)
 
     QScrollArea window;
     window.setWidgetResizable(true);
-    auto* page = new DeskTeamPage(api, team, clock, dialogs, *team.status(), [] {});
+    auto* page = new DeskTeamPage(api, team, client.clock, dialogs, *team.status(), [] {});
     window.setWidget(page);
     window.resize(1100, 860);
     window.show();

@@ -41,11 +41,7 @@ int serve()
     standin::transcriptionSettings(server).partSize = kPartSize;
     standin::transcriptionSettings(server).keepBytes = false;
     server.setReadRate(kPeerRate);
-    if (!server.start())
-        return 1;
-    std::printf("%d\n", server.port());
-    std::fflush(stdout);
-    return QCoreApplication::exec();
+    return serveFromChild(server);
 }
 
 TranscriptionUploadTicket presign(QNetworkAccessManager& network, const QUrl& base, const QString& name)
