@@ -218,10 +218,10 @@ PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& tex
     KitText* heading = kitLine(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink, inner);
     column->addWidget(heading, 0, Qt::AlignHCenter);
     column->addSpacing(int(pt(6)));
-    KitText* sentence = kitWrapped(text, Fonts::figtree(13.5), Palette::muted, 3, inner);
-    sentence->setAlignment(Qt::AlignHCenter);
-    sentence->setMaximumWidth(int(pt(kEmptyTextMax)));
-    column->addWidget(sentence, 0, Qt::AlignHCenter);
+    m_sentence = kitWrapped(text, Fonts::figtree(13.5), Palette::muted, 3, inner);
+    m_sentence->setAlignment(Qt::AlignHCenter);
+    m_sentence->setMaximumWidth(int(pt(kEmptyTextMax)));
+    column->addWidget(m_sentence, 0, Qt::AlignHCenter);
     column->addSpacing(int(pt(18)));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(int(pt(8)));
@@ -231,4 +231,9 @@ PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& tex
     buttons->addStretch(1);
     column->addLayout(buttons);
     card->addContent(inner);
+}
+
+void PmEmpty::setText(const QString& text)
+{
+    m_sentence->setText(text);
 }

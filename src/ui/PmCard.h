@@ -75,4 +75,9 @@ class PmEmpty : public QWidget {
 public:
     PmEmpty(const QString& symbol, const QString& title, const QString& text, const QList<QWidget*>& actions = {},
             QWidget* parent = nullptr);
+    // The sentence under the title.
+    void setText(const QString& text);
+
+private:
+    KitText* m_sentence;
 };

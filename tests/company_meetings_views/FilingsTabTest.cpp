@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 using standin::Reply;
@@ -104,6 +106,13 @@ PmSmallButton* rowButton(QWidget* row, const QString& title)
     return nullptr;
 }
 
+// Whether the part named `name` shows in `root`.
+bool shows(QWidget* root, const char* name)
+{
+    auto* part = root->findChild<QWidget*>(QString::fromLatin1(name));
+    return part && part->isVisibleTo(root);
+}
+
 QString rowText(QWidget* row, const char* name)
 {
     auto* text = row->findChild<KitText*>(QString::fromLatin1(name));
@@ -146,16 +155,16 @@ private slots:
             FilingsRig r(QJsonArray{});
             r.rig.server.data().insert(QStringLiteral("pelmar.jurisdictions"), QJsonObject{{"jurisdictions", QJsonArray()}});
             auto page = r.open(false); // no rule book at all
-            QVERIFY(page->filings()->findChild<QWidget*>("filingsEmpty"));
+            QVERIFY(shows(page->filings(), "filingsEmpty"));
             QVERIFY2(visibleTexts(page->filings()).contains(QString::fromUtf8(
                          "Packs are prepared here and filed by you on the registry portal \u2014 nothing is submitted automatically.")),
                      qPrintable(visibleTexts(page->filings()).join('|')));
         }
         FilingsRig r(QJsonArray{filingJson("w", "withdrawn")});
         auto page = r.open();
-        QVERIFY(!page->filings()->findChild<QWidget*>("filingsEmpty"));
-        QVERIFY(!page->filings()->findChild<QWidget*>("toFile"));
-        QVERIFY(!page->filings()->findChild<QWidget*>("filed"));
+        QVERIFY(!shows(page->filings(), "filingsEmpty"));
+        QVERIFY(!shows(page->filings(), "toFile"));
+        QVERIFY(!shows(page->filings(), "filed"));
     }
 
     // The pack of a draft offers the registry's portal; the browser gets only its web address.
@@ -292,6 +301,46 @@ private slots:
         QTRY_COMPARE(shownErrors(), QStringList{"A pack is already open."});
         QCOMPARE(r.rig.server.count("POST", "/pelmar/companies/co-1/filings"), 1);
         QCOMPARE(r.posted, 0);
+    }
+
+    // A reloaded record keeps the rows of the filings that stay: the row and the button the keyboard is on survive
+    // another filing's change, a new filing builds one row, and the filed card goes with its last filing.
+    void reloadKeepsTheRowsOfFilingsThatStay()
+    {
+        FilingsRig r(QJsonArray{filingJson("a", "draft", {{"due_date", "2026-03-01"}}),
+                                filingJson("b", "draft", {{"due_date", "2026-02-01"}}),
+                                filingJson("f", "filed", {{"filed_on", "2025-02-01"}})});
+        auto page = r.open();
+        DeskCompanyFilings* tab = page->filings();
+        QCOMPARE(tab->rowIds("toFile"), (QStringList{"b", "a"}));
+        const QPointer<QWidget> a = tab->row("a");
+        const QPointer<QWidget> b = tab->row("b");
+        PmSmallButton* mark = rowButton(a, "Mark filed");
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        mark->setFocus(Qt::TabFocusReason);
+        QVERIFY(mark->hasFocus());
+
+        standin::setCompanyExtras(r.rig.server, "co-1",
+                                  QJsonObject{{"filings",
+                                               QJsonArray{filingJson("a", "draft", {{"due_date", "2026-03-01"}}),
+                                                          filingJson("b", "draft", {{"due_date", "2026-01-14"}}),
+                                                          filingJson("c", "draft", {{"created_at", "2026-01-10"}})}}});
+        await(page->model().load());
+        QCOMPARE(page->filings(), tab);
+        QCOMPARE(tab->rowIds("toFile"), (QStringList{"b", "a", "c"}));
+        QCOMPARE(tab->row("a"), a.data());
+        QCOMPARE(tab->row("b"), b.data());
+        QVERIFY(mark->hasFocus());
+        // Only the new filing was built: the tab holds three rows, none of them waiting to go.
+        QCOMPARE(tab->findChildren<QWidget*>(QRegularExpression("^filing-")).size(), 3);
+        QCOMPARE(rowText(b, "filingDue"), QStringLiteral("1 day overdue"));
+        QCOMPARE(b->findChild<KitText*>("filingDue")->color(), QColor(0xB9, 0x1C, 0x1C));
+        QVERIFY(!shows(tab->row("c"), "filingDue"));
+        QCOMPARE(rowText(tab->row("c"), "filingLine"), QStringLiteral("Prepared 10 Jan 2026"));
+        QCOMPARE(tab->findChild<QWidget*>("toFile")->findChild<CountBadge*>()->text(), QStringLiteral("3"));
+        QVERIFY(!shows(tab, "filed"));
+        QVERIFY(tab->rowIds("filed").isEmpty());
     }
 
     void marksFiled()

@@ -173,6 +173,45 @@ private slots:
         QVERIFY(!sheet->primaryButton()->isEnabled());
     }
 
+    // A reloaded record keeps the cards of the meetings that stay: a card and the button the keyboard is on survive
+    // another meeting's change, a new meeting builds one card, and a section goes with its last meeting.
+    void reloadKeepsTheCardsOfMeetingsThatStay()
+    {
+        MeetingsRig r(
+            QJsonArray{meetingJson("m1", "board", 5), meetingJson("m2", "board", 9), meetingJson("h1", "board", -3)});
+        auto page = r.open();
+        DeskCompanyMeetings* tab = page->meetings();
+        QCOMPARE(tab->sectionLabels(), (QStringList{"UPCOMING", "HELD"}));
+        const QPointer<MeetingCard> m1 = tab->card("m1");
+        const QPointer<MeetingCard> m2 = tab->card("m2");
+        QVERIFY(m1 && m2);
+        PmSmallButton* step = m1->findChild<PmSmallButton*>();
+        QVERIFY(step);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        step->setFocus(Qt::TabFocusReason);
+        QVERIFY(step->hasFocus());
+
+        standin::setCompanyExtras(r.rig.server, "co-1",
+                                  QJsonObject{{"meetings",
+                                               QJsonArray{meetingJson("m1", "board", 5),
+                                                          meetingJson("m2", "board", 9, {{"venue", "Lagos office"}}),
+                                                          meetingJson("m3", "agm", 12)}}});
+        await(page->model().load());
+        QCOMPARE(page->meetings(), tab);
+        QCOMPARE(cardIds(tab), (QStringList{"m1", "m2", "m3"}));
+        QCOMPARE(tab->sectionLabels(), QStringList{"UPCOMING"});
+        QCOMPARE(tab->card("m1"), m1.data());
+        QCOMPARE(tab->card("m2"), m2.data());
+        QVERIFY(step->hasFocus());
+        QVERIFY(m2->findChild<KitText*>("meetingLine")->text().endsWith(QString::fromUtf8(" \u00B7 Lagos office")));
+        QVERIFY(m2->findChild<KitText*>("meetingLine")->isVisibleTo(tab));
+        // Only the new meeting was built: the tab holds three cards, none of them waiting to go.
+        QCOMPARE(tab->findChildren<MeetingCard*>().size(), 3);
+        QVERIFY(!tab->planButton()->isHidden());
+        QVERIFY(!tab->findChild<QWidget*>("meetingsEmpty")->isVisibleTo(tab));
+    }
+
     // The deadline that asks for an AGM opens the plan sheet each time the tab comes on screen.
     void theAgmIntentOpensThePlanSheetEachTime()
     {

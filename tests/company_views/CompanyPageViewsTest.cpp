@@ -34,15 +34,15 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLineEdit>
-#include <QSignalSpy>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTest>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using standin::Reply;
@@ -56,6 +56,20 @@ QJsonObject factOf(const QJsonValue& value)
 
 // The app's services against the stand-in, signed in, with one Nigerian company whose standing asks two questions
 // and whose deadlines include a kind the app does not know.
+// The user's own book with one other active member, Ada.
+Reply adaTeam()
+{
+    return Reply::json(QJsonObject{{"me", "u-me"},
+                                   {"shared_with_me", QJsonArray()},
+                                   {"members",
+                                    QJsonArray{QJsonObject{{"id", "m1"},
+                                                           {"email", "ada@x.test"},
+                                                           {"role", "editor"},
+                                                           {"status", "active"},
+                                                           {"user_id", "u-ada"},
+                                                           {"name", "Ada"}}}}});
+}
+
 struct PageRig {
     ServicesRig rig;
     DeskDialogs dialogs;
@@ -597,13 +611,7 @@ private slots:
     void assigneePickerSendsTheChoice()
     {
         PageRig r;
-        r.rig.server.script("GET", "/books",
-                            Reply::json(QJsonObject{{"me", "u-me"},
-                                                    {"shared_with_me", QJsonArray()},
-                                                    {"members", QJsonArray{QJsonObject{{"id", "m1"}, {"email", "ada@x.test"},
-                                                                                       {"role", "editor"}, {"status", "active"},
-                                                                                       {"user_id", "u-ada"}, {"name", "Ada"}}}}}),
-                            5);
+        r.rig.server.script("GET", "/books", adaTeam(), 5);
         auto page = r.open();
         QTRY_VERIFY(page->overview()->assignee()->picker() != nullptr);
         FormMenu* picker = page->overview()->assignee()->picker();
@@ -615,6 +623,29 @@ private slots:
         QCOMPARE(r.rig.server.requests("POST", "/books/assign").first().body,
                  QByteArray(R"({"company_id":"co-1","user_id":"u-ada"})"));
         QTRY_COMPARE(page->model().detail()->company.assigneeUserId, std::optional<QString>("u-ada"));
+    }
+
+    // A choice that fails keeps the picker, and the keyboard on it, with the record's assignee, and says why.
+    void aFailedAssignmentKeepsThePicker()
+    {
+        PageRig r;
+        r.rig.server.script("GET", "/books", adaTeam(), 5);
+        r.rig.server.script("POST", "/books/assign", Reply::detail(503, "Assignments are down."));
+        auto page = r.open();
+        QTRY_VERIFY(page->overview()->assignee()->picker() != nullptr);
+        AssigneeField* field = page->overview()->assignee();
+        const QPointer<FormMenu> picker = field->picker();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        picker->setFocus(Qt::TabFocusReason);
+        const int ada = picker->findData("u-ada");
+        picker->setCurrentIndex(ada);
+        Q_EMIT picker->activated(ada);
+        QTRY_COMPARE(field->errorText(), QStringLiteral("Assignments are down."));
+        QCOMPARE(field->picker(), picker.data());
+        QVERIFY(picker->hasFocus());
+        QCOMPARE(picker->value(), QString());
+        QCOMPARE(picker->count(), 3); // not assigned, you, Ada
     }
 
     void standingReportOpensTheSheetAndSaves()

@@ -8,6 +8,7 @@
 #include "platform/UrlOpener.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -32,6 +33,108 @@ SymbolBlock* filingTile(const QString& symbol, QColor color, QColor fill, QWidge
 
 } // namespace
 
+// One filing of a card: its tile, kind, dates and actions, under a rule unless it is the card's first. The row stays
+// while its filing does; the tile is made again only when the filing turns overdue or stops being so.
+class DeskCompanyFilings::Row : public QWidget {
+public:
+    Row(DeskCompanyFilings& tab, bool draft, QWidget* parent) : QWidget(parent), m_tab(tab), m_draft(draft)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rule = kitRule(this);
+        column->addWidget(m_rule);
+        m_line = new QHBoxLayout;
+        m_line->setContentsMargins(int(pt(16)), int(pt(13)), int(pt(14)), int(pt(13)));
+        m_line->setSpacing(int(pt(12)));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(int(pt(2)));
+        // The lines wrap rather than lose their ends in a narrow column.
+        m_title = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, 0, this);
+        m_title->setObjectName(QStringLiteral("filingTitle"));
+        texts->addWidget(m_title);
+        m_sub = new QHBoxLayout;
+        m_sub->setSpacing(0);
+        m_lead = kitWrapped(QString(), Fonts::figtree(12.5), Palette::muted, 0, this);
+        m_lead->setObjectName(QStringLiteral("filingLine"));
+        m_sub->addWidget(m_lead, 1);
+        if (m_draft) {
+            m_due = kitLine(QString(), Fonts::figtree(12.5, QFont::DemiBold), Palette::status::due, this);
+            m_due->setObjectName(QStringLiteral("filingDue"));
+            m_due->hide();
+            m_sub->addWidget(m_due, 1, Qt::AlignTop);
+        }
+        texts->addLayout(m_sub);
+        m_line->addLayout(texts, 1);
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(int(pt(6)));
+        if (m_draft) {
+            auto* open = new PmSmallButton(QStringLiteral("Open pack"));
+            connect(open, &PlainPress::clicked, this, [this] { m_tab.openPack(m_filing); });
+            auto* mark = new PmSmallButton(QStringLiteral("Mark filed"), true);
+            connect(mark, &PlainPress::clicked, this, [this] { m_tab.openMarkFiled(m_filing); });
+            actions->addWidget(open);
+            actions->addWidget(mark);
+        } else {
+            auto* pack = new PmSmallButton(QStringLiteral("Pack"), false, true);
+            connect(pack, &PlainPress::clicked, this, [this] { m_tab.openPack(m_filing); });
+            actions->addWidget(pack);
+        }
+        m_line->addLayout(actions, 0);
+        column->addLayout(m_line);
+    }
+
+    void setFiling(const PelmarFiling& filing, bool first)
+    {
+        m_filing = filing;
+        setObjectName(QStringLiteral("filing-") + filing.id);
+        m_rule->setVisible(!first);
+        m_title->setText(filings::kindLabel(filing.kind, m_tab.m_rules));
+        if (!m_draft) {
+            m_lead->setText(filings::filedLine(filing));
+            showTile(false);
+            return;
+        }
+        const filings::DraftLine due = filings::draftLine(filing, m_tab.m_context.services.clock());
+        m_lead->setText(due.lead);
+        const bool dated = !due.due.isEmpty();
+        m_due->setText(due.due);
+        m_due->setColor(due.overdue ? Palette::status::bad : Palette::status::due);
+        m_due->setMinimumWidth(dated ? m_due->sizeHint().width() : 0);
+        m_due->setVisible(dated);
+        m_sub->setStretchFactor(m_lead, dated ? 0 : 1);
+        showTile(due.overdue);
+    }
+
+private:
+    void showTile(bool overdue)
+    {
+        if (m_tile && m_overdue == overdue)
+            return;
+        m_overdue = overdue;
+        SymbolBlock* tile = m_draft
+            ? filingTile(QStringLiteral("doc.text"), overdue ? Palette::status::bad : Palette::status::due,
+                         overdue ? Palette::status::badWash : Palette::status::dueWash, this)
+            : filingTile(QStringLiteral("checkmark"), Palette::status::good, Palette::status::goodFill, this);
+        dropLater(m_tile);
+        m_tile = tile;
+        m_line->insertWidget(0, tile);
+        tile->show();
+    }
+
+    DeskCompanyFilings& m_tab;
+    const bool m_draft;
+    PelmarFiling m_filing;
+    QWidget* m_rule;
+    QHBoxLayout* m_line;
+    QHBoxLayout* m_sub;
+    KitText* m_title;
+    KitText* m_lead;
+    KitText* m_due = nullptr;
+    SymbolBlock* m_tile = nullptr;
+    bool m_overdue = false;
+};
+
 DeskCompanyFilings::DeskCompanyFilings(CompanyTabContext context, const PelmarCompanyDetail& detail,
                                        std::optional<PelmarJurisdiction> rules, QWidget* parent)
     : QWidget(parent)
@@ -41,10 +144,33 @@ DeskCompanyFilings::DeskCompanyFilings(CompanyTabContext context, const PelmarCo
     , m_rules(std::move(rules))
 {
     setObjectName(QStringLiteral("companyFilings"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    auto* tabColumn = new QVBoxLayout(this);
+    tabColumn->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = newTabContent(this, kDfSpacing);
+    m_content = column->parentWidget();
+    tabColumn->addWidget(m_content);
+    auto* prepare = new PmButton(QStringLiteral("Prepare a filing"), DSIconName::plus, true);
+    prepare->setObjectName(QStringLiteral("prepareFiling"));
+    connect(prepare, &PlainPress::clicked, this, &DeskCompanyFilings::openPrepare);
+    m_head = new SectionHeadRow(QString(), {prepare}, m_content);
+    column->addWidget(m_head);
+    m_empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No filings yet"),
+                          QStringLiteral("Prepare an annual return or a change notice. Appointments, "
+                                         "resignations and approved special resolutions prepare their packs "
+                                         "automatically."),
+                          {}, m_content);
+    m_empty->setObjectName(QStringLiteral("filingsEmpty"));
+    column->addWidget(m_empty);
+    m_toFile = listCard(QStringLiteral("toFile"), QStringLiteral("To file"), m_content);
+    column->addWidget(m_toFile);
+    m_toFileRows = std::make_unique<KeyedRows<Row>>(m_toFile->body());
+    m_filed = listCard(QStringLiteral("filed"), QStringLiteral("Filed"), m_content);
+    column->addWidget(m_filed);
+    m_filedRows = std::make_unique<KeyedRows<Row>>(m_filed->body());
+    showFilings();
 }
+
+DeskCompanyFilings::~DeskCompanyFilings() = default;
 
 void DeskCompanyFilings::setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules)
 {
@@ -53,101 +179,38 @@ void DeskCompanyFilings::setDetail(const PelmarCompanyDetail& detail, std::optio
     m_filings = detail.filings;
     m_people = detail.people;
     m_rules = std::move(rules);
-    rebuild();
+    showFilings();
 }
 
-void DeskCompanyFilings::rebuild()
+void DeskCompanyFilings::showFilings()
 {
-    QVBoxLayout* column = newTabContent(this, kDfSpacing);
-    QWidget* content = column->parentWidget();
-    auto* prepare = new PmButton(QStringLiteral("Prepare a filing"), DSIconName::plus, true);
-    prepare->setObjectName(QStringLiteral("prepareFiling"));
-    connect(prepare, &PlainPress::clicked, this, &DeskCompanyFilings::openPrepare);
-    column->addWidget(new SectionHeadRow(QStringLiteral("Packs are prepared here and filed by you on the ")
-                                             + filings::registryName(m_rules)
-                                             + QStringLiteral(" portal \u2014 nothing is submitted automatically."),
-                                         {prepare}, content));
-    if (m_filings.isEmpty()) {
-        auto* empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No filings yet"),
-                                  QStringLiteral("Prepare an annual return or a change notice. Appointments, "
-                                                 "resignations and approved special resolutions prepare their packs "
-                                                 "automatically."),
-                                  {}, content);
-        empty->setObjectName(QStringLiteral("filingsEmpty"));
-        column->addWidget(empty);
-    }
-    const QList<PelmarFiling> drafts = filings::toFile(m_filings);
-    if (!drafts.isEmpty())
-        column->addWidget(card(QStringLiteral("toFile"), QStringLiteral("To file"), drafts));
-    const QList<PelmarFiling> done = filings::filed(m_filings);
-    if (!done.isEmpty())
-        column->addWidget(card(QStringLiteral("filed"), QStringLiteral("Filed"), done));
-    swapTabContent(m_column, m_content, content);
+    m_head->setText(QStringLiteral("Packs are prepared here and filed by you on the ") + filings::registryName(m_rules)
+                    + QStringLiteral(" portal \u2014 nothing is submitted automatically."));
+    m_empty->setVisible(m_filings.isEmpty());
+    showCard(m_toFile, *m_toFileRows, filings::toFile(m_filings), true);
+    showCard(m_filed, *m_filedRows, filings::filed(m_filings), false);
 }
 
-QWidget* DeskCompanyFilings::card(const QString& key, const QString& title, const QList<PelmarFiling>& list)
+BarCard* DeskCompanyFilings::listCard(const QString& key, const QString& title, QWidget* parent)
 {
-    auto* card = new BarCard(title, list.size());
+    auto* card = new BarCard(title, 0, std::nullopt, nullptr, parent);
     card->setObjectName(key);
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (i > 0)
-            card->addContent(kitRule());
-        card->addContent(filingRow(list.at(i), key == QLatin1String("toFile")));
-    }
     return card;
 }
 
-QWidget* DeskCompanyFilings::filingRow(const PelmarFiling& filing, bool draft)
+void DeskCompanyFilings::showCard(BarCard* card, KeyedRows<Row>& rows, const QList<PelmarFiling>& list, bool draft)
 {
-    const Clock& clock = m_context.services.clock();
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("filing-") + filing.id);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(int(pt(16)), int(pt(13)), int(pt(14)), int(pt(13)));
-    line->setSpacing(int(pt(12)));
-    const filings::DraftLine due = draft ? filings::draftLine(filing, clock) : filings::DraftLine{};
-    const QColor strong = due.overdue ? Palette::status::bad : Palette::status::due;
-    if (draft)
-        line->addWidget(filingTile(QStringLiteral("doc.text"), strong,
-                                   due.overdue ? Palette::status::badWash : Palette::status::dueWash, row));
-    else
-        line->addWidget(filingTile(QStringLiteral("checkmark"), Palette::status::good, Palette::status::goodFill, row));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(int(pt(2)));
-    // The lines wrap rather than lose their ends in a narrow column.
-    auto* title = kitWrapped(filings::kindLabel(filing.kind, m_rules), Fonts::figtree(14, QFont::DemiBold), Palette::ink,
-                             0, row);
-    title->setObjectName(QStringLiteral("filingTitle"));
-    texts->addWidget(title);
-    auto* sub = new QHBoxLayout;
-    sub->setSpacing(0);
-    auto* lead = kitWrapped(draft ? due.lead : filings::filedLine(filing), Fonts::figtree(12.5), Palette::muted, 0, row);
-    lead->setObjectName(QStringLiteral("filingLine"));
-    sub->addWidget(lead, draft && !due.due.isEmpty() ? 0 : 1);
-    if (draft && !due.due.isEmpty()) {
-        auto* dueText = kitLine(due.due, Fonts::figtree(12.5, QFont::DemiBold), strong, row);
-        dueText->setObjectName(QStringLiteral("filingDue"));
-        dueText->setMinimumWidth(dueText->sizeHint().width());
-        sub->addWidget(dueText, 1, Qt::AlignTop);
-    }
-    texts->addLayout(sub);
-    line->addLayout(texts, 1);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(int(pt(6)));
-    if (draft) {
-        auto* open = new PmSmallButton(QStringLiteral("Open pack"));
-        connect(open, &PlainPress::clicked, this, [this, filing] { openPack(filing); });
-        auto* mark = new PmSmallButton(QStringLiteral("Mark filed"), true);
-        connect(mark, &PlainPress::clicked, this, [this, filing] { openMarkFiled(filing); });
-        actions->addWidget(open);
-        actions->addWidget(mark);
-    } else {
-        auto* pack = new PmSmallButton(QStringLiteral("Pack"), false, true);
-        connect(pack, &PlainPress::clicked, this, [this, filing] { openPack(filing); });
-        actions->addWidget(pack);
-    }
-    line->addLayout(actions, 0);
-    return row;
+    card->setCount(list.size());
+    card->setVisible(!list.isEmpty());
+    const QString first = list.isEmpty() ? QString() : list.first().id;
+    rows.show(
+        list, [](const PelmarFiling& filing) { return filing.id; },
+        [this, card, draft, &first](const PelmarFiling& filing) {
+            auto* row = new Row(*this, draft, card);
+            row->setFiling(filing, filing.id == first);
+            return row;
+        },
+        [&first](Row& row, const PelmarFiling& filing) { row.setFiling(filing, filing.id == first); });
 }
 
 void DeskCompanyFilings::openPrepare()
@@ -190,17 +253,19 @@ void DeskCompanyFilings::openMarkFiled(const PelmarFiling& filing)
 QStringList DeskCompanyFilings::rowIds(const QString& cardName) const
 {
     QStringList out;
-    auto* card = m_content ? m_content->findChild<QWidget*>(cardName) : nullptr;
-    if (!card)
+    const KeyedRows<Row>* rows = cardName == QLatin1String("toFile") ? m_toFileRows.get()
+        : cardName == QLatin1String("filed")                         ? m_filedRows.get()
+                                                                     : nullptr;
+    if (!rows)
         return out;
-    for (QWidget* widget : card->findChildren<QWidget*>()) {
-        if (widget->objectName().startsWith(QStringLiteral("filing-")))
-            out.append(widget->objectName().mid(7));
-    }
+    for (const Row* row : rows->rows())
+        out.append(row->objectName().mid(7));
     return out;
 }
 
 QWidget* DeskCompanyFilings::row(const QString& filingId) const
 {
-    return m_content ? m_content->findChild<QWidget*>(QStringLiteral("filing-") + filingId) : nullptr;
+    if (Row* row = m_toFileRows->row(filingId))
+        return row;
+    return m_filedRows->row(filingId);
 }

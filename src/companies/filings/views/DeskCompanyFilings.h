@@ -4,18 +4,24 @@
 #include "book/views/CompanyTabContext.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
-class QVBoxLayout;
+class BarCard;
+class PmEmpty;
+class SectionHeadRow;
+template<class Row> class KeyedRows;
 
 // The filings tab of a company: the packs still to file by due date, the filings made, and the way to prepare a
 // new pack. Nothing is submitted to a registry: the user files on the registry's own portal and marks it filed here.
-// Drawn from the record it is given; a reloaded record is taken in place (setDetail).
+// Drawn from the record it is given; a reloaded record is taken in place (setDetail): a filing's row stays while the
+// filing stays in its card, and only a changed filing's words are drawn again.
 class DeskCompanyFilings : public QWidget {
     Q_OBJECT
 public:
     DeskCompanyFilings(CompanyTabContext context, const PelmarCompanyDetail& detail,
                        std::optional<PelmarJurisdiction> rules, QWidget* parent = nullptr);
+    ~DeskCompanyFilings() override;
 
     void setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules);
 
@@ -28,14 +34,20 @@ public:
     QWidget* row(const QString& filingId) const;
 
 private:
-    void rebuild();
-    QWidget* card(const QString& key, const QString& title, const QList<PelmarFiling>& list);
-    QWidget* filingRow(const PelmarFiling& filing, bool draft);
+    class Row;
+    void showFilings();
+    BarCard* listCard(const QString& key, const QString& title, QWidget* parent);
+    void showCard(BarCard* card, KeyedRows<Row>& rows, const QList<PelmarFiling>& list, bool draft);
 
     CompanyTabContext m_context;
     QList<PelmarFiling> m_filings;
     QList<PelmarPerson> m_people;
     std::optional<PelmarJurisdiction> m_rules;
-    QVBoxLayout* m_column;
-    QWidget* m_content = nullptr;
+    QWidget* m_content;
+    SectionHeadRow* m_head;
+    PmEmpty* m_empty;
+    BarCard* m_toFile;
+    BarCard* m_filed;
+    std::unique_ptr<KeyedRows<Row>> m_toFileRows;
+    std::unique_ptr<KeyedRows<Row>> m_filedRows;
 };

@@ -9,6 +9,7 @@
 #include "ui/DSIcon.h"
 #include "ui/DateBox.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -229,7 +230,6 @@ void PrepareFilingSheet::showKinds()
         m_formSheet->hide();
         if (m_formSheet->busy()) {
             // Back while preparing: the request goes on out of sight and its outcome still counts.
-            m_running = m_formSheet;
             connect(m_formSheet, &CompanySheet::busyChanged, this, [this, form = m_formSheet](bool busy) {
                 if (!busy)
                     settle(form);
@@ -251,13 +251,11 @@ void PrepareFilingSheet::settle(PrepareFilingForm* form)
 {
     // A success has closed the dialog by now; a failure is shown on the step that is up.
     const QString failure = form->errorText();
-    if (m_running == form)
-        m_running = nullptr;
-    form->deleteLater();
+    dropLater(form);
     if (!failure.isEmpty())
         m_lastError = failure;
     if (m_formSheet) {
-        m_formSheet->setWaiting(false);
+        m_formSheet->setWaiting(packRunning());
         if (!failure.isEmpty())
             m_formSheet->keepError(failure);
     } else if (m_kindsError) {
@@ -270,7 +268,7 @@ void PrepareFilingSheet::choose(const PelmarJurisdiction::FilingKind& kind)
     auto* form = new PrepareFilingForm(m_api, m_clock, m_companyId, m_rules, kind, m_values, m_people, m_done, this);
     if (!m_lastError.isEmpty())
         form->keepError(m_lastError);
-    form->setWaiting(m_running != nullptr);
+    form->setWaiting(packRunning());
     connect(form, &PrepareFilingForm::back, this, &PrepareFilingSheet::showKinds);
     m_kindsError = nullptr;
     if (m_chooser) {
@@ -282,6 +280,15 @@ void PrepareFilingSheet::choose(const PelmarJurisdiction::FilingKind& kind)
     m_formSheet = form;
     m_layout->addWidget(form);
     form->castShadowFrom(this);
+}
+
+bool PrepareFilingSheet::packRunning() const
+{
+    for (const PrepareFilingForm* form : findChildren<PrepareFilingForm*>(Qt::FindDirectChildrenOnly)) {
+        if (form != m_formSheet && form->busy())
+            return true;
+    }
+    return false;
 }
 
 QList<PlainPress*> PrepareFilingSheet::kindTiles() const

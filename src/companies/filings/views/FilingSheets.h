@@ -4,7 +4,6 @@
 #include "book/views/CompanySheet.h"
 #include "companies/filings/FilingTexts.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -89,11 +88,11 @@ private:
     QVBoxLayout* m_layout;
     PmSheet* m_chooser = nullptr;
     PrepareFilingForm* m_formSheet = nullptr;
-    // A form whose request still runs after Back: kept out of sight until it answers, so its success still closes
-    // the dialog and its failure reaches the step shown.
-    QPointer<PrepareFilingForm> m_running;
     KitText* m_kindsError = nullptr;
 
+    // A form whose request still runs after Back is kept out of sight until it answers, so its success still closes
+    // the dialog and its failure reaches the step shown. Whether one runs is its request's own busy state.
+    bool packRunning() const;
     void settle(PrepareFilingForm* form);
 };
 

@@ -7,6 +7,7 @@
 #include "companies/meetings/views/PlanMeetingSheet.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -41,10 +42,29 @@ DeskCompanyMeetings::DeskCompanyMeetings(CompanyTabContext context, const Pelmar
     , m_intent(std::move(intent))
 {
     setObjectName(QStringLiteral("companyMeetings"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    auto* tabColumn = new QVBoxLayout(this);
+    tabColumn->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = newTabContent(this, kDmSpacing);
+    QWidget* content = column->parentWidget();
+    tabColumn->addWidget(content);
+    m_emptyPlan = planMeetingButton();
+    m_empty
+        = new PmEmpty(QStringLiteral("calendar"), QStringLiteral("No meetings yet"), QString(), {m_emptyPlan}, content);
+    m_empty->setObjectName(QStringLiteral("meetingsEmpty"));
+    column->addWidget(m_empty);
+    m_headPlan = planMeetingButton();
+    m_head = new SectionHeadRow(
+        QStringLiteral("Notices, minutes and resolutions \u2014 approved minutes update the record."), {m_headPlan},
+        content);
+    column->addWidget(m_head);
+    m_upcoming = section(QStringLiteral("Upcoming"), content);
+    column->addWidget(m_upcoming.box);
+    m_held = section(QStringLiteral("Held"), content);
+    column->addWidget(m_held.box);
+    showMeetings();
 }
+
+DeskCompanyMeetings::~DeskCompanyMeetings() = default;
 
 void DeskCompanyMeetings::setDetail(const PelmarCompanyDetail& detail, std::optional<PelmarJurisdiction> rules)
 {
@@ -53,7 +73,7 @@ void DeskCompanyMeetings::setDetail(const PelmarCompanyDetail& detail, std::opti
     m_meetings = detail.meetings;
     m_facts = detail.company.facts;
     m_rules = std::move(rules);
-    rebuild();
+    showMeetings();
 }
 
 void DeskCompanyMeetings::showEvent(QShowEvent* event)
@@ -82,74 +102,82 @@ void DeskCompanyMeetings::openPlanMeeting(const std::optional<QString>& kind)
                                                 kind));
 }
 
-void DeskCompanyMeetings::rebuild()
+PmButton* DeskCompanyMeetings::planMeetingButton()
 {
-    const Clock& clock = m_context.services.clock();
-    QVBoxLayout* column = newTabContent(this, kDmSpacing);
-    QWidget* content = column->parentWidget();
     auto* button = new PmButton(QStringLiteral("Plan a meeting"), DSIconName::plus, true);
     button->setObjectName(QStringLiteral("planMeeting"));
     connect(button, &PlainPress::clicked, this, [this] { openPlanMeeting(); });
-    if (m_meetings.isEmpty()) {
-        const QString registry = m_rules ? m_rules->registry : QStringLiteral("registry");
-        auto* empty = new PmEmpty(QStringLiteral("calendar"), QStringLiteral("No meetings yet"),
-                                  QStringLiteral("Plan a board meeting or AGM. We draft the notice, track the notice "
-                                                 "period for general meetings, and turn approved minutes into register "
-                                                 "updates and ")
-                                      + registry + QStringLiteral(" filings."),
-                                  {button}, content);
-        empty->setObjectName(QStringLiteral("meetingsEmpty"));
-        column->addWidget(empty);
-    } else {
-        column->addWidget(new SectionHeadRow(
-            QStringLiteral("Notices, minutes and resolutions \u2014 approved minutes update the record."), {button},
-            content));
-        const QList<PelmarMeeting> upcoming = meetings::upcomingMeetings(m_meetings, clock);
-        const QList<PelmarMeeting> held = meetings::heldMeetings(m_meetings, clock);
-        for (const auto& [title, list] : {std::pair{QStringLiteral("Upcoming"), &upcoming},
-                                          std::pair{QStringLiteral("Held"), &held}}) {
-            if (list->isEmpty())
-                continue;
-            // More room above the label, and the cards it heads close under it.
-            column->addSpacing(int(pt(kLabelSpaceAbove)));
-            column->addWidget(meetingsSectionLabel(title, content));
-            column->addSpacing(-int(pt(kLabelPullUp)));
-            for (const PelmarMeeting& meeting : *list)
-                column->addWidget(new MeetingCard(m_context, meeting, content));
-        }
-    }
-    swapTabContent(m_column, m_content, content);
+    return button;
+}
+
+DeskCompanyMeetings::Section DeskCompanyMeetings::section(const QString& title, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    // More room above the label, and the cards it heads close under it.
+    column->setContentsMargins(0, int(pt(kLabelSpaceAbove)), 0, 0);
+    column->setSpacing(int(pt(kDmSpacing)));
+    KitText* label = meetingsSectionLabel(title, box);
+    column->addWidget(label);
+    column->addSpacing(-int(pt(kLabelPullUp)));
+    auto* cards = new QVBoxLayout;
+    cards->setSpacing(int(pt(kDmSpacing)));
+    column->addLayout(cards);
+    return Section{box, label, std::make_unique<KeyedRows<MeetingCard>>(cards)};
+}
+
+void DeskCompanyMeetings::showMeetings()
+{
+    const bool none = m_meetings.isEmpty();
+    const QString registry = m_rules ? m_rules->registry : QStringLiteral("registry");
+    m_empty->setText(QStringLiteral("Plan a board meeting or AGM. We draft the notice, track the notice period for "
+                                    "general meetings, and turn approved minutes into register updates and ")
+                     + registry + QStringLiteral(" filings."));
+    m_empty->setVisible(none);
+    m_head->setVisible(!none);
+    const Clock& clock = m_context.services.clock();
+    showSection(m_upcoming, meetings::upcomingMeetings(m_meetings, clock));
+    showSection(m_held, meetings::heldMeetings(m_meetings, clock));
+}
+
+void DeskCompanyMeetings::showSection(Section& section, const QList<PelmarMeeting>& list)
+{
+    section.box->setVisible(!list.isEmpty());
+    QWidget* box = section.box;
+    section.cards->show(
+        list, [](const PelmarMeeting& meeting) { return meeting.id; },
+        [this, box](const PelmarMeeting& meeting) { return new MeetingCard(m_context, meeting, box); },
+        [](MeetingCard& card, const PelmarMeeting& meeting) { card.setMeeting(meeting); });
 }
 
 QList<MeetingCard*> DeskCompanyMeetings::cards() const
 {
     QList<MeetingCard*> out;
-    if (!m_content)
-        return out;
-    for (int i = 0; i < m_content->layout()->count(); ++i) {
-        if (auto* card = qobject_cast<MeetingCard*>(m_content->layout()->itemAt(i)->widget()))
-            out.append(card);
+    for (const Section* section : {&m_upcoming, &m_held}) {
+        if (!section->box->isHidden())
+            out.append(section->cards->rows());
     }
     return out;
 }
 
 MeetingCard* DeskCompanyMeetings::card(const QString& meetingId) const
 {
-    for (MeetingCard* card : cards()) {
-        if (card->meeting().id == meetingId)
-            return card;
-    }
-    return nullptr;
+    if (MeetingCard* card = m_upcoming.cards->row(meetingId))
+        return card;
+    return m_held.cards->row(meetingId);
 }
 
 QStringList DeskCompanyMeetings::sectionLabels() const
 {
     QStringList out;
-    if (!m_content)
-        return out;
-    for (int i = 0; i < m_content->layout()->count(); ++i) {
-        if (auto* label = qobject_cast<KitText*>(m_content->layout()->itemAt(i)->widget()))
-            out.append(label->text());
+    for (const Section* section : {&m_upcoming, &m_held}) {
+        if (!section->box->isHidden())
+            out.append(section->label->text());
     }
     return out;
+}
+
+PmButton* DeskCompanyMeetings::planButton() const
+{
+    return m_empty->isHidden() ? m_headPlan : m_emptyPlan;
 }

@@ -1,23 +1,25 @@
 #include "companies/meetings/views/MeetingCard.h"
 
 #include "book/BookServices.h"
+#include "book/CompanyDayTexts.h"
 #include "book/MeetingCalls.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/CompanyPageParts.h"
-#include "book/CompanyDayTexts.h"
 #include "companies/meetings/MeetingTexts.h"
 #include "companies/meetings/views/MeetingSheets.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
 #include "platform/UserError.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
-#include "ui/TitledPress.h"
 #include "ui/PmButton.h"
 #include "ui/SystemSymbol.h"
+#include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -148,6 +150,27 @@ MeetingCard::MeetingCard(CompanyTabContext context, PelmarMeeting meeting, QWidg
 {
     setObjectName(QStringLiteral("meeting-") + m_meeting.id);
     body()->setSpacing(int(pt(kMcSpacing)));
+    showMeeting();
+}
+
+void MeetingCard::setMeeting(const PelmarMeeting& meeting)
+{
+    if (!setIfChanged(m_meeting, meeting))
+        return;
+    while (QLayoutItem* item = body()->takeAt(0)) {
+        dropLater(item->widget());
+        delete item;
+    }
+    showMeeting();
+    // Shown with the change, not a frame later.
+    for (int i = 0; i < body()->count(); ++i) {
+        if (QWidget* part = body()->itemAt(i)->widget())
+            part->show();
+    }
+}
+
+void MeetingCard::showMeeting()
+{
     addContent(topRow());
     addContent(stepsBox());
     if (!m_meeting.resolutions.isEmpty())

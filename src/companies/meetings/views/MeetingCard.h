@@ -8,13 +8,16 @@ class TextLink;
 
 // One meeting of the meetings tab: its date, kind, time, venue and business, its notice and minutes steps with the
 // actions that move them on, and its resolutions with their certified extracts once the minutes are approved. It
-// holds no state: every action opens a sheet in the window's dialogs, and a change comes back as a new record.
+// holds no state: every action opens a sheet in the window's dialogs, and a change comes back as a new record, which
+// setMeeting draws in the same card.
 class MeetingCard : public Card {
     Q_OBJECT
 public:
     MeetingCard(CompanyTabContext context, PelmarMeeting meeting, QWidget* parent = nullptr);
 
     const PelmarMeeting& meeting() const { return m_meeting; }
+    // Draws the card's parts again when the record differs from the one shown.
+    void setMeeting(const PelmarMeeting& meeting);
     QString noticeText() const;
     QString minutesText() const;
     // The buttons of a step's row, by title, as shown.
@@ -29,6 +32,7 @@ public:
     void showExtract(qsizetype n);
 
 private:
+    void showMeeting();
     QWidget* topRow();
     QWidget* stepsBox();
     QWidget* resolutionsBox();
