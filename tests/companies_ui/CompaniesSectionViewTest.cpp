@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "book/DeskCompanies.h"
 #include "book/views/CompanyPageParts.h"
-#include "ui/BackLink.h"
+#include "companies/AddCompanyModels.h"
 #include "companies/CompaniesListModel.h"
 #include "companies/CompaniesRoute.h"
 #include "companies/ImportModels.h"
@@ -21,9 +21,11 @@
 #include "companies/views/ImportSheet.h"
 #include "companies/views/IncorporationSheet.h"
 #include "routes/Routes.h"
+#include "ui/BackLink.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/FormMenu.h"
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/PmCountrySelect.h"
@@ -39,6 +41,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -135,6 +139,30 @@ template<class T>
 T* named(QWidget* root, const QString& name)
 {
     return root ? root->findChild<T*>(name) : nullptr;
+}
+
+// The find step's hit rows as listed, top to bottom.
+QList<QWidget*> hitRows(AddCompanyFlow* flow)
+{
+    QList<QWidget*> rows;
+    auto* hits = named<QWidget>(flow->sheet(), QStringLiteral("Hits"));
+    for (int i = 0; hits && i < hits->layout()->count(); ++i)
+        rows.append(hits->layout()->itemAt(i)->widget());
+    return rows;
+}
+
+QJsonObject hitJson(const char* name, const char* number)
+{
+    return QJsonObject{{"name", name}, {"rc_number", number}, {"status", "active"}};
+}
+
+// The find step's term field shown.
+PmInput* shownTerm(AddCompanyFlow* flow)
+{
+    for (PmInput* term : flow->sheet()->findChildren<PmInput*>(QStringLiteral("FindTerm")))
+        if (!term->isHidden())
+            return term;
+    return nullptr;
 }
 
 } // namespace
@@ -265,6 +293,67 @@ private slots:
         QCOMPARE(modes->selection().toString(), QStringLiteral("name"));
     }
 
+    // A second name search keeps the rows of the hits it finds again: the row of a hit found twice is the same one,
+    // only the new hit gets a row, and the rule shows between rows, never above the first.
+    void searchAgainKeepsTheHitsFoundAgain()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        AddCompanyFlow* flow = r.addFlowWith(QString());
+        QVERIFY(flow);
+        flow->findStep()->setMode(QStringLiteral("name"));
+        QTest::keyClicks(shownTerm(flow)->lineEdit(), QStringLiteral("Harbour"));
+        r.rig.server.script(
+            "POST", "/pelmar/registry/search",
+            Reply::json(QJsonObject{
+                {"results", QJsonArray{hitJson("Harbour Energy Ltd", "RC 1"), hitJson("Harbour Foods Ltd", "RC 2")}}}));
+        QTest::keyClick(shownTerm(flow)->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(hitRows(flow).size(), 2);
+        const QPointer<QWidget> foods = hitRows(flow).at(1);
+        r.rig.server.script(
+            "POST", "/pelmar/registry/search",
+            Reply::json(QJsonObject{
+                {"results", QJsonArray{hitJson("Harbour Foods Ltd", "RC 2"), hitJson("Harbour Lines Ltd", "RC 3")}}}));
+        QTest::keyClick(shownTerm(flow)->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(hitRows(flow).size() == 2 && hitRows(flow).first() == foods.data());
+        QTRY_VERIFY(!flow->findStep()->busy());
+        QCOMPARE(hitRows(flow).last()->accessibleName(), QStringLiteral("Harbour Lines Ltd"));
+        QCOMPARE(flow->sheet()->findChildren<PlainPress*>(QRegularExpression("^Hit-")).size(), 2);
+        const auto ruleShows = [](QWidget* row) { return row->findChildren<QWidget*>().first()->isVisibleTo(row); };
+        QVERIFY(!ruleShows(hitRows(flow).first()));
+        QVERIFY(ruleShows(hitRows(flow).last()));
+        QVERIFY(hitRows(flow).first()->isEnabled());
+    }
+
+    // Back from the record found returns to the search as it was left: the same step, its name typed and its hits.
+    void backReturnsToTheSearchAsLeft()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        AddCompanyFlow* flow = r.addFlowWith(QString());
+        QVERIFY(flow);
+        flow->findStep()->setMode(QStringLiteral("name"));
+        QTest::keyClicks(shownTerm(flow)->lineEdit(), QStringLiteral("Harbour"));
+        r.rig.server.script(
+            "POST", "/pelmar/registry/search",
+            Reply::json(QJsonObject{{"results", QJsonArray{hitJson("Harbour Energy Ltd", "RC 123456")}}}));
+        QTest::keyClick(shownTerm(flow)->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE(hitRows(flow).size(), 1);
+        const QPointer<FindStepModel> find = flow->findStep();
+        const QPointer<PmSheet> findSheet = flow->sheet();
+        QTest::mouseClick(hitRows(flow).first(), Qt::LeftButton);
+        QTRY_VERIFY(flow->detailsStep() != nullptr);
+        QVERIFY(!flow->findStep());
+        QTest::mouseClick(named<PmButton>(flow->sheet(), QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_VERIFY(flow->findStep() != nullptr);
+        QCOMPARE(flow->findStep(), find.data());
+        QCOMPARE(flow->sheet(), findSheet.data());
+        QVERIFY(!flow->detailsStep());
+        QCOMPARE(shownTerm(flow)->text(), QStringLiteral("Harbour"));
+        QCOMPARE(hitRows(flow).size(), 1);
+        QVERIFY(named<QWidget>(flow->sheet(), QStringLiteral("Hits"))->isVisibleTo(flow->sheet()));
+    }
+
     // The last-AGM question: the date box and "None held yet" stand centred in one row, the words on their box.
     void agmQuestionRowIsCentred()
     {
@@ -379,6 +468,36 @@ private slots:
         QTRY_VERIFY(sheet->sheet()->subtitle() != before);
         QCOMPARE(sheet->sheet()->subtitle(), QStringLiteral("A step-by-step ") + sheet->model().jurisdiction()->registry
                                                  + QStringLiteral(" checklist for a company that isn't registered yet."));
+    }
+
+    // Typing the name refills neither menu: the type and country menus are filled again only when what they offer
+    // changes, as when another country is chosen.
+    void incorporationTypingRefillsNoMenu()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        r.page->openIncorporation();
+        auto* sheet = r.shown<IncorporationSheet>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(!sheet->model().country().isEmpty());
+        auto* type = named<FormMenu>(sheet->sheet(), QStringLiteral("TypeMenu"));
+        auto* select = sheet->sheet()->findChild<PmCountrySelect*>();
+        QVERIFY(type && select && type->count() > 0);
+        QSignalSpy typeRefills(type->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy countryRefills(select->menu()->model(), &QAbstractItemModel::rowsRemoved);
+        auto* name = named<PmInput>(sheet->sheet(), QStringLiteral("ProposedName"));
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Sunbird"));
+        QCOMPARE(sheet->model().name(), QStringLiteral("Sunbird"));
+        QCOMPARE(typeRefills.size(), 0);
+        QCOMPARE(countryRefills.size(), 0);
+        QCOMPARE(named<PmButton>(sheet->sheet(), QStringLiteral("PrepareButton"))->isEnabled(), true);
+        const int other = select->menu()->currentIndex() == 0 ? 1 : 0;
+        select->menu()->setCurrentIndex(other);
+        Q_EMIT select->menu()->activated(other);
+        QTRY_COMPARE(typeRefills.size(), 1);
+        QCOMPARE(countryRefills.size(), 0);
+        QCOMPARE(type->value(), sheet->model().type());
+        QCOMPARE(name->text(), QStringLiteral("Sunbird"));
     }
 
     // Header, filter row and rows scroll together: the list never scrolls itself, the page does, and the title

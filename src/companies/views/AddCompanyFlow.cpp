@@ -5,7 +5,6 @@
 #include "companies/AddCompanyModels.h"
 #include "companies/CompanyText.h"
 #include "companies/views/CheckRow.h"
-#include "ui/FormMenu.h"
 #include "platform/Detached.h"
 #include "platform/DisplayDates.h"
 #include "platform/FilePanels.h"
@@ -13,6 +12,8 @@
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/FormMenu.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
@@ -94,36 +95,105 @@ private:
     bool m_busy = false;
 };
 
-// One registry hit: name over number and registration date, an "Inactive" badge, a chevron.
+// One registry hit: name over number and registration date, an "Inactive" badge, a chevron, under a rule unless it
+// is the first. The row stays while its hit does: a search that finds it again redraws only its words.
 class HitRow : public PlainPress {
 public:
-    HitRow(const PelmarRegistryHit& hit, const QString& shortLabel, QWidget* parent) : PlainPress(parent)
+    HitRow(QString shortLabel, QWidget* parent) : PlainPress(parent), m_shortLabel(std::move(shortLabel))
     {
-        setObjectName(QStringLiteral("Hit-") + hit.rcNumber);
-        auto* row = new QHBoxLayout(this);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rule = new RoundedBlock(Palette::fill, std::nullopt, 0, this);
+        m_rule->setFixedHeight(1);
+        column->addWidget(m_rule);
+        auto* row = new QHBoxLayout;
         row->setContentsMargins(int(pt(14)), int(pt(10)), int(pt(14)), int(pt(10)));
         row->setSpacing(int(pt(10)));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(2)));
-        texts->addWidget(kitLine(hit.name, Fonts::figtree(14, QFont::DemiBold), Palette::ink, this));
-        QString line = shortLabel + QLatin1Char(' ') + hit.rcNumber;
-        if (hit.registrationDate)
-            line += QStringLiteral(" · Registered ") + companies::displayDay(*hit.registrationDate);
-        texts->addWidget(kitLine(line, Fonts::figtree(12.5), Palette::muted, this));
+        m_name = kitLine(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, this);
+        texts->addWidget(m_name);
+        m_line = kitLine(QString(), Fonts::figtree(12.5), Palette::muted, this);
+        texts->addWidget(m_line);
         row->addLayout(texts, 1);
-        if (hit.status == QStringLiteral("inactive")) {
-            auto* badge = new RoundedBlock(Palette::fillSoft, std::nullopt, 6, this);
-            badge->setFixedHeight(int(pt(20)));
-            auto* badgeRow = new QHBoxLayout(badge);
-            badgeRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
-            badgeRow->addWidget(kitLine(QStringLiteral("Inactive"), Fonts::figtree(11, QFont::DemiBold), Palette::muted, badge));
-            row->addWidget(badge);
-        }
+        m_badge = new RoundedBlock(Palette::fillSoft, std::nullopt, 6, this);
+        m_badge->setFixedHeight(int(pt(20)));
+        auto* badgeRow = new QHBoxLayout(m_badge);
+        badgeRow->setContentsMargins(int(pt(7)), 0, int(pt(7)), 0);
+        badgeRow->addWidget(
+            kitLine(QStringLiteral("Inactive"), Fonts::figtree(11, QFont::DemiBold), Palette::muted, m_badge));
+        m_badge->hide();
+        row->addWidget(m_badge);
         auto* chevron = new DSIcon(DSIconName::chevronRight, 16, 2, this);
         chevron->setColor(Palette::muted);
         row->addWidget(chevron);
+        column->addLayout(row);
+    }
+
+    const QString& number() const { return m_number; }
+
+    void setHit(const PelmarRegistryHit& hit, bool first)
+    {
+        m_number = hit.rcNumber;
+        setObjectName(QStringLiteral("Hit-") + hit.rcNumber);
+        m_rule->setVisible(!first);
+        m_name->setText(hit.name);
+        QString line = m_shortLabel + QLatin1Char(' ') + hit.rcNumber;
+        if (hit.registrationDate)
+            line += QStringLiteral(" · Registered ") + companies::displayDay(*hit.registrationDate);
+        m_line->setText(line);
+        m_badge->setVisible(hit.status == QStringLiteral("inactive"));
         setAccessibleName(hit.name);
     }
+
+private:
+    QString m_shortLabel;
+    QString m_number;
+    QWidget* m_rule;
+    KitText* m_name;
+    KitText* m_line;
+    QWidget* m_badge;
+};
+
+// The find step's hits, kept by registry number; a click looks the hit's number up.
+class HitList : public RoundedBlock {
+public:
+    HitList(FindStepModel* model, QString shortName, QWidget* parent)
+        : RoundedBlock(Palette::white, Palette::line, 12, parent)
+        , m_model(model)
+        , m_shortName(std::move(shortName))
+    {
+        setObjectName(QStringLiteral("Hits"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rows = std::make_unique<KeyedRows<HitRow>>(column);
+        hide();
+    }
+
+    // Busy only enables and disables the rows.
+    void showHits(const QList<PelmarRegistryHit>& hits, bool busy)
+    {
+        const PelmarRegistryHit* first = hits.isEmpty() ? nullptr : &hits.constFirst();
+        m_rows->show(
+            hits, [](const PelmarRegistryHit& hit) { return hit.rcNumber; },
+            [this, first](const PelmarRegistryHit& hit) {
+                auto* row = new HitRow(m_shortName, this);
+                row->setHit(hit, &hit == first);
+                FindStepModel* model = m_model;
+                QObject::connect(row, &PlainPress::clicked, model, [model, row] { model->lookup(row->number()); });
+                return row;
+            },
+            [first](HitRow& row, const PelmarRegistryHit& hit) { row.setHit(hit, &hit == first); });
+        for (HitRow* row : m_rows->rows())
+            row->setEnabled(!busy);
+    }
+
+private:
+    FindStepModel* m_model;
+    QString m_shortName;
+    std::unique_ptr<KeyedRows<HitRow>> m_rows;
 };
 
 // The details step's sections, top to bottom.
@@ -300,6 +370,16 @@ QWidget* typeField(DetailsStepModel* model, const PelmarJurisdiction& j, QWidget
     return new PmField(QStringLiteral("Company type"), typeMenu, std::nullopt, false, parent);
 }
 
+// The choices of the latest annual return: not sure, none, then each year the company can have filed one for.
+QList<FormMenu::Entry> returnYearEntries(const QList<int>& years)
+{
+    QList<FormMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()},
+                                   {QStringLiteral("None filed yet"), QStringLiteral("none")}};
+    for (int year : years)
+        entries.append({QStringLiteral("The %1 return").arg(year), QString::number(year)});
+    return entries;
+}
+
 // The answer control of one question: the last AGM's date (or none held), the last return's year, the financial
 // year end as typed, else yes, no or not sure.
 QWidget* answerControl(DetailsStepModel* model, const QString& key, const Clock& clock, QWidget* parent)
@@ -326,10 +406,7 @@ QWidget* answerControl(DetailsStepModel* model, const QString& key, const Clock&
     if (key == QLatin1String("last_return_year")) {
         auto* menu = new FormMenu(parent);
         menu->setObjectName(QStringLiteral("Answer-") + key);
-        QList<FormMenu::Entry> entries{{QStringLiteral("I'm not sure"), QString()}, {QStringLiteral("None filed yet"), QStringLiteral("none")}};
-        for (int year : model->returnYears())
-            entries.append({QStringLiteral("The %1 return").arg(year), QString::number(year)});
-        menu->setEntries(entries);
+        menu->setEntries(returnYearEntries(model->returnYears()));
         menu->setValue(model->answer(key));
         QObject::connect(menu, &FormMenu::picked, model, [model, key](const QString& value) { model->setAnswer(key, value); });
         return menu;
@@ -412,49 +489,22 @@ void connectFindSearch(FindStepModel* model, const FindSearch& search)
 
 // The list of hits (hidden until a search found some) and the line shown when a search found none.
 struct FindHits {
-    RoundedBlock* box;
-    QVBoxLayout* column;
+    HitList* list;
     KitText* none;
 };
 
-FindHits findHits(const PelmarJurisdiction& j, QWidget* parent)
+FindHits findHits(FindStepModel* model, const PelmarJurisdiction& j, QWidget* parent)
 {
-    auto* hitsBox = new RoundedBlock(Palette::white, Palette::line, 12, parent);
-    hitsBox->setObjectName(QStringLiteral("Hits"));
-    auto* hitsColumn = new QVBoxLayout(hitsBox);
-    hitsColumn->setContentsMargins(0, 0, 0, 0);
-    hitsColumn->setSpacing(0);
-    hitsBox->hide();
+    auto* list = new HitList(model, j.number.shortName, parent);
     auto* noHits = kitWrapped(QStringLiteral("No company with that name on the register. Try fewer words, or the ") + j.number.label
                                   + QStringLiteral("."),
                               Fonts::figtree(13), Palette::muted, 0, parent);
     noHits->hide();
-    return {hitsBox, hitsColumn, noHits};
-}
-
-// One row per hit, a rule between two; a click looks the hit's number up.
-void fillHits(FindStepModel* model, const FindHits& parts, const QList<PelmarRegistryHit>& hits, const QString& shortName)
-{
-    while (QLayoutItem* item = parts.column->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    for (qsizetype i = 0; i < hits.size(); ++i) {
-        if (i > 0) {
-            auto* rule = new RoundedBlock(Palette::fill, std::nullopt, 0, parts.box);
-            rule->setFixedHeight(1);
-            parts.column->addWidget(rule);
-        }
-        auto* hitRow = new HitRow(hits.at(i), shortName, parts.box);
-        const QString number = hits.at(i).rcNumber;
-        QObject::connect(hitRow, &PlainPress::clicked, model, [model, number] { model->lookup(number); });
-        parts.column->addWidget(hitRow);
-    }
+    return {list, noHits};
 }
 
 // Draws the step from its model.
-void syncFind(FindStepModel* model, const FindSearch& search, const FindHits& parts, const QString& shortName)
+void syncFind(FindStepModel* model, const FindSearch& search, const FindHits& parts)
 {
     const bool rc = model->mode() == QLatin1String("rc");
     search.modes->setSelection(model->mode());
@@ -466,51 +516,66 @@ void syncFind(FindStepModel* model, const FindSearch& search, const FindHits& pa
     search.button->set(rc ? QStringLiteral("Find") : QStringLiteral("Search"), model->busy());
     search.button->setEnabled(model->canSearch());
     showMessageLine(search.error, model->error());
-    // The hit rows are rebuilt only when the hits change; busy only enables and disables them.
     const QList<PelmarRegistryHit> hits = model->hits().value_or(QList<PelmarRegistryHit>{});
-    const QString shape = model->hits() ? QString::number(qHash(hits)) : QString();
-    if (parts.box->property("shape").toString() != shape) {
-        parts.box->setProperty("shape", shape);
-        fillHits(model, parts, hits, shortName);
-    }
-    for (PlainPress* hitRow : parts.box->findChildren<PlainPress*>())
-        hitRow->setEnabled(!model->busy());
-    parts.box->setVisible(model->hits() && !hits.isEmpty());
+    parts.list->showHits(hits, model->busy());
+    parts.list->setVisible(model->hits() && !hits.isEmpty());
     parts.none->setVisible(model->hits() && hits.isEmpty());
 }
 
 } // namespace addcompany
 
-// The questions the register doesn't answer. They are laid out again only when the shown ones change (the type
-// decides whether the AGM question shows); hidden for a company already on the book.
-class AddCompanyQuestions : public QWidget {
+// One question the register doesn't answer, with its answer control. The row stays while its question shows; the
+// years of the latest annual return follow the date the company was registered.
+class AddCompanyQuestion : public QWidget {
 public:
-    AddCompanyQuestions(DetailsStepModel* model, const Clock& clock, QWidget* parent)
-        : QWidget(parent), m_model(model), m_clock(clock), m_column(new QVBoxLayout(this))
+    AddCompanyQuestion(DetailsStepModel* model, const QString& key, const Clock& clock, QWidget* parent)
+        : QWidget(parent)
+        , m_model(model)
+        , m_key(key)
     {
-        setObjectName(QStringLiteral("Questions"));
-        m_column->setContentsMargins(0, 0, 0, 0);
-        m_column->setSpacing(int(pt(16)));
-        rebuild();
-        connect(model, &DetailsStepModel::changed, this, [this] {
-            if (m_keys != m_model->visibleQuestions())
-                rebuild();
-        });
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        QWidget* content = addcompany::answerControl(model, key, clock, this);
+        column->addWidget(
+            new PmField(model->questionLabel(key), content, model->jurisdiction().fields.value(key).hint, false, this));
+        if (key == QLatin1String("last_return_year")) {
+            m_years = qobject_cast<FormMenu*>(content);
+            m_shownYears = model->returnYears();
+        }
+    }
+
+    void refresh()
+    {
+        if (!m_years)
+            return;
+        const QList<int> years = m_model->returnYears();
+        if (years == m_shownYears)
+            return;
+        m_shownYears = years;
+        m_years->setEntries(addcompany::returnYearEntries(years));
+        m_years->setValue(m_model->answer(m_key));
     }
 
 private:
-    void rebuild()
+    DetailsStepModel* m_model;
+    QString m_key;
+    FormMenu* m_years = nullptr;
+    QList<int> m_shownYears;
+};
+
+// The questions the register doesn't answer, kept by question: the type decides whether the AGM question shows,
+// and the answers given to the others stay as they are. Hidden for a company already on the book.
+class AddCompanyQuestions : public QWidget {
+public:
+    AddCompanyQuestions(DetailsStepModel* model, const Clock& clock, QWidget* parent)
+        : QWidget(parent)
+        , m_model(model)
+        , m_clock(clock)
     {
-        while (QLayoutItem* item = m_column->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
-        m_keys = m_model->visibleQuestions();
-        const bool hide = m_keys.isEmpty() || (m_model->record() && m_model->record()->existingCompanyId);
-        setVisible(!hide);
-        if (hide)
-            return;
+        setObjectName(QStringLiteral("Questions"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(int(pt(16)));
         const PelmarJurisdiction& j = m_model->jurisdiction();
         auto* heading = new QVBoxLayout;
         heading->setSpacing(int(pt(4)));
@@ -518,17 +583,29 @@ private:
                                    Palette::ink, this));
         if (j.texts.contains(QStringLiteral("questions_intro")))
             heading->addWidget(kitWrapped(j.texts.value(QStringLiteral("questions_intro")), Fonts::figtree(13), Palette::muted, 0, this));
-        m_column->addLayout(heading);
-        for (const QString& key : std::as_const(m_keys)) {
-            QWidget* content = addcompany::answerControl(m_model, key, m_clock, this);
-            m_column->addWidget(new PmField(m_model->questionLabel(key), content, j.fields.value(key).hint, false, this));
-        }
+        column->addLayout(heading);
+        auto* rows = new QVBoxLayout;
+        rows->setSpacing(int(pt(16)));
+        column->addLayout(rows);
+        m_rows = std::make_unique<KeyedRows<AddCompanyQuestion>>(rows);
+        showQuestions();
+        connect(model, &DetailsStepModel::changed, this, &AddCompanyQuestions::showQuestions);
+    }
+
+private:
+    void showQuestions()
+    {
+        const QStringList keys = m_model->visibleQuestions();
+        setVisible(!keys.isEmpty() && !(m_model->record() && m_model->record()->existingCompanyId));
+        m_rows->show(
+            keys, [](const QString& key) { return key; },
+            [this](const QString& key) { return new AddCompanyQuestion(m_model, key, m_clock, this); },
+            [](AddCompanyQuestion& row, const QString&) { row.refresh(); });
     }
 
     DetailsStepModel* m_model;
     const Clock& m_clock;
-    QVBoxLayout* m_column;
-    QStringList m_keys;
+    std::unique_ptr<KeyedRows<AddCompanyQuestion>> m_rows;
 };
 
 } // namespace
@@ -540,8 +617,18 @@ AddCompanyFlow::AddCompanyFlow(BookServices& services, std::function<void(const 
     setObjectName(QStringLiteral("AddCompanyFlow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(m_model.get(), &AddCompanyFlowModel::changed, this, &AddCompanyFlow::rebuild);
-    rebuild();
+    m_loading = new PmSheet(QStringLiteral("Add a company"), std::nullopt, false, this);
+    auto* placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, 14, m_loading);
+    placeholder->setFixedHeight(int(pt(68)));
+    m_loading->addContent(placeholder);
+    m_loading->castShadowFrom(this);
+    layout->addWidget(m_loading);
+    // With no rule book for the country: a bare placeholder keeps the layout; nothing can be done in it but closing.
+    m_blank = new QWidget(this);
+    m_blank->hide();
+    layout->addWidget(m_blank);
+    connect(m_model.get(), &AddCompanyFlowModel::changed, this, &AddCompanyFlow::showStep);
+    showStep();
 }
 
 AddCompanyFlow::~AddCompanyFlow() = default;
@@ -551,80 +638,110 @@ void AddCompanyFlow::start()
     detached(this, m_model->open(), "add-company flow opening");
 }
 
-void AddCompanyFlow::rebuild()
+PmSheet* AddCompanyFlow::sheet() const
+{
+    return qobject_cast<PmSheet*>(m_shown.data());
+}
+
+FindStepModel* AddCompanyFlow::findStep() const
+{
+    return m_findSheet && m_shown == m_findSheet ? m_find.data() : nullptr;
+}
+
+DetailsStepModel* AddCompanyFlow::detailsStep() const
+{
+    return m_detailsSheet && m_shown == m_detailsSheet ? m_details.data() : nullptr;
+}
+
+void AddCompanyFlow::place(PmSheet* sheet)
+{
+    sheet->setParent(this);
+    sheet->castShadowFrom(this);
+    layout()->addWidget(sheet);
+}
+
+void AddCompanyFlow::drop(QPointer<PmSheet>& sheet)
+{
+    if (!sheet)
+        return;
+    layout()->removeWidget(sheet);
+    dropLater(sheet);
+    sheet = nullptr;
+}
+
+void AddCompanyFlow::showStep()
 {
     const std::optional<PelmarJurisdiction> j = m_model->jurisdiction();
-    QString identity;
-    if (m_model->country().isEmpty())
-        identity = QStringLiteral("loading");
-    else if (!j)
-        identity = QStringLiteral("none");
-    else
-        identity = m_model->stepIdentity();
-    if (m_built && identity == m_identity)
+    const QString& country = m_model->country();
+    const bool find = m_model->step() == QLatin1String("find");
+    // The find step of the country stays while its details are shown, with what was typed and found, for Back; a
+    // details step is left for good (a new lookup starts another). A new country starts both afresh.
+    if (m_findCountry != country || !j)
+        drop(m_findSheet);
+    if (find || m_detailsIdentity != m_model->stepIdentity() || !j)
+        drop(m_detailsSheet);
+    QWidget* shown = m_blank;
+    if (country.isEmpty()) {
+        shown = m_loading;
+    } else if (j && find) {
+        if (!m_findSheet) {
+            m_findSheet = buildFind(*j);
+            m_findCountry = country;
+            place(m_findSheet);
+        }
+        shown = m_findSheet;
+    } else if (j) {
+        if (!m_detailsSheet) {
+            m_detailsSheet = buildDetails(*j);
+            m_detailsIdentity = m_model->stepIdentity();
+            place(m_detailsSheet);
+        }
+        shown = m_detailsSheet;
+    }
+    if (shown == m_shown)
         return;
-    m_built = true;
-    m_identity = identity;
-
-    QWidget* next = nullptr;
-    if (identity == QLatin1String("loading")) {
-        auto* sheet = new PmSheet(QStringLiteral("Add a company"));
-        auto* placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, 14, sheet);
-        placeholder->setFixedHeight(int(pt(68)));
-        sheet->addContent(placeholder);
-        next = sheet;
-    } else if (identity == QLatin1String("none")) {
-        next = new QWidget;
-    } else if (m_model->step() == QLatin1String("find")) {
-        next = buildFind();
-    } else {
-        next = buildDetails();
+    for (QWidget* step : {static_cast<QWidget*>(m_loading), m_blank, static_cast<QWidget*>(m_findSheet.data()),
+                          static_cast<QWidget*>(m_detailsSheet.data())}) {
+        if (step && step != shown)
+            step->hide();
     }
-    if (m_sheet) {
-        layout()->removeWidget(m_sheet);
-        m_sheet->hide();
-        m_sheet->deleteLater();
-    }
-    m_sheet = qobject_cast<PmSheet*>(next);
-    if (m_sheet)
-        m_sheet->castShadowFrom(this);
-    if (!m_sheet) {
-        // A bare placeholder keeps the layout; nothing can be done in it but closing.
-        m_sheet = nullptr;
-    }
-    next->setParent(this);
-    layout()->addWidget(next);
-    next->show();
+    shown->show();
+    m_shown = shown;
     adjustSize();
 }
 
-QWidget* AddCompanyFlow::buildFind()
+PmSheet* AddCompanyFlow::buildFind(const PelmarJurisdiction& j)
 {
-    const PelmarJurisdiction j = *m_model->jurisdiction();
     auto* sheet = new PmSheet(QStringLiteral("Add a company"),
                               QStringLiteral("Find it on the ") + j.registry + QStringLiteral(" register — the details come straight from ")
                                   + j.registry + QStringLiteral("."));
     auto* model = new FindStepModel(m_services.pelmar(), sheet);
     m_find = model;
-    m_details = nullptr;
 
     sheet->addContent(countrySelect(sheet));
     const addcompany::FindSearch search = addcompany::findSearch(j, sheet);
     sheet->addContent(search.box);
-    const addcompany::FindHits hits = addcompany::findHits(j, sheet);
-    sheet->addContent(hits.box);
+    const addcompany::FindHits hits = addcompany::findHits(model, j, sheet);
+    sheet->addContent(hits.list);
     sheet->addContent(hits.none);
     sheet->addContent(enterManuallyLink(sheet));
     sheet->body()->addStretch(1);
 
-    const QString shortName = j.number.shortName;
-    const auto update = [model, search, hits, shortName] { addcompany::syncFind(model, search, hits, shortName); };
+    const auto update = [model, search, hits] { addcompany::syncFind(model, search, hits); };
     connect(model, &FindStepModel::changed, sheet, update);
     addcompany::connectFindSearch(model, search);
     QPointer<AddCompanyFlowModel> flow(m_model.get());
     connect(model, &FindStepModel::found, this, [flow](const PelmarRegistryRecord& record, const QString& number) {
-        if (flow)
-            QMetaObject::invokeMethod(flow, [flow, record, number] { if (flow) flow->found(record, number); }, Qt::QueuedConnection);
+        // A lookup that answers once the user went on to type the details in is dropped.
+        const auto stillFinding = [flow] { return flow && flow->step() == QLatin1String("find"); };
+        if (stillFinding())
+            QMetaObject::invokeMethod(
+                flow,
+                [stillFinding, flow, record, number] {
+                    if (stillFinding())
+                        flow->found(record, number);
+                },
+                Qt::QueuedConnection);
     });
     update();
     return sheet;
@@ -646,15 +763,13 @@ QWidget* AddCompanyFlow::enterManuallyLink(QWidget* parent)
     return manual;
 }
 
-QWidget* AddCompanyFlow::buildDetails()
+PmSheet* AddCompanyFlow::buildDetails(const PelmarJurisdiction& j)
 {
-    const PelmarJurisdiction j = *m_model->jurisdiction();
     const bool confirm = m_model->step() == QLatin1String("confirm");
     auto* sheet = new PmSheet(confirm ? QStringLiteral("Is this the company?") : QStringLiteral("Add a company"));
     auto* model = new DetailsStepModel(m_services.pelmar(), m_services.clock(), j,
                                        confirm ? m_model->record() : std::nullopt, m_model->rc(), sheet);
     m_details = model;
-    m_find = nullptr;
 
     if (confirm) {
         sheet->addContent(addcompany::recordPanel(*model, j, sheet));

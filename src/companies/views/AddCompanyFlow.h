@@ -12,7 +12,8 @@ class KitText;
 
 // The add-company dialog: settles the country, then finds the company in the registry (find step) or goes straight
 // to typing it in, and confirms or completes its details (details step). When the company exists the flow tells the
-// app, closes itself and hands the id to `onAdded`.
+// app, closes itself and hands the id to `onAdded`. Each step's sheet is made when the step is first shown and kept
+// while it lasts: a change of its model redraws words, choices and what shows, never a field being typed in.
 class AddCompanyFlow : public QWidget {
     Q_OBJECT
 public:
@@ -21,18 +22,20 @@ public:
 
     AddCompanyFlowModel& model() const { return *m_model; }
     // The shown step's widget (a sheet) and the models of the step shown; null when that step is not shown.
-    PmSheet* sheet() const { return m_sheet; }
-    FindStepModel* findStep() const { return m_find; }
-    DetailsStepModel* detailsStep() const { return m_details; }
+    PmSheet* sheet() const;
+    FindStepModel* findStep() const;
+    DetailsStepModel* detailsStep() const;
     // Loads the rule books and preselects a country.
     void start();
 
 private:
-    void rebuild();
-    QWidget* buildFind();
+    void showStep();
+    void place(PmSheet* sheet);
+    void drop(QPointer<PmSheet>& sheet);
+    PmSheet* buildFind(const PelmarJurisdiction& j);
     // The find step's "Can't find it?" link, on to typing the details in.
     QWidget* enterManuallyLink(QWidget* parent);
-    QWidget* buildDetails();
+    PmSheet* buildDetails(const PelmarJurisdiction& j);
     // The country picker at the top of the find step and of the typed-in details.
     QWidget* countrySelect(QWidget* parent);
     void addDetailsFooter(PmSheet* sheet, DetailsStepModel* model, KitText* error);
@@ -41,9 +44,13 @@ private:
     BookServices& m_services;
     std::function<void(const QString&)> m_onAdded;
     std::unique_ptr<AddCompanyFlowModel> m_model;
-    QPointer<PmSheet> m_sheet;
+    PmSheet* m_loading;
+    QWidget* m_blank;
+    QPointer<PmSheet> m_findSheet;
     QPointer<FindStepModel> m_find;
+    QString m_findCountry;
+    QPointer<PmSheet> m_detailsSheet;
     QPointer<DetailsStepModel> m_details;
-    QString m_identity;
-    bool m_built = false;
+    QString m_detailsIdentity; // the flow's step identity it was made for
+    QPointer<QWidget> m_shown; // one of the above
 };
