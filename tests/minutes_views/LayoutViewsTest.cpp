@@ -35,6 +35,8 @@
 
 using standin::Reply;
 
+Q_DECLARE_METATYPE(LayoutStep)
+
 namespace {
 QJsonObject templateRow(const char* id, const char* name, const char* kind, bool isDefault)
 {
@@ -123,6 +125,56 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->stepsView()->button("Use this template"), Qt::LeftButton);
         QCOMPARE(applied, std::optional<LayoutPick>(LayoutPick{QStringLiteral("builtin:modern"), std::nullopt}));
         QVERIFY(!rig.dialogs.isOpen());
+    }
+
+    // Choosing a row by keyboard keeps every row of the step and the focus on the row chosen.
+    void choosingKeepsTheRowsAndTheFocus_data()
+    {
+        QTest::addColumn<LayoutStep>("step");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("template") << LayoutStep::Template << QStringLiteral("Modern");
+        QTest::newRow("letterhead") << LayoutStep::Letterhead << QStringLiteral("No letterhead");
+    }
+    void choosingKeepsTheRowsAndTheFocus()
+    {
+        QFETCH(LayoutStep, step);
+        QFETCH(QString, chosen);
+        ViewRig rig;
+        auto* dialog = new LayoutDialog(rig.context, step, LayoutPick{}, std::nullopt, {});
+        rig.dialogs.open(dialog);
+        LayoutStepsView& view = *dialog->stepsView();
+        const QList<OptionRow*> before = view.rows();
+        OptionRow* row = rowNamed(view, chosen);
+        QVERIFY(row && !row->isOn());
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        QCOMPARE(view.rows(), before);
+        QVERIFY(row->isOn());
+        QCOMPARE(view.focusWidget(), row);
+        for (OptionRow* other : before)
+            QCOMPARE(other->isOn(), other == row);
+    }
+
+    // A template the firm adds while the dialog is open builds its one row; the others stay.
+    void anAddedTemplateBuildsOneRow()
+    {
+        ViewRig rig;
+        auto* dialog = new LayoutDialog(rig.context, LayoutStep::Template, LayoutPick{}, std::nullopt, {});
+        rig.dialogs.open(dialog);
+        const QList<OptionRow*> before = dialog->stepsView()->rows();
+        standin::setMinutesTemplates(rig.f.server,
+                                     QJsonArray{templateRow("a", "Firm A", "all", true),
+                                                templateRow("b", "Firm B", "board", false),
+                                                templateRow("c", "Firm C", "general", false)});
+        await(rig.store.load());
+        const QList<OptionRow*> after = dialog->stepsView()->rows();
+        QCOMPARE(after.size(), before.size() + 1);
+        QList<OptionRow*> made;
+        for (OptionRow* row : after)
+            if (!before.contains(row))
+                made.append(row);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first()->accessibleName(), QStringLiteral("Firm C"));
     }
 
     // Back: none at the step the dialog opened at; from the adding steps back to where they came from, keeping the

@@ -102,7 +102,7 @@ void closeOwnDialog(QWidget* inside)
 } // namespace
 
 namespace {
-// The frame of a page opened from another: a back link above the body the page rebuilds.
+// The frame of a page opened from another: a back link above the page's body.
 QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack)
 {
     auto* outer = new QVBoxLayout(page);
@@ -484,68 +484,67 @@ UploadTemplateDialog::UploadTemplateDialog(const LayoutViewContext& context, QWi
     : QWidget(parent), m_context(context), m_model(new TemplateUpload(context.store, this)), m_outer(new QVBoxLayout(this))
 {
     m_outer->setContentsMargins(0, 0, 0, 0);
-    connect(m_model, &TemplateUpload::changed, this, &UploadTemplateDialog::rebuild);
+    DSDialogOptions options;
+    options.subtitle = QStringLiteral("Minutes are written into it, keeping your header, footer, fonts and numbering.");
+    options.width = 600;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    m_drop = new FileDrop(QStringLiteral("Drop your Word file here"), QStringLiteral("Word .docx, up to 5 MB"),
+                          QStringLiteral("Choose a .docx file"), LayoutTexts::wordFilters, 210, m_context.panels);
+    connect(m_drop, &FileDrop::picked, this, [this](const QString& path) {
+        detached(&m_model->files(), m_model->files().inspectTemplate(path), "template inspection");
+    });
+    column->addWidget(m_drop);
+    m_dropError = errorLine();
+    column->addWidget(m_dropError);
+    m_dropFrame = frameFor(QStringLiteral("Upload a Word template"), options, body);
+    m_outer->addWidget(m_dropFrame);
+    connect(m_model, &TemplateUpload::changed, this, &UploadTemplateDialog::showStep);
     connect(m_model, &TemplateUpload::saved, this, [this] { closeOwnDialog(this); });
-    rebuild();
+    showStep();
+    adjustSize();
 }
 
-void UploadTemplateDialog::rebuild()
+// The drop until a file is read, then the review of that file in a frame of its own; the drop is made once, the
+// review once per file.
+void UploadTemplateDialog::showStep()
 {
     LayoutFiles& files = m_model->files();
     const bool check = files.hasTemplate();
-    if (m_frame && check == m_framedCheck) {
-        // Same step: only the changing parts follow.
-        if (m_check) {
-            m_check->setSaving(m_model->saving());
-            m_check->setError(files.error());
-        }
-        if (m_drop) {
-            m_drop->setBusy(files.busy());
-            showMessageLine(m_dropError, files.error());
-        }
-        return;
+    const bool switched = check != m_framedCheck;
+    if (m_checkFrame && (!check || *files.templateFile() != m_checkFile)) {
+        dropLater(m_checkFrame);
+        m_checkFrame = nullptr;
+        m_check = nullptr;
     }
-    if (m_frame)
-        m_frame->deleteLater();
-    m_framedCheck = check;
-    m_check = nullptr;
-    m_drop = nullptr;
-    DSDialogOptions options;
-    if (check) {
+    if (check && !m_checkFrame) {
+        DSDialogOptions options;
         const QString file = files.templateFile()->section(QLatin1Char('/'), -1);
         options.subtitle = QStringLiteral("A sample meeting, written into ") + file + QStringLiteral(".");
         options.width = 760;
         const std::optional<MinutesLayoutData>& layout = m_context.store.layout();
         m_check = new TemplateCheck(*files.templateFile(), *files.templateLook(),
                                     layout ? layout->letterhead.preview : std::nullopt, m_context.images);
-        m_check->setSaving(m_model->saving());
-        m_check->setError(files.error());
+        m_checkFile = *files.templateFile();
         connect(m_check, &TemplateCheck::back, this, [this] { m_model->files().clear(); });
         connect(m_check, &TemplateCheck::save, this, [this](const QString& name, const QString& kind, bool isDefault) {
             detached(m_model, m_model->save(name, kind, isDefault), "template upload");
         });
-        m_frame = frameFor(QStringLiteral("Check your template"), options, m_check);
-    } else {
-        options.subtitle = QStringLiteral("Minutes are written into it, keeping your header, footer, fonts and numbering.");
-        options.width = 600;
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
-        m_drop = new FileDrop(QStringLiteral("Drop your Word file here"), QStringLiteral("Word .docx, up to 5 MB"),
-                              QStringLiteral("Choose a .docx file"), LayoutTexts::wordFilters, 210, m_context.panels);
-        m_drop->setBusy(files.busy());
-        connect(m_drop, &FileDrop::picked, this, [this](const QString& path) {
-            detached(&m_model->files(), m_model->files().inspectTemplate(path), "template inspection");
-        });
-        column->addWidget(m_drop);
-        m_dropError = errorLine();
-        showMessageLine(m_dropError, files.error());
-        column->addWidget(m_dropError);
-        m_frame = frameFor(QStringLiteral("Upload a Word template"), options, body);
+        m_checkFrame = frameFor(QStringLiteral("Check your template"), options, m_check);
+        m_outer->addWidget(m_checkFrame);
     }
-    m_outer->addWidget(m_frame);
-    adjustSize();
+    m_framedCheck = check;
+    m_dropFrame->setVisible(!check);
+    if (m_check) {
+        m_check->setSaving(m_model->saving());
+        m_check->setError(files.error());
+    }
+    m_drop->setBusy(files.busy());
+    showMessageLine(m_dropError, files.error());
+    if (switched)
+        adjustSize();
 }
 
 // ---- TemplateMenuDialog ----
@@ -735,7 +734,7 @@ LetterheadPage::~LetterheadPage() = default;
 LineButton* LetterheadPage::button(const QString& title) const
 {
     for (LineButton* b : m_buttons) {
-        if (b->title() == title && b->isVisibleTo(this))
+        if (b->title() == title && shownWithin(b, this))
             return b;
     }
     return nullptr;
@@ -964,67 +963,63 @@ AddLetterheadDialog::AddLetterheadDialog(const LayoutViewContext& context, std::
     auto* body = new QWidget;
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
+    m_drop = new QWidget;
+    auto* layout = new QVBoxLayout(m_drop);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    m_fileDrop = new FileDrop(QStringLiteral("Drop your letterhead here"),
+                              QStringLiteral("Word, PDF or an image (PNG, JPEG). We use the header, and the footer if "
+                                             "it has one."),
+                              QStringLiteral("Choose a file"), LayoutTexts::letterheadFilters, 225, m_context.panels);
+    connect(m_fileDrop, &FileDrop::picked, this, [this](const QString& path) {
+        detached(&m_model->files(), m_model->files().inspectLetterhead(path), "letterhead inspection");
+    });
+    layout->addWidget(m_fileDrop);
+    m_dropError = errorLine();
+    layout->addWidget(m_dropError);
+    layout->addLayout(orDivider());
+    auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
+                                 LineButtonStyle{DSIconName::edit, false, true, 40, 15});
+    connect(typed, &LineButton::clicked, this, [this] {
+        if (m_onTyped)
+            m_onTyped();
+    });
+    layout->addWidget(typed);
+    m_body->addWidget(m_drop);
     DSDialogOptions options;
     options.width = 640;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frameFor(QStringLiteral("Add a letterhead"), options, body));
-    connect(m_model, &LetterheadUpload::changed, this, &AddLetterheadDialog::rebuild);
+    connect(m_model, &LetterheadUpload::changed, this, &AddLetterheadDialog::showStep);
     connect(m_model, &LetterheadUpload::saved, this, [this] { closeOwnDialog(this); });
-    rebuild();
+    showStep();
 }
 
-void AddLetterheadDialog::rebuild()
+// The drop, made once, until a file is read; then the review of that file with its footer choice.
+void AddLetterheadDialog::showStep()
 {
     LayoutFiles& files = m_model->files();
     const bool check = files.hasLetterhead();
-    if (m_content && check == m_showsCheck && check) {
-        m_check->setSaving(m_model->saving());
-        m_check->setError(files.error());
-        return;
+    if (m_check && (!check || *files.letterheadFile() != m_checkFile)) {
+        dropLater(m_check);
+        m_check = nullptr;
     }
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_showsCheck = check;
-    m_check = nullptr;
-    if (check) {
+    if (check && !m_check) {
         m_check = new LetterheadCheck(*files.letterheadView(), m_model->footer, std::nullopt, m_context.images);
-        m_check->setSaving(m_model->saving());
-        m_check->setError(files.error());
+        m_checkFile = *files.letterheadFile();
         connect(m_check, &LetterheadCheck::footerChanged, this, [this](bool on) { m_model->footer = on; });
         connect(m_check, &LetterheadCheck::back, this, [this] { m_model->files().clear(); });
         connect(m_check, &LetterheadCheck::use, this, [this] { detached(m_model, m_model->save(), "letterhead upload"); });
-        m_content = m_check;
-    } else {
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(14);
-        auto* drop = new FileDrop(QStringLiteral("Drop your letterhead here"),
-                                  QStringLiteral("Word, PDF or an image (PNG, JPEG). We use the header, and the footer if "
-                                                 "it has one."),
-                                  QStringLiteral("Choose a file"), LayoutTexts::letterheadFilters, 225, m_context.panels);
-        drop->setBusy(files.busy());
-        connect(drop, &FileDrop::picked, this, [this](const QString& path) {
-            detached(&m_model->files(), m_model->files().inspectLetterhead(path), "letterhead inspection");
-        });
-        layout->addWidget(drop);
-        KitText* error = errorLine();
-        showMessageLine(error, files.error());
-        layout->addWidget(error);
-        layout->addLayout(orDivider());
-        auto* typed = new LineButton(QStringLiteral("Type your firm\u2019s details instead"),
-                                     LineButtonStyle{DSIconName::edit, false, true, 40, 15});
-        connect(typed, &LineButton::clicked, this, [this] {
-            if (m_onTyped)
-                m_onTyped();
-        });
-        layout->addWidget(typed);
-        m_content = column;
+        m_body->addWidget(m_check);
     }
-    m_body->addWidget(m_content);
+    m_drop->setVisible(!check);
+    if (m_check) {
+        m_check->setSaving(m_model->saving());
+        m_check->setError(files.error());
+    }
+    m_fileDrop->setBusy(files.busy());
+    showMessageLine(m_dropError, files.error());
 }
 
 // ---- TypedDetailsDialog ----

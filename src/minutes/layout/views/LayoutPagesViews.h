@@ -79,16 +79,18 @@ public:
     TemplateUpload& model() const { return *m_model; }
 
 private:
-    void rebuild();
+    void showStep();
 
     LayoutViewContext m_context;
     TemplateUpload* m_model;
     QVBoxLayout* m_outer;
-    QWidget* m_frame = nullptr;
-    bool m_framedCheck = false;
-    class TemplateCheck* m_check = nullptr;
+    QWidget* m_dropFrame = nullptr;
     class FileDrop* m_drop = nullptr;
     KitText* m_dropError = nullptr;
+    QWidget* m_checkFrame = nullptr;
+    class TemplateCheck* m_check = nullptr;
+    QString m_checkFile;
+    bool m_framedCheck = false;
 };
 
 // Edits or removes one uploaded template; removing asks first, naming the template.
@@ -171,15 +173,17 @@ public:
     LetterheadUpload& model() const { return *m_model; }
 
 private:
-    void rebuild();
+    void showStep();
 
     LayoutViewContext m_context;
     LetterheadUpload* m_model;
     std::function<void()> m_onTyped;
     QVBoxLayout* m_body;
-    QWidget* m_content = nullptr;
-    bool m_showsCheck = false;
+    QWidget* m_drop = nullptr;
+    class FileDrop* m_fileDrop = nullptr;
+    KitText* m_dropError = nullptr;
     class LetterheadCheck* m_check = nullptr;
+    QString m_checkFile;
 };
 
 // The typed details in their own dialog. saved() fires once the store has reloaded.

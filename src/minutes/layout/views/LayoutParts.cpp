@@ -199,6 +199,14 @@ QWidget* foundLine(const QString& s)
     return row;
 }
 
+bool shownWithin(const QWidget* widget, const QWidget* ancestor)
+{
+    for (const QWidget* at = widget; at && at != ancestor; at = at->parentWidget())
+        if (at->testAttribute(Qt::WA_WState_ExplicitShowHide) && at->testAttribute(Qt::WA_WState_Hidden))
+            return false;
+    return true;
+}
+
 KitText* errorLine()
 {
     KitText* line = kitWrapped(QString(), Fonts::figtree(14), Palette::danger);

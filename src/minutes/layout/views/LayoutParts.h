@@ -83,6 +83,9 @@ KitText* errorLine();
 // The "or" between a drop zone and its other way: a line-coloured rule, the word, another rule.
 QHBoxLayout* orDivider();
 
+// Whether `widget` shows once `ancestor` does: nothing between them was hidden (parts a page keeps but hides).
+bool shownWithin(const QWidget* widget, const QWidget* ancestor);
+
 // Upload flows share these texts and filters.
 namespace LayoutTexts {
 extern const QStringList wordFilters;
