@@ -1,4 +1,5 @@
 #include "ui/KitText.h"
+#include "ui/PlainLabel.h"
 
 #include "platform/SetIfChanged.h"
 
@@ -226,10 +227,7 @@ QWidget* kitRule(QWidget* parent, const QColor& color)
 {
     auto* rule = new QWidget(parent);
     rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette colors = rule->palette();
-    colors.setColor(QPalette::Window, color);
-    rule->setPalette(colors);
+    fillBackground(rule, color);
     return rule;
 }
 

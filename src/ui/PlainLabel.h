@@ -9,6 +9,8 @@ class QWidget;
 
 // A label's text colour, set through its palette: a style sheet would give the label a style of its own to build.
 void setTextColor(QLabel* label, const QColor& color);
+// A widget's background painted in one colour through its palette (and filled: a plain QWidget paints none).
+void fillBackground(QWidget* widget, const QColor& color);
 
 // A label in one font and colour that shows its text as plain text, never read as rich text (names and other texts
 // from the service or the user go through it).

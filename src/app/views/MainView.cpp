@@ -1,9 +1,9 @@
 #include "app/views/MainView.h"
 
-#include "assistant/DeskAskContext.h"
 #include "app/views/AppNotices.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/JobIndicator.h"
+#include "assistant/DeskAskContext.h"
 #include "library/HistoryStore.h"
 #include "library/TitleFromFileName.h"
 #include "platform/Detached.h"
@@ -17,6 +17,7 @@
 #include "ui/LineButton.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmCard.h"
 
 #include <QEvent>
@@ -47,10 +48,7 @@ QWidget* emptyPage(const QString& kind)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("empty-") + kind);
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Palette::white);
-    page->setPalette(palette);
+    fillBackground(page, Palette::white);
     return page;
 }
 
@@ -143,10 +141,7 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     row->addWidget(m_sidebar);
 
     m_content = new QWidget(this);
-    m_content->setAutoFillBackground(true);
-    QPalette palette = m_content->palette();
-    palette.setColor(QPalette::Window, Palette::white);
-    m_content->setPalette(palette);
+    fillBackground(m_content, Palette::white);
     m_content->installEventFilter(this);
     row->addWidget(m_content, 1);
     auto* contentRow = new QHBoxLayout(m_content);

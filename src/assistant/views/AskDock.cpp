@@ -89,10 +89,7 @@ AskDock::AskDock(Deps deps, std::function<void()> onClose, QWidget* parent) : QW
     column->addWidget(m_body, 1);
 
     m_footer = new QWidget(this);
-    m_footer->setAutoFillBackground(true);
-    QPalette palette = m_footer->palette();
-    palette.setColor(QPalette::Window, Palette::white);
-    m_footer->setPalette(palette);
+    fillBackground(m_footer, Palette::white);
     auto* footer = new QVBoxLayout(m_footer);
     footer->setContentsMargins(int(pt(kDockFooterPadding)), 0, int(pt(kDockFooterPadding)), int(pt(kDockFooterPadding)));
     footer->setSpacing(int(pt(kDockListTitleGap)));

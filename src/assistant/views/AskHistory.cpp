@@ -106,10 +106,7 @@ AskHistory::AskHistory(AssistantModel& chat, const Clock& clock, QWidget* parent
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
-    body->setAutoFillBackground(true);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Window, Palette::white);
-    body->setPalette(palette);
+    fillBackground(body, Palette::white);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(int(pt(kHistoryPadding)), int(pt(kHistoryPadding)), int(pt(kHistoryPadding)), int(pt(kHistoryPadding)));
     column->setSpacing(int(pt(kHistoryGap)));

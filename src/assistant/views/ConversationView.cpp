@@ -98,10 +98,7 @@ ConversationView::ConversationView(std::function<void(const std::optional<QStrin
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
-    body->setAutoFillBackground(true);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::Window, Palette::white);
-    body->setPalette(palette);
+    fillBackground(body, Palette::white);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)));
     column->setSpacing(int(pt(kConversationGap)));

@@ -10,6 +10,7 @@
 #include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -191,10 +192,7 @@ AuthLanding::AuthLanding(AuthService& auth, GoogleAuth& google, QWidget* parent)
     for (int side = 0; side < 2; ++side) {
         auto* rule = new QFrame(this);
         rule->setFixedHeight(qRound(pt(1)));
-        rule->setAutoFillBackground(true);
-        QPalette palette = rule->palette();
-        palette.setColor(QPalette::Window, Palette::line);
-        rule->setPalette(palette);
+        fillBackground(rule, Palette::line);
         divider->addWidget(rule, 1, Qt::AlignVCenter);
         if (side == 0) {
             auto* orText = kitLine(QStringLiteral("or"), Fonts::figtree(13), Palette::ink, this);

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -151,10 +152,7 @@ void AuthShowcase::paintEvent(QPaintEvent*)
 AuthSplit::AuthSplit(QWidget* content, bool centered, qreal topPad, qreal bottomPad, QWidget* parent)
     : QWidget(parent), m_content(content)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Palette::white);
-    setPalette(palette);
+    fillBackground(this, Palette::white);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -163,8 +161,7 @@ AuthSplit::AuthSplit(QWidget* content, bool centered, qreal topPad, qreal bottom
     row->addWidget(m_showcase, 1);
 
     m_pane = new QWidget(this);
-    m_pane->setAutoFillBackground(true);
-    m_pane->setPalette(palette);
+    fillBackground(m_pane, Palette::white);
     auto* paneLayout = new QVBoxLayout(m_pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(m_pane);
@@ -174,8 +171,7 @@ AuthSplit::AuthSplit(QWidget* content, bool centered, qreal topPad, qreal bottom
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(true);
-    holder->setPalette(palette);
+    fillBackground(holder, Palette::white);
     auto* column = new QVBoxLayout(holder);
     const int inset = qRound(pt(kPaneInset));
     column->setContentsMargins(inset, centered ? qRound(pt(topPad)) : 0, inset, centered ? qRound(pt(bottomPad)) : 0);

@@ -6,14 +6,15 @@
 #include "companies/CompaniesListModel.h"
 #include "companies/CompanyText.h"
 #include "companies/views/CompanyListRow.h"
-#include "ui/FormMenu.h"
 #include "platform/Detached.h"
 #include "ui/BackLink.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/FormMenu.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 #include "ui/PmField.h"
 #include "ui/RoundedBlock.h"
@@ -293,10 +294,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     : QWidget(parent), m_jurisdictions(jurisdictions), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("DeskCompaniesList"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Palette::white);
-    setPalette(pal);
+    fillBackground(this, Palette::white);
     m_model = std::make_unique<CompaniesListModel>(store, book, api);
     m_rows = std::make_unique<CompanyRowsModel>(*m_model);
 
@@ -312,8 +310,7 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     outer->addWidget(m_scroll);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("CompaniesContent"));
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
+    fillBackground(content, Palette::white);
     auto* page = new QVBoxLayout(content);
     page->setContentsMargins(0, int(pt(28)), 0, 0);
     page->setSpacing(int(pt(24)));

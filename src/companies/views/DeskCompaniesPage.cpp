@@ -11,6 +11,7 @@
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QVBoxLayout>
 
@@ -20,10 +21,7 @@ DeskCompaniesPage::DeskCompaniesPage(BookServices& services, DeskDialogs& dialog
       m_route(std::make_unique<CompaniesRoute>())
 {
     setObjectName(QStringLiteral("DeskCompaniesPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Palette::white);
-    setPalette(pal);
+    fillBackground(this, Palette::white);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

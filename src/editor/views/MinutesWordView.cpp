@@ -1,12 +1,13 @@
 #include "editor/views/MinutesWordView.h"
 
 #include "editor/MinutesWord.h"
-#include "ui/QuietControls.h"
 #include "ui/CardStyle.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/Palette.h"
 #include "ui/Motion.h"
+#include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+#include "ui/QuietControls.h"
 #include "ui/StyleButton.h"
 
 #include <QGraphicsOpacityEffect>
@@ -16,14 +17,6 @@
 
 namespace {
 constexpr int kCoverFadeMs = 180; // the "Opening…" cover's fade out
-
-void fill(QWidget* widget, const QColor& color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
 } // namespace
 
 EditorHost::EditorHost(QWidget* view, QWidget* parent) : QWidget(parent), m_view(view)
@@ -48,7 +41,7 @@ MinutesWordView::MinutesWordView(MinutesWord& word, std::function<void()> retry,
     : QWidget(parent), m_word(word), m_retryAction(std::move(retry))
 {
     setObjectName(QStringLiteral("MinutesWordView"));
-    fill(this, Palette::white);
+    fillBackground(this, Palette::white);
     m_stack = new QStackedLayout(this);
 
     m_missing = new QWidget(this);
@@ -114,7 +107,7 @@ void MinutesWordView::refresh()
         layout->addWidget(m_host);
 
         m_cover = new QWidget(m_editor);
-        fill(m_cover, Palette::paper);
+        fillBackground(m_cover, Palette::paper);
         auto* column = new QVBoxLayout(m_cover);
         column->setSpacing(14);
         column->addStretch(1);

@@ -206,10 +206,7 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
       m_titleOf(std::move(parts.titleOf)), m_snapshot(m_session.snapshot()), m_now(m_clock.now())
 {
     setObjectName(QStringLiteral("DeskTranscribing"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Palette::white);
-    setPalette(background);
+    fillBackground(this, Palette::white);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -220,8 +217,7 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(background);
+    fillBackground(content, Palette::white);
     scroll->setWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(int(pt(40)), int(pt(32)), int(pt(40)), int(pt(40)));

@@ -94,10 +94,7 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
                                    std::move(companyId), std::move(startTab), this))
 {
     setObjectName(QStringLiteral("deskCompanyPage"));
-    setAutoFillBackground(true);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Palette::paper);
-    setPalette(colors);
+    fillBackground(this, Palette::paper);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -109,8 +106,7 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
     outer->addWidget(m_scroll);
 
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(true);
-    holder->setPalette(colors);
+    fillBackground(holder, Palette::paper);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(int(pt(kSide)), int(pt(kTop)), int(pt(kSide)), int(pt(kBottom)));
     auto* column = new Column(holder);
