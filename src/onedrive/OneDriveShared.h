@@ -65,6 +65,19 @@ struct GraphUploadSession {
     BOARDLYN_JSON_FIELDS(GraphUploadSession, uploadUrl)
 };
 
+// The body that asks for an upload session: what to do when the name is taken.
+struct GraphSessionRequest {
+    struct Item {
+        QString conflictBehavior; // "rename" or "replace"
+        static constexpr auto jsonFields()
+        {
+            return std::tuple{json::field("@microsoft.graph.conflictBehavior", &Item::conflictBehavior)};
+        }
+    };
+    Item item;
+    BOARDLYN_JSON_FIELDS(GraphSessionRequest, item)
+};
+
 // A refusal's body: {"error": {"code": "…", "message": "…"}}.
 struct GraphError {
     struct Detail {

@@ -6,8 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
 
 using namespace onedrive_detail;
@@ -140,11 +138,10 @@ QCoro::Task<GraphItem> OneDriveUploads::uploadSmall(QString key, QString name, Q
 
 QCoro::Task<OneDriveUploads::GraphReply> OneDriveUploads::createSession(QString path, QString behaviour)
 {
-    const QJsonObject body{
-        {QStringLiteral("item"), QJsonObject{{QStringLiteral("@microsoft.graph.conflictBehavior"), behaviour}}}};
     const QByteArray post("POST");
-    const QByteArray json("application/json");
-    auto sending = graphRequest(post, path, QJsonDocument(body).toJson(QJsonDocument::Compact), json);
+    const QByteArray type("application/json");
+    const QByteArray body = json::encodeBytes(GraphSessionRequest{{std::move(behaviour)}});
+    auto sending = graphRequest(post, path, body, type);
     co_return co_await sending;
 }
 
