@@ -44,6 +44,37 @@ QStringList textsOf(const QWidget* root, const QString& name)
     return out;
 }
 
+// The pack titles under `root`, top to bottom as drawn.
+QStringList titlesAsDrawn(const QWidget* root)
+{
+    QList<const KitText*> shown;
+    for (const KitText* text : root->findChildren<KitText*>("PackTitle"))
+        if (text->isVisibleTo(root->window()))
+            shown.append(text);
+    std::sort(shown.begin(), shown.end(), [root](const KitText* a, const KitText* b) {
+        return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
+    });
+    QStringList out;
+    for (const KitText* text : std::as_const(shown))
+        out.append(text->text());
+    return out;
+}
+
+BoardPackListRow* packRow(const QWidget* root, const QString& id)
+{
+    for (BoardPackListRow* row : root->findChildren<BoardPackListRow*>())
+        if (row->packId() == id)
+            return row;
+    return nullptr;
+}
+
+// `name` under `root` while the user can see it, else null.
+QWidget* shown(const QWidget* root, const QString& name)
+{
+    QWidget* widget = root->findChild<QWidget*>(name);
+    return widget && widget->isVisibleTo(root->window()) ? widget : nullptr;
+}
+
 // Opens `menu` as the user does and chooses the entry reading `label`; false when there is none.
 bool chooseInMenu(RowMenu* menu, const QString& label)
 {
@@ -88,15 +119,24 @@ struct BoardRig {
                                                                                   {"reasons", QJsonArray()},
                                                                                   {"missing_facts", QJsonArray()}}},
                                                          {"facts", QJsonObject()}}});
+        setPacks(QJsonArray{packJson("bp-past", "Q4 meeting", "2025-12-01T10:00:00Z", "published"),
+                            packJson("bp-undated", "Away day", QJsonValue(), "draft"),
+                            packJson("bp-next", "Q1 meeting", "2026-03-20T09:30:00Z", "published")});
+    }
+
+    // The board of co-1 with these packs.
+    void setPacks(const QJsonArray& packs)
+    {
         const QJsonArray members{QJsonObject{{"person_id", "p-1"}, {"name", "Ada Obi"}, {"role", "Chair"},
                                              {"code", "ADA-1"}, {"invite", "Hello Ada, code ADA-1"}}};
         standin::setBoard(rig.server, "co-1",
-                          QJsonObject{{"portal", QJsonObject{{"link", "https://portal.test/b/co-1"}, {"code", "GUEST1"},
-                                                             {"enabled", true}, {"invite", "Join us"},
-                                                             {"members", members}}},
-                                      {"packs", QJsonArray{packJson("bp-past", "Q4 meeting", "2025-12-01T10:00:00Z", "published"),
-                                                           packJson("bp-undated", "Away day", QJsonValue(), "draft"),
-                                                           packJson("bp-next", "Q1 meeting", "2026-03-20T09:30:00Z", "published")}},
+                          QJsonObject{{"portal",
+                                       QJsonObject{{"link", "https://portal.test/b/co-1"},
+                                                   {"code", "GUEST1"},
+                                                   {"enabled", true},
+                                                   {"invite", "Join us"},
+                                                   {"members", members}}},
+                                      {"packs", packs},
                                       {"board", QJsonArray{"Ada Obi", "Ben Eze"}}});
     }
 
@@ -181,7 +221,7 @@ private slots:
                  QStringList({"Add the MEMART, policies and board charter so directors always have them"}));
         QVERIFY(board->portalCard());
         QCOMPARE(textsOf(board->portalCard(), "PortalLink"), QStringList({"portal.test/b/co-1"}));
-        QVERIFY(!board->findChild<KitText*>("BoardError"));
+        QVERIFY(textsOf(board.get(), "BoardError").isEmpty());
 
         // A row opens its pack in the editor, which takes the tab until its back link; the list comes back
         // reloaded, showing what was done in the editor.
@@ -198,12 +238,58 @@ private slots:
         QTRY_COMPARE(board->editorView()->editor().pack()->status, QStringLiteral("draft"));
         const int loads = rig.rig.server.count("GET", "/pelmar/companies/co-1/board-packs");
         QTest::mouseClick(board->editorView()->findChild<PlainPress*>("backLink"), Qt::LeftButton);
-        QTRY_VERIFY(board->findChild<QWidget*>("BoardUpcoming"));
+        QTRY_VERIFY(shown(board.get(), "BoardUpcoming"));
         QTRY_VERIFY(!board->editorView());
         QTRY_COMPARE(rig.rig.server.count("GET", "/pelmar/companies/co-1/board-packs"), loads + 1);
         QTRY_COMPARE(textsOf(board->findChild<QWidget*>("BoardUpcoming"), "PackStatus"),
                      QStringList({"2 papers \u00B7 not yet sent to the board",
                                   "2 papers \u00B7 not yet sent to the board"}));
+    }
+
+    // A reload once made the whole list again, so the row the keyboard was on lost the focus. Rows are kept by pack:
+    // a changed pack is redrawn in its own row, a new one adds one row, a gone one's row goes.
+    void aReloadKeepsEachPacksRow()
+    {
+        BoardRig rig;
+        auto board = rig.open();
+        QTRY_VERIFY(BoardRig::loaded(*board));
+        QVERIFY(QTest::qWaitForWindowActive(board.get()));
+        QWidget* upcoming = shown(board.get(), "BoardUpcoming");
+        QVERIFY(upcoming);
+        QCOMPARE(titlesAsDrawn(upcoming), QStringList({"Q1 meeting", "Away day"}));
+        const QPointer<BoardPackListRow> away = packRow(board.get(), "bp-undated");
+        const QPointer<BoardPackListRow> next = packRow(board.get(), "bp-next");
+        QVERIFY(away && next);
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), away.data());
+
+        QJsonObject retitled = standin::boardPack(rig.rig.server, "bp-next");
+        retitled.insert("title", "Q1 board meeting");
+        standin::setBoardPack(rig.rig.server, retitled);
+        rig.setPacks(QJsonArray{packJson("bp-past", "Q4 meeting", "2025-12-01T10:00:00Z", "published"),
+                                packJson("bp-undated", "Away day", QJsonValue(), "draft"),
+                                packJson("bp-audit", "Audit committee", "2026-04-02T14:00:00Z", "draft"),
+                                packJson("bp-next", "Q1 board meeting", "2026-03-20T09:30:00Z", "published")});
+        QCoro::Task<> reload = board->model().load();
+        QTRY_COMPARE(titlesAsDrawn(upcoming), QStringList({"Q1 board meeting", "Audit committee", "Away day"}));
+        QCOMPARE(packRow(board.get(), "bp-next"), next.data());
+        QCOMPARE(packRow(board.get(), "bp-undated"), away.data());
+        QCOMPARE(upcoming->findChildren<BoardPackListRow*>().size(), 3);
+        QCOMPARE(textsOf(packRow(board.get(), "bp-audit"), "PackDate"), QStringList({"Thu, 2 April 2026 at 15:00"}));
+        QCOMPARE(QApplication::focusWidget(), away.data());
+        QCOMPARE(titlesAsDrawn(shown(board.get(), "BoardPast")), QStringList({"Q4 meeting"}));
+
+        rig.setPacks(QJsonArray{packJson("bp-undated", "Away day", QJsonValue(), "draft"),
+                                packJson("bp-audit", "Audit committee", "2026-04-02T14:00:00Z", "draft")});
+        QCoro::Task<> again = board->model().load();
+        QTRY_COMPARE(titlesAsDrawn(upcoming), QStringList({"Audit committee", "Away day"}));
+        QVERIFY(!next);
+        QVERIFY(!shown(board.get(), "BoardPast"));
+        QCOMPARE(upcoming->findChildren<BoardPackListRow*>().size(), 2);
+        QCOMPARE(QApplication::focusWidget(), away.data());
+        // A kept row opens the pack it shows.
+        QTest::keyClick(away, Qt::Key_Space);
+        QTRY_COMPARE(board->model().openPack(), std::optional<QString>("bp-undated"));
     }
 
     // The rows tell a meeting's day and time in the clock's zone, not the device's (UTC here): late evening in New
@@ -252,9 +338,8 @@ private slots:
         rig.rig.server.script("GET", "/pelmar/companies/co-1/board-library", Reply::detail(500, "The library is down."));
         auto board = rig.open();
         QTRY_VERIFY(BoardRig::loaded(*board));
-        QTRY_VERIFY(board->findChild<KitText*>("BoardError"));
-        QCOMPARE(textsOf(board.get(), "BoardError"), QStringList({"The library is down."}));
-        QVERIFY(board->findChild<QWidget*>("BoardEmpty")); // the first load failed: an empty list
+        QTRY_COMPARE(textsOf(board.get(), "BoardError"), QStringList({"The library is down."}));
+        QVERIFY(shown(board.get(), "BoardEmpty")); // the first load failed: an empty list
         // The empty list offers to start a pack; the side cards go portal, surveys, policies.
         PmButton* start = board->findChild<PmButton*>("BoardStartPack");
         QVERIFY(start && start->isVisible());
@@ -273,8 +358,9 @@ private slots:
         board->model().openPackId("bp-next");
         QTRY_VERIFY(board->editorView());
         QTest::mouseClick(board->editorView()->findChild<PlainPress*>("backLink"), Qt::LeftButton);
-        QTRY_VERIFY(board->findChild<QWidget*>("BoardUpcoming"));
-        QTRY_VERIFY(!board->findChild<KitText*>("BoardError"));
+        QTRY_VERIFY(shown(board.get(), "BoardUpcoming"));
+        QTRY_VERIFY(textsOf(board.get(), "BoardError").isEmpty());
+        QVERIFY(!shown(board.get(), "BoardEmpty"));
     }
 
     void portalCardStates()

@@ -5,6 +5,7 @@
 #include "platform/DisplayDates.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/SymbolBlock.h"
@@ -106,44 +107,69 @@ QWidget* nextTag(QWidget* parent)
 BoardPackListRow::BoardPackListRow(const BoardPackRow& pack, qsizetype boardSize, bool next, const QTimeZone& zone,
                                    QWidget* parent)
     : PlainPress(parent)
-    , m_id(pack.id)
 {
     setObjectName(QStringLiteral("BoardPackRow"));
-    setAccessibleName(pack.title);
     pointingHandOnHover(this);
-    auto* row = new QHBoxLayout(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    setPack(pack, boardSize, next, zone);
+}
+
+void BoardPackListRow::setPack(const BoardPackRow& pack, qsizetype boardSize, bool next, const QTimeZone& zone)
+{
+    m_id = pack.id;
+    setAccessibleName(pack.title);
+    const QString dateLine = packDateLine(pack, zone);
+    const QString statusLine = packStatusLine(pack, boardSize);
+    const QString shown = QStringList{pack.title,
+                                      dateLine,
+                                      statusLine,
+                                      pack.status,
+                                      next ? QStringLiteral("next") : QString(),
+                                      pack.meetingAt.value_or(QString()),
+                                      QString::fromUtf8(zone.id())}
+                              .join(QLatin1Char('\n'));
+    if (m_content && shown == m_shown)
+        return;
+    m_shown = shown;
+    // The row holds no control of its own: its content is made again, the row and its focus stay.
+    dropLater(m_content);
+    m_content = new QWidget(this);
+    auto* row = new QHBoxLayout(m_content);
     row->setContentsMargins(int(pt(kPackRowSide)), int(pt(kPackRowTop)), int(pt(kPackRowSide)), int(pt(kPackRowTop)));
     row->setSpacing(int(pt(kPackRowSpacing)));
-    row->addWidget(new DateTile(readInstantOrDay(pack.meetingAt, zone), next, zone, this), 0, Qt::AlignVCenter);
+    row->addWidget(new DateTile(readInstantOrDay(pack.meetingAt, zone), next, zone, m_content), 0, Qt::AlignVCenter);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(int(pt(kPackLineGap)));
     // Every line wraps rather than lose its end.
-    KitText* title = kitWrapped(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
+    KitText* title = kitWrapped(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, m_content);
     title->setObjectName(QStringLiteral("PackTitle"));
     if (next) {
         // The title keeps its natural width while it fits, the tag just after it.
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(int(pt(8)));
         titleRow->addWidget(title, 0);
-        titleRow->addWidget(nextTag(this), 0, Qt::AlignTop);
+        titleRow->addWidget(nextTag(m_content), 0, Qt::AlignTop);
         titleRow->addStretch(1);
         lines->addLayout(titleRow);
     } else {
         lines->addWidget(title);
     }
-    KitText* date = kitWrapped(packDateLine(pack, zone), Fonts::figtree(13), Palette::muted, 0, this);
+    KitText* date = kitWrapped(dateLine, Fonts::figtree(13), Palette::muted, 0, m_content);
     date->setObjectName(QStringLiteral("PackDate"));
     lines->addWidget(date);
-    KitText* status = kitWrapped(packStatusLine(pack, boardSize), Fonts::figtree(12.5), Palette::muted, 0, this);
+    KitText* status = kitWrapped(statusLine, Fonts::figtree(12.5), Palette::muted, 0, m_content);
     status->setObjectName(QStringLiteral("PackStatus"));
     lines->addWidget(status);
     row->addLayout(lines, 1);
 
     const bool published = pack.status == QLatin1String("published");
-    row->addWidget(statusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, this),
+    row->addWidget(statusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, m_content),
                    0, Qt::AlignVCenter);
-    row->addWidget(boardRowChevron(this), 0, Qt::AlignVCenter);
+    row->addWidget(boardRowChevron(m_content), 0, Qt::AlignVCenter);
+    layout()->addWidget(m_content);
+    m_content->show();
 }
 
 BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
@@ -161,11 +187,16 @@ BoardLibraryRow::BoardLibraryRow(qint64 documents, QWidget* parent)
     auto* lines = new QVBoxLayout;
     lines->setSpacing(int(pt(kPackLineGap)));
     lines->addWidget(kitLine(QStringLiteral("Reference library"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this));
-    KitText* line = kitWrapped(libraryLine(documents), Fonts::figtree(13), Palette::muted, 0, this);
-    line->setObjectName(QStringLiteral("LibraryLine"));
-    lines->addWidget(line);
+    m_line = kitWrapped(libraryLine(documents), Fonts::figtree(13), Palette::muted, 0, this);
+    m_line->setObjectName(QStringLiteral("LibraryLine"));
+    lines->addWidget(m_line);
     row->addLayout(lines, 1);
     row->addWidget(boardRowChevron(this), 0, Qt::AlignVCenter);
+}
+
+void BoardLibraryRow::setDocuments(qint64 documents)
+{
+    m_line->setText(libraryLine(documents));
 }
 
 void BoardLibraryRow::paintEvent(QPaintEvent* event)
@@ -179,7 +210,29 @@ void BoardLibraryRow::paintEvent(QPaintEvent* event)
     PlainPress::paintEvent(event);
 }
 
-BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, QWidget* parent)
+RuledRow::RuledRow(QWidget* row, QWidget* parent) : QWidget(parent), m_row(row)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_rule = new QWidget(this);
+    m_rule->setFixedHeight(1);
+    m_rule->setAutoFillBackground(true);
+    QPalette colors = m_rule->palette();
+    colors.setColor(QPalette::Window, Palette::line);
+    m_rule->setPalette(colors);
+    m_rule->hide();
+    column->addWidget(m_rule);
+    row->setParent(this);
+    column->addWidget(row);
+}
+
+void RuledRow::setRuled(bool ruled)
+{
+    m_rule->setVisible(ruled);
+}
+
+BoardListCard::BoardListCard(const QString& title, QWidget* parent)
     : RoundedBlock(Palette::white, Palette::line, BoardLook::kCardRadius, parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -191,17 +244,8 @@ BoardListCard::BoardListCard(const QString& title, const QList<QWidget*>& rows, 
     headInset->setContentsMargins(int(pt(kHeadSide)), int(pt(kHeadTop)), int(pt(kHeadSide)), int(pt(kHeadBottom)));
     headInset->addWidget(head);
     column->addLayout(headInset);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0) {
-            auto* rule = new QWidget(this);
-            rule->setFixedHeight(1);
-            rule->setAutoFillBackground(true);
-            QPalette colors = rule->palette();
-            colors.setColor(QPalette::Window, Palette::line);
-            rule->setPalette(colors);
-            column->addWidget(rule);
-        }
-        column->addWidget(rows.at(i));
-    }
+    m_rows = new QVBoxLayout;
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    column->addLayout(m_rows);
 }
-

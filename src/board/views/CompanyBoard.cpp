@@ -16,6 +16,7 @@
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -70,11 +71,12 @@ CompanyBoard::CompanyBoard(BookServices& services, DeskDialogs& dialogs, PelmarC
     m_policiesCard->hide();
     m_surveysCard = new SurveysCard(m_services.pelmar(), m_dialogs, m_model->companyId(), m_services.clock(), this);
     m_surveysCard->hide();
+    buildMain();
     // A portal from a sheet the card opened (the guest code) reaches the card through the model.
     connect(m_model, &CompanyBoardModel::portalUpdated, this,
             [this] { m_portalCard->setPortal(m_model->portalState(), m_model->portal()); });
-    connect(m_model, &CompanyBoardModel::changed, this, &CompanyBoard::rebuild);
-    rebuild();
+    connect(m_model, &CompanyBoardModel::changed, this, &CompanyBoard::showBoard);
+    showBoard();
     detached(this, m_model->appear(), "load the board tab");
 }
 
@@ -102,29 +104,28 @@ void CompanyBoard::startNewPack()
 
 PoliciesCard* CompanyBoard::policiesCard() const { return m_policiesCard; }
 
-void CompanyBoard::rebuild()
+void CompanyBoard::showBoard()
 {
-    m_portalCard->hide();
-    m_portalCard->setParent(this);
     m_portalCard->setPortal(m_model->portalState(), m_model->portal());
-    m_policiesCard->hide();
-    m_policiesCard->setParent(this);
-    m_surveysCard->hide();
-    m_surveysCard->setParent(this);
     const std::optional<QString> editorId = m_model->openPack() ? m_model->openPack() : m_model->openLibraryId();
-    // A load of the tab while the same pack is open leaves the editor as it is, with what is typed in it.
-    if (editorId && m_editor && m_shown == m_editor && m_editorId == *editorId) {
-        m_editor->editor().setPortal(m_model->portal());
+    if (editorId) {
+        // A load of the tab while the same pack is open leaves the editor as it is, with what is typed in it.
+        if (m_editor && m_editorId == *editorId) {
+            m_editor->editor().setPortal(m_model->portal());
+            return;
+        }
+        dropLater(m_editor);
+        QWidget* editor = buildEditor(*editorId, !m_model->openPack());
+        m_main->hide();
+        m_outer->addWidget(editor);
+        editor->show(); // at once: the next frame shows what was just loaded
         return;
     }
-    if (m_shown) {
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    QWidget* shown = editorId ? buildEditor(*editorId, !m_model->openPack()) : buildMain();
-    m_outer->addWidget(shown);
-    shown->show(); // at once: the next frame shows what was just loaded
-    m_shown = shown;
+    dropLater(m_editor);
+    m_editor = nullptr;
+    m_editorId.clear();
+    showMain();
+    m_main->show();
 }
 
 QWidget* CompanyBoard::buildEditor(const QString& packId, bool library)
@@ -149,12 +150,12 @@ QWidget* CompanyBoard::buildEditor(const QString& packId, bool library)
     return view;
 }
 
-QWidget* CompanyBoard::buildMain()
+void CompanyBoard::buildMain()
 {
-    auto* page = new QWidget(this);
-    auto* columns = new SideColumns(kBoardSide, kBoardGap, kBoardMinMain, page);
+    m_main = new QWidget(this);
+    auto* columns = new SideColumns(kBoardSide, kBoardGap, kBoardMinMain, m_main);
 
-    auto* main = new QWidget(page);
+    auto* main = new QWidget(m_main);
     main->setObjectName(QStringLiteral("BoardMain"));
     auto* list = new QVBoxLayout(main);
     list->setContentsMargins(0, 0, 0, 0);
@@ -168,59 +169,37 @@ QWidget* CompanyBoard::buildMain()
     head->addWidget(newPack);
     list->addLayout(head);
 
-    const std::optional<QList<BoardPackRow>>& packs = m_model->packs();
-    if (!packs) {
-        auto* placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, BoardLook::kCardRadius, main);
-        placeholder->setObjectName(QStringLiteral("BoardListPlaceholder"));
-        placeholder->setFixedHeight(int(pt(kListPlaceholder)));
-        list->addWidget(placeholder);
-    } else if (packs->isEmpty()) {
-        auto* start = new PmSmallButton(QStringLiteral("Start a board pack"), true);
-        start->setObjectName(QStringLiteral("BoardStartPack"));
-        connect(start, &PlainPress::clicked, this, &CompanyBoard::startNewPack);
-        auto* empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
-                                  QStringLiteral("Put a meeting's agenda and papers in one place and publish it. "
-                                                 "Directors read, comment, say if they'll attend and vote through "
-                                                 "the portal \u2014 no sign-up."),
-                                  {start}, main);
-        empty->setObjectName(QStringLiteral("BoardEmpty"));
-        list->addWidget(empty);
-    }
-    if (packs) {
-        const QTimeZone zone = m_services.clock().timeZone();
-        const BoardPackSplit split = splitBoardPacks(*packs, m_services.clock().now(), zone);
-        const qsizetype boardSize = m_model->board().size();
-        const auto section = [&](const QString& name, const QList<BoardPackRow>& rows, bool upcoming) {
-            QList<QWidget*> widgets;
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                const bool next = upcoming && i == 0 && isMarkedNext(rows.at(i));
-                auto* row = new BoardPackListRow(rows.at(i), boardSize, next, zone);
-                const QString id = rows.at(i).id;
-                connect(row, &PlainPress::clicked, this, [this, id] { openPack(id); });
-                widgets.append(row);
-            }
-            auto* card = new BoardListCard(name, widgets, main);
-            card->setObjectName(upcoming ? QStringLiteral("BoardUpcoming") : QStringLiteral("BoardPast"));
-            list->addWidget(card);
-        };
-        if (!split.upcoming.isEmpty())
-            section(QStringLiteral("Upcoming"), split.upcoming, true);
-        if (!split.past.isEmpty())
-            section(QStringLiteral("Past"), split.past, false);
-    }
-    if (const auto& library = m_model->library()) {
-        auto* row = new BoardLibraryRow(library->documents, main);
-        connect(row, &PlainPress::clicked, this, [this] { m_model->openLibrary(); });
-        list->addWidget(row);
-    }
-    if (!m_model->error().isEmpty()) {
-        KitText* error = kitWrapped(m_model->error(), Fonts::figtree(13), Palette::danger, 0, main);
-        error->setObjectName(QStringLiteral("BoardError"));
-        list->addWidget(error);
-    }
+    m_placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, BoardLook::kCardRadius, main);
+    m_placeholder->setObjectName(QStringLiteral("BoardListPlaceholder"));
+    m_placeholder->setFixedHeight(int(pt(kListPlaceholder)));
+    list->addWidget(m_placeholder);
+    auto* start = new PmSmallButton(QStringLiteral("Start a board pack"), true);
+    start->setObjectName(QStringLiteral("BoardStartPack"));
+    connect(start, &PlainPress::clicked, this, &CompanyBoard::startNewPack);
+    m_empty = new PmEmpty(QStringLiteral("doc.text"), QStringLiteral("No board packs yet"),
+                          QStringLiteral("Put a meeting's agenda and papers in one place and publish it. "
+                                         "Directors read, comment, say if they'll attend and vote through "
+                                         "the portal \u2014 no sign-up."),
+                          {start}, main);
+    m_empty->setObjectName(QStringLiteral("BoardEmpty"));
+    list->addWidget(m_empty);
+    m_upcoming = new BoardListCard(QStringLiteral("Upcoming"), main);
+    m_upcoming->setObjectName(QStringLiteral("BoardUpcoming"));
+    m_upcomingRows = std::make_unique<KeyedRows<QWidget>>(m_upcoming->rows());
+    list->addWidget(m_upcoming);
+    m_past = new BoardListCard(QStringLiteral("Past"), main);
+    m_past->setObjectName(QStringLiteral("BoardPast"));
+    m_pastRows = std::make_unique<KeyedRows<QWidget>>(m_past->rows());
+    list->addWidget(m_past);
+    m_library = new BoardLibraryRow(0, main);
+    connect(m_library, &PlainPress::clicked, this, [this] { m_model->openLibrary(); });
+    list->addWidget(m_library);
+    m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, main);
+    m_error->setObjectName(QStringLiteral("BoardError"));
+    list->addWidget(m_error);
     list->addStretch(1);
 
-    auto* side = new QWidget(page);
+    auto* side = new QWidget(m_main);
     side->setObjectName(QStringLiteral("BoardSide"));
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
@@ -235,5 +214,41 @@ QWidget* CompanyBoard::buildMain()
 
     columns->addWidget(main);
     columns->addWidget(side);
-    return page;
+    m_outer->addWidget(m_main);
+}
+
+void CompanyBoard::showMain()
+{
+    const std::optional<QList<BoardPackRow>>& packs = m_model->packs();
+    m_placeholder->setVisible(!packs);
+    m_empty->setVisible(packs && packs->isEmpty());
+    const QTimeZone zone = m_services.clock().timeZone();
+    const BoardPackSplit split = packs ? splitBoardPacks(*packs, m_services.clock().now(), zone) : BoardPackSplit{};
+    const qsizetype boardSize = m_model->board().size();
+    const auto section
+        = [&](BoardListCard* card, KeyedRows<QWidget>& rows, const QList<BoardPackRow>& packRows, bool upcoming) {
+              rows.show(
+                  packRows, [](const BoardPackRow& pack) { return pack.id; },
+                  [&](const BoardPackRow& pack) -> QWidget* {
+                      auto* row = new BoardPackListRow(pack, boardSize, false, zone);
+                      connect(row, &PlainPress::clicked, this, [this, row] { openPack(row->packId()); });
+                      return new RuledRow(row, card);
+                  },
+                  [](QWidget&, const BoardPackRow&) {});
+              for (qsizetype i = 0; i < packRows.size(); ++i) {
+                  auto* ruled = static_cast<RuledRow*>(rows.rows().at(i));
+                  ruled->setRuled(i > 0);
+                  const bool next = upcoming && i == 0 && isMarkedNext(packRows.at(i));
+                  static_cast<BoardPackListRow*>(ruled->row())->setPack(packRows.at(i), boardSize, next, zone);
+              }
+              card->setVisible(!packRows.isEmpty());
+          };
+    section(m_upcoming, *m_upcomingRows, split.upcoming, true);
+    section(m_past, *m_pastRows, split.past, false);
+    const auto& library = m_model->library();
+    if (library)
+        m_library->setDocuments(library->documents);
+    m_library->setVisible(library.has_value());
+    m_error->setText(m_model->error());
+    m_error->setVisible(!m_model->error().isEmpty());
 }

@@ -10,12 +10,16 @@
 #include <memory>
 #include <optional>
 
+class BoardLibraryRow;
+class BoardListCard;
 class BoardPackEditorView;
 class BookServices;
 class Confirmer;
 class CompanyBoardModel;
 class DeskDialogs;
+template<class Row> class KeyedRows;
 class KitText;
+class PmEmpty;
 class PoliciesCard;
 
 class QVBoxLayout;
@@ -51,8 +55,10 @@ signals:
     void packOpened(const QString& companyId, const QString& packId);
 
 private:
-    void rebuild();
-    QWidget* buildMain();
+    // The main page or the editor, whichever the model has open.
+    void showBoard();
+    void buildMain();
+    void showMain();
     QWidget* buildEditor(const QString& packId, bool library);
 
     BookServices& m_services;
@@ -61,7 +67,15 @@ private:
     std::function<QCoro::Task<>()> m_onChanged;
     CompanyBoardModel* m_model;
     QVBoxLayout* m_outer = nullptr;
-    QPointer<QWidget> m_shown;
+    QWidget* m_main = nullptr; // the list and the side cards: made once, hidden while the editor shows
+    QWidget* m_placeholder = nullptr;
+    PmEmpty* m_empty = nullptr;
+    BoardListCard* m_upcoming = nullptr;
+    BoardListCard* m_past = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_upcomingRows;
+    std::unique_ptr<KeyedRows<QWidget>> m_pastRows;
+    BoardLibraryRow* m_library = nullptr;
+    KitText* m_error = nullptr;
     QPointer<PortalCard> m_portalCard;
     QPointer<PoliciesCard> m_policiesCard;
     std::unique_ptr<Confirmer> m_confirmer;
