@@ -270,8 +270,8 @@ void CompaniesListModel::refilter()
 CompanyRowsModel::CompanyRowsModel(CompaniesListModel& list, QObject* parent) : QAbstractListModel(parent), m_list(list)
 {
     connect(&list, &CompaniesListModel::indexed, this, [this] { m_indexed = true; });
-    connect(&list, &CompaniesListModel::changed, this, &CompanyRowsModel::rebuild);
-    rebuild();
+    connect(&list, &CompaniesListModel::changed, this, &CompanyRowsModel::showRows);
+    showRows();
 }
 
 int CompanyRowsModel::rowCount(const QModelIndex& parent) const
@@ -308,7 +308,8 @@ QList<CompanyRowsModel::Row> CompanyRowsModel::rowsNow() const
     const auto addBlock = [&rows](const QString& block, const QList<const PelmarCompany*>& companies) {
         rows.append(Row{Kind::BlockTitle, nullptr, false, false, block});
         for (qsizetype i = 0; i < companies.size(); ++i)
-            rows.append(Row{Kind::Company, companies.at(i), i == 0, i == companies.size() - 1, block});
+            rows.append(
+                Row{Kind::Company, companies.at(i), i == 0, i == companies.size() - 1, block, companies.at(i)->id});
     };
     if (m_list.store().loaded() && m_list.companyCount() > 0) {
         if (m_list.showsNeedsActionBlock()) {
@@ -340,17 +341,94 @@ int CompanyRowsModel::rankOf(const Row& row) const
     return 0;
 }
 
-void CompanyRowsModel::rebuild()
+void CompanyRowsModel::showRows()
 {
     const QList<Row> rows = rowsNow();
     if (!m_indexed) {
         applyRuns(rows);
         return;
     }
-    beginResetModel();
-    m_rows = rows;
     m_indexed = false;
-    endResetModel();
+    applyKeyed(rows);
+}
+
+QString CompanyRowsModel::keyOf(const Row& row)
+{
+    switch (row.kind) {
+    case Kind::Company:
+        return QStringLiteral("company:") + row.id;
+    case Kind::BlockTitle:
+        return QStringLiteral("title:") + row.block;
+    case Kind::NoMatch:
+        return QStringLiteral("none");
+    case Kind::Banner:
+        return QStringLiteral("banner");
+    }
+    return {};
+}
+
+void CompanyRowsModel::applyKeyed(const QList<Row>& rows)
+{
+    QHash<QString, int> newAt;
+    newAt.reserve(rows.size());
+    for (int j = 0; j < rows.size(); ++j)
+        newAt.insert(keyOf(rows.at(j)), j);
+    const int oldCount = int(m_rows.size());
+    QList<int> to(oldCount, -1); // each old row's place among the new ones
+    for (int i = 0; i < oldCount; ++i)
+        to[i] = newAt.value(keyOf(m_rows.at(i)), -1);
+    // The longest run of old rows whose new places rise: they stay, the others go and come back where they belong.
+    QList<int> tails; // old row ending the best run of each length
+    QList<int> before(oldCount, -1);
+    for (int i = 0; i < oldCount; ++i) {
+        if (to.at(i) < 0)
+            continue;
+        const auto at = std::lower_bound(tails.begin(), tails.end(), to.at(i),
+                                         [&to](int row, int place) { return to.at(row) < place; });
+        before[i] = at == tails.begin() ? -1 : *(at - 1);
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QList<bool> stays(oldCount, false);
+    QList<bool> kept(rows.size(), false);
+    for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i)) {
+        stays[i] = true;
+        kept[to.at(i)] = true;
+        m_rows[i] = rows.at(to.at(i)); // the old record may be gone: the row takes the new one at once
+    }
+    for (int i = oldCount - 1; i >= 0;) {
+        if (stays.at(i)) {
+            --i;
+            continue;
+        }
+        int from = i;
+        while (from > 0 && !stays.at(from - 1))
+            --from;
+        beginRemoveRows(QModelIndex(), from, i);
+        m_rows.remove(from, i - from + 1);
+        endRemoveRows();
+        i = from - 1;
+    }
+    for (int j = 0; j < rows.size();) {
+        if (kept.at(j)) {
+            ++j;
+            continue;
+        }
+        int last = j;
+        while (last + 1 < rows.size() && !kept.at(last + 1))
+            ++last;
+        beginInsertRows(QModelIndex(), j, last);
+        m_rows.insert(j, last - j + 1, Row{Kind::Banner});
+        for (int k = j; k <= last; ++k)
+            m_rows[k] = rows.at(k);
+        endInsertRows();
+        j = last + 1;
+    }
+    m_rows = rows;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
 }
 
 void CompanyRowsModel::applyRuns(const QList<Row>& rows)

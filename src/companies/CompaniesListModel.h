@@ -106,8 +106,8 @@ private:
 
 // The list's rows as one flat model for a painted list view: each shown block's title, its companies, the line
 // shown when nothing matches, and the incorporation banner last. The rows keep one order whatever the filter and
-// search, so a change of either is told to the view as the runs of rows that go and come; the model is reset only
-// when the book was indexed anew.
+// search, so a change of either is told to the view as the runs of rows that go and come. A book indexed anew (a
+// reload) keeps the rows of the companies still there by id, so the row the keyboard is on stays current.
 class CompanyRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -131,9 +131,15 @@ private:
         bool first = false;
         bool last = false;
         QString block; // "action" or "clear"
+        QString id; // the company's, kept for when its record is gone
     };
     QList<Row> rowsNow() const;
-    void rebuild();
+    void showRows();
+    // A row's name across two indexes: a company by its id, any other row by its kind and block.
+    static QString keyOf(const Row& row);
+    // After a new index: the rows whose key stays are kept in place (the longest run that keeps its order), the
+    // others go and come, and every row is told its data changed.
+    void applyKeyed(const QList<Row>& rows);
     // The row's place in the list with every company shown.
     int rankOf(const Row& row) const;
     // Tells the view the runs of rows that went and came, and the rows that now open or close their block's card.
@@ -141,5 +147,5 @@ private:
 
     CompaniesListModel& m_list;
     QList<Row> m_rows;
-    bool m_indexed = true; // the rows point into an index that is gone
+    bool m_indexed = true; // the rows point into an index that is gone: their companies are known by id only
 };

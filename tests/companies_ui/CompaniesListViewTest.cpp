@@ -202,6 +202,52 @@ private slots:
     // Typing and the filter tabs change the rows in place: the view is told which rows went and came, never handed
     // a whole new list, and shows what a list built afresh shows, each block's card closed at its ends, laid out to
     // its last row.
+    // A reload keeps the rows of the companies still there: the row the keyboard is on stays current while a company
+    // leaves, one comes and another moves to the other block, and the rows read as a fresh list's do.
+    void reloadKeepsTheCurrentCompany()
+    {
+        ListEnv env;
+        QJsonArray companies;
+        for (int i = 0; i < 12; ++i)
+            companies.append(company(QString::number(i), QStringLiteral("Company %1").arg(i, 2, 10, QLatin1Char('0')),
+                                     i % 2 ? "clear" : "due"));
+        standin::setBookCompanies(env.server, QString(), companies);
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        QTRY_VERIFY(env.store.loaded());
+        QTRY_COMPARE(list->rows().rowCount(), 12 + 3);
+        QListView* view = list->listView();
+        const auto rowOf = [view](const QString& name) {
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                if (view->model()->index(row, 0).data(Qt::DisplayRole).toString() == name)
+                    return view->model()->index(row, 0);
+            return QModelIndex();
+        };
+        view->setFocus();
+        view->setCurrentIndex(rowOf(QStringLiteral("Company 07")));
+        QSignalSpy resets(&list->rows(), &QAbstractItemModel::modelReset);
+
+        companies[4] = company("4", "Company 04", "clear");
+        companies.removeAt(2);
+        companies.append(company("20", "Company 20", "due"));
+        standin::setBookCompanies(env.server, QString(), companies);
+        await(env.store.load());
+        QCOMPARE(env.store.companies().size(), 12);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(view->currentIndex(), rowOf(QStringLiteral("Company 07")));
+        QVERIFY(!rowOf(QStringLiteral("Company 02")).isValid());
+        CompanyRowsModel fresh(list->model());
+        CompanyRowsModel& shown = list->rows();
+        QCOMPARE(shown.rowCount(), fresh.rowCount());
+        for (int row = 0; row < fresh.rowCount(); ++row) {
+            for (int role : {int(CompanyRowsModel::KindRole), int(CompanyRowsModel::CompanyIdRole),
+                             int(CompanyRowsModel::BlockRole), int(CompanyRowsModel::FirstInBlockRole),
+                             int(CompanyRowsModel::LastInBlockRole), int(Qt::DisplayRole)})
+                QCOMPARE(shown.index(row).data(role), fresh.index(row).data(role));
+        }
+        QCOMPARE(rowOf(QStringLiteral("Company 04")).data(CompanyRowsModel::BlockRole).toString(),
+                 QStringLiteral("clear"));
+    }
+
     void searchAndFiltersChangeRowsInPlace()
     {
         ListEnv env;
