@@ -785,8 +785,10 @@ private Q_SLOTS:
         shown->setActiveAction(stop);
         rig.capture.setSegmentCount(4);
         rig.capture.setTitle(QStringLiteral("Board"));
-        QCOMPARE(shown->actions(), entries);
-        QCOMPARE(shown->activeAction(), stop.data());
+        // Compared, never printed: an entry made again leaves its old one deleted.
+        QVERIFY(stop);
+        QVERIFY(shown->actions() == entries);
+        QVERIFY(shown->activeAction() == stop);
         QCOMPARE(menu.entries().mid(0, 2), (QStringList{QStringLiteral("Board"), QStringLiteral("4 lines captured")}));
         shown->hide();
     }

@@ -131,11 +131,11 @@ private Q_SLOTS:
         snapshot.state = NativeTranscriptionState::uploading(0.2);
         snapshot.filenames = {QStringLiteral("agm_2026.mp3")};
         rig.job->setSnapshot(snapshot);
-        QCOMPARE(page.recentRows(), before.first(4));
+        QVERIFY(page.recentRows() == before.first(4));
         QVERIFY(before.at(2)->hasFocus());
         snapshot.state = NativeTranscriptionState::uploading(0.6);
         rig.job->setSnapshot(snapshot);
-        QCOMPARE(page.recentRows(), before.first(4));
+        QVERIFY(page.recentRows() == before.first(4));
 
         QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 7);
         QJsonObject first = meetings.at(0).toObject();
@@ -144,7 +144,7 @@ private Q_SLOTS:
         standin::setHistory(rig.rig.server, meetings);
         rig.history->refresh();
         QTRY_COMPARE(page.recentRows().first()->cells().first(), QStringLiteral("Renamed board"));
-        QCOMPARE(page.recentRows(), before.first(4));
+        QVERIFY(page.recentRows() == before.first(4));
         QCOMPARE(page.recentRows().first()->accessibleName(), QStringLiteral("Renamed board"));
         QVERIFY(before.at(2)->hasFocus());
         QCOMPARE(assignedMade, 1);

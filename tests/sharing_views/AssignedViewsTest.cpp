@@ -155,9 +155,10 @@ private Q_SLOTS:
         await(rig.store.load());
         QCOMPARE(section.rowTexts(), (QStringList{"Renamed a1", "Action a2", "Action a4", "Action a5"}));
         QCOMPARE(section.headingText(), QStringLiteral("Assigned to you \u00B7 4"));
-        QCOMPARE(section.row(0), before.at(0));
-        QCOMPARE(section.row(1), before.at(1));
-        QCOMPARE(section.row(2), before.at(3));
+        // Compared, never printed: a row made again leaves its old one deleted.
+        QVERIFY(section.row(0) == before.at(0));
+        QVERIFY(section.row(1) == before.at(1));
+        QVERIFY(section.row(2) == before.at(3));
         QVERIFY(!before.contains(section.row(3)));
         QVERIFY(section.textButton(2)->hasFocus());
         QCOMPARE(section.tick(0)->accessibleName(), QStringLiteral("Mark done: Renamed a1"));

@@ -241,12 +241,15 @@ void AssignedToYou::showOpenItems()
     if (auto* label = m_toggle->findChild<KitText*>())
         label->setText(m_all ? QStringLiteral("Show fewer") : QStringLiteral("See all"));
 
-    // Rows are kept by action: a tick, a reload or "See all" builds only the rows that were not there.
+    // Rows are kept by action: a tick, a reload or "See all" builds only the rows that were not there. A new row is
+    // filled before it is shown, so many new rows are laid out once.
     const QList<AssignedAction> shown = m_all ? open : open.first(std::min<qsizetype>(open.size(), kFirstRows));
+    const QString first = shown.isEmpty() ? QString() : shown.first().id;
     m_rows->show(
         shown, [](const AssignedAction& item) { return item.id; },
-        [this](const AssignedAction&) -> QWidget* {
+        [this, &first](const AssignedAction& item) -> QWidget* {
             auto* row = new AssignedRow(m_clock, m_rowsBox);
+            row->setItem(item, item.id == first);
             connect(row->tick(), &PlainPress::clicked, row, [this, row] {
                 // Nothing shows a failed tick (it is logged): the row stays as it was. The reload after a success
                 // drops it from the list.
@@ -256,8 +259,7 @@ void AssignedToYou::showOpenItems()
                     [this, row] { m_dialogs.open(new AssignedDialog(row->item(), m_store, m_clock)); });
             return row;
         },
-        [](QWidget&, const AssignedAction&) {});
-    const QList<QWidget*>& rows = m_rows->rows();
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        static_cast<AssignedRow*>(rows.at(i))->setItem(shown.at(i), i == 0);
+        [&first](QWidget& row, const AssignedAction& item) {
+            static_cast<AssignedRow&>(row).setItem(item, item.id == first);
+        });
 }
