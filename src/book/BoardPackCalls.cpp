@@ -5,6 +5,16 @@
 
 namespace pelmar {
 
+namespace {
+// The pack's sub-resources answer a POST with the whole pack, so the view redraws from one reply.
+template<class B>
+Task postToPack(PelmarAPI& api, const QString& packId, const char* what, B body)
+{
+    return api.send<BoardPackResponse>(HttpMethod::Post, "/pelmar/board-packs/" + ApiPath::segment(packId) + what,
+                                       std::move(body));
+}
+} // namespace
+
 // ---- Reads ----
 QCoro::Task<BoardPacksResponse> boardPacks(PelmarAPI& api, const QString& companyId)
 {
@@ -36,24 +46,19 @@ Task newPack(PelmarAPI& api, const QString& companyId, NewPackBody body)
 }
 Task orderItems(PelmarAPI& api, const QString& packId, OrderBody body)
 {
-    return api.send<BoardPackResponse>(HttpMethod::Post, "/pelmar/board-packs/" + ApiPath::segment(packId) + "/order",
-                                       std::move(body));
+    return postToPack(api, packId, "/order", std::move(body));
 }
 Task addPaperFromMeeting(PelmarAPI& api, const QString& packId, FromMeetingBody body)
 {
-    return api.send<BoardPackResponse>(HttpMethod::Post, "/pelmar/board-packs/" + ApiPath::segment(packId) + "/documents/from-meeting",
-                                       std::move(body));
+    return postToPack(api, packId, "/documents/from-meeting", std::move(body));
 }
 Task addItem(PelmarAPI& api, const QString& packId, ItemBody body)
 {
-    return api.send<BoardPackResponse>(HttpMethod::Post, "/pelmar/board-packs/" + ApiPath::segment(packId) + "/items",
-                                       std::move(body));
+    return postToPack(api, packId, "/items", std::move(body));
 }
 Task addComment(PelmarAPI& api, const QString& packId, CommentBody body)
 {
-    return api.send<BoardPackResponse>(HttpMethod::Post,
-                                       "/pelmar/board-packs/" + ApiPath::segment(packId) + "/comments",
-                                       std::move(body));
+    return postToPack(api, packId, "/comments", std::move(body));
 }
 Task setOutcome(PelmarAPI& api, const QString& resolutionId, OutcomeBody body)
 {
@@ -62,14 +67,11 @@ Task setOutcome(PelmarAPI& api, const QString& resolutionId, OutcomeBody body)
 }
 Task addResolution(PelmarAPI& api, const QString& packId, ResolutionBody body)
 {
-    return api.send<BoardPackResponse>(HttpMethod::Post,
-                                       "/pelmar/board-packs/" + ApiPath::segment(packId) + "/resolutions",
-                                       std::move(body));
+    return postToPack(api, packId, "/resolutions", std::move(body));
 }
 Task addAction(PelmarAPI& api, const QString& packId, ActionBody body)
 {
-    return api.send<BoardPackResponse>(HttpMethod::Post, "/pelmar/board-packs/" + ApiPath::segment(packId) + "/actions",
-                                       std::move(body));
+    return postToPack(api, packId, "/actions", std::move(body));
 }
 
 // ---- Multipart uploads ----

@@ -1,6 +1,7 @@
 #include "transcription/TranscriptionJobAPI.h"
 
 #include "net/ApiPath.h"
+#include "net/ErrorBody.h"
 #include "net/HttpExchange.h"
 #include "net/Multipart.h"
 #include "platform/LogCategories.h"
@@ -136,13 +137,7 @@ struct JobAnalysisReply {
     BOARDLYN_JSON_FIELDS(JobAnalysisReply, summary, actionItems)
 };
 
-// A refusal's words: "detail" as a text, or "detail"."message".
-struct JobDetailText {
-    std::optional<QString> detail;
-    static constexpr bool jsonReadsLeniently = true;
-    BOARDLYN_JSON_FIELDS(JobDetailText, detail)
-};
-
+// A refusal's words when "detail" is an object: "detail"."message".
 struct JobDetailMessage {
     std::optional<QString> message;
     static constexpr bool jsonReadsLeniently = true;
@@ -440,12 +435,10 @@ QByteArray presignBody(const QString& filename, qint64 fileSize, const QByteArra
 
 QString errorMessage(int status, const QByteArray& body)
 {
+    if (const std::optional<QString> text = ErrorBody::detailText(body); text && !text->isEmpty())
+        return *text;
     try {
-        const QJsonValue reply = json::parse(body);
-        const std::optional<QString> text = json::decode<JobDetailText>(reply).detail;
-        if (text && !text->isEmpty())
-            return *text;
-        const std::optional<JobDetailMessage> inner = json::decode<JobDetailObject>(reply).detail;
+        const std::optional<JobDetailMessage> inner = json::decode<JobDetailObject>(json::parse(body)).detail;
         if (inner && inner->message && !inner->message->isEmpty())
             return *inner->message;
     } catch (const json::DecodeError&) {
