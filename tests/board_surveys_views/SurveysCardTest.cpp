@@ -467,6 +467,52 @@ private slots:
         QCOMPARE(r.dialog(), sheet);
     }
 
+    // A status change once made the whole sheet again, so the button the keyboard pressed went with the focus. The
+    // sheet is made once for its survey: the button, now "Reopen", has the focus back, and the questions' blocks stay.
+    void aStatusChangeKeepsTheSheetAndTheFocus()
+    {
+        SurveysRig r;
+        const QJsonObject results{
+            {"responses", 2},
+            {"respondents", QJsonArray{"Ada"}},
+            {"questions",
+             QJsonArray{QJsonObject{{"id", "r1"},
+                                    {"text", "Skills"},
+                                    {"type", "rating"},
+                                    {"count", 2},
+                                    {"average", 4.0},
+                                    {"spread", QJsonObject{{"4", 2}}}},
+                        QJsonObject{{"id", "r2"},
+                                    {"text", "Ideas"},
+                                    {"type", "text"},
+                                    {"count", 1},
+                                    {"answers", QJsonArray{QJsonObject{{"text", "More time"}}}}}}}};
+        standin::setBoardSurveys(r.rig.server, "co-1", QJsonArray{surveyJson("sv-x", "S", "open", {}, false, results)});
+        r.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&r.window));
+        SurveyResultsSheet* sheet = r.openResults("sv-x");
+        QTRY_VERIFY(sheet->survey());
+        const QPointer<PmSheet> shown = sheet->sheet();
+        const QPointer<PmButton> status = button(sheet, "Close survey");
+        QVERIFY(status);
+        QList<QPointer<QWidget>> blocks;
+        for (QWidget* block : visible<QWidget>(sheet, "SurveyQuestionBlock"))
+            blocks << block;
+        QCOMPARE(blocks.size(), 2);
+        status->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), status.data());
+        QTest::keyClick(status, Qt::Key_Space);
+        QTRY_COMPARE(buttonTitles(sheet), (QStringList{"Delete", "Reopen"}));
+        QCOMPARE(sheet->sheet(), shown.data());
+        QCOMPARE(button(sheet, "Reopen"), status.data());
+        QTRY_COMPARE(QApplication::focusWidget(), status.data());
+        QVERIFY(status->showsFocus());
+        for (const QPointer<QWidget>& block : std::as_const(blocks))
+            QVERIFY(block);
+        QCOMPARE(textsOf(sheet, "SurveyQuestionTitle"), (QStringList{"1. Skills", "2. Ideas"}));
+        QCOMPARE(textsOf(sheet, "SurveyRespondents"), QStringList{"Answered by Ada"});
+    }
+
     // Deleting asks first, naming the survey; declining sends nothing; a delete closes the sheet, which reports once.
     void deleteAsksNamingTheSurvey()
     {

@@ -463,17 +463,8 @@ void AgendaSection::showFoot()
 {
     // Kept across changes, so the button the keyboard is on stays.
     const std::optional<PelmarMeeting> meeting = m_editor.library() ? std::nullopt : m_editor.linkedMeeting();
-    const bool busy = m_editor.busy();
-    if (busy && m_upload->isEnabled() && m_upload->hasFocus()) {
-        // Disabled, the button would hand its focus to the next control, where a second Space would press that;
-        // the focus waits on the row instead and comes back when the upload ends.
-        m_uploadRing = m_upload->showsFocus();
-        m_foot->setFocus(Qt::OtherFocusReason);
-        m_uploadFocusParked = true;
-    }
-    m_upload->setEnabled(!busy);
-    if (!busy && std::exchange(m_uploadFocusParked, false) && m_foot->hasFocus())
-        m_upload->setFocus(m_uploadRing ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    // Disabled while the editor works, it keeps the keyboard's place: the focus waits on its row meanwhile.
+    m_uploadFocus.setEnabled(m_upload, m_foot, !m_editor.busy());
     m_addNotice->setVisible(meeting && meeting->notice);
     m_addMinutes->setVisible(meeting && meeting->minutes);
     m_working->setVisible(m_editor.busy());

@@ -1,6 +1,7 @@
 #pragma once
 #include "board/packs/views/BoardPackParts.h"
 #include "book/records/BoardPackRecords.h"
+#include "ui/FocusParking.h"
 
 #include <QHash>
 #include <QPointer>
@@ -71,8 +72,7 @@ private:
     QVBoxLayout* m_column;
     KitText* m_error = nullptr;
     PlainPress* m_upload = nullptr;
-    bool m_uploadFocusParked = false; // the upload took the focus off its button
-    bool m_uploadRing = false; // which showed the keyboard's ring then
+    FocusParking m_uploadFocus;
     PlainPress* m_addNotice = nullptr;
     PlainPress* m_addMinutes = nullptr;
     QWidget* m_working = nullptr;

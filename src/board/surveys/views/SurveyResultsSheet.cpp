@@ -6,6 +6,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -74,6 +75,33 @@ QWidget* questionBlock(qsizetype index, const BoardSurveyResults::Question& ques
     }
     return block;
 }
+
+// A question's block, kept while the question is in the results; drawn again inside when what it shows changes.
+class QuestionHolder : public QWidget {
+public:
+    explicit QuestionHolder(QWidget* parent) : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void setQuestion(qsizetype index, const BoardSurveyResults::Question& question)
+    {
+        if (m_block && index == m_index && question == m_question)
+            return;
+        m_index = index;
+        m_question = question;
+        dropLater(m_block);
+        m_block = questionBlock(index, question, this);
+        layout()->addWidget(m_block);
+        m_block->show();
+    }
+
+private:
+    qsizetype m_index = -1;
+    BoardSurveyResults::Question m_question;
+    QWidget* m_block = nullptr;
+};
 } // namespace
 
 SurveyRatingChart::SurveyRatingChart(const BoardSurveyResults::Question& question, QWidget* parent)
@@ -140,16 +168,16 @@ SurveyResultsSheet::SurveyResultsSheet(PelmarAPI& api, DeskDialogs& dialogs, QSt
     , m_id(std::move(id))
     , m_onClose(std::move(onClose))
     , m_onEdit(std::move(onEdit))
-    , m_action(LatestAction::Options{[this] { rebuild(); }, {}, {}})
+    , m_action(LatestAction::Options{[this] { showSurvey(); }, {}, {}})
     , m_deletion(LatestAction::Options{{}, {}, [this](const QString& failure) {
                                            m_action.setError(failure);
-                                           rebuild();
+                                           showSurvey();
                                        }})
 {
     setObjectName(QStringLiteral("SurveyResultsSheet"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    showSurvey();
     detached(this, load(), "load a survey's results");
 }
 
@@ -205,12 +233,27 @@ QCoro::Task<> SurveyResultsSheet::removeConfirmed()
         m_dialogs.closeIf(token);
 }
 
-void SurveyResultsSheet::rebuild()
+void SurveyResultsSheet::showSurvey()
+{
+    // The sheet is made for the loading block, then once for the survey: its width and title are the sheet's own.
+    const std::optional<QString> title = m_survey ? std::optional(m_survey->title) : std::nullopt;
+    if (!m_sheet || title != m_sheetTitle)
+        buildSheet(title);
+    if (m_survey)
+        showLoaded(*m_survey);
+    m_error->setText(m_action.error());
+    m_error->setVisible(!m_action.error().isEmpty());
+    adjustSize();
+}
+
+void SurveyResultsSheet::buildSheet(const std::optional<QString>& title)
 {
     PmSheet* old = m_sheet;
+    m_sheetTitle = title;
+    m_questions.reset();
     if (m_survey) {
         m_sheet = new PmSheet(m_survey->title, surveys::resultsSubtitle(*m_survey), true, this);
-        buildLoaded(m_sheet, *m_survey);
+        buildLoaded(m_sheet);
     } else {
         m_sheet = new PmSheet(QStringLiteral("Survey"), std::nullopt, false, this);
         auto* loading = new RoundedBlock(Palette::fillSoft, std::nullopt, kLoadingRadius, m_sheet);
@@ -218,41 +261,33 @@ void SurveyResultsSheet::rebuild()
         loading->setFixedHeight(int(pt(kLoadingBlock)));
         m_sheet->addContent(loading);
     }
-    if (!m_action.error().isEmpty()) {
-        KitText* error = kitWrapped(m_action.error(), Fonts::figtree(13), Palette::danger, 0, m_sheet);
-        error->setObjectName(QStringLiteral("SurveyResultsError"));
-        m_sheet->addContent(error);
-    }
+    m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_sheet);
+    m_error->setObjectName(QStringLiteral("SurveyResultsError"));
+    m_sheet->addContent(m_error);
     m_sheet->castShadowFrom(this);
     if (old) {
         layout()->replaceWidget(old, m_sheet);
-        old->hide();
-        old->deleteLater();
+        dropLater(old);
     } else {
         layout()->addWidget(m_sheet);
     }
     m_sheet->show();
-    adjustSize();
 }
 
-void SurveyResultsSheet::buildLoaded(PmSheet* sheet, const BoardSurvey& survey)
+void SurveyResultsSheet::buildLoaded(PmSheet* sheet)
 {
-    const QString hint = surveys::resultsHint(survey);
-    if (!hint.isEmpty()) {
-        KitText* line = kitWrapped(hint, Fonts::figtree(13), Palette::muted, 0, sheet);
-        line->setObjectName(QStringLiteral("SurveyHint"));
-        sheet->addContent(line);
-    }
-    if (survey.results && !survey.results->respondents.isEmpty()) {
-        KitText* line = kitWrapped(QStringLiteral("Answered by ") + survey.results->respondents.join(QStringLiteral(", ")),
-                                   Fonts::figtree(13), Palette::muted, 0, sheet);
-        line->setObjectName(QStringLiteral("SurveyRespondents"));
-        sheet->addContent(line);
-    }
-    if (survey.results) {
-        for (qsizetype i = 0; i < survey.results->questions.size(); ++i)
-            sheet->addContent(questionBlock(i, survey.results->questions.at(i), sheet));
-    }
+    m_hint = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, sheet);
+    m_hint->setObjectName(QStringLiteral("SurveyHint"));
+    sheet->addContent(m_hint);
+    m_respondents = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, sheet);
+    m_respondents->setObjectName(QStringLiteral("SurveyRespondents"));
+    sheet->addContent(m_respondents);
+    m_blocks = new QWidget(sheet);
+    auto* blocks = new QVBoxLayout(m_blocks);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    blocks->setSpacing(sheet->body()->spacing());
+    m_questions = std::make_unique<KeyedRows<QWidget>>(blocks);
+    sheet->addContent(m_blocks);
 
     QHBoxLayout* footer = sheet->footer();
     auto* remove = new PmButton(QStringLiteral("Delete"), std::nullopt, false, true, false, sheet);
@@ -260,19 +295,40 @@ void SurveyResultsSheet::buildLoaded(PmSheet* sheet, const BoardSurvey& survey)
     connect(remove, &PlainPress::clicked, this, &SurveyResultsSheet::remove);
     footer->addWidget(remove);
     footer->addStretch(1);
-    if (surveys::canEdit(survey)) {
-        auto* edit = new PmButton(QStringLiteral("Edit"), std::nullopt, false, false, false, sheet);
-        edit->setObjectName(QStringLiteral("SurveyEdit"));
-        connect(edit, &PlainPress::clicked, this, [this] {
-            if (m_survey && m_onEdit)
-                m_onEdit(*m_survey);
-        });
-        footer->addWidget(edit);
-    }
-    auto* status = new PmButton(surveys::statusActionLabel(surveys::statusAction(survey.status)), std::nullopt, true,
-                                false, false, sheet);
-    status->setObjectName(QStringLiteral("SurveyStatusAction"));
-    status->setEnabled(!m_action.busy());
-    connect(status, &PlainPress::clicked, this, &SurveyResultsSheet::changeStatus);
-    footer->addWidget(status);
+    m_edit = new PmButton(QStringLiteral("Edit"), std::nullopt, false, false, false, sheet);
+    m_edit->setObjectName(QStringLiteral("SurveyEdit"));
+    connect(m_edit, &PlainPress::clicked, this, [this] {
+        if (m_survey && m_onEdit)
+            m_onEdit(*m_survey);
+    });
+    footer->addWidget(m_edit);
+    m_status = new PmButton(QString(), std::nullopt, true, false, false, sheet);
+    m_status->setObjectName(QStringLiteral("SurveyStatusAction"));
+    connect(m_status, &PlainPress::clicked, this, &SurveyResultsSheet::changeStatus);
+    footer->addWidget(m_status);
+}
+
+void SurveyResultsSheet::showLoaded(const BoardSurvey& survey)
+{
+    m_sheet->setSubtitle(surveys::resultsSubtitle(survey));
+    const QString hint = surveys::resultsHint(survey);
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+    const bool answered = survey.results && !survey.results->respondents.isEmpty();
+    m_respondents->setText(
+        answered ? QStringLiteral("Answered by ") + survey.results->respondents.join(QStringLiteral(", ")) : QString());
+    m_respondents->setVisible(answered);
+    const QList<BoardSurveyResults::Question> questions
+        = survey.results ? survey.results->questions : QList<BoardSurveyResults::Question>{};
+    m_questions->show(
+        questions, [](const BoardSurveyResults::Question& question) { return question.id; },
+        [this](const BoardSurveyResults::Question&) -> QWidget* { return new QuestionHolder(m_blocks); },
+        [](QWidget&, const BoardSurveyResults::Question&) {});
+    for (qsizetype i = 0; i < questions.size(); ++i)
+        static_cast<QuestionHolder*>(m_questions->rows().at(i))->setQuestion(i, questions.at(i));
+    m_blocks->setVisible(!questions.isEmpty());
+    m_edit->setVisible(surveys::canEdit(survey));
+    m_status->setTitle(surveys::statusActionLabel(surveys::statusAction(survey.status)));
+    // Off while a change runs; the keyboard's place stays with it.
+    m_statusFocus.setEnabled(m_status, m_sheet, !m_action.busy());
 }

@@ -1,13 +1,18 @@
 #pragma once
 #include "book/records/SurveyRecords.h"
 #include "platform/LatestAction.h"
+#include "ui/FocusParking.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DeskDialogs;
+template<class Row> class KeyedRows;
+class KitText;
 class PelmarAPI;
+class PmButton;
 class PmSheet;
 
 // One board survey as the service reports it: who answered, and per question the average with the spread of
@@ -33,8 +38,10 @@ public:
 private:
     QCoro::Task<> load();
     QCoro::Task<> removeConfirmed();
-    void rebuild();
-    void buildLoaded(PmSheet* sheet, const BoardSurvey& survey);
+    void showSurvey();
+    void buildSheet(const std::optional<QString>& title);
+    void buildLoaded(PmSheet* sheet);
+    void showLoaded(const BoardSurvey& survey);
 
     PelmarAPI& m_api;
     DeskDialogs& m_dialogs;
@@ -45,6 +52,15 @@ private:
     LatestAction m_action;   // the load and the status changes
     LatestAction m_deletion; // beside them: its failure shows in the same line
     PmSheet* m_sheet = nullptr;
+    std::optional<QString> m_sheetTitle; // the survey's title the sheet was made with; none while loading
+    KitText* m_error = nullptr;
+    KitText* m_hint = nullptr;
+    KitText* m_respondents = nullptr;
+    QWidget* m_blocks = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_questions;
+    PmButton* m_edit = nullptr;
+    PmButton* m_status = nullptr;
+    FocusParking m_statusFocus;
 };
 
 // The rating chart of a question: the average out of 5 and a bar per score, drawn from the question's spread.
