@@ -55,7 +55,7 @@ QSize LineButton::sizeHint() const
     qreal label = metrics.horizontalAdvance(m_title);
     if (m_style.icon)
         label += pt(kIconSize) + pt(kGap);
-    return QSize(int(std::ceil(label + 2 * pt(kPadding))), int(std::round(pt(m_style.height))));
+    return QSize(int(std::ceil(label + 2 * pt(m_style.padding))), int(std::round(pt(m_style.height))));
 }
 
 QSize LineButton::minimumSizeHint() const
@@ -70,15 +70,16 @@ void LineButton::paintContent(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = rect();
     if (m_style.navy)
-        painter.fillPath(continuousRoundedRect(frame, pt(kRadius)), Palette::ink);
+        painter.fillPath(continuousRoundedRect(frame, pt(kRadius)), m_style.danger ? Palette::danger : Palette::ink);
     else
-        dsCardBackground(painter, frame, {Palette::white, Palette::lineStrong, pt(kRadius)});
+        dsCardBackground(painter, frame,
+                         {Palette::white, m_style.danger ? Palette::edge::danger : Palette::lineStrong, pt(kRadius)});
 
-    const QColor fg = m_style.navy ? Palette::white : Palette::ink;
+    const QColor fg = m_style.navy ? Palette::white : m_style.danger ? Palette::danger : Palette::ink;
     const QFontMetricsF metrics(font());
     const qreal titleWidth = metrics.horizontalAdvance(m_title);
     const qreal iconWidth = m_style.icon ? pt(kIconSize) + pt(kGap) : 0;
-    const qreal labelWidth = std::min(titleWidth + iconWidth, frame.width() - 2 * pt(kPadding));
+    const qreal labelWidth = std::min(titleWidth + iconWidth, frame.width() - 2 * pt(m_style.padding));
     qreal x = (frame.width() - labelWidth) / 2;
     if (m_style.icon) {
         const qreal icon = pt(kIconSize);

@@ -30,16 +30,18 @@ struct LineButtonStyle {
     bool full = false;     // stretch to the offered width, label centred
     qreal height = 44;
     qreal size = 15;       // title size in points
+    bool danger = false; // a destructive action: white on red when navy, red inside a pale red edge when plain
+    qreal padding = 16; // left and right of the label
 };
 
 // The dialog button. A navy one is the dialog's main action (white on ink); a plain one is a secondary action (ink on
-// white with a border). Disabled (setEnabled(false)) it is drawn at half opacity and ignores clicks.
+// white with a border); either can be the danger one. Disabled (setEnabled(false)) it is drawn at half opacity and
+// ignores clicks.
 class LineButton : public PlainPress {
     Q_OBJECT
 public:
     using Style = LineButtonStyle;
     static constexpr qreal kRadius = 12;
-    static constexpr qreal kPadding = 16;
     static constexpr qreal kGap = 8;        // icon to title
     static constexpr qreal kIconSize = 16;
     static constexpr qreal kDisabledOpacity = 0.5;

@@ -67,6 +67,7 @@ inline constexpr QColor dash{0xCB, 0xD5, 0xE1}; // dashed tile borders, field bo
 inline constexpr QColor accent{0x9D, 0xB8, 0xF5}; // dashed outlines of a highlighted box and of a drop
 inline constexpr QColor accentPale{0xC7, 0xD8, 0xFB}; // quiet bars of charts
 inline constexpr QColor rule{0xD0, 0xD5, 0xDD}; // rules on paper
+inline constexpr QColor danger{0xF3, 0xC4, 0xC4}; // the edge of a plain danger button
 } // namespace edge
 
 // The board's own: its pack editor's resolution rows and flagged tiles.
@@ -93,12 +94,11 @@ inline constexpr QColor lilac{0x8A, 0x4F, 0xD8}; // live captions' third speaker
 inline constexpr QColor plum{0x9D, 0x17, 0x4D}; // live captions' sixth speaker
 } // namespace speaker
 
-// The team page's own: the cover's bars, invitations and its outlined danger button.
+// The team page's own: the cover's bars and invitations.
 namespace team {
 inline constexpr QColor coverLight{0xDC, 0xE7, 0xFD};
 inline constexpr QColor coverMid = edge::accentPale;
 inline constexpr QColor coverDeep{0xB4, 0xCB, 0xF9};
-inline constexpr QColor dangerBorder{0xF3, 0xC4, 0xC4}; // the outlined danger button's edge
 inline constexpr QColor inviteRowFill{0xFF, 0xFB, 0xF7}; // pending invitation rows
 inline constexpr QColor inviteRing{0xF5, 0xB7, 0x8A}; // the dashed ring of an invitation's avatar
 } // namespace team

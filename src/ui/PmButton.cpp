@@ -1,13 +1,23 @@
 #include "ui/PmButton.h"
 
 #include "platform/SetIfChanged.h"
+#include "ui/BusySpin.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/SystemSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+
+namespace {
+constexpr int kPmSpinStepMs = 80; // a turn a second, near enough
+constexpr int kPmSpinStepDegrees = 30;
+constexpr qreal kPmSymbolSize = 13;
+constexpr qreal kPmRingInset = 2;
+constexpr qreal kPmRingStroke = 1.8;
+} // namespace
 
 PmButton::Metrics PmButton::metricsFor(Size size)
 {
@@ -33,7 +43,12 @@ PmButton* PmButton::destructive(const QString& title, QWidget* parent)
 }
 
 PmButton::PmButton(const QString& title, Look look, Size size, bool dimsWhenDisabled, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_look(look), m_size(size), m_dims(dimsWhenDisabled)
+    : PlainPress(parent)
+    , m_title(title)
+    , m_spin(new BusySpin(this, kPmSpinStepMs, kPmSpinStepDegrees))
+    , m_look(look)
+    , m_size(size)
+    , m_dims(dimsWhenDisabled)
 {
     setFont(Fonts::figtree(metricsFor(size).fontSize, QFont::Medium));
     setAccessibleName(title);
@@ -56,18 +71,40 @@ void PmButton::setIcon(std::optional<DSIconName> icon)
     update();
 }
 
+void PmButton::setSymbol(const QString& systemName)
+{
+    if (!setIfChanged(m_symbol, systemName))
+        return;
+    updateGeometry();
+    update();
+}
+
+void PmButton::setBusy(bool busy)
+{
+    if (busy == m_spin->isBusy())
+        return;
+    m_spin->setBusy(busy);
+    setEnabled(!busy);
+    update();
+}
+
+bool PmButton::isBusy() const
+{
+    return m_spin->isBusy();
+}
+
 QSize PmButton::sizeHint() const
 {
     const Metrics m = metricsFor(m_size);
     qreal label = QFontMetricsF(font()).horizontalAdvance(m_title);
-    if (m_icon)
+    if (m_icon || !m_symbol.isEmpty() || isBusy())
         label += pt(kIconSize) + pt(kGap);
     return QSize(int(std::ceil(label + 2 * pt(m.padding))), int(pt(m.height)));
 }
 
 void PmButton::paintContent(QPainter& painter)
 {
-    if (m_dims && !isEnabled())
+    if (m_dims && !isEnabled() && !isBusy())
         painter.setOpacity(painter.opacity() * kDisabledOpacity);
     painter.setRenderHint(QPainter::Antialiasing);
     const Metrics m = metricsFor(m_size);
@@ -90,12 +127,19 @@ void PmButton::paintContent(QPainter& painter)
         break;
     }
     const QFontMetricsF metrics(font());
-    const qreal iconWidth = m_icon ? pt(kIconSize) + pt(kGap) : 0;
+    const qreal iconWidth = m_icon || !m_symbol.isEmpty() || isBusy() ? pt(kIconSize) + pt(kGap) : 0;
     const qreal labelWidth = std::min(metrics.horizontalAdvance(m_title) + iconWidth, frame.width() - 2 * pt(m.padding));
     qreal x = (frame.width() - labelWidth) / 2;
-    if (m_icon) {
+    if (iconWidth > 0) {
         const qreal icon = pt(kIconSize);
-        paintDSIcon(painter, *m_icon, QPointF(x, (frame.height() - icon) / 2), icon, 2, fg);
+        const QRectF box(x, (frame.height() - icon) / 2, icon, icon);
+        if (isBusy())
+            paintBusyRing(painter, box.adjusted(kPmRingInset, kPmRingInset, -kPmRingInset, -kPmRingInset),
+                          m_spin->angle(), Palette::muted, kPmRingStroke);
+        else if (m_icon)
+            paintDSIcon(painter, *m_icon, box.topLeft(), icon, 2, fg);
+        else
+            SystemSymbol::paint(painter, m_symbol, box, kPmSymbolSize, QFont::Medium, fg);
         x += iconWidth;
     }
     painter.setPen(fg);

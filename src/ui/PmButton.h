@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class BusySpin;
+
 // The company screens' button in three looks: primary (white on ink; wins over ghost), ghost (muted, no fill) and
 // plain (ink on white with a hairline border); and the one destructive look (white on red) for deletes and discards. Disabled (setEnabled(false)) it is drawn at half opacity and ignores
 // clicks.
@@ -35,6 +37,13 @@ public:
     void setTitle(const QString& title);
     std::optional<DSIconName> icon() const { return m_icon; }
     void setIcon(std::optional<DSIconName> icon);
+    // A system symbol in the icon's place (empty: none).
+    void setSymbol(const QString& systemName);
+    // While busy the kit's turning ring stands in the icon's place and the button ignores clicks, undimmed.
+    void setBusy(bool busy);
+    bool isBusy() const;
+    const BusySpin& spin() const { return *m_spin; }
+    BusySpin& spin() { return *m_spin; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -46,6 +55,8 @@ protected:
 private:
     QString m_title;
     std::optional<DSIconName> m_icon;
+    QString m_symbol;
+    BusySpin* m_spin;
     Look m_look;
     Size m_size;
     bool m_dims = true;

@@ -12,7 +12,15 @@ constexpr int kQuietControlsArcDegrees = 90;
 } // namespace
 
 QuietSpinner::QuietSpinner(qreal side, QColor track, QColor arc, QWidget* parent)
-    : QWidget(parent), m_track(track), m_arc(arc), m_timer(new QTimer(this))
+    : QuietSpinner(side, AdaptiveColor{track, track}, AdaptiveColor{arc, arc}, parent)
+{
+}
+
+QuietSpinner::QuietSpinner(qreal side, AdaptiveColor track, AdaptiveColor arc, QWidget* parent)
+    : QWidget(parent)
+    , m_track(track)
+    , m_arc(arc)
+    , m_timer(new QTimer(this))
 {
     setFixedSize(int(pt(side)), int(pt(side)));
     setAccessibleName(QStringLiteral("Loading"));
@@ -42,8 +50,8 @@ void QuietSpinner::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = pt(2);
     const QRectF ring = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    painter.setPen(QPen(m_track, stroke));
+    painter.setPen(QPen(m_track.resolve(this), stroke));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(m_arc, stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(m_arc.resolve(this), stroke, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, -m_angle * 16, kQuietControlsArcDegrees * 16);
 }

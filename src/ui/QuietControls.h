@@ -1,5 +1,6 @@
 #pragma once
-#include <QColor>
+#include "ui/Palette.h"
+
 #include <QWidget>
 
 class QTimer;
@@ -11,6 +12,8 @@ class QuietSpinner : public QWidget {
     Q_OBJECT
 public:
     explicit QuietSpinner(qreal side, QColor track, QColor arc, QWidget* parent = nullptr);
+    // In colours that follow the appearance of the page it is on.
+    QuietSpinner(qreal side, AdaptiveColor track, AdaptiveColor arc, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -18,8 +21,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QColor m_track;
-    QColor m_arc;
+    AdaptiveColor m_track;
+    AdaptiveColor m_arc;
     int m_angle = 0;
     QTimer* m_timer;
 };

@@ -1,15 +1,13 @@
 #include "ui/StyleButton.h"
 
-#include "platform/SetIfChanged.h"
+#include "ui/BusySpin.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
-#include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/SystemSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTimer>
 #include <cmath>
 
 namespace AP = AdaptivePalette;
@@ -35,7 +33,11 @@ QFont fontFor(StyleButton::Kind kind)
 } // namespace
 
 StyleButton::StyleButton(const QString& title, Kind kind, bool compact, QWidget* parent)
-    : PlainPress(parent), m_title(title), m_kind(kind), m_compact(compact)
+    : PlainPress(parent)
+    , m_title(title)
+    , m_kind(kind)
+    , m_compact(compact)
+    , m_spin(new BusySpin(this, kSpinStepMs, kSpinStepDegrees))
 {
     setFont(fontFor(kind));
     setAccessibleName(title);
@@ -61,29 +63,22 @@ void StyleButton::setSymbol(const QString& systemName)
 
 void StyleButton::setBusy(bool busy)
 {
-    if (!setIfChanged(m_busy, busy))
+    if (busy == m_spin->isBusy())
         return;
-    if (busy && Motion::animationsEnabled()) {
-        if (!m_spinTimer) {
-            m_spinTimer = new QTimer(this);
-            m_spinTimer->setInterval(kSpinStepMs);
-            connect(m_spinTimer, &QTimer::timeout, this, [this] {
-                m_spin = (m_spin + kSpinStepDegrees) % 360;
-                update();
-            });
-        }
-        m_spinTimer->start();
-    } else if (m_spinTimer) {
-        m_spinTimer->stop();
-    }
+    m_spin->setBusy(busy);
     updateGeometry();
     update();
+}
+
+bool StyleButton::isBusy() const
+{
+    return m_spin->isBusy();
 }
 
 qreal StyleButton::leadingWidth() const
 {
     qreal width = 0;
-    if (m_busy)
+    if (isBusy())
         width += pt(kBusyRing) + pt(kLeadingGap);
     if (!m_symbol.isEmpty())
         width += std::ceil(QFontMetricsF(font()).height()) + pt(kLeadingGap);
@@ -138,12 +133,12 @@ void StyleButton::paintContent(QPainter& painter)
         const qreal total = lead + metrics.horizontalAdvance(m_title);
         qreal x = std::max<qreal>(0, (frame.width() - total) / 2);
         const qreal midY = frame.center().y();
-        if (m_busy) {
+        if (isBusy()) {
             const QRectF ring(x + 1, midY - pt(kBusyRing) / 2 + 1, pt(kBusyRing) - 2, pt(kBusyRing) - 2);
             QPen pen(text, 1.6);
             pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);
-            painter.drawArc(ring, -m_spin * 16, 270 * 16);
+            painter.drawArc(ring, -m_spin->angle() * 16, 270 * 16);
             painter.setPen(text);
             x += pt(kBusyRing) + pt(kLeadingGap);
         }

@@ -20,7 +20,7 @@ public:
     void setSymbol(const QString& systemName);
     // While busy a small spinning ring shows before the title (primary buttons draw it white).
     void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -34,7 +34,5 @@ private:
     Kind m_kind;
     bool m_compact;
     QString m_symbol;
-    bool m_busy = false;
-    int m_spin = 0;              // degrees of the busy ring's turn
-    class QTimer* m_spinTimer = nullptr;
+    class BusySpin* m_spin;
 };

@@ -7,23 +7,40 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kTextChipSize = 12;
 constexpr qreal kTextChipTop = 3; // above and below the text
 constexpr qreal kTextChipRadius = 10;
+constexpr qreal kTextChipDot = 7;
+constexpr qreal kTextChipDotGap = 6; // dot to text
+
+QFont chipFont(const TextChip::Look& look)
+{
+    return Fonts::figtree(look.size, QFont::DemiBold);
+}
+
+qreal leadOf(const TextChip::Look& look)
+{
+    return look.dot ? pt(kTextChipDot) + pt(kTextChipDotGap) : 0;
+}
 } // namespace
+
+QSizeF TextChip::sizeFor(const QString& text, const Look& look)
+{
+    const QFontMetricsF metrics(chipFont(look));
+    const qreal height = look.height ? pt(*look.height) : std::ceil(metrics.height() + 2 * pt(kTextChipTop));
+    return {std::ceil(metrics.horizontalAdvance(text) + leadOf(look) + 2 * pt(look.side)), height};
+}
 
 TextChip::TextChip(const QString& text, const Look& look, QWidget* parent) : QWidget(parent), m_text(text), m_look(look)
 {
-    setFont(Fonts::figtree(kTextChipSize, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);
 }
 
 void TextChip::set(const QString& text, const Look& look)
 {
-    if (text == m_text && look.ink == m_look.ink && look.fill == m_look.fill && look.side == m_look.side)
+    if (text == m_text && look == m_look)
         return;
-    const bool resized = text != m_text || look.side != m_look.side;
+    const bool resized = sizeFor(text, look) != sizeFor(m_text, m_look);
     m_text = text;
     m_look = look;
     setAccessibleName(text);
@@ -34,18 +51,33 @@ void TextChip::set(const QString& text, const Look& look)
 
 QSize TextChip::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * pt(m_look.side))),
-                 int(std::ceil(metrics.height() + 2 * pt(kTextChipTop))));
+    return sizeFor(m_text, m_look).toSize();
 }
 
 void TextChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintTextChip(painter, QRectF(rect()), m_text, m_look);
+}
+
+void paintTextChip(QPainter& painter, const QRectF& chip, const QString& text, const TextChip::Look& look)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_look.fill);
-    painter.drawRoundedRect(QRectF(rect()), pt(kTextChipRadius), pt(kTextChipRadius));
-    painter.setPen(m_look.ink);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    painter.setBrush(look.fill);
+    const qreal radius = look.capsule ? chip.height() / 2 : pt(kTextChipRadius);
+    painter.drawRoundedRect(chip, radius, radius);
+    QRectF words = chip;
+    if (look.dot) {
+        const qreal dot = pt(kTextChipDot);
+        painter.setBrush(look.ink);
+        painter.drawEllipse(QRectF(chip.left() + pt(look.side), chip.center().y() - dot / 2, dot, dot));
+        words.setLeft(chip.left() + pt(look.side) + leadOf(look));
+        words.setRight(chip.right() - pt(look.side));
+    }
+    painter.setFont(chipFont(look));
+    painter.setPen(look.ink);
+    painter.drawText(words, Qt::AlignCenter, text);
+    painter.restore();
 }

@@ -10,7 +10,7 @@
 #include "app/views/RootView.h"
 #include "capture/MeetingsStore.h"
 #include "capture/views/CalendarCard.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "capture/views/LiveCapturePanel.h"
 #include "capture/views/MeetingsView.h"
 #include "capture/views/NewCaptureCard.h"

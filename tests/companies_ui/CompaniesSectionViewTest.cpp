@@ -22,6 +22,7 @@
 #include "companies/views/IncorporationSheet.h"
 #include "routes/Routes.h"
 #include "ui/BackLink.h"
+#include "ui/BusySpin.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -598,19 +599,19 @@ private slots:
         r.show();
         r.page->showCompany(QStringLiteral("1"), std::nullopt);
         QTRY_VERIFY(r.companyPage() && r.companyPage()->refreshButton());
-        RegistryRefreshButton* idle = r.companyPage()->refreshButton();
-        QVERIFY(!idle->isSpinning());
+        PmButton* idle = r.companyPage()->refreshButton();
+        QVERIFY(!idle->spin().isSpinning());
         QTest::mouseClick(idle, Qt::LeftButton);
         QTRY_VERIFY(r.companyPage()->refreshButton() && r.companyPage()->refreshButton()->isBusy());
-        RegistryRefreshButton* busy = r.companyPage()->refreshButton();
-        busy->setSpinInterval(5);
-        QTRY_VERIFY(busy->isSpinning()); // once it is on screen
-        const int angle = busy->spinAngle();
-        QTRY_VERIFY(busy->spinAngle() != angle);
+        PmButton* busy = r.companyPage()->refreshButton();
+        busy->spin().setInterval(5);
+        QTRY_VERIFY(busy->spin().isSpinning()); // once it is on screen
+        const int angle = busy->spin().angle();
+        QTRY_VERIFY(busy->spin().angle() != angle);
         busy->hide();
-        QVERIFY(!busy->isSpinning()); // nothing turns out of sight
+        QVERIFY(!busy->spin().isSpinning()); // nothing turns out of sight
         QTRY_VERIFY(!r.companyPage()->model().busy());
-        QTRY_VERIFY(r.companyPage()->refreshButton() && !r.companyPage()->refreshButton()->isSpinning());
+        QTRY_VERIFY(r.companyPage()->refreshButton() && !r.companyPage()->refreshButton()->spin().isSpinning());
 
         RowMenu* menu = r.companyPage()->menuButton();
         QTest::mouseClick(menu, Qt::LeftButton);

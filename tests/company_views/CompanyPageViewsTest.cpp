@@ -15,7 +15,7 @@
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/company/views/EditCompanyDetails.h"
 #include "companies/company/views/StandingQuestion.h"
-#include "companies/views/StandingPill.h"
+#include "companies/views/StandingChip.h"
 #include "net/DocumentRender.h"
 #include "platform/AppEvents.h"
 #include "routes/Routes.h"
@@ -537,7 +537,7 @@ private slots:
         QVERIFY(scroll);
         const QRect room = scroll->viewport()->rect();
         QTRY_VERIFY(scroll->widget()->width() <= room.width());
-        QList<QWidget*> parts{page->findChild<StandingPill*>(), page->findChild<RowMenu*>()};
+        QList<QWidget*> parts{page->findChild<TextChip*>("standingChip"), page->findChild<RowMenu*>()};
         for (const auto& [id, label] : CompanyPageModel::tabs())
             parts.append(page->tabButton(id));
         parts.append(page->overview()->findChildren<Card*>().value(0));

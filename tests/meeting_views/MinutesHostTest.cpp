@@ -11,17 +11,18 @@
 #include "editor/MinutesWord.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
-#include "ui/TitledPress.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MeetingTabs.h"
 #include "meeting/views/MinutesTab.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
-#include "minutes/generation/views/GetMinutesKit.h"
+#include "minutes/generation/views/GetMinutesParts.h"
 #include "sharing/MeetingPeopleStore.h"
 #include "sharing/views/MeetingPeopleBar.h"
 #include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/LineButton.h"
+#include "ui/TitledPress.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -9,7 +9,7 @@
 #include "minutes/generation/AddTranscriptPicker.h"
 #include "minutes/generation/views/AddTranscriptView.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
-#include "minutes/generation/views/GetMinutesKit.h"
+#include "minutes/generation/views/GetMinutesParts.h"
 #include "minutes/generation/views/MinutesProgressView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutDialog.h"

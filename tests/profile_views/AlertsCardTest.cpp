@@ -6,11 +6,11 @@
 #include "profile/DeadlineAlerts.h"
 #include "profile/views/AlertsCard.h"
 #include "profile/views/DeskProfile.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "routes/Routes.h"
 #include "ui/DSSwitch.h"
-#include "ui/TitledPress.h"
 #include "ui/DeskDialogs.h"
+#include "ui/TitledPress.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

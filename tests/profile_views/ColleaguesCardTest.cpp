@@ -7,7 +7,7 @@
 #include "profile/BookColleagues.h"
 #include "profile/views/ColleaguesCard.h"
 #include "profile/views/DeskProfile.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "routes/Routes.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"

@@ -8,17 +8,17 @@
 #include "app/views/ProfilePageFactory.h"
 #include "profile/views/DeskProfile.h"
 #include "profile/views/ProfileDialogs.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "routes/Routes.h"
 #include "team/DeskTeam.h"
 #include "team/views/DeskTeamPage.h"
 #include "team/views/TeamDialogs.h"
-#include "team/views/TeamKit.h"
+#include "team/views/TeamParts.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
-#include "ui/Palette.h"
 #include "ui/LineButton.h"
+#include "ui/Palette.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -249,7 +249,10 @@ private Q_SLOTS:
         QVERIFY(rig.dialogs.isOpen());
         QVERIFY(rig.services->model().consent().hasAccepted());
         QVERIFY(toggle->isOn());
-        auto* off = rig.dialogs.content()->findChild<RedButton*>();
+        LineButton* off = nullptr;
+        for (LineButton* button : rig.dialogs.content()->findChildren<LineButton*>())
+            off = button->title() == QStringLiteral("Turn off") ? button : off;
+        QVERIFY(off);
         QTest::mouseClick(off, Qt::LeftButton);
         QVERIFY(!rig.services->model().consent().hasAccepted());
         QTRY_VERIFY(!toggle->isOn());

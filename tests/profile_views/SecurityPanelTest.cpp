@@ -5,7 +5,7 @@
 #include "app/views/ProfilePageFactory.h"
 #include "profile/PasswordChange.h"
 #include "profile/views/DeskProfile.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "profile/views/SecurityPanel.h"
 #include "routes/Routes.h"
 #include "ui/DeskDialogs.h"

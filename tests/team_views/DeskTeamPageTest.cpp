@@ -9,12 +9,12 @@
 #include "team/views/DeskTeamPage.h"
 #include "team/views/TeamActivityTab.h"
 #include "team/views/TeamDialogs.h"
-#include "team/views/TeamKit.h"
+#include "team/views/TeamParts.h"
 #include "team/views/TeamPeopleCard.h"
 #include "ui/DSDialog.h"
+#include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "ui/DeskDialogs.h"
 #include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(at(345, 38), Palette::cobaltSoft);      // between two rows
         // The title row's button is whole inside the header.
         QWidget* header = cover->parentWidget();
-        TeamButton* leave = rig.page->leaveButton();
+        LineButton* leave = rig.page->leaveButton();
         QVERIFY(header->rect().contains(QRect(leave->mapTo(header, QPoint()), leave->size())));
     }
 
@@ -308,7 +308,7 @@ private Q_SLOTS:
     // A disabled team button ignores clicks; one that is not full width hugs its words.
     void teamButton()
     {
-        TeamButton button(QStringLiteral("Stay"), TeamButton::Kind::Ghost, 40, false);
+        LineButton button(QStringLiteral("Stay"), TeamParts::buttonStyle(TeamParts::Button::Plain, 40, false));
         int clicks = 0;
         connect(&button, &PlainPress::clicked, this, [&] { ++clicks; });
         button.setEnabled(false);

@@ -133,6 +133,36 @@ private Q_SLOTS:
         QCOMPARE(withIcon.sizeHint().width() - cancel.sizeHint().width(), 24);
         LineButton full(QStringLiteral("Go"), {.full = true});
         QCOMPARE(full.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        // Wider sides add twice their difference.
+        LineButton wide(QStringLiteral("Cancel"), {.height = 40, .size = 15, .padding = 18});
+        QCOMPARE(wide.sizeHint().width() - cancel.sizeHint().width(), 4);
+    }
+
+    void lineButtonDangerLooks_data()
+    {
+        QTest::addColumn<bool>("navy");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("edge");
+        QTest::newRow("solid") << true << QColor(Palette::danger) << QColor(Palette::danger);
+        QTest::newRow("outlined") << false << QColor(Palette::white) << QColor(Palette::edge::danger);
+    }
+
+    // The danger button is red where the plain and navy ones are ink: a red ground, or a pale red edge on white.
+    void lineButtonDangerLooks()
+    {
+        QFETCH(bool, navy);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, edge);
+        LineButton button(QStringLiteral("Leave team"), {.navy = navy, .height = 40, .danger = true});
+        button.resize(button.sizeHint());
+        const QImage shot = button.grab().toImage();
+        const int mid = button.height() / 2;
+        QCOMPARE(shot.pixelColor(4, mid), fill);
+        QCOMPARE(shot.pixelColor(0, mid), edge);
+        bool sawRed = false; // the title: white on the red ground, red on the white one
+        for (int x = button.width() / 3; x < 2 * button.width() / 3; ++x)
+            sawRed = sawRed || shot.pixelColor(x, mid) == (navy ? QColor(Palette::white) : QColor(Palette::danger));
+        QVERIFY(sawRed);
     }
 
     void closeButtonClosesThePresentedDialog()

@@ -4,13 +4,16 @@
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TextChip.h"
 #include "ui/TitledPress.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(BackLink::Look)
+Q_DECLARE_METATYPE(TextChip::Look)
 
 namespace {
 constexpr QColor kFill{0xC0, 0x20, 0x20};
@@ -158,6 +161,70 @@ private slots:
         // The same at the far end: the shape is symmetric.
         QCOMPARE(at(image, 119 - probe.x(), height - 1 - probe.y()), filled ? kFill : QColor(Qt::white));
     }
+    void textChipLooks_data()
+    {
+        QTest::addColumn<TextChip::Look>("look");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<bool>("roundEnds"); // the corner shows the window behind the chip
+        const TextChip::Look status{.ink = kBorder, .fill = kFill};
+        QTest::newRow("a status") << status << QPoint(2, 2) << false;
+        QTest::newRow("a status, 32 high")
+            << TextChip::Look{.ink = kBorder, .fill = kFill, .height = 32} << QPoint(3, 3) << false;
+        QTest::newRow("a member's access")
+            << TextChip::Look{.ink = kBorder, .fill = kFill, .side = 9, .capsule = true} << QPoint(0, 0) << true;
+        QTest::newRow("a standing")
+            << TextChip::Look{.ink = kBorder, .fill = kFill, .height = 24, .capsule = true, .dot = true} << QPoint(2, 2)
+            << true;
+        QTest::newRow("a standing, large") << TextChip::Look{.ink = kBorder,
+                                                             .fill = kFill,
+                                                             .side = 13,
+                                                             .size = 13,
+                                                             .height = 32,
+                                                             .capsule = true,
+                                                             .dot = true}
+                                           << QPoint(3, 3) << true;
+    }
+
+    // A chip holds its whole word and no more, at the height its look asks, its dot in the ink and apart from the
+    // word; a painted row draws it exactly as the widget does.
+    void textChipLooks()
+    {
+        QFETCH(TextChip::Look, look);
+        QFETCH(QPoint, corner);
+        QFETCH(bool, roundEnds);
+        const QString word = QStringLiteral("Overdue");
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, Qt::white);
+        window.setPalette(colours);
+        window.resize(200, 60);
+        auto* chip = new TextChip(word, look, &window);
+        chip->setGeometry(QRect(QPoint(10, 10), chip->sizeHint()));
+        const qreal lead = look.dot ? pt(7 + 6) : 0;
+        const qreal slack = chip->width()
+            - QFontMetricsF(Fonts::figtree(look.size, QFont::DemiBold)).horizontalAdvance(word) - 2 * pt(look.side)
+            - lead;
+        QVERIFY2(slack >= 0 && slack < 1, qPrintable(QString::number(slack)));
+        if (look.height)
+            QCOMPARE(chip->height(), qRound(pt(*look.height)));
+        const QImage shot = window.grab().toImage();
+        const int mid = chip->height() / 2;
+        QCOMPARE(at(shot, corner.x(), corner.y()) == QColor(Qt::white), roundEnds);
+        if (look.dot) {
+            QCOMPARE(at(shot, int(pt(look.side) + pt(3.5)), mid), kBorder);
+            QCOMPARE(at(shot, int(pt(look.side) + pt(7 + 3)), mid), kFill); // between the dot and the word
+        }
+        QImage painted(chip->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            paintTextChip(painter, QRectF(QPointF(0, 0), TextChip::sizeFor(word, look)), word, look);
+        }
+        QCOMPARE(painted.convertToFormat(QImage::Format_RGB32),
+                 shot.copy(QRect(QPoint(10, 10), chip->size())).convertToFormat(QImage::Format_RGB32));
+    }
+
     void backLinkSaysWhereItLeads_data()
     {
         QTest::addColumn<BackLink::Look>("look");

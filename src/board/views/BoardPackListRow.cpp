@@ -1,7 +1,7 @@
 #include "board/views/BoardPackListRow.h"
 
 #include "board/BoardListTexts.h"
-#include "book/views/BoardViewKit.h"
+#include "book/views/BoardCardParts.h"
 #include "platform/DisplayDates.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"

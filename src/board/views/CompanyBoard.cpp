@@ -9,7 +9,7 @@
 #include "board/views/PortalCard.h"
 #include "book/BookServices.h"
 #include "book/PelmarJurisdictions.h"
-#include "book/views/BoardViewKit.h"
+#include "book/views/BoardCardParts.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "ui/ConfirmDialog.h"
@@ -22,6 +22,7 @@
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
 #include "ui/RoundedBlock.h"
+#include "ui/SideColumns.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "board/views/PolicySheets.h"
 #include "book/PelmarJurisdictions.h"
 #include "book/PolicyCalls.h"
-#include "book/views/BoardViewKit.h"
+#include "book/views/BoardCardParts.h"
 #include "platform/Detached.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"

@@ -4,7 +4,7 @@
 #include "board/portal/PortalCalls.h"
 #include "board/views/EmailInvitesRow.h"
 #include "board/views/GuestCodeSheet.h"
-#include "book/views/BoardViewKit.h"
+#include "book/views/BoardCardParts.h"
 #include "platform/Clipboard.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"

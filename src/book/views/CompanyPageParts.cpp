@@ -1,13 +1,10 @@
 #include "book/views/CompanyPageParts.h"
 
-#include "platform/SetIfChanged.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/Motion.h"
 #include "ui/Palette.h"
-#include "ui/SystemSymbol.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -16,13 +13,6 @@
 #include <QSignalBlocker>
 
 namespace {
-// Refresh button
-constexpr qreal kRefreshTextSize = 13.5;
-constexpr qreal kRefreshSymbolSize = 13;
-constexpr qreal kRefreshGap = 7;
-constexpr qreal kRefreshPadding = 14;
-constexpr qreal kRefreshHeight = 38;
-constexpr qreal kRefreshRadius = 10;
 // Tabs
 constexpr qreal kTabTextSize = 14;
 constexpr qreal kTabPadding = 12;
@@ -34,91 +24,12 @@ constexpr qreal kBadgeSide = 18;
 
 } // namespace
 
-RegistryRefreshButton::RegistryRefreshButton(const QString& registry, QWidget* parent)
-    : PlainPress(parent), m_title(QStringLiteral("Check ") + registry), m_spin(new QTimer(this))
+PmButton* registryRefreshButton(const QString& registry, QWidget* parent)
 {
-    setAccessibleName(m_title);
-    setToolTip(QStringLiteral("Re-read the %1 register").arg(registry));
-    setFixedSize(sizeHint());
-    m_spin->setInterval(kSpinTickMs);
-    connect(m_spin, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
-}
-
-void RegistryRefreshButton::setBusy(bool busy)
-{
-    if (!setIfChanged(m_busy, busy))
-        return;
-    setEnabled(!busy);
-    m_angle = 0;
-    followSpin();
-    update();
-}
-
-void RegistryRefreshButton::setSpinInterval(int ms)
-{
-    m_spin->setInterval(ms);
-}
-
-bool RegistryRefreshButton::isSpinning() const
-{
-    return m_spin->isActive();
-}
-
-void RegistryRefreshButton::followSpin()
-{
-    const bool spin = m_busy && isVisible() && Motion::animationsEnabled();
-    if (spin && !m_spin->isActive())
-        m_spin->start();
-    else if (!spin)
-        m_spin->stop();
-}
-
-void RegistryRefreshButton::showEvent(QShowEvent* event)
-{
-    PlainPress::showEvent(event);
-    followSpin();
-}
-
-void RegistryRefreshButton::hideEvent(QHideEvent* event)
-{
-    PlainPress::hideEvent(event);
-    followSpin();
-}
-
-QSize RegistryRefreshButton::sizeHint() const
-{
-    const QFontMetricsF metrics(Fonts::figtree(kRefreshTextSize, QFont::Medium));
-    return QSizeF(pt(kRefreshPadding * 2 + kRefreshSymbolSize * 1.2 + kRefreshGap) + metrics.horizontalAdvance(m_title),
-                  pt(kRefreshHeight))
-        .toSize();
-}
-
-void RegistryRefreshButton::paintContent(QPainter& painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(Palette::line, 1));
-    painter.setBrush(Palette::white);
-    painter.drawPath(continuousRoundedRect(frame, pt(kRefreshRadius)));
-    const qreal side = pt(kRefreshSymbolSize * 1.2);
-    const QRectF box(pt(kRefreshPadding), (height() - side) / 2, side, side);
-    if (m_busy) {
-        // Three quarters of a ring, turned by the spin.
-        painter.setPen(QPen(Palette::muted, 1.8, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(box.adjusted(2, 2, -2, -2), (90 - m_angle) * 16, 270 * 16);
-    } else {
-        SystemSymbol::paint(painter, QStringLiteral("arrow.triangle.2.circlepath"), box, kRefreshSymbolSize,
-                            QFont::Medium, Palette::ink);
-    }
-    painter.setFont(Fonts::figtree(kRefreshTextSize, QFont::Medium));
-    painter.setPen(Palette::ink);
-    const qreal x = box.right() + pt(kRefreshGap);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
-    paintFocusRing(painter, rect(), pt(kRefreshRadius));
+    auto* button = new PmButton(QStringLiteral("Check ") + registry, std::nullopt, false, false, false, parent);
+    button->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
+    button->setToolTip(QStringLiteral("Re-read the %1 register").arg(registry));
+    return button;
 }
 
 CompanyTabButton::CompanyTabButton(const QString& id, const QString& label, int count, bool amber, bool chosen,

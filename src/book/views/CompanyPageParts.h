@@ -1,44 +1,17 @@
 #pragma once
 #include "ui/FormMenu.h"
 #include "ui/PlainPress.h"
+#include "ui/PmButton.h"
 
 #include <QColor>
-#include <QTimer>
 #include <QWidget>
 
-// Small painted pieces of the company page: the header's standing pill and registry refresh, the
+// Small pieces of the company page: the header's registry refresh, the
 // tab row's tabs, count badges and the tinted outcome lines.
 
-// "Check CAC": the registry refresh, with a turning ring in place of its symbol while it runs. The ring turns only
-// while the button is busy and on screen (and animations are on); each tick turns it a twelfth.
-class RegistryRefreshButton : public PlainPress {
-    Q_OBJECT
-public:
-    static constexpr int kSpinTickMs = 80; // a turn a second, near enough
-
-    RegistryRefreshButton(const QString& registry, QWidget* parent = nullptr);
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-    QString title() const { return m_title; }
-    QSize sizeHint() const override;
-    // Tests shorten the tick.
-    void setSpinInterval(int ms);
-    bool isSpinning() const;
-    int spinAngle() const { return m_angle; }
-
-protected:
-    void paintContent(QPainter& painter) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    void followSpin();
-
-    QString m_title;
-    bool m_busy = false;
-    QTimer* m_spin = nullptr;
-    int m_angle = 0; // degrees
-};
+// "Check CAC": the registry refresh, the kit's plain company button whose busy ring stands in for its symbol while
+// it runs.
+PmButton* registryRefreshButton(const QString& registry, QWidget* parent = nullptr);
 
 // One tab of the page's tab row: its label, an optional count badge (amber for drafts) and the chosen bar.
 class CompanyTabButton : public PlainPress {

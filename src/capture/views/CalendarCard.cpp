@@ -1,7 +1,7 @@
 #include "capture/views/CalendarCard.h"
 
 #include "capture/MeetingsStore.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "net/ServiceAddresses.h"
 #include "platform/Detached.h"
 #include "platform/UrlOpener.h"
@@ -121,7 +121,7 @@ void CalendarCard::sync()
     m_google = nullptr;
     m_host->addWidget(m_content);
     if (!status) {
-        column->addWidget(new BusyRing(16, m_content), 0, Qt::AlignLeft);
+        column->addWidget(CaptureParts::busyRing(16, m_content), 0, Qt::AlignLeft);
         return;
     }
 
@@ -139,9 +139,9 @@ void CalendarCard::sync()
         texts->setSpacing(int(pt(1)));
         const QString name = calendarName(connection.provider);
         m_names.append(name);
-        texts->addWidget(CaptureKit::line(name, 13, QFont::DemiBold, AP::appText, row));
+        texts->addWidget(CaptureParts::line(name, 13, QFont::DemiBold, AP::appText, row));
         if (connection.email)
-            texts->addWidget(CaptureKit::line(*connection.email, 12, QFont::Normal, AP::appTextSecondary, row));
+            texts->addWidget(CaptureParts::line(*connection.email, 12, QFont::Normal, AP::appTextSecondary, row));
         layout->addLayout(texts, 1);
         auto* disconnect = new StyleButton(QStringLiteral("Disconnect"), StyleButton::Kind::Link, false, row);
         disconnect->setAccessibleName(QStringLiteral("Disconnect ") + name);
@@ -178,7 +178,7 @@ void CalendarCard::sync()
     }
     if (status->connections.isEmpty()) {
         m_hint = true;
-        column->addWidget(CaptureKit::wrapped(
+        column->addWidget(CaptureParts::wrapped(
             QStringLiteral("Connect a calendar and the notetaker joins your online meetings automatically."), 12,
             QFont::Normal, AP::appTextSecondary, m_content));
     }
@@ -203,7 +203,7 @@ HowItWorks::HowItWorks(const QList<Step>& steps, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(pt(4)), 0, int(pt(4)), 0);
     column->setSpacing(int(pt(12)));
-    column->addWidget(CaptureKit::sectionLabel(QStringLiteral("How capture works"), this));
+    column->addWidget(CaptureParts::sectionLabel(QStringLiteral("How capture works"), this));
     int position = 0;
     for (const Step& step : steps) {
         ++position;
@@ -212,8 +212,8 @@ HowItWorks::HowItWorks(const QList<Step>& steps, QWidget* parent)
         row->addWidget(new CalendarStepNumber(position, this), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(2)));
-        texts->addWidget(CaptureKit::wrapped(step.title, 13, QFont::DemiBold, AP::appText, this));
-        texts->addWidget(CaptureKit::wrapped(step.detail, 12, QFont::Normal, AP::appTextSecondary, this));
+        texts->addWidget(CaptureParts::wrapped(step.title, 13, QFont::DemiBold, AP::appText, this));
+        texts->addWidget(CaptureParts::wrapped(step.detail, 12, QFont::Normal, AP::appTextSecondary, this));
         row->addLayout(texts, 1);
         column->addLayout(row);
     }

@@ -1,7 +1,7 @@
 #include "capture/views/LiveCapturePanel.h"
 
 #include "capture/CaptureText.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "library/DeskNavigator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -123,8 +123,8 @@ QWidget* twoLines(const QString& first, const QString& second, QList<KitText*>& 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pt(2)));
-    KitText* top = CaptureKit::line(first, 14, QFont::DemiBold, AP::appText, column);
-    KitText* bottom = CaptureKit::wrapped(second, 12.5, QFont::Normal, AP::appTextSecondary, column);
+    KitText* top = CaptureParts::line(first, 14, QFont::DemiBold, AP::appText, column);
+    KitText* bottom = CaptureParts::wrapped(second, 12.5, QFont::Normal, AP::appTextSecondary, column);
     layout->addWidget(top);
     layout->addWidget(bottom);
     texts << top << bottom;
@@ -266,7 +266,7 @@ LiveCapturePanel::LiveCapturePanel(Parts parts, QWidget* parent)
     m_box = new QStackedWidget(this);
     m_box->setFixedHeight(int(pt(LiveLinesView::kHeight)));
     m_box->setAutoFillBackground(false);
-    m_listening = CaptureKit::wrapped(
+    m_listening = CaptureParts::wrapped(
         QStringLiteral("Listening\u2026 the first lines appear a few seconds after people speak."), 13, QFont::Normal,
         AP::appTextSecondary);
     auto* listeningHost = new QWidget;
@@ -354,8 +354,9 @@ void LiveCapturePanel::rebuildHeader()
     case Kind::Idle:
         break;
     case Kind::Starting: {
-        m_headerRow->addWidget(new BusyRing(16, m_header), 0, Qt::AlignVCenter);
-        KitText* text = CaptureKit::line(QStringLiteral("Starting the microphone\u2026"), 14, QFont::DemiBold, AP::appText, m_header);
+        m_headerRow->addWidget(CaptureParts::busyRing(16, m_header), 0, Qt::AlignVCenter);
+        KitText* text = CaptureParts::line(QStringLiteral("Starting the microphone\u2026"), 14, QFont::DemiBold,
+                                           AP::appText, m_header);
         m_statusTexts << text;
         m_headerRow->addWidget(text, 1, Qt::AlignVCenter);
         break;
@@ -367,8 +368,8 @@ void LiveCapturePanel::rebuildHeader()
         m_clock->setObjectName(QStringLiteral("RecordingClock"));
         m_headerRow->addWidget(m_clock, 0, Qt::AlignVCenter);
         const QString title = m_parts.capture.title();
-        m_title = CaptureKit::line(title.isEmpty() ? QStringLiteral("In-person meeting") : title, 14, QFont::DemiBold,
-                                   AP::appText, m_header);
+        m_title = CaptureParts::line(title.isEmpty() ? QStringLiteral("In-person meeting") : title, 14, QFont::DemiBold,
+                                     AP::appText, m_header);
         m_statusTexts << m_title;
         m_headerRow->addWidget(m_title, 1, Qt::AlignVCenter);
         tick();
@@ -382,7 +383,7 @@ void LiveCapturePanel::rebuildHeader()
         break;
     }
     case Kind::Finishing:
-        m_headerRow->addWidget(new BusyRing(16, m_header), 0, Qt::AlignVCenter);
+        m_headerRow->addWidget(CaptureParts::busyRing(16, m_header), 0, Qt::AlignVCenter);
         m_headerRow->addWidget(twoLines(QStringLiteral("Transcribing the recording\u2026"),
                                         QStringLiteral("The full transcript lands in History in a few minutes. You can "
                                                        "keep working."),
@@ -398,7 +399,7 @@ void LiveCapturePanel::rebuildHeader()
         QWidget* saved = twoLines(QStringLiteral("Saved to History"), detail, m_statusTexts, m_header);
         if (!phase.message.isEmpty()) {
             // The sound stopped reaching the service before the user stopped: what happened and what was kept.
-            KitText* why = CaptureKit::wrapped(phase.message, 12.5, QFont::Medium, AP::appDanger, saved);
+            KitText* why = CaptureParts::wrapped(phase.message, 12.5, QFont::Medium, AP::appDanger, saved);
             why->setObjectName(QStringLiteral("CaptureStoppedWhy"));
             saved->layout()->addWidget(why);
             m_statusTexts << why;
@@ -415,7 +416,7 @@ void LiveCapturePanel::rebuildHeader()
     case Kind::Failed: {
         m_headerRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle.fill"), 18, AP::appDanger, m_header),
                                0, Qt::AlignVCenter);
-        KitText* message = CaptureKit::wrapped(phase.message, 13, QFont::Normal, AP::appText, m_header);
+        KitText* message = CaptureParts::wrapped(phase.message, 13, QFont::Normal, AP::appText, m_header);
         m_statusTexts << message;
         m_headerRow->addWidget(message, 1, Qt::AlignVCenter);
         if (phase.conflict)

@@ -3,7 +3,7 @@
 #include "capture/CaptureText.h"
 #include "capture/LiveCaptureService.h"
 #include "capture/views/CalendarCard.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "capture/views/LiveCapturePanel.h"
 #include "capture/views/NewCaptureCard.h"
 #include "capture/views/UpcomingCard.h"
@@ -75,8 +75,8 @@ ActiveCaptureCard::ActiveCaptureCard(const ActiveNotetaker& capture, MeetingsSto
     m_row->addWidget(new DotMark(9, AP::appDanger, this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(2)));
-    m_title = CaptureKit::line(QString(), 14, QFont::DemiBold, AP::appText, this);
-    m_detail = CaptureKit::line(QString(), 12.5, QFont::Normal, AP::appTextSecondary, this);
+    m_title = CaptureParts::line(QString(), 14, QFont::DemiBold, AP::appText, this);
+    m_detail = CaptureParts::line(QString(), 12.5, QFont::Normal, AP::appTextSecondary, this);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     m_row->addLayout(texts, 1);

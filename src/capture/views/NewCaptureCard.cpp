@@ -3,7 +3,7 @@
 #include "capture/CaptureText.h"
 #include "capture/LiveCaptureService.h"
 #include "capture/MeetingsStore.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "library/DeskNavigator.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -51,7 +51,7 @@ public:
         row->setSpacing(int(pt(8)));
         check->setParent(this);
         row->addWidget(check, 0, Qt::AlignVCenter);
-        row->addWidget(CaptureKit::line(label, 12.5, QFont::Normal, AP::appText, this), 1, Qt::AlignVCenter);
+        row->addWidget(CaptureParts::line(label, 12.5, QFont::Normal, AP::appText, this), 1, Qt::AlignVCenter);
         setAccessibleRole(QAccessible::CheckBox);
         setAccessibleName(label);
     }
@@ -86,10 +86,11 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     // Online pane.
     QVBoxLayout* online = nullptr;
     QWidget* onlinePane = pane(&online);
-    online->addWidget(CaptureKit::wrapped(QStringLiteral("Paste a Zoom, Microsoft Teams, or Google Meet link \u2014 the "
-                                                         "notetaker joins, transcribes, and generates your summary and "
-                                                         "minutes."),
-                                          12.5, QFont::Normal, AP::appTextSecondary));
+    online->addWidget(
+        CaptureParts::wrapped(QStringLiteral("Paste a Zoom, Microsoft Teams, or Google Meet link \u2014 the "
+                                             "notetaker joins, transcribes, and generates your summary and "
+                                             "minutes."),
+                              12.5, QFont::Normal, AP::appTextSecondary));
     m_laterControl = new Segmented({{false, QStringLiteral("Join now")}, {true, QStringLiteral("Schedule")}}, false);
     m_laterControl->setFixedWidth(int(pt(kLaterWidth)));
     connect(m_laterControl, &Segmented::picked, this, [this](const QVariant& value) { setLater(value.toBool()); });
@@ -109,7 +110,8 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     auto* startsLayout = new QHBoxLayout(m_startsRow);
     startsLayout->setContentsMargins(0, 0, 0, 0);
     startsLayout->setSpacing(int(pt(10)));
-    startsLayout->addWidget(CaptureKit::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0, Qt::AlignVCenter);
+    startsLayout->addWidget(CaptureParts::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0,
+                            Qt::AlignVCenter);
     m_starts = new DateTimeBox(parts.clock);
     m_starts->dayBox()->setObjectName(QStringLiteral("StartsDay"));
     m_starts->timeBox()->setObjectName(QStringLiteral("StartsTime"));
@@ -139,10 +141,11 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     // In-person pane.
     QVBoxLayout* inPerson = nullptr;
     QWidget* inPersonPane = pane(&inPerson);
-    inPerson->addWidget(CaptureKit::wrapped(QStringLiteral("Record a meeting in the room with this computer's microphone. "
-                                                           "Lines appear as people speak; the full transcript is saved to "
-                                                           "History when you stop."),
-                                            12.5, QFont::Normal, AP::appTextSecondary));
+    inPerson->addWidget(
+        CaptureParts::wrapped(QStringLiteral("Record a meeting in the room with this computer's microphone. "
+                                             "Lines appear as people speak; the full transcript is saved to "
+                                             "History when you stop."),
+                              12.5, QFont::Normal, AP::appTextSecondary));
     m_inPersonTitle = new CaptureField(QStringLiteral("Meeting title (optional)"));
     inPerson->addWidget(m_inPersonTitle);
     m_record = new StyleButton(QStringLiteral("Start recording"), StyleButton::Kind::Primary);
@@ -167,7 +170,7 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     doneRow->setContentsMargins(0, 0, 0, 0);
     doneRow->setSpacing(int(pt(6)));
     doneRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle"), 12.5, AP::appGreen), 0, Qt::AlignTop);
-    m_doneText = CaptureKit::wrapped(QString(), 12.5, QFont::Normal, AP::appGreen);
+    m_doneText = CaptureParts::wrapped(QString(), 12.5, QFont::Normal, AP::appGreen);
     doneRow->addWidget(m_doneText, 1);
     addContent(m_doneLine);
 

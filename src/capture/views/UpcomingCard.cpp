@@ -1,7 +1,7 @@
 #include "capture/views/UpcomingCard.h"
 
 #include "capture/CaptureText.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "capture/views/PlatformTile.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
@@ -43,7 +43,7 @@ QWidget* sectionLabel(const QString& text, QWidget* parent)
     auto* host = new QWidget(parent);
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, int(pt(6)), 0, 0);
-    layout->addWidget(CaptureKit::sectionLabel(text, host));
+    layout->addWidget(CaptureParts::sectionLabel(text, host));
     return host;
 }
 } // namespace
@@ -54,9 +54,9 @@ UpcomingRow::UpcomingRow(const CalendarMeeting& meeting, MeetingsStore& store, Q
     QHBoxLayout* row = rowLayout(this);
     row->addWidget(new PlatformTile(meeting.platform, this), 0, Qt::AlignVCenter);
     QVBoxLayout* column = textColumn(row);
-    m_title = CaptureKit::line(meeting.title.isEmpty() ? QStringLiteral("Untitled meeting") : meeting.title, 13.5,
-                               QFont::DemiBold, AP::appText, this);
-    m_detail = CaptureKit::line(CaptureText::detailLine(meeting), 12, QFont::Normal, AP::appTextSecondary, this);
+    m_title = CaptureParts::line(meeting.title.isEmpty() ? QStringLiteral("Untitled meeting") : meeting.title, 13.5,
+                                 QFont::DemiBold, AP::appText, this);
+    m_detail = CaptureParts::line(CaptureText::detailLine(meeting), 12, QFont::Normal, AP::appTextSecondary, this);
     column->addWidget(m_title);
     column->addWidget(m_detail);
     m_switch = new DSSwitch(meeting.capturing, this);
@@ -90,8 +90,9 @@ ScheduledRow::ScheduledRow(const ScheduledNotetaker& item, MeetingsStore& store,
     QHBoxLayout* row = rowLayout(this);
     row->addWidget(new PlatformTile(item.platform, this), 0, Qt::AlignVCenter);
     QVBoxLayout* column = textColumn(row);
-    m_title = CaptureKit::line(item.title.value_or(QStringLiteral("Meeting")), 13.5, QFont::DemiBold, AP::appText, this);
-    m_when = CaptureKit::line(CaptureText::scheduledWhen(item), 12, QFont::Normal, AP::appTextSecondary, this);
+    m_title
+        = CaptureParts::line(item.title.value_or(QStringLiteral("Meeting")), 13.5, QFont::DemiBold, AP::appText, this);
+    m_when = CaptureParts::line(CaptureText::scheduledWhen(item), 12, QFont::Normal, AP::appTextSecondary, this);
     column->addWidget(m_title);
     column->addWidget(m_when);
     m_cancel = new StyleButton(QStringLiteral("Cancel"), StyleButton::Kind::Secondary, true, this);
@@ -119,7 +120,7 @@ UpcomingCard::UpcomingCard(MeetingsStore& store, const Clock& clock, QWidget* pa
 {
     setObjectName(QStringLiteral("UpcomingCard"));
     body()->setSpacing(int(pt(10)));
-    m_count = CaptureKit::line(QStringLiteral("0"), 12.5, QFont::Normal, AP::appTextSecondary);
+    m_count = CaptureParts::line(QStringLiteral("0"), 12.5, QFont::Normal, AP::appTextSecondary);
     addContent(new CardTitle(QStringLiteral("Upcoming"), QStringLiteral("calendar"), m_count));
     auto* host = new QWidget;
     m_contentHost = new QVBoxLayout(host);
@@ -148,7 +149,7 @@ void UpcomingCard::sync()
         auto* holder = new QHBoxLayout;
         const int pad = int(pt(20));
         holder->setContentsMargins(pad, pad, pad, pad);
-        holder->addWidget(new BusyRing(16, m_content), 0, Qt::AlignCenter);
+        holder->addWidget(CaptureParts::busyRing(16, m_content), 0, Qt::AlignCenter);
         column->addLayout(holder);
     } else if (now.upcoming.isEmpty() && now.scheduled.isEmpty()) {
         m_emptyDetail = now.connected ? QStringLiteral("Meetings with a Zoom, Teams or Meet link show here.")

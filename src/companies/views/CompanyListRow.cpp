@@ -3,9 +3,9 @@
 #include "book/PelmarJurisdictions.h"
 #include "companies/CompaniesListModel.h"
 #include "companies/CompanyText.h"
-#include "companies/views/StandingPill.h"
-#include "ui/DSIcon.h"
+#include "companies/views/StandingChip.h"
 #include "ui/CardBackground.h"
+#include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
@@ -55,7 +55,7 @@ QPair<qreal, qreal> textSpan(const QRectF& col, const QString& status)
     const qreal inner = col.left() + pt(16);
     const qreal textLeft = inner + pt(40) + pt(14);
     const qreal chevronX = col.right() - pt(16) - pt(16);
-    const qreal pillX = chevronX - pt(14) - StandingPill::sizeFor(status, false).width();
+    const qreal pillX = chevronX - pt(14) - standingChipSize(status, false).width();
     return {textLeft, std::max<qreal>(pillX - pt(14) - textLeft, 0)};
 }
 
@@ -331,9 +331,9 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const qreal chevronX = inner.right() - pt(16);
     paintDSIcon(p, DSIconName::chevronRight, QPointF(chevronX, inner.center().y() - pt(8)), pt(16), 2,
                 Palette::placeholder);
-    const QSizeF pill = StandingPill::sizeFor(company->standing.status, false);
+    const QSizeF pill = standingChipSize(company->standing.status, false);
     const qreal pillX = chevronX - pt(14) - pill.width();
-    StandingPill::paint(p, QPointF(pillX, inner.center().y() - pill.height() / 2), company->standing.status, false);
+    paintStandingChip(p, QPointF(pillX, inner.center().y() - pill.height() / 2), company->standing.status, false);
 
     // Text column: the name line over the second line, centred in the row as a block.
     const auto [textLeft, textWidth] = textSpan(col, company->standing.status);

@@ -3,7 +3,7 @@
 #include "platform/Detached.h"
 #include "profile/DeadlineAlerts.h"
 #include "profile/SerialSwitch.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "ui/DSSwitch.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -48,7 +48,7 @@ AlertsCard::AlertsCard(PelmarAPI& api, QWidget* parent) : QWidget(parent), m_ale
     setObjectName(QStringLiteral("AlertsCard"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* card = new ProfilePanel(QStringLiteral("Deadline alerts"), this);
+    auto* card = profilePanel(QStringLiteral("Deadline alerts"), this);
     m_card = card;
     for (const DeadlineAlerts::Setting setting : DeadlineAlerts::kSettings) {
         const AlertRowText& text = kAlertRows[size_t(setting)];
@@ -57,7 +57,7 @@ AlertsCard::AlertsCard(PelmarAPI& api, QWidget* parent) : QWidget(parent), m_ale
         toggle->setObjectName(QStringLiteral("alertSwitch-") + DeadlineAlerts::name(setting));
         QWidget* row = profileSwitchRow(QString::fromUtf8(text.title), QString::fromUtf8(text.line), toggle, card);
         row->layout()->setContentsMargins(0, int(pt(kAlertRowPadY)), 0, int(pt(kAlertRowPadY)));
-        card->column()->addWidget(row);
+        card->body()->addWidget(row);
         connect(toggle, &DSSwitch::toggled, serial, &SerialSwitch::flip);
         m_toggles.append(toggle);
     }
@@ -73,8 +73,8 @@ AlertsCard::AlertsCard(PelmarAPI& api, QWidget* parent) : QWidget(parent), m_ale
     line->addWidget(m_summary, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_note = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, summary);
     line->addWidget(m_note, 1, Qt::AlignVCenter);
-    card->column()->addSpacing(int(pt(6)));
-    card->column()->addWidget(summary);
+    card->body()->addSpacing(int(pt(6)));
+    card->body()->addWidget(summary);
     column->addWidget(card);
     column->addStretch(1);
     connect(m_summary, &PlainPress::clicked, this, [this] {

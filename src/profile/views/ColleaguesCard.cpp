@@ -4,7 +4,7 @@
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"
 #include "profile/BookColleagues.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "ui/CardBackground.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
@@ -126,7 +126,7 @@ ColleaguesCard::ColleaguesCard(ColleaguesContext context, QWidget* parent)
     setObjectName(QStringLiteral("ColleaguesCard"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new ProfilePanel(QStringLiteral("Your team"), this);
+    auto* card = profilePanel(QStringLiteral("Your team"), this);
     m_card = card;
     auto* head = new QWidget(card);
     auto* line = new QHBoxLayout(head);
@@ -143,13 +143,13 @@ ColleaguesCard::ColleaguesCard(ColleaguesContext context, QWidget* parent)
     m_invite->setObjectName(QStringLiteral("colleagueInviteButton"));
     pointingHandOnHover(m_invite);
     line->addWidget(m_invite, 0, Qt::AlignVCenter);
-    card->column()->addWidget(head);
+    card->body()->addWidget(head);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(0);
-    card->column()->addLayout(m_rows);
+    card->body()->addLayout(m_rows);
     m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, card);
     m_error->setContentsMargins(0, int(pt(8)), 0, int(pt(8)));
-    card->column()->addWidget(m_error);
+    card->body()->addWidget(m_error);
     outer->addWidget(card);
     outer->addStretch(1);
     connect(m_invite, &PlainPress::clicked, this, &ColleaguesCard::invite);

@@ -9,7 +9,7 @@
 #include "profile/views/AlertsCard.h"
 #include "profile/views/ColleaguesCard.h"
 #include "profile/views/ProfileDialogs.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "profile/views/SecurityPanel.h"
 #include "team/DeskTeam.h"
 #include "team/views/DeskTeamPage.h"
@@ -453,7 +453,7 @@ QWidget* DeskProfile::buildAppSettings()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(16)));
-    auto* panel = new ProfilePanel(std::nullopt, content);
+    auto* panel = profilePanel(std::nullopt, content);
 
     NativeHistoryService* history = &m_context.history;
     auto* autoDelete = new SerialSwitch([history](bool value) -> QCoro::Task<bool> {
@@ -465,9 +465,9 @@ QWidget* DeskProfile::buildAppSettings()
     m_autoDelete = autoDelete;
     auto* deleteSwitch = new DSSwitch(autoDelete->on());
     deleteSwitch->setObjectName(QStringLiteral("autoDeleteSwitch"));
-    panel->column()->addWidget(profileSwitchRow(QStringLiteral("Delete transcripts after 30 days"),
-                                         QStringLiteral("Meetings older than 30 days are removed automatically."),
-                                         deleteSwitch, panel));
+    panel->body()->addWidget(profileSwitchRow(QStringLiteral("Delete transcripts after 30 days"),
+                                              QStringLiteral("Meetings older than 30 days are removed automatically."),
+                                              deleteSwitch, panel));
     connect(deleteSwitch, &DSSwitch::toggled, autoDelete, &SerialSwitch::flip);
     connect(autoDelete, &SerialSwitch::changed, deleteSwitch, [deleteSwitch, autoDelete] { deleteSwitch->setOn(autoDelete->on()); });
     QPointer<DeskProfileModel> model(m_model);
@@ -478,10 +478,11 @@ QWidget* DeskProfile::buildAppSettings()
 
     auto* aiSwitch = new DSSwitch(m_context.aiSharingAccepted && m_context.aiSharingAccepted());
     aiSwitch->setObjectName(QStringLiteral("aiSharingSwitch"));
-    panel->column()->addWidget(profileSwitchRow(
+    panel->body()->addWidget(profileSwitchRow(
         QStringLiteral("AI data sharing"),
-        QStringLiteral("Send recordings and transcripts to our AI providers for transcription, minutes and Ask. Turning "
-                       "this off stops those features."),
+        QStringLiteral(
+            "Send recordings and transcripts to our AI providers for transcription, minutes and Ask. Turning "
+            "this off stops those features."),
         aiSwitch, panel));
     const auto showConsent = [this, aiSwitch] {
         aiSwitch->setOn(m_context.aiSharingAccepted && m_context.aiSharingAccepted());
@@ -511,7 +512,7 @@ QWidget* DeskProfile::buildAppSettings()
         style.height = 48;
         style.size = 16;
         auto* keep = new LineButton(QStringLiteral("Keep on"), style, body);
-        auto* off = new RedButton(QStringLiteral("Turn off"), body);
+        auto* off = redButton(QStringLiteral("Turn off"), body);
         row->addWidget(keep);
         row->addWidget(off);
         ask->setContent(body);
@@ -532,7 +533,7 @@ QWidget* DeskProfile::buildAppSettings()
     auto* privacy = profileTextLink(QStringLiteral("Privacy policy"), Palette::cobalt, panel);
     pointingHandOnHover(privacy);
     connect(privacy, &PlainPress::clicked, this, [this] { m_context.opener.open(privacyURL()); });
-    panel->column()->addWidget(privacy);
+    panel->body()->addWidget(privacy);
     column->addWidget(panel);
 
     auto* remove = profileTextLink(QStringLiteral("Delete account"), Palette::danger, content);

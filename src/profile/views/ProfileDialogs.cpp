@@ -1,11 +1,11 @@
 #include "profile/views/ProfileDialogs.h"
 
+#include "auth/AccountCalls.h"
 #include "auth/AuthService.h"
 #include "platform/Detached.h"
 #include "platform/UrlOpener.h"
-#include "auth/AccountCalls.h"
 #include "profile/ProfileText.h"
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
@@ -110,8 +110,9 @@ private:
 
 SignOutDialog::SignOutDialog(DeskDialogs& dialogs, std::function<void()> signOut, QWidget* parent)
     : DSDialog(QStringLiteral("Sign out?"),
-               DSDialogOptions{QStringLiteral("You can sign back in any time with your email."), 440, 28, {}, 1}, parent)
-    , m_signOut(new RedButton(QStringLiteral("Sign out")))
+               DSDialogOptions{QStringLiteral("You can sign back in any time with your email."), 440, 28, {}, 1},
+               parent)
+    , m_signOut(redButton(QStringLiteral("Sign out")))
 {
     setObjectName(QStringLiteral("SignOutDialog"));
     auto* body = new QWidget;
@@ -152,7 +153,7 @@ DeleteAccountDialog::DeleteAccountDialog(MinutesAPI& api, DeskDialogs& dialogs, 
     m_error = kitWrapped(QString(), Fonts::figtree(14), Palette::danger, 0, body);
     column->addWidget(m_error);
     m_cancel = pdlgCancelButton(body);
-    m_delete = new RedButton(QStringLiteral("Delete"), body);
+    m_delete = redButton(QStringLiteral("Delete"), body);
     column->addLayout(pdlgTrailingRow({m_cancel, m_delete}));
     setContent(body);
     connect(m_cancel, &PlainPress::clicked, this, [this] { m_dialogs.close(); });

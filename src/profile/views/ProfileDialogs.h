@@ -11,7 +11,7 @@ class KitText;
 class LineButton;
 class MinutesAPI;
 class QLineEdit;
-class RedButton;
+class LineButton;
 class UrlOpener;
 
 // Where support is reached; part of the application's configuration.
@@ -25,10 +25,10 @@ class SignOutDialog : public DSDialog {
     Q_OBJECT
 public:
     SignOutDialog(DeskDialogs& dialogs, std::function<void()> signOut, QWidget* parent = nullptr);
-    RedButton* signOutButton() const { return m_signOut; }
+    LineButton* signOutButton() const { return m_signOut; }
 
 private:
-    RedButton* m_signOut;
+    LineButton* m_signOut;
 };
 
 // "Delete your account?": asks the service to delete the account; once it has, the dialog closes (only itself) and
@@ -37,7 +37,7 @@ class DeleteAccountDialog : public DSDialog {
     Q_OBJECT
 public:
     DeleteAccountDialog(MinutesAPI& api, DeskDialogs& dialogs, std::function<void()> deleted, QWidget* parent = nullptr);
-    RedButton* deleteButton() const { return m_delete; }
+    LineButton* deleteButton() const { return m_delete; }
     LineButton* cancelButton() const { return m_cancel; }
     QString errorText() const;
 
@@ -51,7 +51,7 @@ private:
     LatestAction m_action;
     KitText* m_error;
     LineButton* m_cancel;
-    RedButton* m_delete;
+    LineButton* m_delete;
 };
 
 // "Help and support": the support address and number; each row opens its link and the dialog stays.

@@ -6,7 +6,7 @@
 #include "team/TeamText.h"
 #include "team/views/TeamActivityTab.h"
 #include "team/views/TeamDialogs.h"
-#include "team/views/TeamKit.h"
+#include "team/views/TeamParts.h"
 #include "team/views/TeamPeopleCard.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
@@ -86,7 +86,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(continuousRoundedRect(rect(), pt(kTeamPageCoverRadius)));
-        TeamKit::paintCover(painter, rect());
+        TeamParts::paintCover(painter, rect());
     }
 };
 
@@ -380,7 +380,8 @@ QWidget* DeskTeamPage::buildHeader()
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(-0.24));
     m_name = kitLine(QString(), titleFont, Palette::ink, titleRow);
     row->addWidget(m_name, 1);
-    m_leave = new TeamButton(QStringLiteral("Leave team"), TeamButton::Kind::Danger, 40, false, titleRow);
+    m_leave = new LineButton(QStringLiteral("Leave team"), TeamParts::buttonStyle(TeamParts::Button::Danger, 40, false),
+                             titleRow);
     row->addWidget(m_leave);
     connect(m_leave, &PlainPress::clicked, this, &DeskTeamPage::openLeaveDialog);
     auto* header = new TeamPageTeamHeader(cover, tile, titleRow, this);

@@ -12,7 +12,7 @@ class MinutesAPI;
 class PlainPress;
 class QLineEdit;
 class TeamActivityTab;
-class TeamButton;
+class LineButton;
 class TeamPageModel;
 class TeamPeopleCard;
 
@@ -26,7 +26,7 @@ public:
 
     TeamPageModel& model() const { return *m_model; }
     QString errorText() const;
-    TeamButton* leaveButton() const { return m_leave; }
+    LineButton* leaveButton() const { return m_leave; }
     PlainPress* tabButton(int index) const { return m_tabs.at(index); }
     QWidget* inviteBox() const { return m_invite; }
     QLineEdit* emailField() const { return m_email; }
@@ -55,7 +55,7 @@ private:
     bool m_loaded = false;
     KitText* m_name = nullptr;
     QWidget* m_tile = nullptr;
-    TeamButton* m_leave = nullptr;
+    LineButton* m_leave = nullptr;
     QList<PlainPress*> m_tabs;
     KitText* m_error = nullptr;
     QWidget* m_people = nullptr;

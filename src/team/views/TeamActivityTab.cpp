@@ -1,15 +1,15 @@
 #include "team/views/TeamActivityTab.h"
 
-#include "ui/GridGlyph.h"
-#include "ui/QuietControls.h"
 #include "platform/Clock.h"
 #include "team/TeamActivityModel.h"
 #include "team/TeamText.h"
-#include "team/views/TeamKit.h"
+#include "team/views/TeamParts.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
+#include "ui/GridGlyph.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/QuietControls.h"
 #include "ui/Segmented.h"
 
 #include <QHBoxLayout>

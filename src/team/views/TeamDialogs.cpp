@@ -1,11 +1,11 @@
 #include "team/views/TeamDialogs.h"
 
 #include "team/TeamPageModel.h"
-#include "team/views/TeamKit.h"
-#include "ui/GridGlyph.h"
+#include "team/views/TeamParts.h"
 #include "ui/CardBackground.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/GridGlyph.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -23,7 +23,7 @@ constexpr qreal kTeamDlgLeaveGlyph = 24;
 constexpr qreal kTeamDlgButtonGap = 10;
 
 // Two buttons side by side, each half the row.
-QWidget* teamdlgButtonRow(TeamButton* first, TeamButton* second, QWidget* parent)
+QWidget* teamdlgButtonRow(LineButton* first, LineButton* second, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -59,8 +59,9 @@ RemoveMemberDialog::RemoveMemberDialog(const QString& name, DeskDialogs& dialogs
                                        QWidget* parent)
     : DSDialog(QStringLiteral("Remove ") + name + QStringLiteral("?"),
                DSDialogOptions{QStringLiteral("Their meetings and minutes stay with them."), 480, 28, {}, 1}, parent)
-    , m_remove(new TeamButton(QStringLiteral("Remove from team"), TeamButton::Kind::DangerSolid, 44, true))
-    , m_cancel(new TeamButton(QStringLiteral("Cancel"), TeamButton::Kind::Ghost, 44, true))
+    , m_remove(new LineButton(QStringLiteral("Remove from team"),
+                              TeamParts::buttonStyle(TeamParts::Button::DangerSolid, 44, true)))
+    , m_cancel(new LineButton(QStringLiteral("Cancel"), TeamParts::buttonStyle(TeamParts::Button::Plain, 44, true)))
 {
     setObjectName(QStringLiteral("RemoveMemberDialog"));
     setContent(teamdlgButtonRow(m_remove, m_cancel, this));
@@ -78,14 +79,16 @@ RemoveMemberDialog::RemoveMemberDialog(const QString& name, DeskDialogs& dialogs
 
 CancelInviteDialog::CancelInviteDialog(const QString& email, DeskDialogs& dialogs, std::function<void()> cancel,
                                        QWidget* parent)
-    : DSDialog(QStringLiteral("Cancel the invitation to ") + email + QStringLiteral("?"),
-               DSDialogOptions{QStringLiteral("Their invitation link stops working. You can invite them again later."),
-                               480, 28, {}, 1},
-               parent)
-    , m_confirm(new TeamButton(QStringLiteral("Cancel invitation"), TeamButton::Kind::DangerSolid, 44, true))
+    : DSDialog(
+        QStringLiteral("Cancel the invitation to ") + email + QStringLiteral("?"),
+        DSDialogOptions{
+            QStringLiteral("Their invitation link stops working. You can invite them again later."), 480, 28, {}, 1},
+        parent)
+    , m_confirm(new LineButton(QStringLiteral("Cancel invitation"),
+                               TeamParts::buttonStyle(TeamParts::Button::DangerSolid, 44, true)))
 {
     setObjectName(QStringLiteral("CancelInviteDialog"));
-    auto* keep = new TeamButton(QStringLiteral("Keep"), TeamButton::Kind::Ghost, 44, true);
+    auto* keep = new LineButton(QStringLiteral("Keep"), TeamParts::buttonStyle(TeamParts::Button::Plain, 44, true));
     setContent(teamdlgButtonRow(m_confirm, keep, this));
     QPointer<DeskDialogs> presenter(&dialogs);
     connect(m_confirm, &PlainPress::clicked, this, [presenter, cancel = std::move(cancel)] {
@@ -118,8 +121,9 @@ LeaveTeamDialog::LeaveTeamDialog(const QString& name, TeamPageModel& model, Desk
     m_error = kitWrapped(QString(), Fonts::figtree(14), Palette::danger, 0, this);
     column->addWidget(m_error);
     column->addSpacing(int(pt(8)));
-    m_leave = new TeamButton(QStringLiteral("Leave team"), TeamButton::Kind::DangerSolid, 48, true);
-    m_stay = new TeamButton(QStringLiteral("Stay"), TeamButton::Kind::Ghost, 48, true);
+    m_leave = new LineButton(QStringLiteral("Leave team"),
+                             TeamParts::buttonStyle(TeamParts::Button::DangerSolid, 48, true));
+    m_stay = new LineButton(QStringLiteral("Stay"), TeamParts::buttonStyle(TeamParts::Button::Plain, 48, true));
     column->addWidget(teamdlgButtonRow(m_leave, m_stay, this));
     auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close"), this);
     m_close = close;

@@ -7,7 +7,7 @@
 
 class DeskDialogs;
 class KitText;
-class TeamButton;
+class LineButton;
 class TeamPageModel;
 
 // Asks the owner before a member is taken out of the team; on "Remove from team" it closes, then runs `remove`.
@@ -16,12 +16,12 @@ class RemoveMemberDialog : public DSDialog {
 public:
     RemoveMemberDialog(const QString& name, DeskDialogs& dialogs, std::function<void()> remove,
                        QWidget* parent = nullptr);
-    TeamButton* removeButton() const { return m_remove; }
-    TeamButton* cancelButton() const { return m_cancel; }
+    LineButton* removeButton() const { return m_remove; }
+    LineButton* cancelButton() const { return m_cancel; }
 
 private:
-    TeamButton* m_remove;
-    TeamButton* m_cancel;
+    LineButton* m_remove;
+    LineButton* m_cancel;
 };
 
 // Asks before a pending invitation is withdrawn (the invitee's link stops working).
@@ -30,10 +30,10 @@ class CancelInviteDialog : public DSDialog {
 public:
     CancelInviteDialog(const QString& email, DeskDialogs& dialogs, std::function<void()> cancel,
                        QWidget* parent = nullptr);
-    TeamButton* confirmButton() const { return m_confirm; }
+    LineButton* confirmButton() const { return m_confirm; }
 
 private:
-    TeamButton* m_confirm;
+    LineButton* m_confirm;
 };
 
 // Asks a member before they leave the team, and leaves it through the page's model: the dialog closes itself when
@@ -46,8 +46,8 @@ public:
 
     QString title() const;
     QString errorText() const;
-    TeamButton* leaveButton() const { return m_leave; }
-    TeamButton* stayButton() const { return m_stay; }
+    LineButton* leaveButton() const { return m_leave; }
+    LineButton* stayButton() const { return m_stay; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,7 +60,7 @@ private:
     DeskDialogs& m_dialogs;
     KitText* m_title;
     KitText* m_error;
-    TeamButton* m_leave;
-    TeamButton* m_stay;
+    LineButton* m_leave;
+    LineButton* m_stay;
     QWidget* m_close;
 };

@@ -3,10 +3,10 @@
 #include "platform/Clock.h"
 #include "team/TeamPageModel.h"
 #include "team/TeamText.h"
-#include "team/views/TeamKit.h"
-#include "ui/GridGlyph.h"
+#include "team/views/TeamParts.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
+#include "ui/GridGlyph.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
@@ -387,19 +387,21 @@ void TeamPeopleCard::paintMember(QPainter& painter, int index)
                      QFontMetricsF(lineFont).elidedText(secondLine(member), Qt::ElideRight, textWidth));
 
     const QString chip = member.owner ? QStringLiteral("Owner") : accessText(member.access);
-    const TeamKit::Tone tone = member.owner                          ? TeamKit::Tone::Cobalt
-        : member.access == QLatin1String("edit") ? TeamKit::Tone::Teal
-                                                  : TeamKit::Tone::Grey;
-    const QSizeF chipSize = TeamKit::chipSize(chip);
-    TeamKit::paintChip(painter, QPointF(cellLeft(1), row.center().y() - chipSize.height() / 2), chip, tone);
+    const TeamParts::Tone tone = member.owner    ? TeamParts::Tone::Cobalt
+        : member.access == QLatin1String("edit") ? TeamParts::Tone::Teal
+                                                 : TeamParts::Tone::Grey;
+    const TextChip::Look chipLook = TeamParts::chipLook(tone);
+    const QSizeF chipSize = TextChip::sizeFor(chip, chipLook);
+    paintTextChip(painter, QRectF(QPointF(cellLeft(1), row.center().y() - chipSize.height() / 2), chipSize), chip,
+                  chipLook);
 
     const qint64 meetings = member.meetings.value_or(0);
     const qreal sparkBottom = row.center().y() + pt(9);
-    TeamKit::paintSpark(painter, QPointF(cellLeft(2), sparkBottom - pt(18)), meetings);
+    TeamParts::paintSpark(painter, QPointF(cellLeft(2), sparkBottom - pt(18)), meetings);
     const QFont countFont = Fonts::figtree(13);
     painter.setFont(countFont);
     painter.setPen(Palette::inkSoft);
-    const qreal countLeft = cellLeft(2) + TeamKit::sparkWidth(meetings) + pt(8);
+    const qreal countLeft = cellLeft(2) + TeamParts::sparkWidth(meetings) + pt(8);
     painter.drawText(QPointF(countLeft, sparkBottom - QFontMetricsF(countFont).descent()), countText(meetings));
 
     if (hasMenu(index) && m_menuFor != member.id) {
@@ -452,9 +454,11 @@ void TeamPeopleCard::paintInvite(QPainter& painter, int index)
                      QStringLiteral("Invited ") + team::daysAgoText(invite.createdAt, m_clock.now()));
 
     const QString chip = accessText(invite.access);
-    const QSizeF chipSize = TeamKit::chipSize(chip);
-    TeamKit::paintChip(painter, QPointF(cellLeft(1), row.center().y() - chipSize.height() / 2), chip,
-                       invite.access == QLatin1String("edit") ? TeamKit::Tone::Teal : TeamKit::Tone::Grey);
+    const TextChip::Look chipLook
+        = TeamParts::chipLook(invite.access == QLatin1String("edit") ? TeamParts::Tone::Teal : TeamParts::Tone::Grey);
+    const QSizeF chipSize = TextChip::sizeFor(chip, chipLook);
+    paintTextChip(painter, QRectF(QPointF(cellLeft(1), row.center().y() - chipSize.height() / 2), chipSize), chip,
+                  chipLook);
 
     painter.setFont(Fonts::figtree(kPeopleLinkPt, QFont::DemiBold));
     painter.setPen(Palette::cobalt);

@@ -13,7 +13,7 @@
 #include "auth/AuthService.h"
 #include "capture/MeetingsStore.h"
 #include "capture/RoomCaptureService.h"
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 #include "capture/views/LiveCapturePanel.h"
 #include "capture/views/MeetingsView.h"
 #include "capture/views/NewCaptureCard.h"

@@ -5,6 +5,7 @@
 #include "MemoryPreferences.h"
 #include "MemorySecretStore.h"
 #include "StandIn.h"
+#include "net/HttpExchange.h"
 #include "net/MinutesAPI.h"
 #include "net/TokenStorage.h"
 #include "platform/Detached.h"
@@ -16,12 +17,11 @@
 #include "team/views/DeskTeamPage.h"
 #include "team/views/TeamActivityTab.h"
 #include "team/views/TeamDialogs.h"
-#include "team/views/TeamKit.h"
+#include "team/views/TeamParts.h"
 #include "team/views/TeamPeopleCard.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
-#include "net/HttpExchange.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>

@@ -5,10 +5,9 @@
 #include "board/packs/views/AgendaSection.h"
 #include "board/packs/views/CommentsCard.h"
 #include "board/packs/views/PackCards.h"
-#include "board/packs/views/ResolutionsCard.h"
-#include "book/views/BoardViewKit.h"
-#include "platform/Clock.h"
 #include "board/packs/views/PackSheets.h"
+#include "board/packs/views/ResolutionsCard.h"
+#include "platform/Clock.h"
 #include "platform/Detached.h"
 #include "platform/UrlOpener.h"
 #include "ui/BackLink.h"
@@ -21,6 +20,7 @@
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
+#include "ui/SideColumns.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "board/surveys/SurveysCardModel.h"
 #include "board/surveys/views/SurveyEditorSheet.h"
 #include "board/surveys/views/SurveyResultsSheet.h"
-#include "book/views/BoardViewKit.h"
+#include "book/views/BoardCardParts.h"
 #include "platform/Detached.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"

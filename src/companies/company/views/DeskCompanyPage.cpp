@@ -12,7 +12,7 @@
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 #include "companies/people/views/DeskCompanyPeople.h"
 #include "companies/people/views/DeskCompanyRegisters.h"
-#include "companies/views/StandingPill.h"
+#include "companies/views/StandingChip.h"
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "ui/BackLink.h"
@@ -231,10 +231,10 @@ QWidget* DeskCompanyPage::buildHeader()
     auto* trailing = new QHBoxLayout(trailSide);
     trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(int(pt(8)));
-    trailing->addWidget(new StandingPill(detail.company.standing.status, true, header));
+    trailing->addWidget(standingChip(detail.company.standing.status, true, header));
     m_refresh = nullptr;
     if (m_model->showsRefresh() && rules) {
-        m_refresh = new RegistryRefreshButton(rules->registry, header);
+        m_refresh = registryRefreshButton(rules->registry, header);
         m_refresh->setBusy(m_model->busy());
         const QString registry = rules->registry;
         connect(m_refresh, &PlainPress::clicked, this, [this, registry] {

@@ -34,7 +34,7 @@ public:
 
     CompanyPageModel& model() const { return *m_model; }
     CompanyTabButton* tabButton(const QString& id) const;
-    RegistryRefreshButton* refreshButton() const { return m_refresh; }
+    PmButton* refreshButton() const { return m_refresh; }
     RowMenu* menuButton() const { return m_menu; }
     CompanyOverview* overview() const { return m_overview; }
     DeskCompanyPeople* people() const { return m_people; }
@@ -72,7 +72,7 @@ private:
     QWidget* m_top = nullptr;
     QWidget* m_tabView = nullptr;
     QString m_shownTab;
-    QPointer<RegistryRefreshButton> m_refresh;
+    QPointer<PmButton> m_refresh;
     QPointer<RowMenu> m_menu;
     QPointer<CompanyOverview> m_overview;
     QPointer<DeskCompanyPeople> m_people;

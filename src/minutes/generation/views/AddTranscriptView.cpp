@@ -1,7 +1,7 @@
 #include "minutes/generation/views/AddTranscriptView.h"
 
 #include "minutes/generation/AddTranscriptPicker.h"
-#include "minutes/generation/views/GetMinutesKit.h"
+#include "minutes/generation/views/GetMinutesParts.h"
 #include "platform/Detached.h"
 #include "platform/SetIfChanged.h"
 #include "ui/DSDialog.h"
@@ -43,14 +43,7 @@ public:
         line->addLayout(texts, 1);
         line->addSpacing(8);
         if (sameDay) {
-            PillStyle tag;
-            tag.fill = Palette::cobaltSoft;
-            tag.text = Palette::cobalt;
-            tag.font = Fonts::figtree(12, QFont::DemiBold);
-            tag.radius = 12;
-            tag.height = 24;
-            tag.padding = 10;
-            line->addWidget(new PillButton(QStringLiteral("Same day"), tag));
+            line->addWidget(new TextChip(QStringLiteral("Same day"), sourceTag(Palette::cobalt, Palette::cobaltSoft)));
         }
     }
 

@@ -1,7 +1,7 @@
 #include "minutes/generation/views/GetMinutesDialog.h"
 
 #include "minutes/generation/views/AddTranscriptView.h"
-#include "minutes/generation/views/GetMinutesKit.h"
+#include "minutes/generation/views/GetMinutesParts.h"
 #include "minutes/layout/LayoutSteps.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutDialog.h"
@@ -406,14 +406,7 @@ QWidget* GetMinutesDialog::buildMain()
     column->addWidget(switches);
 
     // Write.
-    PillStyle ink;
-    ink.fill = Palette::ink;
-    ink.text = Palette::white;
-    ink.font = Fonts::figtree(17, QFont::DemiBold);
-    ink.radius = 12;
-    ink.height = 48;
-    m_write = new PillButton(m_form->writeTitle(), ink);
-    m_write->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_write = new LineButton(m_form->writeTitle(), {.navy = true, .full = true, .height = 48, .size = 17});
     connect(m_write, &PlainPress::clicked, this, &GetMinutesDialog::write);
 
     QTimer::singleShot(kFocusDelayMs, m_briefField, [field = m_briefField] { field->setFocus(Qt::OtherFocusReason); });
@@ -477,17 +470,8 @@ void GetMinutesDialog::refreshSources()
         line->addLayout(texts, 1);
         line->addSpacing(8);
         if (source.thisMeeting) {
-            PillStyle tag;
-            tag.fill = Palette::fillSoft;
-            tag.text = Palette::inkSoft;
-            tag.font = Fonts::figtree(12, QFont::DemiBold);
-            tag.radius = 12;
-            tag.height = 24;
-            tag.padding = 10;
-            auto* label = new PillButton(QStringLiteral("This meeting"), tag);
-            label->setEnabled(true);
+            auto* label = new TextChip(QStringLiteral("This meeting"), sourceTag(Palette::inkSoft, Palette::fillSoft));
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            label->setFocusPolicy(Qt::NoFocus);
             line->addWidget(label);
         }
         if (i > 0) {

@@ -14,6 +14,7 @@ class InstructionChip;
 class LayoutSteps;
 class LayoutStepsView;
 class NativeHistoryService;
+class LineButton;
 class PillButton;
 class QLineEdit;
 class QVBoxLayout;
@@ -54,7 +55,7 @@ public:
     DSSwitch* attendanceSwitch() const { return m_attendance; }
     DSSwitch* actionsSwitch() const { return m_actions; }
     DSSwitch* appendixSwitch() const { return m_appendix; }
-    PillButton* writeButton() const { return m_write; }
+    LineButton* writeButton() const { return m_write; }
     PillButton* templateChangeButton() const { return m_templateChange; }
     PillButton* letterheadButton() const { return m_letterheadButton; }
     QWidget* layoutCard() const { return m_layoutCard; }
@@ -96,7 +97,7 @@ private:
     DSSwitch* m_attendance = nullptr;
     DSSwitch* m_actions = nullptr;
     DSSwitch* m_appendix = nullptr;
-    PillButton* m_write = nullptr;
+    LineButton* m_write = nullptr;
 
     QString m_sourcesKey;
     QString m_layoutKey;

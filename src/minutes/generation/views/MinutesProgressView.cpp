@@ -1,7 +1,7 @@
 #include "minutes/generation/views/MinutesProgressView.h"
 
 #include "minutes/generation/NativeMinutesSession.h"
-#include "minutes/generation/views/GetMinutesKit.h"
+#include "minutes/generation/views/GetMinutesParts.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"

@@ -2,6 +2,7 @@
 #include "ui/DSIcon.h"
 #include "ui/PlainPress.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TextChip.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,6 +11,8 @@
 
 class KitText;
 
+// The pieces the get-minutes dialog and its pages are made of.
+
 // A button of the get-minutes dialog drawn as a filled, bordered rounded box with an optional icon before its title.
 struct PillStyle {
     QColor fill = Qt::transparent;
@@ -17,12 +20,15 @@ struct PillStyle {
     QColor text;
     qreal radius = 10;
     qreal height = 36;
-    qreal padding = 14;     // left and right
+    qreal padding = 14; // left and right
     QFont font;
     std::optional<DSIconName> icon;
     qreal iconSize = 16;
     std::optional<qreal> width; // fixed width; none: fits its title
 };
+
+// The capsule tag of a transcript row ("This meeting", "Same day").
+TextChip::Look sourceTag(QColor ink, QColor fill);
 
 class PillButton : public PlainPress {
     Q_OBJECT

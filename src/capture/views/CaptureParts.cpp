@@ -1,27 +1,24 @@
-#include "capture/views/CaptureViewKit.h"
+#include "capture/views/CaptureParts.h"
 
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/Motion.h"
+#include "ui/QuietControls.h"
 #include "ui/SystemSymbol.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 #include <cmath>
 
 namespace AP = AdaptivePalette;
 
 namespace {
-constexpr int kRingStepMs = 40;      // busy ring frame interval
-constexpr int kRingStepDegrees = 24; // turn per frame
-constexpr qreal kCaptureViewKitRingStroke = 1.8;
+constexpr qreal kBusyTrackAlpha = 0.25; // the busy ring's track, of the secondary text colour
 } // namespace
 
-namespace CaptureKit {
+namespace CaptureParts {
 
 KitText* line(const QString& text, qreal size, QFont::Weight weight, const AdaptiveColor& color, QWidget* parent)
 {
@@ -46,10 +43,23 @@ KitText* sectionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-} // namespace CaptureKit
+QuietSpinner* busyRing(qreal side, QWidget* parent)
+{
+    AdaptiveColor track = AP::appTextSecondary;
+    track.light.setAlphaF(kBusyTrackAlpha);
+    track.dark.setAlphaF(kBusyTrackAlpha);
+    auto* ring = new QuietSpinner(side, track, AP::appTextSecondary, parent);
+    ring->setAccessibleName(QStringLiteral("In progress"));
+    return ring;
+}
+
+} // namespace CaptureParts
 
 SymbolMark::SymbolMark(const QString& name, qreal points, const AdaptiveColor& color, QWidget* parent)
-    : QWidget(parent), m_name(name), m_points(points), m_color(color)
+    : QWidget(parent)
+    , m_name(name)
+    , m_points(points)
+    , m_color(color)
 {
     const int side = int(std::ceil(pt(points) * 1.2));
     setFixedSize(side, side);
@@ -62,8 +72,7 @@ void SymbolMark::paintEvent(QPaintEvent*)
     SystemSymbol::paint(painter, m_name, rect(), pt(m_points), QFont::Medium, m_color.resolve(this));
 }
 
-DotMark::DotMark(qreal side, const AdaptiveColor& color, QWidget* parent)
-    : QWidget(parent), m_color(color)
+DotMark::DotMark(qreal side, const AdaptiveColor& color, QWidget* parent) : QWidget(parent), m_color(color)
 {
     setFixedSize(int(std::round(pt(side))), int(std::round(pt(side))));
 }
@@ -77,46 +86,7 @@ void DotMark::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(rect()));
 }
 
-BusyRing::BusyRing(qreal side, QWidget* parent)
-    : QWidget(parent), m_timer(new QTimer(this))
-{
-    setFixedSize(int(pt(side)), int(pt(side)));
-    setAccessibleName(QStringLiteral("In progress"));
-    m_timer->setInterval(kRingStepMs);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + kRingStepDegrees) % 360;
-        update();
-    });
-}
-
-void BusyRing::showEvent(QShowEvent*)
-{
-    if (Motion::animationsEnabled())
-        m_timer->start();
-}
-
-void BusyRing::hideEvent(QHideEvent*)
-{
-    m_timer->stop();
-}
-
-void BusyRing::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(kCaptureViewKitRingStroke, kCaptureViewKitRingStroke, -kCaptureViewKitRingStroke, -kCaptureViewKitRingStroke);
-    QColor track = AP::appTextSecondary.resolve(this);
-    track.setAlphaF(0.25);
-    painter.setPen(QPen(track, kCaptureViewKitRingStroke));
-    painter.drawEllipse(ring);
-    QPen arc(AP::appTextSecondary.resolve(this), kCaptureViewKitRingStroke);
-    arc.setCapStyle(Qt::RoundCap);
-    painter.setPen(arc);
-    painter.drawArc(ring, -m_angle * 16, 100 * 16);
-}
-
-CaptureField::CaptureField(const QString& placeholder, QWidget* parent)
-    : QWidget(parent), m_edit(new QLineEdit(this))
+CaptureField::CaptureField(const QString& placeholder, QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this))
 {
     setFixedHeight(int(pt(kHeight)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

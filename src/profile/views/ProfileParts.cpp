@@ -1,12 +1,14 @@
-#include "profile/views/ProfileKit.h"
+#include "profile/views/ProfileParts.h"
 
 #include "ui/BackLink.h"
+#include "ui/Card.h"
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
-#include "ui/GridGlyph.h"
 #include "ui/DSSwitch.h"
 #include "ui/Fonts.h"
+#include "ui/GridGlyph.h"
 #include "ui/KitText.h"
+#include "ui/LineButton.h"
 #include "ui/Palette.h"
 #include "ui/TitledPress.h"
 
@@ -15,29 +17,32 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kPKitRowPadX = 16;
-constexpr qreal kPKitRowGap = 14;
-constexpr qreal kPKitTile = 32;
-constexpr qreal kPKitTileRadius = 9;
-constexpr qreal kPKitTileGlyph = 17;
-constexpr qreal kPKitChevron = 16;
-constexpr qreal kPKitPanelWidth = 560;
-constexpr qreal kPKitPanelRadius = 14;
-constexpr qreal kPKitRedHeight = 48;
-constexpr qreal kPKitRedRadius = 12;
-constexpr qreal kPKitDimmed = 0.6; // a text button while disabled
+constexpr qreal kProfileRowPadX = 16;
+constexpr qreal kProfileRowGap = 14;
+constexpr qreal kProfileTile = 32;
+constexpr qreal kProfileTileRadius = 9;
+constexpr qreal kProfileTileGlyph = 17;
+constexpr qreal kProfileChevron = 16;
+constexpr qreal kProfilePanelWidth = 560;
+constexpr qreal kProfileRedHeight = 48;
+constexpr qreal kProfileRedSize = 16;
+constexpr qreal kProfileDimmed = 0.6; // a text button while disabled
 
 } // namespace
 
 QStringList ProfileRow::paths(Icon icon)
 {
     switch (icon) {
-    case Icon::Building: return {"M4 21h16M6 21V5a1 1 0 0 1 1-1h7a1 1 0 0 1 1 1v16M15 9h3a1 1 0 0 1 1 1v11"};
-    case Icon::File: return {"M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8z", "M14 3v5h5"};
+    case Icon::Building:
+        return {"M4 21h16M6 21V5a1 1 0 0 1 1-1h7a1 1 0 0 1 1 1v16M15 9h3a1 1 0 0 1 1 1v11"};
+    case Icon::File:
+        return {"M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8z", "M14 3v5h5"};
     case Icon::Calendar:
         return {"M6 5h12a2 2 0 0 1 2 2v12a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V7a2 2 0 0 1 2-2z", "M4 10h16M9 3v4M15 3v4"};
-    case Icon::Team: return {"M5.5 8a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0", "M2.5 20a6.5 6.5 0 0 1 13 0M17 8v6M14 11h6"};
-    case Icon::Bell: return {"M6 16V11a6 6 0 0 1 12 0v5l2 2H4zM10 21h4"};
+    case Icon::Team:
+        return {"M5.5 8a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0", "M2.5 20a6.5 6.5 0 0 1 13 0M17 8v6M14 11h6"};
+    case Icon::Bell:
+        return {"M6 16V11a6 6 0 0 1 12 0v5l2 2H4zM10 21h4"};
     case Icon::Lock:
         return {"M7 11h10a2 2 0 0 1 2 2v6a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2v-6a2 2 0 0 1 2-2z", "M8 11V7a4 4 0 0 1 8 0v4"};
     case Icon::Gear:
@@ -45,13 +50,17 @@ QStringList ProfileRow::paths(Icon icon)
                 "M12 2v3M12 19v3M2 12h3M19 12h3M4.9 4.9l2.1 2.1M17 17l2.1 2.1M4.9 19.1L7 17M17 7l2.1-2.1"};
     case Icon::Help:
         return {"M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0", "M9.5 9a2.5 2.5 0 0 1 5 0c0 1.7-2.5 2-2.5 4M12 17h.01"};
-    case Icon::Org: return {"M9 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0", "M5 20a7 7 0 0 1 14 0", "M3 11h3M18 11h3"};
+    case Icon::Org:
+        return {"M9 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0", "M5 20a7 7 0 0 1 14 0", "M3 11h3M18 11h3"};
     }
     return {};
 }
 
 ProfileRow::ProfileRow(Icon icon, QColor tone, const QString& label, QWidget* parent)
-    : PlainPress(parent), m_icon(icon), m_tone(tone), m_label(label)
+    : PlainPress(parent)
+    , m_icon(icon)
+    , m_tone(tone)
+    , m_label(label)
 {
     setAccessibleName(label);
     setFixedHeight(int(pt(kHeight)));
@@ -80,11 +89,11 @@ QSize ProfileRow::sizeHint() const
 
 qreal ProfileRow::textRoom() const
 {
-    const qreal left = pt(kPKitRowPadX) + pt(kPKitTile) + pt(kPKitRowGap);
-    qreal right = width() - pt(kPKitRowPadX) - pt(kPKitChevron) - pt(kPKitRowGap);
+    const qreal left = pt(kProfileRowPadX) + pt(kProfileTile) + pt(kProfileRowGap);
+    qreal right = width() - pt(kProfileRowPadX) - pt(kProfileChevron) - pt(kProfileRowGap);
     if (m_value)
-        right -= QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(*m_value) + pt(kPKitRowGap);
-    return qMax<qreal>(0, right - pt(8) + pt(kPKitRowGap) - left);
+        right -= QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(*m_value) + pt(kProfileRowGap);
+    return qMax<qreal>(0, right - pt(8) + pt(kProfileRowGap) - left);
 }
 
 void ProfileRow::paintContent(QPainter& painter)
@@ -92,27 +101,27 @@ void ProfileRow::paintContent(QPainter& painter)
     const QRectF frame = rect();
     painter.fillRect(frame, isHovered() ? Palette::canvas : Palette::white);
     painter.fillRect(QRectF(0, 0, width(), pt(1)), Palette::fill);
-    const QRectF tile(pt(kPKitRowPadX), (height() - pt(kPKitTile)) / 2, pt(kPKitTile), pt(kPKitTile));
+    const QRectF tile(pt(kProfileRowPadX), (height() - pt(kProfileTile)) / 2, pt(kProfileTile), pt(kProfileTile));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(tile, pt(kPKitTileRadius)), m_tone);
+    painter.fillPath(continuousRoundedRect(tile, pt(kProfileTileRadius)), m_tone);
     painter.restore();
-    const qreal inset = (pt(kPKitTile) - pt(kPKitTileGlyph)) / 2;
+    const qreal inset = (pt(kProfileTile) - pt(kProfileTileGlyph)) / 2;
     strokeGridPaths(painter, tile.adjusted(inset, inset, -inset, -inset), paths(m_icon), Palette::white);
 
-    const qreal chevronLeft = width() - pt(kPKitRowPadX) - pt(kPKitChevron);
-    paintDSIcon(painter, DSIconName::chevronRight, QPointF(chevronLeft, (height() - pt(kPKitChevron)) / 2), pt(kPKitChevron), 2,
-                Palette::muted);
-    qreal right = chevronLeft - pt(kPKitRowGap);
+    const qreal chevronLeft = width() - pt(kProfileRowPadX) - pt(kProfileChevron);
+    paintDSIcon(painter, DSIconName::chevronRight, QPointF(chevronLeft, (height() - pt(kProfileChevron)) / 2),
+                pt(kProfileChevron), 2, Palette::muted);
+    qreal right = chevronLeft - pt(kProfileRowGap);
     if (m_value) {
         const QFont valueFont = Fonts::figtree(14, QFont::DemiBold);
         const qreal w = QFontMetricsF(valueFont).horizontalAdvance(*m_value);
         painter.setFont(valueFont);
         painter.setPen(Palette::muted);
         painter.drawText(QRectF(right - w, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, *m_value);
-        right -= w + pt(kPKitRowGap);
+        right -= w + pt(kProfileRowGap);
     }
-    const qreal left = tile.right() + pt(kPKitRowGap);
+    const qreal left = tile.right() + pt(kProfileRowGap);
     const qreal textWidth = textRoom();
     const QFont labelFont = Fonts::figtree(16);
     const QFont subFont = Fonts::figtree(13, QFont::DemiBold);
@@ -127,13 +136,16 @@ void ProfileRow::paintContent(QPainter& painter)
         painter.setFont(subFont);
         painter.setPen(m_subTeal ? Palette::teal : Palette::muted);
         painter.drawText(QRectF(left, top + labelHeight + pt(1), textWidth, subHeight - pt(1)),
-                         Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(subFont).elidedText(*m_sub, Qt::ElideRight, textWidth));
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(subFont).elidedText(*m_sub, Qt::ElideRight, textWidth));
     }
     paintFocusRing(painter, frame.adjusted(2, 2, -2, -2), pt(8));
 }
 
 ProfileSubPage::ProfileSubPage(const QString& title, QWidget* content, QWidget* parent)
-    : QWidget(parent), m_back(new BackLink(QStringLiteral("Profile"), BackLink::page(true), this)), m_title(title)
+    : QWidget(parent)
+    , m_back(new BackLink(QStringLiteral("Profile"), BackLink::page(true), this))
+    , m_title(title)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -150,59 +162,29 @@ ProfileSubPage::ProfileSubPage(const QString& title, QWidget* content, QWidget* 
     connect(m_back, &PlainPress::clicked, this, &ProfileSubPage::back);
 }
 
-ProfilePanel::ProfilePanel(const std::optional<QString>& heading, QWidget* parent) : QWidget(parent)
+Card* profilePanel(const std::optional<QString>& heading, QWidget* parent)
 {
-    m_column = new QVBoxLayout(this);
+    auto* card = new Card(CardLook::company(), 0, parent);
+    QVBoxLayout* column = card->body();
     if (heading) {
-        m_column->setContentsMargins(int(pt(23)), int(pt(21)), int(pt(23)), int(pt(7)));
-        m_column->setSpacing(0);
+        column->setContentsMargins(int(pt(23)), int(pt(21)), int(pt(23)), int(pt(7)));
+        column->setSpacing(0);
         QFont font = Fonts::figtree(12, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, pt(0.6));
-        m_column->addWidget(kitLine(heading->toUpper(), font, Palette::muted, this));
-        m_column->addSpacing(int(pt(2)));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        column->addWidget(kitLine(heading->toUpper(), font, Palette::muted, card));
+        column->addSpacing(int(pt(2)));
     } else {
-        m_column->setContentsMargins(int(pt(21)), int(pt(21)), int(pt(21)), int(pt(21)));
-        m_column->setSpacing(int(pt(14)));
-        setFixedWidth(int(pt(kPKitPanelWidth)));
+        column->setContentsMargins(int(pt(21)), int(pt(21)), int(pt(21)), int(pt(21)));
+        column->setSpacing(int(pt(14)));
+        card->setFixedWidth(int(pt(kProfilePanelWidth)));
     }
+    return card;
 }
 
-void ProfilePanel::paintEvent(QPaintEvent*)
+LineButton* redButton(const QString& title, QWidget* parent)
 {
-    QPainter painter(this);
-    dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kPKitPanelRadius)});
-}
-
-RedButton::RedButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
-{
-    setAccessibleName(title);
-    setFixedHeight(int(pt(kPKitRedHeight)));
-}
-
-void RedButton::setTitle(const QString& title)
-{
-    m_title = title;
-    setAccessibleName(title);
-    updateGeometry();
-    update();
-}
-
-QSize RedButton::sizeHint() const
-{
-    const QFontMetricsF metrics(Fonts::figtree(16, QFont::DemiBold));
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_title) + pt(32))), int(pt(kPKitRedHeight)));
-}
-
-void RedButton::paintContent(QPainter& painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(rect(), pt(kPKitRedRadius)), Palette::danger);
-    painter.setOpacity(painter.opacity() * (isEnabled() ? 1.0 : 0.6));
-    painter.setFont(Fonts::figtree(16, QFont::DemiBold));
-    painter.setPen(Palette::white);
-    painter.drawText(rect(), Qt::AlignCenter, m_title);
-    paintFocusRing(painter, rect(), pt(kPKitRedRadius));
+    return new LineButton(title, {.navy = true, .height = kProfileRedHeight, .size = kProfileRedSize, .danger = true},
+                          parent);
 }
 
 TextLink* profileTextLink(const QString& title, QColor color, QWidget* parent)
@@ -213,7 +195,7 @@ TextLink* profileTextLink(const QString& title, QColor color, QWidget* parent)
 TextLink* profileTextLink(const QString& title, QColor color, const QFont& font, QWidget* parent)
 {
     QColor dimmed = color;
-    dimmed.setAlphaF(kPKitDimmed);
+    dimmed.setAlphaF(kProfileDimmed);
     return new TextLink(title, {font, color, 2, dimmed, false, QAccessible::Button}, parent);
 }
 

@@ -1,4 +1,4 @@
-#include "minutes/generation/views/GetMinutesKit.h"
+#include "minutes/generation/views/GetMinutesParts.h"
 
 #include "platform/SetIfChanged.h"
 #include "ui/Fonts.h"
@@ -13,9 +13,14 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kIconGap = 6;       // icon to title in a pill
+constexpr qreal kIconGap = 6; // icon to title in a pill
 constexpr qreal kDisabledOpacity = 0.5;
 } // namespace
+
+TextChip::Look sourceTag(QColor ink, QColor fill)
+{
+    return {.ink = ink, .fill = fill, .side = 10, .height = 24, .capsule = true};
+}
 
 PillButton::PillButton(const QString& title, PillStyle style, QWidget* parent)
     : PlainPress(parent)
@@ -75,8 +80,7 @@ void PillButton::paintContent(QPainter& painter)
         paintFocusRing(painter, box, m_style.radius);
 }
 
-FormatChip::FormatChip(const QString& title, const QString& line, QWidget* parent)
-    : PlainPress(parent)
+FormatChip::FormatChip(const QString& title, const QString& line, QWidget* parent) : PlainPress(parent)
 {
     setAccessibleName(title);
     auto* column = new QVBoxLayout(this);

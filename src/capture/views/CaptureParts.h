@@ -5,21 +5,24 @@
 
 class KitText;
 class QLineEdit;
-class QTimer;
+class QuietSpinner;
 
 // Small pieces the meeting capture cards share.
-namespace CaptureKit {
-inline constexpr qreal kSectionLabelSize = 11;   // "TODAY", "SCHEDULED BY LINK", "HOW CAPTURE WORKS"
+namespace CaptureParts {
+inline constexpr qreal kSectionLabelSize = 11; // "TODAY", "SCHEDULED BY LINK", "HOW CAPTURE WORKS"
 inline constexpr qreal kSectionLetterSpacing = 0.6;
 
 // One line of text in the Outfit face and an appearance-following colour.
-KitText* line(const QString& text, qreal size, QFont::Weight weight, const AdaptiveColor& color, QWidget* parent = nullptr);
+KitText* line(const QString& text, qreal size, QFont::Weight weight, const AdaptiveColor& color,
+              QWidget* parent = nullptr);
 // The same, wrapping onto as many lines as it needs.
 KitText* wrapped(const QString& text, qreal size, QFont::Weight weight, const AdaptiveColor& color,
                  QWidget* parent = nullptr);
 // A section label: capitals, Outfit 11 semibold, letter-spaced, tertiary text.
 KitText* sectionLabel(const QString& text, QWidget* parent = nullptr);
-} // namespace CaptureKit
+// The kit's quiet spinner, `side` points across, in the secondary text colour on a faint track of it.
+QuietSpinner* busyRing(qreal side, QWidget* parent);
+} // namespace CaptureParts
 
 // A system symbol as a widget of `points` size in an appearance-following colour.
 class SymbolMark : public QWidget {
@@ -48,22 +51,6 @@ protected:
 
 private:
     AdaptiveColor m_color;
-};
-
-// A small indeterminate progress indicator: a ring with a gap that turns while animations are on.
-class BusyRing : public QWidget {
-    Q_OBJECT
-public:
-    explicit BusyRing(qreal side = 16, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QTimer* m_timer;
-    int m_angle = 0;
 };
 
 // The capture cards' single-line text field: Outfit 13 on the alternate surface with a hairline border, 34 high.

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/Card.h"
 #include "ui/PlainPress.h"
 
 #include <QColor>
@@ -8,8 +9,8 @@
 #include <optional>
 
 class BackLink;
+class LineButton;
 class TextLink;
-class QVBoxLayout;
 
 // The pieces the profile page and its sub-pages are made of.
 
@@ -60,36 +61,12 @@ private:
     QString m_title;
 };
 
-// A white card of a fixed width (the settings panels) or the full width with a small capitalised heading.
-class ProfilePanel : public QWidget {
-    Q_OBJECT
-public:
-    // `heading`: none for a fixed-width panel of 560.
-    explicit ProfilePanel(const std::optional<QString>& heading = std::nullopt, QWidget* parent = nullptr);
-    QVBoxLayout* column() const { return m_column; }
+// A company card of a fixed width (the settings panels) or the full width with a small capitalised heading.
+// `heading`: none for a fixed-width panel of 560.
+Card* profilePanel(const std::optional<QString>& heading, QWidget* parent);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVBoxLayout* m_column;
-};
-
-// The red button of destructive confirmations; drawn at 60 % while disabled.
-class RedButton : public PlainPress {
-    Q_OBJECT
-public:
-    explicit RedButton(const QString& title, QWidget* parent = nullptr);
-    QString title() const { return m_title; }
-    void setTitle(const QString& title);
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter& painter) override;
-
-private:
-    QString m_title;
-};
+// The red button of destructive confirmations: the kit's dialog button in its solid danger look, 48 high.
+LineButton* redButton(const QString& title, QWidget* parent = nullptr);
 
 // A text button in one colour ("Delete account", "Privacy policy"), at 60 % while disabled; Figtree 15 semibold
 // unless given a font.
