@@ -3,6 +3,7 @@
 #include "assistant/AssistantModel.h"
 #include "book/DisplayHelpers.h"
 #include "platform/Clock.h"
+#include "ui/ColumnScroll.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/Palette.h"
@@ -101,12 +102,7 @@ AskHistory::AskHistory(AssistantModel& chat, const Clock& clock, QWidget* parent
     : QScrollArea(parent), m_chat(chat), m_clock(clock)
 {
     setObjectName(QStringLiteral("AskHistory"));
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget;
-    fillBackground(body, Palette::white);
+    auto* body = columnScrollBody(this, Palette::white);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(int(pt(kHistoryPadding)), int(pt(kHistoryPadding)), int(pt(kHistoryPadding)), int(pt(kHistoryPadding)));
     column->setSpacing(int(pt(kHistoryGap)));

@@ -1,6 +1,7 @@
 #include "assistant/views/ConversationView.h"
 
 #include "assistant/views/AskMessageView.h"
+#include "ui/ColumnScroll.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -93,12 +94,7 @@ ConversationView::ConversationView(std::function<void(const std::optional<QStrin
     : QScrollArea(parent), m_openLink(std::move(openLink))
 {
     setObjectName(QStringLiteral("AskConversation"));
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget;
-    fillBackground(body, Palette::white);
+    auto* body = columnScrollBody(this, Palette::white);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)), int(pt(kConversationPadding)));
     column->setSpacing(int(pt(kConversationGap)));

@@ -1,6 +1,7 @@
 #include "auth/views/AuthSplit.h"
 
 #include "auth/views/AuthWidgets.h"
+#include "ui/ColumnScroll.h"
 #include "ui/DSBrandMark.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -165,13 +166,7 @@ AuthSplit::AuthSplit(QWidget* content, bool centered, qreal topPad, qreal bottom
     auto* paneLayout = new QVBoxLayout(m_pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(m_pane);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* holder = new QWidget;
-    fillBackground(holder, Palette::white);
+    auto* holder = columnScrollBody(m_scroll, Palette::white);
     auto* column = new QVBoxLayout(holder);
     const int inset = qRound(pt(kPaneInset));
     column->setContentsMargins(inset, centered ? qRound(pt(topPad)) : 0, inset, centered ? qRound(pt(bottomPad)) : 0);

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/SetIfChanged.h"
 #include "transcription/TranscriptionProgress.h"
+#include "ui/ColumnScroll.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -211,13 +212,8 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    fillBackground(content, Palette::white);
+    auto* content = columnScrollBody(scroll, Palette::white);
     scroll->setWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(int(pt(40)), int(pt(32)), int(pt(40)), int(pt(40)));
