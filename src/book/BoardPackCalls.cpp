@@ -7,8 +7,7 @@ namespace pelmar {
 
 namespace {
 // The pack's sub-resources answer a POST with the whole pack, so the view redraws from one reply.
-template<class B>
-Task postToPack(PelmarAPI& api, const QString& packId, const char* what, B body)
+template<class B> Task postToPack(PelmarAPI& api, const QString& packId, const char* what, B body)
 {
     return api.send<BoardPackResponse>(HttpMethod::Post, "/pelmar/board-packs/" + ApiPath::segment(packId) + what,
                                        std::move(body));

@@ -101,13 +101,14 @@ struct ServiceHistoryItem {
                          duration, companyName, notes, actionNotesStatus)
 };
 
-NativeTranscriptSegment fromService(const ServiceSegment& service)
+// A line from either set of its keys: the service's lenient one or the keyed form's strict one.
+template<class Keys> NativeTranscriptSegment segmentFrom(const Keys& keys)
 {
     NativeTranscriptSegment segment;
-    segment.speaker = service.speaker;
-    segment.timestamp = service.timestamp;
-    segment.text = service.text;
-    segment.part = service.part;
+    segment.speaker = keys.speaker;
+    segment.timestamp = keys.timestamp;
+    segment.text = keys.text;
+    segment.part = keys.part;
     return segment;
 }
 
@@ -171,7 +172,7 @@ struct AudioFileKeys {
 std::optional<NativeTranscriptSegment> NativeTranscriptSegment::parse(const QJsonObject& object)
 {
     const std::optional<ServiceSegment> service = readService<ServiceSegment>(object);
-    return service ? std::optional(fromService(*service)) : std::nullopt;
+    return service ? std::optional(segmentFrom(*service)) : std::nullopt;
 }
 
 QJsonObject NativeTranscriptSegment::serviceObject() const
@@ -298,13 +299,7 @@ namespace json {
 
 NativeTranscriptSegment Codec<NativeTranscriptSegment>::decode(const QJsonValue& value, const DecodeOptions& options)
 {
-    const SegmentKeys keys = Codec<SegmentKeys>::decode(value, options);
-    NativeTranscriptSegment segment;
-    segment.speaker = keys.speaker;
-    segment.timestamp = keys.timestamp;
-    segment.text = keys.text;
-    segment.part = keys.part;
-    return segment;
+    return segmentFrom(Codec<SegmentKeys>::decode(value, options));
 }
 
 QJsonValue Codec<NativeTranscriptSegment>::encode(const NativeTranscriptSegment& segment, const EncodeOptions& options)
@@ -322,7 +317,7 @@ NativeTranscriptHistoryItem Codec<NativeTranscriptHistoryItem>::decode(const QJs
     item.fileName = service.fileName;
     item.createdAt = service.createdAt;
     for (const ServiceSegment& segment : service.segments)
-        item.segments.append(fromService(segment));
+        item.segments.append(segmentFrom(segment));
     for (const ServiceActionItem& entry : service.actionItems) {
         if (std::optional<NativeActionItem> action = fromService(entry))
             item.actionItems.append(std::move(*action));
