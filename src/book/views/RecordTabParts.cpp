@@ -35,17 +35,6 @@ QVBoxLayout* newTabContent(QWidget* tab, qreal spacing)
     return column;
 }
 
-void swapTabContent(QVBoxLayout* tabColumn, QWidget*& current, QWidget* content)
-{
-    if (current) {
-        tabColumn->removeWidget(current);
-        current->hide();
-        current->deleteLater();
-    }
-    current = content;
-    tabColumn->insertWidget(0, content);
-}
-
 BarAddButton::BarAddButton(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
 {
     setCursor(Qt::PointingHandCursor);

@@ -13,12 +13,9 @@ class QVBoxLayout;
 
 // Small pieces the company's record tabs share.
 
-// A record tab's content is built anew from its record: a fresh content widget of `tab`, whose column (returned)
-// has no margins and `spacing` points between its parts...
+// A record tab's content: a fresh content widget of `tab`, whose column (returned) has no margins and `spacing` points
+// between its parts.
 QVBoxLayout* newTabContent(QWidget* tab, qreal spacing);
-// ...then put at the top of the tab's column in place of `current`, which goes at the next turn of the event loop
-// (a press inside it may still be on the stack). `current` becomes `content`.
-void swapTabContent(QVBoxLayout* tabColumn, QWidget*& current, QWidget* content);
 
 // Removals of a record tab's entries, each once the user confirms it. One action per entry: removals of two entries
 // may run at once, and each puts its own failure where `failed` shows it (while the tab is there).

@@ -130,10 +130,7 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
                                      [this](const QString& text) { m_list->setError(text); }})
 {
     setObjectName(QStringLiteral("DeskHistory"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Palette::white);
-    setPalette(pal);
+    fillBackground(this, Palette::white);
     if (!m_options.reveal)
         m_options.reveal = [](const QString& path) { revealFile(path); };
 

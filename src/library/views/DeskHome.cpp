@@ -13,6 +13,7 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
 #include "ui/TitledPress.h"
 
@@ -335,10 +336,7 @@ DeskHome::DeskHome(LibraryServices& services, std::function<void()> openImporter
     : QWidget(parent), m_services(services), m_openImporter(std::move(openImporter)), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("DeskHome"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Palette::white);
-    setPalette(pal);
+    fillBackground(this, Palette::white);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -349,8 +347,7 @@ DeskHome::DeskHome(LibraryServices& services, std::function<void()> openImporter
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto* content = new QWidget;
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
+    fillBackground(content, Palette::white);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(int(pt(kDeskHomeSide)), int(pt(kDeskHomeSide)), int(pt(kDeskHomeSide)),
                                  int(pt(kDeskHomeBottom)));

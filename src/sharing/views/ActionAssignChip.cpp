@@ -185,12 +185,7 @@ void ActionAssignChip::openPicker()
         column->addWidget(pick);
     }
     if (m_item.assigneeId || !m_item.owner.value_or(QString()).isEmpty()) {
-        auto* rule = new QWidget(panel);
-        rule->setFixedHeight(1);
-        rule->setAutoFillBackground(true);
-        QPalette colours = rule->palette();
-        colours.setColor(QPalette::Window, Palette::fill);
-        rule->setPalette(colours);
+        QWidget* rule = kitRule(panel, Palette::fill);
         column->addSpacing(qRound(pt(4)));
         column->addWidget(rule);
         column->addSpacing(qRound(pt(4)));
