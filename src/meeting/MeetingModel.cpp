@@ -547,7 +547,7 @@ void MeetingModel::assignActionItem(int position, const std::optional<QString>& 
     NativeTranscriptionResult next = *m_result;
     next.reviewStatus.reset();
     next.actionNotesStatus.reset();
-    Assignment assignment{position, next.actionItems.at(position), {}};
+    Assignment assignment{0, position, next.actionItems.at(position), {}};
     next.actionItems[position].owner = name;
     next.actionItems[position].assigneeId = userId;
     assignment.after = next.actionItems.at(position);
@@ -557,63 +557,65 @@ void MeetingModel::assignActionItem(int position, const std::optional<QString>& 
         return;
     if (!m_analysis.busy()) // a new try: an earlier assignment's failure is no longer current
         setActionError(std::nullopt, MeetingTab::actions);
-    // Each save sends the whole list, so a waiting one is replaced by this newer list and carries its changes too.
-    QList<Assignment> changes = m_assignmentNext ? m_assignmentNext->changes : QList<Assignment>();
-    changes.append(std::move(assignment));
-    m_assignmentNext = AssignmentSave{*id, next.summary, next.actionItems, std::move(changes)};
-    if (!m_assignmentSaving)
-        detached(this, runAssignmentSaves(), "action item assignment save");
+    assignment.serial = ++m_assignments;
+    m_unconfirmed.append(std::move(assignment));
+    detached(this, runAssignmentSave(m_assignments, *id, next.summary, next.actionItems),
+             "action item assignment save");
 }
 
-QCoro::Task<void> MeetingModel::runAssignmentSaves()
+QCoro::Task<void> MeetingModel::runAssignmentSave(quint64 serial, QString id, std::optional<QString> summary,
+                                                  QList<NativeActionItem> items)
 {
     QPointer<MeetingModel> self(this);
     NativeHistoryService& history = m_services.history;
-    m_assignmentSaving = true;
-    // Changes of failed saves: a later save carries them, so they are given back only when the last save fails.
-    QList<Assignment> unconfirmed;
     std::optional<QString> failure;
-    while (m_assignmentNext) {
-        AssignmentSave save = std::move(*m_assignmentNext);
-        m_assignmentNext.reset();
-        unconfirmed.append(save.changes);
-        failure.reset();
-        try {
-            QCoro::Task<void> saving = history.saveActionItems(save.id, save.summary, save.items);
-            co_await saving;
-        } catch (const UserError& error) {
-            failure = error.text();
-        }
-        if (!self)
+    try {
+        QCoro::Task<bool> turn = m_assignmentSaves.run(
+            [&history, id, summary, items] { return history.saveActionItems(id, summary, items); });
+        // Replaced by a newer list while it waited: that one carries this change too.
+        if (!co_await turn)
             co_return;
-        if (!failure)
-            unconfirmed.clear();
+    } catch (const std::exception& error) {
+        failure = actionFailureText(error, UserError::somethingWentWrong());
     }
-    m_assignmentSaving = false;
-    if (!failure)
+    if (!self)
         co_return;
-    // Each chip goes back to the owner the service still has (its first change's), unless it changed again since.
-    if (m_result) {
-        NativeTranscriptionResult back = *m_result;
-        bool reverted = false;
-        QSet<int> seen;
-        for (qsizetype i = unconfirmed.size() - 1; i >= 0; --i) {
-            const Assignment& last = unconfirmed.at(i);
-            if (seen.contains(last.position))
-                continue;
-            seen.insert(last.position);
-            if (last.position >= back.actionItems.size() || back.actionItems.at(last.position) != last.after)
-                continue;
-            const auto first = std::find_if(unconfirmed.cbegin(), unconfirmed.cend(),
-                                            [&](const Assignment& change) { return change.position == last.position; });
-            back.actionItems[last.position].owner = first->before.owner;
-            back.actionItems[last.position].assigneeId = first->before.assigneeId;
-            reverted = true;
-        }
-        if (reverted)
-            setResult(back, false);
+    if (!failure) {
+        // The list carried every change made up to this one.
+        m_unconfirmed.removeIf([serial](const Assignment& change) { return change.serial <= serial; });
+        co_return;
     }
+    // A newer save is on its way with this save's changes: they are given back only when the last save fails.
+    if (serial != m_assignments)
+        co_return;
+    revertAssignments();
     setActionError(*failure, MeetingTab::actions);
+}
+
+void MeetingModel::revertAssignments()
+{
+    const QList<Assignment> unconfirmed = std::exchange(m_unconfirmed, {});
+    if (!m_result)
+        return;
+    // Each chip goes back to the owner the service still has (its first change's), unless it changed again since.
+    NativeTranscriptionResult back = *m_result;
+    bool reverted = false;
+    QSet<int> seen;
+    for (qsizetype i = unconfirmed.size() - 1; i >= 0; --i) {
+        const Assignment& last = unconfirmed.at(i);
+        if (seen.contains(last.position))
+            continue;
+        seen.insert(last.position);
+        if (last.position >= back.actionItems.size() || back.actionItems.at(last.position) != last.after)
+            continue;
+        const auto first = std::find_if(unconfirmed.cbegin(), unconfirmed.cend(),
+                                        [&](const Assignment& change) { return change.position == last.position; });
+        back.actionItems[last.position].owner = first->before.owner;
+        back.actionItems[last.position].assigneeId = first->before.assigneeId;
+        reverted = true;
+    }
+    if (reverted)
+        setResult(back, false);
 }
 
 QString MeetingModel::exportFileName(const QString& title, const QString& format)

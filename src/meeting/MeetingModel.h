@@ -183,20 +183,16 @@ private:
     void setActionError(const std::optional<QString>& text, MeetingTab tab);
     // What one assignment changed, so a failed save can give the item back its confirmed owner.
     struct Assignment {
+        quint64 serial = 0;
         int position = 0;
         NativeActionItem before;
         NativeActionItem after;
     };
-    // The whole list as the latest assignment left it, and every change it carries that the service has not
-    // confirmed yet.
-    struct AssignmentSave {
-        QString id;
-        std::optional<QString> summary;
-        QList<NativeActionItem> items;
-        QList<Assignment> changes;
-    };
-    // Sends the waiting list, one save at a time, until none waits.
-    QCoro::Task<void> runAssignmentSaves();
+    // Sends the whole list as assignment `serial` left it, once the saves asked before it have ended.
+    QCoro::Task<void> runAssignmentSave(quint64 serial, QString id, std::optional<QString> summary,
+                                        QList<NativeActionItem> items);
+    // The last save failed: each chip it carried goes back to the owner the service still has.
+    void revertAssignments();
     QCoro::Task<void> runMinutesSave(QString id, QString text);
     QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
     // Where the export was saved; none when the user closed the panel or a newer export began.
@@ -226,9 +222,11 @@ private:
     std::optional<QString> m_exportError;
     std::optional<QString> m_exportSaved;
     bool m_editing = false;
-    // Assignment saves go one at a time; the list of the latest assignment waits for the one in flight.
-    std::optional<AssignmentSave> m_assignmentNext;
-    bool m_assignmentSaving = false;
+    // Assignment saves go one at a time; each sends the whole list, so a waiting one is replaced by the newest.
+    SerialActions m_assignmentSaves{SerialActions::Waiting::newestOnly};
+    // Changes no save has confirmed yet, oldest first.
+    QList<Assignment> m_unconfirmed;
+    quint64 m_assignments = 0; // the serial of the latest save asked
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     Generation m_minutesSaves;

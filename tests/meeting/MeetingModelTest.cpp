@@ -640,20 +640,34 @@ private Q_SLOTS:
         QVERIFY(!model->analysisError());
     }
 
-    // Both saves fail: every chip goes back to the owner the service still has.
-    void failedAssignmentSavesGiveEveryChipBack()
+    // The last save fails: the chips it carried that no save confirmed go back to the owner the service still has;
+    // a chip an earlier save confirmed keeps its new owner.
+    void failedLastAssignmentSaveGivesUnconfirmedChipsBack_data()
     {
+        QTest::addColumn<int>("firstStatus");
+        QTest::newRow("both fail") << 500;
+        QTest::newRow("the first is saved") << 200;
+    }
+    void failedLastAssignmentSaveGivesUnconfirmedChipsBack()
+    {
+        QFETCH(int, firstStatus);
         MeetingRig rig;
         auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
         await(model->load());
-        const QList<NativeActionItem> confirmed = model->result()->actionItems;
-        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500).after(50), 2);
+        QList<NativeActionItem> expected = model->result()->actionItems;
+        rig.server.script("PATCH", "/history/m1", Reply::json(QJsonObject{}, firstStatus).after(50));
+        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
         model->assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
         model->assignActionItem(0, QStringLiteral("u9"), QStringLiteral("Zed"));
         model->assignActionItem(1, QStringLiteral("u7"), QStringLiteral("Kemi"));
         QTRY_COMPARE(model->analysisError(), std::optional<QString>("Unable to save the action items"));
         QCOMPARE(rig.server.count("PATCH", "/history/m1"), 2);
-        QCOMPARE(model->result()->actionItems, confirmed);
+        if (firstStatus == 200) { // the first save confirmed its list: chip 0 with Ann
+            expected[0].owner = QStringLiteral("Ann");
+            expected[0].assigneeId = QStringLiteral("u1");
+        }
+        QCOMPARE(model->result()->actionItems, expected);
+        QCOMPARE(model->analysisTab(), MeetingTab::actions);
     }
 
     void exportChoosesWhatToRender_data()
