@@ -72,11 +72,7 @@ QCoro::Task<QByteArray> MinutesDownload::download(QString minutes, QString title
         sessionExchange({m_network, m_tokens, m_refresher, &m_open}, &m_open, request, method, HttpBody(sent),
                         HttpLimits(std::chrono::seconds(60)), lcMinutes(), /*mayRenew=*/false);
     const SessionOutcome session = co_await exchange;
-    if (session.end == SessionOutcome::End::SignedOut)
-        throw MinutesWordError(signInText);
-    const HttpOutcome& outcome = session.http;
-    if (!outcome.reached)
-        throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
+    const HttpOutcome& outcome = reachedEditorReply(session, signInText);
     if (!outcome.ok() || !acceptable(outcome.body, format))
         throw MinutesWordError(failed);
     co_return outcome.body;

@@ -91,11 +91,7 @@ QCoro::Task<QJsonObject> WordAgent::plain(QNetworkRequest request, QByteArray bo
         sessionExchange({m_network, m_tokens, m_refresher, &m_open}, &m_open, request, method, HttpBody(body),
                         HttpLimits(kWordAgentTimeout), lcMinutes(), /*mayRenew=*/false);
     const SessionOutcome session = co_await exchange;
-    if (session.end == SessionOutcome::End::SignedOut)
-        throw MinutesWordError(signInText);
-    const HttpOutcome& outcome = session.http;
-    if (!outcome.reached)
-        throw MinutesWordError(outcome.timedOut ? kRequestTimedOut : kServiceUnreachable);
+    const HttpOutcome& outcome = reachedEditorReply(session, signInText);
     if (!outcome.ok())
         throw MinutesWordError(failureText(outcome.body));
     std::optional<QJsonObject> reply;
