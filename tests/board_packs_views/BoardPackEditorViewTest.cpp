@@ -19,6 +19,9 @@
 #include "ui/PmTextArea.h"
 #include "ui/RowMenu.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -95,6 +98,37 @@ private slots:
         QVERIFY(rig.clipboard.text().startsWith("The board papers for Q3 board meeting are ready."));
         rig.view->publishButton()->click();
         QTRY_COMPARE(rig.view->statusText(), QStringLiteral("Draft"));
+    }
+
+    // Every change once made the header again, so publishing from the keyboard lost the focus. The header is made
+    // once: the focus goes from Publish to Withdraw, which takes its place, and a later change leaves it there.
+    void publishingFromTheKeyboardKeepsTheFocus()
+    {
+        ViewRig rig({}, PortalState::On);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->publishButton());
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        const QPointer<QWidget> header = rig.view->findChild<QWidget*>("packHeader");
+        const QPointer<RowMenu> menu = rig.view->packMenu();
+        QVERIFY(header && menu);
+        QVERIFY(!rig.view->papersReadyButton());
+        PmButton* publish = rig.view->publishButton();
+        QCOMPARE(publish->title(), QStringLiteral("Publish to the board"));
+        publish->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), publish);
+        QTest::keyClick(publish, Qt::Key_Space);
+        QTRY_COMPARE(rig.view->statusText(), QStringLiteral("Published"));
+        QCOMPARE(rig.view->publishButton()->title(), QStringLiteral("Withdraw"));
+        QCOMPARE(QApplication::focusWidget(), rig.view->publishButton());
+        QVERIFY(rig.view->publishButton()->showsFocus());
+        QCOMPARE(rig.view->findChild<QWidget*>("packHeader"), header.data());
+        QCOMPARE(rig.view->packMenu(), menu.data());
+        QVERIFY(rig.view->papersReadyButton());
+        QVERIFY(menuLabels(rig.view->packMenu()).contains(QStringLiteral("View the portal")));
+        rig.view->papersReadyButton()->click();
+        QTRY_COMPARE(rig.view->papersReadyButton()->title(), QStringLiteral("Copied"));
+        QCOMPARE(QApplication::focusWidget(), rig.view->publishButton());
+        QCOMPARE(rig.view->findChild<QWidget*>("packHeader"), header.data());
     }
 
     void aFailedLoadShowsItsWordsAndOnlyTheBackLink()

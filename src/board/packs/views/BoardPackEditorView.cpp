@@ -21,6 +21,7 @@
 #include "ui/RoundedBlock.h"
 #include "ui/RowMenu.h"
 #include "ui/SideColumns.h"
+#include "ui/TextChip.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -72,8 +73,22 @@ BoardPackEditorView::BoardPackEditorView(PelmarAPI& api, PackTools tools, BoardP
     m_column->addLayout(m_topHost);
     m_column->addStretch(1);
 
-    connect(m_editor.get(), &BoardPackEditor::changed, this, &BoardPackEditorView::rebuild);
-    rebuild();
+    m_top = new QWidget(this);
+    m_topColumn = new QVBoxLayout(m_top);
+    m_topColumn->setContentsMargins(0, 0, 0, 0);
+    m_topColumn->setSpacing(int(BoardPackLook::kColumnGap));
+    m_topHost->addWidget(m_top);
+    m_placeholderBlock
+        = new RoundedBlock({Palette::fillSoft, std::nullopt, 14, RoundedBlock::Corners::continuous}, m_top);
+    m_placeholderBlock->setFixedHeight(int(kPackPlaceholderHeight));
+    auto* inside = new QVBoxLayout(m_placeholderBlock);
+    m_placeholder = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, m_placeholderBlock);
+    m_placeholder->setAlignment(Qt::AlignHCenter);
+    inside->addWidget(m_placeholder, 0, Qt::AlignVCenter);
+    m_topColumn->addWidget(m_placeholderBlock);
+
+    connect(m_editor.get(), &BoardPackEditor::changed, this, &BoardPackEditorView::showPack);
+    showPack();
 }
 
 BoardPackEditorView::~BoardPackEditorView() = default;
@@ -86,84 +101,100 @@ void BoardPackEditorView::showEvent(QShowEvent* event)
     detached(this, m_editor->load(), "board pack load");
 }
 
-void BoardPackEditorView::rebuild()
+void BoardPackEditorView::showPack()
 {
-    QVBoxLayout* top = renewCardContent(m_topHost, m_top, BoardPackLook::kColumnGap);
-    m_publish = nullptr;
-    m_papersReady = nullptr;
-    m_menu = nullptr;
-    m_dateLine = nullptr;
-    m_warning = nullptr;
-    m_placeholder = nullptr;
-    m_strip = nullptr;
-    m_status.clear();
     const std::optional<BoardPackDetail>& pack = m_editor->pack();
-    if (!pack) {
-        auto* block = new RoundedBlock({Palette::fillSoft, std::nullopt, 14, RoundedBlock::Corners::continuous}, m_top);
-        block->setFixedHeight(int(kPackPlaceholderHeight));
-        auto* inside = new QVBoxLayout(block);
-        m_placeholder = kitWrapped(m_editor->error(), Fonts::figtree(13), Palette::danger, 0, block);
-        m_placeholder->setAlignment(Qt::AlignHCenter);
-        m_placeholder->setVisible(!m_editor->error().isEmpty());
-        inside->addWidget(m_placeholder, 0, Qt::AlignVCenter);
-        top->addWidget(block);
-        m_topHost->addWidget(m_top);
+    m_placeholderBlock->setVisible(!pack);
+    m_placeholder->setText(m_editor->error());
+    m_placeholder->setVisible(!pack && !m_editor->error().isEmpty());
+    if (!pack)
+        return;
+    const bool library = m_editor->library();
+    if (!m_header) {
+        buildTop(library);
+        buildColumns();
+    }
+    const std::optional<DeskPortal>& portal = m_editor->portal();
+    if (!library)
+        showHeader(*pack);
+
+    const bool warn = !library && boardpack::isPublished(*pack) && (!portal || !portal->enabled);
+    m_warning->setText(
+        warn ? QStringLiteral("Directors can't see it yet \u2014 ")
+                + (portal ? QStringLiteral("turn the board portal on") : QStringLiteral("create the board portal"))
+                + QStringLiteral(" on the Board tab.")
+             : QString());
+    m_warningBlock->setVisible(warn);
+    if (!library)
+        replaceIfChanged(
+            m_strip, new PackStatusStrip(*pack, portal ? std::optional<bool>(portal->enabled) : std::nullopt, m_top),
+            m_topColumn, m_topColumn->indexOf(m_warningBlock) + 1);
+    const bool note = pack->note && !pack->note->isEmpty();
+    m_note->setText(note ? *pack->note : QString());
+    m_noteBlock->setVisible(note);
+
+    if (!library)
+        showSideCard(m_attendanceHost, m_attendanceCard, m_attendance, new AttendanceCard(*pack));
+    if (boardpack::isPublished(*pack)) {
+        showSideCard(m_receiptsHost, m_receiptsCard, m_receipts, new ReadReceiptsCard(*pack, m_tools.clock.timeZone()));
+    } else if (m_receiptsCard) {
+        dropLater(m_receiptsCard);
+        m_receiptsCard = nullptr;
+        m_receipts = nullptr;
+    }
+}
+
+template<class Part> void BoardPackEditorView::replaceIfChanged(Part*& shown, Part* made, QVBoxLayout* host, int at)
+{
+    // Parts that hold no control are made from the pack and swapped in only when what they say changed.
+    if (shown && shown->texts() == made->texts()) {
+        delete made;
         return;
     }
-    const bool library = m_editor->library();
-    top->addWidget(library ? libraryHeader(m_top) : packHeader(*pack, m_top));
+    dropLater(shown);
+    shown = made;
+    host->insertWidget(at, made);
+    made->show();
+}
 
-    const std::optional<DeskPortal>& portal = m_editor->portal();
-    if (!library && boardpack::isPublished(*pack) && (!portal || !portal->enabled)) {
-        QVBoxLayout* inside = nullptr;
-        auto* block = packNoticeBlock(Palette::status::dueWash, m_top, &inside);
-        m_warning = kitWrapped(
-            QStringLiteral("Directors can't see it yet \u2014 ")
-                + (portal ? QStringLiteral("turn the board portal on") : QStringLiteral("create the board portal"))
-                + QStringLiteral(" on the Board tab."),
-            Fonts::figtree(13), Palette::status::dueDeep, 0, block);
-        m_warning->setObjectName(QStringLiteral("portalWarning"));
-        inside->addWidget(m_warning);
-        top->addWidget(block);
+template<class Part> void BoardPackEditorView::showSideCard(QVBoxLayout* host, QWidget*& card, Part*& shown, Part* made)
+{
+    if (shown && shown->lines() == made->lines()) {
+        delete made;
+        return;
     }
-    if (!library) {
-        m_strip = new PackStatusStrip(*pack, portal ? std::optional<bool>(portal->enabled) : std::nullopt, m_top);
-        top->addWidget(m_strip);
-    }
-    if (pack->note && !pack->note->isEmpty()) {
-        QVBoxLayout* inside = nullptr;
-        auto* block = packNoticeBlock(Palette::cobaltSoft, m_top, &inside);
-        QFont label = Fonts::figtree(11.5, QFont::DemiBold);
-        label.setLetterSpacing(QFont::AbsoluteSpacing, 0.575);
-        QColor labelColor = Palette::ink;
-        labelColor.setAlphaF(0.7);
-        inside->addWidget(kitLine(QStringLiteral("NOTE TO THE BOARD"), label, labelColor, block));
-        auto* note = kitWrapped(*pack->note, Fonts::figtree(13), Palette::ink, 3, block);
-        note->setObjectName(QStringLiteral("packNote"));
-        inside->addWidget(note);
-        top->addWidget(block);
-    }
-    m_topHost->addWidget(m_top);
-    if (!m_columns)
-        buildColumns();
-    QVBoxLayout* attendance = renewCardContent(m_attendanceHost, m_attendanceContent, 0);
-    m_attendance = nullptr;
-    if (!library) {
-        auto* card = new Card(CardLook::company(), kPackCardPadding, m_attendanceContent);
-        m_attendance = new AttendanceCard(*pack, card);
-        card->addContent(m_attendance);
-        attendance->addWidget(card);
-    }
-    m_attendanceHost->addWidget(m_attendanceContent);
-    QVBoxLayout* receipts = renewCardContent(m_receiptsHost, m_receiptsContent, 0);
-    m_receipts = nullptr;
-    if (boardpack::isPublished(*pack)) {
-        auto* card = new Card(CardLook::company(), kPackCardPadding, m_receiptsContent);
-        m_receipts = new ReadReceiptsCard(*pack, m_tools.clock.timeZone(), card);
-        card->addContent(m_receipts);
-        receipts->addWidget(card);
-    }
-    m_receiptsHost->addWidget(m_receiptsContent);
+    dropLater(card);
+    auto* frame = new Card(CardLook::company(), kPackCardPadding, this);
+    made->setParent(frame);
+    frame->addContent(made);
+    host->addWidget(frame);
+    frame->show();
+    card = frame;
+    shown = made;
+}
+
+void BoardPackEditorView::buildTop(bool library)
+{
+    m_header = library ? libraryHeader(m_top) : packHeader(m_top);
+    m_topColumn->addWidget(m_header);
+    QVBoxLayout* inside = nullptr;
+    m_warningBlock = packNoticeBlock(Palette::status::dueWash, m_top, &inside);
+    m_warning = kitWrapped(QString(), Fonts::figtree(13), Palette::status::dueDeep, 0, m_warningBlock);
+    m_warning->setObjectName(QStringLiteral("portalWarning"));
+    inside->addWidget(m_warning);
+    m_warningBlock->hide();
+    m_topColumn->addWidget(m_warningBlock);
+    m_noteBlock = packNoticeBlock(Palette::cobaltSoft, m_top, &inside);
+    QFont label = Fonts::figtree(11.5, QFont::DemiBold);
+    label.setLetterSpacing(QFont::AbsoluteSpacing, 0.575);
+    QColor labelColor = Palette::ink;
+    labelColor.setAlphaF(0.7);
+    inside->addWidget(kitLine(QStringLiteral("NOTE TO THE BOARD"), label, labelColor, m_noteBlock));
+    m_note = kitWrapped(QString(), Fonts::figtree(13), Palette::ink, 3, m_noteBlock);
+    m_note->setObjectName(QStringLiteral("packNote"));
+    inside->addWidget(m_note);
+    m_noteBlock->hide();
+    m_topColumn->addWidget(m_noteBlock);
 }
 
 void BoardPackEditorView::buildColumns()
@@ -227,7 +258,7 @@ QWidget* BoardPackEditorView::libraryHeader(QWidget* parent)
     return header;
 }
 
-QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* parent)
+QWidget* BoardPackEditorView::packHeader(QWidget* parent)
 {
     auto* header = new QWidget(parent);
     header->setObjectName(QStringLiteral("packHeader"));
@@ -236,39 +267,57 @@ QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* p
     row->setSpacing(10);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = kitWrapped(pack.title, packTitleFont(), Palette::ink, 0, header);
-    title->setObjectName(QStringLiteral("packTitle"));
-    titles->addWidget(title);
-    m_dateLine = kitWrapped(boardpack::dateVenueLine(pack, m_tools.clock.timeZone()), Fonts::figtree(13),
-                            Palette::muted, 3, header);
+    m_title = kitWrapped(QString(), packTitleFont(), Palette::ink, 0, header);
+    m_title->setObjectName(QStringLiteral("packTitle"));
+    titles->addWidget(m_title);
+    m_dateLine = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 3, header);
     titles->addWidget(m_dateLine);
     row->addLayout(titles, 1);
+    m_chip = new TextChip(QString(), packChip(), header);
+    row->addWidget(m_chip, 0, Qt::AlignVCenter);
+    m_papersReady = new PmButton(QString(), DSIconName::copy, false, false, false, header);
+    m_papersReady->setObjectName(QStringLiteral("papersReady"));
+    connect(m_papersReady, &PlainPress::clicked, this, [this] { m_editor->copyPapersReady(m_tools.clipboard); });
+    row->addWidget(m_papersReady, 0, Qt::AlignVCenter);
+    // Two buttons, one shown: each has its own look. The focus goes from one to the other as they swap.
+    m_withdraw = new PmButton(QStringLiteral("Withdraw"), std::nullopt, false, false, false, header);
+    m_withdraw->setObjectName(QStringLiteral("publish"));
+    connect(m_withdraw, &PlainPress::clicked, this,
+            [this] { detached(this, m_editor->setPublished(false), "withdraw"); });
+    row->addWidget(m_withdraw, 0, Qt::AlignVCenter);
+    m_publishDraft = new PmButton(QStringLiteral("Publish to the board"), std::nullopt, true, false, false, header);
+    m_publishDraft->setObjectName(QStringLiteral("publish"));
+    connect(m_publishDraft, &PlainPress::clicked, this,
+            [this] { detached(this, m_editor->setPublished(true), "publish"); });
+    row->addWidget(m_publishDraft, 0, Qt::AlignVCenter);
+    m_menu = new RowMenu({}, header);
+    m_menu->setObjectName(QStringLiteral("packMenu"));
+    row->addWidget(m_menu, 0, Qt::AlignVCenter);
+    return header;
+}
 
+void BoardPackEditorView::showHeader(const BoardPackDetail& pack)
+{
+    m_title->setText(pack.title);
+    m_dateLine->setText(boardpack::dateVenueLine(pack, m_tools.clock.timeZone()));
     const bool published = boardpack::isPublished(pack);
     m_status = published ? QStringLiteral("Published") : QStringLiteral("Draft");
-    const TextChip::Look chip = published ? packChip(Palette::status::good, Palette::status::goodFill) : packChip();
-    row->addWidget(new TextChip(m_status, chip, header), 0, Qt::AlignVCenter);
+    m_chip->set(m_status, published ? packChip(Palette::status::good, Palette::status::goodFill) : packChip());
     const std::optional<DeskPortal>& portal = m_editor->portal();
-    if (published && portal) {
-        const bool copied = m_editor->copied();
-        m_papersReady = new PmButton(copied ? QStringLiteral("Copied") : QStringLiteral("\u201CPapers ready\u201D message"),
-                                     copied ? DSIconName::check : DSIconName::copy, false, false, false, header);
-        m_papersReady->setObjectName(QStringLiteral("papersReady"));
-        connect(m_papersReady, &PlainPress::clicked, this, [this] { m_editor->copyPapersReady(m_tools.clipboard); });
-        row->addWidget(m_papersReady, 0, Qt::AlignVCenter);
-    }
-    if (published) {
-        m_publish = new PmButton(QStringLiteral("Withdraw"), std::nullopt, false, false, false, header);
-        connect(m_publish, &PlainPress::clicked, this, [this] { detached(this, m_editor->setPublished(false), "withdraw"); });
-    } else {
-        m_publish = new PmButton(QStringLiteral("Publish to the board"), std::nullopt, true, false, false, header);
-        m_publish->setEnabled(!pack.documents.isEmpty());
-        if (pack.documents.isEmpty())
-            m_publish->setToolTip(QStringLiteral("Add a paper first"));
-        connect(m_publish, &PlainPress::clicked, this, [this] { detached(this, m_editor->setPublished(true), "publish"); });
-    }
-    m_publish->setObjectName(QStringLiteral("publish"));
-    row->addWidget(m_publish, 0, Qt::AlignVCenter);
+    const bool copied = m_editor->copied();
+    m_papersReady->setTitle(copied ? QStringLiteral("Copied") : QStringLiteral("\u201CPapers ready\u201D message"));
+    m_papersReady->setIcon(copied ? DSIconName::check : DSIconName::copy);
+    m_papersReady->setVisible(published && portal);
+    PmButton* shown = published ? m_withdraw : m_publishDraft;
+    PmButton* hidden = published ? m_publishDraft : m_withdraw;
+    const bool focused = hidden->hasFocus();
+    const bool ring = hidden->showsFocus();
+    m_publishDraft->setEnabled(!pack.documents.isEmpty());
+    m_publishDraft->setToolTip(pack.documents.isEmpty() ? QStringLiteral("Add a paper first") : QString());
+    shown->show();
+    if (focused)
+        shown->setFocus(ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    hidden->hide();
 
     QList<RowMenu::Item> entries{{QStringLiteral("Edit details"), false, [this] { openDetails(); }}};
     if (boardpack::hasPdfPaper(pack))
@@ -276,17 +325,27 @@ QWidget* BoardPackEditorView::packHeader(const BoardPackDetail& pack, QWidget* p
     if (portal)
         entries.append({QStringLiteral("View the portal"), false, [this] { openPortal(); }});
     entries.append({QStringLiteral("Delete pack"), true, [this] { askToDelete(); }});
-    m_menu = new RowMenu(entries, header);
-    m_menu->setObjectName(QStringLiteral("packMenu"));
-    row->addWidget(m_menu, 0, Qt::AlignVCenter);
-    return header;
+    m_menu->setItems(entries);
 }
 
+PmButton* BoardPackEditorView::publishButton() const
+{
+    if (!m_withdraw || !m_editor->pack())
+        return nullptr;
+    return m_withdraw->isHidden() ? m_publishDraft : m_withdraw;
+}
+PmButton* BoardPackEditorView::papersReadyButton() const
+{
+    return m_papersReady && !m_papersReady->isHidden() ? m_papersReady : nullptr;
+}
 QString BoardPackEditorView::dateLine() const { return m_dateLine ? m_dateLine->text() : QString(); }
-QString BoardPackEditorView::warningText() const { return m_warning ? m_warning->text() : QString(); }
+QString BoardPackEditorView::warningText() const
+{
+    return m_warningBlock && !m_warningBlock->isHidden() ? m_warning->text() : QString();
+}
 QString BoardPackEditorView::placeholderText() const
 {
-    return m_placeholder && !m_placeholder->isHidden() ? m_placeholder->text() : QString();
+    return !m_placeholderBlock->isHidden() && !m_placeholder->isHidden() ? m_placeholder->text() : QString();
 }
 QString BoardPackEditorView::statusText() const { return m_status; }
 

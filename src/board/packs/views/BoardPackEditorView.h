@@ -16,6 +16,7 @@ class KitText;
 class PmButton;
 class QVBoxLayout;
 class RowMenu;
+class TextChip;
 
 // The page of one board pack, or of the company's reference library: the back link, the header with the pack's
 // publishing and its menu, the portal warning, the note to the board and the agenda with its papers. Loads the pack
@@ -36,8 +37,9 @@ public:
     // The status strip and the read receipts while shown, else null.
     PackStatusStrip* statusStrip() const { return m_strip; }
     ReadReceiptsCard* readReceipts() const { return m_receipts; }
-    PmButton* publishButton() const { return m_publish; }
-    PmButton* papersReadyButton() const { return m_papersReady; }
+    // While shown, else null.
+    PmButton* publishButton() const;
+    PmButton* papersReadyButton() const;
     RowMenu* packMenu() const { return m_menu; }
     // The words of the header's date line, the portal warning and the placeholder; empty when not shown.
     QString dateLine() const;
@@ -57,34 +59,49 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild();
-    QWidget* packHeader(const BoardPackDetail& pack, QWidget* parent);
+    // Shows the pack in the parts made for it: the header and the notes are made once and take their words from
+    // each change; the strip and the side cards, which hold no control, are swapped only when what they say changes.
+    void showPack();
+    void buildTop(bool library);
+    QWidget* packHeader(QWidget* parent);
     QWidget* libraryHeader(QWidget* parent);
+    void showHeader(const BoardPackDetail& pack);
     void buildColumns();
+    template<class Part> void replaceIfChanged(Part*& shown, Part* made, QVBoxLayout* host, int at);
+    template<class Part> void showSideCard(QVBoxLayout* host, QWidget*& card, Part*& shown, Part* made);
 
     std::unique_ptr<BoardPackEditor> m_editor;
     PackTools m_tools;
     bool m_loaded = false;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_topHost = nullptr;
-    QWidget* m_top = nullptr;       // header, warning and note: drawn again on every change
-    QWidget* m_columns = nullptr;   // made once the pack is there; its cards follow the editor themselves
+    QWidget* m_top = nullptr; // the placeholder, header, warning, strip and note
+    QVBoxLayout* m_topColumn = nullptr;
+    QWidget* m_placeholderBlock = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_columns = nullptr; // made once the pack is there; its cards follow the editor themselves
     AgendaSection* m_agenda = nullptr;
     CommentsCard* m_comments = nullptr;
     ResolutionsCard* m_resolutions = nullptr;
     ActionsCard* m_actions = nullptr;
     AttendanceCard* m_attendance = nullptr;
+    QWidget* m_attendanceCard = nullptr;
     QVBoxLayout* m_attendanceHost = nullptr;
-    QWidget* m_attendanceContent = nullptr;
     PackStatusStrip* m_strip = nullptr;
     ReadReceiptsCard* m_receipts = nullptr;
+    QWidget* m_receiptsCard = nullptr;
     QVBoxLayout* m_receiptsHost = nullptr;
-    QWidget* m_receiptsContent = nullptr;
-    PmButton* m_publish = nullptr;
+    KitText* m_title = nullptr;
+    TextChip* m_chip = nullptr;
+    PmButton* m_publishDraft = nullptr;
+    PmButton* m_withdraw = nullptr;
     PmButton* m_papersReady = nullptr;
     RowMenu* m_menu = nullptr;
     KitText* m_dateLine = nullptr;
+    QWidget* m_warningBlock = nullptr;
     KitText* m_warning = nullptr;
+    QWidget* m_noteBlock = nullptr;
+    KitText* m_note = nullptr;
     KitText* m_placeholder = nullptr;
     QString m_status;
 };
