@@ -3,8 +3,9 @@
 #include "app/AppModel.h"
 #include "app/AppServices.h"
 #include "auth/AuthService.h"
-#include "minutes/layout/views/LayoutPagesViews.h"
 #include "minutes/layout/views/LayoutViewContext.h"
+#include "minutes/layout/views/LetterheadPage.h"
+#include "minutes/layout/views/TemplatesPage.h"
 #include "profile/views/DeskProfile.h"
 
 QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)

@@ -4,8 +4,11 @@
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/SetIfChanged.h"
+#include "ui/BackLink.h"
+#include "ui/DSDialog.h"
 #include "ui/DSIcon.h"
 #include "ui/DSSwitch.h"
+#include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
@@ -39,6 +42,65 @@ const QStringList logoFilters{QStringLiteral("Images (*.png *.jpg *.jpeg)")};
 LineButtonStyle plainLineStyle(std::optional<DSIconName> icon)
 {
     return LineButtonStyle{icon, false, false, 40, 15};
+}
+
+LineButtonStyle navyLineStyle(std::optional<DSIconName> icon)
+{
+    return LineButtonStyle{icon, true, false, 40, 15};
+}
+
+QWidget* titledSection(const QString& title, const QString& sub, QWidget* content, KitText** subText)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (!title.isEmpty()) {
+        auto* head = new QVBoxLayout;
+        head->setSpacing(2);
+        head->addWidget(kitWrapped(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+        if (!sub.isEmpty() || subText) {
+            KitText* line = kitWrapped(sub, Fonts::figtree(13), Palette::muted);
+            head->addWidget(line);
+            if (subText)
+                *subText = line;
+        }
+        column->addLayout(head);
+    }
+    column->addWidget(content);
+    return box;
+}
+
+QWidget* dialogFrame(const QString& title, DSDialogOptions options, QWidget* content)
+{
+    auto* frame = new DSDialog(title, std::move(options));
+    frame->setContent(content);
+    return frame;
+}
+
+void closeOwnDialog(QWidget* inside)
+{
+    DeskDialogs::Token token = DeskDialogs::kNoDialog;
+    if (DeskDialogs* presenter = DeskDialogs::presenterOf(inside, &token))
+        presenter->closeIf(token);
+}
+
+QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setSpacing(0);
+    auto* back = new BackLink(backTitle, BackLink::page());
+    QObject::connect(back, &PlainPress::clicked, page, [onBack = std::move(onBack)] {
+        if (onBack)
+            onBack();
+    });
+    outer->addWidget(back, 0, Qt::AlignLeft);
+    outer->addSpacing(14);
+    auto* body = new QVBoxLayout;
+    outer->addLayout(body);
+    outer->addStretch(1);
+    return body;
 }
 
 // ---- OptionRow ----

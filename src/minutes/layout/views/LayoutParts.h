@@ -5,9 +5,11 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class DSCheck;
+struct DSDialogOptions;
 class KitText;
 class LayoutPagePreview;
 class QBoxLayout;
@@ -18,6 +20,18 @@ class QVBoxLayout;
 
 // The layout pages' plain outlined button, 40 points high.
 LineButtonStyle plainLineStyle(std::optional<DSIconName> icon = std::nullopt);
+// The filled navy button of the same size.
+LineButtonStyle navyLineStyle(std::optional<DSIconName> icon = std::nullopt);
+
+// A titled part of a page; `subText`, when asked for, gets the line under the title to follow the page with (hidden
+// while empty).
+QWidget* titledSection(const QString& title, const QString& sub, QWidget* content, KitText** subText = nullptr);
+// The frame of a page opened from another: a back link above the page's body.
+QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack);
+// A layout dialog's frame around its content.
+QWidget* dialogFrame(const QString& title, DSDialogOptions options, QWidget* content);
+// Closes the dialog `inside` belongs to, when it is still the one shown.
+void closeOwnDialog(QWidget* inside);
 
 // A selectable row: radio mark, content, rounded frame that turns cobalt when on.
 class OptionRow : public PlainPress {

@@ -1,0 +1,66 @@
+#include "minutes/layout/views/MinutesLayoutWindow.h"
+
+#include "minutes/layout/MinutesLayoutStore.h"
+#include "minutes/layout/views/LayoutPreviews.h"
+#include "minutes/layout/views/LetterheadPage.h"
+#include "minutes/layout/views/TemplatesPage.h"
+#include "platform/Detached.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+#include "ui/Palette.h"
+
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+MinutesLayoutWindow::MinutesLayoutWindow(MinutesLayoutStore& store, PelmarAPI& ownPractice, LayoutImages* images,
+                                         FilePanels& panels, QWidget* parent)
+    : QWidget(parent)
+    , m_dialogs(new DeskDialogs(this))
+    , m_stack(new QStackedWidget)
+{
+    setWindowTitle(QStringLiteral("Minutes templates"));
+    resize(980, 760);
+    const LayoutViewContext context{store, ownPractice, images, panels, *m_dialogs};
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const auto scrolled = [](QWidget* page) {
+        auto* scroll = new QScrollArea;
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        return scroll;
+    };
+    m_templates = new TemplatesPage(
+        context, [this] { close(); }, [this] { showLetterhead(); });
+    m_letterhead = new LetterheadPage(context, [this] { showTemplates(); });
+    m_stack->addWidget(scrolled(m_templates));
+    m_stack->addWidget(scrolled(m_letterhead));
+    outer->addWidget(m_stack);
+    new DeskDialogLayer(this, *m_dialogs);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Palette::canvas);
+    setPalette(colours);
+}
+
+MinutesLayoutWindow::~MinutesLayoutWindow() = default;
+
+void MinutesLayoutWindow::showLetterhead()
+{
+    m_stack->setCurrentIndex(1);
+}
+
+void MinutesLayoutWindow::showTemplates()
+{
+    m_stack->setCurrentIndex(0);
+}
+
+void MinutesLayoutWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    MinutesLayoutStore& store = m_templates->model().store();
+    if (!store.layout())
+        detached(this, store.load(), "layout load for the templates window");
+}
