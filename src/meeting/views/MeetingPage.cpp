@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PopupPlace.h"
 #include "ui/TitledPress.h"
 
@@ -32,14 +33,6 @@ QFont meetingTitleFont()
     QFont font = Fonts::figtree(30, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     return font;
-}
-
-void whiteBackground(QWidget* widget)
-{
-    widget->setAutoFillBackground(true);
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, Palette::white);
-    widget->setPalette(colours);
 }
 
 // A tab of the tab bar: 15 points, semibold ink with a 2-point bar when chosen, medium muted otherwise.
@@ -99,7 +92,7 @@ MeetingPage::MeetingPage(MeetingPageState* state, MeetingServices& services, QWi
     , m_hasTeam(services.hasTeam())
 {
     setObjectName(QStringLiteral("MeetingPage"));
-    whiteBackground(this);
+    fillBackground(this, Palette::white);
     m_stack = new QStackedLayout(this);
     m_stack->addWidget(buildLoading());
     m_stack->addWidget(buildError());
@@ -150,7 +143,7 @@ QWidget* MeetingPage::buildError()
 QWidget* MeetingPage::buildLoaded()
 {
     m_loadedPane = new QWidget(this);
-    whiteBackground(m_loadedPane);
+    fillBackground(m_loadedPane, Palette::white);
     auto* column = new QVBoxLayout(m_loadedPane);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

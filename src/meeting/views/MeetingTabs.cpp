@@ -55,10 +55,7 @@ TabFrame tabFrame(QScrollArea* area, int rowSpacing)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
-    body->setAutoFillBackground(true);
-    QPalette colours = body->palette();
-    colours.setColor(QPalette::Window, Palette::white);
-    body->setPalette(colours);
+    fillBackground(body, Palette::white);
     area->setWidget(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, qRound(pt(96)));

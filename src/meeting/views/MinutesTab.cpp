@@ -3,20 +3,21 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
-#include "sharing/SharingText.h"
-#include "ui/CardBackground.h"
-#include "ui/TitledPress.h"
 #include "meeting/views/MinutesPaperView.h"
 #include "minutes/layout/MinutesLayoutStore.h"
 #include "minutes/layout/views/LayoutPreviews.h"
-#include "platform/SetIfChanged.h"
-#include "sharing/views/MeetingEditingBanner.h"
 #include "platform/Detached.h"
+#include "platform/SetIfChanged.h"
+#include "sharing/SharingText.h"
+#include "sharing/views/MeetingEditingBanner.h"
+#include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TitledPress.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -94,23 +95,13 @@ private:
     QString m_text;
 };
 
-namespace {
-void fillWith(QWidget* widget, const QColor& colour)
-{
-    widget->setAutoFillBackground(true);
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, colour);
-    widget->setPalette(colours);
-}
-} // namespace
-
 MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& layouts,
                        std::function<void(bool)> openLayout, QWidget* parent)
     : QWidget(parent), m_context(context), m_model(context.state.model()), m_layouts(layouts),
       m_openLayout(std::move(openLayout))
 {
     setObjectName(QStringLiteral("MinutesTab"));
-    fillWith(this, Palette::canvas);
+    fillBackground(this, Palette::canvas);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -136,7 +127,7 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
 QWidget* MinutesTab::buildNotices()
 {
     m_notices = new QWidget(this);
-    fillWith(m_notices, Palette::white);
+    fillBackground(m_notices, Palette::white);
     auto* notices = new QVBoxLayout(m_notices);
     notices->setContentsMargins(0, 0, 0, 0);
     notices->setSpacing(qRound(pt(8))); // a lock error sits under the banner or the note
@@ -175,7 +166,7 @@ QWidget* MinutesTab::buildFreeNote()
 QWidget* MinutesTab::buildHeader()
 {
     m_header = new QWidget(this);
-    fillWith(m_header, Palette::white);
+    fillBackground(m_header, Palette::white);
     auto* header = new QVBoxLayout(m_header);
     header->setSpacing(qRound(pt(4)));
     header->addLayout(buildTitleRow());
@@ -264,7 +255,7 @@ QWidget* MinutesTab::buildSheet(QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // scrolls by wheel and keys, no bar on the canvas
     auto* canvas = new QWidget;
-    fillWith(canvas, Palette::canvas);
+    fillBackground(canvas, Palette::canvas);
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(0, qRound(pt(28)), 0, qRound(pt(96)));
     auto* sheet = new MinutesSheet(canvas);
@@ -420,7 +411,7 @@ void MinutesTab::refresh()
         part->addWidget(new HeadPartView(*m_headShown, 11, m_images, m_headPart));
         auto* rule = new QWidget(m_headPart);
         rule->setFixedHeight(1);
-        fillWith(rule, Palette::edge::rule);
+        fillBackground(rule, Palette::edge::rule);
         part->addWidget(rule);
         m_head->layout()->addWidget(m_headPart);
     }
@@ -449,7 +440,7 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     : QWidget(parent), m_state(state), m_model(state.model())
 {
     setObjectName(QStringLiteral("MinutesWordWindow"));
-    fillWith(this, Palette::white);
+    fillBackground(this, Palette::white);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -479,7 +470,7 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     column->addWidget(header);
     auto* rule = new QWidget(this);
     rule->setFixedHeight(1);
-    fillWith(rule, Palette::line);
+    fillBackground(rule, Palette::line);
     column->addWidget(rule);
     // The lock was lost while editing: the user keeps the editor and what they typed, and is told why.
     m_lockLost = kitWrapped({}, Fonts::figtree(14, QFont::Medium), Palette::danger, 0, this);

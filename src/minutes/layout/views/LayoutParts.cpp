@@ -71,6 +71,20 @@ QWidget* titledSection(const QString& title, const QString& sub, QWidget* conten
     return box;
 }
 
+QHBoxLayout* pageHeader(const QString& title, const QString& sub, KitText** subText)
+{
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(kitWrapped(title, Fonts::figtree(24, QFont::Bold), Palette::ink));
+    KitText* line = kitWrapped(sub, Fonts::figtree(14), Palette::muted);
+    titles->addWidget(line);
+    if (subText)
+        *subText = line;
+    header->addLayout(titles, 1);
+    return header;
+}
+
 QWidget* dialogFrame(const QString& title, DSDialogOptions options, QWidget* content)
 {
     auto* frame = new DSDialog(title, std::move(options));

@@ -185,13 +185,7 @@ LineButton* LetterheadPage::addButton(QBoxLayout* into, const QString& title, Li
 // The title, and for a letterhead in place the way to change it (removing it is the file row's).
 QBoxLayout* LetterheadPage::header()
 {
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(kitWrapped(QStringLiteral("Letterhead"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    m_sub = kitWrapped(QString(), Fonts::figtree(14), Palette::muted);
-    titles->addWidget(m_sub);
-    header->addLayout(titles, 1);
+    QHBoxLayout* header = pageHeader(QStringLiteral("Letterhead"), QString(), &m_sub);
     m_replace = addButton(header, QStringLiteral("Replace"), plainLineStyle(DSIconName::upload), Qt::AlignTop);
     connect(m_replace, &LineButton::clicked, this, &LetterheadPage::openAdd);
     m_edit = addButton(header, QStringLiteral("Edit"), plainLineStyle(DSIconName::edit), Qt::AlignTop);

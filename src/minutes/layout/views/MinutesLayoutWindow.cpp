@@ -8,6 +8,7 @@
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -39,10 +40,7 @@ MinutesLayoutWindow::MinutesLayoutWindow(MinutesLayoutStore& store, PelmarAPI& o
     m_stack->addWidget(scrolled(m_letterhead));
     outer->addWidget(m_stack);
     new DeskDialogLayer(this, *m_dialogs);
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Palette::canvas);
-    setPalette(colours);
+    fillBackground(this, Palette::canvas);
 }
 
 MinutesLayoutWindow::~MinutesLayoutWindow() = default;

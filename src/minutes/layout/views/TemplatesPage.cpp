@@ -245,14 +245,9 @@ void TemplatesPage::showLayout()
 // The title, and the upload button once there are templates (before that the invitation has it).
 QBoxLayout* TemplatesPage::header()
 {
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(kitWrapped(QStringLiteral("Minutes templates"), Fonts::figtree(24, QFont::Bold), Palette::ink));
-    titles->addWidget(
-        kitWrapped(QStringLiteral("The Word document your minutes are written into when you download them."),
-                   Fonts::figtree(14), Palette::muted));
-    header->addLayout(titles, 1);
+    QHBoxLayout* header
+        = pageHeader(QStringLiteral("Minutes templates"),
+                     QStringLiteral("The Word document your minutes are written into when you download them."));
     m_upload = new LineButton(QStringLiteral("Upload a Word template"), navyLineStyle(DSIconName::upload));
     connect(m_upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
     header->addWidget(m_upload, 0, Qt::AlignTop);
