@@ -227,6 +227,23 @@ const RecordKeys& recordKeys()
     return keys;
 }
 
+// A record's values in `v`, which must be an object: each field's value (Undefined where absent) and the key it was
+// found under (or expected). The strict and the lenient reader then differ only in how they read each value.
+template<class T> struct LocatedFields {
+    static constexpr std::size_t n = std::tuple_size_v<decltype(T::jsonFields())>;
+    std::array<QJsonValue, n> values;
+    std::array<const QString*, n> keys{};
+};
+
+template<class T> LocatedFields<T> locateFields(const QJsonValue& v, const DecodeOptions& o)
+{
+    if (!v.isObject())
+        throwWrongType("object", v);
+    LocatedFields<T> located;
+    locate(v.toObject(), recordKeys<T>(), o, located.values.data(), located.keys.data());
+    return located;
+}
+
 template<class T>
 struct IsOptional : std::false_type {};
 template<class T>
@@ -310,19 +327,13 @@ struct Codec<T> {
 template<Record T>
 T Codec<T>::decode(const QJsonValue& v, const DecodeOptions& o)
 {
-    if (!v.isObject())
-        detail::throwWrongType("object", v);
-    const QJsonObject obj = v.toObject();
+    const detail::LocatedFields<T> at = detail::locateFields<T>(v, o);
     constexpr auto fields = T::jsonFields();
-    constexpr std::size_t n = std::tuple_size_v<decltype(fields)>;
-    const detail::RecordKeys& keys = detail::recordKeys<T>();
-    std::array<QJsonValue, n> values;
-    std::array<const QString*, n> found{};
-    detail::locate(obj, keys, o, values.data(), found.data());
     T record{};
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::decodeField(record.*(std::get<I>(fields).member), values[I], *found[I], o), ...);
-    }(std::make_index_sequence<n>{});
+        (detail::decodeField(record.*(std::get<I>(fields).member), at.values[I], *at.keys[I], o), ...);
+    }
+    (std::make_index_sequence<at.n>{});
     return record;
 }
 

@@ -50,22 +50,16 @@ template<LenientRecord T>
 struct Codec<T> {
     [[gnu::noinline]] static T decode(const QJsonValue& v, const DecodeOptions& o)
     {
-        if (!v.isObject())
-            detail::throwWrongType("object", v);
-        const QJsonObject obj = v.toObject();
+        const detail::LocatedFields<T> at = detail::locateFields<T>(v, o);
         constexpr auto fields = T::jsonFields();
-        constexpr std::size_t n = std::tuple_size_v<decltype(fields)>;
-        const detail::RecordKeys& keys = detail::recordKeys<T>();
-        std::array<QJsonValue, n> values;
-        std::array<const QString*, n> found{};
-        detail::locate(obj, keys, o, values.data(), found.data());
         T record{};
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((detail::isRequiredField<T>(std::get<I>(fields).name)
-                  ? detail::decodeField(record.*(std::get<I>(fields).member), values[I], *found[I], o)
-                  : detail::decodeFieldLeniently(record.*(std::get<I>(fields).member), values[I], o)),
+                  ? detail::decodeField(record.*(std::get<I>(fields).member), at.values[I], *at.keys[I], o)
+                  : detail::decodeFieldLeniently(record.*(std::get<I>(fields).member), at.values[I], o)),
              ...);
-        }(std::make_index_sequence<n>{});
+        }
+        (std::make_index_sequence<at.n>{});
         return record;
     }
 
