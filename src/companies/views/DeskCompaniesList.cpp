@@ -8,6 +8,7 @@
 #include "companies/views/CompanyListRow.h"
 #include "platform/Detached.h"
 #include "ui/BackLink.h"
+#include "ui/ColumnScroll.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/FormMenu.h"
@@ -303,14 +304,9 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("CompaniesScroll"));
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
-    auto* content = new QWidget;
+    QWidget* content = columnScrollBody(m_scroll, Palette::white);
     content->setObjectName(QStringLiteral("CompaniesContent"));
-    fillBackground(content, Palette::white);
     auto* page = new QVBoxLayout(content);
     page->setContentsMargins(0, int(pt(28)), 0, 0);
     page->setSpacing(int(pt(24)));

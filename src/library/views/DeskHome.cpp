@@ -8,6 +8,7 @@
 #include "library/views/RecentRows.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "ui/CardBackground.h"
+#include "ui/ColumnScroll.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
@@ -340,14 +341,9 @@ DeskHome::DeskHome(LibraryServices& services, std::function<void()> openImporter
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("HomeScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
-    auto* content = new QWidget;
-    fillBackground(content, Palette::white);
+    QWidget* content = columnScrollBody(scroll, Palette::white);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(int(pt(kDeskHomeSide)), int(pt(kDeskHomeSide)), int(pt(kDeskHomeSide)),
                                  int(pt(kDeskHomeBottom)));

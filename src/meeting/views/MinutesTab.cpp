@@ -11,6 +11,7 @@
 #include "sharing/SharingText.h"
 #include "sharing/views/MeetingEditingBanner.h"
 #include "ui/CardBackground.h"
+#include "ui/ColumnScroll.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
@@ -249,13 +250,8 @@ QWidget* MinutesTab::buildEmpty(QWidget* parent)
 QWidget* MinutesTab::buildSheet(QWidget* parent)
 {
     m_scroll = new QScrollArea(parent);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // scrolls by wheel and keys, no bar on the canvas
-    auto* canvas = new QWidget;
-    fillBackground(canvas, Palette::canvas);
+    QWidget* canvas = columnScrollBody(m_scroll, Palette::canvas);
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(0, qRound(pt(28)), 0, qRound(pt(96)));
     auto* sheet = new MinutesSheet(canvas);

@@ -16,6 +16,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Detached.h"
 #include "ui/BackLink.h"
+#include "ui/ColumnScroll.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/FlowLayout.h"
@@ -99,14 +100,9 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
 
-    auto* holder = new QWidget;
-    fillBackground(holder, Palette::paper);
+    QWidget* holder = columnScrollBody(m_scroll, Palette::paper);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(int(pt(kSide)), int(pt(kTop)), int(pt(kSide)), int(pt(kBottom)));
     auto* column = new Column(holder);
