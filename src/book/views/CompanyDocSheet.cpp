@@ -81,8 +81,7 @@ void CompanyDocSheet::render(const QString& format)
 {
     if (!m_render->busy().isEmpty())
         return;
-    DocumentRender::Document doc{m_document.title, m_document.text, m_document.companyId, m_document.kind};
-    detached(this, m_render->render(std::move(doc), format), "document render");
+    detached(this, m_render->render(m_document, format), "document render");
 }
 
 void CompanyDocSheet::sync()

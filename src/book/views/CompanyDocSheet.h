@@ -1,11 +1,11 @@
 #pragma once
+#include "net/DocumentRender.h"
 #include "ui/PmSheet.h"
 
 #include <QPointer>
 #include <optional>
 
 class Clipboard;
-class DocumentRender;
 class FilePanels;
 class KitText;
 class PelmarAPI;
@@ -18,12 +18,7 @@ class QTimer;
 class CompanyDocSheet : public PmSheet {
     Q_OBJECT
 public:
-    struct Document {
-        QString title;
-        QString text;
-        std::optional<QString> companyId;
-        std::optional<QString> kind;
-    };
+    using Document = DocumentRender::Document;
     static constexpr int kCopiedMs = 1600;
 
     CompanyDocSheet(Document document, PelmarAPI& api, FilePanels& panels, Clipboard& clipboard,
