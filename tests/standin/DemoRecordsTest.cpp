@@ -2,6 +2,7 @@
 #include "StandIn.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "book/records/MeetingRecords.h"
 #include "routes/Routes.h"
 
 #include <QDate>
@@ -95,6 +96,11 @@ class DemoRecordsTest : public QObject {
     }
 
     QJsonObject company(const QString& id) { return call("GET", QStringLiteral("/pelmar/companies/") + id).json(); }
+    // The same reply read through the records the program reads it with.
+    PelmarCompanyDetail companyDetail(const QString& id)
+    {
+        return json::decode<PelmarCompanyDetail>(company(id), json::snakeCaseReplies);
+    }
 
     // The book holds one company whose record has one annual return still to file, due `days` from today; the
     // service's stored standing is "clear" and its last return the 2024 one.
@@ -371,37 +377,37 @@ private Q_SLOTS:
     void pagesAskNothingTheirRecordTells()
     {
         QFETCH(QString, id);
-        const QJsonObject detail = company(id);
+        const PelmarCompanyDetail detail = companyDetail(id);
         QString approved;
-        for (const QJsonValue& event : detail.value(QStringLiteral("events")).toArray()) {
-            if (event.toObject().value(QStringLiteral("detail")).toString().contains(QStringLiteral("AGM approved")))
-                approved = event.toObject().value(QStringLiteral("occurred_on")).toString();
+        for (const PelmarEvent& event : detail.events) {
+            if (event.detail.value_or(QString()).contains(QStringLiteral("AGM approved")))
+                approved = event.occurredOn.value_or(QString());
         }
         QVERIFY(!approved.isEmpty());
-        const QJsonObject held = detail.value(QStringLiteral("company")).toObject();
-        const QString lastAgm = held.value(QStringLiteral("facts")).toObject().value(QStringLiteral("last_agm_date")).toObject()
-                                    .value(QStringLiteral("value")).toString();
+        const PelmarFacts facts = detail.company.facts.value_or(PelmarFacts());
+        const QString lastAgm = facts.value(QStringLiteral("last_agm_date")).value.text();
         QVERIFY2(!lastAgm.isEmpty() && lastAgm <= approved, qPrintable(lastAgm));
-        for (const QJsonValue& item : held.value(QStringLiteral("standing")).toObject().value(QStringLiteral("missing_facts")).toArray())
-            QVERIFY(item.toObject().value(QStringLiteral("field")).toString() != QLatin1String("last_agm_date"));
+        for (const PelmarMissingFact& missing : detail.company.standing.missingFacts)
+            QVERIFY(missing.field != QLatin1String("last_agm_date"));
         // Its registers begin with it: nobody holds office before it was registered, and its first directors from then.
-        const QJsonObject facts = held.value(QStringLiteral("facts")).toObject();
-        const QString registered = facts.value(QStringLiteral("incorporation_date")).toObject().value(QStringLiteral("value")).toString();
+        const QString registered = facts.value(QStringLiteral("incorporation_date")).value.text();
         QString first;
-        for (const QJsonValue& person : detail.value(QStringLiteral("people")).toArray()) {
-            const QString appointed = person.toObject().value(QStringLiteral("appointed_on")).toString();
-            QVERIFY2(appointed >= registered, qPrintable(person.toObject().value(QStringLiteral("name")).toString()));
-            if (person.toObject().value(QStringLiteral("role")).toString() == QLatin1String("director") && (first.isEmpty() || appointed < first))
+        for (const PelmarPerson& person : detail.people) {
+            const QString appointed = person.appointedOn.value_or(QString());
+            QVERIFY2(appointed >= registered, qPrintable(person.name));
+            if (person.role == QLatin1String("director") && (first.isEmpty() || appointed < first))
                 first = appointed;
         }
         QCOMPARE(first, registered);
         // None of its meetings is held at the other company's office.
-        const QString other = company(id == QLatin1String("co-001") ? QStringLiteral("co-006") : QStringLiteral("co-001"))
-                                  .value(QStringLiteral("company")).toObject().value(QStringLiteral("facts")).toObject()
-                                  .value(QStringLiteral("registered_office")).toObject().value(QStringLiteral("value")).toString();
+        const PelmarCompanyDetail otherCompany
+            = companyDetail(id == QLatin1String("co-001") ? QStringLiteral("co-006") : QStringLiteral("co-001"));
+        const QString other = otherCompany.company.facts.value_or(PelmarFacts())
+                                  .value(QStringLiteral("registered_office"))
+                                  .value.text();
         QVERIFY(!other.isEmpty());
-        for (const QJsonValue& meeting : detail.value(QStringLiteral("meetings")).toArray())
-            QVERIFY(meeting.toObject().value(QStringLiteral("venue")).toString() != other);
+        for (const PelmarMeeting& meeting : detail.meetings)
+            QVERIFY(meeting.venue.value_or(QString()) != other);
     }
 
     // The sharing tells one story: the teammates a meeting can be shared with are the team's members (not those only
