@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,7 @@ int checkModules()
         }
     }
     std::printf("desktop entry: %s\n", qPrintable(QGuiApplication::desktopFileName()));
+    std::printf("version: %s\n", qPrintable(QCoreApplication::applicationVersion()));
     return all ? 0 : 1;
 }
 } // namespace
@@ -48,19 +51,27 @@ int main(int argc, char* argv[])
     if (engineFlags)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", *engineFlags);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Boardlyn"));
-    QApplication::setOrganizationName(QStringLiteral("Boardlyn"));
-    QApplication::setApplicationVersion(QStringLiteral(BOARDLYN_VERSION));
+    QCoreApplication::setApplicationName(QStringLiteral("Boardlyn"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Boardlyn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BOARDLYN_VERSION));
     // The installed desktop entry's name: Wayland matches the windows to it, and the icon bears the same name.
     QGuiApplication::setDesktopFileName(QStringLiteral(BOARDLYN_APP_ID));
+
+    // Asked from a plain terminal (a packager's, the install check's), it needs no display: it answers before any
+    // window system is opened.
+    if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "--check-modules") == 0; })) {
+        // Loading the editor's module starts the web engine's start-up hook, which asks for this before any
+        // application object; the check draws nothing with it.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QCoreApplication core(argc, argv);
+        return checkModules();
+    }
+
+    QApplication app(argc, argv);
     QApplication::setWindowIcon(brandIcon(QStringLiteral(BOARDLYN_APP_ID)));
 
     if (engineFlags)
         qCInfo(lcApp) << "running as root: the web editor starts with its sandbox off, which cannot run as root";
-
-    if (QApplication::arguments().contains(QStringLiteral("--check-modules")))
-        return checkModules();
 
     AppServicesOptions options;
     const QString error = ServiceAddresses::readApiBase(QApplication::arguments(),
