@@ -184,6 +184,30 @@ private Q_SLOTS:
         QTRY_COMPARE(add->addButton()->visibleRegion().boundingRect().size(), add->addButton()->size());
     }
 
+    // A meeting ticked and unticked from the keyboard: the focus stays on its row, which shows the tick each time.
+    void keyboardTickKeepsTheFocusOnTheRow()
+    {
+        DialogRig rig;
+        rig.showWindow();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        GetMinutesDialog* dialog = rig.open();
+        dialog->addTranscriptButton()->click();
+        AddTranscriptView* add = dialog->addView();
+        QTRY_COMPARE(add->rows().size(), 2);
+        const QPointer<PlainPress> row = add->rows().at(1);
+        QTRY_VERIFY(row->isVisible());
+        row->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(row->hasFocus());
+        for (const QString& title : {QStringLiteral("Add 1 transcript"), QStringLiteral("Add")}) {
+            QTest::keyClick(row, Qt::Key_Space);
+            QCOMPARE(add->addButton()->title(), title);
+            QVERIFY(row);
+            QCOMPARE(add->rows().at(1), row.data());
+            QVERIFY(row->hasFocus());
+        }
+    }
+
     // A long line of the brief is cut short inside the dialog: its remove button stays whole, in view, and works.
     void longBriefChipKeepsItsRemoveButton()
     {

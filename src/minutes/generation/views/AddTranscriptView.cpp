@@ -8,6 +8,7 @@
 #include "ui/DSIcon.h"
 #include "ui/DSSwitch.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -15,36 +16,46 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kListMaxHeight = 424;
 
-// One saved meeting: the whole row toggles its tick.
+// One saved meeting: the whole row toggles its tick. Kept while its meeting is listed, so a tick from the keyboard
+// leaves the focus on it.
 class MeetingRow : public PlainPress {
 public:
-    MeetingRow(const QString& title, const QString& detail, bool picked, bool sameDay)
-        : m_picked(picked)
+    MeetingRow()
+        : m_check(new DSCheck(false))
+        , m_title(kitLine(QString(), Fonts::figtree(15, QFont::Medium), Palette::ink))
+        , m_detail(kitLine(QString(), Fonts::figtree(13), Palette::muted))
+        , m_sameDay(new TextChip(QStringLiteral("Same day"), sourceTag(Palette::cobalt, Palette::cobaltSoft)))
     {
-        setAccessibleName(title);
         setMinimumHeight(60);
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(14, 8, 14, 8);
         line->setSpacing(14);
-        line->addWidget(new DSCheck(picked));
+        line->addWidget(m_check);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(kitLine(title, Fonts::figtree(15, QFont::Medium), Palette::ink));
-        if (!detail.isEmpty())
-            texts->addWidget(kitLine(detail, Fonts::figtree(13), Palette::muted));
+        texts->addWidget(m_title);
+        texts->addWidget(m_detail);
         line->addLayout(texts, 1);
         line->addSpacing(8);
-        if (sameDay) {
-            line->addWidget(new TextChip(QStringLiteral("Same day"), sourceTag(Palette::cobalt, Palette::cobaltSoft)));
-        }
+        line->addWidget(m_sameDay);
+    }
+
+    void fill(const QString& title, const QString& detail, bool picked, bool sameDay)
+    {
+        setAccessibleName(title);
+        m_title->setText(title);
+        m_detail->setText(detail);
+        m_detail->setVisible(!detail.isEmpty());
+        m_sameDay->setVisible(sameDay);
+        m_check->setOn(picked);
+        if (setIfChanged(m_picked, picked))
+            update();
     }
 
 protected:
@@ -54,9 +65,35 @@ protected:
     }
 
 private:
-    bool m_picked;
+    DSCheck* m_check;
+    KitText* m_title;
+    KitText* m_detail;
+    TextChip* m_sameDay;
+    bool m_picked = false;
 };
 
+} // namespace
+
+// A listed meeting: the rule that parts it from the one above (none on the first) and its row.
+class AddTranscriptEntry : public QWidget {
+public:
+    AddTranscriptEntry() : m_rule(kitRule()), m_row(new MeetingRow)
+    {
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(m_rule);
+        stack->addWidget(m_row);
+    }
+    QWidget* rule() const { return m_rule; }
+    MeetingRow* row() const { return m_row; }
+
+private:
+    QWidget* m_rule;
+    MeetingRow* m_row;
+};
+
+namespace {
 } // namespace
 
 AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const MeetingMinutes& minutes, const Clock& clock,
@@ -68,7 +105,6 @@ AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const Meetin
     , m_spinnerRow(new QWidget)
     , m_scroll(new FitScrollArea)
     , m_list(new QWidget)
-    , m_listColumn(new QVBoxLayout(m_list))
     , m_count(kitLine(QString(), Fonts::figtree(14), Palette::muted))
     , m_cancel(new LineButton(QStringLiteral("Cancel"), LineButtonStyle{std::nullopt, false, false, 40, 15}))
     , m_add(new LineButton(QStringLiteral("Add"), LineButtonStyle{std::nullopt, true, false, 40, 15}))
@@ -105,8 +141,14 @@ AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const Meetin
     m_state->setContentsMargins(0, 20, 0, 20);
     column->addWidget(m_state);
 
-    m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(0);
+    auto* listColumn = new QVBoxLayout(m_list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    auto* rowColumn = new QVBoxLayout;
+    rowColumn->setSpacing(0);
+    listColumn->addLayout(rowColumn);
+    listColumn->addStretch(1);
+    m_rows = std::make_unique<KeyedRows<AddTranscriptEntry>>(rowColumn);
     // The list is as tall as its rows, up to a cap past which it scrolls; it follows the rows as they come and go.
     m_scroll->setBody(m_list);
     m_scroll->setMaximumHeight(kListMaxHeight);
@@ -134,9 +176,14 @@ AddTranscriptView::AddTranscriptView(NativeHistoryService& history, const Meetin
     detached(this, m_picker->load(), "saved meetings for the minutes picker");
 }
 
+AddTranscriptView::~AddTranscriptView() = default;
+
 QList<PlainPress*> AddTranscriptView::rows() const
 {
-    return m_rows;
+    QList<PlainPress*> rows;
+    for (AddTranscriptEntry* entry : m_rows->rows())
+        rows.append(entry->row());
+    return rows;
 }
 
 void AddTranscriptView::sync()
@@ -151,35 +198,25 @@ void AddTranscriptView::sync()
     m_count->setText(QStringLiteral("%1 selected").arg(picked));
     m_add->setTitle(m_picker->addTitle());
     m_add->setEnabled(picked > 0);
-    rebuildRows();
+    showRows();
 }
 
-void AddTranscriptView::rebuildRows()
+void AddTranscriptView::showRows()
 {
-    QString key;
-    const QList<NativeTranscriptHistoryItem> shown = m_picker->shown();
-    for (const NativeTranscriptHistoryItem& item : shown)
-        key += item.id + (m_picker->isPicked(item.id) ? u'+' : u'-') + u'\n';
-    if (!setIfChanged(m_shownKey, key))
-        return;
-    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    for (PlainPress* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
-    }
-    m_rows.clear();
-    while (QLayoutItem* item = m_listColumn->takeAt(0))
-        delete item;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const NativeTranscriptHistoryItem& item = shown.at(i);
-        if (i > 0)
-            m_listColumn->addWidget(kitRule());
-        auto* row = new MeetingRow(AddTranscriptPicker::displayTitle(item), m_picker->detailLine(item),
-                                   m_picker->isPicked(item.id), m_picker->sameDay(item));
-        connect(row, &PlainPress::clicked, this, [this, id = item.id] { m_picker->toggle(id); });
-        m_rows.append(row);
-        m_listColumn->addWidget(row);
-    }
-    m_listColumn->addStretch(1);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    const auto fill = [this](AddTranscriptEntry& entry, const NativeTranscriptHistoryItem& item) {
+        entry.row()->fill(AddTranscriptPicker::displayTitle(item), m_picker->detailLine(item),
+                          m_picker->isPicked(item.id), m_picker->sameDay(item));
+    };
+    m_rows->show(
+        m_picker->shown(), [](const NativeTranscriptHistoryItem& item) { return item.id; },
+        [this, &fill](const NativeTranscriptHistoryItem& item) {
+            auto* entry = new AddTranscriptEntry;
+            connect(entry->row(), &PlainPress::clicked, this, [this, id = item.id] { m_picker->toggle(id); });
+            fill(*entry, item);
+            return entry;
+        },
+        fill);
+    const QList<AddTranscriptEntry*>& entries = m_rows->rows();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries.at(i)->rule()->setVisible(i > 0);
 }

@@ -1,9 +1,13 @@
 #pragma once
 #include "transcription/TranscriptRecord.h"
 
+#include "ui/KeyedRows.h"
+
 #include <QList>
 #include <QWidget>
+#include <memory>
 
+class AddTranscriptEntry;
 class AddTranscriptPicker;
 class Clock;
 class FitScrollArea;
@@ -22,6 +26,7 @@ class AddTranscriptView : public QWidget {
 public:
     AddTranscriptView(NativeHistoryService& history, const MeetingMinutes& minutes, const Clock& clock,
                       QWidget* parent = nullptr);
+    ~AddTranscriptView() override;
 
     AddTranscriptPicker& picker() const { return *m_picker; }
     QLineEdit* searchField() const { return m_search; }
@@ -37,7 +42,7 @@ Q_SIGNALS:
 
 private:
     void sync();
-    void rebuildRows();
+    void showRows();
 
     AddTranscriptPicker* m_picker;
     QLineEdit* m_search;
@@ -45,10 +50,8 @@ private:
     QWidget* m_spinnerRow;
     FitScrollArea* m_scroll;
     QWidget* m_list;
-    QVBoxLayout* m_listColumn;
     KitText* m_count;
     LineButton* m_cancel;
     LineButton* m_add;
-    QList<PlainPress*> m_rows;
-    QString m_shownKey; // the ids and ticks the rows were built for
+    std::unique_ptr<KeyedRows<AddTranscriptEntry>> m_rows; // by meeting id
 };
