@@ -134,6 +134,18 @@ void retireLayoutItems(QLayout* layout)
     }
 }
 
+// The light cobalt pill of the dialog's own small actions (add a transcript, add a line of the brief).
+PillStyle softPill()
+{
+    PillStyle soft;
+    soft.fill = Palette::cobaltSoft;
+    soft.text = Palette::cobalt;
+    soft.font = Fonts::figtree(14, QFont::DemiBold);
+    soft.radius = 10;
+    soft.height = 36;
+    return soft;
+}
+
 } // namespace
 
 GetMinutesDialog::GetMinutesDialog(const GetMinutesContext& context, QWidget* parent)
@@ -282,8 +294,27 @@ QWidget* GetMinutesDialog::buildMain()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
+    column->addWidget(buildSources());
+    column->addWidget(buildFormat());
+    // Template and letterhead, once the firm's layout is in.
+    m_layoutHolder = new QWidget;
+    auto* holder = new QVBoxLayout(m_layoutHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_layoutHolder->hide();
+    column->addWidget(m_layoutHolder);
+    column->addWidget(buildBrief());
+    column->addWidget(buildSwitches());
 
-    // Transcripts.
+    // Write.
+    m_write = new LineButton(m_form->writeTitle(), {.navy = true, .full = true, .height = 48, .size = 17});
+    connect(m_write, &PlainPress::clicked, this, &GetMinutesDialog::write);
+
+    QTimer::singleShot(kFocusDelayMs, m_briefField, [field = m_briefField] { field->setFocus(Qt::OtherFocusReason); });
+    return body;
+}
+
+QWidget* GetMinutesDialog::buildSources()
+{
     auto* sources = new QWidget;
     auto* sourcesColumn = new QVBoxLayout(sources);
     sourcesColumn->setContentsMargins(0, 0, 0, 0);
@@ -292,22 +323,19 @@ QWidget* GetMinutesDialog::buildMain()
     head->addWidget(new SectionHead(QStringLiteral("Transcripts"), QStringLiteral("Written up as one meeting, in this order.")),
                     0, Qt::AlignBottom);
     head->addStretch(1);
-    PillStyle soft;
-    soft.fill = Palette::cobaltSoft;
-    soft.text = Palette::cobalt;
-    soft.font = Fonts::figtree(14, QFont::DemiBold);
+    PillStyle soft = softPill();
     soft.icon = DSIconName::plus;
-    soft.radius = 10;
-    soft.height = 36;
     m_addTranscript = new PillButton(QStringLiteral("Add a transcript"), soft);
     connect(m_addTranscript, &PlainPress::clicked, this, [this] { m_form->setAdding(true); });
     head->addWidget(m_addTranscript, 0, Qt::AlignBottom);
     sourcesColumn->addLayout(head);
     m_sources = new RuledCard(12, Palette::line);
     sourcesColumn->addWidget(m_sources);
-    column->addWidget(sources);
+    return sources;
+}
 
-    // Format.
+QWidget* GetMinutesDialog::buildFormat()
+{
     auto* format = new QWidget;
     auto* formatColumn = new QVBoxLayout(format);
     formatColumn->setContentsMargins(0, 0, 0, 0);
@@ -324,16 +352,11 @@ QWidget* GetMinutesDialog::buildMain()
         chips->addWidget(chip, 1);
     }
     formatColumn->addLayout(chips);
-    column->addWidget(format);
+    return format;
+}
 
-    // Template and letterhead, once the firm's layout is in.
-    m_layoutHolder = new QWidget;
-    auto* holder = new QVBoxLayout(m_layoutHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    m_layoutHolder->hide();
-    column->addWidget(m_layoutHolder);
-
-    // Brief.
+QWidget* GetMinutesDialog::buildBrief()
+{
     auto* brief = new QWidget;
     auto* briefColumn = new QVBoxLayout(brief);
     briefColumn->setContentsMargins(0, 0, 0, 0);
@@ -361,8 +384,7 @@ QWidget* GetMinutesDialog::buildMain()
     boxRow->setContentsMargins(14, 6, 6, 6);
     boxRow->setSpacing(8);
     boxRow->addWidget(m_briefField, 1);
-    PillStyle add = soft;
-    add.icon.reset();
+    PillStyle add = softPill();
     add.font = Fonts::figtree(13, QFont::DemiBold);
     add.radius = 9;
     add.height = 34;
@@ -374,9 +396,11 @@ QWidget* GetMinutesDialog::buildMain()
     m_suggestions = new QWidget;
     new FlowLayout(m_suggestions, 6);
     briefColumn->addWidget(m_suggestions);
-    column->addWidget(brief);
+    return brief;
+}
 
-    // Switches.
+QWidget* GetMinutesDialog::buildSwitches()
+{
     auto* switches = new QWidget;
     auto* grid = new QGridLayout(switches);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -403,14 +427,7 @@ QWidget* GetMinutesDialog::buildMain()
                            &GetMinutesForm::setAppendix);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    column->addWidget(switches);
-
-    // Write.
-    m_write = new LineButton(m_form->writeTitle(), {.navy = true, .full = true, .height = 48, .size = 17});
-    connect(m_write, &PlainPress::clicked, this, &GetMinutesDialog::write);
-
-    QTimer::singleShot(kFocusDelayMs, m_briefField, [field = m_briefField] { field->setFocus(Qt::OtherFocusReason); });
-    return body;
+    return switches;
 }
 
 void GetMinutesDialog::refreshMain()

@@ -69,7 +69,13 @@ private:
     enum class Framed { none, main, add, layout };
     void sync();
     void frameFor(GetMinutesForm::Shown shown);
+    // The main step, one visible part at a time: the transcripts, the format, the brief and the switches (the
+    // template and letterhead card comes in later, in refreshLayoutCard()).
     QWidget* buildMain();
+    QWidget* buildSources();
+    QWidget* buildFormat();
+    QWidget* buildBrief();
+    QWidget* buildSwitches();
     void refreshMain();
     void refreshSources();
     void refreshLayoutCard();
