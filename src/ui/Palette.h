@@ -15,6 +15,7 @@ inline constexpr QColor fill{0xEE, 0xF1, 0xF4};       // neutral fill
 inline constexpr QColor fillSoft{0xF0, 0xF2, 0xF5};   // light neutral fill
 inline constexpr QColor cobalt{0x25, 0x63, 0xEB};     // accent: text, icons and accent fills
 inline constexpr QColor cobaltSoft{0xEA, 0xF1, 0xFE}; // light accent fill
+inline constexpr QColor cobaltDeep{0x1D, 0x4E, 0xD8}; // accent text on the light accent fill (the "Default" tag)
 inline constexpr QColor teal{0x0F, 0x76, 0x6E};       // second accent (text and icons)
 inline constexpr QColor tealSoft{0xE0, 0xF2, 0xEF};   // light fill of the second accent
 inline constexpr QColor orange{0xC2, 0x41, 0x0C};     // third accent (text and icons)

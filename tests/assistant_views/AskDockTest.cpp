@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -247,6 +248,45 @@ private Q_SLOTS:
     }
 
     // A long conversation builds its newest messages first and the earlier ones when scrolled to.
+    // A card row pressed from the keyboard keeps the focus when the conversation is shown again with a different
+    // tail (the pending question replaced): the messages that stay keep their views.
+    void aPressedCardRowKeepsTheFocus()
+    {
+        DockRig r;
+        r.dock->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.dock.get()));
+        AssistantCard card;
+        card.type = QStringLiteral("list");
+        card.label = QStringLiteral("Acacia Holdings Plc");
+        const ChatMessage question{"user", QStringLiteral("Which companies?"), "2026-12-19T10:00:00Z", {}, {}, {}};
+        const ChatMessage answer{
+            "assistant", QStringLiteral("One company."), "2026-12-19T10:00:01Z", QList<AssistantCard>{card}, {}, {}};
+        const ChatMessage pending{"user", QStringLiteral("And its deadlines?"), "2026-12-19T10:00:05Z", {}, {}, {}};
+        ConversationView* view = r.dock->conversation();
+        view->setMessages({question, answer, pending});
+        QList<AskCardRow*> rows = view->findChildren<AskCardRow*>();
+        QCOMPARE(rows.size(), 1);
+        QPointer<AskCardRow> row = rows.first();
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        ChatMessage answered = pending;
+        answered.context = QStringLiteral("ctx-1");
+        view->setMessages({question, answer, answered});
+        QVERIFY(postedEventsHandled());
+        QVERIFY(row);
+        QCOMPARE(QApplication::focusWidget(), row.data());
+        QCOMPARE(view->builtCount(), 3);
+
+        // The suggestions stay too when the dock shows them again.
+        view->setMessages({});
+        view->setSuggestions({QStringLiteral("What is due?"), QStringLiteral("Summarise")}, [](const QString&) {});
+        QPointer<PlainPress> chip = view->chips().at(1);
+        chip->setFocus(Qt::TabFocusReason);
+        view->setSuggestions({QStringLiteral("What is due?"), QStringLiteral("Summarise")}, [](const QString&) {});
+        QVERIFY(chip);
+        QCOMPARE(QApplication::focusWidget(), chip.data());
+    }
+
     void longConversationsBuildFromTheEnd()
     {
         DockRig r;

@@ -14,9 +14,11 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using standin::Reply;
@@ -158,6 +160,33 @@ private Q_SLOTS:
         QTest::mouseClick(card.removeButton(1), Qt::LeftButton);
         QTRY_COMPARE(card.rowTexts(), QStringList{"Ben \u00B7 can edit"});
         QCOMPARE(card.errorText(), QString());
+    }
+
+    // A "Remove" pressed from the keyboard keeps the focus while the list answers: a refusal, and then another
+    // colleague's removal, leave the same control focused.
+    void removeKeepsTheFocus()
+    {
+        ColleaguesRig rig(QJsonArray{colleague("m1", "ben@firm.test", "editor", "active", "Ben"),
+                                     colleague("m2", "ada@firm.test", "viewer", "active", "Ada"),
+                                     colleague("m3", "cy@firm.test", "viewer", "active", "Cy")});
+        rig.confirmer.answer = true;
+        ColleaguesCard& card = rig.open();
+        card.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        rig.server.script("DELETE", "/books/members/*", Reply::detail(403, "Only the book's owner can remove people."));
+        QPointer<PlainPress> ada = card.removeButton(1);
+        ada->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ada, Qt::Key_Space);
+        QTRY_COMPARE(card.errorText(), QStringLiteral("Only the book's owner can remove people."));
+        QVERIFY(ada);
+        QCOMPARE(QApplication::focusWidget(), ada.data());
+
+        // Ben goes; Ada's row, and its focus, stay.
+        QTest::mouseClick(card.removeButton(0), Qt::LeftButton);
+        QTRY_COMPARE(card.rowTexts(), (QStringList{"Ada \u00B7 view only", "Cy \u00B7 view only"}));
+        QVERIFY(ada);
+        QCOMPARE(card.removeButton(0), ada.data());
+        QCOMPARE(QApplication::focusWidget(), ada.data());
     }
 
     // The invitation: sent only with an "@", trimmed, with the chosen access; the sent face repeats the address as

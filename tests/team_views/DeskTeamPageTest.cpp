@@ -124,6 +124,99 @@ private Q_SLOTS:
         QCOMPARE(TeamPeopleCard::accessText("admin"), QStringLiteral("Can view"));
     }
 
+    // Where the Person column would drop under its least width, the access and count go under the name: at every
+    // page width the name, its line and the "(you)" keep their room, and no cell runs into another or off the card.
+    void cellsGoUnderTheNameWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("a narrow window with the dock") << 370 << true;
+        QTest::newRow("1100 with the dock") << 490 << true;
+        QTest::newRow("1380 with the dock") << 770 << false;
+        QTest::newRow("full screen") << 1300 << false;
+    }
+    void cellsGoUnderTheNameWhenNarrow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        PageRig rig("owner");
+        rig.page->resize(width, 900);
+        TeamPeopleCard* card = rig.page->peopleCard();
+        QTRY_COMPARE(card->width(), width);
+        QCOMPARE(card->stacked(), stacked);
+        QCOMPARE(card->height(), card->heightForWidth(width));
+        QVERIFY(card->rowCount() == 5);
+        const QFontMetricsF nameFont(Fonts::figtree(15, QFont::DemiBold));
+        for (int row = 0; row < card->rowCount(); ++row) {
+            const QRectF text = card->textRect(row);
+            const QRectF chip = card->chipRect(row);
+            const QRectF count = card->countRect(row);
+            const QString name = card->cellTexts(row).at(0).section(QStringLiteral(", "), 0, 0);
+            QVERIFY2(text.width() >= std::min(nameFont.horizontalAdvance(name), pt(TeamPeopleCard::kLeastNameWidth)),
+                     qPrintable(name));
+            QVERIFY2(!text.intersects(chip) && !text.intersects(count) && !chip.intersects(count), qPrintable(name));
+            for (const QRectF& part : {text, chip, count})
+                QVERIFY2(card->tableRow(row).contains(part), qPrintable(name));
+            if (row < card->memberCount() && card->hasMenu(row))
+                QVERIFY(!card->menuRect(row).intersects(text) && !card->menuRect(row).intersects(count));
+        }
+    }
+
+    // A reader meets the people as a table: a row per member and invitation with its name, access and count, each
+    // cell named, then the row controls.
+    void readersHearEachRow()
+    {
+        ZoneScope zone("UTC");
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("People"));
+        QVERIFY(table->childCount() > card->rowCount());
+        QStringList rows;
+        for (int i = 0; i < card->rowCount(); ++i) {
+            QAccessibleInterface* row = table->child(i);
+            QVERIFY(row);
+            QCOMPARE(row->role(), QAccessible::Row);
+            QCOMPARE(table->indexOfChild(row), i);
+            QCOMPARE(row->parent(), table);
+            rows << row->text(QAccessible::Name);
+        }
+        QVERIFY2(rows.at(2).contains(QLatin1String("Grace Mensah")) && rows.at(2).contains(QLatin1String("Can view"))
+                     && rows.at(2).contains(QLatin1String("meeting")),
+                 qPrintable(rows.join(QLatin1String(" | "))));
+        QVERIFY(rows.at(0).contains(QLatin1String("(you)")) && rows.at(0).contains(QLatin1String("Owner")));
+        QVERIFY(rows.at(4).startsWith(QLatin1String("amara@boardlyn.test, Invited")));
+
+        QAccessibleInterface* grace = table->child(2);
+        QCOMPARE(grace->childCount(), 3);
+        QStringList cells;
+        for (int c = 0; c < grace->childCount(); ++c) {
+            QAccessibleInterface* cell = grace->child(c);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(grace->indexOfChild(cell), c);
+            QVERIFY(grace->rect().contains(cell->rect()));
+            cells << cell->text(QAccessible::Description) + QStringLiteral(": ") + cell->text(QAccessible::Name);
+        }
+        QCOMPARE(cells,
+                 (QStringList{QStringLiteral("Person: Grace Mensah, Joined ")
+                                  + cells.at(0).section(QStringLiteral("Joined "), 1),
+                              QStringLiteral("Access: Can view"), cells.at(2)}));
+        QVERIFY(cells.at(2).startsWith(QLatin1String("This month: ")));
+        // After the rows, the controls laid over them.
+        QCOMPARE(table->child(card->rowCount())->object()->parent(), card);
+
+        // A member gone from the list takes their row with them.
+        QTest::mouseClick(card->childAt(card->cancelRect(0).center().toPoint()), Qt::LeftButton);
+        auto* dialog = qobject_cast<CancelInviteDialog*>(rig.dialogs.content());
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(card->inviteCount(), 0);
+        QCOMPARE(table->child(3)->role(), QAccessible::Row);
+        QCOMPARE(table->child(4)->role(), QAccessible::ButtonMenu); // the first control laid over the rows
+    }
+
     // The member menu: the first entry flips the access; removing asks first, and cancelling the question sends
     // nothing.
     void memberMenu()

@@ -3,6 +3,7 @@
 #include "assistant/views/AskMessageView.h"
 #include "ui/ColumnScroll.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -110,6 +111,7 @@ ConversationView::ConversationView(std::function<void(const std::optional<QStrin
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(int(pt(kConversationGap)));
     column->addLayout(m_list);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(m_list);
     m_thinking = new AskSteps(QStringLiteral("Thinking\u2026"), body);
     m_thinking->hide();
     column->addWidget(m_thinking);
@@ -127,6 +129,7 @@ ConversationView::ConversationView(std::function<void(const std::optional<QStrin
     m_chips = new QVBoxLayout;
     m_chips->setSpacing(int(pt(kConversationChipGap)));
     suggestions->addLayout(m_chips);
+    m_chipRows = std::make_unique<KeyedRows<QWidget>>(m_chips);
     column->addWidget(m_suggestions);
     column->addStretch(1);
     setWidget(body);
@@ -173,12 +176,40 @@ void ConversationView::setMessages(const QList<ChatMessage>& messages)
     followEnd();
 }
 
+namespace {
+// A message's name among the shown ones: what it says and when, and how many identical ones came before it. A
+// message that stays keeps its view, and with it the focus on its card rows.
+QList<std::pair<QString, ChatMessage>> keyedMessages(const QList<ChatMessage>& messages, int first)
+{
+    QList<std::pair<QString, ChatMessage>> keyed;
+    QHash<QString, int> seen;
+    for (int i = first; i < messages.size(); ++i) {
+        const ChatMessage& message = messages.at(i);
+        QStringList steps = message.steps.value_or(QList<QString>());
+        QString key = message.role + QLatin1Char('\n') + message.timestamp + QLatin1Char('\n')
+            + QString::number(qHashMulti(0, message.content, steps.join(QLatin1Char('\n')),
+                                         message.context.value_or(QString()),
+                                         message.cards ? message.cards->size() : -1));
+        const int repeat = seen[key]++;
+        keyed.append({key + QLatin1Char('#') + QString::number(repeat), message});
+    }
+    return keyed;
+}
+} // namespace
+
+// The messages from m_first on, a kept message keeping its view.
+void ConversationView::showBuilt()
+{
+    m_rows->show(
+        keyedMessages(m_messages, m_first), [](const std::pair<QString, ChatMessage>& item) { return item.first; },
+        [this](const std::pair<QString, ChatMessage>& item) -> QWidget* {
+            return new AskMessageView(item.second, m_openLink, widget());
+        },
+        [](QWidget&, const std::pair<QString, ChatMessage>&) {});
+}
+
 void ConversationView::rebuildAll()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     // The newest message, and those before it up to a screenful or so of text.
     int first = int(m_messages.size());
     qsizetype chars = 0;
@@ -187,14 +218,12 @@ void ConversationView::rebuildAll()
         chars += m_messages.at(first).content.size();
     }
     m_first = first;
-    for (int i = first; i < m_messages.size(); ++i)
-        m_list->addWidget(new AskMessageView(m_messages.at(i), m_openLink, widget()));
+    showBuilt();
 }
 
-void ConversationView::appendFrom(int index)
+void ConversationView::appendFrom(int)
 {
-    for (int i = index; i < m_messages.size(); ++i)
-        m_list->addWidget(new AskMessageView(m_messages.at(i), m_openLink, widget()));
+    showBuilt();
 }
 
 void ConversationView::buildEarlier()
@@ -208,9 +237,8 @@ void ConversationView::buildEarlier()
         chars += m_messages.at(first).content.size();
     }
     const int before = widget()->sizeHint().height();
-    for (int i = m_first - 1; i >= first; --i)
-        m_list->insertWidget(0, new AskMessageView(m_messages.at(i), m_openLink, widget()));
     m_first = first;
+    showBuilt();
     // The message the user was reading stays where it was.
     widget()->adjustSize();
     const int added = widget()->sizeHint().height() - before;
@@ -241,20 +269,25 @@ void ConversationView::setError(const std::optional<QString>& text)
 
 void ConversationView::setSuggestions(const QStringList& questions, const std::function<void(const QString&)>& send)
 {
-    while (QLayoutItem* item = m_chips->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const QString& question : questions) {
-        PlainPress* chip = makeSuggestionChip(question, m_suggestions);
-        connect(chip, &PlainPress::clicked, chip, [send, question] { send(question); });
-        m_chips->addWidget(chip, 0, Qt::AlignLeft);
-    }
+    m_send = send;
+    m_chipRows->show(
+        questions, [](const QString& question) { return question; },
+        [this](const QString& question) -> QWidget* {
+            PlainPress* chip = makeSuggestionChip(question, m_suggestions);
+            connect(chip, &PlainPress::clicked, this, [this, question] {
+                if (m_send)
+                    m_send(question);
+            });
+            return chip;
+        },
+        [](QWidget&, const QString&) {});
 }
+
+ConversationView::~ConversationView() = default;
 
 int ConversationView::builtCount() const
 {
-    return m_list->count();
+    return int(m_rows->rows().size());
 }
 
 bool ConversationView::showsThinking() const
@@ -270,8 +303,8 @@ QString ConversationView::errorShown() const
 QList<PlainPress*> ConversationView::chips() const
 {
     QList<PlainPress*> out;
-    for (int i = 0; i < m_chips->count(); ++i)
-        out.append(static_cast<PlainPress*>(m_chips->itemAt(i)->widget()));
+    for (QWidget* chip : m_chipRows->rows())
+        out.append(static_cast<PlainPress*>(chip));
     return out;
 }
 

@@ -3,11 +3,13 @@
 
 #include <QScrollArea>
 #include <functional>
+#include <memory>
 
 class AskSteps;
 class PlainPress;
 class QLabel;
 class QVBoxLayout;
+template<class Row> class KeyedRows;
 
 // The conversation area: the scope pill, the messages, "Thinking…" while a question is in flight, the error line,
 // and the "Try asking" suggestions of an empty conversation. A long conversation builds its newest messages first
@@ -19,6 +21,7 @@ public:
     static constexpr int kBuildChars = 6000; // text built at once, beyond the newest message
 
     explicit ConversationView(std::function<void(const std::optional<QString>&)> openLink, QWidget* parent = nullptr);
+    ~ConversationView() override;
 
     void setScope(const QString& line);
     // A list that extends the shown one appends; any other replaces it.
@@ -41,6 +44,7 @@ public:
 private:
     void appendFrom(int index);
     void rebuildAll();
+    void showBuilt();
     void followEnd();
 
     std::function<void(const std::optional<QString>&)> m_openLink;
@@ -52,6 +56,9 @@ private:
     QLabel* m_error;
     QWidget* m_suggestions;
     QVBoxLayout* m_chips;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
+    std::unique_ptr<KeyedRows<QWidget>> m_chipRows;
+    std::function<void(const QString&)> m_send;
     bool m_followEnd = false;
     bool m_scrolling = false;
 };

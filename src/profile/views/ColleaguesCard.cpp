@@ -9,6 +9,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qreal kColRowLeast = 37;      // a colleague's row
@@ -118,6 +120,38 @@ LineButton* colSmallButton(const QString& title, QWidget* parent)
     style.size = 14;
     return new LineButton(title, style, parent);
 }
+
+// One colleague: the name, the access, and "Remove" at the end, kept by the colleague's id across reloads.
+class ColRow : public ColRule {
+public:
+    explicit ColRow(QWidget* parent) : ColRule(parent)
+    {
+        setMinimumHeight(int(pt(kColRowLeast)));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, int(pt(1)), 0, 0);
+        line->setSpacing(int(pt(kColRowGap)));
+        m_name = kitLine(QString(), Fonts::figtree(13.5), Palette::ink, this);
+        line->addWidget(m_name, 0, Qt::AlignVCenter);
+        m_access = kitLine(QString(), Fonts::figtree(13), Palette::muted, this);
+        line->addWidget(m_access, 0, Qt::AlignVCenter);
+        line->addStretch(1);
+        m_remove = profileTextLink(QStringLiteral("Remove"), Palette::cobalt, Fonts::figtree(13, QFont::Medium), this);
+        pointingHandOnHover(m_remove);
+        line->addWidget(m_remove, 0, Qt::AlignVCenter);
+    }
+    void set(const BookColleagues::Colleague& colleague)
+    {
+        m_name->setText(BookColleagues::shownName(colleague));
+        m_access->setText(BookColleagues::accessText(colleague));
+        m_remove->setAccessibleName(QStringLiteral("Remove ") + BookColleagues::shownName(colleague));
+    }
+    PlainPress* remove() const { return m_remove; }
+
+private:
+    KitText* m_name;
+    KitText* m_access;
+    PlainPress* m_remove;
+};
 } // namespace
 
 ColleaguesCard::ColleaguesCard(ColleaguesContext context, QWidget* parent)
@@ -144,9 +178,10 @@ ColleaguesCard::ColleaguesCard(ColleaguesContext context, QWidget* parent)
     pointingHandOnHover(m_invite);
     line->addWidget(m_invite, 0, Qt::AlignVCenter);
     card->body()->addWidget(head);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(0);
-    card->body()->addLayout(m_rows);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    card->body()->addLayout(rows);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
     m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, card);
     m_error->setContentsMargins(0, int(pt(8)), 0, int(pt(8)));
     card->body()->addWidget(m_error);
@@ -156,6 +191,8 @@ ColleaguesCard::ColleaguesCard(ColleaguesContext context, QWidget* parent)
     connect(m_colleagues, &BookColleagues::changed, this, &ColleaguesCard::sync);
     sync();
 }
+
+ColleaguesCard::~ColleaguesCard() = default;
 
 void ColleaguesCard::showEvent(QShowEvent* event)
 {
@@ -179,7 +216,7 @@ QString ColleaguesCard::countText() const
 QStringList ColleaguesCard::rowTexts() const
 {
     QStringList texts;
-    for (QWidget* row : m_rowWidgets) {
+    for (QWidget* row : m_rows->rows()) {
         QStringList parts;
         for (KitText* text : row->findChildren<KitText*>())
             parts.append(text->text());
@@ -207,47 +244,43 @@ void ColleaguesCard::sync()
     const std::optional<QList<BookColleagues::Colleague>>& members = m_colleagues->members();
     m_card->setVisible(members.has_value());
     m_count->setText(BookColleagues::countText(members ? members->size() : 0));
-    rebuildRows();
+    showRows();
     showMessageLine(m_error, m_colleagues->error());
 }
 
-void ColleaguesCard::rebuildRows()
+// A colleague who stays keeps their row, and so the focus on its "Remove".
+void ColleaguesCard::showRows()
 {
     const QList<BookColleagues::Colleague> members = m_colleagues->members().value_or(QList<BookColleagues::Colleague>());
-    qDeleteAll(m_rowWidgets);
-    m_rowWidgets.clear();
-    m_removes.clear();
-    for (int i = 0; i < members.size(); ++i) {
-        const BookColleagues::Colleague& colleague = members.at(i);
-        auto* row = new ColRule(m_card);
-        row->setMinimumHeight(int(pt(kColRowLeast)));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, int(pt(1)), 0, 0);
-        line->setSpacing(int(pt(kColRowGap)));
-        line->addWidget(kitLine(BookColleagues::shownName(colleague), Fonts::figtree(13.5), Palette::ink, row), 0,
-                        Qt::AlignVCenter);
-        line->addWidget(kitLine(BookColleagues::accessText(colleague), Fonts::figtree(13), Palette::muted, row), 0,
-                        Qt::AlignVCenter);
-        line->addStretch(1);
-        auto* remove =
-            profileTextLink(QStringLiteral("Remove"), Palette::cobalt, Fonts::figtree(13, QFont::Medium), row);
-        remove->setAccessibleName(QStringLiteral("Remove ") + BookColleagues::shownName(colleague));
-        pointingHandOnHover(remove);
-        line->addWidget(remove, 0, Qt::AlignVCenter);
-        connect(remove, &PlainPress::clicked, this, [this, i] { detached(this, confirmRemove(i), "colleague removal"); });
-        m_rows->addWidget(row);
-        m_rowWidgets.append(row);
-        m_removes.append(remove);
-    }
+    m_rows->show(
+        members, [](const BookColleagues::Colleague& colleague) { return colleague.id; },
+        [this](const BookColleagues::Colleague& colleague) -> QWidget* {
+            auto* row = new ColRow(m_card);
+            row->set(colleague);
+            connect(row->remove(), &PlainPress::clicked, this,
+                    [this, id = colleague.id] { detached(this, confirmRemove(id), "colleague removal"); });
+            return row;
+        },
+        [](QWidget& row, const BookColleagues::Colleague& colleague) { static_cast<ColRow&>(row).set(colleague); });
 }
 
-QCoro::Task<void> ColleaguesCard::confirmRemove(int row)
+PlainPress* ColleaguesCard::removeButton(int row) const
+{
+    QWidget* shown = m_rows->rows().value(row);
+    return shown ? static_cast<ColRow*>(shown)->remove() : nullptr;
+}
+
+QCoro::Task<void> ColleaguesCard::confirmRemove(QString id)
 {
     QPointer<ColleaguesCard> self(this);
     const std::optional<QList<BookColleagues::Colleague>>& members = m_colleagues->members();
-    if (!members || row >= members->size())
+    if (!members)
         co_return;
-    const BookColleagues::Colleague colleague = members->at(row);
+    const auto found = std::find_if(members->cbegin(), members->cend(),
+                                    [&id](const BookColleagues::Colleague& colleague) { return colleague.id == id; });
+    if (found == members->cend())
+        co_return;
+    const BookColleagues::Colleague colleague = *found;
     QCoro::Task<bool> asking = m_context.confirmer.confirm(BookColleagues::removeQuestion(colleague),
                                                            QStringLiteral("Remove"));
     const bool yes = co_await asking;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class BookColleagues;
 class BookInvite;
@@ -16,6 +17,7 @@ class PelmarAPI;
 class PlainPress;
 class QLineEdit;
 class QVBoxLayout;
+template<class Row> class KeyedRows;
 
 // What the colleagues card and its invitation need besides the company-book client.
 struct ColleaguesContext {
@@ -31,13 +33,14 @@ class ColleaguesCard : public QWidget {
     Q_OBJECT
 public:
     explicit ColleaguesCard(ColleaguesContext context, QWidget* parent = nullptr);
+    ~ColleaguesCard() override;
 
     BookColleagues& colleagues() const { return *m_colleagues; }
     bool showsCard() const;
     QString countText() const;
     // Each row's name and access line, in the list's order.
     QStringList rowTexts() const;
-    PlainPress* removeButton(int row) const { return m_removes.value(row); }
+    PlainPress* removeButton(int row) const;
     LineButton* inviteButton() const { return m_invite; }
     QString errorText() const;
 
@@ -48,17 +51,15 @@ protected:
 
 private:
     void sync();
-    void rebuildRows();
-    QCoro::Task<void> confirmRemove(int row);
+    void showRows();
+    QCoro::Task<void> confirmRemove(QString id);
 
     ColleaguesContext m_context;
     BookColleagues* m_colleagues;
     QWidget* m_card;
     KitText* m_count;
     LineButton* m_invite;
-    QVBoxLayout* m_rows;
-    QList<QWidget*> m_rowWidgets;
-    QList<PlainPress*> m_removes;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
     KitText* m_error;
     bool m_started = false;
 };

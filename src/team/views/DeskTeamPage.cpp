@@ -13,6 +13,7 @@
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/PopupPlace.h"
@@ -40,6 +41,8 @@ constexpr qreal kTeamPageTitleTop = 138;
 constexpr qreal kTeamPageTitleHeight = 40;
 constexpr qreal kTeamPageTabGap = 24;
 constexpr qreal kTeamPageCardRadius = 14;
+constexpr qreal kTeamPageLeastTitle = 160; // the team's name beside "Leave team"
+constexpr qreal kTeamPageLeastEmail = 200; // the invite's address beside its access and "Send invite"
 
 // The team's tile: its monogram on cobalt inside a white rim, lifted by a soft cobalt shadow.
 class TeamPageTeamTile : public QWidget {
@@ -90,28 +93,51 @@ protected:
     }
 };
 
-// The header: cover, tile and the title row, laid out by hand at the design's places.
+// The header: cover, tile and the title row, laid out by hand at the design's places. A long team name wraps and
+// the header grows under it; where the name and "Leave team" do not fit side by side the button goes under it.
 class TeamPageTeamHeader : public QWidget {
 public:
     TeamPageTeamHeader(QWidget* cover, QWidget* tile, QWidget* titleRow, QWidget* parent)
         : QWidget(parent), m_cover(cover), m_tile(tile), m_title(titleRow)
     {
-        // The title row ends 2 points below the design's height; the header holds it whole rather than cut it.
-        setFixedHeight(int(pt(std::max(kTeamPageHeaderHeight, kTeamPageTitleTop + kTeamPageTitleHeight))));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         m_tile->raise();
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        // The title row ends 2 points below the design's height; the header holds it whole rather than cut it.
+        return std::max(int(pt(kTeamPageHeaderHeight)), int(pt(kTeamPageTitleTop)) + titleHeight(width));
+    }
+    QSize sizeHint() const override { return QSize(int(pt(640)), heightForWidth(int(pt(640)))); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
         m_cover->setGeometry(0, 0, width(), int(pt(kTeamPageCoverHeight)));
         m_tile->move(int(pt(kTeamPageTileLeft)), int(pt(kTeamPageTileTop)));
-        m_title->setGeometry(int(pt(kTeamPageTitleLeft)), int(pt(kTeamPageTitleTop)), qMax(0, width() - int(pt(kTeamPageTitleLeft))),
-                             int(pt(kTeamPageTitleHeight)));
+        m_title->setGeometry(int(pt(kTeamPageTitleLeft)), int(pt(kTeamPageTitleTop)), titleWidth(width()),
+                             titleHeight(width()));
+    }
+    bool event(QEvent* event) override
+    {
+        // The title row's height follows its texts: a new name or a shown button lays the header out again.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            resizeEvent(nullptr);
+        }
+        return QWidget::event(event);
     }
 
 private:
+    static int titleWidth(int width) { return qMax(0, width - int(pt(kTeamPageTitleLeft))); }
+    int titleHeight(int width) const
+    {
+        return std::max(int(pt(kTeamPageTitleHeight)), m_title->layout()->heightForWidth(titleWidth(width)));
+    }
     QWidget* m_cover;
     QWidget* m_tile;
     QWidget* m_title;
@@ -373,16 +399,12 @@ QWidget* DeskTeamPage::buildHeader()
     auto* tile = new TeamPageTeamTile(this);
     m_tile = tile;
     auto* titleRow = new QWidget(this);
-    auto* row = new QHBoxLayout(titleRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(pt(10)));
     QFont titleFont = Fonts::figtree(24, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(-0.24));
-    m_name = kitLine(QString(), titleFont, Palette::ink, titleRow);
-    row->addWidget(m_name, 1);
+    m_name = kitWrapped(QString(), titleFont, Palette::ink, 0, titleRow);
     m_leave = new LineButton(QStringLiteral("Leave team"), TeamParts::buttonStyle(TeamParts::Button::Danger, 40, false),
                              titleRow);
-    row->addWidget(m_leave);
+    new LeadTrailLayout(m_name, m_leave, pt(kTeamPageLeastTitle), pt(10), true, titleRow);
     connect(m_leave, &PlainPress::clicked, this, &DeskTeamPage::openLeaveDialog);
     auto* header = new TeamPageTeamHeader(cover, tile, titleRow, this);
     cover->setParent(header);
@@ -415,10 +437,16 @@ QWidget* DeskTeamPage::buildInviteBox()
 {
     m_invite = new TeamPageFramed(Palette::surface::picked, Palette::edge::accent, 1.5, this);
     m_invite->setObjectName(QStringLiteral("TeamInviteBox"));
-    auto* row = new QHBoxLayout(m_invite);
-    row->setContentsMargins(int(pt(14)), int(pt(6)), int(pt(6)), int(pt(6)));
+    // The address leads; its access and "Send invite" go under it where the three do not fit on one line.
+    auto* frame = new QVBoxLayout(m_invite);
+    frame->setContentsMargins(int(pt(14)), int(pt(6)), int(pt(6)), int(pt(6)));
+    auto* holder = new QWidget(m_invite);
+    frame->addWidget(holder);
+    auto* address = new QWidget(holder);
+    auto* row = new QHBoxLayout(address);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(10)));
-    auto* plus = new QWidget(m_invite);
+    auto* plus = new QWidget(address);
     plus->setFixedSize(int(pt(18)), int(pt(18)));
     struct PlusPainter : QObject {
         using QObject::QObject;
@@ -434,7 +462,7 @@ QWidget* DeskTeamPage::buildInviteBox()
     };
     plus->installEventFilter(new PlusPainter(plus));
     row->addWidget(plus);
-    m_email = new QLineEdit(m_invite);
+    m_email = new QLineEdit(address);
     m_email->setFrame(false);
     m_email->setPlaceholderText(QStringLiteral("Invite by email"));
     m_email->setAccessibleName(QStringLiteral("Invite by email"));
@@ -443,11 +471,16 @@ QWidget* DeskTeamPage::buildInviteBox()
     m_email->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(Palette::ink.name()));
     row->addWidget(m_email, 1);
-    auto* access = new TeamPageAccessFace(m_invite);
+    auto* actions = new QWidget(holder);
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(int(pt(10)));
+    auto* access = new TeamPageAccessFace(actions);
     m_accessButton = access;
-    row->addWidget(access);
-    m_send = new TeamPageSendButton(m_invite);
-    row->addWidget(m_send);
+    actionRow->addWidget(access);
+    m_send = new TeamPageSendButton(actions);
+    actionRow->addWidget(m_send);
+    new LeadTrailLayout(address, actions, pt(kTeamPageLeastEmail), pt(10), true, holder);
 
     connect(m_email, &QLineEdit::textEdited, this, [this](const QString& text) { m_model->setEmail(text); });
     connect(m_email, &QLineEdit::returnPressed, this, [this] { m_model->sendInvite(); });

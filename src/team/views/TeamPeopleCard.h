@@ -13,13 +13,17 @@ class TeamPageModel;
 
 // The table of the team's people: a header row, one row per member, then (for the owner) one per pending
 // invitation, and a loading row until the first load ends. Rows are painted, so hundreds of members stay cheap;
-// one menu button follows the row whose menu is asked for.
+// one menu button follows the row whose menu is asked for. Where the Person column would be narrower than
+// kLeastNameWidth, the access and count cells go under the name and each row grows to kStackedRowHeight. Readers
+// meet the table through its own accessible interface: one row per member or invitation, each with its cells.
 class TeamPeopleCard : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal kHeaderHeight = 36;
     static constexpr qreal kRowHeight = 60;
     static constexpr qreal kLoadingHeight = 46;
+    static constexpr qreal kStackedRowHeight = 92;
+    static constexpr qreal kLeastNameWidth = 180;
 
     TeamPeopleCard(TeamPageModel& model, const Clock& clock, QWidget* parent = nullptr);
 
@@ -34,8 +38,21 @@ public:
     int memberCount() const;
     int inviteCount() const;
     bool showsLoading() const;
+    // Whether the cells sit under the name, at this width.
+    bool stacked() const;
+    // The words of a row and of its cells, as a reader hears them (rows in table order: members, then invitations).
+    int rowCount() const { return memberCount() + inviteCount(); }
+    QString rowText(int row) const;
+    QStringList cellTexts(int row) const;
+    static QStringList columnTitles();
     // Geometry of row parts, for clicks and tests.
+    qreal rowHeight() const;
     QRectF memberRow(int index) const;
+    QRectF tableRow(int row) const;
+    // Where a row's name and second line, its access chip and its count (or invitation links) are painted.
+    QRectF textRect(int row) const;
+    QRectF chipRect(int row) const;
+    QRectF countRect(int row) const;
     QRectF inviteRow(int index) const;
     QRectF menuRect(int memberIndex) const;
     QRectF resendRect(int inviteIndex) const;
@@ -48,6 +65,8 @@ public:
     std::optional<QString> menuFor() const { return m_menuFor; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     void removeAsked(const TeamMember& member);
@@ -63,12 +82,18 @@ protected:
 
 private:
     void sync();
+    void placeMenu();
     void paintMember(QPainter& painter, int index);
     void paintInvite(QPainter& painter, int index);
     // The keyboard's and readers' way to the painted menus, "Resend" and "Cancel": a named press control laid over
     // each, in reading order, that does what a click there does.
     void placeStops();
     qreal cellLeft(int cell) const;
+    // The band of a row the avatar and name sit in, and the band the cells sit in.
+    QRectF nameBand(int row) const;
+    QRectF cellBand(int row) const;
+    static bool stackedAt(qreal width);
+    static qreal heightAt(int rows, bool loading, bool stacked);
     bool hitLink(const QPointF& at) const;
 
     TeamPageModel& m_model;

@@ -11,6 +11,7 @@
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
@@ -58,7 +59,7 @@ QWidget* titledSection(const QString& title, const QString& sub, QWidget* conten
     if (!title.isEmpty()) {
         auto* head = new QVBoxLayout;
         head->setSpacing(2);
-        head->addWidget(kitWrapped(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
+        head->addWidget(kitWrapped(title, Fonts::figtree(17, QFont::DemiBold), Palette::ink));
         if (!sub.isEmpty() || subText) {
             KitText* line = kitWrapped(sub, Fonts::figtree(13), Palette::muted);
             head->addWidget(line);
@@ -71,17 +72,22 @@ QWidget* titledSection(const QString& title, const QString& sub, QWidget* conten
     return box;
 }
 
-QHBoxLayout* pageHeader(const QString& title, const QString& sub, KitText** subText)
+QWidget* pageHeader(const QString& title, const QString& sub, QWidget* trail, KitText** subText, qreal titleSize,
+                    qreal subSize)
 {
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
+    auto* header = new QWidget;
+    auto* titleBlock = new QWidget(header);
+    auto* titles = new QVBoxLayout(titleBlock);
+    titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(4);
-    titles->addWidget(kitWrapped(title, Fonts::figtree(24, QFont::Bold), Palette::ink));
-    KitText* line = kitWrapped(sub, Fonts::figtree(14), Palette::muted);
+    QFont titleFont = Fonts::figtree(titleSize, QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(-titleSize / 100));
+    titles->addWidget(kitWrapped(title, titleFont, Palette::ink));
+    KitText* line = kitWrapped(sub, Fonts::figtree(subSize), Palette::muted);
     titles->addWidget(line);
     if (subText)
         *subText = line;
-    header->addLayout(titles, 1);
+    new LeadTrailLayout(titleBlock, trail, pt(kLeastTitle), pt(16), false, header);
     return header;
 }
 

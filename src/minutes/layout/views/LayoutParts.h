@@ -26,9 +26,12 @@ LineButtonStyle navyLineStyle(std::optional<DSIconName> icon = std::nullopt);
 // A titled part of a page; `subText`, when asked for, gets the line under the title to follow the page with (hidden
 // while empty).
 QWidget* titledSection(const QString& title, const QString& sub, QWidget* content, KitText** subText = nullptr);
-// A layout page's title over its line, taking the row's room; the page adds its buttons after it. `subText` gets
-// the line when the page changes it later.
-QHBoxLayout* pageHeader(const QString& title, const QString& sub, KitText** subText = nullptr);
+// A layout page's title over its line, taking the row's room, and `trail` (the page's buttons) at its right; where
+// the title would be narrower than kLeastTitle the buttons go under it. `subText` gets the line when the page
+// changes it later.
+inline constexpr qreal kLeastTitle = 260;
+QWidget* pageHeader(const QString& title, const QString& sub, QWidget* trail, KitText** subText = nullptr,
+                    qreal titleSize = 24, qreal subSize = 14);
 // The frame of a page opened from another: a back link above the page's body.
 QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack);
 // A layout dialog's frame around its content.

@@ -6,6 +6,7 @@
 #include "minutes/layout/views/LetterheadDialogs.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
+#include "ui/EvenGrid.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
@@ -20,14 +21,18 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr qreal kOptionLeast = 240; // an option card's least width beside the other
+constexpr qreal kOptionTile = 48;
+
+// The title over the body, read as one text: no gap between them beyond the lines' own spacing.
 QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
 {
     auto* box = new RoundedBlock(fill, std::nullopt, 14, nullptr);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(4);
-    column->addWidget(kitWrapped(title, Fonts::figtree(14, QFont::DemiBold), Palette::ink));
-    column->addWidget(kitWrapped(body, Fonts::figtree(13), Palette::inkSoft));
+    column->setSpacing(0);
+    column->addWidget(kitWrapped(title, Fonts::figtree(14, QFont::Bold), Palette::ink, 5));
+    column->addWidget(kitWrapped(body, Fonts::figtree(14), Palette::inkSoft, 5));
     return box;
 }
 
@@ -71,7 +76,7 @@ LetterheadPage::LetterheadPage(const LayoutViewContext& context, std::function<v
 {
     QVBoxLayout* column = backLinkedBody(this, QStringLiteral("Minutes templates"), std::move(onBack));
     column->setSpacing(24);
-    column->addLayout(header());
+    column->addWidget(header());
     m_confirm = new ConfirmStrip;
     connect(m_confirm, &ConfirmStrip::confirmed, this,
             [this] { detached(m_model, m_model->remove(), "letterhead removal"); });
@@ -183,23 +188,24 @@ LineButton* LetterheadPage::addButton(QBoxLayout* into, const QString& title, Li
 }
 
 // The title, and for a letterhead in place the way to change it (removing it is the file row's).
-QBoxLayout* LetterheadPage::header()
+QWidget* LetterheadPage::header()
 {
-    QHBoxLayout* header = pageHeader(QStringLiteral("Letterhead"), QString(), &m_sub);
-    m_replace = addButton(header, QStringLiteral("Replace"), plainLineStyle(DSIconName::upload), Qt::AlignTop);
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 20, 0, 0);
+    m_replace = addButton(row, QStringLiteral("Replace"), plainLineStyle(DSIconName::upload), Qt::AlignTop);
     connect(m_replace, &LineButton::clicked, this, &LetterheadPage::openAdd);
-    m_edit = addButton(header, QStringLiteral("Edit"), plainLineStyle(DSIconName::edit), Qt::AlignTop);
+    m_edit = addButton(row, QStringLiteral("Edit"), plainLineStyle(DSIconName::edit), Qt::AlignTop);
     connect(m_edit, &LineButton::clicked, this, &LetterheadPage::openTyped);
-    return header;
+    return pageHeader(QStringLiteral("Letterhead"), QString(), buttons, &m_sub, 32, 15);
 }
 
 // No letterhead yet: the two ways to add one, side by side.
 QWidget* LetterheadPage::ways()
 {
     auto* ways = new QWidget;
-    auto* options = new QHBoxLayout(ways);
-    options->setContentsMargins(0, 0, 0, 0);
-    options->setSpacing(16);
+    // Side by side while both keep their least width, else one over the other.
+    auto* options = new EvenGrid(kOptionLeast, 16, ways);
     struct Option {
         DSIconName icon;
         QString title;
@@ -218,15 +224,16 @@ QWidget* LetterheadPage::ways()
          QStringLiteral("Type your details"), false},
     };
     for (const Option& option : cards) {
-        auto* card = new RoundedBlock(Palette::white, Palette::line, 16, nullptr);
+        auto* card = new RoundedBlock(Palette::white, Palette::line, 14, nullptr);
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(20, 20, 20, 20);
         inner->setSpacing(10);
-        auto* icon = new DSIcon(option.icon, 22, 2);
-        icon->setColor(Palette::cobalt);
-        inner->addWidget(icon);
-        inner->addWidget(kitWrapped(option.title, Fonts::figtree(16, QFont::DemiBold), Palette::ink));
-        inner->addWidget(kitWrapped(option.body, Fonts::figtree(13), Palette::muted));
+        inner->addWidget(new SymbolBlock({Palette::cobaltSoft, std::nullopt, 14, RoundedBlock::Corners::continuous},
+                                         SymbolBlock::LineIcon{option.icon, 22, 2, Palette::cobalt}, kOptionTile, card),
+                         0, Qt::AlignLeft);
+        inner->addWidget(kitWrapped(option.title, Fonts::figtree(16, QFont::Bold), Palette::ink));
+        inner->addWidget(kitWrapped(option.body, Fonts::figtree(14), Palette::muted, 3));
+        inner->addSpacing(4);
         inner->addStretch(1);
         LineButton* b = addButton(inner, option.button,
                                   option.navy ? navyLineStyle(DSIconName::upload) : plainLineStyle(), Qt::AlignLeft);
@@ -253,7 +260,7 @@ void LetterheadPage::showUploadedFile(const MinutesLayoutData::Letterhead* lette
         row->setContentsMargins(16, 12, 16, 12);
         row->setSpacing(14);
         row->addWidget(new SymbolBlock({Palette::cobaltSoft, std::nullopt, 10, RoundedBlock::Corners::continuous},
-                                       SymbolBlock::LineIcon{DSIconName::file, 22, 1.75, Palette::cobalt}, 40,
+                                       SymbolBlock::LineIcon{DSIconName::word, 22, 1.75, Palette::cobalt}, 40,
                                        m_fileRow),
                        0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;

@@ -34,7 +34,7 @@ private:
     void showTypedDetails(bool typed);
     // The page's parts, top to bottom, built once; the buttons they make are kept for button().
     LineButton* addButton(QBoxLayout* into, const QString& title, LineButtonStyle style, Qt::Alignment align = {});
-    QBoxLayout* header();
+    QWidget* header();
     QWidget* ways();
 
     LayoutViewContext m_context;

@@ -7,9 +7,11 @@
 #include "minutes/layout/views/TemplateDialogs.h"
 #include "platform/Detached.h"
 #include "ui/DeskDialogs.h"
+#include "ui/EvenGrid.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -21,14 +23,24 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr qreal kTemplatesSectionGap = 24;
+constexpr qreal kTagHeight = 22;
+constexpr qreal kTagPadX = 8;
+constexpr qreal kThumbTileHeight = 174; // the built-in card's tile behind its thumbnail
+constexpr qreal kBuiltinCardLeast = 297; // a built-in card's least height
+constexpr qreal kBuiltinCardWidth = 170; // the least width a built-in card keeps beside another
+constexpr qreal kLeastSummaryPreview = 240; // the letterhead's preview beside its lines and button
+constexpr qreal kLeastInvitation = 240; // the invitation's words beside its button
+
+// "Default": a cobalt-soft capsule.
 QWidget* defaultTag()
 {
-    auto* tag = new RoundedBlock(Palette::cobaltSoft, std::nullopt, 6, nullptr);
+    auto* tag = new RoundedBlock(Palette::cobaltSoft, std::nullopt, kTagHeight / 2, nullptr);
     auto* layout = new QHBoxLayout(tag);
-    layout->setContentsMargins(7, 2, 7, 2);
-    KitText* label = kitWrapped(QStringLiteral("Default"), Fonts::figtree(11, QFont::DemiBold), Palette::cobalt);
-    label->setWrap(false);
-    layout->addWidget(label);
+    layout->setContentsMargins(int(pt(kTagPadX)), 0, int(pt(kTagPadX)), 0);
+    KitText* label = kitLine(QStringLiteral("Default"), Fonts::figtree(12, QFont::DemiBold), Palette::cobaltDeep);
+    layout->addWidget(label, 0, Qt::AlignVCenter);
+    tag->setFixedHeight(int(pt(kTagHeight)));
     tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return tag;
 }
@@ -106,17 +118,22 @@ class BuiltinCard : public PlainPress {
 public:
     explicit BuiltinCard(const MinutesLayoutData::Builtin& style)
     {
+        setMinimumHeight(int(pt(kBuiltinCardLeast)));
         auto* inner = new QVBoxLayout(this);
-        inner->setContentsMargins(12, 14, 12, 12);
+        inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(8);
-        inner->addWidget(new BuiltinThumb(style.id, 1), 0, Qt::AlignHCenter);
+        auto* tile = new RoundedBlock(Palette::fillSoft, std::nullopt, 10, nullptr);
+        tile->setFixedHeight(int(pt(kThumbTileHeight)));
+        auto* tileColumn = new QVBoxLayout(tile);
+        tileColumn->setContentsMargins(0, 0, 0, 0);
+        tileColumn->addWidget(new BuiltinThumb(style.id, 1), 0, Qt::AlignCenter);
+        inner->addWidget(tile);
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
         m_name = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink);
-        nameRow->addWidget(m_name);
+        nameRow->addWidget(m_name, 1);
         m_tag = defaultTag();
-        nameRow->addWidget(m_tag);
-        nameRow->addStretch(1);
+        nameRow->addWidget(m_tag, 0, Qt::AlignTop);
         inner->addLayout(nameRow);
         inner->addWidget(kitWrapped(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
         inner->addStretch(1);
@@ -158,8 +175,8 @@ TemplatesPage::TemplatesPage(const LayoutViewContext& context, std::function<voi
     , m_onLetterhead(std::move(onLetterhead))
 {
     QVBoxLayout* body = backLinkedBody(this, QStringLiteral("Profile"), std::move(onBack));
-    body->setSpacing(28);
-    body->addLayout(header());
+    body->setSpacing(int(pt(kTemplatesSectionGap)));
+    body->addWidget(header());
     m_spinner = new QuietSpinner(22, Palette::line, Palette::muted);
     body->addWidget(m_spinner, 0, Qt::AlignHCenter);
     m_invitation = uploadInvitation();
@@ -235,23 +252,19 @@ void TemplatesPage::showLayout()
         [&selected](QWidget& card, const MinutesLayoutData::Builtin& style) {
             static_cast<BuiltinCard&>(card).set(style, selected == style.id);
         });
-    for (QWidget* card : m_builtinCards->rows())
-        m_builtinLayout->setStretchFactor(card, 1); // the cards share the row's width
     showMessageLine(m_builtinSub, m_model->builtinSubtitle());
     showMessageLine(m_builtinError, m_model->error());
     showLetterhead(layout->letterhead);
 }
 
 // The title, and the upload button once there are templates (before that the invitation has it).
-QBoxLayout* TemplatesPage::header()
+QWidget* TemplatesPage::header()
 {
-    QHBoxLayout* header
-        = pageHeader(QStringLiteral("Minutes templates"),
-                     QStringLiteral("The Word document your minutes are written into when you download them."));
     m_upload = new LineButton(QStringLiteral("Upload a Word template"), navyLineStyle(DSIconName::upload));
     connect(m_upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
-    header->addWidget(m_upload, 0, Qt::AlignTop);
-    return header;
+    return pageHeader(QStringLiteral("Minutes templates"),
+                      QStringLiteral("The Word document your minutes are written into when you download them."),
+                      m_upload);
 }
 
 // The uploaded templates, one row each; a row opens its menu.
@@ -268,11 +281,17 @@ QWidget* TemplatesPage::ownTemplates()
                          frame);
 }
 
+// The words lead; the button goes under them where both do not fit on one line.
 QWidget* TemplatesPage::uploadInvitation()
 {
     auto* invite = new RoundedBlock(Palette::white, Palette::line, 16, nullptr);
-    auto* row = new QHBoxLayout(invite);
-    row->setContentsMargins(20, 18, 20, 18);
+    auto* frame = new QVBoxLayout(invite);
+    frame->setContentsMargins(20, 18, 20, 18);
+    auto* holder = new QWidget(invite);
+    frame->addWidget(holder);
+    auto* lead = new QWidget(holder);
+    auto* row = new QHBoxLayout(lead);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     row->addWidget(new TemplateIcon(true, QString()), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -284,9 +303,9 @@ QWidget* TemplatesPage::uploadInvitation()
                                   "written into it, in your fonts."),
                    Fonts::figtree(13), Palette::muted));
     row->addLayout(texts, 1);
-    auto* upload = new LineButton(QStringLiteral("Upload a Word template"), navyLineStyle(DSIconName::upload));
+    auto* upload = new LineButton(QStringLiteral("Upload a Word template"), navyLineStyle(DSIconName::upload), holder);
     connect(upload, &LineButton::clicked, this, &TemplatesPage::openUpload);
-    row->addWidget(upload, 0, Qt::AlignVCenter);
+    new LeadTrailLayout(lead, upload, pt(kLeastInvitation), 16, true, holder);
     return invite;
 }
 
@@ -297,10 +316,8 @@ QWidget* TemplatesPage::builtinLooks()
     auto* builtinColumn = new QVBoxLayout(builtins);
     builtinColumn->setContentsMargins(0, 0, 0, 0);
     builtinColumn->setSpacing(10);
-    auto* cardRow = new QHBoxLayout;
-    cardRow->setSpacing(12);
+    auto* cardRow = new EvenGrid(kBuiltinCardWidth, 12);
     builtinColumn->addLayout(cardRow);
-    m_builtinLayout = cardRow;
     m_builtinCards = std::make_unique<KeyedRows<QWidget>>(cardRow);
     m_builtinError = errorLine();
     builtinColumn->addWidget(m_builtinError);
@@ -311,18 +328,22 @@ QWidget* TemplatesPage::builtinLooks()
 QWidget* TemplatesPage::letterheadSummary()
 {
     auto* summary = new RoundedBlock(Palette::white, Palette::line, 14, nullptr);
-    auto* summaryRow = new QHBoxLayout(summary);
-    summaryRow->setContentsMargins(16, 14, 16, 14);
-    summaryRow->setSpacing(14);
-    // The preview box takes the row's free width.
-    auto* preview = new RoundedBlock(Palette::canvas, std::nullopt, 10, nullptr);
+    auto* frame = new QVBoxLayout(summary);
+    frame->setContentsMargins(16, 14, 16, 14);
+    auto* holder = new QWidget(summary);
+    frame->addWidget(holder);
+    // The preview box takes the row's free width; the lines and the button go under it on a narrow page.
+    auto* preview = new RoundedBlock(Palette::canvas, std::nullopt, 10, holder);
     preview->setObjectName(QStringLiteral("LetterheadPreview"));
     preview->setMinimumHeight(74);
     m_headBox = new QVBoxLayout(preview);
     m_headBox->setContentsMargins(14, 12, 14, 12);
     m_noHead = kitLine(QStringLiteral("No letterhead added."), Fonts::figtree(13), Palette::muted);
     m_headBox->addWidget(m_noHead, 0, Qt::AlignCenter);
-    summaryRow->addWidget(preview, 1);
+    auto* trail = new QWidget(holder);
+    auto* summaryRow = new QHBoxLayout(trail);
+    summaryRow->setContentsMargins(0, 0, 0, 0);
+    summaryRow->setSpacing(14);
     // The two lines stay together, centred in the row.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -338,7 +359,8 @@ QWidget* TemplatesPage::letterheadSummary()
         if (m_onLetterhead)
             m_onLetterhead();
     });
-    summaryRow->addWidget(m_letterhead);
+    summaryRow->addWidget(m_letterhead, 0, Qt::AlignVCenter);
+    new LeadTrailLayout(preview, trail, pt(kLeastSummaryPreview), 14, true, holder);
     return titledSection(QStringLiteral("Letterhead"), QString(), summary, &m_letterheadSub);
 }
 

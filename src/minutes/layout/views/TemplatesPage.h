@@ -36,7 +36,7 @@ private:
     void showLayout();
     void showLetterhead(const MinutesLayoutData::Letterhead& letterhead);
     // The page's parts, top to bottom, built once.
-    QBoxLayout* header();
+    QWidget* header();
     QWidget* ownTemplates();
     QWidget* uploadInvitation();
     QWidget* builtinLooks();
@@ -53,7 +53,6 @@ private:
     QWidget* m_letterheadSummary = nullptr;
     std::unique_ptr<KeyedRows<QWidget>> m_templateRows;
     std::unique_ptr<KeyedRows<QWidget>> m_builtinCards;
-    QBoxLayout* m_builtinLayout = nullptr;
     KitText* m_builtinSub = nullptr;
     KitText* m_builtinError = nullptr;
     QVBoxLayout* m_headBox = nullptr;
