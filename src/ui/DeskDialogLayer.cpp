@@ -68,6 +68,21 @@ DeskDialogLayer::~DeskDialogLayer()
         m_dialogs->close();
 }
 
+void DeskDialogLayer::setHost(QWidget* host)
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+    const bool shown = !isHidden();
+    setParent(host);
+    m_host = host;
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    placeDialog();
+    setVisible(shown);
+    if (shown)
+        raise();
+}
+
 bool DeskDialogLayer::isFading() const { return m_animation != nullptr; }
 
 void DeskDialogLayer::sync()

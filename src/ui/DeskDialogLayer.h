@@ -23,6 +23,9 @@ public:
     DeskDialogLayer(QWidget* host, DeskDialogs& dialogs);
     ~DeskDialogLayer() override;
 
+    // Lays the layer over `host` from now on: a window that takes in a page built with a layer of its own shows that
+    // page's dialogs over the whole window.
+    void setHost(QWidget* host);
     // The dialog on show (null while closed or fading out).
     QWidget* dialog() const { return m_dialog; }
     // Whether a fade is running.

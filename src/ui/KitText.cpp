@@ -184,6 +184,14 @@ QSize KitText::minimumSizeHint() const
     return {0, m_wrap ? 0 : sizeHint().height()};
 }
 
+QList<PaintedText> KitText::paintedTexts() const
+{
+    if (m_text.isEmpty())
+        return {};
+    const bool cut = !m_wrap || m_maxLines > 0;
+    return {{rect(), m_text, font(), m_wrap, cut && toolTip().contains(m_text)}};
+}
+
 void KitText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

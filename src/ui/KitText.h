@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 
 #include <optional>
@@ -9,7 +10,7 @@
 // A run of text drawn in one font and colour, with the design's line spacing: every line is `lineSpacing` points
 // taller than the font's own line, half of it above and half below. Wrapping texts take as many lines as the width
 // needs unless maxLines limits them, in which case the last shown line ends in an ellipsis.
-class KitText : public QWidget {
+class KitText : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     explicit KitText(const QString& text = {}, QWidget* parent = nullptr);
@@ -32,6 +33,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+    // Its text in its whole frame; cut short on purpose only when its tooltip holds the whole of it.
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

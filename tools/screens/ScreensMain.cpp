@@ -1,14 +1,15 @@
 // boardlyn-screens: renders every registered screen to <out>/<name>.png, offscreen.
+#include "Seed.h"
+#include "StandIn.h"
 #include "editor/views/WebEditorEngine.h"
 #include "net/ServiceAddresses.h"
 #include "screens/ScreenAccess.h"
+#include "screens/ScreenLayout.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "ui/AppStyle.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
-#include "StandIn.h"
-#include "Seed.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,8 +69,30 @@ int main(int argc, char* argv[])
     // own demo stand-in when none is named, so a test needs nothing else.
     const bool walk = args.removeAll(QStringLiteral("--accessibility")) > 0;
     const bool selfTest = args.removeAll(QStringLiteral("--accessibility-self-test")) > 0;
+    // --layout [filter] shows the screens of the program's window at its sizes and walks them for cut, covered or
+    // sideways-scrolled widgets; --sizes 980x640,1100x760 (or BOARDLYN_LAYOUT_SIZES) picks the sizes.
+    const bool layout = args.removeAll(QStringLiteral("--layout")) > 0;
+    const bool layoutSelfTest = args.removeAll(QStringLiteral("--layout-self-test")) > 0;
+    QString sizesText = qEnvironmentVariable("BOARDLYN_LAYOUT_SIZES");
+    if (const qsizetype at = args.indexOf(QStringLiteral("--sizes")); at > 0 && at + 1 < args.size()) {
+        sizesText = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    QList<QSize> sizes;
+    for (const QString& size : sizesText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList sides = size.trimmed().split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        const QSize parsed(sides.value(0).toInt(&wide), sides.value(1).toInt(&high));
+        if (sides.size() != 2 || !wide || !high || parsed.isEmpty()) {
+            std::fprintf(stderr, "boardlyn-screens: a size is WIDTHxHEIGHT, not \"%s\"\n", qPrintable(size));
+            return 2;
+        }
+        sizes.append(parsed);
+    }
+    const bool ownStandIn = walk || selfTest || layout || layoutSelfTest;
     std::unique_ptr<standin::StandIn> server;
-    if ((walk || selfTest) && qEnvironmentVariableIsEmpty("BOARDLYN_API_URL")) {
+    if (ownStandIn && qEnvironmentVariableIsEmpty("BOARDLYN_API_URL")) {
         server = std::make_unique<standin::StandIn>();
         standin::installServiceRoutes(*server);
         standin::seedDemo(*server);
@@ -92,6 +115,8 @@ int main(int argc, char* argv[])
     Fonts::applyApplicationFont();
     if (walk || selfTest)
         return Screens::runAccessibility(args.value(1), selfTest);
+    if (layout || layoutSelfTest)
+        return Screens::runLayout(args.value(1), sizes, layoutSelfTest);
     const QString out = args.size() > 1 ? args.at(1) : QStringLiteral("screens");
     const QString only = args.size() > 2 ? args.at(2) : QString();
     QDir().mkpath(out);

@@ -160,15 +160,24 @@ QWidget* shell(Section section, std::optional<TranscriptRef> meeting = std::null
 
 } // namespace
 
-BOARDLYN_SCREEN("app-shell-home", [] { return shell(Section::home); }, QSize(1380, 860))
-BOARDLYN_SCREEN("app-shell-history", [] { return shell(Section::history); }, QSize(1380, 860))
-BOARDLYN_SCREEN("app-shell-meeting", [] {
-    return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt});
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("app-shell-meeting-actions", [] {
-    return shell(Section::history, TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt,
-                                                 QStringLiteral("actions")});
-}, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-home", [] { return shell(Section::home); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-history", [] { return shell(Section::history); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-meeting",
+    [] {
+        return shell(Section::history,
+                     TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt});
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-meeting-actions",
+    [] {
+        return shell(Section::history,
+                     TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, QStringLiteral("actions")});
+    },
+    QSize(1380, 860))
 // The newest meeting, under a short title that leaves its detail beside it, shared with the whole team: four faces
 // and "+1" in its people bar. Its title is given back once drawn, for the screens after it.
 namespace {
@@ -215,21 +224,25 @@ void transcribeAFile(ScreenWorld& w, bool before)
     Screens::idle();
 }
 } // namespace
-BOARDLYN_SCREEN("app-shell-transcribed", [] {
-    return shell(Section::history, std::nullopt, QSize(1380, 860), false, transcribeAFile);
-}, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-transcribed",
+    [] { return shell(Section::history, std::nullopt, QSize(1380, 860), false, transcribeAFile); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-shell-transcribed-1100-ask", [] {
     return shell(Section::history, std::nullopt, QSize(1100, 860), true, transcribeAFile);
 }, QSize(1100, 860))
-BOARDLYN_SCREEN("app-shell-meeting-team", [] {
-    return shell(Section::history, newestMeeting(), QSize(1380, 860), false, shareWithTheTeam);
-}, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-meeting-team",
+    [] { return shell(Section::history, newestMeeting(), QSize(1380, 860), false, shareWithTheTeam); },
+    QSize(1380, 860))
 BOARDLYN_SCREEN("app-shell-meeting-team-1100-ask", [] {
     return shell(Section::history, newestMeeting(), QSize(1100, 860), true, shareWithTheTeam);
 }, QSize(1100, 860))
-BOARDLYN_SCREEN("app-shell-meetings", [] { return shell(Section::meetings); }, QSize(1380, 860))
-BOARDLYN_SCREEN("app-shell-companies", [] { return shell(Section::companies); }, QSize(1380, 860))
-BOARDLYN_SCREEN("app-shell-profile", [] { return shell(Section::profile); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-meetings", [] { return shell(Section::meetings); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-companies", [] { return shell(Section::companies); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-shell-profile", [] { return shell(Section::profile); }, QSize(1380, 860))
 // A narrow window with the Ask launcher in its strip under the page.
 BOARDLYN_SCREEN("app-shell-home-1100", [] { return shell(Section::home, std::nullopt, QSize(1100, 760)); },
                 QSize(1100, 760))
@@ -260,21 +273,28 @@ BOARDLYN_SCREEN("app-shell-meeting-actions-1100-ask", [] {
                                                  QStringLiteral("actions")},
                  QSize(1100, 860), true);
 }, QSize(1100, 860))
-BOARDLYN_SCREEN("app-main-wide", [] { return mainView(appWorld()); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-main-wide", [] { return mainView(appWorld()); }, QSize(1380, 860))
 BOARDLYN_SCREEN("app-main-narrow", [] { return mainView(appWorld()); }, QSize(1100, 720))
 BOARDLYN_SCREEN("app-sidebar-meetings", [] {
     ScreenWorld& w = appWorld();
     w.model->setSection(Section::meetings);
     return new DeskSidebar(*w.model, true);
 }, QSize(248, 640))
-BOARDLYN_SCREEN("app-consent-prompt", [] {
-    ScreenWorld& w = appWorld(true, false);
-    return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("app-loading", [] {
-    ScreenWorld& w = appWorld(false);
-    return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
-}, QSize(980, 640))
+BOARDLYN_WINDOW_SCREEN(
+    "app-consent-prompt",
+    [] {
+        ScreenWorld& w = appWorld(true, false);
+        return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "app-loading",
+    [] {
+        ScreenWorld& w = appWorld(false);
+        return new RootView(*w.model, doubles(w), w.services->urlOpener(), w.dialogs);
+    },
+    QSize(980, 640))
 BOARDLYN_SCREEN("app-settings", [] {
     ScreenWorld& w = appWorld();
     return new SettingsView(*w.model, w.services->urlOpener());
@@ -293,13 +313,16 @@ BOARDLYN_SCREEN("app-settings-signed-out", [] {
 })
 BOARDLYN_SCREEN("app-main-narrow-ask", [] { return shell(Section::home, std::nullopt, QSize(1100, 720), true); },
                 QSize(1100, 720))
-BOARDLYN_SCREEN("app-recording-indicator", [] {
-    ScreenWorld& w = appWorld();
-    w.capture->setTitle(QStringLiteral("Board meeting"));
-    w.capture->setSessionId(QStringLiteral("cap"));
-    w.capture->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
-    auto* host = mainView(w);
-    auto* menu = new RecordingMenu(*w.capture, *w.model, host);
-    new RecordingIndicator(*menu, *w.capture, host);
-    return host;
-}, QSize(1100, 720))
+BOARDLYN_WINDOW_SCREEN(
+    "app-recording-indicator",
+    [] {
+        ScreenWorld& w = appWorld();
+        w.capture->setTitle(QStringLiteral("Board meeting"));
+        w.capture->setSessionId(QStringLiteral("cap"));
+        w.capture->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
+        auto* host = mainView(w);
+        auto* menu = new RecordingMenu(*w.capture, *w.model, host);
+        new RecordingIndicator(*menu, *w.capture, host);
+        return host;
+    },
+    QSize(1100, 720))

@@ -98,65 +98,85 @@ QWidget* portalCardAt(int width, bool guest)
 
 } // namespace
 
-BOARDLYN_SCREEN("board-portal-guest", [] {
-    return boardWith([](CompanyBoard* board) { board->portalCard()->setGuestOpen(true); });
-}, QSize(1380, 1100))
-BOARDLYN_SCREEN("board-guest-code", [] {
-    return boardWith([](CompanyBoard* board) { board->portalCard()->changeGuestCode(); });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-guest-code-own", [] {
-    return boardWith([](CompanyBoard* board) {
-        board->portalCard()->changeGuestCode();
-        auto* sheet = board->window()->findChild<GuestCodeSheet*>();
-        if (!sheet)
-            return;
-        sheet->setCustom(true);
-        sheet->codeInput()->lineEdit()->insert(QStringLiteral("BOARD 26")); // as typed: an edit
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-draft-policy", [] {
-    return boardWith([](CompanyBoard* board) {
-        Screens::settle([board] { return board->policiesCard()->catalog().has_value(); }, "the policy catalogue");
-        board->policiesCard()->openDraft();
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-policy", [] {
-    return boardWith([](CompanyBoard* board) {
-        PelmarPolicy policy;
-        policy.id = QStringLiteral("pol-demo");
-        policy.kind = QStringLiteral("code_of_ethics");
-        policy.title = QStringLiteral("Code of ethics");
-        policy.status = QStringLiteral("draft");
-        policy.content = QStringLiteral("Code of ethics\n\n1. Purpose\nDirectors act with integrity and in good faith "
-                                        "in the interests of the company.\n\n2. Gifts and hospitality\nGifts above "
-                                        "\u20A650,000 are declared to the company secretary within seven days.");
-        policy.instruments = {PelmarInstrument{QStringLiteral("ncgc"), QStringLiteral("Corporate Governance Code 2018"),
-                                               QStringLiteral("Principles 1 to 6")},
-                              PelmarInstrument{QStringLiteral("cama"), QStringLiteral("Companies Act 2020"), std::nullopt}};
-        board->policiesCard()->openPolicy(policy);
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-policy-edited", [] {
-    return boardWith([](CompanyBoard* board) {
-        board->policiesCard()->openPolicy(board->policiesCard()->policies().value(0));
-        auto* sheet = board->window()->findChild<PolicySheet*>();
-        if (!sheet)
-            return;
-        sheet->editor()->editor()->moveCursor(QTextCursor::End);
-        sheet->editor()->editor()->insertPlainText(QStringLiteral("\n3. Declarations\nEach director declares "
-                                                                  "gifts at every board meeting."));
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-new-pack", [] {
-    return boardWith([](CompanyBoard* board) { board->startNewPack(); });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-tab", [] { return boardPage(QStringLiteral("co-006")); }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-tab-empty", [] { return boardPage(QStringLiteral("co-001")); }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-tab-narrow", [] { return boardPage(QStringLiteral("co-006")); }, QSize(820, 1100))
-BOARDLYN_SCREEN("board-pack-in-page", [] { return packInPage(1380, false); }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-in-page-below", [] { return packInPage(1380, true); }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-in-page-narrow", [] { return packInPage(900, false); }, QSize(900, 860))
-BOARDLYN_SCREEN("board-pack-in-page-narrow-below", [] { return packInPage(900, true); }, QSize(900, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-portal-guest",
+    [] { return boardWith([](CompanyBoard* board) { board->portalCard()->setGuestOpen(true); }); }, QSize(1380, 1100))
+BOARDLYN_PAGE_SCREEN(
+    "board-guest-code", [] { return boardWith([](CompanyBoard* board) { board->portalCard()->changeGuestCode(); }); },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-guest-code-own",
+    [] {
+        return boardWith([](CompanyBoard* board) {
+            board->portalCard()->changeGuestCode();
+            auto* sheet = board->window()->findChild<GuestCodeSheet*>();
+            if (!sheet)
+                return;
+            sheet->setCustom(true);
+            sheet->codeInput()->lineEdit()->insert(QStringLiteral("BOARD 26")); // as typed: an edit
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-draft-policy",
+    [] {
+        return boardWith([](CompanyBoard* board) {
+            Screens::settle([board] { return board->policiesCard()->catalog().has_value(); }, "the policy catalogue");
+            board->policiesCard()->openDraft();
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-policy",
+    [] {
+        return boardWith([](CompanyBoard* board) {
+            PelmarPolicy policy;
+            policy.id = QStringLiteral("pol-demo");
+            policy.kind = QStringLiteral("code_of_ethics");
+            policy.title = QStringLiteral("Code of ethics");
+            policy.status = QStringLiteral("draft");
+            policy.content
+                = QStringLiteral("Code of ethics\n\n1. Purpose\nDirectors act with integrity and in good faith "
+                                 "in the interests of the company.\n\n2. Gifts and hospitality\nGifts above "
+                                 "\u20A650,000 are declared to the company secretary within seven days.");
+            policy.instruments
+                = {PelmarInstrument{QStringLiteral("ncgc"), QStringLiteral("Corporate Governance Code 2018"),
+                                    QStringLiteral("Principles 1 to 6")},
+                   PelmarInstrument{QStringLiteral("cama"), QStringLiteral("Companies Act 2020"), std::nullopt}};
+            board->policiesCard()->openPolicy(policy);
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-policy-edited",
+    [] {
+        return boardWith([](CompanyBoard* board) {
+            board->policiesCard()->openPolicy(board->policiesCard()->policies().value(0));
+            auto* sheet = board->window()->findChild<PolicySheet*>();
+            if (!sheet)
+                return;
+            sheet->editor()->editor()->moveCursor(QTextCursor::End);
+            sheet->editor()->editor()->insertPlainText(QStringLiteral("\n3. Declarations\nEach director declares "
+                                                                      "gifts at every board meeting."));
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-new-pack", [] { return boardWith([](CompanyBoard* board) { board->startNewPack(); }); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-tab", [] { return boardPage(QStringLiteral("co-006")); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-tab-empty", [] { return boardPage(QStringLiteral("co-001")); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-tab-narrow", [] { return boardPage(QStringLiteral("co-006")); }, QSize(820, 1100))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-in-page", [] { return packInPage(1380, false); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-in-page-below", [] { return packInPage(1380, true); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-in-page-narrow", [] { return packInPage(900, false); }, QSize(900, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-in-page-narrow-below", [] { return packInPage(900, true); }, QSize(900, 860))
 BOARDLYN_SCREEN("board-portal-card", [] { return portalCardAt(360, false); }, QSize(400, 900))
 BOARDLYN_SCREEN("board-portal-card-guest", [] { return portalCardAt(360, true); }, QSize(400, 1000))
 BOARDLYN_SCREEN("board-portal-card-wide", [] { return portalCardAt(560, true); }, QSize(600, 1000))

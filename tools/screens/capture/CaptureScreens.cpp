@@ -103,11 +103,11 @@ QList<LiveCaptureSegment> demoLines()
 
 } // namespace
 
-BOARDLYN_SCREEN("capture-meetings-idle", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-idle", [] {
     CaptureWorld& w = world();
     return loaded(w, w.page());
 })
-BOARDLYN_SCREEN("capture-meetings-recording", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-recording", [] {
     CaptureWorld& w = world();
     w.capture->setTitle(QStringLiteral("Board meeting"));
     w.capture->setSessionId(QStringLiteral("cap-1"));
@@ -118,36 +118,36 @@ BOARDLYN_SCREEN("capture-meetings-recording", [] {
     view->newCaptureCard()->setMode(NewCaptureCard::Mode::InPerson);
     return loaded(w, view, QSize(1132, 1500));
 })
-BOARDLYN_SCREEN("capture-meetings-finishing", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-finishing", [] {
     CaptureWorld& w = world();
     w.capture->setTitle(QStringLiteral("Board meeting"));
     w.capture->setSegments(demoLines());
     w.capture->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Finishing));
     return loaded(w, w.page(), QSize(1132, 760));
 })
-BOARDLYN_SCREEN("capture-meetings-done", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-done", [] {
     CaptureWorld& w = world();
     w.capture->setTitle(QStringLiteral("Board meeting"));
     w.capture->setPhase(LiveCapturePhase::done(QStringLiteral("t-1")));
     return loaded(w, w.page(), QSize(1132, 600));
 })
-BOARDLYN_SCREEN("capture-meetings-done-sound-lost", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-done-sound-lost", [] {
     CaptureWorld& w = world();
     w.capture->setTitle(QStringLiteral("Board meeting"));
     w.capture->setPhase(LiveCapturePhase::done(QStringLiteral("t-1"), RoomCaptureService::kNoAudioAnswer));
     return loaded(w, w.page(), QSize(1132, 600));
 })
-BOARDLYN_SCREEN("capture-meetings-conflict", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-conflict", [] {
     CaptureWorld& w = world();
     w.capture->setPhase(LiveCapturePhase::failed(QStringLiteral("You already have a meeting capture in progress."), true));
     return loaded(w, w.page(), QSize(1132, 600));
 })
-BOARDLYN_SCREEN("capture-meetings-starting", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-starting", [] {
     CaptureWorld& w = world();
     w.capture->setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Starting));
     return loaded(w, w.page(), QSize(1132, 600));
 })
-BOARDLYN_SCREEN("capture-meetings-notetaker", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-notetaker", [] {
     CaptureWorld& w = world();
     standin::setCaptureSession(w.server, QStringLiteral("bot-1"),
                                QJsonObject{{QStringLiteral("status"), QStringLiteral("in_meeting")},
@@ -162,7 +162,7 @@ BOARDLYN_SCREEN("capture-meetings-notetaker", [] {
     card->onlineTitleField()->setText(QStringLiteral("Remuneration committee"));
     return loaded(w, view);
 })
-BOARDLYN_SCREEN("capture-meetings-no-calendar", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-no-calendar", [] {
     CaptureWorld& w = world();
     standin::setCalendar(w.server,
                          QJsonObject{{QStringLiteral("connected"), false},
@@ -173,7 +173,7 @@ BOARDLYN_SCREEN("capture-meetings-no-calendar", [] {
     standin::setScheduledNotetakers(w.server, {});
     return loaded(w, w.page(), QSize(1132, 900));
 })
-BOARDLYN_SCREEN("capture-meetings-error", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-error", [] {
     CaptureWorld& w = world();
     w.server.script("GET", QStringLiteral("/meetings/calendar/status"),
                     standin::Reply::text("calendar provider unavailable", 502));
@@ -182,7 +182,7 @@ BOARDLYN_SCREEN("capture-meetings-error", [] {
     view->newCaptureCard()->submitLink();
     return loaded(w, view, QSize(1132, 900));
 })
-BOARDLYN_SCREEN("capture-meetings-narrow", [] {
+BOARDLYN_PAGE_SCREEN("capture-meetings-narrow", [] {
     CaptureWorld& w = world();
     return loaded(w, w.page(), QSize(760, 1700));
 })

@@ -88,33 +88,44 @@ AddCompanyFlow* flow(CompaniesWorld& w, const QString& country)
 
 } // namespace
 
-BOARDLYN_SCREEN("companies-list", [] { return page(companiesWorld()); }, QSize(1100, 900))
-BOARDLYN_SCREEN("companies-list-filtered", [] {
-    DeskCompaniesPage* p = page(companiesWorld());
-    p->list()->model().setFilter(QStringLiteral("clear"));
-    p->list()->model().setSearch(QStringLiteral("  rc 100"));
-    return p;
-}, QSize(1100, 700))
-BOARDLYN_SCREEN("companies-list-no-match", [] {
-    DeskCompaniesPage* p = page(companiesWorld());
-    p->list()->model().setFilter(QStringLiteral("action"));
-    p->list()->model().setSearch(QStringLiteral("northwind"));
-    return p;
-}, QSize(1100, 520))
-BOARDLYN_SCREEN("companies-empty", [] {
-    CompaniesWorld& w = companiesWorld();
-    // A shared book that holds no company yet.
-    w.services->openBook().save(PelmarOpenBook{QStringLiteral("owner-empty"), QStringLiteral("Ife Obi"), std::nullopt, QStringLiteral("editor")});
-    auto* p = new DeskCompaniesPage(*w.services, w.dialogs);
-    // The books menu shows once the shared books have loaded, after the companies.
-    Screens::settle(
-        [&w, p] {
-            const auto* books = p->findChild<QWidget*>(QStringLiteral("BooksMenu"));
-            return w.services->companies().loaded() && books && books->parentWidget()->isVisibleTo(p);
-        },
-        "the empty book and the books menu");
-    return p;
-}, QSize(1100, 640))
+BOARDLYN_PAGE_SCREEN(
+    "companies-list", [] { return page(companiesWorld()); }, QSize(1100, 900))
+BOARDLYN_PAGE_SCREEN(
+    "companies-list-filtered",
+    [] {
+        DeskCompaniesPage* p = page(companiesWorld());
+        p->list()->model().setFilter(QStringLiteral("clear"));
+        p->list()->model().setSearch(QStringLiteral("  rc 100"));
+        return p;
+    },
+    QSize(1100, 700))
+BOARDLYN_PAGE_SCREEN(
+    "companies-list-no-match",
+    [] {
+        DeskCompaniesPage* p = page(companiesWorld());
+        p->list()->model().setFilter(QStringLiteral("action"));
+        p->list()->model().setSearch(QStringLiteral("northwind"));
+        return p;
+    },
+    QSize(1100, 520))
+BOARDLYN_PAGE_SCREEN(
+    "companies-empty",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        // A shared book that holds no company yet.
+        w.services->openBook().save(PelmarOpenBook{QStringLiteral("owner-empty"), QStringLiteral("Ife Obi"),
+                                                   std::nullopt, QStringLiteral("editor")});
+        auto* p = new DeskCompaniesPage(*w.services, w.dialogs);
+        // The books menu shows once the shared books have loaded, after the companies.
+        Screens::settle(
+            [&w, p] {
+                const auto* books = p->findChild<QWidget*>(QStringLiteral("BooksMenu"));
+                return w.services->companies().loaded() && books && books->parentWidget()->isVisibleTo(p);
+            },
+            "the empty book and the books menu");
+        return p;
+    },
+    QSize(1100, 640))
 BOARDLYN_SCREEN("companies-add-find", [] {
     CompaniesWorld& w = companiesWorld();
     AddCompanyFlow* f = flow(w, QStringLiteral("NG"));

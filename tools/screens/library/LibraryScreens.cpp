@@ -97,40 +97,59 @@ TranscriptionSnapshot uploading()
 
 } // namespace
 
-BOARDLYN_SCREEN("library-history", [] { return historyPage(libraryWorld()); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-loading", [] {
-    LibraryWorld& w = libraryWorld();
-    standin::Reply slow = standin::Reply::empty(200);
-    slow.delayMs = 20000;
-    w.server.script("GET", QStringLiteral("/history"), slow, 10);
-    return historyPage(w, false);
-}, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-empty", [] { return historyPage(libraryWorld(0)); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-error", [] { return historyPage(libraryWorld(0, true)); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-filtered", [] {
-    DeskHistory* page = historyPage(libraryWorld());
-    page->list().setKind(QStringLiteral("board"));
-    Screens::settle([page] { return !page->list().loading(); }, "the filtered history");
-    return page;
-}, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-searching", [] {
-    DeskHistory* page = historyPage(libraryWorld());
-    page->searchField()->setText(QStringLiteral("quarterly pension review"));
-    page->list().setSearchText(page->searchField()->text());
-    Screens::settle([page] { return page->list().query() == page->searchField()->text() && !page->list().loading(); },
-                    "the search results");
-    return page;
-}, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-job", [] {
-    LibraryWorld& w = libraryWorld();
-    w.job->setSnapshot(uploading());
-    return historyPage(w);
-}, QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-menu", [] {
-    DeskHistory* page = historyPage(libraryWorld());
-    page->pressEntry(page->entryOf(QStringLiteral("demo-002")), true);
-    return page;
-}, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history", [] { return historyPage(libraryWorld()); }, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-loading",
+    [] {
+        LibraryWorld& w = libraryWorld();
+        standin::Reply slow = standin::Reply::empty(200);
+        slow.delayMs = 20000;
+        w.server.script("GET", QStringLiteral("/history"), slow, 10);
+        return historyPage(w, false);
+    },
+    QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-empty", [] { return historyPage(libraryWorld(0)); }, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-error", [] { return historyPage(libraryWorld(0, true)); }, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-filtered",
+    [] {
+        DeskHistory* page = historyPage(libraryWorld());
+        page->list().setKind(QStringLiteral("board"));
+        Screens::settle([page] { return !page->list().loading(); }, "the filtered history");
+        return page;
+    },
+    QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-searching",
+    [] {
+        DeskHistory* page = historyPage(libraryWorld());
+        page->searchField()->setText(QStringLiteral("quarterly pension review"));
+        page->list().setSearchText(page->searchField()->text());
+        Screens::settle(
+            [page] { return page->list().query() == page->searchField()->text() && !page->list().loading(); },
+            "the search results");
+        return page;
+    },
+    QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-job",
+    [] {
+        LibraryWorld& w = libraryWorld();
+        w.job->setSnapshot(uploading());
+        return historyPage(w);
+    },
+    QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-history-menu",
+    [] {
+        DeskHistory* page = historyPage(libraryWorld());
+        page->pressEntry(page->entryOf(QStringLiteral("demo-002")), true);
+        return page;
+    },
+    QSize(1132, 860))
 BOARDLYN_SCREEN("library-history-delete", [] {
     LibraryWorld& w = libraryWorld();
     DeskHistory* page = historyPage(w);
@@ -156,10 +175,15 @@ BOARDLYN_SCREEN("library-save-sheet-update", [] {
          QStringLiteral("demo-002")},
         {}));
 }, QSize(760, 620))
-BOARDLYN_SCREEN("library-home", [] { return homePage(libraryWorld()); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-home-first-run", [] { return homePage(libraryWorld(0)); }, QSize(1132, 860))
-BOARDLYN_SCREEN("library-home-job", [] {
-    LibraryWorld& w = libraryWorld();
-    w.job->setSnapshot(uploading());
-    return homePage(w);
-}, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-home", [] { return homePage(libraryWorld()); }, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-home-first-run", [] { return homePage(libraryWorld(0)); }, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "library-home-job",
+    [] {
+        LibraryWorld& w = libraryWorld();
+        w.job->setSnapshot(uploading());
+        return homePage(w);
+    },
+    QSize(1132, 860))

@@ -170,122 +170,201 @@ QWidget* editorOver(QWidget* shown)
 const QSize kPage(1100, 760);
 } // namespace
 
-BOARDLYN_SCREEN("meeting-summary", [] { return loaded(MeetingTab::summary); }, kPage)
-BOARDLYN_SCREEN("meeting-transcript", [] { return loaded(MeetingTab::transcript); }, kPage)
-BOARDLYN_SCREEN("meeting-actions", [] { return loaded(MeetingTab::actions); }, kPage)
-BOARDLYN_SCREEN("meeting-actions-empty", [] {
-    Built built = build({std::nullopt, [] { auto r = sample(); r.actionItems.clear(); r.summary.reset(); return r; }(),
-                         QStringLiteral("Committee call"), QStringLiteral("actions")});
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
-    return static_cast<QWidget*>(built.page);
-}, kPage)
-BOARDLYN_SCREEN("meeting-summary-failed", [] {
-    Built built = build({std::nullopt, [] { auto r = sample(); r.summary.reset(); return r; }(),
-                         QStringLiteral("Committee call"), QStringLiteral("summary")});
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
-    built.page->model().analyze(MeetingTab::summary); // no analysis in this build: its failure shows in the tab
-    return static_cast<QWidget*>(built.page);
-}, kPage)
-BOARDLYN_SCREEN("meeting-minutes-empty", [] { return loaded(MeetingTab::minutes); }, kPage)
-BOARDLYN_SCREEN("meeting-minutes-writing", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
-        built.page->model().writeMinutes({});
-        built.session->setStage(QStringLiteral("Writing matters discussed"));
-        built.session->append(kMeetingScreensMinutes.left(220));
-    });
-}, kPage)
-BOARDLYN_SCREEN("meeting-minutes-finished", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) { built.session->setText(kMeetingScreensMinutes); }, true);
-}, kPage)
-BOARDLYN_SCREEN("meeting-minutes-html", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(QStringLiteral("<h1>Minutes</h1><p>Present: <b>Amara Obi</b>, Tunde Bello</p>"
-                                              "<h2>Resolutions</h2><ul><li>Accounts approved</li><li>Dividend &ndash; "
-                                              "deferred</li></ul>"));
-    }, true);
-}, kPage)
-BOARDLYN_SCREEN("meeting-minutes-locked", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(kMeetingScreensMinutes);
-        built.people->set(QStringLiteral("edit"), QStringLiteral("Amara Obi"), QStringLiteral("Tunde Bello"), {},
-                          QStringLiteral("Tunde Bello is editing these minutes."));
+BOARDLYN_PAGE_SCREEN(
+    "meeting-summary", [] { return loaded(MeetingTab::summary); }, kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-transcript", [] { return loaded(MeetingTab::transcript); }, kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-actions", [] { return loaded(MeetingTab::actions); }, kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-actions-empty",
+    [] {
+        Built built = build({std::nullopt,
+                             [] {
+                                 auto r = sample();
+                                 r.actionItems.clear();
+                                 r.summary.reset();
+                                 return r;
+                             }(),
+                             QStringLiteral("Committee call"), QStringLiteral("actions")});
+        settle(
+            built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-summary-failed",
+    [] {
+        Built built = build({std::nullopt,
+                             [] {
+                                 auto r = sample();
+                                 r.summary.reset();
+                                 return r;
+                             }(),
+                             QStringLiteral("Committee call"), QStringLiteral("summary")});
+        settle(
+            built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
+        built.page->model().analyze(MeetingTab::summary); // no analysis in this build: its failure shows in the tab
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-empty", [] { return loaded(MeetingTab::minutes); }, kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-writing",
+    [] {
+        return loaded(MeetingTab::minutes, [](Built& built) {
+            built.page->model().writeMinutes({});
+            built.session->setStage(QStringLiteral("Writing matters discussed"));
+            built.session->append(kMeetingScreensMinutes.left(220));
+        });
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-finished",
+    [] {
+        return loaded(
+            MeetingTab::minutes, [](Built& built) { built.session->setText(kMeetingScreensMinutes); }, true);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-html",
+    [] {
+        return loaded(
+            MeetingTab::minutes,
+            [](Built& built) {
+                built.session->setText(
+                    QStringLiteral("<h1>Minutes</h1><p>Present: <b>Amara Obi</b>, Tunde Bello</p>"
+                                   "<h2>Resolutions</h2><ul><li>Accounts approved</li><li>Dividend &ndash; "
+                                   "deferred</li></ul>"));
+            },
+            true);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-locked",
+    [] {
+        return loaded(
+            MeetingTab::minutes,
+            [](Built& built) {
+                built.session->setText(kMeetingScreensMinutes);
+                built.people->set(QStringLiteral("edit"), QStringLiteral("Amara Obi"), QStringLiteral("Tunde Bello"),
+                                  {}, QStringLiteral("Tunde Bello is editing these minutes."));
+                built.people->setData(sharedPeople(QStringLiteral("edit"), true));
+            },
+            true);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-editor",
+    [] {
+        return editorOver(loaded(MeetingTab::minutes, [](Built& built) {
+            built.session->setText(kMeetingScreensMinutes);
+            built.page->state().edit();
+            Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
+        }));
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-taking-lock",
+    [] {
+        return loaded(
+            MeetingTab::minutes,
+            [](Built& built) {
+                built.session->setText(kMeetingScreensMinutes);
+                built.people->taking = true;
+                built.people->setData(sharedPeople(QStringLiteral("owner"), false));
+            },
+            true);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-editor-lock-lost",
+    [] {
+        return editorOver(loaded(MeetingTab::minutes, [](Built& built) {
+            built.session->setText(kMeetingScreensMinutes);
+            built.page->state().edit();
+            Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
+            built.people->lost = QStringLiteral("Tunde Bello is editing these minutes now. What you typed stays in the "
+                                                "editor: copy it before you go back.");
+            built.people->setData(sharedPeople(QStringLiteral("owner"), true));
+        }));
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-editor-kept-aside",
+    [] {
+        return loaded(MeetingTab::minutes, [](Built& built) {
+            built.session->setText(kMeetingScreensMinutes);
+            built.page->state().edit();
+            Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
+            built.editor->kept = QStringLiteral("/home/dana/.local/share/Boardlyn/Minutes/Board meeting, January "
+                                                "(unsaved changes).docx");
+            built.editor->setStatus(MinutesEditor::Status::ready);
+        });
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-shared",
+    [] {
+        Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
+                             QStringLiteral("summary")});
+        settle(
+            built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
         built.people->setData(sharedPeople(QStringLiteral("edit"), true));
-    }, true);
-}, kPage)
-BOARDLYN_SCREEN("meeting-editor", [] {
-    return editorOver(loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(kMeetingScreensMinutes);
-        built.page->state().edit();
-        Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
-    }));
-}, kPage)
-BOARDLYN_SCREEN("meeting-minutes-taking-lock", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(kMeetingScreensMinutes);
-        built.people->taking = true;
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-actions-assign",
+    [] {
+        Built built = build(
+            {QStringLiteral("m-team"), sample(), QStringLiteral("Board meeting, January"), QStringLiteral("actions")},
+            false, true);
+        settle(
+            built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
         built.people->setData(sharedPeople(QStringLiteral("owner"), false));
-    }, true);
-}, kPage)
-BOARDLYN_SCREEN("meeting-editor-lock-lost", [] {
-    return editorOver(loaded(MeetingTab::minutes, [](Built& built) {
+        built.people->setAssignees({{QStringLiteral("u-grace"), QStringLiteral("Grace Lee")},
+                                    {QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello")}});
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-minutes-letterhead",
+    [] {
+        Built built
+            = build({std::nullopt, sample(), QStringLiteral("Board meeting, January"), QStringLiteral("minutes")});
+        AppServices& s = *meetingWorld().services;
+        MinutesLayoutData data;
+        data.builtin = QStringLiteral("classic");
+        data.builtins = {{QStringLiteral("classic"), QStringLiteral("Classic")}};
+        data.letterheadMode = QStringLiteral("own");
+        data.letterhead.source = QStringLiteral("typed");
+        LetterheadPreview preview;
+        preview.kind = QStringLiteral("typed");
+        preview.header.lines = QList<QString>{QStringLiteral("Acme Holdings Ltd"),
+                                              QStringLiteral("12 Marina Road, Lagos \u00B7 RC 123456")};
+        data.letterhead.preview = preview;
+        s.minutesLayout().setLayout(data);
+        settle(
+            built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
         built.session->setText(kMeetingScreensMinutes);
-        built.page->state().edit();
-        Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
-        built.people->lost = QStringLiteral("Tunde Bello is editing these minutes now. What you typed stays in the "
-                                            "editor: copy it before you go back.");
-        built.people->setData(sharedPeople(QStringLiteral("owner"), true));
-    }));
-}, kPage)
-BOARDLYN_SCREEN("meeting-editor-kept-aside", [] {
-    return loaded(MeetingTab::minutes, [](Built& built) {
-        built.session->setText(kMeetingScreensMinutes);
-        built.page->state().edit();
-        Screens::settle([page = built.page] { return page->model().editing(); }, "the editor");
-        built.editor->kept = QStringLiteral("/home/dana/.local/share/Boardlyn/Minutes/Board meeting, January "
-                                            "(unsaved changes).docx");
-        built.editor->setStatus(MinutesEditor::Status::ready);
-    });
-}, kPage)
-BOARDLYN_SCREEN("meeting-shared", [] {
-    Built built = build({QStringLiteral("m-shared"), sample(), QStringLiteral("Board meeting, January"),
-                         QStringLiteral("summary")});
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
-    built.people->setData(sharedPeople(QStringLiteral("edit"), true));
-    return static_cast<QWidget*>(built.page);
-}, kPage)
-BOARDLYN_SCREEN("meeting-actions-assign", [] {
-    Built built = build({QStringLiteral("m-team"), sample(), QStringLiteral("Board meeting, January"),
-                         QStringLiteral("actions")}, false, true);
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
-    built.people->setData(sharedPeople(QStringLiteral("owner"), false));
-    built.people->setAssignees({{QStringLiteral("u-grace"), QStringLiteral("Grace Lee")},
-                                {QStringLiteral("u-tunde"), QStringLiteral("Tunde Bello")}});
-    return static_cast<QWidget*>(built.page);
-}, kPage)
-BOARDLYN_SCREEN("meeting-minutes-letterhead", [] {
-    Built built = build({std::nullopt, sample(), QStringLiteral("Board meeting, January"), QStringLiteral("minutes")});
-    AppServices& s = *meetingWorld().services;
-    MinutesLayoutData data;
-    data.builtin = QStringLiteral("classic");
-    data.builtins = {{QStringLiteral("classic"), QStringLiteral("Classic")}};
-    data.letterheadMode = QStringLiteral("own");
-    data.letterhead.source = QStringLiteral("typed");
-    LetterheadPreview preview;
-    preview.kind = QStringLiteral("typed");
-    preview.header.lines = QList<QString>{QStringLiteral("Acme Holdings Ltd"),
-                                          QStringLiteral("12 Marina Road, Lagos \u00B7 RC 123456")};
-    data.letterhead.preview = preview;
-    s.minutesLayout().setLayout(data);
-    settle(built.page, [page = built.page] { return page->model().result().has_value(); }, "the meeting");
-    built.session->setText(kMeetingScreensMinutes);
-    return static_cast<QWidget*>(built.page);
-}, kPage)
-BOARDLYN_SCREEN("meeting-loading", [] {
-    Built built = build({});
-    return static_cast<QWidget*>(built.page);
-}, kPage)
-BOARDLYN_SCREEN("meeting-error", [] {
-    Built built = build({QStringLiteral("no-such-meeting"), std::nullopt, std::nullopt, std::nullopt});
-    settle(built.page, [page = built.page] { return page->model().loadError().has_value(); }, "the load error");
-    return static_cast<QWidget*>(built.page);
-}, kPage)
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-loading",
+    [] {
+        Built built = build({});
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)
+BOARDLYN_PAGE_SCREEN(
+    "meeting-error",
+    [] {
+        Built built = build({QStringLiteral("no-such-meeting"), std::nullopt, std::nullopt, std::nullopt});
+        settle(
+            built.page, [page = built.page] { return page->model().loadError().has_value(); }, "the load error");
+        return static_cast<QWidget*>(built.page);
+    },
+    kPage)

@@ -124,53 +124,75 @@ BOARDLYN_SCREEN("profile-dialog-invite-colleague", [] {
     Screens::idle();
     return view;
 }, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-main", [] { return profileShell().view; }, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-team", [] {
-    return subPage(DeskProfileModel::Page::Team, [](DeskProfile* page) {
-        auto* team = page->findChild<DeskTeamPage*>();
-        return team && team->model().people().has_value();
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-templates", [] { return subPage(DeskProfileModel::Page::Templates); }, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-letterhead", [] { return subPage(DeskProfileModel::Page::Letterhead); }, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-notifications", [] {
-    return subPage(DeskProfileModel::Page::Notifications, [](DeskProfile* page) {
-        auto* card = page->findChild<AlertsCard*>();
-        return card && card->showsCard();
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-security", [] { return subPage(DeskProfileModel::Page::Security); }, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-security-code", [] {
-    return subPage(DeskProfileModel::Page::Security, [](DeskProfile* page) {
-        auto* panel = page->findChild<SecurityPanel*>();
-        if (panel && panel->change().stage() == PasswordChange::Stage::Start && !panel->change().busy())
-            panel->sendButton()->click();
-        return panel && panel->change().stage() == PasswordChange::Stage::Code;
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-app-settings", [] { return subPage(DeskProfileModel::Page::App); }, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-dialog-edit", [] {
-    return withDialog([](ProfileShown shown) { shown.page->editProfile(); });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-dialog-sign-out", [] {
-    return withDialog([](ProfileShown shown) {
-        static_cast<PlainPress*>(shown.page->signOutButton())->click();
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-dialog-help", [] {
-    return withDialog([](ProfileShown shown) { shown.page->row(QStringLiteral("Help and support"))->click(); });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-dialog-delete-account", [] {
-    return withDialog([](ProfileShown shown) {
-        shown.page->model().open(DeskProfileModel::Page::App);
-        Screens::idle();
-        shown.page->subPage()->findChild<PlainPress*>(QStringLiteral("deleteAccountButton"))->click();
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("profile-dialog-ai-off", [] {
-    return withDialog([](ProfileShown shown) {
-        shown.page->model().open(DeskProfileModel::Page::App);
-        Screens::idle();
-        shown.page->subPage()->findChild<DSSwitch*>(QStringLiteral("aiSharingSwitch"))->click();
-    });
-}, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-main", [] { return profileShell().view; }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-team",
+    [] {
+        return subPage(DeskProfileModel::Page::Team, [](DeskProfile* page) {
+            auto* team = page->findChild<DeskTeamPage*>();
+            return team && team->model().people().has_value();
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-templates", [] { return subPage(DeskProfileModel::Page::Templates); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-letterhead", [] { return subPage(DeskProfileModel::Page::Letterhead); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-notifications",
+    [] {
+        return subPage(DeskProfileModel::Page::Notifications, [](DeskProfile* page) {
+            auto* card = page->findChild<AlertsCard*>();
+            return card && card->showsCard();
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-security", [] { return subPage(DeskProfileModel::Page::Security); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-security-code",
+    [] {
+        return subPage(DeskProfileModel::Page::Security, [](DeskProfile* page) {
+            auto* panel = page->findChild<SecurityPanel*>();
+            if (panel && panel->change().stage() == PasswordChange::Stage::Start && !panel->change().busy())
+                panel->sendButton()->click();
+            return panel && panel->change().stage() == PasswordChange::Stage::Code;
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-app-settings", [] { return subPage(DeskProfileModel::Page::App); }, QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-dialog-edit", [] { return withDialog([](ProfileShown shown) { shown.page->editProfile(); }); },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-dialog-sign-out",
+    [] {
+        return withDialog([](ProfileShown shown) { static_cast<PlainPress*>(shown.page->signOutButton())->click(); });
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-dialog-help",
+    [] { return withDialog([](ProfileShown shown) { shown.page->row(QStringLiteral("Help and support"))->click(); }); },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-dialog-delete-account",
+    [] {
+        return withDialog([](ProfileShown shown) {
+            shown.page->model().open(DeskProfileModel::Page::App);
+            Screens::idle();
+            shown.page->subPage()->findChild<PlainPress*>(QStringLiteral("deleteAccountButton"))->click();
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_WINDOW_SCREEN(
+    "profile-dialog-ai-off",
+    [] {
+        return withDialog([](ProfileShown shown) {
+            shown.page->model().open(DeskProfileModel::Page::App);
+            Screens::idle();
+            shown.page->subPage()->findChild<DSSwitch*>(QStringLiteral("aiSharingSwitch"))->click();
+        });
+    },
+    QSize(1380, 860))

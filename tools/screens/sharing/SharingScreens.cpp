@@ -55,7 +55,8 @@ DeskHome* homeWithAssigned()
 }
 } // namespace
 
-BOARDLYN_SCREEN("sharing-assigned-home", [] { return homeWithAssigned(); }, QSize(1132, 860))
+BOARDLYN_PAGE_SCREEN(
+    "sharing-assigned-home", [] { return homeWithAssigned(); }, QSize(1132, 860))
 BOARDLYN_SCREEN("sharing-assigned-dialog", [] {
     SharingWorld& w = sharingWorld();
     homeWithAssigned()->deleteLater();

@@ -109,36 +109,56 @@ QWidget* withDialog(TeamShown shown, const std::function<void(TeamShown)>& open)
 
 } // namespace
 
-BOARDLYN_SCREEN("team-page-owner", [] { return teamWindow(QStringLiteral("owner")).window; }, QSize(1100, 860))
-BOARDLYN_SCREEN("team-page-member", [] { return teamWindow(QStringLiteral("member")).window; }, QSize(1100, 860))
-BOARDLYN_SCREEN("team-page-activity", [] { return teamWindow(QStringLiteral("owner"), true).window; }, QSize(1100, 860))
-BOARDLYN_SCREEN("team-page-member-menu", [] {
-    TeamShown shown = teamWindow(QStringLiteral("owner"));
-    shown.page->peopleCard()->openMenu(2);
-    Screens::idle();
-    return shown.window;
-}, QSize(1100, 860))
-BOARDLYN_SCREEN("team-dialog-remove", [] {
-    return withDialog(teamWindow(QStringLiteral("owner")), [](TeamShown shown) {
-        shown.world->dialogs.open(new RemoveMemberDialog(QStringLiteral("Grace Mensah"), shown.world->dialogs, [] {}));
-    });
-}, QSize(1100, 860))
-BOARDLYN_SCREEN("team-dialog-cancel-invite", [] {
-    return withDialog(teamWindow(QStringLiteral("owner")), [](TeamShown shown) {
-        shown.world->dialogs.open(
-            new CancelInviteDialog(QStringLiteral("amara@boardlyn.test"), shown.world->dialogs, [] {}));
-    });
-}, QSize(1100, 860))
-BOARDLYN_SCREEN("team-dialog-leave", [] {
-    return withDialog(teamWindow(QStringLiteral("member")), [](TeamShown shown) { shown.page->openLeaveDialog(); });
-}, QSize(1100, 860))
-BOARDLYN_SCREEN("team-dialog-leave-failed", [] {
-    return withDialog(teamWindow(QStringLiteral("member")), [](TeamShown shown) {
-        shown.page->openLeaveDialog();
-        shown.world->server.script("POST", "/billing/team/leave",
-                                   standin::Reply::detail(400, QStringLiteral("The team's owner must remove you.")));
-        auto* dialog = qobject_cast<LeaveTeamDialog*>(shown.world->dialogs.content());
-        dialog->leaveButton()->click();
-        Screens::settle([dialog] { return !dialog->errorText().isEmpty(); }, "the failed leave");
-    });
-}, QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-page-owner", [] { return teamWindow(QStringLiteral("owner")).window; }, QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-page-member", [] { return teamWindow(QStringLiteral("member")).window; }, QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-page-activity", [] { return teamWindow(QStringLiteral("owner"), true).window; }, QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-page-member-menu",
+    [] {
+        TeamShown shown = teamWindow(QStringLiteral("owner"));
+        shown.page->peopleCard()->openMenu(2);
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-dialog-remove",
+    [] {
+        return withDialog(teamWindow(QStringLiteral("owner")), [](TeamShown shown) {
+            shown.world->dialogs.open(
+                new RemoveMemberDialog(QStringLiteral("Grace Mensah"), shown.world->dialogs, [] {}));
+        });
+    },
+    QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-dialog-cancel-invite",
+    [] {
+        return withDialog(teamWindow(QStringLiteral("owner")), [](TeamShown shown) {
+            shown.world->dialogs.open(
+                new CancelInviteDialog(QStringLiteral("amara@boardlyn.test"), shown.world->dialogs, [] {}));
+        });
+    },
+    QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-dialog-leave",
+    [] {
+        return withDialog(teamWindow(QStringLiteral("member")), [](TeamShown shown) { shown.page->openLeaveDialog(); });
+    },
+    QSize(1100, 860))
+BOARDLYN_PAGE_SCREEN(
+    "team-dialog-leave-failed",
+    [] {
+        return withDialog(teamWindow(QStringLiteral("member")), [](TeamShown shown) {
+            shown.page->openLeaveDialog();
+            shown.world->server.script(
+                "POST", "/billing/team/leave",
+                standin::Reply::detail(400, QStringLiteral("The team's owner must remove you.")));
+            auto* dialog = qobject_cast<LeaveTeamDialog*>(shown.world->dialogs.content());
+            dialog->leaveButton()->click();
+            Screens::settle([dialog] { return !dialog->errorText().isEmpty(); }, "the failed leave");
+        });
+    },
+    QSize(1100, 860))

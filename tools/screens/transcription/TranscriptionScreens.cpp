@@ -44,15 +44,22 @@ const QSize kTranscriptionScreensPage(1100, 720);
 
 } // namespace
 
-BOARDLYN_SCREEN("transcription-uploading", [] { return page(snapshot(NativeTranscriptionState::uploading(0.42))); }, kTranscriptionScreensPage)
-BOARDLYN_SCREEN("transcription-transcribing",
-                [] { return page(snapshot(NativeTranscriptionState::of(Kind::Transcribing))); }, kTranscriptionScreensPage)
-BOARDLYN_SCREEN("transcription-speakers",
-                [] { return page(snapshot(NativeTranscriptionState::of(Kind::IdentifyingSpeakers))); }, kTranscriptionScreensPage)
-BOARDLYN_SCREEN("transcription-cancelling",
-                [] { return page(snapshot(NativeTranscriptionState::of(Kind::Cancelling))); }, kTranscriptionScreensPage)
-BOARDLYN_SCREEN("transcription-failed",
-                [] { return page(failed(QStringLiteral("The audio upload failed (HTTP 403). Please try again."), false)); },
-                kTranscriptionScreensPage)
-BOARDLYN_SCREEN("transcription-cancel-refused",
-                [] { return page(failed(QStringLiteral("Server error (500)."), true)); }, kTranscriptionScreensPage)
+BOARDLYN_PAGE_SCREEN(
+    "transcription-uploading", [] { return page(snapshot(NativeTranscriptionState::uploading(0.42))); },
+    kTranscriptionScreensPage)
+BOARDLYN_PAGE_SCREEN(
+    "transcription-transcribing", [] { return page(snapshot(NativeTranscriptionState::of(Kind::Transcribing))); },
+    kTranscriptionScreensPage)
+BOARDLYN_PAGE_SCREEN(
+    "transcription-speakers", [] { return page(snapshot(NativeTranscriptionState::of(Kind::IdentifyingSpeakers))); },
+    kTranscriptionScreensPage)
+BOARDLYN_PAGE_SCREEN(
+    "transcription-cancelling", [] { return page(snapshot(NativeTranscriptionState::of(Kind::Cancelling))); },
+    kTranscriptionScreensPage)
+BOARDLYN_PAGE_SCREEN(
+    "transcription-failed",
+    [] { return page(failed(QStringLiteral("The audio upload failed (HTTP 403). Please try again."), false)); },
+    kTranscriptionScreensPage)
+BOARDLYN_PAGE_SCREEN(
+    "transcription-cancel-refused", [] { return page(failed(QStringLiteral("Server error (500)."), true)); },
+    kTranscriptionScreensPage)

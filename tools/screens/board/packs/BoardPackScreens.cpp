@@ -175,102 +175,149 @@ void busyBoardPack(QJsonObject& pack)
 
 } // namespace
 
-BOARDLYN_SCREEN("board-pack-draft", [] { return boardPackWindow().window; }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-published", [] { return boardPackWindow(busyBoardPack, boardPackPortal(true)).window; }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-published-below", [] {
-    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
-    for (auto* scroll : shown.page->findChildren<QScrollArea*>())
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-published-no-portal", [] { return boardPackWindow(publishBoardPack).window; }, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-empty", [] {
-    return boardPackWindow([](QJsonObject& pack) {
-               pack.insert("items", QJsonArray());
-               pack.insert("documents", QJsonArray());
-               pack.remove("note");
-               pack.remove("meeting_at");
-           }).window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-library", [] {
-    return boardPackWindow([](QJsonObject& pack) {
-               pack.insert("items", QJsonArray());
-               pack.insert("title", "Reference library");
-               pack.remove("note");
-           }, std::nullopt, true).window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-load-failed", [] { return boardPackWindow({}, std::nullopt, false, true).window; },
-                QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-menu", [] {
-    BoardPackShown shown = boardPackWindow(publishBoardPack, boardPackPortal(false));
-    shown.page->packMenu()->setOpen(true);
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-item", [] {
-    BoardPackShown shown = boardPackWindow();
-    shown.page->agenda()->openItemSheet(shown.page->editor().pack()->items.at(1));
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-item-failed", [] {
-    BoardPackShown shown = boardPackWindow();
-    shown.world->server.script("PATCH", QStringLiteral("/pelmar/board-items/*"),
-                               standin::Reply::detail(409, QStringLiteral("Another secretary changed this item.")));
-    shown.page->agenda()->openItemSheet(shown.page->editor().pack()->items.at(1));
-    auto* sheet = qobject_cast<ItemSheet*>(shown.world->dialogs.content());
-    sheet->runApply();
-    Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed save");
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-details", [] {
-    BoardPackShown shown = boardPackWindow();
-    shown.page->openDetails();
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-rename", [] {
-    BoardPackShown shown = boardPackWindow();
-    shown.page->agenda()->renamePaper(shown.page->editor().pack()->documents.at(0));
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-resolution", [] {
-    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
-    shown.page->resolutions()->openSheet(shown.page->editor().pack()->resolutions->at(2));
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-reply-box", [] {
-    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
-    shown.page->comments()->threads().at(0)->setReplying(true);
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-cards", [] {
-    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
-    for (auto* scroll : shown.page->findChildren<QScrollArea*>())
-        scroll->ensureWidgetVisible(shown.page->actions(), 0, 40);
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-action", [] {
-    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
-    shown.page->actions()->findChild<PlainPress*>(QStringLiteral("addAction"))->click();
-    Screens::idle();
-    return shown.window;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-pack-sheet-action-failed", [] {
-    BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
-    shown.world->server.script("POST", QStringLiteral("/pelmar/board-packs/*/actions"),
-                               standin::Reply::detail(503, QStringLiteral("The service is busy. Try again.")));
-    shown.page->actions()->findChild<PlainPress*>(QStringLiteral("addAction"))->click();
-    auto* sheet = qobject_cast<ActionSheet*>(shown.world->dialogs.content());
-    sheet->titleInput()->setText(QStringLiteral("Book the venue for the AGM"));
-    sheet->ownerInput()->setText(QStringLiteral("Tunde Bello"));
-    sheet->setApplyAllowed(true);
-    sheet->runApply();
-    Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed add");
-    return shown.window;
-}, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-draft", [] { return boardPackWindow().window; }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-published", [] { return boardPackWindow(busyBoardPack, boardPackPortal(true)).window; },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-published-below",
+    [] {
+        BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+        for (auto* scroll : shown.page->findChildren<QScrollArea*>())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-published-no-portal", [] { return boardPackWindow(publishBoardPack).window; }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-empty",
+    [] {
+        return boardPackWindow([](QJsonObject& pack) {
+                   pack.insert("items", QJsonArray());
+                   pack.insert("documents", QJsonArray());
+                   pack.remove("note");
+                   pack.remove("meeting_at");
+               })
+            .window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-library",
+    [] {
+        return boardPackWindow(
+                   [](QJsonObject& pack) {
+                       pack.insert("items", QJsonArray());
+                       pack.insert("title", "Reference library");
+                       pack.remove("note");
+                   },
+                   std::nullopt, true)
+            .window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-load-failed", [] { return boardPackWindow({}, std::nullopt, false, true).window; }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-menu",
+    [] {
+        BoardPackShown shown = boardPackWindow(publishBoardPack, boardPackPortal(false));
+        shown.page->packMenu()->setOpen(true);
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-item",
+    [] {
+        BoardPackShown shown = boardPackWindow();
+        shown.page->agenda()->openItemSheet(shown.page->editor().pack()->items.at(1));
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-item-failed",
+    [] {
+        BoardPackShown shown = boardPackWindow();
+        shown.world->server.script("PATCH", QStringLiteral("/pelmar/board-items/*"),
+                                   standin::Reply::detail(409, QStringLiteral("Another secretary changed this item.")));
+        shown.page->agenda()->openItemSheet(shown.page->editor().pack()->items.at(1));
+        auto* sheet = qobject_cast<ItemSheet*>(shown.world->dialogs.content());
+        sheet->runApply();
+        Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed save");
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-details",
+    [] {
+        BoardPackShown shown = boardPackWindow();
+        shown.page->openDetails();
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-rename",
+    [] {
+        BoardPackShown shown = boardPackWindow();
+        shown.page->agenda()->renamePaper(shown.page->editor().pack()->documents.at(0));
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-resolution",
+    [] {
+        BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+        shown.page->resolutions()->openSheet(shown.page->editor().pack()->resolutions->at(2));
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-reply-box",
+    [] {
+        BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+        shown.page->comments()->threads().at(0)->setReplying(true);
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-cards",
+    [] {
+        BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+        for (auto* scroll : shown.page->findChildren<QScrollArea*>())
+            scroll->ensureWidgetVisible(shown.page->actions(), 0, 40);
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-action",
+    [] {
+        BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+        shown.page->actions()->findChild<PlainPress*>(QStringLiteral("addAction"))->click();
+        Screens::idle();
+        return shown.window;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-pack-sheet-action-failed",
+    [] {
+        BoardPackShown shown = boardPackWindow(busyBoardPack, boardPackPortal(true));
+        shown.world->server.script("POST", QStringLiteral("/pelmar/board-packs/*/actions"),
+                                   standin::Reply::detail(503, QStringLiteral("The service is busy. Try again.")));
+        shown.page->actions()->findChild<PlainPress*>(QStringLiteral("addAction"))->click();
+        auto* sheet = qobject_cast<ActionSheet*>(shown.world->dialogs.content());
+        sheet->titleInput()->setText(QStringLiteral("Book the venue for the AGM"));
+        sheet->ownerInput()->setText(QStringLiteral("Tunde Bello"));
+        sheet->setApplyAllowed(true);
+        sheet->runApply();
+        Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed add");
+        return shown.window;
+    },
+    QSize(1380, 860))

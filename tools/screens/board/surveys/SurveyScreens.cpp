@@ -62,29 +62,38 @@ void settleResults(DeskDialogs& dialogs)
 
 } // namespace
 
-BOARDLYN_SCREEN("board-surveys-card", [] {
-    return surveysPage(QStringLiteral("co-006"), [](SurveysCard*, DeskDialogs&) {});
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-surveys-empty", [] {
-    return surveysPage(QStringLiteral("co-001"), [](SurveysCard*, DeskDialogs&) {});
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-survey-editor", [] {
-    return surveysPage(QStringLiteral("co-006"), [](SurveysCard* card, DeskDialogs& dialogs) {
-        card->startSurvey(card->model().templates().first());
-        if (auto* editor = qobject_cast<SurveyEditorSheet*>(dialogs.content())) {
-            editor->setQuestionType(2, QStringLiteral("choice"));
-        }
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-survey-results", [] {
-    return surveysPage(QStringLiteral("co-006"), [](SurveysCard* card, DeskDialogs& dialogs) {
-        card->openResults(QStringLiteral("sv-1"));
-        settleResults(dialogs);
-    });
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("board-survey-results-draft", [] {
-    return surveysPage(QStringLiteral("co-006"), [](SurveysCard* card, DeskDialogs& dialogs) {
-        card->openResults(QStringLiteral("sv-2"));
-        settleResults(dialogs);
-    });
-}, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-surveys-card", [] { return surveysPage(QStringLiteral("co-006"), [](SurveysCard*, DeskDialogs&) {}); },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-surveys-empty", [] { return surveysPage(QStringLiteral("co-001"), [](SurveysCard*, DeskDialogs&) {}); },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-survey-editor",
+    [] {
+        return surveysPage(QStringLiteral("co-006"), [](SurveysCard* card, DeskDialogs& dialogs) {
+            card->startSurvey(card->model().templates().first());
+            if (auto* editor = qobject_cast<SurveyEditorSheet*>(dialogs.content())) {
+                editor->setQuestionType(2, QStringLiteral("choice"));
+            }
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-survey-results",
+    [] {
+        return surveysPage(QStringLiteral("co-006"), [](SurveysCard* card, DeskDialogs& dialogs) {
+            card->openResults(QStringLiteral("sv-1"));
+            settleResults(dialogs);
+        });
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "board-survey-results-draft",
+    [] {
+        return surveysPage(QStringLiteral("co-006"), [](SurveysCard* card, DeskDialogs& dialogs) {
+            card->openResults(QStringLiteral("sv-2"));
+            settleResults(dialogs);
+        });
+    },
+    QSize(1380, 860))

@@ -36,12 +36,10 @@ DeskCompanyPage* recordPage(Screens::CompanyWorld& w, const QString& company)
 
 } // namespace
 
-BOARDLYN_SCREEN("company-page-overview", [] {
-    return recordPage(companyWorld(), QStringLiteral("co-006"));
-}, QSize(1280, 1180))
-BOARDLYN_SCREEN("company-page-clear", [] {
-    return recordPage(companyWorld(), QStringLiteral("co-001"));
-}, QSize(1280, 1000))
+BOARDLYN_PAGE_SCREEN(
+    "company-page-overview", [] { return recordPage(companyWorld(), QStringLiteral("co-006")); }, QSize(1280, 1180))
+BOARDLYN_PAGE_SCREEN(
+    "company-page-clear", [] { return recordPage(companyWorld(), QStringLiteral("co-001")); }, QSize(1280, 1000))
 BOARDLYN_SCREEN("company-doc-sheet", [] {
     Screens::CompanyWorld& w = companyWorld();
     CompanyDocSheet::Document document{
@@ -56,14 +54,17 @@ BOARDLYN_SCREEN("company-doc-sheet", [] {
 })
 // The details editor as the app shows it, over the page in a window of the usual size: taller than the window, its
 // fields scroll between the title and the buttons.
-BOARDLYN_SCREEN("company-edit-details", [] {
-    Screens::CompanyWorld& w = companyWorld();
-    DeskCompanyPage* page = recordPage(w, QStringLiteral("co-006"));
-    new DeskDialogLayer(page, w.dialogs);
-    if (page->overview())
-        page->overview()->openDetailsEditor();
-    return page;
-}, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-edit-details",
+    [] {
+        Screens::CompanyWorld& w = companyWorld();
+        DeskCompanyPage* page = recordPage(w, QStringLiteral("co-006"));
+        new DeskDialogLayer(page, w.dialogs);
+        if (page->overview())
+            page->overview()->openDetailsEditor();
+        return page;
+    },
+    QSize(1380, 860))
 // Each tab of co-006 in the room a 1100-wide window leaves beside the Ask dock.
 namespace {
 QWidget* besideTheDock(const std::optional<QString>& tab)

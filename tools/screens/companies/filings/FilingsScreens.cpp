@@ -39,29 +39,34 @@ std::optional<PelmarJurisdiction> nigeria(Screens::CompanyWorld& w)
 
 } // namespace
 
-BOARDLYN_SCREEN("company-filings", [] { return filingsPage(filingsScreenWorld(), "co-006"); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-filings", [] { return filingsPage(filingsScreenWorld(), "co-006"); }, QSize(1380, 860))
 // A draft's pack over the page, with the registry's portal beside it.
-BOARDLYN_SCREEN("company-filings-pack", [] {
-    Screens::CompanyWorld& w = filingsScreenWorld();
-    DeskCompanyPage* page = filingsPage(w, "co-006");
-    new DeskDialogLayer(page, w.dialogs);
-    if (page->filings()) {
-        PelmarFiling draft;
-        draft.id = QStringLiteral("fl-1");
-        draft.kind = QStringLiteral("annual_return");
-        draft.status = QStringLiteral("draft");
-        draft.pack = QStringLiteral("ANNUAL RETURN 2025\n\nNorthwind Trading Ltd\nMade up to 31 December 2025.");
-        page->filings()->openPack(draft);
-    }
-    return page;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("company-filings-empty", [] { return filingsPage(filingsScreenWorld(), "co-002"); }, QSize(1380, 860))
-BOARDLYN_SCREEN("company-filings-prepare", [] {
+BOARDLYN_PAGE_SCREEN(
+    "company-filings-pack",
+    [] {
+        Screens::CompanyWorld& w = filingsScreenWorld();
+        DeskCompanyPage* page = filingsPage(w, "co-006");
+        new DeskDialogLayer(page, w.dialogs);
+        if (page->filings()) {
+            PelmarFiling draft;
+            draft.id = QStringLiteral("fl-1");
+            draft.kind = QStringLiteral("annual_return");
+            draft.status = QStringLiteral("draft");
+            draft.pack = QStringLiteral("ANNUAL RETURN 2025\n\nNorthwind Trading Ltd\nMade up to 31 December 2025.");
+            page->filings()->openPack(draft);
+        }
+        return page;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-filings-empty", [] { return filingsPage(filingsScreenWorld(), "co-002"); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN("company-filings-prepare", [] {
     Screens::CompanyWorld& w = filingsScreenWorld();
     return new PrepareFilingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), nigeria(w),
                                   {QStringLiteral("Amaka Eze"), QStringLiteral("Tunde Bello")}, {});
 })
-BOARDLYN_SCREEN("company-filings-prepare-form", [] {
+BOARDLYN_PAGE_SCREEN("company-filings-prepare-form", [] {
     Screens::CompanyWorld& w = filingsScreenWorld();
     const auto rules = nigeria(w);
     auto* sheet = new PrepareFilingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), rules,
@@ -70,7 +75,7 @@ BOARDLYN_SCREEN("company-filings-prepare-form", [] {
         sheet->choose(rules->filingKinds.at(1));
     return sheet;
 })
-BOARDLYN_SCREEN("company-filings-mark-filed", [] {
+BOARDLYN_PAGE_SCREEN("company-filings-mark-filed", [] {
     Screens::CompanyWorld& w = filingsScreenWorld();
     PelmarFiling filing;
     filing.id = QStringLiteral("fl-1");

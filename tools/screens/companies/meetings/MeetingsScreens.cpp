@@ -45,17 +45,23 @@ PelmarMeeting screenMeeting(const char* kind, const char* date)
 
 } // namespace
 
-BOARDLYN_SCREEN("company-meetings", [] { return meetingsPage(meetingsScreenWorld(), "co-006"); }, QSize(1380, 1300))
+BOARDLYN_PAGE_SCREEN(
+    "company-meetings", [] { return meetingsPage(meetingsScreenWorld(), "co-006"); }, QSize(1380, 1300))
 // The AGM deadline's way in: the tab opens the plan sheet over the page, as the app shows it.
-BOARDLYN_SCREEN("company-meetings-agm", [] {
-    Screens::CompanyWorld& w = meetingsScreenWorld();
-    auto* page = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"), QStringLiteral("meetings/agm"));
-    new DeskDialogLayer(page, w.dialogs);
-    Screens::settle([page] { return page->meetings() || page->model().missing(); }, "the company record");
-    return page;
-}, QSize(1380, 860))
-BOARDLYN_SCREEN("company-meetings-empty", [] { return meetingsPage(meetingsScreenWorld(), "co-002"); }, QSize(1380, 860))
-BOARDLYN_SCREEN("company-meetings-plan", [] {
+BOARDLYN_PAGE_SCREEN(
+    "company-meetings-agm",
+    [] {
+        Screens::CompanyWorld& w = meetingsScreenWorld();
+        auto* page
+            = new DeskCompanyPage(*w.services, w.dialogs, QStringLiteral("co-006"), QStringLiteral("meetings/agm"));
+        new DeskDialogLayer(page, w.dialogs);
+        Screens::settle([page] { return page->meetings() || page->model().missing(); }, "the company record");
+        return page;
+    },
+    QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-meetings-empty", [] { return meetingsPage(meetingsScreenWorld(), "co-002"); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN("company-meetings-plan", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     detached(&w.services->jurisdictions(), w.services->jurisdictions().load(), "screen rule books");
     Screens::settle([&w] { return w.services->jurisdictions().jurisdiction(QStringLiteral("NG")).has_value(); },
@@ -69,26 +75,29 @@ BOARDLYN_SCREEN("company-meetings-plan", [] {
     sheet->dateBox()->calendar()->close();
     return sheet;
 })
-BOARDLYN_SCREEN("company-meetings-plan-board", [] {
+BOARDLYN_PAGE_SCREEN("company-meetings-plan-board", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new PlanMeetingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt,
                                 std::nullopt, {}, std::nullopt);
 })
-BOARDLYN_SCREEN("company-meetings-notice-sent", [] {
+BOARDLYN_PAGE_SCREEN("company-meetings-notice-sent", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new NoticeSentSheet(w.services->pelmar(), screenMeeting("agm", "2026-02-12"), {});
 })
-BOARDLYN_SCREEN("company-meetings-minutes", [] {
+BOARDLYN_PAGE_SCREEN("company-meetings-minutes", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new MinutesTextSheet(w.services->pelmar(), screenMeeting("board", "2026-01-08"), {});
 })
 // Over the page, as the dialog layer shows it: at its own height, the preview read when it opens.
-BOARDLYN_SCREEN("company-meetings-approve", [] {
-    Screens::CompanyWorld& w = meetingsScreenWorld();
-    DeskCompanyPage* page = meetingsPage(w, "co-006");
-    new DeskDialogLayer(page, w.dialogs);
-    auto* sheet = new ApproveMinutesSheet(w.services->pelmar(), screenMeeting("agm", "2026-01-08"), {});
-    w.dialogs.open(sheet);
-    Screens::settle([sheet] { return !sheet->reading(); }, "the approval preview");
-    return page;
-}, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-meetings-approve",
+    [] {
+        Screens::CompanyWorld& w = meetingsScreenWorld();
+        DeskCompanyPage* page = meetingsPage(w, "co-006");
+        new DeskDialogLayer(page, w.dialogs);
+        auto* sheet = new ApproveMinutesSheet(w.services->pelmar(), screenMeeting("agm", "2026-01-08"), {});
+        w.dialogs.open(sheet);
+        Screens::settle([sheet] { return !sheet->reading(); }, "the approval preview");
+        return page;
+    },
+    QSize(1380, 860))

@@ -32,16 +32,23 @@ DeskCompanyPage* recordPage(Screens::CompanyWorld& w, const char* company, const
 
 } // namespace
 
-BOARDLYN_SCREEN("company-people", [] { return recordPage(peopleScreenWorld(), "co-006", "people"); }, QSize(1380, 860))
-BOARDLYN_SCREEN("company-people-former-open", [] {
-    DeskCompanyPage* page = recordPage(peopleScreenWorld(), "co-006", "people");
-    if (page->people())
-        page->people()->setPastOpen(true);
-    return page;
-}, QSize(1380, 1200))
-BOARDLYN_SCREEN("company-people-empty", [] { return recordPage(peopleScreenWorld(), "co-002", "people"); }, QSize(1380, 860))
-BOARDLYN_SCREEN("company-registers", [] { return recordPage(peopleScreenWorld(), "co-006", "registers"); }, QSize(1380, 1500))
-BOARDLYN_SCREEN("company-registers-empty", [] { return recordPage(peopleScreenWorld(), "co-002", "registers"); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-people", [] { return recordPage(peopleScreenWorld(), "co-006", "people"); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-people-former-open",
+    [] {
+        DeskCompanyPage* page = recordPage(peopleScreenWorld(), "co-006", "people");
+        if (page->people())
+            page->people()->setPastOpen(true);
+        return page;
+    },
+    QSize(1380, 1200))
+BOARDLYN_PAGE_SCREEN(
+    "company-people-empty", [] { return recordPage(peopleScreenWorld(), "co-002", "people"); }, QSize(1380, 860))
+BOARDLYN_PAGE_SCREEN(
+    "company-registers", [] { return recordPage(peopleScreenWorld(), "co-006", "registers"); }, QSize(1380, 1500))
+BOARDLYN_PAGE_SCREEN(
+    "company-registers-empty", [] { return recordPage(peopleScreenWorld(), "co-002", "registers"); }, QSize(1380, 860))
 // The sheets on their own, as the dialog layer shows them.
 BOARDLYN_SCREEN("company-people-add", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();

@@ -200,12 +200,20 @@ QWidget* letterheadCheck()
 
 } // namespace
 
-BOARDLYN_SCREEN("minutes-templates-page-loading", [] { return templatesPage(std::nullopt); }, QSize(980, 420))
-BOARDLYN_SCREEN("minutes-templates-page-builtins", [] { return templatesPage(layout(false, QStringLiteral("none"))); }, QSize(980, 900))
-BOARDLYN_SCREEN("minutes-templates-page-uploaded", [] { return templatesPage(layout(true, QStringLiteral("typed"))); }, QSize(980, 1000))
-BOARDLYN_SCREEN("minutes-letterhead-page-none", [] { return letterheadPage(QStringLiteral("none")); }, QSize(980, 640))
-BOARDLYN_SCREEN("minutes-letterhead-page-uploaded", [] { return letterheadPage(QStringLiteral("uploaded")); }, QSize(980, 1100))
-BOARDLYN_SCREEN("minutes-letterhead-page-typed", [] { return letterheadPage(QStringLiteral("typed")); }, QSize(980, 1200))
+BOARDLYN_PAGE_SCREEN(
+    "minutes-templates-page-loading", [] { return templatesPage(std::nullopt); }, QSize(980, 420))
+BOARDLYN_PAGE_SCREEN(
+    "minutes-templates-page-builtins", [] { return templatesPage(layout(false, QStringLiteral("none"))); },
+    QSize(980, 900))
+BOARDLYN_PAGE_SCREEN(
+    "minutes-templates-page-uploaded", [] { return templatesPage(layout(true, QStringLiteral("typed"))); },
+    QSize(980, 1000))
+BOARDLYN_PAGE_SCREEN(
+    "minutes-letterhead-page-none", [] { return letterheadPage(QStringLiteral("none")); }, QSize(980, 640))
+BOARDLYN_PAGE_SCREEN(
+    "minutes-letterhead-page-uploaded", [] { return letterheadPage(QStringLiteral("uploaded")); }, QSize(980, 1100))
+BOARDLYN_PAGE_SCREEN(
+    "minutes-letterhead-page-typed", [] { return letterheadPage(QStringLiteral("typed")); }, QSize(980, 1200))
 BOARDLYN_SCREEN("minutes-layout-dialog-template", [] { return layoutDialog(LayoutStep::Template, LayoutStep::Template); }, QSize(720, 820))
 BOARDLYN_SCREEN("minutes-layout-dialog-letterhead", [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::Letterhead); }, QSize(720, 560))
 BOARDLYN_SCREEN("minutes-layout-dialog-template-upload", [] { return layoutDialog(LayoutStep::Template, LayoutStep::TemplateUpload); }, QSize(840, 760))

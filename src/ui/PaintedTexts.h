@@ -1,0 +1,24 @@
+#pragma once
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// A text a widget paints itself rather than through a label: where it goes and how it is laid, so a layout check can
+// hold painted rows to the rules it holds labels to (the text fits its room, a wrapping text gets its height).
+struct PaintedText {
+    QRect rect; // the room the text is drawn in, in the widget's coordinates (an item view's: its viewport's)
+    QString text; // the whole text
+    QFont font;
+    bool wraps = false;
+    // Drawn elided on purpose when it does not fit, the whole text then reaching the user in a tooltip.
+    bool elides = false;
+};
+
+// Implemented by a widget (or an item view, for its shown rows) that paints text of its own.
+class PaintedTexts {
+public:
+    virtual ~PaintedTexts() = default;
+    // The texts as the widget paints them at its current size.
+    virtual QList<PaintedText> paintedTexts() const = 0;
+};

@@ -1,0 +1,730 @@
+#include "screens/ScreenLayout.h"
+
+#include "FakeLiveCaptureService.h"
+#include "FakeTranscriptionSession.h"
+#include "app/AppModel.h"
+#include "app/AppServices.h"
+#include "app/views/MainView.h"
+#include "screens/ScreenRegistry.h"
+#include "screens/ScreenSettle.h"
+#include "screens/ScreenWorld.h"
+#include "ui/DeskDialogLayer.h"
+#include "ui/DeskDialogs.h"
+#include "ui/PaintedTexts.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+
+// Named, as the tool is built in batches with the other screens files.
+namespace LayoutCheck {
+
+// --- the walk -------------------------------------------------------------------------------------------------------
+
+QString segment(const QWidget* widget)
+{
+    QString name = widget->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(widget->metaObject()->className());
+    // Among siblings of the same name, which one.
+    if (const QWidget* parent = widget->parentWidget()) {
+        int index = 0;
+        int same = 0;
+        for (const QObject* child : parent->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(child);
+            if (!sibling || sibling->isWindow())
+                continue;
+            const QString other = sibling->objectName().isEmpty()
+                ? QString::fromLatin1(sibling->metaObject()->className())
+                : sibling->objectName();
+            if (other != name)
+                continue;
+            if (sibling == widget)
+                index = same;
+            ++same;
+        }
+        if (same > 1)
+            name += QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+    }
+    return name;
+}
+
+QString pathOf(const QWidget* widget, const QWidget* root)
+{
+    QStringList parts;
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        parts.prepend(segment(up));
+        if (up == root)
+            break;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString quoted(const QString& text)
+{
+    QString shown = text.simplified();
+    if (shown.size() > 48)
+        shown = shown.left(47) + QChar(0x2026);
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+QString sizeText(const QSize& size)
+{
+    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+}
+
+QString rectText(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Stock composites lay out their own parts (a combo's arrow, a spin box's line, a tab bar's scrollers): the walk
+// checks them as one control and does not go into them.
+bool isStockComposite(const QWidget* widget)
+{
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QTabBar*>(widget)
+        || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QCalendarWidget*>(widget);
+}
+
+// Words that are one token however long (an address, a link, a path): a wrapping text cannot break them and no
+// width is promised for them.
+bool isUnbreakable(const QString& word)
+{
+    return word.contains(QLatin1Char('@')) || word.contains(QLatin1String("://")) || word.contains(QLatin1Char('/'));
+}
+
+QString plainTextOf(const QLabel* label)
+{
+    const QString text = label->text();
+    const bool rich
+        = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich)
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// The widest word of `text` that a line must hold, and its width in `metrics`; none if every word is unbreakable.
+std::pair<QString, int> longestWord(const QString& text, const QFontMetrics& metrics)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    std::pair<QString, int> widest{QString(), 0};
+    for (const QString& word : text.split(space, Qt::SkipEmptyParts)) {
+        if (isUnbreakable(word))
+            continue;
+        const int width = metrics.horizontalAdvance(word);
+        if (width > widest.second)
+            widest = {word, width};
+    }
+    return widest;
+}
+
+struct Walk {
+    const QWidget* root;
+    QList<Screens::LayoutFault> faults;
+    void fault(const QWidget* widget, const QString& reason) { faults.append({pathOf(widget, root), reason}); }
+};
+
+void checkLabel(const QLabel* label, Walk& walk)
+{
+    if (label->text().isEmpty() || label->pixmap().isNull() == false)
+        return;
+    const QString plain = plainTextOf(label);
+    if (plain.trimmed().isEmpty())
+        return;
+    const int margin = label->margin();
+    const int indent = std::max(0, label->indent());
+    const int room = label->contentsRect().width() - 2 * margin - indent;
+    if (label->wordWrap()) {
+        const int needed = label->heightForWidth(label->width());
+        if (label->height() < needed)
+            walk.fault(label,
+                       QStringLiteral("wrapping text %1 gets %2 px of the %3 px it needs at %4 px wide")
+                           .arg(quoted(plain))
+                           .arg(label->height())
+                           .arg(needed)
+                           .arg(label->width()));
+        const auto [word, width] = longestWord(plain, label->fontMetrics());
+        if (width > room)
+            walk.fault(label,
+                       QStringLiteral("wrapping text %1 is %2 px wide, narrower than its word \"%3\" (%4 px)")
+                           .arg(quoted(plain))
+                           .arg(room)
+                           .arg(word)
+                           .arg(width));
+        return;
+    }
+    // What the label itself asks for to show its whole text on its line(s), margins and frame included; a subclass
+    // that elides may ask for less, so the stock measure is taken.
+    const int needed = label->QLabel::minimumSizeHint().width();
+    if (label->width() >= needed)
+        return;
+    // Cut on purpose: the whole text is in the tooltip.
+    if (!label->toolTip().isEmpty() && label->toolTip().contains(plain.trimmed()))
+        return;
+    walk.fault(label,
+               QStringLiteral("text %1 needs %2 px, has %3 px").arg(quoted(plain)).arg(needed).arg(label->width()));
+}
+
+void checkButton(const QAbstractButton* button, Walk& walk)
+{
+    QString text = button->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (text.isEmpty())
+        return;
+    const QStyle* style = button->style();
+    int needed = button->fontMetrics().horizontalAdvance(text);
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    if (qobject_cast<const QPushButton*>(button)) {
+        needed += style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    } else if (qobject_cast<const QCheckBox*>(button)) {
+        needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button)
+            + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    } else if (qobject_cast<const QRadioButton*>(button)) {
+        needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button)
+            + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    } else if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        needed += 6;
+    }
+    if (button->width() >= needed)
+        return;
+    if (!button->toolTip().isEmpty() && button->toolTip().contains(text))
+        return;
+    walk.fault(button,
+               QStringLiteral("button %1 needs %2 px, has %3 px").arg(quoted(text)).arg(needed).arg(button->width()));
+}
+
+// The height `text` takes wrapped at word boundaries at `width`: its lines at the font's own line height. A word
+// wider than the line keeps a line of its own (the longest-word rule names it).
+int wrappedHeight(const QString& text, const QFont& font, int width)
+{
+    int lines = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
+}
+
+void checkPainted(const QWidget* widget, const PaintedTexts& painted, Walk& walk)
+{
+    // An item view paints in its viewport, whose rows scroll: only their width is held to the view.
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
+    const QRect room = view ? view->viewport()->rect() : widget->rect();
+    for (const PaintedText& text : painted.paintedTexts()) {
+        if (text.text.trimmed().isEmpty())
+            continue;
+        if (view && !text.rect.intersects(room))
+            continue; // scrolled out of sight
+        const bool inside
+            = view ? text.rect.left() >= room.left() && text.rect.right() <= room.right() : room.contains(text.rect);
+        if (!inside)
+            walk.fault(widget,
+                       QStringLiteral("painted text %1 at %2 reaches outside its widget (%3)")
+                           .arg(quoted(text.text), rectText(text.rect), sizeText(room.size())));
+        const QFontMetrics metrics(text.font);
+        if (text.wraps) {
+            if (text.elides)
+                continue; // its lines end in an ellipsis, the whole text in its tooltip
+            const int needed = wrappedHeight(text.text, text.font, text.rect.width());
+            if (text.rect.height() < needed)
+                walk.fault(widget,
+                           QStringLiteral("painted wrapping text %1 gets %2 px of the %3 px it needs at %4 px wide")
+                               .arg(quoted(text.text))
+                               .arg(text.rect.height())
+                               .arg(needed)
+                               .arg(text.rect.width()));
+            const auto [word, width] = longestWord(text.text, metrics);
+            if (width > text.rect.width())
+                walk.fault(
+                    widget,
+                    QStringLiteral("painted wrapping text %1 is %2 px wide, narrower than its word \"%3\" (%4 px)")
+                        .arg(quoted(text.text))
+                        .arg(text.rect.width())
+                        .arg(word)
+                        .arg(width));
+            continue;
+        }
+        if (text.elides)
+            continue;
+        int needed = 0;
+        for (const QString& line : text.text.split(QLatin1Char('\n')))
+            needed = std::max(needed, metrics.horizontalAdvance(line));
+        if (needed > text.rect.width())
+            walk.fault(widget,
+                       QStringLiteral("painted text %1 needs %2 px, has %3 px")
+                           .arg(quoted(text.text))
+                           .arg(needed)
+                           .arg(text.rect.width()));
+    }
+}
+
+void checkScrollArea(const QScrollArea* area, Walk& walk)
+{
+    if (area->horizontalScrollBar()->isVisible()) {
+        walk.fault(area, QStringLiteral("shows a horizontal scroll bar"));
+        return;
+    }
+    // A bar turned off does not make the page fit: what is wider than the viewport is cut instead.
+    if (const QWidget* content = area->widget();
+        content && content->isVisible() && content->width() > area->viewport()->width())
+        walk.fault(area,
+                   QStringLiteral("its page is %1 px wide in a %2 px view, cut sideways")
+                       .arg(content->width())
+                       .arg(area->viewport()->width()));
+}
+
+// Siblings a layout places: each with the grid cells it sits in, since widgets laid in one cell of a grid (a badge
+// over an avatar, a ring over its button) and the pages of a stacked layout overlap on purpose.
+struct Placed {
+    QWidget* widget;
+    QList<std::pair<const QGridLayout*, QRect>> cells;
+    bool stacked = false;
+};
+
+void gather(QLayout* layout, QList<std::pair<const QGridLayout*, QRect>> cells, bool stacked, QList<Placed>& placed)
+{
+    const auto* grid = qobject_cast<const QGridLayout*>(layout);
+    stacked = stacked || qobject_cast<const QStackedLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        QList<std::pair<const QGridLayout*, QRect>> here = cells;
+        if (grid) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            here.append({grid, QRect(column, row, columns, rows)});
+        }
+        if (QWidget* widget = item->widget())
+            placed.append({widget, here, stacked});
+        else if (QLayout* inner = item->layout())
+            gather(inner, here, stacked, placed);
+    }
+}
+
+bool layeredOnPurpose(const Placed& a, const Placed& b)
+{
+    if (a.stacked || b.stacked)
+        return true;
+    for (const auto& [grid, cell] : a.cells) {
+        for (const auto& [other, otherCell] : b.cells) {
+            if (grid == other && cell.intersects(otherCell))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString shortName(const QWidget* widget)
+{
+    QString name = segment(widget);
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        name += QLatin1Char(' ') + quoted(plainTextOf(label));
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && !button->text().isEmpty())
+        name += QLatin1Char(' ') + quoted(button->text());
+    else if (!widget->accessibleName().isEmpty())
+        name += QLatin1Char(' ') + quoted(widget->accessibleName());
+    return name;
+}
+
+void checkSiblings(QWidget* parent, Walk& walk)
+{
+    if (!parent->layout())
+        return;
+    QList<Placed> placed;
+    gather(parent->layout(), {}, false, placed);
+    placed.removeIf([parent](const Placed& item) {
+        return item.widget->parentWidget() != parent || !item.widget->isVisible() || item.widget->width() <= 0
+            || item.widget->height() <= 0;
+    });
+    for (int i = 0; i < placed.size(); ++i) {
+        for (int j = i + 1; j < placed.size(); ++j) {
+            const QRect overlap = placed[i].widget->geometry().intersected(placed[j].widget->geometry());
+            if (overlap.isEmpty() || layeredOnPurpose(placed[i], placed[j]))
+                continue;
+            walk.fault(placed[j].widget,
+                       QStringLiteral("overlaps its sibling %1 by %2")
+                           .arg(shortName(placed[i].widget), sizeText(overlap.size())));
+        }
+    }
+}
+
+void walkWidget(QWidget* widget, Walk& walk)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        checkLabel(label, walk);
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        checkButton(button, walk);
+    if (const auto* painted = dynamic_cast<const PaintedTexts*>(widget))
+        checkPainted(widget, *painted, walk);
+    if (const auto* area = qobject_cast<const QScrollArea*>(widget))
+        checkScrollArea(area, walk);
+    if (isStockComposite(widget))
+        return;
+    // A scroll area's own parts (its bars and their frames) are its business; the page in it is walked.
+    const auto* scrolling = qobject_cast<const QAbstractScrollArea*>(widget);
+    QWidget* viewport = scrolling ? scrolling->viewport() : nullptr;
+    checkSiblings(widget, walk);
+    // A viewport clips on purpose: what reaches past it is scrolled to.
+    const auto* around = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    const bool clipsOnPurpose = around && around->viewport() == widget;
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || !child->isVisible())
+            continue; // hidden, in a hidden stack page, or a window of its own
+        if (scrolling && child != viewport)
+            continue;
+        if (!scrolling && !clipsOnPurpose && child->width() > 0 && child->height() > 0
+            && !widget->rect().contains(child->geometry()))
+            walk.fault(child,
+                       QStringLiteral("reaches outside its parent: %1 in %2")
+                           .arg(rectText(child->geometry()), sizeText(widget->size())));
+        walkWidget(child, walk);
+    }
+}
+
+// --- the window ------------------------------------------------------------------------------------------------------
+
+// One signed-in window world that takes in every page screen: its sidebar, dock column and dialog layer are the
+// window's own, and the page comes through the window's page seam.
+struct HostWorld {
+    DeskDialogs dialogs;
+    std::unique_ptr<AppServices> services;
+    HostWorld()
+    {
+        AppServicesOptions options = Screens::demoOptions(QStringLiteral("layout"));
+        options.capture = std::make_unique<FakeLiveCaptureService>();
+        options.transcription = std::make_unique<FakeTranscriptionSession>();
+        services = std::make_unique<AppServices>(std::move(options));
+        Screens::signInDemo(*services);
+    }
+};
+
+HostWorld& hostWorld()
+{
+    static auto* world = new HostWorld; // lives as long as the tool
+    return *world;
+}
+
+// `page` as the window's home page, with the sheets of its own dialog layers laid over the whole window.
+MainView* hostPage(QWidget* page)
+{
+    HostWorld& w = hostWorld();
+    AppServices& s = *w.services;
+    s.model().setMeeting(std::nullopt);
+    s.model().setJobOpen(false);
+    s.model().setSection(Section::home);
+    MainPages pages;
+    pages.home = [page](const std::function<void()>&) { return page; };
+    auto* view = new MainView(s.model(), s.historyStore(), s.capture(), s.askContext(), s.filePanels(), w.dialogs,
+                              std::move(pages));
+    page->show();
+    for (DeskDialogLayer* layer : page->findChildren<DeskDialogLayer*>())
+        layer->setHost(view);
+    return view;
+}
+
+MainView* mainViewIn(QWidget* widget)
+{
+    if (auto* main = qobject_cast<MainView*>(widget))
+        return main;
+    return widget->findChild<MainView*>();
+}
+
+struct Shown {
+    QString screen;
+    QSize size;
+    bool dock;
+};
+
+void printFault(const Shown& shown, const Screens::LayoutFault& fault)
+{
+    std::printf("%s %s dock=%s %s : %s\n", qPrintable(shown.screen), qPrintable(sizeText(shown.size)),
+                shown.dock ? "open" : "shut", qPrintable(fault.path), qPrintable(fault.reason));
+}
+
+// The windows the screen opened (pop-ups, menus) that show now.
+QList<QWidget*> popUps(QWidget* screen, const QSet<QWidget*>& before)
+{
+    QList<QWidget*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != screen && top->isVisible() && !before.contains(top) && !screen->isAncestorOf(top))
+            windows.append(top);
+    }
+    return windows;
+}
+
+// Lays `window` out at each size, dock shut then open (a wide window always docks it, so it is seen once), walking
+// it each time. The screen is made once and resized: what it loaded stays, only its layout follows the size.
+int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
+{
+    int faults = 0;
+    MainView* main = mainViewIn(window);
+    for (const QSize& size : sizes) {
+        for (const bool dock : {false, true}) {
+            if (dock && (!main || main->isWide()))
+                break;
+            window->resize(size);
+            if (main)
+                main->setAskOpen(dock);
+            Screens::idle();
+            const Shown shown{screen, size, main && (dock || main->isWide())};
+            QList<QWidget*> roots{window};
+            roots += popUps(window, before);
+            for (QWidget* root : std::as_const(roots)) {
+                for (const Screens::LayoutFault& fault : Screens::walkLayout(root)) {
+                    printFault(shown, fault);
+                    ++faults;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+// --- planted faults ----------------------------------------------------------------------------------------------
+
+// A painted row of two texts: one that fits or elides on purpose, one planted too wide for its room.
+class PaintedRow : public QWidget, public PaintedTexts {
+public:
+    explicit PaintedRow(bool planted) : m_planted(planted) { setFixedSize(160, 24); }
+    QList<PaintedText> paintedTexts() const override
+    {
+        QList<PaintedText> texts{
+            {QRect(0, 0, 60, 24), QStringLiteral("Quarterly board meeting minutes"), font(), false, true}};
+        texts.append({QRect(80, 0, m_planted ? 40 : 80, 24), QStringLiteral("Halden"), font(), false, false});
+        return texts;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (const PaintedText& text : paintedTexts())
+            painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter,
+                             text.elides ? fontMetrics().elidedText(text.text, Qt::ElideRight, text.rect.width())
+                                         : text.text);
+    }
+
+private:
+    bool m_planted;
+};
+
+QLabel* label(const QString& text, const QString& name = {})
+{
+    auto* made = new QLabel(text);
+    made->setTextFormat(Qt::PlainText);
+    made->setObjectName(name);
+    return made;
+}
+
+// A window with one of each fault beside sound counterparts the check must leave alone (a scrolled page, a badge
+// laid over its avatar, widgets layered in one grid cell, an elided text with its tooltip, an address wider than its
+// line, a painted text elided on purpose).
+int selfTest()
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("Planted"));
+    auto* grid = new QGridLayout(&window);
+
+    // Reaches outside its parent.
+    auto* box = new QWidget;
+    box->setFixedSize(120, 40);
+    auto* outside = label(QStringLiteral("Out"), QStringLiteral("PlantedOutside"));
+    outside->setParent(box);
+    outside->setGeometry(90, 0, 60, 20);
+    grid->addWidget(box, 0, 0);
+
+    // Two texts of fixed widths squeezed into a row too narrow for both: the layout lays them over each other.
+    auto* row = new QWidget;
+    row->setFixedWidth(100);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    for (QLabel* text :
+         {label(QStringLiteral("Director")), label(QStringLiteral("Secretary"), QStringLiteral("PlantedOverlap"))}) {
+        text->setFixedWidth(80);
+        rowLayout->addWidget(text);
+    }
+    grid->addWidget(row, 0, 1);
+
+    // A wrapping text cut short.
+    auto* cut = label(QStringLiteral("The minutes are ready for the board to read and approve before the meeting."),
+                      QStringLiteral("PlantedCutWrap"));
+    cut->setWordWrap(true);
+    cut->setFixedSize(120, 20);
+    grid->addWidget(cut, 1, 0);
+
+    // A text and a button narrower than their words.
+    auto* narrow = label(QStringLiteral("Quarterly board meeting"), QStringLiteral("PlantedNarrowText"));
+    narrow->setFixedWidth(40);
+    grid->addWidget(narrow, 1, 1);
+    auto* button = new QPushButton(QStringLiteral("Approve the minutes"));
+    button->setObjectName(QStringLiteral("PlantedNarrowButton"));
+    button->setFixedWidth(50);
+    grid->addWidget(button, 2, 0);
+
+    // A wrapping text narrower than its longest word.
+    auto* word = label(QStringLiteral("Incorporation certificates"), QStringLiteral("PlantedNarrowWord"));
+    word->setWordWrap(true);
+    word->setFixedSize(50, 200);
+    grid->addWidget(word, 2, 1);
+
+    // A page scrolled sideways.
+    auto* sideways = new QScrollArea;
+    sideways->setObjectName(QStringLiteral("PlantedSideways"));
+    sideways->setFixedSize(200, 100);
+    auto* wide = new QWidget;
+    wide->setMinimumSize(600, 40);
+    sideways->setWidget(wide);
+    grid->addWidget(sideways, 3, 0);
+
+    // A painted text too wide for its room.
+    auto* painted = new PaintedRow(true);
+    painted->setObjectName(QStringLiteral("PlantedPainted"));
+    grid->addWidget(painted, 3, 1);
+
+    // What must pass: a page taller than its scroll area, a badge over an avatar, a grid cell shared on purpose, an
+    // elided text carrying its whole text in its tooltip, an address in a narrow wrapping text, a painted row that
+    // fits.
+    auto* scroll = new QScrollArea;
+    scroll->setFixedSize(200, 60);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(400);
+    auto* tallColumn = new QVBoxLayout(tall);
+    tallColumn->addWidget(label(QStringLiteral("Scrolled")));
+    scroll->setWidget(tall);
+    grid->addWidget(scroll, 4, 0);
+    auto* avatar = new QWidget;
+    avatar->setFixedSize(40, 40);
+    auto* badge = label(QStringLiteral("3"));
+    badge->setParent(avatar);
+    badge->setGeometry(26, 0, 14, 14);
+    auto* ring = label(QStringLiteral("…"));
+    grid->addWidget(avatar, 4, 1);
+    grid->addWidget(ring, 4, 1, Qt::AlignCenter);
+    auto* elided = label(QStringLiteral("Halden Foods (Holdings) Limited"));
+    elided->setToolTip(elided->text());
+    elided->setFixedWidth(60);
+    grid->addWidget(elided, 5, 0);
+    auto* address = label(QStringLiteral("Write to dana.demo.secretary@halden-foods.test"));
+    address->setWordWrap(true);
+    address->setFixedSize(90, 120);
+    grid->addWidget(address, 5, 1);
+    grid->addWidget(new PaintedRow(false), 6, 0);
+
+    window.resize(900, 900);
+    window.show();
+    Screens::idle();
+    const QList<Screens::LayoutFault> faults = Screens::walkLayout(&window);
+    const Shown shown{QStringLiteral("planted-faults"), window.size(), false};
+    for (const Screens::LayoutFault& fault : faults)
+        printFault(shown, fault);
+    const QStringList planted{QStringLiteral("PlantedOutside"),      QStringLiteral("PlantedOverlap"),
+                              QStringLiteral("PlantedCutWrap"),      QStringLiteral("PlantedNarrowText"),
+                              QStringLiteral("PlantedNarrowButton"), QStringLiteral("PlantedNarrowWord"),
+                              QStringLiteral("PlantedSideways"),     QStringLiteral("PlantedPainted")};
+    // Each planted fault is named, and nothing else is (a planted widget may break two rules).
+    bool caught = std::all_of(faults.begin(), faults.end(), [&planted](const Screens::LayoutFault& fault) {
+        return std::any_of(planted.begin(), planted.end(),
+                           [&fault](const QString& name) { return fault.path.endsWith(name); });
+    });
+    for (const QString& name : planted) {
+        caught = caught && std::any_of(faults.begin(), faults.end(), [&name](const Screens::LayoutFault& fault) {
+                     return fault.path.endsWith(name);
+                 });
+    }
+    std::printf("%lld faults; %s\n", static_cast<long long>(faults.size()),
+                caught ? "every planted fault was caught, and nothing else"
+                       : "a planted fault went unseen, or a sound "
+                         "widget was taken for one");
+    return caught ? 0 : 1;
+}
+
+} // namespace LayoutCheck
+
+using namespace LayoutCheck;
+
+QList<Screens::LayoutFault> Screens::walkLayout(QWidget* root)
+{
+    Walk walk{root, {}};
+    walkWidget(root, walk);
+    return walk.faults;
+}
+
+QList<QSize> Screens::layoutSizes()
+{
+    return {QSize(980, 640), QSize(1100, 760), QSize(1380, 860), QSize(1920, 1080)};
+}
+
+int Screens::runLayout(const QString& only, const QList<QSize>& chosen, bool planted)
+{
+    if (planted)
+        return LayoutCheck::selfTest();
+    const QList<QSize> sizes = chosen.isEmpty() ? layoutSizes() : chosen;
+    QElapsedTimer clock;
+    clock.start();
+    int screens = 0;
+    int faulty = 0;
+    int faults = 0;
+    for (const auto& entry : registry()) {
+        if (entry.webView || entry.host == Host::alone || (!only.isEmpty() && !entry.name.contains(only)))
+            continue;
+        const QList<QWidget*> tops = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(tops.begin(), tops.end());
+        QWidget* made = entry.make();
+        QWidget* window = entry.host == Host::page && !mainViewIn(made) ? hostPage(made) : made;
+        window->show();
+        idle();
+        const int found = walkSizes(entry.name, window, sizes, before);
+        ++screens;
+        faults += found;
+        if (found > 0)
+            ++faulty;
+        delete window;
+        idle();
+    }
+    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s)\n", screens, faulty, faults,
+                clock.elapsed() / 1000.0);
+    return screens > 0 && faults == 0 ? 0 : 1;
+}
