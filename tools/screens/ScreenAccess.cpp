@@ -192,6 +192,7 @@ void printReport(const QString& screen, const Screens::AccessReport& report)
     list("unnamed", report.unnamed);
     list("wrong role", report.wrongRole);
     list("not reached", report.unreached);
+    list("never arrived", report.gaveUp);
 }
 
 // The screen and the windows it opened (pop-ups, menus) that show now.
@@ -259,25 +260,30 @@ int Screens::runAccessibility(const QString& only, bool planted)
             continue;
         const QList<QWidget*> tops = QApplication::topLevelWidgets();
         const QSet<QWidget*> before(tops.begin(), tops.end());
+        setScreen(entry.name);
         QWidget* widget = entry.make();
         if (entry.size.isValid())
             widget->resize(entry.size);
         widget->show();
         idle();
-        const AccessReport report = walkAccessibility(shownWindows(widget, before));
+        AccessReport report = walkAccessibility(shownWindows(widget, before));
+        report.gaveUp = takeGaveUp();
         printReport(entry.name, report);
         ++screens;
         total.controls += report.controls;
         total.unnamed += report.unnamed;
         total.wrongRole += report.wrongRole;
         total.unreached += report.unreached;
+        total.gaveUp += report.gaveUp;
         if (!report.clean())
             ++faulty;
         delete widget;
         idle();
     }
-    std::printf("%d screens, %d with faults: controls %d, unnamed %lld, wrong role %lld, not reached by Tab %lld\n",
+    std::printf("%d screens, %d with faults: controls %d, unnamed %lld, wrong role %lld, not reached by Tab %lld, "
+                "data never arrived %lld\n",
                 screens, faulty, total.controls, static_cast<long long>(total.unnamed.size()),
-                static_cast<long long>(total.wrongRole.size()), static_cast<long long>(total.unreached.size()));
+                static_cast<long long>(total.wrongRole.size()), static_cast<long long>(total.unreached.size()),
+                static_cast<long long>(total.gaveUp.size()));
     return screens > 0 && faulty == 0 ? 0 : 1;
 }

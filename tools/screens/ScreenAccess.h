@@ -14,7 +14,8 @@ struct AccessReport {
     QStringList unnamed;   // controls whose accessible name is empty
     QStringList wrongRole; // controls reporting a role that is not a control's (filler, pane, plain text…)
     QStringList unreached; // controls Tab never lands on
-    bool clean() const { return unnamed.isEmpty() && wrongRole.isEmpty() && unreached.isEmpty(); }
+    QStringList gaveUp; // waits of the screen for data that never came: what was walked is not the screen
+    bool clean() const { return unnamed.isEmpty() && wrongRole.isEmpty() && unreached.isEmpty() && gaveUp.isEmpty(); }
 };
 
 // Walks the shown windows (a screen and the pop-ups it opened).

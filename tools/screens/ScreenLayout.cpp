@@ -454,12 +454,31 @@ MainView* hostPage(QWidget* page)
     s.model().setJobOpen(false);
     s.model().setSection(Section::home);
     MainPages pages;
-    pages.home = [page](const std::function<void()>&) { return page; };
+    if (page)
+        pages.home = [page](const std::function<void()>&) { return page; };
     auto* view = new MainView(s.model(), s.historyStore(), s.capture(), s.askContext(), s.filePanels(), w.dialogs,
                               std::move(pages));
+    if (!page)
+        return view;
     page->show();
     for (DeskDialogLayer* layer : page->findChildren<DeskDialogLayer*>())
         layer->setHost(view);
+    return view;
+}
+
+// `sheet` opened on the window's own dialog layer over an empty page, as a page would open it; one drawn on a
+// backdrop for its picture is taken off it first.
+MainView* hostSheet(QWidget* sheet)
+{
+    QWidget* dialog = sheet;
+    if (sheet->objectName() == QLatin1String(Screens::kBackdropName) && sheet->layout()
+        && sheet->layout()->count() > 0) {
+        dialog = sheet->layout()->itemAt(0)->widget();
+        dialog->setParent(nullptr);
+        sheet->deleteLater();
+    }
+    MainView* view = hostPage(nullptr);
+    hostWorld().dialogs.open(dialog);
     return view;
 }
 
@@ -712,11 +731,22 @@ int Screens::runLayout(const QString& only, const QList<QSize>& chosen, bool pla
             continue;
         const QList<QWidget*> tops = QApplication::topLevelWidgets();
         const QSet<QWidget*> before(tops.begin(), tops.end());
+        setScreen(entry.name);
         QWidget* made = entry.make();
-        QWidget* window = entry.host == Host::page && !mainViewIn(made) ? hostPage(made) : made;
+        QWidget* window = made;
+        if (entry.host == Host::sheet)
+            window = hostSheet(made);
+        else if (entry.host == Host::page && !mainViewIn(made))
+            window = hostPage(made);
         window->show();
         idle();
-        const int found = walkSizes(entry.name, window, sizes, before);
+        int found = walkSizes(entry.name, window, sizes, before);
+        // Laid out without its data, the screen is not the one it claims to be.
+        for (const QString& wait : takeGaveUp()) {
+            std::printf("%s : %s never arrived\n", qPrintable(entry.name),
+                        qPrintable(wait.section(QStringLiteral(": "), 1)));
+            ++found;
+        }
         ++screens;
         faults += found;
         if (found > 0)

@@ -13,9 +13,12 @@ namespace Screens {
 // - window: the screen is that window (a MainView, or the RootView showing one);
 // - page: a page the window shows through its page seam (MainPages), as that page's screen composes it, with any
 //   sheet it opens through its own dialog layer; the check takes it into a real MainView, and the layer onto it;
-// - alone (the rest): kit samples and parts, the sign-in screens, the settings window and dialogs drawn alone on a
-//   backdrop, which the window never shows as they stand.
-enum class Host { alone, window, page };
+// - sheet: a sheet or dialog the window shows through its dialog layer, made on its own (or on a backdrop, see
+//   onBackdrop): the check opens it on the window's own layer, over an empty page;
+// - alone (the rest): kit samples and parts, the sign-in screens and the settings window, which the window never
+//   shows as they stand. A screen that repeats another at one more size or dock state is left to that one, which the
+//   check shows at every size.
+enum class Host { alone, window, page, sheet };
 struct Entry {
     QString name;
     std::function<QWidget*()> make;
@@ -44,9 +47,12 @@ struct Registrar {
     static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(QStringLiteral(name), make, size, true);
 #define BOARDLYN_SCREEN(name, ...) \
     static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(QStringLiteral(name), __VA_ARGS__);
-// A screen that is the main window itself, and one that is a page of it (see Screens::Host).
+// A screen that is the main window itself, a sheet over it, and a page of it (see Screens::Host).
 #define BOARDLYN_WINDOW_SCREEN(name, ...)                                                                              \
     static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(Screens::Host::window,                \
+                                                                                 QStringLiteral(name), __VA_ARGS__);
+#define BOARDLYN_SHEET_SCREEN(name, ...)                                                                               \
+    static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(Screens::Host::sheet,                 \
                                                                                  QStringLiteral(name), __VA_ARGS__);
 #define BOARDLYN_PAGE_SCREEN(name, ...)                                                                                \
     static Screens::Registrar BOARDLYN_SCREEN_CAT(screenRegistrar_, __COUNTER__)(Screens::Host::page,                  \

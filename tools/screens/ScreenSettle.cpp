@@ -5,6 +5,31 @@
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
+
+namespace {
+QString& screenName()
+{
+    static QString name;
+    return name;
+}
+
+QStringList& gaveUp()
+{
+    static QStringList waits;
+    return waits;
+}
+} // namespace
+
+void Screens::setScreen(const QString& name)
+{
+    screenName() = name;
+}
+
+QStringList Screens::takeGaveUp()
+{
+    return std::exchange(gaveUp(), {});
+}
 
 bool Screens::settle(const std::function<bool()>& ready, const char* what, std::chrono::milliseconds limit)
 {
@@ -14,9 +39,12 @@ bool Screens::settle(const std::function<bool()>& ready, const char* what, std::
     while (!ready() && deadline.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const bool done = ready();
-    if (!done)
-        std::fprintf(stderr, "boardlyn-screens: %s did not arrive within %lld ms\n", what,
+    if (!done) {
+        const QString wait = screenName() + QStringLiteral(": ") + QString::fromUtf8(what);
+        std::fprintf(stderr, "boardlyn-screens: %s did not arrive within %lld ms\n", qPrintable(wait),
                      static_cast<long long>(limit.count()));
+        gaveUp().append(wait);
+    }
     idle();
     return done;
 }

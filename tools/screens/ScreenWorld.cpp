@@ -48,6 +48,7 @@ void Screens::PanelledDemo::start(const QString& name)
 QWidget* Screens::onBackdrop(QWidget* dialog, const QColor& colour, int margin)
 {
     auto* backdrop = new QWidget;
+    backdrop->setObjectName(QLatin1String(kBackdropName));
     backdrop->setAutoFillBackground(true);
     QPalette palette = backdrop->palette();
     palette.setColor(QPalette::Window, colour);

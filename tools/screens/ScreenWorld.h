@@ -29,6 +29,9 @@ struct PanelledDemo {
 // The dimmed window colour the dialog layer lays behind a dialog.
 inline const QColor kBackdrop(0x6E, 0x76, 0x80);
 
+// The object name of what onBackdrop() makes, by which a check finds the dialog on it.
+inline constexpr char kBackdropName[] = "ScreensBackdrop";
+
 // `dialog` on a backdrop of `colour`, `margin` pixels from its top and sides, as the dialog layer shows it.
 QWidget* onBackdrop(QWidget* dialog, const QColor& colour = kBackdrop, int margin = 40);
 

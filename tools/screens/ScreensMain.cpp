@@ -122,6 +122,7 @@ int main(int argc, char* argv[])
     QDir().mkpath(out);
     int written = 0;
     int otherPass = 0; // matching screens the other pass renders
+    QStringList gaveUp; // waits for data that never came: those screens are not what they claim to show
     for (const auto& entry : Screens::registry()) {
         if (!only.isEmpty() && !entry.name.contains(only))
             continue;
@@ -129,12 +130,14 @@ int main(int argc, char* argv[])
             ++otherPass;
             continue;
         }
+        Screens::setScreen(entry.name);
         QWidget* widget = entry.make();
         if (entry.size.isValid())
             widget->resize(entry.size);
         widget->show();
         // Layouts, fonts and deferred work land before grabbing.
         Screens::idle();
+        gaveUp += Screens::takeGaveUp();
         const QString path = out + QLatin1Char('/') + entry.name + QStringLiteral(".png");
         if (!widget->grab().save(path)) {
             std::fprintf(stderr, "boardlyn-screens: could not write %s\n", qPrintable(path));
@@ -144,5 +147,7 @@ int main(int argc, char* argv[])
         ++written;
         delete widget;
     }
-    return written > 0 || otherPass > 0 ? 0 : 1;
+    for (const QString& wait : std::as_const(gaveUp))
+        std::fprintf(stderr, "boardlyn-screens: failed, as %s never arrived\n", qPrintable(wait));
+    return (written > 0 || otherPass > 0) && gaveUp.isEmpty() ? 0 : 1;
 }

@@ -178,13 +178,15 @@ BOARDLYN_WINDOW_SCREEN(
                      TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, QStringLiteral("actions")});
     },
     QSize(1380, 860))
-// The newest meeting, under a short title that leaves its detail beside it, shared with the whole team: four faces
-// and "+1" in its people bar. Its title is given back once drawn, for the screens after it.
+// The newest meeting, under a short title that leaves its detail beside it, shared with every teammate the meeting
+// offers (only they can be invited): their faces in its people bar. Its title is given back once drawn, for the
+// screens after it.
 namespace {
 void shareWithTheTeam(ScreenWorld& w, bool before)
 {
-    bool done = false;
-    auto share = [](MinutesAPI& api, bool invite, bool& finished) -> QCoro::Task<void> {
+    // Shared with the task, which outlives this wait if the wait gives up.
+    auto done = std::make_shared<bool>(false);
+    auto share = [](MinutesAPI& api, bool invite, std::shared_ptr<bool> finished) -> QCoro::Task<void> {
         const QString meeting = QStringLiteral("demo-001");
         const QString path = QStringLiteral("history/") + meeting;
         const MinutesAPI::JsonBody title{{QStringLiteral("title"), invite ? QStringLiteral("Board meeting")
@@ -192,15 +194,27 @@ void shareWithTheTeam(ScreenWorld& w, bool before)
         QCoro::Task<void> renaming = api.sendWithoutReply(HttpMethod::Patch, path, title);
         co_await renaming;
         if (invite) {
-            const QList<QString> users{QStringLiteral("u-kofi"), QStringLiteral("u-amara")};
-            const QString access = QStringLiteral("view");
-            QCoro::Task<MeetingPeopleData> inviting = sharing::invitePeople(api, meeting, users, access, {});
-            co_await inviting;
+            // The teammates the meeting itself names, read before inviting them, who are not on it yet.
+            QCoro::Task<std::optional<MeetingPeopleData>> reading = sharing::meetingPeople(api, meeting);
+            const std::optional<MeetingPeopleData> people = co_await reading;
+            QList<QString> users;
+            for (const Teammate& mate : people && people->teammates ? *people->teammates : QList<Teammate>()) {
+                const bool on
+                    = std::any_of(people->people.begin(), people->people.end(),
+                                  [&mate](const MeetingPerson& person) { return person.userId == mate.userId; });
+                if (!on)
+                    users.append(mate.userId);
+            }
+            if (!users.isEmpty()) {
+                QCoro::Task<MeetingPeopleData> inviting
+                    = sharing::invitePeople(api, meeting, users, QStringLiteral("view"), {});
+                co_await inviting;
+            }
         }
-        finished = true;
+        *finished = true;
     };
     detached(w.model, share(w.services->minutes(), before, done), "screens sharing");
-    Screens::settle([&done] { return done; }, "the meeting's sharing");
+    Screens::settle([done] { return *done; }, "the meeting's sharing");
 }
 TranscriptRef newestMeeting()
 {

@@ -126,58 +126,76 @@ BOARDLYN_PAGE_SCREEN(
         return p;
     },
     QSize(1100, 640))
-BOARDLYN_SCREEN("companies-add-find", [] {
-    CompaniesWorld& w = companiesWorld();
-    AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
-    f->findStep()->setMode(QStringLiteral("name"));
-    f->findStep()->setTerm(QStringLiteral("Harbour"));
-    f->findStep()->search();
-    Screens::settle([f] { return f->findStep() && f->findStep()->hits().has_value(); }, "the registry hits");
-    return Screens::onBackdrop(f);
-}, QSize(660, 700))
-BOARDLYN_SCREEN("companies-add-confirm", [] {
-    CompaniesWorld& w = companiesWorld();
-    AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
-    f->findStep()->lookup(QStringLiteral("RC 345678"));
-    Screens::settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); },
-                    "the looked-up company");
-    return Screens::onBackdrop(f);
-}, QSize(660, 760))
-BOARDLYN_SCREEN("companies-add-manual", [] {
-    CompaniesWorld& w = companiesWorld();
-    AddCompanyFlow* f = flow(w, QStringLiteral("ZA"));
-    Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
-    f->detailsStep()->setName(QStringLiteral("Protea Advisory"));
-    f->detailsStep()->setRcManual(QStringLiteral("2019/12"));
-    return Screens::onBackdrop(f);
-}, QSize(660, 1000))
-BOARDLYN_SCREEN("companies-add-document", [] {
-    CompaniesWorld& w = companiesWorld();
-    AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
-    f->model().enterManually();
-    Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
-    f->detailsStep()->readDocument(writeFile(QStringLiteral("status-report.pdf"), "%PDF-1.4 demo"));
-    Screens::settle([f] { return !f->detailsStep()->docName().isEmpty(); }, "the read document");
-    return Screens::onBackdrop(f);
-}, QSize(660, 1100))
-BOARDLYN_SCREEN("companies-import-preview", [] {
-    CompaniesWorld& w = companiesWorld();
-    auto* sheet = new ImportSheet(*w.services);
-    sheet->model().choose(writeFile(QStringLiteral("clients.csv"),
-                                    "name,number,country,type,incorporated\n"
-                                    "Kestrel Foods Ltd,RC 440011,,private,2018-04-09\n"
-                                    "Northwind Trading Ltd,RC 1000000,NG,,\n"
-                                    ",RC 55,,,\n"
-                                    "Umoja Logistics,,,public_company,2011-10-01\n"
-                                    "Sable Ventures Ltd,RC 882200,NG,private,2020-02-29\n"));
-    Screens::settle([sheet] { return sheet->model().rows().has_value(); }, "the import preview");
-    return Screens::onBackdrop(sheet);
-}, QSize(820, 760))
-BOARDLYN_SCREEN("companies-incorporation", [] {
-    CompaniesWorld& w = companiesWorld();
-    auto* sheet = new IncorporationSheet(*w.services);
-    sheet->start();
-    Screens::settle([sheet] { return !sheet->model().country().isEmpty(); }, "the incorporation country");
-    sheet->model().setName(QStringLiteral("Sunbird Media Ltd"));
-    return Screens::onBackdrop(sheet);
-}, QSize(660, 620))
+BOARDLYN_SHEET_SCREEN(
+    "companies-add-find",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+        f->findStep()->setMode(QStringLiteral("name"));
+        f->findStep()->setTerm(QStringLiteral("Harbour"));
+        f->findStep()->search();
+        Screens::settle([f] { return f->findStep() && f->findStep()->hits().has_value(); }, "the registry hits");
+        return Screens::onBackdrop(f);
+    },
+    QSize(660, 700))
+BOARDLYN_SHEET_SCREEN(
+    "companies-add-confirm",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+        f->findStep()->lookup(QStringLiteral("RC 345678"));
+        Screens::settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); },
+                        "the looked-up company");
+        return Screens::onBackdrop(f);
+    },
+    QSize(660, 760))
+BOARDLYN_SHEET_SCREEN(
+    "companies-add-manual",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        AddCompanyFlow* f = flow(w, QStringLiteral("ZA"));
+        Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
+        f->detailsStep()->setName(QStringLiteral("Protea Advisory"));
+        f->detailsStep()->setRcManual(QStringLiteral("2019/12"));
+        return Screens::onBackdrop(f);
+    },
+    QSize(660, 1000))
+BOARDLYN_SHEET_SCREEN(
+    "companies-add-document",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+        f->model().enterManually();
+        Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
+        f->detailsStep()->readDocument(writeFile(QStringLiteral("status-report.pdf"), "%PDF-1.4 demo"));
+        Screens::settle([f] { return !f->detailsStep()->docName().isEmpty(); }, "the read document");
+        return Screens::onBackdrop(f);
+    },
+    QSize(660, 1100))
+BOARDLYN_SHEET_SCREEN(
+    "companies-import-preview",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        auto* sheet = new ImportSheet(*w.services);
+        sheet->model().choose(writeFile(QStringLiteral("clients.csv"),
+                                        "name,number,country,type,incorporated\n"
+                                        "Kestrel Foods Ltd,RC 440011,,private,2018-04-09\n"
+                                        "Northwind Trading Ltd,RC 1000000,NG,,\n"
+                                        ",RC 55,,,\n"
+                                        "Umoja Logistics,,,public_company,2011-10-01\n"
+                                        "Sable Ventures Ltd,RC 882200,NG,private,2020-02-29\n"));
+        Screens::settle([sheet] { return sheet->model().rows().has_value(); }, "the import preview");
+        return Screens::onBackdrop(sheet);
+    },
+    QSize(820, 760))
+BOARDLYN_SHEET_SCREEN(
+    "companies-incorporation",
+    [] {
+        CompaniesWorld& w = companiesWorld();
+        auto* sheet = new IncorporationSheet(*w.services);
+        sheet->start();
+        Screens::settle([sheet] { return !sheet->model().country().isEmpty(); }, "the incorporation country");
+        sheet->model().setName(QStringLiteral("Sunbird Media Ltd"));
+        return Screens::onBackdrop(sheet);
+    },
+    QSize(660, 620))

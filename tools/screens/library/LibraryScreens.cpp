@@ -150,31 +150,42 @@ BOARDLYN_PAGE_SCREEN(
         return page;
     },
     QSize(1132, 860))
-BOARDLYN_SCREEN("library-history-delete", [] {
-    LibraryWorld& w = libraryWorld();
-    DeskHistory* page = historyPage(w);
-    page->hide();
-    return Screens::onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
-}, QSize(760, 420))
-BOARDLYN_SCREEN("library-save-sheet", [] {
-    LibraryWorld& w = libraryWorld();
-    NativeTranscriptionResult result;
-    result.jobID = QStringLiteral("job-1");
-    result.filename = QStringLiteral("in_person_board.m4a");
-    return Screens::onBackdrop(new SaveMeetingSheet(w.services->history(),
-                                           {result, QStringLiteral("Board meeting"), QString(), QString(),
-                                            std::nullopt, std::nullopt},
-                                           {}));
-}, QSize(760, 620))
-BOARDLYN_SCREEN("library-save-sheet-update", [] {
-    LibraryWorld& w = libraryWorld();
-    return Screens::onBackdrop(new SaveMeetingSheet(
-        w.services->history(),
-        {{}, QStringLiteral("Audit committee"), QStringLiteral("Northwind Trust"),
-         QStringLiteral("Quorum present.\nTwo apologies received.\nNext meeting in March."), std::nullopt,
-         QStringLiteral("demo-002")},
-        {}));
-}, QSize(760, 620))
+BOARDLYN_SHEET_SCREEN(
+    "library-history-delete",
+    [] {
+        LibraryWorld& w = libraryWorld();
+        DeskHistory* page = historyPage(w);
+        page->hide();
+        return Screens::onBackdrop(new DeleteMeetingDialog(page->list().rows().at(1), page->list()));
+    },
+    QSize(760, 420))
+BOARDLYN_SHEET_SCREEN(
+    "library-save-sheet",
+    [] {
+        LibraryWorld& w = libraryWorld();
+        NativeTranscriptionResult result;
+        result.jobID = QStringLiteral("job-1");
+        result.filename = QStringLiteral("in_person_board.m4a");
+        return Screens::onBackdrop(new SaveMeetingSheet(
+            w.services->history(),
+            {result, QStringLiteral("Board meeting"), QString(), QString(), std::nullopt, std::nullopt}, {}));
+    },
+    QSize(760, 620))
+BOARDLYN_SHEET_SCREEN(
+    "library-save-sheet-update",
+    [] {
+        LibraryWorld& w = libraryWorld();
+        return Screens::onBackdrop(
+            new SaveMeetingSheet(w.services->history(),
+                                 {{},
+                                  QStringLiteral("Audit committee"),
+                                  QStringLiteral("Northwind Trust"),
+                                  QStringLiteral("Quorum present.\nTwo apologies received.\nNext meeting in March."),
+                                  std::nullopt,
+                                  QStringLiteral("demo-002")},
+                                 {}));
+    },
+    QSize(760, 620))
 BOARDLYN_PAGE_SCREEN(
     "library-home", [] { return homePage(libraryWorld()); }, QSize(1132, 860))
 BOARDLYN_PAGE_SCREEN(

@@ -57,12 +57,15 @@ DeskHome* homeWithAssigned()
 
 BOARDLYN_PAGE_SCREEN(
     "sharing-assigned-home", [] { return homeWithAssigned(); }, QSize(1132, 860))
-BOARDLYN_SCREEN("sharing-assigned-dialog", [] {
-    SharingWorld& w = sharingWorld();
-    homeWithAssigned()->deleteLater();
-    const QList<AssignedAction> open = w.services->assigned().openItems();
-    return Screens::onBackdrop(new AssignedDialog(open.value(1), w.services->assigned(), w.services->clock()));
-}, QSize(1132, 860))
+BOARDLYN_SHEET_SCREEN(
+    "sharing-assigned-dialog",
+    [] {
+        SharingWorld& w = sharingWorld();
+        homeWithAssigned()->deleteLater();
+        const QList<AssignedAction> open = w.services->assigned().openItems();
+        return Screens::onBackdrop(new AssignedDialog(open.value(1), w.services->assigned(), w.services->clock()));
+    },
+    QSize(1132, 860))
 BOARDLYN_SCREEN("sharing-shared-list", [] {
     SharingWorld& w = sharingWorld();
     auto* page = new DeskHistory(*w.services, w.dialogs, {.reveal = [](const QString&) {}});
@@ -92,13 +95,16 @@ BOARDLYN_SCREEN("sharing-assign-picker", [] {
     // The picker is a popup of its own: it is the screen.
     return chip->picker();
 }, QSize(300, 260))
-BOARDLYN_SCREEN("sharing-invite-dialog", [] {
-    SharingWorld& w = sharingWorld();
-    auto* store = new MeetingPeopleStore(w.services->minutes());
-    store->open(QStringLiteral("demo-001"));
-    Screens::settle([store] { return store->data().has_value(); }, "the meeting's people");
-    auto* dialog = new MeetingInviteDialog(*store, w.services->minutes());
-    store->setParent(dialog);
-    dialog->toggle(QStringLiteral("u-kofi"));
-    return Screens::onBackdrop(dialog);
-}, QSize(1132, 980))
+BOARDLYN_SHEET_SCREEN(
+    "sharing-invite-dialog",
+    [] {
+        SharingWorld& w = sharingWorld();
+        auto* store = new MeetingPeopleStore(w.services->minutes());
+        store->open(QStringLiteral("demo-001"));
+        Screens::settle([store] { return store->data().has_value(); }, "the meeting's people");
+        auto* dialog = new MeetingInviteDialog(*store, w.services->minutes());
+        store->setParent(dialog);
+        dialog->toggle(QStringLiteral("u-kofi"));
+        return Screens::onBackdrop(dialog);
+    },
+    QSize(1132, 980))

@@ -40,7 +40,7 @@ BOARDLYN_PAGE_SCREEN(
     "company-page-overview", [] { return recordPage(companyWorld(), QStringLiteral("co-006")); }, QSize(1280, 1180))
 BOARDLYN_PAGE_SCREEN(
     "company-page-clear", [] { return recordPage(companyWorld(), QStringLiteral("co-001")); }, QSize(1280, 1000))
-BOARDLYN_SCREEN("company-doc-sheet", [] {
+BOARDLYN_SHEET_SCREEN("company-doc-sheet", [] {
     Screens::CompanyWorld& w = companyWorld();
     CompanyDocSheet::Document document{
         QStringLiteral("Standing report \u2014 Northwind Trading Ltd"),

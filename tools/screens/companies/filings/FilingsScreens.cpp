@@ -61,12 +61,12 @@ BOARDLYN_PAGE_SCREEN(
     QSize(1380, 860))
 BOARDLYN_PAGE_SCREEN(
     "company-filings-empty", [] { return filingsPage(filingsScreenWorld(), "co-002"); }, QSize(1380, 860))
-BOARDLYN_PAGE_SCREEN("company-filings-prepare", [] {
+BOARDLYN_SHEET_SCREEN("company-filings-prepare", [] {
     Screens::CompanyWorld& w = filingsScreenWorld();
     return new PrepareFilingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), nigeria(w),
                                   {QStringLiteral("Amaka Eze"), QStringLiteral("Tunde Bello")}, {});
 })
-BOARDLYN_PAGE_SCREEN("company-filings-prepare-form", [] {
+BOARDLYN_SHEET_SCREEN("company-filings-prepare-form", [] {
     Screens::CompanyWorld& w = filingsScreenWorld();
     const auto rules = nigeria(w);
     auto* sheet = new PrepareFilingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), rules,
@@ -75,7 +75,7 @@ BOARDLYN_PAGE_SCREEN("company-filings-prepare-form", [] {
         sheet->choose(rules->filingKinds.at(1));
     return sheet;
 })
-BOARDLYN_PAGE_SCREEN("company-filings-mark-filed", [] {
+BOARDLYN_SHEET_SCREEN("company-filings-mark-filed", [] {
     Screens::CompanyWorld& w = filingsScreenWorld();
     PelmarFiling filing;
     filing.id = QStringLiteral("fl-1");

@@ -61,7 +61,7 @@ BOARDLYN_PAGE_SCREEN(
     QSize(1380, 860))
 BOARDLYN_PAGE_SCREEN(
     "company-meetings-empty", [] { return meetingsPage(meetingsScreenWorld(), "co-002"); }, QSize(1380, 860))
-BOARDLYN_PAGE_SCREEN("company-meetings-plan", [] {
+BOARDLYN_SHEET_SCREEN("company-meetings-plan", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     detached(&w.services->jurisdictions(), w.services->jurisdictions().load(), "screen rule books");
     Screens::settle([&w] { return w.services->jurisdictions().jurisdiction(QStringLiteral("NG")).has_value(); },
@@ -75,16 +75,16 @@ BOARDLYN_PAGE_SCREEN("company-meetings-plan", [] {
     sheet->dateBox()->calendar()->close();
     return sheet;
 })
-BOARDLYN_PAGE_SCREEN("company-meetings-plan-board", [] {
+BOARDLYN_SHEET_SCREEN("company-meetings-plan-board", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new PlanMeetingSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt,
                                 std::nullopt, {}, std::nullopt);
 })
-BOARDLYN_PAGE_SCREEN("company-meetings-notice-sent", [] {
+BOARDLYN_SHEET_SCREEN("company-meetings-notice-sent", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new NoticeSentSheet(w.services->pelmar(), screenMeeting("agm", "2026-02-12"), {});
 })
-BOARDLYN_PAGE_SCREEN("company-meetings-minutes", [] {
+BOARDLYN_SHEET_SCREEN("company-meetings-minutes", [] {
     Screens::CompanyWorld& w = meetingsScreenWorld();
     return new MinutesTextSheet(w.services->pelmar(), screenMeeting("board", "2026-01-08"), {});
 })
@@ -95,6 +95,9 @@ BOARDLYN_PAGE_SCREEN(
         Screens::CompanyWorld& w = meetingsScreenWorld();
         DeskCompanyPage* page = meetingsPage(w, "co-006");
         new DeskDialogLayer(page, w.dialogs);
+        // The sheet reads its preview once it shows: the page it opens over shows first.
+        page->resize(1380, 860);
+        page->show();
         auto* sheet = new ApproveMinutesSheet(w.services->pelmar(), screenMeeting("agm", "2026-01-08"), {});
         w.dialogs.open(sheet);
         Screens::settle([sheet] { return !sheet->reading(); }, "the approval preview");

@@ -50,17 +50,17 @@ BOARDLYN_PAGE_SCREEN(
 BOARDLYN_PAGE_SCREEN(
     "company-registers-empty", [] { return recordPage(peopleScreenWorld(), "co-002", "registers"); }, QSize(1380, 860))
 // The sheets on their own, as the dialog layer shows them.
-BOARDLYN_SCREEN("company-people-add", [] {
+BOARDLYN_SHEET_SCREEN("company-people-add", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     return new AddPersonSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt, {},
                               QStringLiteral("member"), QStringLiteral("new"));
 })
-BOARDLYN_SCREEN("company-people-add-director", [] {
+BOARDLYN_SHEET_SCREEN("company-people-add-director", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     return new AddPersonSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt, {},
                               std::nullopt, QStringLiteral("new"));
 })
-BOARDLYN_SCREEN("company-people-transfer", [] {
+BOARDLYN_SHEET_SCREEN("company-people-transfer", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     PelmarPerson holder{QStringLiteral("p-5"), QStringLiteral("Amaka Eze"), QStringLiteral("member"),
                         QStringLiteral("2019-03-01"), std::nullopt, PelmarMeta{{QStringLiteral("shares"), PelmarJSON(600000)}}};
@@ -68,29 +68,29 @@ BOARDLYN_SCREEN("company-people-transfer", [] {
                        QStringLiteral("2019-03-01"), std::nullopt, std::nullopt};
     return new TransferSharesSheet(w.services->pelmar(), w.services->clock(), holder, {other}, std::nullopt, {});
 })
-BOARDLYN_SCREEN("company-people-cease", [] {
+BOARDLYN_SHEET_SCREEN("company-people-cease", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     PelmarPerson director{QStringLiteral("p-1"), QStringLiteral("Amaka Eze"), QStringLiteral("director"),
                           QStringLiteral("2019-03-01"), std::nullopt, std::nullopt};
     return new CeasePersonSheet(w.services->pelmar(), w.services->clock(), director, std::nullopt, {});
 })
-BOARDLYN_SCREEN("company-people-email", [] {
+BOARDLYN_SHEET_SCREEN("company-people-email", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     PelmarPerson director{QStringLiteral("p-1"), QStringLiteral("Amaka Eze"), QStringLiteral("director"),
                           QStringLiteral("2019-03-01"), std::nullopt,
                           PelmarMeta{{QStringLiteral("email"), PelmarJSON("amaka@northwind.test")}}};
     return new PersonEmailSheet(w.services->pelmar(), QStringLiteral("co-006"), director, {});
 })
-BOARDLYN_SCREEN("company-people-read-report", [] {
+BOARDLYN_SHEET_SCREEN("company-people-read-report", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     return new ReadReportSheet(w.services->pelmar(), w.services->filePanels(), &w.services->jurisdictions(),
                                QStringLiteral("co-006"), std::nullopt, {});
 })
-BOARDLYN_SCREEN("company-registers-add-charge", [] {
+BOARDLYN_SHEET_SCREEN("company-registers-add-charge", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     return new AddChargeSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("co-006"), std::nullopt, {});
 })
-BOARDLYN_SCREEN("company-registers-charge-date", [] {
+BOARDLYN_SHEET_SCREEN("company-registers-charge-date", [] {
     Screens::CompanyWorld& w = peopleScreenWorld();
     return new ChargeDateSheet(w.services->pelmar(), w.services->clock(), QStringLiteral("Charge satisfied"),
                                std::nullopt, QStringLiteral("ch-1"), pelmar::ChargeDate::Satisfied, {});

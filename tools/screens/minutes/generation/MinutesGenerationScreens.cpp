@@ -129,7 +129,10 @@ QWidget* writing()
 
 } // namespace
 
-BOARDLYN_SCREEN("minutes-get-minutes", [] { return getMinutes(false); }, QSize(720, 860))
-BOARDLYN_SCREEN("minutes-get-minutes-combined", [] { return getMinutes(true); }, QSize(720, 1010))
-BOARDLYN_SCREEN("minutes-add-transcript", [] { return addTranscript(); }, QSize(680, 760))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-get-minutes", [] { return getMinutes(false); }, QSize(720, 860))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-get-minutes-combined", [] { return getMinutes(true); }, QSize(720, 1010))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-add-transcript", [] { return addTranscript(); }, QSize(680, 760))
 BOARDLYN_SCREEN("minutes-writing", [] { return writing(); }, QSize(820, 760))

@@ -214,11 +214,21 @@ BOARDLYN_PAGE_SCREEN(
     "minutes-letterhead-page-uploaded", [] { return letterheadPage(QStringLiteral("uploaded")); }, QSize(980, 1100))
 BOARDLYN_PAGE_SCREEN(
     "minutes-letterhead-page-typed", [] { return letterheadPage(QStringLiteral("typed")); }, QSize(980, 1200))
-BOARDLYN_SCREEN("minutes-layout-dialog-template", [] { return layoutDialog(LayoutStep::Template, LayoutStep::Template); }, QSize(720, 820))
-BOARDLYN_SCREEN("minutes-layout-dialog-letterhead", [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::Letterhead); }, QSize(720, 560))
-BOARDLYN_SCREEN("minutes-layout-dialog-template-upload", [] { return layoutDialog(LayoutStep::Template, LayoutStep::TemplateUpload); }, QSize(840, 760))
-BOARDLYN_SCREEN("minutes-layout-dialog-letterhead-add", [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::LetterheadAdd); }, QSize(720, 560))
-BOARDLYN_SCREEN("minutes-layout-dialog-typed", [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::LetterheadType); }, QSize(720, 1000))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-layout-dialog-template", [] { return layoutDialog(LayoutStep::Template, LayoutStep::Template); },
+    QSize(720, 820))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-layout-dialog-letterhead", [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::Letterhead); },
+    QSize(720, 560))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-layout-dialog-template-upload",
+    [] { return layoutDialog(LayoutStep::Template, LayoutStep::TemplateUpload); }, QSize(840, 760))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-layout-dialog-letterhead-add",
+    [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::LetterheadAdd); }, QSize(720, 560))
+BOARDLYN_SHEET_SCREEN(
+    "minutes-layout-dialog-typed", [] { return layoutDialog(LayoutStep::Letterhead, LayoutStep::LetterheadType); },
+    QSize(720, 1000))
 BOARDLYN_SCREEN("minutes-template-check", [] { return templateCheck(); }, QSize(840, 860))
 BOARDLYN_SCREEN("minutes-letterhead-check", [] { return letterheadCheck(); }, QSize(720, 760))
 BOARDLYN_SCREEN("minutes-layout-previews", [] { return previews(); }, QSize(980, 900))
