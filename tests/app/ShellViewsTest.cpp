@@ -41,6 +41,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace {
 QWidget* labelled(const QString& name)
@@ -459,6 +460,46 @@ private Q_SLOTS:
         rig.capture.setPhase(LiveCapturePhase::of(LiveCapturePhase::Kind::Recording));
         rig.capture.setPhase(LiveCapturePhase::done(QStringLiteral("t-7")));
         QCOMPARE(model.meeting()->id, std::optional(QStringLiteral("t-7")));
+    }
+
+    // The start-up loads run each time the content appears, and not again when a minimised window is restored.
+    void startupRunsWhenTheContentAppears()
+    {
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        PageDoubles doublesPages;
+        DeskDialogs dialogs;
+        MainPages pages = doublesPages.pages();
+        int runs = 0;
+        pages.startup = [&runs]() -> QCoro::Task<void> {
+            ++runs;
+            co_return;
+        };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new MainView(model, *rig.historyStore, rig.capture, ask, panels, dialogs, std::move(pages));
+        column->addWidget(view);
+        window.resize(1000, 700);
+        QCOMPARE(runs, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(runs, 1);
+
+        window.setWindowState(Qt::WindowMinimized);
+        window.setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QVERIFY(view->isVisible());
+        QCOMPARE(runs, 1);
+
+        // The content goes and comes back: it loads again.
+        view->hide();
+        view->show();
+        QCOMPARE(runs, 2);
+        window.hide();
+        window.show();
+        QCOMPARE(runs, 3);
     }
 
     void importerFollowsTheTranscribeRequest()

@@ -396,7 +396,8 @@ void MainView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_ask.setDocked(m_wide);
-    if (!m_pages.startup)
+    // A minimised window restored shows its content again without it having gone: nothing to load afresh.
+    if (!m_pages.startup || event->spontaneous())
         return;
     detached(this, m_pages.startup(), "main window start-up tasks");
 }

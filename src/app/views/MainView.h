@@ -45,7 +45,7 @@ struct MainPages {
     // onClose is empty in the wide layout.
     std::function<QWidget*(std::function<void()> onClose)> askDock;
     std::function<QWidget*()> teamLabel;
-    // Runs each time the content appears (team status, then assigned actions).
+    // Runs each time the content appears (team status, then assigned actions); a minimised window restored is not that.
     std::function<QCoro::Task<void>()> startup;
     // The minutes editor window of a meeting whose minutes are being edited; none: nothing covers the pages.
     std::function<QWidget*(MeetingModel&)> wordWindow;
