@@ -27,6 +27,14 @@ QLayoutItem* LeadTrailLayout::takeAt(int index)
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
+void LeadTrailLayout::setLeastLead(qreal leastLead)
+{
+    if (int(leastLead) == m_leastLead)
+        return;
+    m_leastLead = int(leastLead);
+    invalidate();
+}
+
 bool LeadTrailLayout::sideBySide(int width) const
 {
     return m_items.size() == 2 && width >= m_leastLead + m_gap + m_items.at(1)->sizeHint().width();

@@ -11,6 +11,8 @@ public:
     ~LeadTrailLayout() override;
 
     bool sideBySide(int width) const;
+    // For a lead whose least width follows its content.
+    void setLeastLead(qreal leastLead);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }

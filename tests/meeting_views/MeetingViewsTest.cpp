@@ -35,6 +35,12 @@ using standin::Reply;
 Q_DECLARE_METATYPE(standin::Reply)
 
 namespace {
+// `widget`'s frame in `root`'s coordinates.
+QRect within(const QWidget* root, const QWidget* widget)
+{
+    return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+}
+
 struct ViewRig : MeetingRig {
     MemoryClipboard clipboard;
     RecordingUrlOpener opener;
@@ -271,7 +277,80 @@ private Q_SLOTS:
         QVERIFY2(count->hasHeightForWidth() ? count->height() >= count->heightForWidth(count->width())
                                             : count->width() >= count->sizeHint().width(),
                  qPrintable(QStringLiteral("%1 x %2").arg(count->width()).arg(count->height())));
-        QVERIFY(count->geometry().right() < actions->shareButton()->geometry().left());
+        QVERIFY(!within(actions, count).intersects(within(actions, actions->shareButton())));
+    }
+
+    // From the narrowest page (a 980-wide window with the Ask dock open) to a wide one, the transcript's chips and
+    // the actions' rows keep their whole size, clear of each other, inside the page: what no longer fits in a row
+    // goes onto the next one, and nothing scrolls sideways.
+    void narrowTabsReflow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside"); // "Open minutes" beside the chips
+        QTest::newRow("980 with the dock") << 372 << false;
+        QTest::newRow("1100 with the dock") << 492 << false;
+        QTest::newRow("wide") << 1000 << true;
+    }
+    void narrowTabsReflow()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        NativeTranscriptionResult result = MeetingRig::result(3);
+        for (const QString& speaker : {QStringLiteral("Chidinma Okonkwo-Adeyemi"), QStringLiteral("D")}) {
+            NativeTranscriptSegment segment;
+            segment.speaker = speaker;
+            segment.timestamp = QStringLiteral("00:02:00");
+            result.segments.append(segment);
+        }
+        result.segments[0].speaker = QStringLiteral("Oluwaseun Bankole");
+        for (NativeActionItem& item : result.actionItems) {
+            item.owner = QStringLiteral("Oluwaseun Bankole");
+            item.due = QStringLiteral("2026-12-23");
+            item.timestamp = QStringLiteral("3725");
+        }
+        ViewRig rig({std::nullopt, result, QStringLiteral("Board"), QStringLiteral("transcript")});
+        rig.loaded();
+        rig.page->resize(width, 700);
+        QVERIFY(postedEventsHandled());
+
+        TranscriptTab* transcript = rig.page->transcriptTab();
+        QCOMPARE(transcript->buttonBeside(), beside);
+        auto* openMinutes = transcript->findChild<QWidget*>(QStringLiteral("OpenMinutes"));
+        QVERIFY(openMinutes);
+        const QRect button = within(transcript, openMinutes);
+        QVERIFY(button.right() < transcript->width());
+        QVERIFY(within(transcript, transcript->list()).top() >= button.bottom());
+        QWidget* header = openMinutes->parentWidget();
+        int parts = 0; // three chips and "Name them"
+        for (QWidget* chip : header->findChildren<QWidget*>()) {
+            if (chip == openMinutes || chip->isAncestorOf(openMinutes) || !chip->isVisible()
+                || chip->accessibleName().isEmpty())
+                continue;
+            ++parts;
+            const QRect at = within(transcript, chip);
+            QVERIFY2(chip->width() >= chip->sizeHint().width() && at.right() < transcript->width()
+                         && !at.intersects(button) && at.bottom() <= header->height(),
+                     qPrintable(chip->accessibleName()));
+        }
+        QCOMPARE(parts, 4);
+
+        rig.model().setTab(MeetingTab::actions);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(rig.page->width(), width);
+        ActionsTab* actions = rig.page->actionsTab();
+        QWidget* body = actions->widget();
+        QVERIFY2(body->width() <= actions->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(body->width()).arg(actions->viewport()->width())));
+        for (QWidget* row : body->findChildren<QWidget*>(QStringLiteral("ActionRow"))) {
+            for (QWidget* part : row->findChildren<QWidget*>()) {
+                if (!part->isVisible() || part->children().size() > 1)
+                    continue;
+                const QRect at = within(row, part);
+                QVERIFY2(part->width() >= part->minimumSizeHint().width() && at.right() < row->width()
+                             && at.bottom() < row->height(),
+                         qPrintable(part->metaObject()->className()));
+            }
+        }
     }
 
     void tabShareMenusOpenUnderTheirButton()

@@ -159,6 +159,9 @@ QWidget* MeetingPage::buildLoaded()
 QWidget* MeetingPage::buildHeader()
 {
     m_header = new QWidget(m_loadedPane);
+    // Asks for no width of its own: a row that does not fit goes onto more lines (placeTitle) rather than hold the
+    // page, and the window, wider than they are.
+    m_header->setMinimumWidth(1);
     auto* header = new QVBoxLayout(m_header);
     header->setSpacing(qRound(pt(8)));
     header->addLayout(buildCrumbs());
@@ -225,10 +228,15 @@ QWidget* MeetingPage::buildTabBar()
 {
     m_tabBar = new TabBar(m_loadedPane);
     auto* tabs = new QHBoxLayout(m_tabBar);
-    tabs->setSpacing(qRound(pt(28)));
+    tabs->setSpacing(0);
     for (MeetingTab tab : kMeetingTabs) {
         auto* button = new TabButton(meetingTabText(tab), m_tabBar);
         connect(button, &TabButton::clicked, this, [this, tab] { m_state->selectTab(tab); });
+        if (!m_tabButtons.isEmpty()) {
+            // 28 apart where the page has the room, down to 8 in the narrowest page, so all four show whole.
+            tabs->addSpacing(qRound(pt(8)));
+            tabs->addItem(new QSpacerItem(qRound(pt(20)), 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+        }
         m_tabButtons.append(button);
         tabs->addWidget(button);
     }

@@ -4,18 +4,20 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/MeetingText.h"
-#include "sharing/SharingText.h"
-#include "ui/TitledPress.h"
-#include "sharing/views/ActionAssignChip.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
+#include "sharing/SharingText.h"
+#include "sharing/views/ActionAssignChip.h"
 #include "ui/DSBrandMark.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PopupPlace.h"
+#include "ui/TitledPress.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -41,12 +43,15 @@ void deleteLayoutItems(QLayout* layout)
     }
 }
 
-// A tab's white scrolling body: a column with room at its foot, headed by a 76-point row.
+// A tab's white scrolling body: a column with room at its foot, headed by a 76-point row whose lead (the tab's
+// title) sits beside its trail (the buttons) while both fit, and over it otherwise.
 struct TabFrame {
     QWidget* body;
     QVBoxLayout* column;
     QWidget* header;
-    QHBoxLayout* row;
+    QHBoxLayout* lead;
+    QHBoxLayout* trail;
+    LeadTrailLayout* row;
 };
 
 TabFrame tabFrame(QScrollArea* area, int rowSpacing)
@@ -61,11 +66,27 @@ TabFrame tabFrame(QScrollArea* area, int rowSpacing)
     column->setContentsMargins(0, 0, 0, qRound(pt(96)));
     column->setSpacing(0);
     auto* header = new QWidget(body);
-    header->setFixedHeight(qRound(pt(76)));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(rowSpacing);
-    return {body, column, header, row};
+    header->setObjectName(QStringLiteral("TabHeader"));
+    auto* headerColumn = new QVBoxLayout(header);
+    // One row of 40-point buttons is 76 high.
+    const int rim = qRound(pt(76 - 40) / 2);
+    headerColumn->setContentsMargins(0, rim, 0, rim);
+    const auto part = [&](QWidget** made) {
+        auto* widget = new QWidget(header);
+        auto* line = new QHBoxLayout(widget);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(rowSpacing);
+        *made = widget;
+        return line;
+    };
+    QWidget* leadWidget = nullptr;
+    QWidget* trailWidget = nullptr;
+    QHBoxLayout* lead = part(&leadWidget);
+    QHBoxLayout* trail = part(&trailWidget);
+    leadWidget->setMinimumHeight(qRound(pt(40)));
+    auto* row = new LeadTrailLayout(leadWidget, trailWidget, 0, pt(12), true, nullptr);
+    headerColumn->addLayout(row);
+    return {body, column, header, lead, trail, row};
 }
 
 // The 22-point check box of an action row.
@@ -129,14 +150,14 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("SummaryTab"));
     setFocusPolicy(Qt::NoFocus);
-    const auto [body, column, header, row] = tabFrame(this, qRound(pt(8)));
-    row->addWidget(new DSBrandMark(16, Palette::cobalt, header));
-    row->addWidget(kitLine(QStringLiteral("AI summary"), Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, header));
-    row->addStretch(1);
-    m_controls = new QWidget(header);
-    auto* controls = new QHBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(qRound(pt(8)));
+    const auto [body, column, header, lead, trail, row] = tabFrame(this, qRound(pt(8)));
+    lead->addWidget(new DSBrandMark(16, Palette::cobalt, header));
+    auto* title = kitLine(QStringLiteral("AI summary"), Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, header);
+    lead->addWidget(title);
+    lead->addStretch(1);
+    row->setLeastLead(pt(16 + 8) + title->sizeHint().width());
+    m_controls = trail->parentWidget();
+    QHBoxLayout* controls = trail;
     m_copy = new DSButton(QStringLiteral("Copy"), std::nullopt, {false, 14, 40, 12, 15}, m_controls);
     connect(m_copy, &DSButton::clicked, this, [this] {
         m_context.clipboard.setText(m_model.result() ? m_model.result()->summary.value_or(QString()) : QString());
@@ -150,7 +171,6 @@ SummaryTab::SummaryTab(const MeetingTabContext& context, QWidget* parent)
                                              m_model.result() ? m_model.result()->summary.value_or(QString()) : QString());
         });
     controls->addWidget(share);
-    row->addWidget(m_controls);
     column->addWidget(header);
 
     m_error = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
@@ -248,10 +268,11 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("ActionsTab"));
     setFocusPolicy(Qt::NoFocus);
-    const auto [body, column, header, row] = tabFrame(this, qRound(pt(10)));
-    // Wraps rather than being cut when the page is narrow (beside the Ask dock).
+    const auto [body, column, header, lead, trail, row] = tabFrame(this, qRound(pt(10)));
+    m_headerRow = row;
+    // Wraps rather than being cut when even the page's whole width is too narrow for it.
     m_count = kitWrapped({}, Fonts::figtree(14), Palette::muted, 0, header);
-    row->addWidget(m_count, 1, Qt::AlignVCenter);
+    lead->addWidget(m_count, 1, Qt::AlignVCenter);
     auto* share = new DSButton(QStringLiteral("Share list"), DSIconName::share, {false, 15, 40, 12, 15}, header);
     shareMenu(
         share, m_context.clipboard, m_context.opener,
@@ -261,11 +282,11 @@ ActionsTab::ActionsTab(const MeetingTabContext& context, QWidget* parent)
                                                                              : QList<NativeActionItem>());
         });
     m_share = share;
-    row->addWidget(share);
+    trail->addWidget(share);
     m_add = new DSButton(QStringLiteral("Add"), DSIconName::plus, {true, 15, 40, 12, 15}, header);
     m_add->setEnabled(false);
     m_add->setGraphicsEffect(new QGraphicsOpacityEffect(m_add));
-    row->addWidget(m_add);
+    trail->addWidget(m_add);
     column->addWidget(header);
 
     m_listError = kitWrapped({}, Fonts::figtree(13), Palette::danger, 0, body);
@@ -351,6 +372,8 @@ void ActionsTab::refresh()
         open += !isDone(i);
     m_count->setText(items.isEmpty() ? QStringLiteral("Nothing found yet")
                                      : QStringLiteral("Found in the transcript \u00B7 %1 open").arg(open));
+    // The buttons go under the count before it would wrap.
+    m_headerRow->setLeastLead(QFontMetricsF(Fonts::figtree(14)).horizontalAdvance(m_count->text()) + 1);
     m_share->setVisible(!items.isEmpty());
     static_cast<QGraphicsOpacityEffect*>(m_add->graphicsEffect())->setOpacity(items.isEmpty() ? 0.0 : 1.0);
     m_listFrame->setVisible(!items.isEmpty());
@@ -403,25 +426,25 @@ void ActionsTab::refresh()
             text->setFont(struck);
         }
         texts->addWidget(text);
-        auto* chips = new QHBoxLayout;
-        chips->setSpacing(qRound(pt(6)));
+        // The chips take more rows rather than widen the row past the page.
+        auto* chipRow = new QWidget(row);
+        auto* chips = new FlowLayout(chipRow, pt(6));
         QPointer<MeetingModel> model(&m_model);
-        chips->addWidget(new ActionAssignChip(item, done, team, assignable,
-                                              [model, i](const std::optional<QString>& userId,
-                                                         const std::optional<QString>& name) {
-                                                  if (model)
-                                                      model->assignActionItem(i, userId, name);
-                                              },
-                                              row));
+        chips->addWidget(new ActionAssignChip(
+            item, done, team, assignable,
+            [model, i](const std::optional<QString>& userId, const std::optional<QString>& name) {
+                if (model)
+                    model->assignActionItem(i, userId, name);
+            },
+            chipRow));
         const QString due = item.due.value_or(QString());
         Q_UNUSED(today)
         chips->addWidget(chip(due.isEmpty() ? QStringLiteral("No due date")
                                             : QStringLiteral("Due ") + book::shortDateLabel(due, m_context.clock),
-                              QFont::DemiBold, row));
+                              QFont::DemiBold, chipRow));
         if (item.timestamp && !item.timestamp->isEmpty())
-            chips->addWidget(chip(meeting::actionTimeText(*item.timestamp), QFont::Medium, row));
-        chips->addStretch(1);
-        texts->addLayout(chips);
+            chips->addWidget(chip(meeting::actionTimeText(*item.timestamp), QFont::Medium, chipRow));
+        texts->addWidget(chipRow);
         if (item.updateText && !item.updateText->isEmpty()) {
             texts->addWidget(plainText(sharing::firstWord(item.updateBy.value_or(QString())) + QStringLiteral(": ")
                                            + *item.updateText,

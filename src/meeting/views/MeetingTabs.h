@@ -12,6 +12,7 @@ class Clipboard;
 class Clock;
 class DSButton;
 class KitText;
+class LeadTrailLayout;
 class MeetingModel;
 class MeetingPageState;
 class QLabel;
@@ -80,6 +81,7 @@ private:
     MeetingTabContext m_context;
     MeetingModel& m_model;
     KitText* m_count = nullptr;
+    LeadTrailLayout* m_headerRow = nullptr;
     QWidget* m_share = nullptr;
     DSButton* m_add = nullptr;
     KitText* m_listError = nullptr;

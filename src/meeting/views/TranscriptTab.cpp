@@ -3,10 +3,12 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingText.h"
 #include "platform/Clipboard.h"
-#include "ui/TitledPress.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
+#include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -380,23 +382,30 @@ TranscriptTab::TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The chips and "Name them" flow onto more rows where the page is narrow; "Open minutes" sits beside them while
+    // they fit on one row, and under them otherwise.
     auto* header = new QWidget(this);
-    header->setFixedHeight(qRound(pt(kHeaderHeight)));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(qRound(pt(8)));
+    header->setObjectName(QStringLiteral("TranscriptHeader"));
     m_chips = new QWidget(header);
-    m_chipRow = new QHBoxLayout(m_chips);
-    m_chipRow->setContentsMargins(0, 0, 0, 0);
-    m_chipRow->setSpacing(qRound(pt(8)));
-    headerRow->addWidget(m_chips);
-    auto* nameThem = kitLine(QStringLiteral("Name them"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, header);
+    m_chipRow = new FlowLayout(m_chips, pt(8));
+    // A chip's height, so that it sits centred on the chips' row, with 4 points before it.
+    m_nameThem = new QWidget(m_chips);
+    m_nameThem->setFixedHeight(qRound(pt(kTranscriptTabChipHeight)));
+    auto* nameThem = new QHBoxLayout(m_nameThem);
     nameThem->setContentsMargins(qRound(pt(4)), 0, 0, 0);
-    headerRow->addWidget(nameThem);
-    headerRow->addStretch(1);
+    nameThem->addWidget(
+        kitLine(QStringLiteral("Name them"), Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_nameThem), 0,
+        Qt::AlignVCenter);
+    m_chipRow->addWidget(m_nameThem);
     auto* openMinutes = new DSButton(QStringLiteral("Open minutes"), std::nullopt, {true, 15, 52, 12, 24}, header);
+    openMinutes->setObjectName(QStringLiteral("OpenMinutes"));
     connect(openMinutes, &DSButton::clicked, this, [this] { m_model.setTab(MeetingTab::minutes); });
-    headerRow->addWidget(openMinutes);
+    auto* headerColumn = new QVBoxLayout(header);
+    // 88 high in one row: the 52-point button centred.
+    const int rim = qRound(pt(kHeaderHeight - 52) / 2);
+    headerColumn->setContentsMargins(0, rim, 0, rim);
+    m_headerRow = new LeadTrailLayout(m_chips, openMinutes, 0, pt(8), true, nullptr);
+    headerColumn->addLayout(m_headerRow);
     column->addWidget(header);
 
     m_lines = new TranscriptLines(this);
@@ -424,11 +433,17 @@ TranscriptTab::TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget*
     refresh();
 }
 
+bool TranscriptTab::buttonBeside() const
+{
+    return m_headerRow->sideBySide(m_headerRow->geometry().width());
+}
+
 QStringList TranscriptTab::chipTexts() const
 {
     QStringList texts;
-    for (auto* chip : m_chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        texts.append(static_cast<SpeakerChip*>(chip)->text());
+    for (int i = 0; i < m_chipRow->count(); ++i)
+        if (auto* chip = dynamic_cast<SpeakerChip*>(m_chipRow->itemAt(i)->widget()))
+            texts.append(chip->text());
     return texts;
 }
 
@@ -443,7 +458,8 @@ void TranscriptTab::refresh()
     const QStringList speakers = m_model.speakers();
     const QHash<QString, QColor> colours = speakerColours(speakers);
     while (QLayoutItem* item = m_chipRow->takeAt(0)) {
-        delete item->widget();
+        if (item->widget() != m_nameThem)
+            delete item->widget();
         delete item;
     }
     for (qsizetype i = 0; i < std::min<qsizetype>(2, speakers.size()); ++i) {
@@ -453,6 +469,13 @@ void TranscriptTab::refresh()
     }
     if (speakers.size() > 2)
         m_chipRow->addWidget(new SpeakerChip(QColor(), QStringLiteral("+%1 more").arg(speakers.size() - 2), {}, m_chips));
+    m_chipRow->addWidget(m_nameThem);
+    // The button goes under the chips before they would take a second row. Measured from the widgets: the layout
+    // counts none of them before the tab is first shown.
+    QList<QSizeF> sizes;
+    for (int i = 0; i < m_chipRow->count(); ++i)
+        sizes.append(QSizeF(m_chipRow->itemAt(i)->widget()->sizeHint()));
+    m_headerRow->setLeastLead(std::ceil(FlowLayout::sizeFor(sizes, std::nullopt, m_chipRow->flowSpacing()).width()));
     m_delegate->clearCache();
     m_list->clearTextSelection();
     m_lines->setLines(segments, colours);

@@ -10,8 +10,9 @@
 #include <utility>
 
 class Clipboard;
+class FlowLayout;
+class LeadTrailLayout;
 class MeetingModel;
-class QHBoxLayout;
 
 // The transcript's lines for the painted list: one row per segment, by position.
 class TranscriptLines : public QAbstractListModel {
@@ -90,13 +91,17 @@ public:
     TranscriptList* list() const { return m_list; }
     TranscriptLines* lines() const { return m_lines; }
     QStringList chipTexts() const;
+    // Whether "Open minutes" sits beside the chips (a wide page) rather than under them.
+    bool buttonBeside() const;
 
 private:
     void refresh();
 
     MeetingModel& m_model;
     QWidget* m_chips = nullptr;
-    QHBoxLayout* m_chipRow = nullptr;
+    FlowLayout* m_chipRow = nullptr;
+    QWidget* m_nameThem = nullptr;
+    LeadTrailLayout* m_headerRow = nullptr;
     TranscriptList* m_list = nullptr;
     TranscriptLines* m_lines = nullptr;
     TranscriptLineDelegate* m_delegate = nullptr;
