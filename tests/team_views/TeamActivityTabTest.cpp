@@ -5,6 +5,7 @@
 #include "routes/Routes.h"
 #include "team/TeamActivityModel.h"
 #include "team/views/TeamActivityTab.h"
+#include "ui/Fonts.h"
 #include "ui/Segmented.h"
 
 #include <QJsonArray>
@@ -80,6 +81,27 @@ private Q_SLOTS:
                  QStringLiteral("Today · Can edit"));
         QCOMPARE(tab.emptyEventsText(), QString());
         QCOMPARE(tab.periodSwitch()->selection().toInt(), int(TeamActivityModel::Period::Month));
+    }
+
+    // On a narrow page the period switch goes under the month and the counts go two to a row, each label whole;
+    // on a wide one all sit on one line.
+    void narrowPageStacksItsHead()
+    {
+        NetFixture f;
+        standin::installTeamRoutes(f.server);
+        standin::setTeamActivity(f.server, "month", tabActivity(QJsonArray{tabPerson("Ada", 8, 30)}, QJsonArray{}));
+        TeamActivityTab tab(*f.minutes, f.clock);
+        tab.resize(1000, 800);
+        tab.show();
+        QTRY_VERIFY(tab.showsData());
+        QCOMPARE(tab.periodSwitch()->y(), 0);
+        QCOMPARE(tab.tile(2)->y(), tab.tile(0)->y());
+        tab.resize(370, 800);
+        QTRY_VERIFY(tab.periodSwitch()->y() > 0);
+        QVERIFY(tab.periodSwitch()->geometry().right() < 370);
+        QVERIFY(tab.tile(2)->y() > tab.tile(0)->y());
+        const QFontMetricsF label(Fonts::figtree(12));
+        QVERIFY(tab.tile(0)->width() > label.horizontalAdvance(QStringLiteral("meetings recorded")) + 2 * pt(14));
     }
 
     // A failed first load: the header, the error and the footnote, no progress.

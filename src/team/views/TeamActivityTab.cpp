@@ -5,9 +5,11 @@
 #include "team/TeamText.h"
 #include "team/views/TeamParts.h"
 #include "ui/CardBackground.h"
+#include "ui/EvenGrid.h"
 #include "ui/Fonts.h"
 #include "ui/GridGlyph.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/QuietControls.h"
 #include "ui/Segmented.h"
@@ -20,6 +22,8 @@
 
 namespace {
 constexpr qreal kActTabGap = 14;
+constexpr qreal kActLeastTitle = 160; // the month beside the period switch
+constexpr qreal kActLeastTile = 150; // a count tile, its label whole
 constexpr qreal kActTileGap = 10;
 constexpr qreal kActTilePadX = 14;
 constexpr qreal kActTilePadY = 12;
@@ -400,9 +404,8 @@ TeamActivityTab::TeamActivityTab(MinutesAPI& api, const Clock& clock, QWidget* p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(kActTabGap)));
 
-    auto* head = new QHBoxLayout;
-    m_title = kitLine(QString(), Fonts::figtree(17, QFont::DemiBold), Palette::ink, this);
-    head->addWidget(m_title, 1);
+    auto* head = new QWidget(this);
+    m_title = kitLine(QString(), Fonts::figtree(17, QFont::DemiBold), Palette::ink, head);
     SegmentedLook look = SegmentedLook::company();
     look.outfit = false;
     look.textSize = 13;
@@ -421,9 +424,10 @@ TeamActivityTab::TeamActivityTab(MinutesAPI& api, const Clock& clock, QWidget* p
     m_switch = new Segmented({{int(TeamActivityModel::Period::Month), QStringLiteral("This month")},
                               {int(TeamActivityModel::Period::Last), QStringLiteral("Last month")},
                               {int(TeamActivityModel::Period::Year), QStringLiteral("This year")}},
-                             int(TeamActivityModel::Period::Month), look, this);
-    head->addWidget(m_switch);
-    column->addLayout(head);
+                             int(TeamActivityModel::Period::Month), look, head);
+    // The period switch goes under the month where both do not fit on one line.
+    new LeadTrailLayout(m_title, m_switch, pt(kActLeastTitle), pt(kActTileGap), true, head);
+    column->addWidget(head);
     connect(m_switch, &Segmented::picked, this, [this](const QVariant& value) {
         m_model->selectPeriod(TeamActivityModel::Period(value.toInt()));
     });
@@ -439,9 +443,8 @@ TeamActivityTab::TeamActivityTab(MinutesAPI& api, const Clock& clock, QWidget* p
     column->addWidget(m_progress);
 
     m_tilesRow = new QWidget(this);
-    auto* tiles = new QHBoxLayout(m_tilesRow);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(int(pt(kActTileGap)));
+    // Three side by side while each keeps its label whole, else two and one.
+    auto* tiles = new EvenGrid(kActLeastTile, kActTileGap, m_tilesRow);
     m_tiles = {new TeamStatTile(QStringLiteral("meetings recorded"), team::CountForm::Whole, m_tilesRow),
                new TeamStatTile(QStringLiteral("minutes written"), team::CountForm::Whole, m_tilesRow),
                new TeamStatTile(QStringLiteral("recorded"), team::CountForm::Duration, m_tilesRow)};

@@ -131,9 +131,10 @@ public:
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
         m_name = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink);
-        nameRow->addWidget(m_name, 1);
+        nameRow->addWidget(m_name);
         m_tag = defaultTag();
         nameRow->addWidget(m_tag, 0, Qt::AlignTop);
+        nameRow->addStretch(1);
         inner->addLayout(nameRow);
         inner->addWidget(kitWrapped(builtinDescription(style.id), Fonts::figtree(12), Palette::muted));
         inner->addStretch(1);
