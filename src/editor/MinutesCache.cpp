@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FileWorkQueue.h"
+#include "platform/SafeFileName.h"
 #include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 namespace {
 const QString kLinkPrefix = QStringLiteral("boardlyn://minutes/");
 const QString kUnsavedSuffix = QStringLiteral(".unsaved");
+const QString kFallbackName = QStringLiteral("Minutes");
 
 std::optional<QByteArray> readWhole(const QString& path)
 {
@@ -107,10 +109,20 @@ MinutesCache::KeptAside MinutesCache::keepAside(const QString& key, const QStrin
     if (!edited)
         return {{}, failed + u'.'};
     const QDir dir(m_folder);
-    const QString name = documentFileName(title).chopped(5) + QStringLiteral(" (unsaved changes");
-    QString path = dir.filePath(name + QStringLiteral(").docx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(name + QStringLiteral(" %1).docx").arg(n));
+    // The title comes from the service: made a plain, visible name that fits, its mark kept whole. Copies an older
+    // version kept under the title as it was take their numbers too, so the newest copy has the highest.
+    const QString stem = documentFileName(title).chopped(5);
+    const auto tail = [](int n) {
+        return n == 1 ? QStringLiteral(" (unsaved changes)") : QStringLiteral(" (unsaved changes %1)").arg(n);
+    };
+    const auto taken = [&](int n) {
+        return QFileInfo::exists(dir.filePath(safeFileName(stem, tail(n), QStringLiteral("docx"), kFallbackName)))
+            || QFileInfo::exists(dir.filePath(stem + tail(n) + QStringLiteral(".docx")));
+    };
+    int n = 1;
+    while (taken(n))
+        ++n;
+    const QString path = dir.filePath(safeFileName(stem, tail(n), QStringLiteral("docx"), kFallbackName));
     const QString written = saveWholeFile(path, *edited);
     if (!written.isEmpty())
         return {{}, failed + QStringLiteral(": ") + written};

@@ -45,8 +45,9 @@ public:
         QString path;  // the file now holding the stale edit
         QString error; // it couldn't be kept: the cache is left as it was
     };
-    // Copies a stale edit to "<title> (unsaved changes).docx" (numbered when taken) beside the cache and drops
-    // its mark, so the record's text can be cached over it.
+    // Copies a stale edit to "<title> (unsaved changes).docx" (numbered past the copies already there, also those
+    // named as earlier versions named them; the title made a safe file name) beside the cache and drops its mark, so
+    // the record's text can be cached over it.
     KeptAside keepAside(const QString& key, const QString& title) const;
     // What a write does to the unsaved mark: leaves it, sets it (an edit the record is still to get) or clears it.
     enum class Mark { keep, unsaved, saved };

@@ -2,6 +2,8 @@
 
 #include "platform/Graphemes.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qsizetype kNameCharacters = 120;
 constexpr qsizetype kNameBytes = 255; // what a Linux file system holds in one name
@@ -18,6 +20,11 @@ QString trimmedName(const QString& name)
 
 QString safeFileName(const QString& title, const QString& extension, const QString& fallback)
 {
+    return safeFileName(title, QString(), extension, fallback);
+}
+
+QString safeFileName(const QString& title, const QString& tail, const QString& extension, const QString& fallback)
+{
     static const QString refused = QStringLiteral("\\/:*?\"<>|");
     QString kept;
     kept.reserve(title.size());
@@ -25,8 +32,8 @@ QString safeFileName(const QString& title, const QString& extension, const QStri
         if (!refused.contains(c) && c.category() != QChar::Other_Control)
             kept += c;
     }
-    kept = Graphemes::left(trimmedName(kept), kNameCharacters);
-    const QString suffix = QLatin1Char('.') + extension;
+    kept = Graphemes::left(trimmedName(kept), std::max<qsizetype>(0, kNameCharacters - Graphemes::count(tail)));
+    const QString suffix = tail + QLatin1Char('.') + extension;
     const qsizetype limit = kNameBytes - suffix.toUtf8().size();
     if (kept.toUtf8().size() > limit) {
         QString fitting;

@@ -7,3 +7,6 @@
 // title with nothing visible left gets `fallback`. At most 120 characters, and with "." and `extension` at most
 // 255 bytes of UTF-8, cut at a whole character.
 QString safeFileName(const QString& title, const QString& extension, const QString& fallback);
+// As above with `tail` (a mark of the program's own, " (2)") after the title: the title is cut so that the tail is
+// kept whole within the same limits.
+QString safeFileName(const QString& title, const QString& tail, const QString& extension, const QString& fallback);

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -371,6 +372,59 @@ private Q_SLOTS:
         QCOMPARE(rig.downloads(), 1); // the cached record, not the unsaved text
         await(rig.word->save("PK-mine", rig.link()));
         QCOMPARE(rig.patches(), 1);
+    }
+
+    // The copy of a stale edit is named as a download is: never hidden, never past what a file system holds in one
+    // name, numbered past the copies already there (also those named as earlier versions named them).
+    void keptAsideCopyHasASafeName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("already");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a dot first") << ".Board" << QStringList{} << "Board (unsaved changes).docx";
+        QTest::newRow("nothing visible") << " ... " << QStringList{} << "Minutes (unsaved changes).docx";
+        QTest::newRow("past 255 bytes") << QString(200, u'\u20AC') << QStringList{}
+                                        << QString(77, u'\u20AC') + QStringLiteral(" (unsaved changes).docx");
+        QTest::newRow("an older copy under the old name")
+            << "Q3: budget?" << QStringList{"Q3: budget? (unsaved changes).docx"}
+            << "Q3 budget (unsaved changes 2).docx";
+        QTest::newRow("older copies under both names")
+            << ".Board" << QStringList{"Board (unsaved changes).docx", ".Board (unsaved changes 2).docx"}
+            << "Board (unsaved changes 3).docx";
+    }
+    void keptAsideCopyHasASafeName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, already);
+        QFETCH(QString, name);
+        Rig rig;
+        QVERIFY(QDir().mkpath(rig.folder()));
+        for (const QString& copy : already) {
+            QFile file(QDir(rig.folder()).filePath(copy));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("PK-older");
+        }
+        MinutesDocument document = rig.document(QStringLiteral("# Minutes v1"));
+        document.title = title;
+        await(rig.word->open(document));
+        rig.engine.page->markdown = QStringLiteral("# Minutes v1\n\nEdited");
+        rig.server.script("PATCH", QStringLiteral("/history/*"), standin::Reply::text("down", 500));
+        awaitError<UserError>(rig.word->save("PK-edited", rig.link()));
+
+        rig.reopen();
+        document.text = QStringLiteral("# Minutes v2");
+        await(rig.word->open(document));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(QFileInfo(rig.word->keptAside()).fileName(), name);
+        QVERIFY(name.toUtf8().size() <= 255);
+        QCOMPARE(rig.cached(name), QByteArray("PK-edited"));
+        for (const QString& copy : already)
+            QCOMPARE(rig.cached(copy), QByteArray("PK-older"));
+        // Opened again, the minutes open as usual: the copy is not made twice.
+        rig.reopen();
+        await(rig.word->open(document));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QVERIFY(rig.word->keptAside().isEmpty());
     }
 
     void unsavableReadBacks_data()
