@@ -242,8 +242,11 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
     const std::shared_ptr<SerialActions> line = m_line;
     std::optional<QString> refused;
     try {
-        QCoro::Task<void> posting = sharing::lockMeeting(api, meetingId, true);
-        co_await posting;
+        // On the line of the renewals and releases: a release still waiting there must reach the service before
+        // this take, or it would give back the lock just taken.
+        QCoro::Task<bool> posting = line->run([&api, meetingId] { return sharing::lockMeeting(api, meetingId, true); });
+        if (!co_await posting)
+            refused = UserError::somethingWentWrong();
     } catch (const UserError& error) {
         refused = error.text();
     }

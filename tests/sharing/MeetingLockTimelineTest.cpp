@@ -188,6 +188,38 @@ private Q_SLOTS:
         QCOMPARE(t.count("POST", kLock), posts);
     }
 
+    // Edit again while the release of the last edit still waits behind a slow renewal: the take goes out on the
+    // same line, after the release, so the service ends with the lock held by the user.
+    void aTakeAfterAReleaseReachesTheServiceAfterIt()
+    {
+        Timeline t;
+        MeetingPeopleStore store(*t.f.minutes, {10s, 100ms});
+        store.open(kMeeting);
+        QTRY_VERIFY(store.data().has_value());
+        QVERIFY(await(store.beginEditing()));
+        t.f.server.script("POST", kLock, Reply::empty(204).after(300)); // the next renewal is slow
+        QList<QByteArray> seen;
+        std::optional<QCoro::Task<void>> ending;
+        connect(&t.f.server, &standin::StandIn::requestReceived, &store, [&](const standin::Request& request) {
+            if (request.path() != kLock.toUtf8())
+                return;
+            seen.append(request.method);
+            // The user goes back while the renewal is out, and presses Edit at once.
+            if (seen.size() == 1)
+                ending.emplace(store.endEditing());
+        });
+        QTRY_VERIFY(ending.has_value());
+        QVERIFY(await(store.beginEditing()));
+        await(std::move(*ending));
+        QCOMPARE(seen, (QList<QByteArray>{"POST", "DELETE", "POST"})); // renewed, given back, taken again
+        QVERIFY(store.holding());
+        QCOMPARE(
+            t.f.server.data().value("sharing.locks").toObject().value(kMeeting).toObject().value("user_id").toString(),
+            QStringLiteral("u-you"));
+        store.leave();
+        QTRY_COMPARE(t.count("DELETE", kLock), 2);
+    }
+
     // A renewal the service refuses ends the user's hold: the editor says who edits now, nothing is given back for
     // the other person's lock, and no more renewals go out. A renewal that never reached the service changes nothing.
     void aLostLockIsShownAndALostConnectionIsNot()
