@@ -510,7 +510,6 @@ QCoro::Task<void> MeetingModel::analysisSteps(NativeTranscriptionResult copy, QS
                                               LatestAction::Still still)
 {
     MeetingAnalyzer& analyzer = *m_services.analyzer;
-    NativeHistoryService& history = m_services.history;
     QCoro::Task<MeetingAnalyzer::Analysis> asking = analyzer.analyze(title, copy.segments);
     const MeetingAnalyzer::Analysis answer = co_await asking;
     if (!still())
@@ -532,11 +531,31 @@ QCoro::Task<void> MeetingModel::analysisSteps(NativeTranscriptionResult copy, QS
     const auto id = storedId();
     if (!id)
         co_return;
-    const QString savedId = *id;
-    const std::optional<QString> summary = next.summary;
-    const QList<NativeActionItem> items = next.actionItems;
-    QCoro::Task<void> saving = history.saveActionItems(savedId, summary, items);
-    co_await saving;
+    // In turn with the assignment saves, and counted as the newest of them: sent beside one, either could reach the
+    // service last and undo the other's chip or summary.
+    QPointer<MeetingModel> self(this);
+    const quint64 serial = ++m_assignments;
+    bool sent = false;
+    try {
+        QCoro::Task<bool> saving = saveListInTurn(*id, next.summary, next.actionItems);
+        sent = co_await saving;
+    } catch (const std::exception&) {
+        // The chips no save has confirmed go back, unless a newer save carries them; the failure is the analysis's.
+        if (self && serial == m_assignments)
+            revertAssignments();
+        throw;
+    }
+    // The list carried every assignment made up to it.
+    if (self && sent)
+        m_unconfirmed.removeIf([serial](const Assignment& change) { return change.serial <= serial; });
+}
+
+QCoro::Task<bool> MeetingModel::saveListInTurn(QString id, std::optional<QString> summary,
+                                               QList<NativeActionItem> items)
+{
+    NativeHistoryService& history = m_services.history;
+    return m_assignmentSaves.run([&history, id = std::move(id), summary = std::move(summary),
+                                  items = std::move(items)] { return history.saveActionItems(id, summary, items); });
 }
 
 void MeetingModel::assignActionItem(int position, const std::optional<QString>& userId,
@@ -567,11 +586,9 @@ QCoro::Task<void> MeetingModel::runAssignmentSave(quint64 serial, QString id, st
                                                   QList<NativeActionItem> items)
 {
     QPointer<MeetingModel> self(this);
-    NativeHistoryService& history = m_services.history;
     std::optional<QString> failure;
     try {
-        QCoro::Task<bool> turn = m_assignmentSaves.run(
-            [&history, id, summary, items] { return history.saveActionItems(id, summary, items); });
+        QCoro::Task<bool> turn = saveListInTurn(id, summary, items);
         // Replaced by a newer list while it waited: that one carries this change too.
         if (!co_await turn)
             co_return;

@@ -191,6 +191,9 @@ private:
     // Sends the whole list as assignment `serial` left it, once the saves asked before it have ended.
     QCoro::Task<void> runAssignmentSave(quint64 serial, QString id, std::optional<QString> summary,
                                         QList<NativeActionItem> items);
+    // Sends the whole list in its turn among the assignment saves; false when a newer list replaced it while it
+    // waited. Throws the save's failure.
+    QCoro::Task<bool> saveListInTurn(QString id, std::optional<QString> summary, QList<NativeActionItem> items);
     // The last save failed: each chip it carried goes back to the owner the service still has.
     void revertAssignments();
     QCoro::Task<void> runMinutesSave(QString id, QString text);
@@ -222,7 +225,8 @@ private:
     std::optional<QString> m_exportError;
     std::optional<QString> m_exportSaved;
     bool m_editing = false;
-    // Assignment saves go one at a time; each sends the whole list, so a waiting one is replaced by the newest.
+    // Saves of the action list (the assignments' and the analysis's) go one at a time; each sends the whole list,
+    // so a waiting one is replaced by the newest.
     SerialActions m_assignmentSaves{SerialActions::Waiting::newestOnly};
     // Changes no save has confirmed yet, oldest first.
     QList<Assignment> m_unconfirmed;

@@ -551,6 +551,86 @@ private Q_SLOTS:
         QCOMPARE(stored.actionItems.at(1).assigneeId, std::optional<QString>("u9"));
     }
 
+    // The analysis's save and an assignment's save of the list go on one line: the second leaves only once the
+    // first is answered, so a service that commits the first late still ends with the chip and the new summary.
+    void analysisAndAssignmentSavesKeepBoth_data()
+    {
+        QTest::addColumn<bool>("chipFirst");
+        QTest::newRow("a chip while the analysis saves") << false;
+        QTest::newRow("the summary while a chip saves") << true;
+    }
+    void analysisAndAssignmentSavesKeepBoth()
+    {
+        QFETCH(bool, chipFirst);
+        MeetingRig rig;
+        rig.analyzer.hold = chipFirst;
+        rig.analyzer.answer.summary = QStringLiteral("New summary");
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
+        await(model->load());
+        // The service takes the first save in, and commits it only as it answers.
+        QByteArray lateBody;
+        int answered = 0;
+        rig.server.script("PATCH", "/history/m1", [&lateBody](const standin::Request& request) {
+            lateBody = request.body;
+            return Reply::empty(204).after(200);
+        });
+        connect(&rig.server, &standin::StandIn::replySent, model.get(), [&](const standin::Request& request, int) {
+            if (request.method == "PATCH")
+                ++answered;
+            if (request.method != "PATCH" || request.body != lateBody)
+                return;
+            QJsonArray all = standin::history(rig.server);
+            QJsonObject meeting = all.at(0).toObject();
+            const QJsonObject changes = request.json().toObject();
+            for (auto it = changes.begin(); it != changes.end(); ++it)
+                meeting.insert(it.key(), it.value());
+            all[0] = meeting;
+            standin::setHistory(rig.server, all);
+        });
+        model->analyze(MeetingTab::summary);
+        if (chipFirst) {
+            model->assignActionItem(1, QStringLiteral("u9"), QStringLiteral("Zed"));
+            QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 1);
+            rig.analyzer.release();
+        } else {
+            QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 1);
+            model->assignActionItem(1, QStringLiteral("u9"), QStringLiteral("Zed"));
+        }
+        QTRY_VERIFY(!model->analyzing());
+        QTRY_COMPARE(answered, 2);
+        QCOMPARE(rig.server.count("PATCH", "/history/m1"), 2);
+        QVERIFY(!model->analysisError());
+        const NativeTranscriptHistoryItem stored = await(rig.history.fetch(QStringLiteral("m1")));
+        QCOMPARE(stored.summary, std::optional<QString>("New summary"));
+        QCOMPARE(stored.actionItems.size(), 2);
+        QCOMPARE(stored.actionItems.at(1).assigneeId, std::optional<QString>("u9"));
+        QCOMPARE(model->result()->summary, std::optional<QString>("New summary"));
+        QCOMPARE(model->result()->actionItems.at(1).owner, std::optional<QString>("Zed"));
+    }
+
+    // The analysis's save fails after it took an assignment's place on the line: the chip it carried goes back.
+    void failedAnalysisSaveGivesItsChipBack()
+    {
+        MeetingRig rig;
+        rig.analyzer.answer.summary = QStringLiteral("New summary");
+        auto model = rig.model({QStringLiteral("m1"), MeetingRig::result(2), QStringLiteral("Board"), std::nullopt});
+        await(model->load());
+        const QList<NativeActionItem> confirmed = model->result()->actionItems;
+        rig.server.script("PATCH", "/history/m1", Reply::empty(204).after(150));
+        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+        model->assignActionItem(0, QStringLiteral("u1"), QStringLiteral("Ann"));
+        QTRY_COMPARE(rig.server.count("PATCH", "/history/m1"), 1);
+        model->assignActionItem(1, QStringLiteral("u9"), QStringLiteral("Zed")); // waits, then gives way
+        model->analyze(MeetingTab::summary);
+        QTRY_VERIFY(!model->analyzing());
+        QCOMPARE(model->analysisError(), std::optional<QString>("Unable to save the action items"));
+        QCOMPARE(rig.server.count("PATCH", "/history/m1"), 2);
+        QList<NativeActionItem> expected = confirmed;
+        expected[0].owner = QStringLiteral("Ann"); // the first save confirmed it
+        expected[0].assigneeId = QStringLiteral("u1");
+        QCOMPARE(model->result()->actionItems, expected);
+    }
+
     void assignmentBounds_data()
     {
         QTest::addColumn<int>("position");
