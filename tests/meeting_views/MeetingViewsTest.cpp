@@ -587,6 +587,42 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.people->ends, 1);
     }
 
+    // The editor window's header, left to right: back, the meeting's name, the OneDrive button, whether the minutes
+    // are saved, and Save.
+    void editorWindowHeaderReadsInOrder()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        rig.session->setText(QStringLiteral("Minutes"));
+        QPointer<QWidget> oneDrive;
+        MinutesWordWindow window(rig.page->state(), {}, nullptr, [&oneDrive](QWidget& host, MeetingModel&) {
+            auto* button = new TextLink(QStringLiteral("Save to OneDrive"), Fonts::figtree(14, QFont::DemiBold),
+                                        Palette::cobalt, &host);
+            oneDrive = button;
+            return button;
+        });
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(postedEventsHandled());
+        const auto shownText = [&window](const QString& text) -> QWidget* {
+            for (KitText* line : window.findChildren<KitText*>())
+                if (line->text() == text && line->isVisible())
+                    return line;
+            return nullptr;
+        };
+        QWidget* name = shownText(QStringLiteral("Minutes"));
+        QWidget* saved = shownText(QStringLiteral("Saved"));
+        QVERIFY(name && saved && oneDrive && oneDrive->isVisible());
+        const QList<QWidget*> row{window.backButton(), name, oneDrive, saved, window.saveButton()};
+        for (qsizetype i = 1; i < row.size(); ++i) {
+            const QRect before(row.at(i - 1)->mapTo(&window, QPoint()), row.at(i - 1)->size());
+            const QRect after(row.at(i)->mapTo(&window, QPoint()), row.at(i)->size());
+            QVERIFY2(before.right() < after.left(),
+                     qPrintable(QStringLiteral("item %1 is not left of item %2").arg(i - 1).arg(i)));
+            QVERIFY(qAbs(before.center().y() - after.center().y()) <= 2);
+        }
+    }
+
     // Before the session or the program ends: the editor's edits are saved, then the lock is given back; a save that
     // never ends holds that no longer than the limit.
     void lastWorkSavesTheEditsThenGivesTheLockBack()

@@ -456,10 +456,11 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     title->addWidget(m_name, 1);
     row->addLayout(title, 1);
     row->addSpacing(qRound(pt(12)));
-    m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, header);
-    row->addWidget(m_saveState);
+    // OneDrive, then whether the minutes are saved, then Save.
     if (QWidget* button = oneDrive ? oneDrive(*this, m_model) : nullptr)
         row->addWidget(button);
+    m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, header);
+    row->addWidget(m_saveState);
     m_save = new DSButton(QStringLiteral("Save"), std::nullopt, {true, 15, 40, 12, 15}, header);
     connect(m_save, &DSButton::clicked, this, [this] { m_state.closeEditor(); });
     row->addWidget(m_save);
