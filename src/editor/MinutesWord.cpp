@@ -92,15 +92,16 @@ void MinutesWord::setReadOnly(bool readOnly)
     // A page not loaded yet gets it with its next open.
     if (!m_page)
         return;
-    if (readOnly || !m_lastDocument) {
+    if (readOnly) {
         m_page->post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly)"),
                      QJsonObject{{QStringLiteral("readOnly"), readOnly}});
         return;
     }
-    // Writable again: the text kept read-only was never saved and may be older than the record, so the minutes are
-    // opened again first, and that open makes the page writable.
+    // Writable again: the text kept read-only was never saved and may be older than the record. It stays read-only
+    // and unsaved until the next open replaces it with the minutes as the opener has them now (the page reads them
+    // again once it has the lock); this editor's own last document may be older still.
     m_holding.reset();
-    detached(this, open(*m_lastDocument), "minutes editor reopen");
+    m_shownReplaced = true;
 }
 
 void MinutesWord::setInHistory(bool inHistory)
@@ -231,6 +232,7 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     co_await showing;
     if (!current())
         co_return;
+    m_shownReplaced = false;
     page().post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.run('zoom-100');\n"
                                 "window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly);\n"
                                 "document.querySelectorAll('.editor-scroll').forEach((e) => { e.scrollTop = 0 });"),
@@ -290,8 +292,8 @@ void MinutesWord::setMeeting(const QString& title, const QString& transcript)
 QCoro::Task<bool> MinutesWord::flush()
 {
     QPointer<MinutesWord> self(this);
-    // Read-only: the page's edits are for copying, never saved.
-    if (m_page && !m_readOnly) {
+    // Read-only, or text kept read-only that an open is to replace: the page's edits are for copying, never saved.
+    if (m_page && !m_readOnly && !m_shownReplaced) {
         try {
             QCoro::Task<QJsonValue> flushing = m_page->call(
                 QStringLiteral("if (!window.pelmarDocs || !window.pelmarDocs.dirty()) return;\n"
@@ -322,7 +324,7 @@ QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)
             setSaved(Saved::failed, readOnlyText);
         return m_readOnly;
     };
-    if (!stillCurrent())
+    if (!stillCurrent() || m_shownReplaced)
         throw MinutesWordError(replacedText);
     if (lockGone())
         throw MinutesWordError(readOnlyText);

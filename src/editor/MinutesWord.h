@@ -108,6 +108,8 @@ private:
     QString m_currentTitle;
     QString m_keptAside;
     bool m_readOnly = false;
+    // The page holds the text kept while read-only: nothing of it is saved until an open replaces it.
+    bool m_shownReplaced = false;
     bool m_started = false;
     Generation m_opens;
     std::optional<MinutesDocument> m_lastDocument;

@@ -258,6 +258,30 @@ QCoro::Task<void> MeetingModel::runLoad()
         m_writer->restoreLayoutPick(*pick);
 }
 
+QCoro::Task<QString> MeetingModel::readMinutesAgain()
+{
+    QPointer<MeetingModel> self(this);
+    const std::optional<QString> id = storedId();
+    if (!id)
+        co_return QString();
+    NativeTranscriptHistoryItem record;
+    try {
+        QCoro::Task<NativeTranscriptHistoryItem> fetching = m_services.history.fetch(*id);
+        record = co_await fetching;
+    } catch (const UserError& error) {
+        co_return actionFailureText(error, UserError::somethingWentWrong());
+    }
+    if (!self)
+        co_return QString();
+    // A stopped stream's draft, a failed save or one on its way: this page's text is newer than the record's.
+    const bool asStored = m_minutesSave == MinutesSaveState::clean || m_minutesSave == MinutesSaveState::saved;
+    if (asStored && record.minutes && !record.minutes->isEmpty() && *record.minutes != m_minutes->text()) {
+        m_minutes->setText(*record.minutes);
+        setMinutesSave(MinutesSaveState::saved);
+    }
+    co_return QString();
+}
+
 void MeetingModel::showRecord(const NativeTranscriptHistoryItem& record)
 {
     NativeTranscriptionResult result;

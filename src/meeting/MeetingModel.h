@@ -137,6 +137,10 @@ public:
     // Loading: the reference's result, else a fetch by id. Once the meeting is shown a load does nothing; a load
     // asked while a fetch is out fetches again and the earlier reply is dropped.
     QCoro::Task<void> load();
+    // Reads the stored meeting again and takes its minutes when this page's are as stored (someone else may have
+    // saved newer ones); minutes of this page's own that are not saved yet stay. Empty on success, else why the
+    // meeting could not be read. A meeting not stored reads nothing.
+    QCoro::Task<QString> readMinutesAgain();
 
     QStringList speakers() const;
     QString detailLine() const;

@@ -107,15 +107,33 @@ void MeetingPageState::edit()
 QCoro::Task<void> MeetingPageState::runEdit()
 {
     QPointer<MeetingPageState> self(this);
-    if (!m_model->editor())
+    if (!m_model->editor() || m_startingEdit)
         co_return;
+    m_startingEdit = true;
     bool taken = true;
     if (m_people) {
         QCoro::Task<bool> taking = m_people->beginEditing();
         taken = co_await taking;
     }
-    if (!self || m_left || !taken)
+    if (!self)
         co_return;
+    QString unread;
+    if (taken && !m_left && m_people) {
+        // Someone else may have saved the minutes since this page read them, and a save from the editor carries no
+        // version: with the lock held, the editor opens the minutes as the service has them now.
+        QCoro::Task<QString> reading = m_model->readMinutesAgain();
+        unread = co_await reading;
+        if (!self)
+            co_return;
+    }
+    m_startingEdit = false;
+    if (m_left || !taken)
+        co_return;
+    if (!unread.isEmpty()) {
+        QCoro::Task<void> giving = m_people->cancelEditing(unread);
+        co_await giving;
+        co_return;
+    }
     if (MinutesEditor* editor = m_model->editor())
         editor->setReadOnly(false);
     m_model->setEditing(true);

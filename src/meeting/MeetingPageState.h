@@ -40,7 +40,7 @@ public:
 
     void appear();
     void selectTab(MeetingTab tab);
-    // The minutes tab's Edit: takes the lock, then the editor window opens.
+    // The minutes tab's Edit: takes the lock, reads the minutes again, then the editor window opens on them.
     void edit();
     // The editor window's back and Save.
     void closeEditor();
@@ -71,5 +71,6 @@ private:
     bool m_left = false;
     bool m_minutesEmpty = true;
     bool m_flushDone = false;
+    bool m_startingEdit = false; // an Edit is taking the lock or reading the minutes again
     int m_flushLimitMs = kFlushLimitMs;
 };

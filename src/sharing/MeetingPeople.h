@@ -42,6 +42,9 @@ public:
     // True when the user may edit: the lock was taken, or the meeting is known not to be shared.
     virtual QCoro::Task<bool> beginEditing() = 0;
     virtual QCoro::Task<void> endEditing() = 0;
+    // Editing could not begin after the lock was taken (the minutes could not be read): the lock is given back and
+    // `why` is shown as a refused lock's reason is.
+    virtual QCoro::Task<void> cancelEditing(QString why) = 0;
     virtual void leave() = 0;
 
 Q_SIGNALS:

@@ -325,6 +325,14 @@ QCoro::Task<void> MeetingPeopleStore::endEditing()
     co_await refreshing;
 }
 
+QCoro::Task<void> MeetingPeopleStore::cancelEditing(QString why)
+{
+    if (setIfChanged(m_lockError, why))
+        Q_EMIT changed();
+    QCoro::Task<void> ending = endEditing();
+    co_await ending;
+}
+
 void MeetingPeopleStore::leave()
 {
     m_left = true;

@@ -44,6 +44,7 @@ public:
     void open(const std::optional<QString>& meetingId) override;
     QCoro::Task<bool> beginEditing() override;
     QCoro::Task<void> endEditing() override;
+    QCoro::Task<void> cancelEditing(QString why) override;
     void leave() override;
 
     bool isShared() const { return m_data && m_data->isShared(); }

@@ -358,18 +358,32 @@ private Q_SLOTS:
         QCOMPARE(rig.patches(), 0);
         QVERIFY(rig.cached(QStringLiteral("t1-abc.docx")) != QByteArray("PK-mine"));
 
-        // The lock taken again: the minutes are opened again over the text that was never saved, and only that open
-        // makes the page writable; saving works again.
+        // The lock taken again: the text kept read-only stays read-only and unsaved, and the editor does not open
+        // its own last document again (someone may have saved newer minutes meanwhile). The open of the minutes as
+        // the page has read them again replaces it, and only that open makes the page writable.
         QStringList scripts;
         rig.word->bridge().runScript = [&scripts](const QString& script) { scripts.append(script); };
         const qsizetype posts = rig.engine.page->posted.size();
         rig.word->setReadOnly(false);
-        QTRY_COMPARE(rig.word->status(), MinutesEditor::Status::ready);
-        QTRY_COMPARE(scripts.size(), 1);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(scripts.isEmpty());
+        QCOMPARE(rig.engine.page->posted.size(), posts);
+        QCOMPARE(awaitError<MinutesWordError>(rig.word->save("PK-mine", rig.link())).text(), MinutesWord::replacedText);
+        await(rig.word->flush());
+        QCOMPARE(rig.engine.page->saveRuns, 0);
+        QCOMPARE(rig.patches(), 0);
+        await(rig.word->open(rig.document(QStringLiteral("# Minutes, theirs"))));
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(scripts.size(), 1);
         QVERIFY(scripts.first().startsWith(QLatin1String("window.__desktopEmit('onOpenDocx'")));
-        QTRY_COMPARE(rig.engine.page->posted.size(), posts + 1);
         QVERIFY(rig.engine.page->posted.last().contains(QLatin1String("setReadOnly(readOnly)")));
-        QCOMPARE(rig.downloads(), 1); // the cached record, not the unsaved text
+        QCOMPARE(rig.server.requests("POST", QStringLiteral("/minutes/download"))
+                     .last()
+                     .json()
+                     .toObject()
+                     .value("minutes")
+                     .toString(),
+                 QStringLiteral("# Minutes, theirs"));
         await(rig.word->save("PK-mine", rig.link()));
         QCOMPARE(rig.patches(), 1);
     }

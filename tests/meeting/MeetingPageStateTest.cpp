@@ -131,6 +131,49 @@ private Q_SLOTS:
         QVERIFY(!rig.model().editing());
     }
 
+    // With the lock taken, the meeting is read again and the editor opens on its minutes as stored now. When it can't
+    // be read, the editor does not open on what may be older minutes: the lock goes back and the reason is shown.
+    void editReadsTheMinutesAgainOnceTheLockIsTaken()
+    {
+        PageRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("minutes")});
+        rig.state->appear();
+        QTRY_VERIFY(rig.model().result());
+        QCOMPARE(rig.model().minutes().text(), QStringLiteral("# Minutes"));
+        QJsonObject newer = MeetingRig::record(QStringLiteral("m1"));
+        newer.insert("minutes", "# Minutes\n\nSaved elsewhere.");
+        standin::setHistory(rig.server, {newer});
+        rig.server.script("GET", "/history/m1", standin::Reply::text("down", 503));
+        rig.state->edit();
+        QTRY_COMPARE(rig.people->ends, 1);
+        QVERIFY(postedEventsHandled());
+        QVERIFY(!rig.model().editing());
+        QVERIFY(!rig.people->lockError().isEmpty());
+        QCOMPARE(rig.model().minutes().text(), QStringLiteral("# Minutes"));
+        QCOMPARE(rig.journal, (QStringList{"lock taken", "lock released"}));
+
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        QCOMPARE(rig.model().minutes().text(), QStringLiteral("# Minutes\n\nSaved elsewhere."));
+        QCOMPARE(rig.model().minutesSave(), MinutesSaveState::saved);
+        QCOMPARE(rig.people->ends, 1);
+    }
+
+    // Minutes of this page's own that the record does not hold yet stay as they are.
+    void editKeepsThisPagesUnsavedMinutes()
+    {
+        PageRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("minutes")});
+        rig.state->appear();
+        QTRY_VERIFY(rig.model().result());
+        rig.server.script("PATCH", "/history/m1", standin::Reply::text("down", 500));
+        rig.model().writeMinutes({});
+        rig.session->append(QStringLiteral("# New minutes"));
+        rig.session->finish(true);
+        QTRY_COMPARE(rig.model().minutesSave(), MinutesSaveState::failed);
+        rig.state->edit();
+        QTRY_VERIFY(rig.model().editing());
+        QCOMPARE(rig.model().minutes().text(), QStringLiteral("# New minutes"));
+    }
+
     // Leaving while editing: the model and its editor outlive the page until the edits are saved; then the lock goes.
     void leavingSavesTheEditsBeforeTheLockGoes()
     {

@@ -1,4 +1,5 @@
 #include "FakeEditorEngine.h"
+#include "FakeSessionRefresher.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
@@ -9,6 +10,7 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/MeetingPageFactory.h"
 #include "editor/MinutesWord.h"
+#include "library/NativeHistoryService.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingPageState.h"
 #include "meeting/views/MeetingPage.h"
@@ -16,7 +18,9 @@
 #include "meeting/views/MinutesTab.h"
 #include "minutes/generation/views/GetMinutesDialog.h"
 #include "minutes/generation/views/GetMinutesParts.h"
+#include "net/MinutesAPI.h"
 #include "sharing/MeetingPeopleStore.h"
+#include "sharing/SharingCalls.h"
 #include "sharing/views/MeetingPeopleBar.h"
 #include "team/DeskTeam.h"
 #include "ui/DSDialog.h"
@@ -44,6 +48,38 @@ QJsonObject sharedWithYou()
     return QJsonObject{{"access", "edit"}, {"owner", owner},
                        {"people", QJsonArray{QJsonObject{{"share_id", "s1"}, {"user_id", "u1"}, {"name", "Ada Lee"},
                                                          {"email", "a@x"}, {"access", "edit"}, {"you", true}}}}};
+}
+// Amara's own client on the same stand-in: she owns the shared meeting and may edit its minutes.
+struct AmarasClient {
+    QNetworkAccessManager network;
+    MemorySecretStore secrets;
+    MemoryPreferences prefs;
+    TokenStorage tokens{secrets, prefs};
+    FakeSessionRefresher refresher;
+    AppEvents events;
+    MinutesAPI minutes;
+    NativeHistoryService history;
+    explicit AmarasClient(standin::StandIn& server)
+        : minutes(network, server.baseUrl(), tokens, refresher)
+        , history(network, server.baseUrl(), tokens, refresher, events)
+    {
+        refresher.result = false;
+        tokens.setTokens(QStringLiteral("token-amara"), QStringLiteral("refresh-amara"));
+        standin::setSharingCaller(server, "token-amara", QStringLiteral("u-9"), QStringLiteral("Amara Obi"));
+    }
+    // She edits under her own lock, saves, and gives the lock back.
+    void editAndSave(const QString& id, const QString& text)
+    {
+        await(sharing::lockMeeting(minutes, id, true));
+        await(history.saveMinutes(id, text));
+        await(sharing::lockMeeting(minutes, id, false));
+    }
+};
+// The minutes the editor last asked the service to make its document from.
+QString lastDownloaded(const standin::StandIn& server)
+{
+    const auto asked = server.requests("POST", QStringLiteral("/minutes/download"));
+    return asked.isEmpty() ? QString() : asked.constLast().json().toObject().value("minutes").toString();
 }
 // Opens `id` on its minutes tab as the app builds the page, shown; `holder` keeps it.
 MeetingPage* openMinutesPage(AppServices& services, DeskDialogs& dialogs, const QString& id,
@@ -273,6 +309,89 @@ private Q_SLOTS:
         QCOMPARE(pages->page->saveRuns, 0);
         QCOMPARE(saves(), 0);
         QCOMPARE(rig.server.count("DELETE", "/history/m-5/lock"), 0); // Tunde's lock stays his
+    }
+
+    // Amara saved the minutes under her lock while this page showed them: Edit opens her text, not the one this
+    // page read, and so does taking the lock back after she had it; what the user saves then builds on hers.
+    void editOpensTheMinutesAsTheServiceHasThemNow()
+    {
+        ServicesRig rig;
+        auto engine = std::make_unique<FakeEditorEngine>();
+        FakeEditorEngine* pages = engine.get();
+        rig.options.editorEngine = std::move(engine);
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::installEditorRoutes(rig.server);
+        QJsonArray meetings = oneMeeting("m-6", "Audit");
+        QJsonObject meeting = meetings.at(0).toObject();
+        meeting.insert("minutes", "# Minutes\n\nFirst draft.");
+        standin::setHistory(rig.server, QJsonArray{meeting});
+        standin::setMeetingSharing(rig.server, "m-6", sharedWithYou());
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        AmarasClient amara(rig.server);
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget;
+        MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-6"), widget);
+        QVERIFY(page);
+        QTRY_VERIFY(page->model().result().has_value());
+        QTRY_VERIFY(page->state().people()->data().has_value());
+        QCOMPARE(page->model().minutes().text(), QStringLiteral("# Minutes\n\nFirst draft."));
+        auto* word = qobject_cast<MinutesWord*>(page->model().editor());
+        QVERIFY(word);
+        const auto editorWindow = [&] {
+            std::unique_ptr<QWidget> shown(makeMinutesWordWindow(services, page->model()));
+            shown->resize(1000, 700);
+            shown->show();
+            return shown;
+        };
+
+        amara.editAndSave(QStringLiteral("m-6"), QStringLiteral("# Minutes\n\nAmara's version."));
+        QTest::mouseClick(page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->model().editing());
+        std::unique_ptr<QWidget> window = editorWindow();
+        QTRY_COMPARE(word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(word->holding(), std::optional<QString>("# Minutes\n\nAmara's version."));
+        QCOMPARE(lastDownloaded(rig.server), QStringLiteral("# Minutes\n\nAmara's version."));
+        QCOMPARE(page->model().minutes().text(), QStringLiteral("# Minutes\n\nAmara's version."));
+
+        // The lock passes to Amara while the editor is open; she saves and gives it back. The user goes back and
+        // presses Edit again.
+        QJsonObject taken = sharedWithYou();
+        taken.insert(
+            "editor",
+            QJsonObject{{"user_id", "u-9"}, {"name", "Amara Obi"}, {"you", false}, {"since", "2026-12-18T09:05:00Z"}});
+        standin::setMeetingSharing(rig.server, "m-6", taken);
+        auto* people = qobject_cast<MeetingPeopleStore*>(page->state().people());
+        QVERIFY(people);
+        await(people->refresh());
+        QVERIFY(word->readOnly());
+        amara.editAndSave(QStringLiteral("m-6"), QStringLiteral("# Minutes\n\nAmara's second version."));
+        auto* shownWindow = qobject_cast<MinutesWordWindow*>(window.get());
+        QVERIFY(shownWindow);
+        QTest::mouseClick(shownWindow->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page->model().editing());
+        window.reset();
+        QTRY_VERIFY(people->lockLost().isEmpty());
+        await(people->refresh());
+        QVERIFY(!people->otherEditor());
+        QTest::mouseClick(page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->model().editing());
+        QVERIFY(!word->readOnly());
+        window = editorWindow();
+        QTRY_COMPARE(word->holding(), std::optional<QString>("# Minutes\n\nAmara's second version."));
+        QTRY_COMPARE(word->status(), MinutesEditor::Status::ready);
+        QCOMPARE(lastDownloaded(rig.server), QStringLiteral("# Minutes\n\nAmara's second version."));
+
+        // The user's save goes over her latest text, not under it.
+        pages->page->markdown = QStringLiteral("# Minutes\n\nAmara's second version.\n\nAda's note.");
+        const QString link = MinutesCache::documentLink(page->model().documentKey(), QStringLiteral("Audit.docx"));
+        await(word->bridge().onSave("PK-ada", link));
+        const NativeTranscriptHistoryItem stored = await(amara.history.fetch(QStringLiteral("m-6")));
+        QCOMPARE(stored.minutes, std::optional<QString>("# Minutes\n\nAmara's second version.\n\nAda's note."));
+        QTest::mouseClick(qobject_cast<MinutesWordWindow*>(window.get())->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page->model().editing());
     }
 
     // The team is read after the page opened (a slow first read, or the user joins one): the owner's people bar,

@@ -130,6 +130,14 @@ QCoro::Task<void> FakeMeetingPeople::endEditing()
     co_return;
 }
 
+QCoro::Task<void> FakeMeetingPeople::cancelEditing(QString why)
+{
+    m_lockError = why;
+    Q_EMIT changed();
+    QCoro::Task<void> ending = endEditing();
+    co_await ending;
+}
+
 void FakeMeetingPeople::leave()
 {
     ++leaves;

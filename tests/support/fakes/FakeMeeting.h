@@ -99,6 +99,7 @@ public:
     void open(const std::optional<QString>& meetingId) override;
     QCoro::Task<bool> beginEditing() override;
     QCoro::Task<void> endEditing() override;
+    QCoro::Task<void> cancelEditing(QString why) override;
     void leave() override;
 
     void set(const QString& access, const std::optional<QString>& owner = std::nullopt,
