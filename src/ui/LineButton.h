@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/DSIcon.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <optional>
@@ -37,7 +38,7 @@ struct LineButtonStyle {
 // The dialog button. A navy one is the dialog's main action (white on ink); a plain one is a secondary action (ink on
 // white with a border); either can be the danger one. Disabled (setEnabled(false)) it is drawn at half opacity and
 // ignores clicks.
-class LineButton : public PlainPress {
+class LineButton : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     using Style = LineButtonStyle;
@@ -50,6 +51,8 @@ public:
 
     void setTitle(const QString& title);
     QString title() const { return m_title; }
+    // The title in the room the frame leaves it beside its icon.
+    QList<PaintedText> paintedTexts() const override;
     const Style& style() const { return m_style; }
 
     QSize sizeHint() const override;

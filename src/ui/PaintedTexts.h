@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QList>
+#include <QModelIndex>
 #include <QRect>
 #include <QString>
 
@@ -15,10 +16,19 @@ struct PaintedText {
     bool elides = false;
 };
 
-// Implemented by a widget (or an item view, for its shown rows) that paints text of its own.
+// Implemented by a widget that paints text of its own.
 class PaintedTexts {
 public:
     virtual ~PaintedTexts() = default;
     // The texts as the widget paints them at its current size.
     virtual QList<PaintedText> paintedTexts() const = 0;
+};
+
+// Implemented by an item delegate that paints its rows' texts. A row's text elides on purpose when the row's tooltip
+// (Qt::ToolTipRole) holds the whole of it.
+class PaintedRows {
+public:
+    virtual ~PaintedRows() = default;
+    // The texts of the row at `index` as painted in `itemRect` (the view's viewport coordinates).
+    virtual QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const = 0;
 };

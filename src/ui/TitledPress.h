@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/DSIcon.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
@@ -22,7 +23,7 @@ protected:
 };
 
 // The rounded button of the meeting page and its tabs: navy (white on ink) or plain (ink on white with a border).
-class DSButton : public TitledPress {
+class DSButton : public TitledPress, public PaintedTexts {
     Q_OBJECT
 public:
     struct Look {
@@ -37,6 +38,7 @@ public:
     // A kept button whose emphasis changes with the state shown.
     void setNavy(bool navy);
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -47,11 +49,12 @@ private:
 };
 
 // The capsule button of the meeting header (Save, the Share menu's face).
-class HeadButton : public TitledPress {
+class HeadButton : public TitledPress, public PaintedTexts {
     Q_OBJECT
 public:
     HeadButton(const QString& title, DSIconName icon, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -63,7 +66,7 @@ private:
 // A text that acts as a link or a quiet button ("All actions", "Try again", "Forgot Password?"): as wide as its text
 // and `padding` taller above and below it, drawn in `dimmed` while disabled. Pages that stretch it (a full-width
 // text button) centre the text.
-class TextLink : public TitledPress {
+class TextLink : public TitledPress, public PaintedTexts {
     Q_OBJECT
 public:
     struct Look {
@@ -81,6 +84,7 @@ public:
     void setColor(const QColor& color);
     void setUnderline(bool underline);
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;

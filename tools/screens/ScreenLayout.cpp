@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -246,12 +248,10 @@ int wrappedHeight(const QString& text, const QFont& font, int width)
     return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
 }
 
-void checkPainted(const QWidget* widget, const PaintedTexts& painted, Walk& walk)
+// Texts `widget` paints in `room`; a view's rows scroll, so only their width is held to the view.
+void checkTexts(const QWidget* widget, const QList<PaintedText>& texts, const QRect& room, bool view, Walk& walk)
 {
-    // An item view paints in its viewport, whose rows scroll: only their width is held to the view.
-    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
-    const QRect room = view ? view->viewport()->rect() : widget->rect();
-    for (const PaintedText& text : painted.paintedTexts()) {
+    for (const PaintedText& text : texts) {
         if (text.text.trimmed().isEmpty())
             continue;
         if (view && !text.rect.intersects(room))
@@ -296,6 +296,29 @@ void checkPainted(const QWidget* widget, const PaintedTexts& painted, Walk& walk
                            .arg(quoted(text.text))
                            .arg(needed)
                            .arg(text.rect.width()));
+    }
+}
+
+void checkPainted(const QWidget* widget, const PaintedTexts& painted, Walk& walk)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
+    checkTexts(widget, painted.paintedTexts(), view ? view->viewport()->rect() : widget->rect(), view, walk);
+}
+
+// The shown rows of a view whose delegate paints their texts.
+void checkRows(const QAbstractItemView* view, Walk& walk)
+{
+    const auto* rows = dynamic_cast<const PaintedRows*>(view->itemDelegate());
+    const QAbstractItemModel* model = view->model();
+    if (!rows || !model)
+        return;
+    const QRect room = view->viewport()->rect();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        const QRect item = view->visualRect(index);
+        if (item.isEmpty() || !item.intersects(room))
+            continue; // hidden, or scrolled out of sight
+        checkTexts(view, rows->paintedTexts(index, item), room, true, walk);
     }
 }
 
@@ -398,6 +421,8 @@ void walkWidget(QWidget* widget, Walk& walk)
         checkPainted(widget, *painted, walk);
     if (const auto* area = qobject_cast<const QScrollArea*>(widget))
         checkScrollArea(area, walk);
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
+        checkRows(view, walk);
     if (isStockComposite(widget))
         return;
     // A scroll area's own parts (its bars and their frames) are its business; the page in it is walked.
@@ -568,6 +593,17 @@ private:
     bool m_planted;
 };
 
+// A list whose delegate paints each row's text in a room a fixed 50 pixels wide: the long row is cut.
+class PlantedRowsDelegate : public QStyledItemDelegate, public PaintedRows {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override
+    {
+        return {{QRect(itemRect.left(), itemRect.top(), 50, itemRect.height()), index.data().toString(), QFont(), false,
+                 false}};
+    }
+};
+
 QLabel* label(const QString& text, const QString& name = {})
 {
     auto* made = new QLabel(text);
@@ -641,6 +677,14 @@ int selfTest()
     painted->setObjectName(QStringLiteral("PlantedPainted"));
     grid->addWidget(painted, 3, 1);
 
+    // A painted row too narrow for its text.
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("PlantedRows"));
+    list->setFixedSize(200, 80);
+    list->addItems({QStringLiteral("Board"), QStringLiteral("Quarterly board meeting of the directors")});
+    list->setItemDelegate(new PlantedRowsDelegate(list));
+    grid->addWidget(list, 3, 2);
+
     // What must pass: a page taller than its scroll area, a badge over an avatar, a grid cell shared on purpose, an
     // elided text carrying its whole text in its tooltip, an address in a narrow wrapping text, a painted row that
     // fits.
@@ -679,10 +723,10 @@ int selfTest()
     const Shown shown{QStringLiteral("planted-faults"), window.size(), false};
     for (const Screens::LayoutFault& fault : faults)
         printFault(shown, fault);
-    const QStringList planted{QStringLiteral("PlantedOutside"),      QStringLiteral("PlantedOverlap"),
-                              QStringLiteral("PlantedCutWrap"),      QStringLiteral("PlantedNarrowText"),
-                              QStringLiteral("PlantedNarrowButton"), QStringLiteral("PlantedNarrowWord"),
-                              QStringLiteral("PlantedSideways"),     QStringLiteral("PlantedPainted")};
+    const QStringList planted{
+        QStringLiteral("PlantedOutside"),    QStringLiteral("PlantedOverlap"),      QStringLiteral("PlantedCutWrap"),
+        QStringLiteral("PlantedNarrowText"), QStringLiteral("PlantedNarrowButton"), QStringLiteral("PlantedNarrowWord"),
+        QStringLiteral("PlantedSideways"),   QStringLiteral("PlantedPainted"),      QStringLiteral("PlantedRows")};
     // Each planted fault is named, and nothing else is (a planted widget may break two rules).
     bool caught = std::all_of(faults.begin(), faults.end(), [&planted](const Screens::LayoutFault& fault) {
         return std::any_of(planted.begin(), planted.end(),

@@ -284,6 +284,24 @@ void CompanyListRow::paint(QPainter* painter, const QStyleOptionViewItem& option
     p.restore();
 }
 
+QList<PaintedText> CompanyListRow::paintedTexts(const QModelIndex& index, const QRect& itemRect) const
+{
+    const int row = index.row();
+    const PelmarCompany* company = m_rows.company(row);
+    if (m_rows.kind(row) != CompanyRowsModel::Kind::Company || !company)
+        return {};
+    const QRectF col = column(itemRect);
+    const auto [left, width] = textSpan(col, company->standing.status);
+    const QRect room = QRectF(left, col.top(), width, col.height()).toAlignedRect();
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    QList<PaintedText> texts{
+        {room, company->name, Fonts::figtree(15, QFont::DemiBold), false, tip.contains(company->name)}};
+    const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
+    if (line.kind == companies::RowLine::Kind::Deadline)
+        texts.append({room, line.text, Fonts::figtree(14), false, tip.contains(line.text)});
+    return texts;
+}
+
 CompanyListRow::NameLine CompanyListRow::nameLine(int row, qreal rowWidth) const
 {
     const PelmarCompany* company = m_rows.company(row);

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/PaintedTexts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -13,7 +15,7 @@ class PelmarJurisdictions;
 // left. A row's height needs the width of its attention line: that is measured once per company and kept until the
 // book is indexed again, so a keystroke or a filter change lays the rows out without measuring text; a line that
 // wraps is laid out once for the width it is shown at.
-class CompanyListRow : public QStyledItemDelegate {
+class CompanyListRow : public QStyledItemDelegate, public PaintedRows {
     Q_OBJECT
 public:
     static constexpr qreal kInset = 40;
@@ -25,6 +27,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A company row's name and its deadline line, in the text column the row leaves them.
+    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
 
     // The content column inside a row rectangle.
     static QRectF column(const QRectF& rowRect);

@@ -177,6 +177,40 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     p.restore();
 }
 
+qreal HistoryRowDelegate::typeWidth(const Cells& c, const QString& badge) const
+{
+    return c.stacked ? c.minutes.right() - m_badgeMetrics.horizontalAdvance(badge) - pt(24)
+            - pt(kHistoryRowDelegateSpacing) - c.title.left()
+                     : c.title.width();
+}
+
+QList<PaintedText> HistoryRowDelegate::paintedTexts(const QModelIndex& index, const QRect& itemRect) const
+{
+    const QRectF col = column(itemRect);
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    const auto text = [&tip](const QRectF& room, const QString& words, const QFont& font) {
+        return PaintedText{room.toAlignedRect(), words, font, false, tip.contains(words)};
+    };
+    const Item item = itemOf(index);
+    if (item == Item::heading)
+        return {text(col, index.data(HistoryEntriesModel::TitleRole).toString(), m_heading)};
+    if (item != Item::row)
+        return {};
+    const Cells c = cells(col);
+    const QString badge = index.data(HistoryEntriesModel::HasMinutesRole).toBool() ? QStringLiteral("Minutes ready")
+                                                                                   : QStringLiteral("Get minutes");
+    QList<PaintedText> texts{
+        text(c.title, index.data(HistoryEntriesModel::TitleRole).toString(), m_title),
+        text(QRectF(c.title.left(), c.title.top(), std::max<qreal>(typeWidth(c, badge), 0), c.title.height()),
+             index.data(HistoryEntriesModel::TypeLabelRole).toString(), m_sub)};
+    if (c.day.width() > 0)
+        texts.append(text(c.day, book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), m_clock), m_cell));
+    const QString duration = book::durationText(index.data(HistoryEntriesModel::DurationRole).toString());
+    if (c.duration.width() > 0)
+        texts.append(text(c.duration, duration.isEmpty() ? QStringLiteral("\u2014") : duration, m_cell));
+    return texts;
+}
+
 void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const
 {
     const Cells c = cells(card);
@@ -187,9 +221,6 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
     const qreal block = m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height();
     const qreal top = mid - block / 2;
     const qreal badgeMid = c.stacked ? top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.height() / 2 : mid;
-    const qreal typeWidth = c.stacked ? c.minutes.right() - m_badgeMetrics.horizontalAdvance(badge) - pt(24)
-            - pt(kHistoryRowDelegateSpacing) - c.title.left()
-                                      : c.title.width();
     p.setFont(m_title);
     p.setPen(Palette::ink);
     p.drawText(QPointF(c.title.left(), top + m_titleMetrics.ascent()),
@@ -199,7 +230,7 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
     p.setPen(Palette::muted);
     p.drawText(QPointF(c.title.left(), top + m_titleMetrics.height() + pt(kTitleGap) + m_subMetrics.ascent()),
                m_subMetrics.elidedText(index.data(HistoryEntriesModel::TypeLabelRole).toString(), Qt::ElideRight,
-                                       std::max<qreal>(typeWidth, 0)));
+                                       std::max<qreal>(typeWidth(c, badge), 0)));
     // Day and duration.
     p.setFont(m_cell);
     p.setPen(Palette::inkSoft);

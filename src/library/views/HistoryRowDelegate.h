@@ -1,5 +1,6 @@
 #pragma once
 #include "transcription/ProductionTranscriptionSession.h"
+#include "ui/PaintedTexts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,7 +13,7 @@ class HistoryList;
 // Paints the history page's list (a HistoryEntriesModel): month headings, each section's entries in a rounded card
 // (meeting rows and the running transcription), and the footer with "Show older meetings". Rows are painted, never
 // widgets, so the list stays smooth however many pages are loaded. The page asks it where a press landed.
-class HistoryRowDelegate : public QStyledItemDelegate {
+class HistoryRowDelegate : public QStyledItemDelegate, public PaintedRows {
     Q_OBJECT
 public:
     static constexpr qreal kSide = 40;        // page margin left and right
@@ -33,6 +34,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A heading, and a meeting's title, type, day and duration in their cells.
+    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
 
     Part partAt(const QModelIndex& index, const QRect& itemRect, const QPoint& pos) const;
     // The more button of a row, in the item's coordinates (its menu's anchor).
@@ -57,6 +60,8 @@ public:
 
 private:
     void paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const;
+    // The room of a row's type line: a stacked row's stops short of the minutes badge beside it.
+    qreal typeWidth(const Cells& cells, const QString& badge) const;
     void paintJob(QPainter& p, const QRectF& card) const;
     void paintFooter(QPainter& p, const QStyleOptionViewItem& option) const;
 
