@@ -28,6 +28,7 @@
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -789,6 +790,39 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.fake->calls.last(), QStringLiteral("takeOver"));
         view.panel()->button(QStringLiteral("Dismiss"))->click();
         QVERIFY(!view.panel());
+    }
+
+    // The panel keeps its controls across phases: a control pressed from the keyboard keeps the focus when the
+    // phase that follows still offers it, and so does one the user is on when the saved transcript's id arrives.
+    void panelKeepsTheFocusedControl()
+    {
+        ViewRig rig;
+        MeetingsView& view = rig.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        rig.fake->setPhase(
+            LiveCapturePhase::failed(QStringLiteral("You already have a meeting capture in progress."), true));
+        LiveCapturePanel* panel = view.panel();
+        QPointer<StyleButton> takeOver = panel->button(QStringLiteral("Stop the other capture and start"));
+        QVERIFY(takeOver);
+        takeOver->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(takeOver, Qt::Key_Space);
+        QTRY_COMPARE(rig.fake->calls.value(rig.fake->calls.size() - 1), QStringLiteral("takeOver"));
+        rig.fake->setPhase(LiveCapturePhase::failed(QStringLiteral("The other capture is still running."), true));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(takeOver);
+        QCOMPARE(panel->button(QStringLiteral("Stop the other capture and start")), takeOver.data());
+        QCOMPARE(QApplication::focusWidget(), takeOver.data());
+        QCOMPARE(panel->statusText(), QStringLiteral("The other capture is still running."));
+
+        rig.fake->setPhase(LiveCapturePhase::done(std::nullopt));
+        QPointer<StyleButton> done = panel->button(QStringLiteral("Done"));
+        done->setFocus(Qt::TabFocusReason);
+        rig.fake->setPhase(LiveCapturePhase::done(QStringLiteral("t-3")));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(done);
+        QCOMPARE(QApplication::focusWidget(), done.data());
+        QCOMPARE(buttonTitles(*panel), (QStringList{"Open transcript", "Done"}));
     }
 
     void liveLines()

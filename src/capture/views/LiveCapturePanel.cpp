@@ -12,6 +12,7 @@
 #include "ui/DialogClose.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -117,19 +118,6 @@ private:
     mutable QHash<QString, qreal> m_heights;
 };
 
-QWidget* twoLines(const QString& first, const QString& second, QList<KitText*>& texts, QWidget* parent)
-{
-    auto* column = new QWidget(parent);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(int(pt(2)));
-    KitText* top = CaptureParts::line(first, 14, QFont::DemiBold, AP::appText, column);
-    KitText* bottom = CaptureParts::wrapped(second, 12.5, QFont::Normal, AP::appTextSecondary, column);
-    layout->addWidget(top);
-    layout->addWidget(bottom);
-    texts << top << bottom;
-    return column;
-}
 } // namespace
 
 int LiveLinesModel::rowCount(const QModelIndex& parent) const
@@ -250,36 +238,8 @@ LiveCapturePanel::LiveCapturePanel(Parts parts, QWidget* parent)
 {
     setObjectName(QStringLiteral("LiveCapturePanel"));
     body()->setSpacing(int(pt(14)));
-    m_header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(int(pt(12)));
-    m_headerRow = new QHBoxLayout;
-    m_headerRow->setSpacing(int(pt(12)));
-    headerRow->addLayout(m_headerRow, 1);
-    m_buttonRow = new QHBoxLayout;
-    m_buttonRow->setSpacing(int(pt(8)));
-    headerRow->addLayout(m_buttonRow);
-    addContent(m_header);
-
-    // The lines box: the placeholder while there is nothing yet, else the list.
-    m_box = new QStackedWidget(this);
-    m_box->setFixedHeight(int(pt(LiveLinesView::kHeight)));
-    m_box->setAutoFillBackground(false);
-    m_listening = CaptureParts::wrapped(
-        QStringLiteral("Listening\u2026 the first lines appear a few seconds after people speak."), 13, QFont::Normal,
-        AP::appTextSecondary);
-    auto* listeningHost = new QWidget;
-    auto* listeningLayout = new QVBoxLayout(listeningHost);
-    const int pad = int(pt(LiveLinesView::kPadding));
-    listeningLayout->setContentsMargins(pad, pad, pad, pad);
-    listeningLayout->addWidget(m_listening);
-    listeningLayout->addStretch(1);
-    m_box->addWidget(listeningHost);
-    m_model = new LiveLinesModel(this);
-    m_lines = new LiveLinesView(*m_model, parts.clipboard);
-    m_box->addWidget(m_lines);
-    addContent(m_box);
+    addContent(buildHeader());
+    addContent(buildLinesBox());
 
     m_ticker->setInterval(parts.tick);
     connect(m_ticker, &QTimer::timeout, this, &LiveCapturePanel::tick);
@@ -296,6 +256,94 @@ LiveCapturePanel::LiveCapturePanel(Parts parts, QWidget* parent)
     sync();
 }
 
+// The status beside the phase's buttons; the buttons go under it where the card is narrow.
+QWidget* LiveCapturePanel::buildHeader()
+{
+    m_header = new QWidget(this);
+    QWidget* status = buildStatus(m_header);
+    QWidget* buttons = buildButtons(m_header);
+    new LeadTrailLayout(status, buttons, pt(220), pt(12), true, m_header);
+    return m_header;
+}
+
+// The phase's mark (a spinner, the recording dot, a check or a warning), the running clock, and its texts.
+QWidget* LiveCapturePanel::buildStatus(QWidget* header)
+{
+    auto* status = new QWidget(header);
+    auto* row = new QHBoxLayout(status);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(12)));
+    m_busy = CaptureParts::busyRing(16, status);
+    m_recordingDot = new DotMark(kDot, AP::appDanger, status);
+    m_savedMark = new SymbolMark(QStringLiteral("checkmark.circle.fill"), 18, AP::appGreenBright, status);
+    m_failedMark = new SymbolMark(QStringLiteral("exclamationmark.triangle.fill"), 18, AP::appDanger, status);
+    m_clock = kitLine(QString(), Fonts::figtreeTabular(13, QFont::Bold), AP::appDanger.light, status);
+    m_clock->setAdaptiveColor(AP::appDanger);
+    m_clock->setObjectName(QStringLiteral("RecordingClock"));
+    for (QWidget* mark : {m_busy, m_recordingDot, m_savedMark, m_failedMark, static_cast<QWidget*>(m_clock)})
+        row->addWidget(mark, 0, Qt::AlignVCenter);
+    auto* texts = new QWidget(status);
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(pt(2)));
+    m_first = CaptureParts::line(QString(), 14, QFont::DemiBold, AP::appText, texts);
+    m_second = CaptureParts::wrapped(QString(), 12.5, QFont::Normal, AP::appTextSecondary, texts);
+    m_why = CaptureParts::wrapped(QString(), 12.5, QFont::Medium, AP::appDanger, texts);
+    m_why->setObjectName(QStringLiteral("CaptureStoppedWhy"));
+    m_message = CaptureParts::wrapped(QString(), 13, QFont::Normal, AP::appText, texts);
+    for (KitText* text : {m_first, m_second, m_why, m_message})
+        column->addWidget(text);
+    row->addWidget(texts, 1, Qt::AlignVCenter);
+    return status;
+}
+
+// Every phase's buttons, in the order they show; a phase shows its own.
+QWidget* LiveCapturePanel::buildButtons(QWidget* header)
+{
+    m_buttonRow = new QWidget(header);
+    auto* row = new QHBoxLayout(m_buttonRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(pt(8)));
+    LiveCaptureService* capture = &m_parts.capture;
+    m_discard = addButton(m_buttonRow, QStringLiteral("Discard"), false, [this] { askDiscard(); });
+    m_stop = addButton(m_buttonRow, QStringLiteral("Stop and save"), true,
+                       [capture] { detached(capture, capture->stop(), "stop and save from the live panel"); });
+    m_stop->setSymbol(QStringLiteral("stop.fill"));
+    m_stop->setToolTip(QStringLiteral("Stop and save (Ctrl+.)"));
+    m_open = addButton(m_buttonRow, QStringLiteral("Open transcript"), false, [this] {
+        if (m_shownPhase.transcriptId)
+            openTranscript(m_parts.model, *m_shownPhase.transcriptId);
+    });
+    m_done = addButton(m_buttonRow, QStringLiteral("Done"), true, [capture] { capture->reset(); });
+    m_takeOver = addButton(m_buttonRow, QStringLiteral("Stop the other capture and start"), true, [capture] {
+        detached(capture, capture->takeOver(), "take over the capture from the live panel");
+    });
+    m_dismiss = addButton(m_buttonRow, QStringLiteral("Dismiss"), false, [capture] { capture->reset(); });
+    return m_buttonRow;
+}
+
+// The lines box: the placeholder while there is nothing yet, else the list.
+QWidget* LiveCapturePanel::buildLinesBox()
+{
+    m_box = new QStackedWidget(this);
+    m_box->setFixedHeight(int(pt(LiveLinesView::kHeight)));
+    m_box->setAutoFillBackground(false);
+    m_listening = CaptureParts::wrapped(
+        QStringLiteral("Listening\u2026 the first lines appear a few seconds after people speak."), 13, QFont::Normal,
+        AP::appTextSecondary);
+    auto* listeningHost = new QWidget;
+    auto* listeningLayout = new QVBoxLayout(listeningHost);
+    const int pad = int(pt(LiveLinesView::kPadding));
+    listeningLayout->setContentsMargins(pad, pad, pad, pad);
+    listeningLayout->addWidget(m_listening);
+    listeningLayout->addStretch(1);
+    m_box->addWidget(listeningHost);
+    m_model = new LiveLinesModel(this);
+    m_lines = new LiveLinesView(*m_model, m_parts.clipboard);
+    m_box->addWidget(m_lines);
+    return m_box;
+}
+
 void LiveCapturePanel::openTranscript(DeskNavigator& model, const QString& transcriptId)
 {
     model.setJobOpen(false);
@@ -305,16 +353,8 @@ void LiveCapturePanel::openTranscript(DeskNavigator& model, const QString& trans
 void LiveCapturePanel::sync()
 {
     const LiveCapturePhase phase = m_parts.capture.phase();
-    if (!m_built || phase != m_shownPhase) {
-        m_shownPhase = phase;
-        m_built = true;
-        rebuildHeader();
-    } else if (m_title) {
-        const QString title = m_parts.capture.title();
-        m_title->setText(title.isEmpty() ? QStringLiteral("In-person meeting") : title);
-    }
-    if (phase.kind == Kind::Done && phase.transcriptId && m_statusTexts.size() >= 2)
-        m_statusTexts.at(1)->setText(m_parts.capture.title());
+    m_shownPhase = phase;
+    showPhase(phase);
 
     const QList<LiveCaptureSegment> segments = m_parts.capture.segments();
     const int before = m_model->rowCount();
@@ -329,113 +369,85 @@ void LiveCapturePanel::sync()
     update();
 }
 
-void LiveCapturePanel::rebuildHeader()
+void LiveCapturePanel::showPhase(const LiveCapturePhase& phase)
 {
-    const auto clear = [](QLayout* layout) {
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-    };
-    clear(m_headerRow);
-    clear(m_buttonRow);
-    m_title = nullptr;
-    m_clock = nullptr;
-    m_statusTexts.clear();
-    m_buttons.clear();
-    m_ticker->stop();
-
-    const LiveCapturePhase phase = m_shownPhase;
-    LiveCaptureService* capture = &m_parts.capture;
-    switch (phase.kind) {
+    const Kind kind = phase.kind;
+    const QString title = m_parts.capture.title();
+    QString first;
+    QString second;
+    switch (kind) {
     case Kind::Idle:
         break;
-    case Kind::Starting: {
-        m_headerRow->addWidget(CaptureParts::busyRing(16, m_header), 0, Qt::AlignVCenter);
-        KitText* text = CaptureParts::line(QStringLiteral("Starting the microphone\u2026"), 14, QFont::DemiBold,
-                                           AP::appText, m_header);
-        m_statusTexts << text;
-        m_headerRow->addWidget(text, 1, Qt::AlignVCenter);
+    case Kind::Starting:
+        first = QStringLiteral("Starting the microphone\u2026");
+        break;
+    case Kind::Recording:
+        first = title.isEmpty() ? QStringLiteral("In-person meeting") : title;
+        break;
+    case Kind::Finishing:
+        first = QStringLiteral("Transcribing the recording\u2026");
+        second = QStringLiteral("The full transcript lands in History in a few minutes. You can keep working.");
+        break;
+    case Kind::Done:
+        first = QStringLiteral("Saved to History");
+        second = phase.transcriptId ? title
+                                    : QStringLiteral("It is still being prepared; it will show in History when ready.");
+        break;
+    case Kind::Failed:
         break;
     }
-    case Kind::Recording: {
-        m_headerRow->addWidget(new DotMark(kDot, AP::appDanger, m_header), 0, Qt::AlignVCenter);
-        m_clock = kitLine(QString(), Fonts::figtreeTabular(13, QFont::Bold), AP::appDanger.light, m_header);
-        m_clock->setAdaptiveColor(AP::appDanger);
-        m_clock->setObjectName(QStringLiteral("RecordingClock"));
-        m_headerRow->addWidget(m_clock, 0, Qt::AlignVCenter);
-        const QString title = m_parts.capture.title();
-        m_title = CaptureParts::line(title.isEmpty() ? QStringLiteral("In-person meeting") : title, 14, QFont::DemiBold,
-                                     AP::appText, m_header);
-        m_statusTexts << m_title;
-        m_headerRow->addWidget(m_title, 1, Qt::AlignVCenter);
+    m_first->setText(first);
+    m_second->setText(second);
+    // The sound stopped reaching the service before the user stopped: what happened and what was kept.
+    m_why->setText(kind == Kind::Done ? phase.message : QString());
+    m_message->setText(kind == Kind::Failed ? phase.message : QString());
+    m_statusTexts.clear();
+    if (kind == Kind::Starting || kind == Kind::Recording)
+        m_statusTexts << m_first;
+    else if (kind == Kind::Finishing || kind == Kind::Done)
+        m_statusTexts << m_first << m_second;
+    if (kind == Kind::Done && !phase.message.isEmpty())
+        m_statusTexts << m_why;
+    if (kind == Kind::Failed)
+        m_statusTexts << m_message;
+    for (KitText* text : {m_first, m_second, m_why, m_message})
+        text->setVisible(m_statusTexts.contains(text));
+
+    m_busy->setVisible(kind == Kind::Starting || kind == Kind::Finishing);
+    m_recordingDot->setVisible(kind == Kind::Recording);
+    m_savedMark->setVisible(kind == Kind::Done);
+    m_failedMark->setVisible(kind == Kind::Failed);
+    m_clock->setVisible(kind == Kind::Recording);
+    if (kind != Kind::Recording) {
+        m_ticker->stop();
+    } else if (!m_ticker->isActive()) {
         tick();
         m_ticker->start();
-        addButton(QStringLiteral("Discard"), false, [this] { askDiscard(); });
-        StyleButton* stop = addButton(QStringLiteral("Stop and save"), true, [capture] {
-            detached(capture, capture->stop(), "stop and save from the live panel");
-        });
-        stop->setSymbol(QStringLiteral("stop.fill"));
-        stop->setToolTip(QStringLiteral("Stop and save (Ctrl+.)"));
-        break;
     }
-    case Kind::Finishing:
-        m_headerRow->addWidget(CaptureParts::busyRing(16, m_header), 0, Qt::AlignVCenter);
-        m_headerRow->addWidget(twoLines(QStringLiteral("Transcribing the recording\u2026"),
-                                        QStringLiteral("The full transcript lands in History in a few minutes. You can "
-                                                       "keep working."),
-                                        m_statusTexts, m_header),
-                               1, Qt::AlignVCenter);
-        break;
-    case Kind::Done: {
-        m_headerRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), 18, AP::appGreenBright, m_header), 0,
-                               Qt::AlignVCenter);
-        const QString detail = phase.transcriptId
-                                   ? m_parts.capture.title()
-                                   : QStringLiteral("It is still being prepared; it will show in History when ready.");
-        QWidget* saved = twoLines(QStringLiteral("Saved to History"), detail, m_statusTexts, m_header);
-        if (!phase.message.isEmpty()) {
-            // The sound stopped reaching the service before the user stopped: what happened and what was kept.
-            KitText* why = CaptureParts::wrapped(phase.message, 12.5, QFont::Medium, AP::appDanger, saved);
-            why->setObjectName(QStringLiteral("CaptureStoppedWhy"));
-            saved->layout()->addWidget(why);
-            m_statusTexts << why;
-        }
-        m_headerRow->addWidget(saved, 1, Qt::AlignVCenter);
-        if (phase.transcriptId) {
-            DeskNavigator* model = &m_parts.model;
-            const QString id = *phase.transcriptId;
-            addButton(QStringLiteral("Open transcript"), false, [model, id] { openTranscript(*model, id); });
-        }
-        addButton(QStringLiteral("Done"), true, [capture] { capture->reset(); });
-        break;
-    }
-    case Kind::Failed: {
-        m_headerRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle.fill"), 18, AP::appDanger, m_header),
-                               0, Qt::AlignVCenter);
-        KitText* message = CaptureParts::wrapped(phase.message, 13, QFont::Normal, AP::appText, m_header);
-        m_statusTexts << message;
-        m_headerRow->addWidget(message, 1, Qt::AlignVCenter);
-        if (phase.conflict)
-            addButton(QStringLiteral("Stop the other capture and start"), true, [capture] {
-                detached(capture, capture->takeOver(), "take over the capture from the live panel");
-            });
-        addButton(QStringLiteral("Dismiss"), false, [capture] { capture->reset(); });
-        break;
-    }
-    }
+
+    m_buttons.clear();
+    if (kind == Kind::Recording)
+        m_buttons << m_discard << m_stop;
+    if (kind == Kind::Done && phase.transcriptId)
+        m_buttons << m_open;
+    if (kind == Kind::Done)
+        m_buttons << m_done;
+    if (kind == Kind::Failed && phase.conflict)
+        m_buttons << m_takeOver;
+    if (kind == Kind::Failed)
+        m_buttons << m_dismiss;
+    for (StyleButton* button : {m_discard, m_stop, m_open, m_done, m_takeOver, m_dismiss})
+        button->setVisible(m_buttons.contains(button));
+    m_buttonRow->setVisible(!m_buttons.isEmpty());
 }
 
-StyleButton* LiveCapturePanel::addButton(const QString& title, bool primary, std::function<void()> action)
+StyleButton* LiveCapturePanel::addButton(QWidget* row, const QString& title, bool primary, std::function<void()> action)
 {
-    auto* button = new StyleButton(title, primary ? StyleButton::Kind::Primary : StyleButton::Kind::Secondary, true,
-                                   m_header);
+    auto* button
+        = new StyleButton(title, primary ? StyleButton::Kind::Primary : StyleButton::Kind::Secondary, true, row);
     connect(button, &PlainPress::clicked, this, std::move(action));
-    m_buttonRow->addWidget(button, 0, Qt::AlignVCenter);
-    m_buttons.append(button);
+    row->layout()->addWidget(button);
+    row->layout()->setAlignment(button, Qt::AlignVCenter);
     return button;
 }
 
@@ -468,7 +480,7 @@ void LiveCapturePanel::askDiscard()
 
 void LiveCapturePanel::tick()
 {
-    if (!m_clock)
+    if (m_shownPhase.kind != Kind::Recording)
         return;
     m_clock->setText(QStringLiteral("REC ")
                      + CaptureText::elapsedText(m_parts.capture.startedAt(), m_parts.clock.now()));
@@ -484,7 +496,7 @@ QString LiveCapturePanel::statusText() const
 
 QString LiveCapturePanel::clockText() const
 {
-    return m_clock ? m_clock->text() : QString();
+    return m_shownPhase.kind == Kind::Recording ? m_clock->text() : QString();
 }
 
 QList<StyleButton*> LiveCapturePanel::buttons() const

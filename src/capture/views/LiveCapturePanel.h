@@ -12,7 +12,6 @@ class Clipboard;
 class Clock;
 class DeskDialogs;
 class KitText;
-class QHBoxLayout;
 class QStackedWidget;
 class QTimer;
 class StyleButton;
@@ -94,20 +93,37 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildHeader();
+    QWidget* buildStatus(QWidget* header);
+    QWidget* buildButtons(QWidget* header);
+    QWidget* buildLinesBox();
     void sync();
-    void rebuildHeader();
+    // Shows the phase's marks, texts and buttons: each is made once and shown or hidden, so the control the user
+    // is on stays.
+    void showPhase(const LiveCapturePhase& phase);
     void askDiscard();
-    StyleButton* addButton(const QString& title, bool primary, std::function<void()> action);
+    StyleButton* addButton(QWidget* row, const QString& title, bool primary, std::function<void()> action);
 
     Parts m_parts;
     LiveCapturePhase m_shownPhase;
-    bool m_built = false;
-    QWidget* m_header;
-    QHBoxLayout* m_headerRow;
-    QHBoxLayout* m_buttonRow;
-    KitText* m_title = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_busy = nullptr;
+    QWidget* m_recordingDot = nullptr;
+    QWidget* m_savedMark = nullptr;
+    QWidget* m_failedMark = nullptr;
     KitText* m_clock = nullptr;
+    KitText* m_first = nullptr; // the phase's status, or the recording's title
+    KitText* m_second = nullptr; // what follows from it
+    KitText* m_why = nullptr; // done: why the recording stopped on its own
+    KitText* m_message = nullptr; // failed
     QList<KitText*> m_statusTexts;
+    QWidget* m_buttonRow = nullptr;
+    StyleButton* m_discard = nullptr;
+    StyleButton* m_stop = nullptr;
+    StyleButton* m_open = nullptr;
+    StyleButton* m_done = nullptr;
+    StyleButton* m_takeOver = nullptr;
+    StyleButton* m_dismiss = nullptr;
     QList<StyleButton*> m_buttons;
     QStackedWidget* m_box;
     LiveLinesModel* m_model;
