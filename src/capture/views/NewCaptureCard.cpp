@@ -83,9 +83,32 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     auto* panes = new QWidget(this);
     auto* panesLayout = new QVBoxLayout(panes);
     panesLayout->setContentsMargins(0, 0, 0, 0);
-    // Online pane.
+    panesLayout->addWidget(buildOnlinePane());
+    panesLayout->addWidget(buildInPersonPane());
+    addContent(panes);
+    // One title shared by both modes.
+    for (CaptureField* field : {m_onlineTitle, m_inPersonTitle})
+        connect(field, &CaptureField::textChanged, this, [this](const QString& text) { setTitleText(text); });
+    buildOutcome();
+
+    connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::syncButtons);
+    connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::followStart);
+    // The menu's "New In-Person Recording" opens this card on the in-person mode.
+    connect(&parts.model, &DeskNavigator::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
+    if (parts.model.recordRequest() >= 1)
+        setMode(Mode::InPerson);
+    // Only the chosen mode's pane takes room.
+    m_inPersonPane->setVisible(m_mode == Mode::InPerson);
+    m_onlinePane->setVisible(m_mode == Mode::Online);
+    syncButtons();
+    syncOutcome();
+}
+
+// "Online meeting": what the notetaker does, now or at a time, the link and the title, the start, the summary e-mail.
+QWidget* NewCaptureCard::buildOnlinePane()
+{
     QVBoxLayout* online = nullptr;
-    QWidget* onlinePane = pane(&online);
+    m_onlinePane = pane(&online);
     online->addWidget(
         CaptureParts::wrapped(QStringLiteral("Paste a Zoom, Microsoft Teams, or Google Meet link \u2014 the "
                                              "notetaker joins, transcribes, and generates your summary and "
@@ -105,25 +128,7 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     online->addWidget(m_link);
     m_onlineTitle = new CaptureField(QStringLiteral("Title (optional)"));
     online->addWidget(m_onlineTitle);
-
-    m_startsRow = new QWidget;
-    auto* startsLayout = new QHBoxLayout(m_startsRow);
-    startsLayout->setContentsMargins(0, 0, 0, 0);
-    startsLayout->setSpacing(int(pt(10)));
-    startsLayout->addWidget(CaptureParts::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0,
-                            Qt::AlignVCenter);
-    m_starts = new DateTimeBox(parts.clock);
-    m_starts->dayBox()->setObjectName(QStringLiteral("StartsDay"));
-    m_starts->timeBox()->setObjectName(QStringLiteral("StartsTime"));
-    m_starts->dayBox()->setAccessibleName(QStringLiteral("Start date"));
-    m_starts->timeBox()->setAccessibleName(QStringLiteral("Start time"));
-    // An hour from now, to the minute, in the clock's zone.
-    const QDateTime inAnHour = parts.clock.now().toTimeZone(parts.clock.timeZone()).addSecs(3600);
-    m_starts->setValue(
-        QDateTime(inAnHour.date(), QTime(inAnHour.time().hour(), inAnHour.time().minute()), parts.clock.timeZone()));
-    startsLayout->addWidget(m_starts, 1);
-    m_startsRow->setVisible(false);
-    online->addWidget(m_startsRow);
+    online->addWidget(buildStartsRow());
 
     m_submit = new StyleButton(QStringLiteral("Start capture"), StyleButton::Kind::Primary);
     m_submit->setObjectName(QStringLiteral("SubmitLink"));
@@ -135,12 +140,38 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     emailRow->setObjectName(QStringLiteral("EmailSummary"));
     connect(emailRow, &PlainPress::clicked, this, [this] { setEmailSummary(!m_emailSummary); });
     online->addWidget(emailRow);
-    m_onlinePane = onlinePane;
-    panesLayout->addWidget(onlinePane);
+    return m_onlinePane;
+}
 
-    // In-person pane.
+// "Starts" with the day and time, shown while the notetaker is scheduled: an hour from now, to the minute, at first.
+QWidget* NewCaptureCard::buildStartsRow()
+{
+    m_startsRow = new QWidget;
+    auto* startsLayout = new QHBoxLayout(m_startsRow);
+    startsLayout->setContentsMargins(0, 0, 0, 0);
+    startsLayout->setSpacing(int(pt(10)));
+    startsLayout->addWidget(CaptureParts::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0,
+                            Qt::AlignVCenter);
+    Clock& clock = m_parts.clock;
+    m_starts = new DateTimeBox(m_parts.clock);
+    m_starts->dayBox()->setObjectName(QStringLiteral("StartsDay"));
+    m_starts->timeBox()->setObjectName(QStringLiteral("StartsTime"));
+    m_starts->dayBox()->setAccessibleName(QStringLiteral("Start date"));
+    m_starts->timeBox()->setAccessibleName(QStringLiteral("Start time"));
+    // In the clock's zone.
+    const QDateTime inAnHour = clock.now().toTimeZone(clock.timeZone()).addSecs(3600);
+    m_starts->setValue(
+        QDateTime(inAnHour.date(), QTime(inAnHour.time().hour(), inAnHour.time().minute()), clock.timeZone()));
+    startsLayout->addWidget(m_starts, 1);
+    m_startsRow->setVisible(false);
+    return m_startsRow;
+}
+
+// "In person": what recording in the room does, the title and the record button.
+QWidget* NewCaptureCard::buildInPersonPane()
+{
     QVBoxLayout* inPerson = nullptr;
-    QWidget* inPersonPane = pane(&inPerson);
+    m_inPersonPane = pane(&inPerson);
     inPerson->addWidget(
         CaptureParts::wrapped(QStringLiteral("Record a meeting in the room with this computer's microphone. "
                                              "Lines appear as people speak; the full transcript is saved to "
@@ -154,14 +185,12 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     m_record->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_record, &PlainPress::clicked, this, &NewCaptureCard::startInPerson);
     inPerson->addWidget(m_record);
-    m_inPersonPane = inPersonPane;
-    panesLayout->addWidget(inPersonPane);
-    addContent(panes);
+    return m_inPersonPane;
+}
 
-    // One title shared by both modes.
-    for (CaptureField* field : {m_onlineTitle, m_inPersonTitle})
-        connect(field, &CaptureField::textChanged, this, [this](const QString& text) { setTitleText(text); });
-
+// The outcome under the controls: the error line, or the line that says what was done.
+void NewCaptureCard::buildOutcome()
+{
     m_errorLine = new ErrorText(QString());
     m_errorLine->setObjectName(QStringLiteral("CaptureError"));
     addContent(m_errorLine);
@@ -173,18 +202,6 @@ NewCaptureCard::NewCaptureCard(Parts parts, QWidget* parent)
     m_doneText = CaptureParts::wrapped(QString(), 12.5, QFont::Normal, AP::appGreen);
     doneRow->addWidget(m_doneText, 1);
     addContent(m_doneLine);
-
-    connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::syncButtons);
-    connect(&parts.capture, &LiveCaptureService::changed, this, &NewCaptureCard::followStart);
-    // The menu's "New In-Person Recording" opens this card on the in-person mode.
-    connect(&parts.model, &DeskNavigator::recordRequestChanged, this, [this] { setMode(Mode::InPerson); });
-    if (parts.model.recordRequest() >= 1)
-        setMode(Mode::InPerson);
-    // Only the chosen mode's pane takes room.
-    m_inPersonPane->setVisible(m_mode == Mode::InPerson);
-    m_onlinePane->setVisible(m_mode == Mode::Online);
-    syncButtons();
-    syncOutcome();
 }
 
 void NewCaptureCard::setMode(Mode mode)

@@ -65,6 +65,10 @@ public:
     static QString modeLabel(Mode mode);
 
 private:
+    QWidget* buildOnlinePane();
+    QWidget* buildStartsRow();
+    QWidget* buildInPersonPane();
+    void buildOutcome();
     QCoro::Task<void> sendLink(QString link);
     void setTitleText(const QString& title);
     void setError(std::optional<QString> error);

@@ -218,14 +218,40 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(int(pt(40)), int(pt(32)), int(pt(40)), int(pt(40)));
     column->setSpacing(int(pt(24)));
+    column->addLayout(buildHeader(content));
 
-    // Header: breadcrumb, then the title with "Today".
+    // Body: the progress card beside the steps.
+    m_body = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_body->setSpacing(int(pt(32)));
+    m_body->setAlignment(Qt::AlignTop);
+    m_body->addWidget(buildCard(content), 1, Qt::AlignTop);
+    m_steps = new detail::TranscribingSteps(content);
+    m_steps->setObjectName(QStringLiteral("TranscribingSteps"));
+    m_body->addWidget(m_steps, 0, Qt::AlignTop);
+    column->addLayout(m_body);
+    column->addStretch(1);
+
+    connect(&m_session, &ProductionTranscriptionSession::snapshotChanged, this, &DeskTranscribing::snapshotChanged);
+    m_tick = new QTimer(this);
+    m_tick->setTimerType(Qt::PreciseTimer);
+    connect(m_tick, &QTimer::timeout, this, [this] {
+        m_now = m_clock.now();
+        refresh();
+    });
+    m_tick->start(parts.tick);
+    snapshotChanged(m_snapshot);
+}
+
+// The breadcrumb, then the title with "Today".
+QLayout* DeskTranscribing::buildHeader(QWidget* content)
+{
     auto* header = new QVBoxLayout;
     header->setSpacing(int(pt(6)));
     auto* crumbs = new QHBoxLayout;
     crumbs->setSpacing(0);
     auto* meetings = new detail::CrumbButton(content);
     meetings->setObjectName(QStringLiteral("TranscribingCrumb"));
+    connect(meetings, &PlainPress::clicked, this, &DeskTranscribing::leave);
     crumbs->addWidget(meetings);
     m_crumbTitle = plainLabel({}, Fonts::figtree(14), Palette::muted, content);
     crumbs->addWidget(m_crumbTitle);
@@ -240,14 +266,12 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
                         Qt::AlignBaseline);
     titleRow->addStretch(1);
     header->addLayout(titleRow);
-    column->addLayout(header);
+    return header;
+}
 
-    // Body: the progress card beside the steps.
-    auto* body = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_body = body;
-    body->setSpacing(int(pt(32)));
-    body->setAlignment(Qt::AlignTop);
-    // The progress card's cobalt-soft rounded background.
+// The progress card on its cobalt-soft rounded background: heading and percent, the bar, the estimate, the buttons.
+QWidget* DeskTranscribing::buildCard(QWidget* content)
+{
     auto* card = new RoundedBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 20}, content);
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(int(pt(32)), int(pt(32)), int(pt(32)), int(pt(32)));
@@ -267,66 +291,55 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     m_estimate->setObjectName(QStringLiteral("TranscribingEstimate"));
     m_estimate->setWordWrap(true);
     cardColumn->addWidget(m_estimate);
-    auto* buttonRow = new QWidget(card);
-    m_buttonRow = buttonRow;
-    auto* buttons = new QHBoxLayout(buttonRow);
+    cardColumn->addWidget(buildButtons(card));
+    // Its own row, under the retry it is the alternative to, so the card never widens past the steps.
+    m_discard
+        = new detail::PageButton(QStringLiteral("Discard on this computer"), detail::PageButton::Look::Outlined, card);
+    m_discard->setObjectName(QStringLiteral("TranscribingDiscard"));
+    connect(m_discard, &PlainPress::clicked, this, [this] {
+        m_session.discard();
+        leave();
+    });
+    cardColumn->addWidget(m_discard, 0, Qt::AlignLeft);
+    return card;
+}
+
+// Back, and the state's own: resume or dismiss a failed job, cancel a running one.
+QWidget* DeskTranscribing::buildButtons(QWidget* card)
+{
+    m_buttonRow = new QWidget(card);
+    auto* buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(int(pt(10)));
-    auto* back = new detail::PageButton(QStringLiteral("Back to meetings"), detail::PageButton::Look::Outlined, buttonRow);
+    auto* back
+        = new detail::PageButton(QStringLiteral("Back to meetings"), detail::PageButton::Look::Outlined, m_buttonRow);
     back->setObjectName(QStringLiteral("TranscribingBack"));
+    connect(back, &PlainPress::clicked, this, &DeskTranscribing::leave);
     buttons->addWidget(back);
-    m_resume = new detail::PageButton(m_snapshot.resumeTitle, detail::PageButton::Look::Filled, buttonRow);
+    m_resume = new detail::PageButton(m_snapshot.resumeTitle, detail::PageButton::Look::Filled, m_buttonRow);
     m_resume->setObjectName(QStringLiteral("TranscribingResume"));
+    connect(m_resume, &PlainPress::clicked, this, [this] { m_session.restore(); });
     buttons->addWidget(m_resume);
-    m_dismiss = new detail::PageButton(QStringLiteral("Dismiss"), detail::PageButton::Look::Filled, buttonRow);
+    m_dismiss = new detail::PageButton(QStringLiteral("Dismiss"), detail::PageButton::Look::Filled, m_buttonRow);
     m_dismiss->setObjectName(QStringLiteral("TranscribingDismiss"));
     buttons->addWidget(m_dismiss);
-    m_discard = new detail::PageButton(QStringLiteral("Discard on this computer"),
-                                       detail::PageButton::Look::Outlined, card);
-    m_discard->setObjectName(QStringLiteral("TranscribingDiscard"));
-    m_cancel = new detail::PageButton(QStringLiteral("Cancel transcription"), detail::PageButton::Look::Outlined, buttonRow);
+    m_cancel = new detail::PageButton(QStringLiteral("Cancel transcription"), detail::PageButton::Look::Outlined,
+                                      m_buttonRow);
     m_cancel->setObjectName(QStringLiteral("TranscribingCancel"));
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
-    cardColumn->addWidget(buttonRow);
-    // Its own row, under the retry it is the alternative to, so the card never widens past the steps.
-    cardColumn->addWidget(m_discard, 0, Qt::AlignLeft);
-    body->addWidget(card, 1, Qt::AlignTop);
-    m_steps = new detail::TranscribingSteps(content);
-    m_steps->setObjectName(QStringLiteral("TranscribingSteps"));
-    body->addWidget(m_steps, 0, Qt::AlignTop);
-    column->addLayout(body);
-    column->addStretch(1);
+    for (PlainPress* cancels : {m_dismiss, m_cancel})
+        connect(cancels, &PlainPress::clicked, this, [this] {
+            m_session.cancel();
+            leave();
+        });
+    return m_buttonRow;
+}
 
-    const auto close = [this] {
-        if (m_close)
-            m_close();
-    };
-    connect(meetings, &PlainPress::clicked, this, close);
-    connect(back, &PlainPress::clicked, this, close);
-    connect(m_dismiss, &PlainPress::clicked, this, [this, close] {
-        m_session.cancel();
-        close();
-    });
-    connect(m_cancel, &PlainPress::clicked, this, [this, close] {
-        m_session.cancel();
-        close();
-    });
-    connect(m_resume, &PlainPress::clicked, this, [this] { m_session.restore(); });
-    connect(m_discard, &PlainPress::clicked, this, [this, close] {
-        m_session.discard();
-        close();
-    });
-    connect(&m_session, &ProductionTranscriptionSession::snapshotChanged, this, &DeskTranscribing::snapshotChanged);
-
-    m_tick = new QTimer(this);
-    m_tick->setTimerType(Qt::PreciseTimer);
-    connect(m_tick, &QTimer::timeout, this, [this] {
-        m_now = m_clock.now();
-        refresh();
-    });
-    m_tick->start(parts.tick);
-    snapshotChanged(m_snapshot);
+void DeskTranscribing::leave()
+{
+    if (m_close)
+        m_close();
 }
 
 DeskTranscribing::~DeskTranscribing() = default;

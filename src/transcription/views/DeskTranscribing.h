@@ -10,6 +10,7 @@
 
 class Clock;
 class QBoxLayout;
+class QLayout;
 class QLabel;
 class QTimer;
 class PlainPress;
@@ -47,6 +48,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QLayout* buildHeader(QWidget* content);
+    QWidget* buildCard(QWidget* content);
+    QWidget* buildButtons(QWidget* card);
+    void leave(); // back to the section's page
     void snapshotChanged(const TranscriptionSnapshot& snapshot);
     void refresh();
 
