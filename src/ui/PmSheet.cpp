@@ -110,7 +110,8 @@ PmSheet::PmSheet(const QString& title, const std::optional<QString>& sub, bool w
     heading->setSpacing(int(pt(4)));
     QFont titleFont = Fonts::figtree(kPmSheetTitleSize, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kPmSheetTitleTracking));
-    heading->addWidget(kitWrapped(title, titleFont, Palette::ink, 0, m_titleBar));
+    m_title = kitWrapped(title, titleFont, Palette::ink, 0, m_titleBar);
+    heading->addWidget(m_title);
     m_heading = heading;
     if (sub)
         setSubtitle(*sub);

@@ -29,6 +29,7 @@ public:
     QHBoxLayout* footer();
     bool hasFooter() const { return m_footerBar != nullptr; }
     PlainPress* closeButton() const { return m_close; }
+    KitText* titleText() const { return m_title; }
     // The line under the title follows what it describes (a chosen country, say); a sheet made without one gets it.
     void setSubtitle(const QString& sub);
     // For a dialog that holds the sheet (and nothing else) and swaps it as its step changes: the holder casts the
@@ -48,6 +49,7 @@ private:
     QWidget* m_frame = nullptr;
     QWidget* m_titleBar = nullptr;
     QVBoxLayout* m_heading = nullptr;
+    KitText* m_title = nullptr;
     KitText* m_sub = nullptr;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_body = nullptr;

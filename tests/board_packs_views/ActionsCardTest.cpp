@@ -187,15 +187,15 @@ private slots:
         auto* sheet = qobject_cast<ActionSheet*>(rig.dialogs.content());
         QVERIFY(sheet);
         QVERIFY(sheet->boardButton());
-        QVERIFY(!sheet->applyButton()->isEnabled());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
         QTest::keyClicks(sheet->titleInput()->lineEdit(), title);
-        QVERIFY(sheet->applyButton()->isEnabled());
+        QVERIFY(sheet->primaryButton()->isEnabled());
         QTest::keyClicks(sheet->ownerInput()->lineEdit(), owner);
         if (pickFromBoard)
             sheet->pickOwner(QStringLiteral("Tunde Bello"));
         if (pickDay)
             ::pickDay(sheet->dueBox(), QDate(2027, 1, 15));
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.server.last().target, QByteArray("/pelmar/board-packs/bp-demo/actions"));
         QCOMPARE(rig.server.last().json().toObject(), sent);
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(!sheet->boardButton());
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("   "));
-        QVERIFY(!sheet->applyButton()->isEnabled());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
         QVERIFY(sheet->dueBox()->looksEmpty());
     }
 
@@ -225,12 +225,12 @@ private slots:
         auto* sheet = qobject_cast<ActionSheet*>(rig.dialogs.content());
         rig.server.script("POST", "/pelmar/board-packs/*/actions", Reply::detail(503, "The service is busy. Try again."));
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Book the venue"));
-        sheet->applyButton()->click();
-        QTRY_COMPARE(sheet->failureText(), QStringLiteral("The service is busy. Try again."));
+        sheet->primaryButton()->click();
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("The service is busy. Try again."));
         QCOMPARE(rig.view->agenda()->errorLine()->text(), QString());
         QCOMPARE(rig.dialogs.content(), sheet);
         QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Book the venue"));
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QTRY_COMPARE(actionsOf(rig)->lines(), QStringList{"[ ] Book the venue"});
     }

@@ -166,14 +166,14 @@ private slots:
         QVERIFY(sheet->removeButton());
         sheet->titleInput()->setText(QStringLiteral("  Accounts to 30 September\t"));
         rig.server.script("PATCH", "/pelmar/board-items/*", Reply::detail(409, "Another secretary changed this item."));
-        sheet->applyButton()->click();
-        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Another secretary changed this item."));
+        sheet->primaryButton()->click();
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Another secretary changed this item."));
         QCOMPARE(rig.dialogs.content(), sheet);
         QCOMPARE(sheet->titleInput()->text(), QStringLiteral("  Accounts to 30 September\t"));
         QCOMPARE(rig.server.last().json().toObject(),
                  (QJsonObject{{"title", "Accounts to 30 September"}, {"presenter", "Finance director"}, {"purpose", "discussion"}}));
 
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QTRY_COMPARE(titlesOf(rig.view.get()).value(1), QStringLiteral("Accounts to 30 September"));
     }
@@ -211,13 +211,13 @@ private slots:
         // While a save runs: Remove waits, and the save stays a save.
         rig.server.script("PATCH", "/pelmar/board-items/*",
                           Reply::detail(409, "Another secretary changed this item.").after(200));
-        sheet->applyButton()->click();
-        QVERIFY(sheet->isRunning());
+        sheet->primaryButton()->click();
+        QVERIFY(sheet->busy());
         QVERIFY(!sheet->removeButton()->isEnabled());
         sheet->removeButton()->click();
-        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Another secretary changed this item."));
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Another secretary changed this item."));
         QVERIFY(sheet->removeButton()->isEnabled());
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.server.count("PATCH", "/pelmar/board-items/*"), 2);
         QCOMPARE(rig.server.count("DELETE", "/pelmar/board-items/*"), 0);
@@ -229,13 +229,13 @@ private slots:
         QVERIFY(sheet);
         sheet->titleInput()->lineEdit()->selectAll();
         QTest::keyClick(sheet->titleInput()->lineEdit(), Qt::Key_Delete);
-        QVERIFY(!sheet->applyButton()->isEnabled());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
         rig.server.script("DELETE", "/pelmar/board-items/*", Reply::detail(403, "Only the owner can remove it."));
         sheet->removeButton()->click();
-        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Only the owner can remove it."));
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Only the owner can remove it."));
         QCOMPARE(rig.dialogs.content(), sheet);
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Minutes"));
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.server.count("DELETE", "/pelmar/board-items/*"), 1);
         QCOMPARE(rig.server.last().method, QByteArray("PATCH"));
@@ -256,13 +256,13 @@ private slots:
         QCOMPARE(sheet->venueInput()->text(), QStringLiteral("Head office, Lagos"));
         sheet->titleInput()->setText(QStringLiteral("   "));
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral(" "));
-        QVERIFY(!sheet->applyButton()->isEnabled());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Q3 meeting "));
-        QVERIFY(sheet->applyButton()->isEnabled());
+        QVERIFY(sheet->primaryButton()->isEnabled());
         sheet->venueInput()->setText(QStringLiteral("  "));
         sheet->noteArea()->setText(QStringLiteral("\n\n"));
         pickTime(sheet->timeBox(), QStringLiteral("14:30"));
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.server.last().method, QByteArray("PATCH"));
         QCOMPARE(rig.server.last().json().toObject(),
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(sheet->body().meetingAt, std::optional<QString>("2026-06-02T08:30:00Z"));
         pickTime(sheet->timeBox(), QStringLiteral("18:00"));
         QCOMPARE(sheet->body().meetingAt, std::optional<QString>("2026-06-02T17:00:00Z"));
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(rig.server.last().json().toObject().value("meeting_at").toString(), QStringLiteral("2026-06-02T17:00:00Z"));
         QTRY_VERIFY(rig.view->dateLine().startsWith(QStringLiteral("Tue, 2 June 2026")));

@@ -138,13 +138,13 @@ private slots:
         QCOMPARE(sheet->closesBox()->shownText(), QStringLiteral("30 Jun 2027"));
         rig.server.script("PATCH", "/pelmar/board-resolutions/*", Reply::detail(409, "Voting has opened meanwhile."));
         sheet->titleInput()->setText(QStringLiteral("Approve the 2027 budget"));
-        sheet->applyButton()->click();
-        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Voting has opened meanwhile."));
+        sheet->primaryButton()->click();
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Voting has opened meanwhile."));
         QCOMPARE(rig.dialogs.content(), sheet);
         QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Approve the 2027 budget"));
         // Saved unchanged, the closing time is the one stored.
         QCOMPARE(rig.server.last().json().toObject().value("closes_at").toString(), QStringLiteral("2027-07-01T04:59:00Z"));
-        sheet->applyButton()->click();
+        sheet->primaryButton()->click();
         QTRY_VERIFY(!rig.dialogs.isOpen());
     }
 

@@ -8,7 +8,6 @@
 #include "board/views/BoardPackListRow.h"
 #include "board/views/PoliciesCard.h"
 #include "board/views/PortalCard.h"
-#include "book/views/CompanySheet.h"
 #include "companies/company/CompanyPageModel.h"
 #include "companies/company/views/DeskCompanyPage.h"
 #include "platform/Clipboard.h"
@@ -16,6 +15,7 @@
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FormSheet.h"
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
@@ -495,7 +495,7 @@ private slots:
         PortalCard* card = board->portalCard();
         card->setGuestOpen(true);
         card->changeGuestCode();
-        auto* sheet = qobject_cast<CompanySheet*>(rig.dialogs.content());
+        auto* sheet = qobject_cast<FormSheet*>(rig.dialogs.content());
         QVERIFY(sheet);
         QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
         QTRY_VERIFY(!rig.dialogs.isOpen());

@@ -249,7 +249,7 @@ private slots:
         QVERIFY(employees);
         employees->lineEdit()->selectAll();
         QTest::keyClicks(employees->lineEdit(), "30");
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         QTRY_VERIFY(!r.dialogs.isOpen());
         QCOMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 1);
         QTRY_VERIFY(page->overview() && !page->overview()->findChild<PlainPress*>("reviewReason"));
@@ -333,7 +333,7 @@ private slots:
         employees->lineEdit()->selectAll();
         QTest::keyClicks(employees->lineEdit(), "1,250");
         QTest::keyClicks(qobject_cast<PmInput*>(editor->input("registered_office"))->lineEdit(), "3 Broad Street");
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         QTRY_VERIFY(!r.dialogs.isOpen());
         const auto patches = r.rig.server.requests("PATCH", "/pelmar/companies/*");
         QCOMPARE(patches.size(), 1);
@@ -381,18 +381,18 @@ private slots:
         auto* office = qobject_cast<PmInput*>(editor->input("registered_office"));
         QTest::keyClicks(office->lineEdit(), "3 Broad Street");
         r.rig.server.script("PATCH", "/pelmar/companies/co-1", Reply::detail(503, "Saving is paused for maintenance."));
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         QTRY_COMPARE(editor->errorText(), QStringLiteral("Saving is paused for maintenance."));
         QVERIFY(r.dialogs.isOpen());
         QCOMPARE(shown<EditCompanyDetails>(r.dialogs), editor);
         QCOMPARE(office->text(), QStringLiteral("3 Broad Street"));
-        QVERIFY(editor->saveButton()->isEnabled());
+        QVERIFY(editor->primaryButton()->isEnabled());
 
         // A figure that does not read is refused before anything is sent, in words that fit it, under its field.
         auto* employees = qobject_cast<PmInput*>(editor->input("employees"));
         employees->lineEdit()->selectAll();
         QTest::keyClicks(employees->lineEdit(), "about ten");
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         const auto fieldOf = [](PmInput* input) { return qobject_cast<PmField*>(input->parentWidget()); };
         QCOMPARE(fieldOf(employees)->hint(), std::optional<QString>("Enter a number of people, such as 12."));
         QVERIFY(fieldOf(employees)->hintIsRed());
@@ -423,7 +423,7 @@ private slots:
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > scroll->viewport()->height());
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         QCOMPARE(qobject_cast<PmField*>(year->parentWidget())->hint(), std::optional<QString>("Enter a year, such as 2024."));
         QCOMPARE(editor->errorText(), QString());
         const QRect shown = QRect(year->mapTo(scroll->viewport(), QPoint(0, 0)), year->size());

@@ -4,6 +4,7 @@
 #include "library/views/SaveMeetingSheet.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
 
@@ -42,16 +43,16 @@ private Q_SLOTS:
                                                const std::optional<QString>& n) { saved.append({t, c, n}); });
         rig.dialogs.open(sheet);
         sheet->show();
-        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Save to History"));
-        QCOMPARE(sheet->applyButton()->title(), QStringLiteral("Save"));
+        QCOMPARE(sheet->titleText()->text(), QStringLiteral("Save to History"));
+        QCOMPARE(sheet->primaryButton()->title(), QStringLiteral("Save"));
         // A title of blanks cannot be saved, and Return does nothing then.
         sheet->titleField()->lineEdit()->selectAll();
         QTest::keyClicks(sheet->titleField()->lineEdit(), QStringLiteral("   "));
-        QVERIFY(!sheet->applyButton()->isEnabled());
+        QVERIFY(!sheet->primaryButton()->isEnabled());
         QTest::keyClick(sheet->titleField()->lineEdit(), Qt::Key_Return);
         QCOMPARE(rig.rig.server.count("POST", QStringLiteral("/history")), 0);
         QTest::keyClicks(sheet->titleField()->lineEdit(), QStringLiteral("Board meeting  "));
-        QVERIFY(sheet->applyButton()->isEnabled());
+        QVERIFY(sheet->primaryButton()->isEnabled());
         QTest::keyClicks(sheet->companyField()->lineEdit(), QStringLiteral("  "));
         sheet->notesField()->editor()->setPlainText(QStringLiteral("\n  Quorum present\nTwo apologies\n\n"));
         QTest::keyClick(sheet->titleField()->lineEdit(), Qt::Key_Return);
@@ -77,17 +78,17 @@ private Q_SLOTS:
                                                const std::optional<QString>& n) { saved.append({t, c, n}); });
         rig.dialogs.open(sheet);
         sheet->show();
-        QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Transcript details"));
-        QCOMPARE(sheet->applyButton()->title(), QStringLiteral("Update"));
+        QCOMPARE(sheet->titleText()->text(), QStringLiteral("Transcript details"));
+        QCOMPARE(sheet->primaryButton()->title(), QStringLiteral("Update"));
         rig.rig.server.script("PATCH", QStringLiteral("/history/*"), Reply::text("Transcript is locked", 409));
-        QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
-        QTRY_COMPARE(sheet->failureText(), QStringLiteral("Transcript is locked"));
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QTRY_COMPARE(sheet->errorText(), QStringLiteral("Transcript is locked"));
         QVERIFY(rig.dialogs.isOpen());
         QCOMPARE(sheet->titleField()->text(), QStringLiteral("Old"));
         QVERIFY(saved.isEmpty());
         // The next press clears the line before the call; this time it goes through.
-        QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
-        QCOMPARE(sheet->failureText(), QString());
+        QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+        QCOMPARE(sheet->errorText(), QString());
         QTRY_VERIFY(!rig.dialogs.isOpen());
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.first().company, std::optional<QString>(QStringLiteral("Acme")));
@@ -107,7 +108,7 @@ private Q_SLOTS:
                                                const std::optional<QString>& n) { saved.append({t, c, n}); });
         rig.dialogs.open(sheet);
         sheet->show();
-        sheet->runApply();
+        sheet->save();
         rig.dialogs.close();
         QTRY_COMPARE(saved.size(), 1);
         QCOMPARE(saved.first().title, QStringLiteral("Kept"));

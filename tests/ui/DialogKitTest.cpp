@@ -3,15 +3,16 @@
 #include "platform/SignalOrGone.h"
 #include "platform/UserError.h"
 #include "ui/DSDialog.h"
-#include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/FormSheet.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
+#include "ui/PmButton.h"
 #include "ui/PmSheet.h"
 
 #include <QApplication>
@@ -29,24 +30,44 @@
 
 namespace {
 // A form whose apply waits for the test to say how it ends.
-class ProbeForm : public DSFormDialog {
+class ProbeForm : public FormSheet {
     Q_OBJECT
 public:
     ProbeForm()
-        : DSFormDialog(QStringLiteral("Rename"), QStringLiteral("Save"))
+        : FormSheet(QStringLiteral("Rename"), std::nullopt, false, QStringLiteral("Save"),
+                    QStringLiteral("Saving\u2026"))
     {
         field = new QLineEdit;
-        formLayout()->addWidget(field);
+        addContent(field);
+        addErrorLine();
+        connect(primaryButton(), &PlainPress::clicked, this, &ProbeForm::save);
     }
     QLineEdit* field;
     int applies = 0;
+
+    // As a form does from its button or from Return in a field.
+    void save()
+    {
+        if (canRun())
+            run(apply());
+    }
+    void allow(bool allowed)
+    {
+        m_allowed = allowed;
+        syncPrimary();
+    }
 
 signals:
     void finish(const QString& failure);
 
 protected:
+    bool ready() const override { return m_allowed; }
+
+private:
+    bool m_allowed = true;
+
     // "throw" fails without words of its own; any other text fails with those words; a null text succeeds.
-    QCoro::Task<> apply() override
+    QCoro::Task<> apply()
     {
         ++applies;
         QPointer<ProbeForm> self(this);
@@ -310,11 +331,13 @@ private Q_SLOTS:
             title = company->closeButton();
             button = save;
         } else {
-            auto* form = new ProbeForm;
-            form->formLayout()->addWidget(tall);
-            dialog = form;
-            title = form->titleLabel();
-            button = form->applyButton();
+            auto* frame = new DSDialog(QStringLiteral("Rename"));
+            frame->setContent(tall);
+            auto* save = new LineButton(QStringLiteral("Save"));
+            frame->setFoot(new DialogFoot({save}));
+            dialog = frame;
+            title = frame->titleLabel();
+            button = save;
         }
         dialogs.open(dialog);
         QTRY_VERIFY2(window.rect().contains(dialog->geometry()), qPrintable(QString::number(dialog->height())));
@@ -437,25 +460,25 @@ private Q_SLOTS:
         form->show();
         form->field->setText(QStringLiteral("Board minutes"));
 
-        QTest::mouseClick(form->applyButton(), Qt::LeftButton);
-        QVERIFY(form->isRunning());
-        QVERIFY(!form->applyButton()->isEnabled());
-        QTest::mouseClick(form->applyButton(), Qt::LeftButton); // ignored while running
+        QTest::mouseClick(form->primaryButton(), Qt::LeftButton);
+        QVERIFY(form->busy());
+        QVERIFY(!form->primaryButton()->isEnabled());
+        QCOMPARE(form->primaryButton()->title(), QStringLiteral("Saving\u2026"));
+        QTest::mouseClick(form->primaryButton(), Qt::LeftButton); // ignored while running
+        form->save(); // and so is Return in a field
         QCOMPARE(form->applies, 1);
 
         emit form->finish(QStringLiteral("That name is taken."));
-        QTRY_VERIFY(!form->isRunning());
-        QVERIFY(form->applyButton()->isEnabled());
-        QCOMPARE(form->failureText(), QStringLiteral("That name is taken."));
+        QTRY_VERIFY(!form->busy());
+        QVERIFY(form->primaryButton()->isEnabled());
+        QCOMPARE(form->errorText(), QStringLiteral("That name is taken."));
         QCOMPARE(form->field->text(), QStringLiteral("Board minutes"));
         QCOMPARE(m_dialogs.content(), form);
 
-        QSignalSpy applied(form, &DSFormDialog::applied);
-        form->runApply();
-        QCOMPARE(form->failureText(), QString()); // cleared while it runs
+        form->save();
+        QCOMPARE(form->errorText(), QString()); // cleared while it runs
         emit form->finish(QString());
-        QTRY_COMPARE(applied.size(), 1);
-        QVERIFY(!m_dialogs.isOpen());
+        QTRY_VERIFY(!m_dialogs.isOpen());
     }
 
     void formFailureShowsTheErrorsOwnWords_data()
@@ -476,11 +499,11 @@ private Q_SLOTS:
         auto* form = new ProbeForm;
         m_dialogs.open(form);
         form->show();
-        form->runApply();
+        form->save();
         emit form->finish(failure);
-        QTRY_VERIFY(!form->isRunning());
-        QCOMPARE(form->failureText(), shown);
-        QVERIFY(form->applyButton()->isEnabled());
+        QTRY_VERIFY(!form->busy());
+        QCOMPARE(form->errorText(), shown);
+        QVERIFY(form->primaryButton()->isEnabled());
         QCOMPARE(m_dialogs.content(), form);
     }
 
@@ -490,7 +513,7 @@ private Q_SLOTS:
         QPointer<ProbeForm> guard(form);
         m_dialogs.open(form);
         form->show();
-        form->runApply();
+        form->save();
         // The user opens another dialog while the first one's work is still running.
         auto* other = new DSDialog(QStringLiteral("Other"));
         QPointer<DSDialog> otherGuard(other);
@@ -515,9 +538,10 @@ private Q_SLOTS:
     {
         ProbeForm form;
         form.show();
-        form.setApplyAllowed(false);
-        QTest::mouseClick(form.applyButton(), Qt::LeftButton);
-        form.runApply();
+        form.allow(false);
+        QVERIFY(!form.primaryButton()->isEnabled());
+        QTest::mouseClick(form.primaryButton(), Qt::LeftButton);
+        form.save();
         QCOMPARE(form.applies, 0);
     }
 };

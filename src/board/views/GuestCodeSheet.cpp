@@ -19,10 +19,10 @@ QCoro::Task<> changeCode(PelmarAPI& api, QString companyId, pelmar::ChangeCodeBo
 
 GuestCodeSheet::GuestCodeSheet(PelmarAPI& api, QString companyId, std::function<void(const DeskPortal&)> onDone,
                                QWidget* parent)
-    : CompanySheet(QStringLiteral("Change the guest code"),
-                   QStringLiteral("Everyone is signed out. Directors sign in again with their own codes; guests need "
-                                  "the new code."),
-                   false, QStringLiteral("Change code"), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Change the guest code"),
+                QStringLiteral("Everyone is signed out. Directors sign in again with their own codes; guests need "
+                               "the new code."),
+                false, QStringLiteral("Change code"), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_onDone(std::move(onDone))

@@ -1,6 +1,6 @@
 #pragma once
 #include "board/portal/DeskPortal.h"
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class Segmented;
 
 // Replaces the portal's guest code with one the service makes up or one the user types. Everyone is signed out of
 // the portal, so a new portal record goes to `onDone`.
-class GuestCodeSheet : public CompanySheet {
+class GuestCodeSheet : public FormSheet {
     Q_OBJECT
 public:
     static constexpr int kLeastCode = 6;

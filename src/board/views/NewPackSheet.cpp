@@ -28,8 +28,8 @@ QCoro::Task<> createPack(PelmarAPI& api, QString companyId, pelmar::NewPackBody 
 
 NewPackSheet::NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompanyDetail& detail, QString companyId,
                            std::function<void(const QString&)> onCreated, QWidget* parent)
-    : CompanySheet(QStringLiteral("New board pack"), std::nullopt, false, QStringLiteral("Create pack"),
-                   QStringLiteral("Creating\u2026"), parent)
+    : FormSheet(QStringLiteral("New board pack"), std::nullopt, false, QStringLiteral("Create pack"),
+                QStringLiteral("Creating\u2026"), parent)
     , m_api(api)
     , m_clock(clock)
     , m_companyId(std::move(companyId))

@@ -1,6 +1,6 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 
 #include <QDateTime>
 #include <functional>
@@ -16,7 +16,7 @@ class DateTimeBox;
 
 // Starts a board pack for one company, filled from one of its planned meetings when the user links it. The new
 // pack's id goes to `onCreated`; the pack is filled in its editor.
-class NewPackSheet : public CompanySheet {
+class NewPackSheet : public FormSheet {
     Q_OBJECT
 public:
     NewPackSheet(PelmarAPI& api, const Clock& clock, const PelmarCompanyDetail& detail, QString companyId,

@@ -59,11 +59,10 @@ QCoro::Task<> draftThenOpen(PelmarAPI& api, QString companyId, pelmar::DraftPoli
 // ---- Drafting ----
 
 DraftPolicySheet::DraftPolicySheet(PelmarAPI& api, QString companyId, std::optional<PelmarPolicyCatalog> catalog,
-                                   QList<QString> taken, QString sector, OnDone onDone, Reload reload,
-                                   QWidget* parent)
-    : CompanySheet(QStringLiteral("Draft a policy"),
-                   QStringLiteral("The draft cites the codes it follows. You review, edit and adopt it."), false,
-                   QStringLiteral("Draft"), QStringLiteral("Drafting \u2014 about 30 seconds"), parent)
+                                   QList<QString> taken, QString sector, OnDone onDone, Reload reload, QWidget* parent)
+    : FormSheet(QStringLiteral("Draft a policy"),
+                QStringLiteral("The draft cites the codes it follows. You review, edit and adopt it."), false,
+                QStringLiteral("Draft"), QStringLiteral("Drafting \u2014 about 30 seconds"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_kinds(catalog ? catalog->kinds : QList<PelmarPolicyKind>{})

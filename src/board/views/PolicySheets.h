@@ -1,7 +1,7 @@
 #pragma once
 #include "book/PolicyCalls.h"
-#include "book/views/CompanySheet.h"
 #include "platform/LatestAction.h"
+#include "ui/FormSheet.h"
 #include "ui/PmSheet.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ class Clock;
 // is still the dialog shown, hands the policy to `onDone` (saying whether the user is still waiting on it: false when
 // they closed the sheet and opened another dialog meanwhile, which the new policy must not replace), then awaits
 // `reload`, the page's reload of the company.
-class DraftPolicySheet : public CompanySheet {
+class DraftPolicySheet : public FormSheet {
     Q_OBJECT
 public:
     using OnDone = std::function<void(const PelmarPolicy& policy, bool awaited)>;

@@ -4,7 +4,7 @@
 #include "platform/UserError.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
-#include "ui/LineButton.h"
+#include "ui/PmButton.h"
 #include "ui/PmField.h"
 #include "ui/PmTextArea.h"
 
@@ -20,15 +20,16 @@ constexpr int kNotesMaxLines = 6;
 } // namespace
 
 SaveMeetingSheet::SaveMeetingSheet(NativeHistoryService& history, Start start, OnSaved onSaved, QWidget* parent)
-    : DSFormDialog(start.existingId ? QStringLiteral("Transcript details") : QStringLiteral("Save to History"),
-                   start.existingId ? QStringLiteral("Update") : QStringLiteral("Save"), {.width = kWidth, .top = 22},
-                   parent)
+    : FormSheet(start.existingId ? QStringLiteral("Transcript details") : QStringLiteral("Save to History"),
+                std::nullopt, false, start.existingId ? QStringLiteral("Update") : QStringLiteral("Save"),
+                start.existingId ? QStringLiteral("Update") : QStringLiteral("Save"), parent)
     , m_history(history)
     , m_start(std::move(start))
     , m_onSaved(std::move(onSaved))
 {
     setObjectName(QStringLiteral("SaveMeetingSheet"));
-    titleLabel()->setTextFont(Fonts::outfit(18, QFont::DemiBold));
+    setFixedWidth(int(pt(kWidth)));
+    titleText()->setTextFont(Fonts::outfit(18, QFont::DemiBold));
 
     m_title = new PmInput(QString());
     m_title->setObjectName(QStringLiteral("SaveTitle"));
@@ -49,19 +50,31 @@ SaveMeetingSheet::SaveMeetingSheet(NativeHistoryService& history, Start start, O
     connect(m_notes->editor(), &QPlainTextEdit::textChanged, this, fitNotes);
     fitNotes();
 
-    formLayout()->addWidget(new PmField(QStringLiteral("Title"), m_title));
-    formLayout()->addWidget(new PmField(QStringLiteral("Company"), m_company));
-    formLayout()->addWidget(new PmField(QStringLiteral("Notes"), m_notes));
+    addContent(new PmField(QStringLiteral("Title"), m_title));
+    addContent(new PmField(QStringLiteral("Company"), m_company));
+    addContent(new PmField(QStringLiteral("Notes"), m_notes));
+    addErrorLine();
 
-    const auto follow = [this] { setApplyAllowed(SaveMeetingValues::canSave(m_title->text())); };
-    connect(m_title, &PmInput::textEdited, this, follow);
-    follow();
+    connect(m_title, &PmInput::textEdited, this, &SaveMeetingSheet::syncPrimary);
+    syncPrimary();
+    connect(primaryButton(), &PlainPress::clicked, this, &SaveMeetingSheet::save);
     // Return in a one-line field saves, when saving is possible; in the notes it starts a new line.
-    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &DSFormDialog::runApply);
-    connect(m_company->lineEdit(), &QLineEdit::returnPressed, this, &DSFormDialog::runApply);
+    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &SaveMeetingSheet::save);
+    connect(m_company->lineEdit(), &QLineEdit::returnPressed, this, &SaveMeetingSheet::save);
     auto* saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveShortcut, &QShortcut::activated, this, &DSFormDialog::runApply);
+    connect(saveShortcut, &QShortcut::activated, this, &SaveMeetingSheet::save);
+}
+
+bool SaveMeetingSheet::ready() const
+{
+    return SaveMeetingValues::canSave(m_title->text());
+}
+
+void SaveMeetingSheet::save()
+{
+    if (canRun())
+        run(apply());
 }
 
 QCoro::Task<> SaveMeetingSheet::apply()

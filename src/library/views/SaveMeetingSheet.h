@@ -1,6 +1,6 @@
 #pragma once
 #include "transcription/TranscriptRecord.h"
-#include "ui/DSFormDialog.h"
+#include "ui/FormSheet.h"
 
 #include <functional>
 #include <optional>
@@ -13,7 +13,7 @@ class PmTextArea;
 // details of a meeting already there ("Transcript details") when it is given the meeting's id. A failed save keeps
 // the sheet open with the failure's text and what was typed; a save still running when the sheet is closed another
 // way finishes and still reports the saved values.
-class SaveMeetingSheet : public DSFormDialog {
+class SaveMeetingSheet : public FormSheet {
     Q_OBJECT
 public:
     using OnSaved = std::function<void(const QString& title, const std::optional<QString>& company,
@@ -33,11 +33,14 @@ public:
     PmInput* titleField() const { return m_title; }
     PmInput* companyField() const { return m_company; }
     PmTextArea* notesField() const { return m_notes; }
+    // Save or Update, as its button does (ignored while busy or without a title).
+    void save();
 
 protected:
-    QCoro::Task<> apply() override;
+    bool ready() const override;
 
 private:
+    QCoro::Task<> apply();
     NativeHistoryService& m_history;
     Start m_start;
     OnSaved m_onSaved;

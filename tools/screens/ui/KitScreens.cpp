@@ -4,13 +4,12 @@
 #include "ui/Card.h"
 #include "ui/CardStyle.h"
 #include "ui/DSDialog.h"
-#include "ui/DSFormDialog.h"
 #include "ui/DSSwitch.h"
 #include "ui/DateBox.h"
-#include "ui/TimeBox.h"
 #include "ui/FlowLayout.h"
-#include "ui/FrGrid.h"
 #include "ui/Fonts.h"
+#include "ui/FormSheet.h"
+#include "ui/FrGrid.h"
 #include "ui/KitSamples.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
@@ -25,6 +24,7 @@
 #include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
+#include "ui/TimeBox.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -71,27 +71,24 @@ QWidget* columnOf(std::initializer_list<QWidget*> widgets, int spacing = 16, int
     return column;
 }
 
-class DemoForm : public DSFormDialog {
+// A form sheet after a failed send: what was typed stays, the failure's words under it.
+class DemoForm : public FormSheet {
 public:
     DemoForm()
-        : DSFormDialog(QStringLiteral("Invite a colleague"), QStringLiteral("Send invite"),
-                       {.subtitle = QStringLiteral("They get an e-mail with a link to join your team.")})
+        : FormSheet(QStringLiteral("Invite a colleague"),
+                    QStringLiteral("They get an e-mail with a link to join your team."), false,
+                    QStringLiteral("Send invite"), QStringLiteral("Sending\u2026"))
     {
-        auto* email = new QLineEdit(QStringLiteral("ada@example.com"));
-        email->setFrame(false);
-        formLayout()->addWidget(new FieldBox(QStringLiteral("E-mail"), email));
-        auto* message = new QLineEdit;
-        message->setFrame(false);
-        message->setPlaceholderText(QStringLiteral("Add a note"));
-        formLayout()->addWidget(new FieldBox(QStringLiteral("Message"), message, 110,
-                                             QStringLiteral("Optional; shown in the invitation.")));
-        auto* switchRow = rowOf({named(new DSSwitch(true), "Can edit minutes"),
-                                 kitLine(QStringLiteral("Can edit minutes"), Fonts::figtree(14), Palette::ink)});
-        formLayout()->addWidget(switchRow);
+        auto* email = new PmInput(QString());
+        email->setText(QStringLiteral("ada@example.com"));
+        addContent(new PmField(QStringLiteral("E-mail"), email));
+        addContent(new PmField(QStringLiteral("Message"), new PmTextArea(110),
+                               QStringLiteral("Optional; shown in the invitation.")));
+        addContent(rowOf({named(new DSSwitch(true), "Can edit minutes"),
+                          kitLine(QStringLiteral("Can edit minutes"), Fonts::figtree(14), Palette::ink)}));
+        addErrorLine();
+        showError(QStringLiteral("ada@example.com already has an invitation."));
     }
-
-protected:
-    QCoro::Task<> apply() override { co_return; }
 };
 } // namespace
 
@@ -105,7 +102,8 @@ BOARDLYN_SCREEN("kit-dialog", [] {
     return stage(dialog);
 }, QSize(600, 360))
 
-BOARDLYN_SCREEN("kit-form-dialog", [] { return stage(new DemoForm); }, QSize(600, 680))
+BOARDLYN_SCREEN(
+    "kit-form-sheet", [] { return stage(new DemoForm); }, QSize(680, 640))
 
 BOARDLYN_SCREEN("kit-dialog-parts", [] {
     auto* disabled = new LineButton(QStringLiteral("Disabled"), {.navy = true});

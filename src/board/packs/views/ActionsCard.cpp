@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kActionSheetWidth = 520;
 
 // The remove button of an action row: a close mark in a 30-point square.
 class ActionRemovePress : public PlainPress {
@@ -140,8 +139,9 @@ void ActionDoneBox::paintContent(QPainter& painter)
 }
 
 ActionSheet::ActionSheet(BoardPackEditor& editor, const QList<QString>& board, const Clock& clock, QWidget* parent)
-    : DSFormDialog(QStringLiteral("Add an action item"), QStringLiteral("Add"), {.width = kActionSheetWidth}, parent),
-      m_editor(editor)
+    : FormSheet(QStringLiteral("Add an action item"), std::nullopt, false, QStringLiteral("Add"), QStringLiteral("Add"),
+                parent)
+    , m_editor(editor)
 {
     setObjectName(QStringLiteral("ActionSheet"));
     m_title = new PmInput(QStringLiteral("Circulate the depot payback analysis"));
@@ -179,12 +179,24 @@ ActionSheet::ActionSheet(BoardPackEditor& editor, const QList<QString>& board, c
                        1, Qt::AlignTop);
     pairRow->addWidget(new PmField(QStringLiteral("Due"), m_due), 1, Qt::AlignTop);
 
-    formLayout()->addWidget(new PmField(QStringLiteral("Action"), m_title));
-    formLayout()->addWidget(pair);
-    const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty()); };
-    connect(m_title, &PmInput::textEdited, this, follow);
-    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &DSFormDialog::runApply);
-    follow();
+    addContent(new PmField(QStringLiteral("Action"), m_title));
+    addContent(pair);
+    addErrorLine();
+    connect(m_title, &PmInput::textEdited, this, &ActionSheet::syncPrimary);
+    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &ActionSheet::save);
+    connect(primaryButton(), &PlainPress::clicked, this, &ActionSheet::save);
+    syncPrimary();
+}
+
+bool ActionSheet::ready() const
+{
+    return !trimSpacesAndTabs(m_title->text()).isEmpty();
+}
+
+void ActionSheet::save()
+{
+    if (canRun())
+        run(apply());
 }
 
 void ActionSheet::pickOwner(const QString& name) { m_owner->setText(name); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "board/packs/views/BoardPackParts.h"
 #include "book/BoardPackCalls.h"
-#include "ui/DSFormDialog.h"
+#include "ui/FormSheet.h"
 
 #include <QWidget>
 #include <memory>
@@ -32,7 +32,7 @@ private:
 
 // Adds an action item: what, who (typed or picked from the board) and when. A failed save keeps the sheet as typed
 // with the failure's words.
-class ActionSheet : public DSFormDialog {
+class ActionSheet : public FormSheet {
     Q_OBJECT
 public:
     ActionSheet(BoardPackEditor& editor, const QList<QString>& board, const Clock& clock, QWidget* parent = nullptr);
@@ -45,11 +45,14 @@ public:
     // Picks a board member as owner, as the Board menu's entry does.
     void pickOwner(const QString& name);
     pelmar::ActionBody body() const;
+    // Add, as its button does (ignored while busy or without a title).
+    void save();
 
 protected:
-    QCoro::Task<> apply() override;
+    bool ready() const override;
 
 private:
+    QCoro::Task<> apply();
     BoardPackEditor& m_editor;
     PmInput* m_title;
     PmInput* m_owner;

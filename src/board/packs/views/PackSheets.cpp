@@ -27,7 +27,6 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr qreal kPackSheetWidth = 520;
 constexpr qreal kPackNoteMinHeight = 72;
 
 std::optional<QString> packNonEmpty(const QString& text)
@@ -37,9 +36,11 @@ std::optional<QString> packNonEmpty(const QString& text)
 } // namespace
 
 ItemSheet::ItemSheet(BoardPackEditor& editor, PackTools tools, std::optional<BoardItem> item, QWidget* parent)
-    : DSFormDialog(item ? QStringLiteral("Edit agenda item") : QStringLiteral("Add an agenda item"),
-                   QStringLiteral("Save"), {.width = kPackSheetWidth}, parent),
-      m_editor(editor), m_tools(tools), m_item(std::move(item))
+    : FormSheet(item ? QStringLiteral("Edit agenda item") : QStringLiteral("Add an agenda item"), std::nullopt, false,
+                QStringLiteral("Save"), QStringLiteral("Save"), parent)
+    , m_editor(editor)
+    , m_tools(tools)
+    , m_item(std::move(item))
 {
     setObjectName(QStringLiteral("ItemSheet"));
     m_title = new PmInput;
@@ -59,24 +60,37 @@ ItemSheet::ItemSheet(BoardPackEditor& editor, PackTools tools, std::optional<Boa
         m_title->setText(m_item->title);
         m_presenter->setText(m_item->presenter.value_or(QString()));
     }
-    formLayout()->addWidget(new PmField(QStringLiteral("Item"), m_title));
-    formLayout()->addWidget(new PmField(QStringLiteral("Presented by"), m_presenter, QStringLiteral("Optional")));
-    formLayout()->addWidget(new PmField(QStringLiteral("What the board does with it"), m_purpose,
-                                        QStringLiteral("Shown to directors so they know where to focus")));
+    addContent(new PmField(QStringLiteral("Item"), m_title));
+    addContent(new PmField(QStringLiteral("Presented by"), m_presenter, QStringLiteral("Optional")));
+    addContent(new PmField(QStringLiteral("What the board does with it"), m_purpose,
+                           QStringLiteral("Shown to directors so they know where to focus")));
+    addErrorLine();
     if (m_item) {
+        // At the footer's leading end, apart from Cancel and Save.
         m_remove = new PmButton(QStringLiteral("Remove item"), std::nullopt, false, true);
         m_remove->setObjectName(QStringLiteral("removeItem"));
         connect(m_remove, &PlainPress::clicked, this, [this] {
-            if (!isRunning())
+            if (!busy())
                 detached(this, askToRemove(), "remove item");
         });
-        connect(this, &DSFormDialog::runningChanged, m_remove, [this](bool running) { m_remove->setEnabled(!running); });
-        formLayout()->addWidget(m_remove, 0, Qt::AlignLeft);
+        connect(this, &FormSheet::busyChanged, m_remove, [this](bool running) { m_remove->setEnabled(!running); });
+        footer()->insertWidget(0, m_remove);
     }
-    const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty()); };
-    connect(m_title, &PmInput::textEdited, this, follow);
-    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &DSFormDialog::runApply);
-    follow();
+    connect(m_title, &PmInput::textEdited, this, &ItemSheet::syncPrimary);
+    connect(m_title->lineEdit(), &QLineEdit::returnPressed, this, &ItemSheet::save);
+    connect(primaryButton(), &PlainPress::clicked, this, &ItemSheet::save);
+    syncPrimary();
+}
+
+bool ItemSheet::ready() const
+{
+    return !trimSpacesAndTabs(m_title->text()).isEmpty();
+}
+
+void ItemSheet::save()
+{
+    if (canRun())
+        run(apply());
 }
 
 pelmar::ItemBody ItemSheet::body() const
@@ -91,10 +105,10 @@ QCoro::Task<void> ItemSheet::askToRemove()
         QStringLiteral("Remove the agenda item \u201C") + m_item->title + QStringLiteral("\u201D?"),
         QStringLiteral("Remove"));
     const bool yes = co_await question;
-    if (!self || !yes)
+    if (!self || !yes || self->busy())
         co_return;
-    // Its own action, not the save's: nothing of it is left over for the next Save.
-    runAction([this] { return removeItem(); });
+    // Its own request, not the save's: nothing of it is left over for the next Save.
+    run(removeItem());
 }
 
 QCoro::Task<> ItemSheet::removeItem()
@@ -115,7 +129,8 @@ QCoro::Task<> ItemSheet::apply()
 
 PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack,
                                    QWidget* parent)
-    : DSFormDialog(QStringLiteral("Pack details"), QStringLiteral("Save"), {.width = kPackSheetWidth}, parent)
+    : FormSheet(QStringLiteral("Pack details"), std::nullopt, false, QStringLiteral("Save"), QStringLiteral("Save"),
+                parent)
     , m_editor(editor)
 {
     setObjectName(QStringLiteral("PackDetailsSheet"));
@@ -142,12 +157,24 @@ PackDetailsSheet::PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, 
     pairRow->addWidget(new PmField(QStringLiteral("Date and time"), m_when), 1, Qt::AlignTop);
     pairRow->addWidget(new PmField(QStringLiteral("Venue or link"), m_venue), 1, Qt::AlignTop);
 
-    formLayout()->addWidget(new PmField(QStringLiteral("Title"), m_title));
-    formLayout()->addWidget(pair);
-    formLayout()->addWidget(new PmField(QStringLiteral("Note to the board"), m_note));
-    const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty()); };
-    connect(m_title, &PmInput::textEdited, this, follow);
-    follow();
+    addContent(new PmField(QStringLiteral("Title"), m_title));
+    addContent(pair);
+    addContent(new PmField(QStringLiteral("Note to the board"), m_note));
+    addErrorLine();
+    connect(m_title, &PmInput::textEdited, this, &PackDetailsSheet::syncPrimary);
+    connect(primaryButton(), &PlainPress::clicked, this, &PackDetailsSheet::save);
+    syncPrimary();
+}
+
+bool PackDetailsSheet::ready() const
+{
+    return !trimSpacesAndTabs(m_title->text()).isEmpty();
+}
+
+void PackDetailsSheet::save()
+{
+    if (canRun())
+        run(apply());
 }
 
 pelmar::PackBody PackDetailsSheet::body() const
@@ -170,19 +197,33 @@ QCoro::Task<> PackDetailsSheet::apply()
 }
 
 RenamePaperSheet::RenamePaperSheet(BoardPackEditor& editor, const BoardDoc& paper, QWidget* parent)
-    : DSFormDialog(QStringLiteral("Rename paper"), QStringLiteral("Rename"), {.width = 440}, parent),
-      m_editor(editor), m_paperId(paper.id)
+    : FormSheet(QStringLiteral("Rename paper"), std::nullopt, false, QStringLiteral("Rename"), QStringLiteral("Rename"),
+                parent)
+    , m_editor(editor)
+    , m_paperId(paper.id)
 {
     setObjectName(QStringLiteral("RenamePaperSheet"));
     m_name = new PmInput;
     m_name->setObjectName(QStringLiteral("paperNameInput"));
     nameInputsAfter(m_name, QStringLiteral("Paper name"));
     m_name->setText(paper.name);
-    formLayout()->addWidget(m_name);
-    const auto follow = [this] { setApplyAllowed(!trimSpacesAndTabs(m_name->text()).isEmpty()); };
-    connect(m_name, &PmInput::textEdited, this, follow);
-    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &DSFormDialog::runApply);
-    follow();
+    addContent(m_name);
+    addErrorLine();
+    connect(m_name, &PmInput::textEdited, this, &RenamePaperSheet::syncPrimary);
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &RenamePaperSheet::save);
+    connect(primaryButton(), &PlainPress::clicked, this, &RenamePaperSheet::save);
+    syncPrimary();
+}
+
+bool RenamePaperSheet::ready() const
+{
+    return !trimSpacesAndTabs(m_name->text()).isEmpty();
+}
+
+void RenamePaperSheet::save()
+{
+    if (canRun())
+        run(apply());
 }
 
 QCoro::Task<> RenamePaperSheet::apply()

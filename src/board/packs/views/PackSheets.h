@@ -1,8 +1,8 @@
 #pragma once
 #include "board/packs/views/BoardPackParts.h"
 #include "book/BoardPackCalls.h"
-#include "ui/DSFormDialog.h"
 #include "ui/DateTimeBox.h"
+#include "ui/FormSheet.h"
 
 #include <QDateTime>
 #include <optional>
@@ -18,7 +18,7 @@ class Segmented;
 
 // Adds an agenda item, or edits or removes one. A failed save or removal keeps the sheet open as typed, with the
 // failure's words in it; removal asks first, naming the item.
-class ItemSheet : public DSFormDialog {
+class ItemSheet : public FormSheet {
     Q_OBJECT
 public:
     ItemSheet(BoardPackEditor& editor, PackTools tools, std::optional<BoardItem> item, QWidget* parent = nullptr);
@@ -29,11 +29,14 @@ public:
     PmButton* removeButton() const { return m_remove; }
     // What Save sends now.
     pelmar::ItemBody body() const;
+    // Save, as its button does (ignored while busy or without a title).
+    void save();
 
 protected:
-    QCoro::Task<> apply() override;
+    bool ready() const override;
 
 private:
+    QCoro::Task<> apply();
     QCoro::Task<void> askToRemove();
     QCoro::Task<> removeItem();
 
@@ -49,7 +52,7 @@ private:
 
 // The pack's title, meeting date and time, venue and note to the board. The date and time boxes are empty while the
 // pack has no date; picking either gives it one. A failed save keeps the sheet as typed.
-class PackDetailsSheet : public DSFormDialog {
+class PackDetailsSheet : public FormSheet {
     Q_OBJECT
 public:
     PackDetailsSheet(BoardPackEditor& editor, const Clock& clock, const BoardPackDetail& pack, QWidget* parent = nullptr);
@@ -60,11 +63,13 @@ public:
     FutureDateBox* dayBox() const { return m_when->dayBox(); }
     TimeBox* timeBox() const { return m_when->timeBox(); }
     pelmar::PackBody body() const;
+    void save();
 
 protected:
-    QCoro::Task<> apply() override;
+    bool ready() const override;
 
 private:
+    QCoro::Task<> apply();
     BoardPackEditor& m_editor;
     PmInput* m_title;
     PmInput* m_venue;
@@ -73,16 +78,18 @@ private:
 };
 
 // A paper's new name; blank names cannot be sent.
-class RenamePaperSheet : public DSFormDialog {
+class RenamePaperSheet : public FormSheet {
     Q_OBJECT
 public:
     RenamePaperSheet(BoardPackEditor& editor, const BoardDoc& paper, QWidget* parent = nullptr);
     PmInput* nameInput() const { return m_name; }
+    void save();
 
 protected:
-    QCoro::Task<> apply() override;
+    bool ready() const override;
 
 private:
+    QCoro::Task<> apply();
     BoardPackEditor& m_editor;
     QString m_paperId;
     PmInput* m_name;

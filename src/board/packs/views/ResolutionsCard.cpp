@@ -99,8 +99,8 @@ QString ResolutionSheet::passRule(const QString& kind, const std::optional<Pelma
 
 ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, std::optional<BoardResolution> resolution,
                                  QWidget* parent)
-    : DSFormDialog(resolution ? QStringLiteral("Edit resolution") : QStringLiteral("Add a resolution"),
-                   QStringLiteral("Save"), {.width = 560}, parent)
+    : FormSheet(resolution ? QStringLiteral("Edit resolution") : QStringLiteral("Add a resolution"), std::nullopt,
+                false, QStringLiteral("Save"), QStringLiteral("Save"), parent)
     , m_editor(editor)
     , m_resolution(std::move(resolution))
     , m_rules(editor.rules())
@@ -147,7 +147,7 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, st
     m_closesBox->setObjectName(QStringLiteral("resolutionCloses"));
     connect(m_closesBox, &DateBox::picked, this, [this](const QString& day) {
         m_closes = day;
-        refresh();
+        syncPrimary();
     });
 
     auto* pair = new QWidget;
@@ -161,19 +161,28 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, st
                            m_resolution ? m_resolution->showResults : true);
     connect(m_show, &PlainPress::clicked, this, [this] { m_show->setOn(!m_show->isOn()); });
 
-    formLayout()->addWidget(m_kindField);
-    formLayout()->addWidget(new PmField(QStringLiteral("Short title"), m_title));
-    formLayout()->addWidget(new PmField(QStringLiteral("Resolution"), m_text, QStringLiteral("Shown as \u201CRESOLVED that \u2026\u201D")));
-    formLayout()->addWidget(pair);
-    formLayout()->addWidget(m_show, 0, Qt::AlignLeft);
-    connect(m_title, &PmInput::textEdited, this, &ResolutionSheet::refresh);
-    connect(m_text, &PmTextArea::textEdited, this, &ResolutionSheet::refresh);
-    refresh();
+    addContent(m_kindField);
+    addContent(new PmField(QStringLiteral("Short title"), m_title));
+    addContent(
+        new PmField(QStringLiteral("Resolution"), m_text, QStringLiteral("Shown as \u201CRESOLVED that \u2026\u201D")));
+    addContent(pair);
+    PmSheet::body()->addWidget(m_show, 0, Qt::AlignLeft);
+    addErrorLine();
+    connect(m_title, &PmInput::textEdited, this, &ResolutionSheet::syncPrimary);
+    connect(m_text, &PmTextArea::textEdited, this, &ResolutionSheet::syncPrimary);
+    connect(primaryButton(), &PlainPress::clicked, this, &ResolutionSheet::save);
+    syncPrimary();
 }
 
-void ResolutionSheet::refresh()
+bool ResolutionSheet::ready() const
 {
-    setApplyAllowed(!trimSpacesAndTabs(m_title->text()).isEmpty() && !m_text->text().trimmed().isEmpty());
+    return !trimSpacesAndTabs(m_title->text()).isEmpty() && !m_text->text().trimmed().isEmpty();
+}
+
+void ResolutionSheet::save()
+{
+    if (canRun())
+        run(apply());
 }
 
 pelmar::ResolutionBody ResolutionSheet::body() const

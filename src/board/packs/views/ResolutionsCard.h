@@ -3,7 +3,7 @@
 #include "book/BoardPackCalls.h"
 #include "book/JurisdictionRecords.h"
 #include "platform/Generation.h"
-#include "ui/DSFormDialog.h"
+#include "ui/FormSheet.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -43,7 +43,7 @@ private:
 
 // Writes a resolution or edits a draft. The closing day shown is the stored instant's day on this device; a failed
 // save keeps the sheet as typed with the failure's words. "Written" states the pass rule of the company's rule book.
-class ResolutionSheet : public DSFormDialog {
+class ResolutionSheet : public FormSheet {
     Q_OBJECT
 public:
     ResolutionSheet(BoardPackEditor& editor, const Clock& clock, std::optional<BoardResolution> resolution,
@@ -60,12 +60,14 @@ public:
     FutureDateBox* closesBox() const { return m_closesBox; }
     QString closes() const { return m_closes; }
     pelmar::ResolutionBody body() const;
+    // Save, as its button does (ignored while busy, or without a title and a text).
+    void save();
 
 protected:
-    QCoro::Task<> apply() override;
+    bool ready() const override;
 
 private:
-    void refresh();
+    QCoro::Task<> apply();
 
     BoardPackEditor& m_editor;
     std::optional<BoardResolution> m_resolution;

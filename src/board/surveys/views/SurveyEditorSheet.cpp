@@ -115,8 +115,8 @@ QCoro::Task<> sendSurvey(PelmarAPI& api, QString companyId, std::optional<QStrin
 
 SurveyEditorSheet::SurveyEditorSheet(PelmarAPI& api, QString companyId, std::optional<QString> id,
                                      surveys::SurveyDraft draft, Saved onSaved, QWidget* parent)
-    : CompanySheet(id ? QStringLiteral("Edit survey") : QStringLiteral("New survey"), std::nullopt, true,
-                   QStringLiteral("Save"), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(id ? QStringLiteral("Edit survey") : QStringLiteral("New survey"), std::nullopt, true,
+                QStringLiteral("Save"), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_id(std::move(id))

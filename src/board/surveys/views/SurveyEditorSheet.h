@@ -1,7 +1,7 @@
 #pragma once
 #include "board/surveys/SurveyDraft.h"
-#include "book/views/CompanySheet.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FormSheet.h"
 
 #include <functional>
 #include <optional>
@@ -14,7 +14,7 @@ class QVBoxLayout;
 // Writes a board survey: its title, introduction, anonymity and questions. A new survey is created for the company,
 // an existing one (`id`) is changed. After a save `onSaved` gets the survey's id and the editor's dialog token, and is
 // awaited; a failed save keeps everything as typed.
-class SurveyEditorSheet : public CompanySheet {
+class SurveyEditorSheet : public FormSheet {
     Q_OBJECT
 public:
     using Saved = std::function<QCoro::Task<>(QString surveyId, DeskDialogs::Token editor)>;

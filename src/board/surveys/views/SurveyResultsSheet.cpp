@@ -21,7 +21,7 @@
 
 namespace {
 constexpr qreal kLoadingBlock = 60;  // the grey block while the survey loads
-constexpr qreal kLoadingRadius = 10;
+constexpr qreal kSurveyLoadingRadius = 10;
 constexpr qreal kBlockGap = 8;       // between the parts of a question block
 constexpr qreal kBarWidth = 18;
 constexpr qreal kBarRadius = 3;
@@ -256,7 +256,7 @@ void SurveyResultsSheet::buildSheet(const std::optional<QString>& title)
         buildLoaded(m_sheet);
     } else {
         m_sheet = new PmSheet(QStringLiteral("Survey"), std::nullopt, false, this);
-        auto* loading = new RoundedBlock(Palette::fillSoft, std::nullopt, kLoadingRadius, m_sheet);
+        auto* loading = new RoundedBlock(Palette::fillSoft, std::nullopt, kSurveyLoadingRadius, m_sheet);
         loading->setObjectName(QStringLiteral("SurveyLoading"));
         loading->setFixedHeight(int(pt(kLoadingBlock)));
         m_sheet->addContent(loading);

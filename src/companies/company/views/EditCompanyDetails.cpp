@@ -81,6 +81,14 @@ QString numberProblem(const QString& key)
     return QStringLiteral("Enter an amount, such as 1200 or 12.5.");
 }
 
+QCoro::Task<void> detailsSaved(EditCompanyDetails::Save save, PelmarFacts facts)
+{
+    QCoro::Task<std::optional<QString>> saving = save(std::move(facts));
+    const std::optional<QString> failure = co_await saving;
+    if (failure)
+        throw UserError(*failure);
+}
+
 QWidget* twoUp(QWidget* a, QWidget* b)
 {
     auto* row = new QWidget;
@@ -95,43 +103,24 @@ QWidget* twoUp(QWidget* a, QWidget* b)
 
 EditCompanyDetails::EditCompanyDetails(PelmarFacts facts, PelmarJurisdictions& jurisdictions, const Clock& clock,
                                        Save save, QWidget* parent)
-    : PmSheet(QStringLiteral("Edit company details"), std::nullopt, false, parent)
+    : FormSheet(QStringLiteral("Edit company details"), std::nullopt, false, QStringLiteral("Save"),
+                QStringLiteral("Saving\u2026"), parent)
     , m_facts(std::move(facts))
     , m_jurisdictions(jurisdictions)
     , m_clock(clock)
     , m_save(std::move(save))
-    , m_request({[this] { showBusy(); }, UserError::somethingWentWrong(),
-                 [this](const QString& failure) { showError(failure); }})
 {
     setObjectName(QStringLiteral("editCompanyDetails"));
     m_form = company::initialDetailsForm(m_facts, m_jurisdictions.countryCode(m_facts));
-    m_error = kitWrapped(QString(), Fonts::figtree(kEditCompanyDetailsNoteSize), Palette::danger, 0, this);
-    m_error->setObjectName(QStringLiteral("editError"));
-    m_error->hide();
-    addContent(m_error);
+    // The failure stays above the fields: the sheet is long, and its top is where a failed save comes back to.
+    addErrorLine();
     build();
-
-    QHBoxLayout* row = footer();
-    row->addStretch(1);
-    auto* cancel = new PmButton(QStringLiteral("Cancel"), std::nullopt, false, false, false, this);
-    m_saveButton = new PmButton(QStringLiteral("Save"), std::nullopt, true, false, false, this);
-    row->addWidget(cancel);
-    row->addWidget(m_saveButton);
-    connect(cancel, &PlainPress::clicked, this, [this] {
-        if (DeskDialogs* dialogs = DeskDialogs::presenterOf(this))
-            dialogs->close();
-    });
-    connect(m_saveButton, &PlainPress::clicked, this, &EditCompanyDetails::save);
+    connect(primaryButton(), &PlainPress::clicked, this, &EditCompanyDetails::save);
 }
 
 std::optional<PelmarJurisdiction> EditCompanyDetails::rules() const
 {
     return m_jurisdictions.jurisdiction(m_form.value(QStringLiteral("country")));
-}
-
-QString EditCompanyDetails::errorText() const
-{
-    return m_error->isHidden() ? QString() : m_error->text();
 }
 
 void EditCompanyDetails::setFormValue(const QString& key, const QString& value)
@@ -282,22 +271,9 @@ void EditCompanyDetails::build()
     addContent(m_fields);
 }
 
-void EditCompanyDetails::showBusy()
-{
-    const bool busy = m_request.busy();
-    m_saveButton->setEnabled(!busy);
-    m_saveButton->setTitle(busy ? QStringLiteral("Saving\u2026") : QStringLiteral("Save"));
-}
-
-void EditCompanyDetails::showError(const QString& error)
-{
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
-}
-
 void EditCompanyDetails::save()
 {
-    if (m_request.busy())
+    if (!canRun())
         return;
     const company::ChangedFacts changed =
         company::changedFacts(m_form, m_facts, m_jurisdictions.fallback());
@@ -323,28 +299,6 @@ void EditCompanyDetails::save()
         }
         return;
     }
-    showError(QString());
-    detached(this, saveThenClose(changed.facts), "details save");
-}
-
-namespace {
-QCoro::Task<void> detailsSaved(EditCompanyDetails::Save save, PelmarFacts facts)
-{
-    QCoro::Task<std::optional<QString>> saving = save(std::move(facts));
-    const std::optional<QString> failure = co_await saving;
-    if (failure)
-        throw UserError(*failure);
-}
-} // namespace
-
-QCoro::Task<> EditCompanyDetails::saveThenClose(PelmarFacts facts)
-{
-    DeskDialogs::Token token = DeskDialogs::kNoDialog;
-    QPointer<DeskDialogs> dialogs(DeskDialogs::presenterOf(this, &token));
     // A failure keeps everything typed; the user can correct it or try again.
-    QCoro::Task<void> call = detailsSaved(m_save, std::move(facts));
-    QCoro::Task<bool> running = m_request.run(this, std::move(call), [] {});
-    const bool saved = co_await running;
-    if (saved && dialogs)
-        dialogs->closeIf(token);
+    run(detailsSaved(m_save, changed.facts));
 }

@@ -1,22 +1,18 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "companies/company/CompanyDetailsForm.h"
-#include "platform/LatestAction.h"
-#include "ui/PmSheet.h"
+#include "ui/FormSheet.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
 
 class Clock;
-class KitText;
 class PelmarJurisdictions;
-class PmButton;
-class QVBoxLayout;
 
 // "Edit company details": the facts a user may change by hand, as text. Save hands only the changed facts to
 // `save`; the sheet closes when that succeeds and otherwise stays open, as typed, with the failure above its
 // fields. A number that cannot be read is refused before anything is sent, with the words under its field.
-class EditCompanyDetails : public PmSheet {
+class EditCompanyDetails : public FormSheet {
     Q_OBJECT
 public:
     // Sends the facts; gives the failure's text, none on success.
@@ -28,9 +24,6 @@ public:
     const company::DetailsForm& form() const { return m_form; }
     void setFormValue(const QString& key, const QString& value); // as an input would
     void pickCountry(const QString& code);
-    bool isBusy() const { return m_request.busy(); }
-    QString errorText() const;
-    PmButton* saveButton() const { return m_saveButton; }
     QWidget* input(const QString& key) const { return m_inputs.value(key); }
 
     void save();
@@ -41,18 +34,12 @@ private:
     QWidget* textInput(const QString& key, const QString& placeholder = {});
     QWidget* yesNo(const QString& key);
     QWidget* menu(const QString& key, const QList<QPair<QString, QString>>& options);
-    void showBusy();
-    QCoro::Task<> saveThenClose(PelmarFacts facts);
-    void showError(const QString& error);
 
     PelmarFacts m_facts;
     PelmarJurisdictions& m_jurisdictions;
     const Clock& m_clock;
     Save m_save;
     company::DetailsForm m_form;
-    LatestAction m_request;
     QWidget* m_fields = nullptr;
-    KitText* m_error = nullptr;
-    PmButton* m_saveButton = nullptr;
     QHash<QString, QWidget*> m_inputs;
 };

@@ -66,8 +66,8 @@ PrepareFilingForm::PrepareFilingForm(PelmarAPI& api, const Clock& clock, QString
                                      const std::optional<PelmarJurisdiction>& rules,
                                      PelmarJurisdiction::FilingKind kind, filings::PrepareForm& form,
                                      const QStringList& people, Done done, QWidget* parent)
-    : CompanySheet(kind.label, std::nullopt, false, QStringLiteral("Prepare pack"), QStringLiteral("Preparing\u2026"),
-                   parent)
+    : FormSheet(kind.label, std::nullopt, false, QStringLiteral("Prepare pack"), QStringLiteral("Preparing\u2026"),
+                parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_kind(std::move(kind))
@@ -173,7 +173,7 @@ void PrepareFilingForm::prepare()
 
 PrepareFilingSheet::PrepareFilingSheet(PelmarAPI& api, const Clock& clock, QString companyId,
                                        std::optional<PelmarJurisdiction> rules, QStringList people,
-                                       CompanySheet::Done done, QWidget* parent)
+                                       FormSheet::Done done, QWidget* parent)
     : QWidget(parent)
     , m_api(api)
     , m_clock(clock)
@@ -230,7 +230,7 @@ void PrepareFilingSheet::showKinds()
         m_formSheet->hide();
         if (m_formSheet->busy()) {
             // Back while preparing: the request goes on out of sight and its outcome still counts.
-            connect(m_formSheet, &CompanySheet::busyChanged, this, [this, form = m_formSheet](bool busy) {
+            connect(m_formSheet, &FormSheet::busyChanged, this, [this, form = m_formSheet](bool busy) {
                 if (!busy)
                     settle(form);
             });
@@ -307,8 +307,8 @@ QList<PlainPress*> PrepareFilingSheet::kindTiles() const
 
 MarkFiledSheet::MarkFiledSheet(PelmarAPI& api, const Clock& clock, PelmarFiling filing, const QString& label,
                                const std::optional<PelmarJurisdiction>& rules, Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Mark as filed"), label, false, QStringLiteral("Mark filed"),
-                   QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Mark as filed"), label, false, QStringLiteral("Mark filed"),
+                QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_filing(std::move(filing))
     , m_done(std::move(done))

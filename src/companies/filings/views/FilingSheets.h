@@ -1,8 +1,8 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/MeetingRecords.h"
-#include "book/views/CompanySheet.h"
 #include "companies/filings/FilingTexts.h"
+#include "ui/FormSheet.h"
 
 #include <QWidget>
 #include <optional>
@@ -20,7 +20,7 @@ class QMenu;
 class QVBoxLayout;
 
 // The second step of preparing a filing: the inputs the chosen kind needs, Back, and "Prepare pack".
-class PrepareFilingForm : public CompanySheet {
+class PrepareFilingForm : public FormSheet {
     Q_OBJECT
 public:
     PrepareFilingForm(PelmarAPI& api, const Clock& clock, QString companyId,
@@ -66,7 +66,7 @@ class PrepareFilingSheet : public QWidget {
     Q_OBJECT
 public:
     PrepareFilingSheet(PelmarAPI& api, const Clock& clock, QString companyId, std::optional<PelmarJurisdiction> rules,
-                       QStringList people, CompanySheet::Done done, QWidget* parent = nullptr);
+                       QStringList people, FormSheet::Done done, QWidget* parent = nullptr);
 
     // The kind tiles of the first step, by kind id; empty while the form shows.
     QList<PlainPress*> kindTiles() const;
@@ -82,7 +82,7 @@ private:
     QString m_companyId;
     std::optional<PelmarJurisdiction> m_rules;
     QStringList m_people;
-    CompanySheet::Done m_done;
+    FormSheet::Done m_done;
     filings::PrepareForm m_values;
     QString m_lastError;
     QVBoxLayout* m_layout;
@@ -97,7 +97,7 @@ private:
 };
 
 // Records that a filing was filed: by whom, when (today unless changed, never later) and the registry's reference.
-class MarkFiledSheet : public CompanySheet {
+class MarkFiledSheet : public FormSheet {
     Q_OBJECT
 public:
     MarkFiledSheet(PelmarAPI& api, const Clock& clock, PelmarFiling filing, const QString& label,

@@ -52,8 +52,8 @@ qreal wrappedHeight(const QString& text, const QFont& font, qreal width)
 // ---- Notice sent ----
 
 NoticeSentSheet::NoticeSentSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Notice sent"), QStringLiteral("We record today as the date it went out."), false,
-                   QStringLiteral("Record"), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Notice sent"), QStringLiteral("We record today as the date it went out."), false,
+                QStringLiteral("Record"), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_meeting(std::move(meeting))
     , m_done(std::move(done))
@@ -77,9 +77,9 @@ void NoticeSentSheet::save()
 // ---- Minutes ----
 
 MinutesTextSheet::MinutesTextSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Minutes \u2014 ") + meetings::kindLabel(meeting.kind) + QStringLiteral(", ")
-                       + company::dayMonthYearText(meeting.meetingDate),
-                   std::nullopt, true, QStringLiteral("Save draft"), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Minutes \u2014 ") + meetings::kindLabel(meeting.kind) + QStringLiteral(", ")
+                    + company::dayMonthYearText(meeting.meetingDate),
+                std::nullopt, true, QStringLiteral("Save draft"), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_meeting(std::move(meeting))
     , m_done(std::move(done))
@@ -157,13 +157,14 @@ void EffectRow::paintContent(QPainter& painter)
 // ---- Approval ----
 
 ApproveMinutesSheet::ApproveMinutesSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Approve the minutes"), std::nullopt, false, QStringLiteral("Approve"),
-                   QStringLiteral("Approving\u2026"), parent)
+    : FormSheet(QStringLiteral("Approve the minutes"), std::nullopt, false, QStringLiteral("Approve"),
+                QStringLiteral("Approving\u2026"), parent)
     , m_api(api)
     , m_meeting(std::move(meeting))
     , m_done(std::move(done))
     // Its failure has no words to show: the note stands in for the preview.
-    , m_reading(LatestAction::Options{[this] { syncPrimary(); }, {}, [this](const QString&) { previewRead(std::nullopt); }})
+    , m_reading(
+          LatestAction::Options{[this] { syncPrimary(); }, {}, [this](const QString&) { previewRead(std::nullopt); }})
 {
     setObjectName(QStringLiteral("approveMinutesSheet"));
     m_by = new PmInput();
@@ -201,7 +202,7 @@ bool ApproveMinutesSheet::ready() const
 
 void ApproveMinutesSheet::showEvent(QShowEvent* event)
 {
-    CompanySheet::showEvent(event);
+    FormSheet::showEvent(event);
     if (!m_started) {
         m_started = true;
         readPreview();

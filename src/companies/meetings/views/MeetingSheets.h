@@ -1,7 +1,7 @@
 #pragma once
 #include "book/records/MeetingRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 #include "ui/PlainPress.h"
 
 #include <QSet>
@@ -17,7 +17,7 @@ class QVBoxLayout;
 // The sheets a meeting card opens: the notice recorded as sent, the minutes drafted, the minutes approved. Each
 // sends its request, awaits the page's reload (`done`) and closes; a failure keeps the sheet with what was entered.
 
-class NoticeSentSheet : public CompanySheet {
+class NoticeSentSheet : public FormSheet {
     Q_OBJECT
 public:
     NoticeSentSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent = nullptr);
@@ -31,7 +31,7 @@ private:
     Segmented* m_channel;
 };
 
-class MinutesTextSheet : public CompanySheet {
+class MinutesTextSheet : public FormSheet {
     Q_OBJECT
 public:
     MinutesTextSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent = nullptr);
@@ -70,7 +70,7 @@ private:
 
 // Reads what the minutes' resolutions would change, lets the user untick what is wrong and records the approval
 // with the ticked changes. A preview that cannot be read still lets the minutes be approved.
-class ApproveMinutesSheet : public CompanySheet {
+class ApproveMinutesSheet : public FormSheet {
     Q_OBJECT
 public:
     ApproveMinutesSheet(PelmarAPI& api, PelmarMeeting meeting, Done done, QWidget* parent = nullptr);

@@ -27,8 +27,8 @@ QList<Segmented::Option> kindOptions()
 PlanMeetingSheet::PlanMeetingSheet(PelmarAPI& api, const Clock& clock, QString companyId,
                                    std::optional<QString> companyType, std::optional<PelmarJurisdiction> rules,
                                    Done done, const std::optional<QString>& kind, QWidget* parent)
-    : CompanySheet(QStringLiteral("Plan a meeting"), std::nullopt, false, QStringLiteral("Plan meeting and draft notice"),
-                   QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Plan a meeting"), std::nullopt, false, QStringLiteral("Plan meeting and draft notice"),
+                QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_clock(clock)
     , m_companyId(std::move(companyId))

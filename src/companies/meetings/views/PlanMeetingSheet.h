@@ -1,6 +1,6 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 
 #include <optional>
 
@@ -17,7 +17,7 @@ class TintedBox;
 // Plans one meeting of a company and has the service draft its notice. A general meeting dated inside the notice
 // period of the company's rule book gets an amber warning, which never blocks: members may agree to short notice.
 // Inputs are public for tests and the screen tool.
-class PlanMeetingSheet : public CompanySheet {
+class PlanMeetingSheet : public FormSheet {
     Q_OBJECT
 public:
     PlanMeetingSheet(PelmarAPI& api, const Clock& clock, QString companyId, std::optional<QString> companyType,

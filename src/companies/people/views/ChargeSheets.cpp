@@ -21,8 +21,8 @@ std::optional<QString> chargeText(const std::optional<PelmarJurisdiction>& rules
 
 AddChargeSheet::AddChargeSheet(PelmarAPI& api, const Clock& clock, QString companyId,
                                const std::optional<PelmarJurisdiction>& rules, Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Add a charge"), chargeText(rules, "charge_add_sub"), false,
-                   QStringLiteral("Add charge"), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Add a charge"), chargeText(rules, "charge_add_sub"), false,
+                QStringLiteral("Add charge"), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_done(std::move(done))
@@ -65,7 +65,7 @@ void AddChargeSheet::add()
 ChargeDateSheet::ChargeDateSheet(PelmarAPI& api, const Clock& clock, const QString& title,
                                  const std::optional<QString>& hint, QString chargeId, pelmar::ChargeDate which,
                                  Done done, QWidget* parent)
-    : CompanySheet(title, std::nullopt, false, QStringLiteral("Save"), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(title, std::nullopt, false, QStringLiteral("Save"), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_chargeId(std::move(chargeId))
     , m_which(which)

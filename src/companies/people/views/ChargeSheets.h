@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/PeopleCalls.h"
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 
 class Clock;
 class DateBox;
@@ -10,7 +10,7 @@ class PmField;
 class PmInput;
 
 // Adds a charge to the register of charges.
-class AddChargeSheet : public CompanySheet {
+class AddChargeSheet : public FormSheet {
     Q_OBJECT
 public:
     AddChargeSheet(PelmarAPI& api, const Clock& clock, QString companyId, const std::optional<PelmarJurisdiction>& rules,
@@ -36,7 +36,7 @@ private:
 };
 
 // Records the day a charge was registered with the registry, or satisfied.
-class ChargeDateSheet : public CompanySheet {
+class ChargeDateSheet : public FormSheet {
     Q_OBJECT
 public:
     ChargeDateSheet(PelmarAPI& api, const Clock& clock, const QString& title, const std::optional<QString>& hint,

@@ -71,9 +71,9 @@ public:
 
 AskDetailsSheet::AskDetailsSheet(PelmarAPI& api, QString companyId, const QString& owner,
                                  std::function<void(bool)> onDone, QWidget* parent)
-    : CompanySheet(QStringLiteral("Ask for details"),
-                   QStringLiteral("They fill in a short secure form; you review before anything goes on the record."),
-                   false, QStringLiteral("Create link"), QStringLiteral("Creating\u2026"), parent)
+    : FormSheet(QStringLiteral("Ask for details"),
+                QStringLiteral("They fill in a short secure form; you review before anything goes on the record."),
+                false, QStringLiteral("Create link"), QStringLiteral("Creating\u2026"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_onDone(std::move(onDone))

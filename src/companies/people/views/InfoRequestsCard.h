@@ -1,7 +1,7 @@
 #pragma once
-#include "book/views/CompanySheet.h"
 #include "book/views/CompanyTabContext.h"
 #include "ui/Card.h"
+#include "ui/FormSheet.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class Segmented;
 class TintedBox;
 
 // Asks the service for a secure link a director or owner fills in; e-mails it when an address is given.
-class AskDetailsSheet : public CompanySheet {
+class AskDetailsSheet : public FormSheet {
     Q_OBJECT
 public:
     AskDetailsSheet(PelmarAPI& api, QString companyId, const QString& owner, std::function<void(bool)> onDone,

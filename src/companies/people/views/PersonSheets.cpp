@@ -56,8 +56,8 @@ QWidget* personSideBySide(QWidget* a, QWidget* b)
 AddPersonSheet::AddPersonSheet(PelmarAPI& api, const Clock& clock, QString companyId,
                                std::optional<PelmarJurisdiction> rules, Done done, const std::optional<QString>& role,
                                const QString& isNew, QWidget* parent)
-    : CompanySheet(QStringLiteral("Add a person"), std::nullopt, false, QStringLiteral("Add"),
-                   QStringLiteral("Adding\u2026"), parent)
+    : FormSheet(QStringLiteral("Add a person"), std::nullopt, false, QStringLiteral("Add"),
+                QStringLiteral("Adding\u2026"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_rules(std::move(rules))
@@ -168,8 +168,8 @@ void AddPersonSheet::add()
 
 CeasePersonSheet::CeasePersonSheet(PelmarAPI& api, const Clock& clock, PelmarPerson person,
                                    std::optional<PelmarJurisdiction> rules, Done done, QWidget* parent)
-    : CompanySheet(person.name + QStringLiteral(" leaves office"), std::nullopt, false, QStringLiteral("Record"),
-                   QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(person.name + QStringLiteral(" leaves office"), std::nullopt, false, QStringLiteral("Record"),
+                QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_person(std::move(person))
     , m_done(std::move(done))
@@ -203,8 +203,8 @@ void CeasePersonSheet::record()
 TransferSharesSheet::TransferSharesSheet(PelmarAPI& api, const Clock& clock, PelmarPerson person,
                                          QList<PelmarPerson> members, std::optional<PelmarJurisdiction> rules,
                                          Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Transfer shares"), std::nullopt, false, QStringLiteral("Transfer"),
-                   QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Transfer shares"), std::nullopt, false, QStringLiteral("Transfer"),
+                QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_person(std::move(person))
     , m_done(std::move(done))
@@ -276,10 +276,9 @@ void TransferSharesSheet::transfer()
 
 // ---- E-mail ----
 
-PersonEmailSheet::PersonEmailSheet(PelmarAPI& api, QString companyId, PelmarPerson person, Done done,
-                                   QWidget* parent)
-    : CompanySheet(QStringLiteral("Email \u2014 ") + person.name, std::nullopt, false, QStringLiteral("Save"),
-                   QStringLiteral("Saving\u2026"), parent)
+PersonEmailSheet::PersonEmailSheet(PelmarAPI& api, QString companyId, PelmarPerson person, Done done, QWidget* parent)
+    : FormSheet(QStringLiteral("Email \u2014 ") + person.name, std::nullopt, false, QStringLiteral("Save"),
+                QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_companyId(std::move(companyId))
     , m_person(std::move(person))

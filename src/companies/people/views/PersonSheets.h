@@ -1,8 +1,8 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/PeopleRecords.h"
-#include "book/views/CompanySheet.h"
 #include "companies/people/PeopleTexts.h"
+#include "ui/FormSheet.h"
 
 class Clock;
 class DateBox;
@@ -16,7 +16,7 @@ class Segmented;
 // The sheets that add a person to a company's record or change one: each sends one request, then awaits the
 // page's reload (`done`) and closes. Inputs are public for tests and the screen tool.
 
-class AddPersonSheet : public CompanySheet {
+class AddPersonSheet : public FormSheet {
     Q_OBJECT
 public:
     AddPersonSheet(PelmarAPI& api, const Clock& clock, QString companyId, std::optional<PelmarJurisdiction> rules,
@@ -62,7 +62,7 @@ private:
     PmInput* m_interest;
 };
 
-class CeasePersonSheet : public CompanySheet {
+class CeasePersonSheet : public FormSheet {
     Q_OBJECT
 public:
     CeasePersonSheet(PelmarAPI& api, const Clock& clock, PelmarPerson person, std::optional<PelmarJurisdiction> rules,
@@ -84,7 +84,7 @@ private:
     DateBox* m_date;
 };
 
-class TransferSharesSheet : public CompanySheet {
+class TransferSharesSheet : public FormSheet {
     Q_OBJECT
 public:
     TransferSharesSheet(PelmarAPI& api, const Clock& clock, PelmarPerson person, QList<PelmarPerson> members,
@@ -117,7 +117,7 @@ private:
     DateBox* m_date;
 };
 
-class PersonEmailSheet : public CompanySheet {
+class PersonEmailSheet : public FormSheet {
     Q_OBJECT
 public:
     PersonEmailSheet(PelmarAPI& api, QString companyId, PelmarPerson person, Done done, QWidget* parent = nullptr);

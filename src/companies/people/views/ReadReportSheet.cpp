@@ -64,10 +64,10 @@ struct ReportReading {
 
 ReadReportSheet::ReadReportSheet(PelmarAPI& api, FilePanels& panels, const PelmarJurisdictions* store,
                                  QString companyId, std::optional<PelmarJurisdiction> rules, Done done, QWidget* parent)
-    : CompanySheet(QStringLiteral("Read the ") + (rules ? rules->documents.officers : QStringLiteral("status report")),
-                   QStringLiteral("We read the officers and shareholders, you choose what to keep. The file itself is "
-                                  "not stored."),
-                   false, reportKeepTitle(0), QStringLiteral("Saving\u2026"), parent)
+    : FormSheet(QStringLiteral("Read the ") + (rules ? rules->documents.officers : QStringLiteral("status report")),
+                QStringLiteral("We read the officers and shareholders, you choose what to keep. The file itself is "
+                               "not stored."),
+                false, reportKeepTitle(0), QStringLiteral("Saving\u2026"), parent)
     , m_api(api)
     , m_panels(panels)
     , m_store(store)

@@ -1,7 +1,7 @@
 #pragma once
 #include "book/JurisdictionRecords.h"
 #include "book/records/RegistryRecords.h"
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 
 #include <QSet>
 #include <memory>
@@ -18,7 +18,7 @@ class ProposalRow;
 // Fills a company's record from the registry's status report: the user picks the report, the service reads it
 // (the file is streamed from disk into the upload and kept nowhere) and proposes people and facts, the user ticks
 // what to keep and one request keeps it. People the service already has on record are shown, dimmed, and never sent.
-class ReadReportSheet : public CompanySheet {
+class ReadReportSheet : public FormSheet {
     Q_OBJECT
 public:
     ReadReportSheet(PelmarAPI& api, FilePanels& panels, const PelmarJurisdictions* store, QString companyId,

@@ -245,8 +245,8 @@ BOARDLYN_PAGE_SCREEN(
                                    standin::Reply::detail(409, QStringLiteral("Another secretary changed this item.")));
         shown.page->agenda()->openItemSheet(shown.page->editor().pack()->items.at(1));
         auto* sheet = qobject_cast<ItemSheet*>(shown.world->dialogs.content());
-        sheet->runApply();
-        Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed save");
+        sheet->save();
+        Screens::settle([sheet] { return !sheet->errorText().isEmpty(); }, "the failed save");
         return shown.window;
     },
     QSize(1380, 860))
@@ -315,9 +315,8 @@ BOARDLYN_PAGE_SCREEN(
         auto* sheet = qobject_cast<ActionSheet*>(shown.world->dialogs.content());
         sheet->titleInput()->setText(QStringLiteral("Book the venue for the AGM"));
         sheet->ownerInput()->setText(QStringLiteral("Tunde Bello"));
-        sheet->setApplyAllowed(true);
-        sheet->runApply();
-        Screens::settle([sheet] { return !sheet->failureText().isEmpty(); }, "the failed add");
+        sheet->save();
+        Screens::settle([sheet] { return !sheet->errorText().isEmpty(); }, "the failed add");
         return shown.window;
     },
     QSize(1380, 860))

@@ -1,6 +1,5 @@
-#include "book/views/CompanySheet.h"
+#include "ui/FormSheet.h"
 
-#include "book/views/CompanyTabContext.h"
 #include "platform/Detached.h"
 #include "platform/UserError.h"
 #include "ui/Fonts.h"
@@ -14,15 +13,24 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal kCsCompanySheetErrorSize = 13;
+constexpr qreal kFormSheetErrorSize = 13;
+
+QCoro::Task<> requestThenDone(QCoro::Task<> request, FormSheet::Done done)
+{
+    co_await request;
+    if (done) {
+        QCoro::Task<> after = done();
+        co_await after;
+    }
+}
 } // namespace
 
-struct CompanySheetRun {
-    static QCoro::Task<> go(QPointer<CompanySheet> sheet, QPointer<DeskDialogs> dialogs, DeskDialogs::Token token,
-                            QCoro::Task<> request, CompanySheet::Done done)
+struct FormSheetRun {
+    static QCoro::Task<> go(QPointer<FormSheet> sheet, QPointer<DeskDialogs> dialogs, DeskDialogs::Token token,
+                            QCoro::Task<> request, FormSheet::Done done)
     {
         // The sheet stays busy until the page shows what was saved.
-        QCoro::Task<> call = callThenReload(std::move(request), std::move(done));
+        QCoro::Task<> call = requestThenDone(std::move(request), std::move(done));
         QCoro::Task<bool> running = sheet->m_request.run(sheet.data(), std::move(call), [] {});
         const bool landed = co_await running;
         if (landed && dialogs && token != DeskDialogs::kNoDialog)
@@ -30,15 +38,15 @@ struct CompanySheetRun {
     }
 };
 
-CompanySheet::CompanySheet(const QString& title, const std::optional<QString>& sub, bool wide, QString action,
-                           QString busyAction, QWidget* parent)
+FormSheet::FormSheet(const QString& title, const std::optional<QString>& sub, bool wide, QString action,
+                     QString busyAction, QWidget* parent)
     : PmSheet(title, sub, wide, parent)
     , m_action(std::move(action))
     , m_busyAction(std::move(busyAction))
     , m_request(LatestAction::Options{[this] { syncBusy(); }, UserError::somethingWentWrong(),
                                       [this](const QString& failure) { showError(failure); }})
 {
-    m_error = kitWrapped(QString(), Fonts::figtree(kCsCompanySheetErrorSize), Palette::danger, 0, this);
+    m_error = kitWrapped(QString(), Fonts::figtree(kFormSheetErrorSize), Palette::danger, 0, this);
     m_error->setObjectName(QStringLiteral("sheetError"));
     m_error->hide();
     QHBoxLayout* row = footer();
@@ -56,45 +64,45 @@ CompanySheet::CompanySheet(const QString& title, const std::optional<QString>& s
     });
 }
 
-QString CompanySheet::errorText() const
+QString FormSheet::errorText() const
 {
     return m_error->isHidden() ? QString() : m_error->text();
 }
 
-void CompanySheet::syncPrimary()
+void FormSheet::syncPrimary()
 {
     m_primary->setEnabled(!busy() && ready());
 }
 
-void CompanySheet::addErrorLine()
+void FormSheet::addErrorLine()
 {
     body()->addWidget(m_error);
 }
 
-void CompanySheet::syncBusy()
+void FormSheet::syncBusy()
 {
     m_primary->setTitle(busy() ? m_busyAction : m_action);
     syncPrimary();
     emit busyChanged(busy());
 }
 
-void CompanySheet::showError(const QString& text)
+void FormSheet::showError(const QString& text)
 {
     showMessageLine(m_error, text);
 }
 
-void CompanySheet::setActionTitle(const QString& title)
+void FormSheet::setActionTitle(const QString& title)
 {
     m_action = title;
     syncBusy();
 }
 
-void CompanySheet::run(QCoro::Task<> request, Done done)
+void FormSheet::run(QCoro::Task<> request, Done done)
 {
     DeskDialogs::Token token = DeskDialogs::kNoDialog;
     DeskDialogs* dialogs = DeskDialogs::presenterOf(this, &token);
     showError(QString());
     // Tied to the presenter, not to the sheet: closing the sheet does not stop the request or the reload after it.
     const QObject* context = dialogs ? static_cast<const QObject*>(dialogs) : QCoreApplication::instance();
-    detached(context, CompanySheetRun::go(this, dialogs, token, std::move(request), std::move(done)), "company sheet");
+    detached(context, FormSheetRun::go(this, dialogs, token, std::move(request), std::move(done)), "form sheet");
 }
