@@ -55,13 +55,18 @@ Qt::Orientations FlowLayout::expandingDirections() const
     return {};
 }
 
-QList<QSizeF> FlowLayout::idealSizes() const
+QList<QSizeF> FlowLayout::idealSizes(std::optional<int> width) const
 {
     QList<QSizeF> sizes;
     sizes.reserve(items().size());
     for (QLayoutItem* item : items()) {
-        if (!item->isEmpty())
-            sizes.append(QSizeF(item->sizeHint()));
+        if (item->isEmpty())
+            continue;
+        QSizeF size(item->sizeHint());
+        // A wrapping text wider than the row takes a row of its own and the lines that width needs.
+        if (width && size.width() > *width && item->hasHeightForWidth())
+            size = QSizeF(*width, item->heightForWidth(*width));
+        sizes.append(size);
     }
     return sizes;
 }
@@ -69,8 +74,8 @@ QList<QSizeF> FlowLayout::idealSizes() const
 int FlowLayout::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
-    const qreal inner = std::max(0, width - m.left() - m.right());
-    return int(std::ceil(sizeFor(idealSizes(), inner, m_spacing).height())) + m.top() + m.bottom();
+    const int inner = std::max(0, width - m.left() - m.right());
+    return int(std::ceil(sizeFor(idealSizes(inner), inner, m_spacing).height())) + m.top() + m.bottom();
 }
 
 QSize FlowLayout::sizeHint() const
@@ -89,7 +94,7 @@ void FlowLayout::setGeometry(const QRect& rect)
         if (!item->isEmpty())
             shown.append(item);
     }
-    const QList<QRectF> frames = place(idealSizes(), inner, m_spacing);
+    const QList<QRectF> frames = place(idealSizes(int(inner.width())), inner, m_spacing);
     for (qsizetype i = 0; i < shown.size(); ++i)
         shown[i]->setGeometry(frames.at(i).toRect());
 }

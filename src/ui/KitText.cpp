@@ -125,7 +125,8 @@ KitText::Laid KitText::layoutFor(qreal width) const
     const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
     QStringList lines;
     for (const QString& paragraph : paragraphs) {
-        if (!m_wrap || paragraph.isEmpty()) {
+        // A paragraph as wide as its natural width stays one line: the line breaker measures a hair wider.
+        if (!m_wrap || paragraph.isEmpty() || std::ceil(metrics.horizontalAdvance(paragraph)) <= width) {
             lines << paragraph;
             continue;
         }

@@ -45,6 +45,15 @@ int LeadTrailLayout::heightOf(QLayoutItem* item, int width)
     return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
 }
 
+QSize LeadTrailLayout::underSize(QLayoutItem* trail, int width)
+{
+    // A trail whose height follows its width (a row of buttons that flows) is no wider than the row under the lead.
+    const QSize natural = trail->sizeHint();
+    if (!trail->hasHeightForWidth() || natural.width() <= width)
+        return natural;
+    return {width, trail->heightForWidth(width)};
+}
+
 int LeadTrailLayout::heightForWidth(int width) const
 {
     if (m_items.size() != 2)
@@ -52,7 +61,7 @@ int LeadTrailLayout::heightForWidth(int width) const
     const QSize trail = m_items.at(1)->sizeHint();
     if (sideBySide(width))
         return std::max(heightOf(m_items.at(0), width - trail.width() - m_gap), trail.height());
-    return heightOf(m_items.at(0), width) + m_gap + trail.height();
+    return heightOf(m_items.at(0), width) + m_gap + underSize(m_items.at(1), width).height();
 }
 
 QSize LeadTrailLayout::sizeHint() const
@@ -68,7 +77,9 @@ QSize LeadTrailLayout::minimumSize() const
 {
     if (m_items.size() != 2)
         return {};
-    return {std::max(m_items.at(0)->minimumSize().width(), m_items.at(1)->sizeHint().width()), 0};
+    QLayoutItem* trail = m_items.at(1);
+    const int trailLeast = trail->hasHeightForWidth() ? trail->minimumSize().width() : trail->sizeHint().width();
+    return {std::max(m_items.at(0)->minimumSize().width(), trailLeast), 0};
 }
 
 void LeadTrailLayout::setGeometry(const QRect& rect)
@@ -92,5 +103,5 @@ void LeadTrailLayout::setGeometry(const QRect& rect)
     }
     const int leadHeight = heightOf(lead, rect.width());
     lead->setGeometry(QRect(rect.x(), rect.y(), rect.width(), leadHeight));
-    trail->setGeometry(QRect(rect.x(), rect.y() + leadHeight + m_gap, natural.width(), natural.height()));
+    trail->setGeometry(QRect(QPoint(rect.x(), rect.y() + leadHeight + m_gap), underSize(trail, rect.width())));
 }

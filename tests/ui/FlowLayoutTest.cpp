@@ -1,5 +1,9 @@
 #include "TestRegistry.h"
 #include "ui/FlowLayout.h"
+#include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
+#include "ui/Palette.h"
 
 #include <QTest>
 #include <QWidget>
@@ -78,6 +82,54 @@ private Q_SLOTS:
         QCOMPARE(chips[0]->geometry(), QRect(0, 0, 100, 24));
         QCOMPARE(chips[1]->geometry(), QRect(108, 0, 100, 24));
         QCOMPARE(chips[2]->geometry(), QRect(0, 32, 100, 24));
+    }
+
+    // A wrapping text wider than the row is no wider than the row, on a row of its own, as high as its lines; a text
+    // that fits stays one line, at its natural width.
+    void wrappingTextTakesTheRow()
+    {
+        QWidget host;
+        auto* flow = new FlowLayout(&host, 8);
+        auto* chip = new QWidget;
+        chip->setFixedSize(80, 20);
+        flow->addWidget(chip);
+        KitText* words = kitWrapped(QStringLiteral("Presented by the finance director of the company"),
+                                    Fonts::figtree(13), Palette::muted, 0);
+        flow->addWidget(words);
+        const int natural = words->sizeHint().width();
+        QCOMPARE(words->heightForWidth(natural), words->heightForWidth(10000));
+        const int narrow = natural / 2;
+        flow->setGeometry(QRect(0, 0, narrow, flow->heightForWidth(narrow)));
+        QCOMPARE(words->geometry().topLeft(), QPoint(0, 28));
+        QCOMPARE(words->width(), narrow);
+        QVERIFY(words->height() >= words->heightForWidth(narrow));
+        QVERIFY(words->heightForWidth(narrow) > words->heightForWidth(natural));
+        QCOMPARE(flow->heightForWidth(narrow), 28 + words->heightForWidth(narrow));
+        flow->setGeometry(QRect(0, 0, 88 + natural, flow->heightForWidth(88 + natural)));
+        QCOMPARE(words->geometry(), QRect(88, 0, natural, words->heightForWidth(natural)));
+    }
+
+    // Buttons that flow, put under their lead when the row is narrow, are no wider than the row.
+    void flowingTrailGoesUnderNoWiderThanTheRow()
+    {
+        QWidget host;
+        auto* lead = kitWrapped(QStringLiteral("Q1 board meeting"), Fonts::figtree(21), Palette::ink, 0);
+        auto* trail = new QWidget;
+        auto* flow = new FlowLayout(trail, 10);
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new QWidget;
+            button->setFixedSize(120, 36);
+            flow->addWidget(button);
+        }
+        auto* row = new LeadTrailLayout(lead, trail, 240, 10, true, &host);
+        QCOMPARE(row->minimumSize().width(), 0);
+        const int width = 300;
+        QVERIFY(!row->sideBySide(width));
+        const int leadHeight = lead->heightForWidth(width);
+        QCOMPARE(row->heightForWidth(width), leadHeight + 10 + 36 + 10 + 36);
+        row->setGeometry(QRect(0, 0, width, row->heightForWidth(width)));
+        QCOMPARE(trail->geometry(), QRect(0, leadHeight + 10, width, 82));
+        QVERIFY(row->sideBySide(240 + 10 + 380));
     }
 };
 
