@@ -680,7 +680,9 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("sideBySide");
         QTest::newRow("1380") << 1380 << true;
-        QTest::newRow("900") << 900 << true;
+        // The side column stays beside a main column of 420 or more: a 900-wide page stacks them.
+        QTest::newRow("1000") << 1000 << true;
+        QTest::newRow("900") << 900 << false;
         QTest::newRow("640") << 640 << false;
     }
     void editorGeometryInsideTheCompanyPage()

@@ -4,9 +4,11 @@
 #include "book/views/BoardCardParts.h"
 #include "platform/DisplayDates.h"
 #include "ui/DSIcon.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/SymbolBlock.h"
 
@@ -20,6 +22,7 @@ constexpr qreal kPackRowSide = 16;     // row inset left and right
 constexpr qreal kPackRowTop = 14;      // row inset above and below
 constexpr qreal kPackRowSpacing = 14;  // tile, lines, chip and chevron
 constexpr qreal kPackLineGap = 3;      // between the three lines
+constexpr qreal kPackLeastLines = 200; // the lines' least width beside the status chip
 constexpr qreal kTileWidth = 46;
 constexpr qreal kTileHeight = 50;
 constexpr qreal kTileRadius = 11;
@@ -140,33 +143,38 @@ void BoardPackListRow::setPack(const BoardPackRow& pack, qsizetype boardSize, bo
     row->setSpacing(int(pt(kPackRowSpacing)));
     row->addWidget(new DateTile(readInstantOrDay(pack.meetingAt, zone), next, zone, m_content), 0, Qt::AlignVCenter);
 
-    auto* lines = new QVBoxLayout;
+    auto* texts = new QWidget(m_content);
+    auto* lines = new QVBoxLayout(texts);
+    lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(int(pt(kPackLineGap)));
     // Every line wraps rather than lose its end.
-    KitText* title = kitWrapped(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, m_content);
+    KitText* title = kitWrapped(pack.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, texts);
     title->setObjectName(QStringLiteral("PackTitle"));
     if (next) {
-        // The title keeps its natural width while it fits, the tag just after it.
-        auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(int(pt(8)));
-        titleRow->addWidget(title, 0);
-        titleRow->addWidget(nextTag(m_content), 0, Qt::AlignTop);
-        titleRow->addStretch(1);
-        lines->addLayout(titleRow);
+        // The tag just after the title while the line holds both, else under it.
+        auto* titleRow = new QWidget(texts);
+        auto* flow = new FlowLayout(titleRow, pt(8));
+        title->setParent(titleRow);
+        flow->addWidget(title);
+        flow->addWidget(nextTag(titleRow));
+        lines->addWidget(titleRow);
     } else {
         lines->addWidget(title);
     }
-    KitText* date = kitWrapped(dateLine, Fonts::figtree(13), Palette::muted, 0, m_content);
+    KitText* date = kitWrapped(dateLine, Fonts::figtree(13), Palette::muted, 0, texts);
     date->setObjectName(QStringLiteral("PackDate"));
     lines->addWidget(date);
-    KitText* status = kitWrapped(statusLine, Fonts::figtree(12.5), Palette::muted, 0, m_content);
+    KitText* status = kitWrapped(statusLine, Fonts::figtree(12.5), Palette::muted, 0, texts);
     status->setObjectName(QStringLiteral("PackStatus"));
     lines->addWidget(status);
-    row->addLayout(lines, 1);
 
+    // The chip beside the lines while they keep their least width, else under them.
     const bool published = pack.status == QLatin1String("published");
-    row->addWidget(statusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, m_content),
-                   0, Qt::AlignVCenter);
+    auto* words = new QWidget(m_content);
+    TextChip* chip = statusChip(published ? QStringLiteral("Published") : QStringLiteral("Draft"), published, words);
+    texts->setParent(words);
+    new LeadTrailLayout(texts, chip, pt(kPackLeastLines), pt(kPackRowSpacing), true, words);
+    row->addWidget(words, 1);
     row->addWidget(boardRowChevron(m_content), 0, Qt::AlignVCenter);
     layout()->addWidget(m_content);
     m_content->show();
@@ -238,7 +246,10 @@ BoardListCard::BoardListCard(const QString& title, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    KitText* head = kitLine(title.toUpper(), Fonts::figtree(12, QFont::DemiBold), Palette::placeholder, this);
+    QFont headFont = Fonts::figtree(12, QFont::DemiBold);
+    headFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    KitText* head = kitLine(title.toUpper(), headFont, Palette::placeholder, this);
+    head->setObjectName(QStringLiteral("BoardListTitle"));
     // The inset is the layout's: a text line draws from its own edge.
     auto* headInset = new QVBoxLayout;
     headInset->setContentsMargins(int(pt(kHeadSide)), int(pt(kHeadTop)), int(pt(kHeadSide)), int(pt(kHeadBottom)));

@@ -17,6 +17,7 @@
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/RowMenu.h"
 #include "ui/SymbolBlock.h"
@@ -76,7 +77,7 @@ QWidget* valueRow(const QString& label, const QString& value, const QString& nam
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     KitText* shown = kitLine(value, font, Palette::ink, lead);
     shown->setObjectName(name);
-    shown->setToolTip(value);
+    shown->setToolTip(plainToolTip(value));
     line->addWidget(shown, 1, Qt::AlignVCenter);
     auto* both = new QWidget(row);
     control->setParent(both);

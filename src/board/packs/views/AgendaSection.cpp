@@ -9,6 +9,7 @@
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
@@ -327,20 +328,18 @@ AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int i
     titles->addWidget(title);
     const bool hasPresenter = item.presenter && !item.presenter->isEmpty();
     if (hasPresenter || item.purpose) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        if (TextChip* chip = agendaPurposeChip(item.purpose, row))
+        // The presenter follows the chip while the line holds both, else goes under it and wraps.
+        auto* meta = new QWidget(row);
+        auto* line = new FlowLayout(meta, 8);
+        if (TextChip* chip = agendaPurposeChip(item.purpose, meta))
             line->addWidget(chip);
-        // The presenter wraps rather than lose its end when the column is narrow.
         if (hasPresenter) {
             KitText* presenter = kitWrapped(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13),
-                                            Palette::muted, 0, row);
+                                            Palette::muted, 0, meta);
             presenter->setObjectName(QStringLiteral("itemPresenter"));
-            line->addWidget(presenter, 1);
-        } else {
-            line->addStretch(1);
+            line->addWidget(presenter);
         }
-        titles->addLayout(line);
+        titles->addWidget(meta);
     }
     head->addLayout(titles, 1);
     auto* up = new ArrowButton(true, row);
@@ -396,7 +395,7 @@ QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& pa
     name->setObjectName(QStringLiteral("paperName"));
     connect(name, &PlainPress::clicked, this, [this, paper] { openPaper(paper); });
     texts->addWidget(name);
-    auto* details = kitLine(boardpack::paperDetailsLine(pack, paper), Fonts::figtree(13), Palette::muted, row);
+    auto* details = kitWrapped(boardpack::paperDetailsLine(pack, paper), Fonts::figtree(13), Palette::muted, 0, row);
     details->setObjectName(QStringLiteral("paperDetails"));
     texts->addWidget(details);
     line->addLayout(texts, 1);
@@ -428,10 +427,9 @@ QWidget* AgendaSection::footRow()
     column->setSpacing(0);
     column->addWidget(agendaRule(foot));
     column->addSpacing(14);
+    // The buttons keep their natural sizes and flow onto another line when the card is narrow.
     auto* row = new QWidget(foot);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
+    auto* line = new FlowLayout(row, 8);
     m_upload = new PmSmallButton(QStringLiteral("Upload papers"), false, false, row);
     m_upload->setObjectName(QStringLiteral("uploadPapers"));
     connect(m_upload, &PlainPress::clicked, this, [this] { pickAndUpload(std::nullopt); });
@@ -449,7 +447,6 @@ QWidget* AgendaSection::footRow()
     m_working = kitLine(QStringLiteral("Working\u2026"), Fonts::figtree(13), Palette::muted, row);
     m_working->setObjectName(QStringLiteral("working"));
     line->addWidget(m_working);
-    line->addStretch(1);
     column->addWidget(row);
 
     m_error = kitWrapped(QString(), Fonts::figtree(13), Palette::danger, 0, foot);

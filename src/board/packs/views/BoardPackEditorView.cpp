@@ -14,8 +14,10 @@
 #include "ui/Card.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
@@ -23,6 +25,7 @@
 #include "ui/SideColumns.h"
 #include "ui/TextChip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -31,8 +34,9 @@
 namespace {
 constexpr qreal kPackCardPadding = 18;
 constexpr qreal kPackColumnsGap = 16;
-constexpr qreal kPackMinMain = 240; // least width of the main column beside the side one
 constexpr qreal kPackPlaceholderHeight = 80;
+constexpr qreal kPackLeastTitle = 240; // the title's least width beside the header's buttons
+constexpr qreal kPackMinMainWide = 420; // main column beside the side one: below it, the side column goes under
 
 QFont packTitleFont()
 {
@@ -40,6 +44,32 @@ QFont packTitleFont()
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.42);
     return font;
 }
+
+// A part of the header's flowing row in a holder as high as the row's buttons, centred on it; the holder shows and
+// hides with its part, so a hidden button leaves no gap in the row.
+class CentredPart : public QWidget {
+public:
+    CentredPart(int height, QWidget* part, QWidget* parent) : QWidget(parent)
+    {
+        setMinimumHeight(height);
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        part->setParent(this);
+        box->addWidget(part, 0, Qt::AlignVCenter);
+        setVisible(!part->isHidden());
+        part->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            show();
+        else if (event->type() == QEvent::HideToParent)
+            hide();
+        return QWidget::eventFilter(watched, event);
+    }
+};
 
 // Text on a rounded block of its own colour, as wide as the column.
 RoundedBlock* packNoticeBlock(QColor fill, QWidget* parent, QVBoxLayout** inside)
@@ -201,7 +231,7 @@ void BoardPackEditorView::buildColumns()
 {
     m_columns = new QWidget(this);
     m_columns->setObjectName(QStringLiteral("packColumns"));
-    auto* row = new SideColumns(BoardPackLook::kSideWidth, kPackColumnsGap, kPackMinMain, m_columns);
+    auto* row = new SideColumns(BoardPackLook::kSideWidth, kPackColumnsGap, kPackMinMainWide, m_columns);
     auto* mainColumn = new QWidget(m_columns);
     mainColumn->setObjectName(QStringLiteral("packMainColumn"));
     auto* main = new QVBoxLayout(mainColumn);
@@ -262,37 +292,44 @@ QWidget* BoardPackEditorView::packHeader(QWidget* parent)
 {
     auto* header = new QWidget(parent);
     header->setObjectName(QStringLiteral("packHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* titles = new QVBoxLayout;
+    auto* titleBlock = new QWidget(header);
+    auto* titles = new QVBoxLayout(titleBlock);
+    titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(4);
-    m_title = kitWrapped(QString(), packTitleFont(), Palette::ink, 0, header);
+    m_title = kitWrapped(QString(), packTitleFont(), Palette::ink, 0, titleBlock);
     m_title->setObjectName(QStringLiteral("packTitle"));
     titles->addWidget(m_title);
-    m_dateLine = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 3, header);
+    m_dateLine = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 3, titleBlock);
+    m_dateLine->setObjectName(QStringLiteral("packDateLine"));
     titles->addWidget(m_dateLine);
-    row->addLayout(titles, 1);
-    m_chip = new TextChip(QString(), packChip(), header);
-    row->addWidget(m_chip, 0, Qt::AlignVCenter);
-    m_papersReady = new PmButton(QString(), DSIconName::copy, false, false, false, header);
+
+    // The chip, the buttons and the menu keep their natural sizes: beside the title while it keeps its least width,
+    // else under it, where they flow onto as many lines as the width needs.
+    auto* actions = new QWidget(header);
+    actions->setObjectName(QStringLiteral("packActions"));
+    auto* flow = new FlowLayout(actions, 10);
+    m_chip = new TextChip(QString(), packChip(), actions);
+    m_papersReady = new PmButton(QString(), DSIconName::copy, false, false, false, actions);
     m_papersReady->setObjectName(QStringLiteral("papersReady"));
     connect(m_papersReady, &PlainPress::clicked, this, [this] { m_editor->copyPapersReady(m_tools.clipboard); });
-    row->addWidget(m_papersReady, 0, Qt::AlignVCenter);
     // Two buttons, one shown: each has its own look. The focus goes from one to the other as they swap.
-    m_withdraw = new PmButton(QStringLiteral("Withdraw"), std::nullopt, false, false, false, header);
+    m_withdraw = new PmButton(QStringLiteral("Withdraw"), std::nullopt, false, false, false, actions);
     m_withdraw->setObjectName(QStringLiteral("publish"));
     connect(m_withdraw, &PlainPress::clicked, this,
             [this] { detached(this, m_editor->setPublished(false), "withdraw"); });
-    row->addWidget(m_withdraw, 0, Qt::AlignVCenter);
-    m_publishDraft = new PmButton(QStringLiteral("Publish to the board"), std::nullopt, true, false, false, header);
+    m_publishDraft = new PmButton(QStringLiteral("Publish to the board"), std::nullopt, true, false, false, actions);
     m_publishDraft->setObjectName(QStringLiteral("publish"));
     connect(m_publishDraft, &PlainPress::clicked, this,
             [this] { detached(this, m_editor->setPublished(true), "publish"); });
-    row->addWidget(m_publishDraft, 0, Qt::AlignVCenter);
-    m_menu = new RowMenu({}, header);
+    m_menu = new RowMenu({}, actions);
     m_menu->setObjectName(QStringLiteral("packMenu"));
-    row->addWidget(m_menu, 0, Qt::AlignVCenter);
+    // Each part centred on the buttons' line.
+    const int line = m_publishDraft->sizeHint().height();
+    for (QWidget* part : {static_cast<QWidget*>(m_chip), static_cast<QWidget*>(m_papersReady),
+                          static_cast<QWidget*>(m_withdraw), static_cast<QWidget*>(m_publishDraft),
+                          static_cast<QWidget*>(m_menu)})
+        flow->addWidget(new CentredPart(line, part, actions));
+    new LeadTrailLayout(titleBlock, actions, kPackLeastTitle, 10, true, header);
     return header;
 }
 

@@ -4,6 +4,7 @@
 #include "board/packs/views/BoardPackParts.h"
 #include "platform/Graphemes.h"
 #include "ui/Fonts.h"
+#include "ui/ItemListLayout.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr qreal kStripLeastTile = 120; // a tile of the published strip
+constexpr qreal kStripLeastStep = 170; // a step of the draft's checklist
 
 struct RsvpLook {
     QColor text;
@@ -33,7 +36,66 @@ RsvpLook rsvpLook(const std::optional<QString>& status)
     return {Palette::muted, Palette::fillSoft};
 }
 
-// A reader's initials in a soft circle.
+// The strip's steps or tiles, of one width, as many to a line as keep each `least` wide; the lines `gap` apart and
+// each as high as its tallest cell.
+class StripGrid : public ItemListLayout {
+public:
+    StripGrid(qreal least, qreal gap, QWidget* parent) : ItemListLayout(parent), m_least(least), m_gap(gap) {}
+
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        int wide = 0;
+        for (QLayoutItem* item : shown())
+            wide += std::max(item->sizeHint().width(), int(m_least)) + int(m_gap);
+        wide = std::max(0, wide - int(m_gap));
+        return {wide, heightForWidth(wide)};
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    QList<QLayoutItem*> shown() const
+    {
+        QList<QLayoutItem*> list;
+        for (QLayoutItem* item : items())
+            if (!item->isEmpty())
+                list.append(item);
+        return list;
+    }
+    int arrange(const QRect& rect, bool place) const
+    {
+        const QList<QLayoutItem*> cells = shown();
+        if (cells.isEmpty())
+            return 0;
+        const int n = int(cells.size());
+        const int columns = std::clamp(int((rect.width() + m_gap) / (m_least + m_gap)), 1, n);
+        // Lines of even counts: five tiles go three and two, not four and one.
+        const int lines = (n + columns - 1) / columns;
+        const int perLine = (n + lines - 1) / lines;
+        const qreal cell = (rect.width() - m_gap * (perLine - 1)) / perLine;
+        int y = rect.y();
+        for (int first = 0; first < n; first += perLine) {
+            const int last = std::min(n, first + perLine);
+            int high = 0;
+            for (int i = first; i < last; ++i) {
+                QLayoutItem* item = cells.at(i);
+                high = std::max(high, item->hasHeightForWidth() ? item->heightForWidth(int(cell))
+                                                                : item->sizeHint().height());
+            }
+            for (int i = first; place && i < last; ++i)
+                cells.at(i)->setGeometry(QRect(int(rect.x() + (i - first) * (cell + m_gap)), y, int(cell), high));
+            y += high + int(m_gap);
+        }
+        return y - int(m_gap) - rect.y();
+    }
+
+    qreal m_least;
+    qreal m_gap;
+};
 
 // A step's circle: its number, or a tick once done.
 class PackStepMark : public QWidget {
@@ -214,9 +276,7 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("statusStrip"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = new StripGrid(boardpack::isPublished(pack) ? kStripLeastTile : kStripLeastStep, 10, this);
     if (!boardpack::isPublished(pack)) {
         const QList<boardpack::Step> steps = boardpack::checklistSteps(pack, portalEnabled);
         for (int i = 0; i < steps.size(); ++i) {
@@ -229,7 +289,7 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
             line->addWidget(kitWrapped(step.text, Fonts::figtree(13.5, step.done ? QFont::Medium : QFont::DemiBold),
                                        step.done ? Palette::muted : Palette::ink, 0, block),
                             1);
-            row->addWidget(block, 1, Qt::AlignTop);
+            row->addWidget(block);
             m_texts << (step.done ? QStringLiteral("done: ") : QStringLiteral("to do: ")) + step.text;
         }
         return;
@@ -242,10 +302,11 @@ PackStatusStrip::PackStatusStrip(const BoardPackDetail& pack, std::optional<bool
         auto* column = new QVBoxLayout(block);
         column->setContentsMargins(14, 12, 14, 12);
         column->setSpacing(2);
-        column->addWidget(kitLine(tile.label, Fonts::figtree(12, QFont::DemiBold), Palette::placeholder, block));
-        column->addWidget(kitLine(tile.value, value, Palette::ink, block));
-        column->addWidget(kitLine(tile.caption, Fonts::figtree(12), Palette::muted, block));
-        row->addWidget(block, 1);
+        column->addWidget(kitWrapped(tile.label, Fonts::figtree(12, QFont::DemiBold), Palette::placeholder, 0, block));
+        column->addWidget(kitWrapped(tile.value, value, Palette::ink, 0, block));
+        column->addWidget(kitWrapped(tile.caption, Fonts::figtree(12), Palette::muted, 0, block));
+        column->addStretch(1);
+        row->addWidget(block);
         m_texts << tile.label + QLatin1Char(' ') + tile.value + QLatin1Char(' ') + tile.caption
                        + (tile.flagged ? QStringLiteral(" (flagged)") : QString());
     }
