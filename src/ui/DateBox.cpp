@@ -79,7 +79,7 @@ int PickerBox::textRoom() const
     return int(width() - 2 * pt(DateBox::kPadding) - pt(kBoxIcon) - pt(6));
 }
 
-void PickerBox::paintBox(const QString& text, DSIconName icon)
+void PickerBox::paintBox(const QString& text, DSIconName icon, const QString& placeholder)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -88,9 +88,10 @@ void PickerBox::paintBox(const QString& text, DSIconName icon)
     const qreal pad = pt(DateBox::kPadding);
     const QRectF glyph(width() - pad - pt(kBoxIcon), (height() - pt(kBoxIcon)) / 2, pt(kBoxIcon), pt(kBoxIcon));
     painter.setFont(Fonts::figtree(13));
-    painter.setPen(Palette::ink);
-    painter.drawText(QRectF(pad, 0, textRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, textRoom()));
+    painter.setPen(text.isEmpty() ? Palette::placeholder : Palette::ink);
+    painter.drawText(
+        QRectF(pad, 0, textRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(painter.font()).elidedText(text.isEmpty() ? placeholder : text, Qt::ElideRight, textRoom()));
     painter.setPen(iconPen(pickerOpen() ? Palette::ink : Palette::muted));
     painter.drawPath(dsIconShape(icon, glyph));
 }
@@ -350,6 +351,14 @@ QDate DateBox::lastDay() const
     return m_anyDay ? QDate() : today();
 }
 
+void DateBox::setPlaceholder(const QString& text)
+{
+    if (!setIfChanged(m_placeholder, text))
+        return;
+    setAccessibleDescription(looksEmpty() ? m_placeholder : shownText());
+    update();
+}
+
 QString DateBox::shownText() const
 {
     const QDate day = parseDay(m_value);
@@ -404,5 +413,5 @@ void DateBox::userPicked(const QDate& day)
 
 void DateBox::paintEvent(QPaintEvent*)
 {
-    paintBox(shownText(), DSIconName::calendar);
+    paintBox(shownText(), DSIconName::calendar, m_placeholder);
 }

@@ -54,8 +54,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The frame, `text` at the leading edge and `icon` at the trailing one, darker while the picker is open.
-    void paintBox(const QString& text, DSIconName icon);
+    // The frame, `text` (else `placeholder`, in the placeholder colour) at the leading edge and `icon` at the trailing
+    // one, darker while the picker is open.
+    void paintBox(const QString& text, DSIconName icon, const QString& placeholder = {});
     int textRoom() const;
 };
 
@@ -81,6 +82,9 @@ public:
     void setValue(const QString& value);
     // What the box reads: the day as "d MMM yyyy", or the empty text.
     QString shownText() const;
+    // Words drawn in the placeholder colour while the box is empty ("Not set").
+    void setPlaceholder(const QString& text);
+    QString placeholder() const { return m_placeholder; }
     bool looksEmpty() const { return shownText().isEmpty(); }
     // The last day that can be picked: today on the box's clock (none for a box of days to come).
     QDate today() const;
@@ -106,6 +110,7 @@ private:
     const Clock* m_clock;
     bool m_anyDay = false;
     QString m_value;
+    QString m_placeholder;
     QPointer<DatePopup> m_popup;
 };
 

@@ -8,7 +8,8 @@
 
 // Places its widgets left to right at their ideal sizes and starts a new row when the next one would pass the right
 // edge. A row always holds at least one widget: one wider than the width keeps its full width and runs past the
-// edge, unless its height follows its width (a wrapping text): that one is as wide as the row and as high as it needs. Rows are top-aligned; the same spacing separates neighbours and rows.
+// edge, unless its height follows its width (a wrapping text): that one is as wide as the row and as high as it needs.
+// Rows are top-aligned; the same spacing separates neighbours and rows.
 class FlowLayout : public ItemListLayout {
     Q_OBJECT
 public:

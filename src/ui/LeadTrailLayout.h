@@ -3,9 +3,9 @@
 #include <QList>
 
 // Two widgets side by side, the lead filling the width and the trail at its natural size at the trailing edge, both
-// top-aligned or both centred on the row; when the width is less than `leastLead` + `gap` + the trail's width, the trail goes under the lead,
-// `gap` below it, at the leading edge; a trail whose height follows its width (buttons that flow) is then no wider than
-// the row. Sizes are pixels.
+// top-aligned or both centred on the row; when the width is less than `leastLead` + `gap` + the trail's width, the
+// trail goes under the lead, `gap` below it, at the leading edge; a trail whose height follows its width (buttons that
+// flow) is then no wider than the row. Sizes are pixels.
 class LeadTrailLayout : public QLayout {
 public:
     LeadTrailLayout(QWidget* lead, QWidget* trail, qreal leastLead, qreal gap, bool centreTrail, QWidget* parent);

@@ -8,8 +8,8 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/MainView.h"
 #include "auth/AuthService.h"
-#include "net/TokenStorage.h"
 #include "board/packs/views/BoardPackEditorView.h"
+#include "net/TokenStorage.h"
 #include "routes/Routes.h"
 #include "ui/KitText.h"
 
@@ -68,8 +68,8 @@ private Q_SLOTS:
         AppServices& services = rig.make();
         rig.prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.demo-user"), true);
         services.tokens().setTokens(QStringLiteral("demo"));
-        services.auth().setState(AuthState::authenticated(
-            AuthUser{QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
+        services.auth().setState(AuthState::authenticated(AuthUser{
+            QStringLiteral("demo-user"), QStringLiteral("dana@boardlyn.test"), QStringLiteral("Dana Demo"), true}));
         services.model().setSection(Section::companies);
         services.model().setPendingCompany(QStringLiteral("co-006/board/bp-3"));
 

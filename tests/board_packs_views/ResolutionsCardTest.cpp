@@ -193,10 +193,14 @@ private slots:
         auto* sheet = qobject_cast<ResolutionSheet*>(rig.dialogs.content());
         QVERIFY(sheet);
         QVERIFY(sheet->closesBox()->looksEmpty());
+        // The empty box says so in its own words, which a reader hears too.
+        QCOMPARE(sheet->closesBox()->placeholder(), QStringLiteral("Not set"));
+        QCOMPARE(sheet->closesBox()->accessibleDescription(), QStringLiteral("Not set"));
         QCOMPARE(sheet->itemMenu()->currentText(), QStringLiteral("None"));
         const QDate today = sheet->closesBox()->today();
         pickDay(sheet->closesBox(), today);
         QCOMPARE(sheet->closes(), DateBox::formatDay(today));
+        QCOMPARE(sheet->closesBox()->accessibleDescription(), sheet->closesBox()->shownText());
         QTest::keyClicks(sheet->titleInput()->lineEdit(), QStringLiteral("Approve the budget"));
         sheet->textArea()->setText(QStringLiteral("the budget be approved"));
         QVERIFY(sheet->body().closesAt.has_value());

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -350,6 +351,41 @@ private slots:
         QTest::mouseClick(visible<PlainPress>(editor, "SurveyRemoveQuestion").at(0), Qt::LeftButton);
         QTRY_VERIFY(visible<PmInput>(editor, "SurveyQuestionText").isEmpty());
         QVERIFY(!editor->primaryButton()->isEnabled());
+    }
+
+    // A question's rows are kept: changing its type from the keyboard leaves the focus on its menu, and removing the
+    // first question from the keyboard leaves the other questions' controls as they were, numbered again.
+    void keyboardKeepsTheControlItIsOn()
+    {
+        SurveysRig r;
+        r.open();
+        QTRY_VERIFY(r.loaded());
+        r.card->startSurvey(r.card->model().templates().at(0));
+        SurveyEditorSheet* editor = r.editor();
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowActive(&r.window));
+        QVERIFY(editor->draft().questions.size() >= 3);
+        const QPointer<FormMenu> menu = visible<FormMenu>(editor, "SurveyQuestionType").at(1);
+        const QPointer<PmInput> third = visible<PmInput>(editor, "SurveyQuestionText").at(2);
+        const QString before = editor->draft().questions.at(1).type;
+        menu->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), menu.data());
+        menu->choose(before == QLatin1String("choice") ? QStringLiteral("text") : QStringLiteral("choice"));
+        QVERIFY(editor->draft().questions.at(1).type != before);
+        QVERIFY(menu);
+        QCOMPARE(visible<FormMenu>(editor, "SurveyQuestionType").at(1), menu.data());
+        QCOMPARE(QApplication::focusWidget(), menu.data());
+
+        PlainPress* remove = visible<PlainPress>(editor, "SurveyRemoveQuestion").at(0);
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Space);
+        QTRY_COMPARE(visible<FormMenu>(editor, "SurveyQuestionType").at(0), menu.data());
+        QVERIFY(third);
+        QCOMPARE(visible<PmInput>(editor, "SurveyQuestionText").at(1), third.data());
+        third->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(visible<PmButton>(editor, "SurveyAddQuestion").at(0), Qt::LeftButton);
+        QVERIFY(third);
+        QCOMPARE(visible<PmInput>(editor, "SurveyQuestionText").at(1), third.data());
     }
 
     // A blank question beside a typed one was sent to the board as an empty line: now it is refused at the question,

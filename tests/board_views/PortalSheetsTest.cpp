@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 using standin::Reply;
 
@@ -259,6 +260,27 @@ private slots:
         QTest::mouseClick(shown<PmButton>(r.card.get(), "PortalGuestCopy"), Qt::LeftButton);
         QCOMPARE(r.rig.services->clipboard().text(), QStringLiteral("Join as a guest with GUEST1"));
         QTRY_COMPARE(shown<PmButton>(r.card.get(), "PortalGuestCopy")->title(), QStringLiteral("Copied"));
+    }
+
+    // A value from the service that looks like markup shows in its tooltip as written, not read as rich text.
+    void valueTooltipsArePlainText()
+    {
+        PortalRig r;
+        DeskPortal portal;
+        portal.link = QStringLiteral("https://portal.test/b/<b>co-1</b>");
+        portal.code = QStringLiteral("<i>G1</i>");
+        portal.enabled = true;
+        portal.members = QList<BoardPortalMember>{};
+        r.card->setPortal(CompanyBoardModel::PortalState::Loaded, portal);
+        r.card->setGuestOpen(true);
+        const auto tipReads = [](const QString& tip) {
+            return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        };
+        QTRY_COMPARE(shownText(r.card.get(), "PortalLink"), QStringLiteral("portal.test/b/<b>co-1</b>"));
+        QCOMPARE(tipReads(shown<KitText>(r.card.get(), "PortalLink")->toolTip()),
+                 QStringLiteral("portal.test/b/<b>co-1</b>"));
+        QTRY_COMPARE(shownText(r.card.get(), "PortalGuestCode"), QStringLiteral("<i>G1</i>"));
+        QCOMPARE(tipReads(shown<KitText>(r.card.get(), "PortalGuestCode")->toolTip()), QStringLiteral("<i>G1</i>"));
     }
 };
 

@@ -1,5 +1,5 @@
-#include "TestRegistry.h"
 #include "ui/FlowLayout.h"
+#include "TestRegistry.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"

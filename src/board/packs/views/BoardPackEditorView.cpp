@@ -325,9 +325,9 @@ QWidget* BoardPackEditorView::packHeader(QWidget* parent)
     m_menu->setObjectName(QStringLiteral("packMenu"));
     // Each part centred on the buttons' line.
     const int line = m_publishDraft->sizeHint().height();
-    for (QWidget* part : {static_cast<QWidget*>(m_chip), static_cast<QWidget*>(m_papersReady),
-                          static_cast<QWidget*>(m_withdraw), static_cast<QWidget*>(m_publishDraft),
-                          static_cast<QWidget*>(m_menu)})
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_chip), static_cast<QWidget*>(m_papersReady), static_cast<QWidget*>(m_withdraw),
+          static_cast<QWidget*>(m_publishDraft), static_cast<QWidget*>(m_menu)})
         flow->addWidget(new CentredPart(line, part, actions));
     new LeadTrailLayout(titleBlock, actions, kPackLeastTitle, 10, true, header);
     return header;

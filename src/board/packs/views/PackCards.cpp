@@ -83,8 +83,8 @@ private:
             int high = 0;
             for (int i = first; i < last; ++i) {
                 QLayoutItem* item = cells.at(i);
-                high = std::max(high, item->hasHeightForWidth() ? item->heightForWidth(int(cell))
-                                                                : item->sizeHint().height());
+                high = std::max(
+                    high, item->hasHeightForWidth() ? item->heightForWidth(int(cell)) : item->sizeHint().height());
             }
             for (int i = first; place && i < last; ++i)
                 cells.at(i)->setGeometry(QRect(int(rect.x() + (i - first) * (cell + m_gap)), y, int(cell), high));

@@ -11,6 +11,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/FormMenu.h"
 #include "ui/KeyedRows.h"
@@ -32,6 +33,7 @@
 namespace {
 constexpr qreal kCheckPoints = 15;
 constexpr qreal kCheckGap = 7;
+constexpr qreal kCheckLabelLeft = kCheckPoints + 2 + kCheckGap; // where the words start
 
 std::optional<QString> resolutionNonEmpty(const QString& text)
 {
@@ -54,14 +56,31 @@ void CheckLine::setOn(bool on)
 QSize CheckLine::sizeHint() const
 {
     const QFontMetricsF metrics(Fonts::figtree(13));
-    return QSize(int(std::ceil(kCheckPoints + 2 + kCheckGap + metrics.horizontalAdvance(m_text))) + 2, 24);
+    return QSize(int(std::ceil(kCheckLabelLeft + metrics.horizontalAdvance(m_text))) + 2, 24);
+}
+
+QSize CheckLine::minimumSizeHint() const
+{
+    // The words wrap, never break: the line is at least as wide as its longest word.
+    const QFontMetricsF metrics(Fonts::figtree(13));
+    qreal word = 0;
+    for (const QString& part : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, metrics.horizontalAdvance(part));
+    return QSize(int(std::ceil(kCheckLabelLeft + word)) + 2, 24);
+}
+
+int CheckLine::heightForWidth(int width) const
+{
+    const QFontMetricsF metrics(Fonts::figtree(13));
+    const QRectF room(0, 0, std::max<qreal>(1, width - kCheckLabelLeft - 2), 1e6);
+    return std::max(24, int(std::ceil(metrics.boundingRect(room, Qt::TextWordWrap, m_text).height())) + 4);
 }
 
 void CheckLine::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = kCheckPoints;
-    const QRectF box(1, (height() - side) / 2, side, side);
+    const QRectF box(1, std::min((height() - side) / 2, (24 - side) / 2 + 2), side, side);
     if (m_on) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::ink);
@@ -79,7 +98,8 @@ void CheckLine::paintContent(QPainter& painter)
     }
     painter.setPen(Palette::muted);
     painter.setFont(Fonts::figtree(13));
-    painter.drawText(QRectF(side + 2 + kCheckGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    painter.drawText(QRectF(kCheckLabelLeft, 0, width() - kCheckLabelLeft - 2, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
 }
 
 QString ResolutionSheet::passRule(const QString& kind, const std::optional<PelmarJurisdiction>& rules)
@@ -145,6 +165,7 @@ ResolutionSheet::ResolutionSheet(BoardPackEditor& editor, const Clock& clock, st
     m_closes = m_resolution ? boardpack::closingDay(m_resolution->closesAt, m_zone) : QString();
     m_closesBox = new FutureDateBox(m_closes, &clock);
     m_closesBox->setObjectName(QStringLiteral("resolutionCloses"));
+    m_closesBox->setPlaceholder(QStringLiteral("Not set"));
     connect(m_closesBox, &DateBox::picked, this, [this](const QString& day) {
         m_closes = day;
         syncPrimary();
@@ -301,16 +322,19 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
+    // The kind and the chip share a line while it holds both; the chip goes under the kind on a narrow card.
+    auto* kindAndChip = new QWidget(row);
+    auto* flow = new FlowLayout(kindAndChip, 8);
     QFont kindFont = Fonts::figtree(11.5, QFont::Bold);
     kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.69);
-    head->addWidget(
-        kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, Palette::placeholder, row));
+    flow->addWidget(kitLine(boardpack::resolutionKindLabel(resolution.kind).toUpper(), kindFont, Palette::placeholder,
+                            kindAndChip));
     const QString chip = boardpack::resolutionChip(resolution);
-    auto* chipWidget =
-        new TextChip(chip, open ? packChip(Palette::status::good, Palette::status::goodFill) : packChip(), row);
+    auto* chipWidget = new TextChip(
+        chip, open ? packChip(Palette::status::good, Palette::status::goodFill) : packChip(), kindAndChip);
     chipWidget->setObjectName(QStringLiteral("resolutionChip"));
-    head->addWidget(chipWidget);
-    head->addStretch(1);
+    flow->addWidget(chipWidget);
+    head->addWidget(kindAndChip, 1);
     const QString id = resolution.id;
     QList<RowMenu::Item> entries;
     if (draft) {
@@ -347,8 +371,8 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
         column->addWidget(kitWrapped(votes, Fonts::figtree(13), Palette::muted, 3, row));
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    auto* buttonRow = new QWidget(row);
+    auto* buttons = new FlowLayout(buttonRow, 8);
     const QString record = resolution.kind == QLatin1String("written") ? QStringLiteral("Signed record")
                                                                        : QStringLiteral("Voting record");
     if (draft) {
@@ -372,9 +396,8 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
         connect(recordButton, &PlainPress::clicked, this, [this, id] { detached(this, showRecord(id), "resolution record"); });
         buttons->addWidget(recordButton);
     }
-    buttons->addStretch(1);
     column->addSpacing(10);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     if (open) {
         auto* reminders = new CheckLine(QStringLiteral("Email reminders to directors who haven't ")
                                             + (resolution.kind == QLatin1String("written") ? QStringLiteral("signed")
@@ -384,7 +407,7 @@ QWidget* ResolutionsCard::resolutionRow(const BoardPackDetail& pack, const Board
         reminders->setObjectName(QStringLiteral("reminders"));
         connect(reminders, &PlainPress::clicked, this, [this, id] { toggleReminders(id); });
         column->addSpacing(10);
-        column->addWidget(reminders, 0, Qt::AlignLeft);
+        column->addWidget(reminders);
     }
     return row;
 }

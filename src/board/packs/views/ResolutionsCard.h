@@ -32,6 +32,9 @@ public:
     void setOn(bool on);
     QString text() const { return m_text; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintContent(QPainter& painter) override;

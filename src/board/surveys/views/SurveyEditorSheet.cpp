@@ -4,6 +4,8 @@
 #include "book/views/CompanyPageParts.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/FormMenu.h"
+#include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -91,6 +93,94 @@ protected:
     }
 };
 
+QList<QPair<QString, QString>> typeOptions();
+
+} // namespace
+
+// One question: its number, text, type and options, and its remove button. Kept while the question is there, so the
+// control the user is on keeps the focus when another question comes, goes or changes type.
+class SurveyQuestionRow : public QWidget {
+public:
+    SurveyQuestionRow(SurveyEditorSheet& sheet, const QString& key, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("SurveyQuestionRow"));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(int(pt(kQuestionGap)));
+        m_numberColumn = new QVBoxLayout;
+        m_numberColumn->setContentsMargins(0, int(pt(kNumberDrop)), 0, 0);
+        m_numberColumn->addStretch(1);
+        line->addLayout(m_numberColumn);
+
+        auto* fields = new QVBoxLayout;
+        fields->setSpacing(int(pt(kFieldGap)));
+        m_text = new PmInput(QStringLiteral("Question"));
+        m_text->setObjectName(QStringLiteral("SurveyQuestionText"));
+        connect(m_text, &PmInput::textEdited, this, [this, &sheet, key](const QString& typed) {
+            m_text->setInvalid(false);
+            sheet.setQuestionText(sheet.questionIndex(key), typed);
+        });
+        fields->addWidget(m_text);
+        m_type = new FormMenu(typeOptions(), QString(), this);
+        m_type->setObjectName(QStringLiteral("SurveyQuestionType"));
+        connect(m_type, &FormMenu::picked, this,
+                [&sheet, key](const QString& picked) { sheet.setQuestionType(sheet.questionIndex(key), picked); });
+        fields->addWidget(m_type);
+        m_options = new PmInput(QStringLiteral("Options, separated by commas"));
+        m_options->setObjectName(QStringLiteral("SurveyQuestionOptions"));
+        connect(m_options, &PmInput::textEdited, this,
+                [&sheet, key](const QString& typed) { sheet.setOptionsText(sheet.questionIndex(key), typed); });
+        // The tidy form once the user leaves the field, not under the cursor while typing.
+        connect(m_options->lineEdit(), &QLineEdit::editingFinished, this, [this, &sheet, key] {
+            const qsizetype index = sheet.questionIndex(key);
+            if (index >= 0)
+                m_options->setText(surveys::optionsText(sheet.draft().questions.at(index)));
+        });
+        fields->addWidget(m_options);
+        line->addLayout(fields, 1);
+
+        auto* remove = new RemoveButton(this);
+        connect(remove, &PlainPress::clicked, &sheet,
+                [&sheet, key] { sheet.removeQuestion(sheet.questionIndex(key)); });
+        auto* removeColumn = new QVBoxLayout;
+        removeColumn->setContentsMargins(0, int(pt(kRemoveDrop)), 0, 0);
+        removeColumn->addWidget(remove);
+        removeColumn->addStretch(1);
+        line->addLayout(removeColumn);
+    }
+
+    PmInput* textInput() const { return m_text; }
+
+    // Shows the question as number `index`; a field keeps what it holds while that is the question's already.
+    void setQuestion(qsizetype index, const BoardQuestion& question)
+    {
+        const QString number = QString::number(index + 1);
+        if (!m_number || m_number->text() != number) {
+            dropLater(m_number);
+            m_number = new TextDisc(
+                number, {kNumberSide, Fonts::figtree(12, QFont::DemiBold), Palette::fillSoft, Palette::muted}, this);
+            m_numberColumn->insertWidget(0, m_number);
+            m_number->show();
+        }
+        if (m_text->text() != question.text)
+            m_text->setText(question.text);
+        if (m_type->value() != question.type)
+            m_type->setValue(question.type);
+        const bool choice = question.type == QLatin1String("choice");
+        if (choice && !m_options->hasFocus())
+            m_options->setText(surveys::optionsText(question));
+        m_options->setVisible(choice);
+    }
+
+private:
+    QVBoxLayout* m_numberColumn;
+    TextDisc* m_number = nullptr;
+    PmInput* m_text;
+    FormMenu* m_type;
+    PmInput* m_options;
+};
+
+namespace {
 QList<QPair<QString, QString>> typeOptions()
 {
     QList<QPair<QString, QString>> options;
@@ -142,11 +232,12 @@ SurveyEditorSheet::SurveyEditorSheet(PelmarAPI& api, QString companyId, std::opt
     connect(toggle, &PlainPress::clicked, this, [this] { setAnonymous(!m_draft.anonymous); });
     addContent(toggle);
     addContent(kitLine(QStringLiteral("Questions"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, this));
-    auto* holder = new QWidget(this);
-    m_questions = new QVBoxLayout(holder);
+    m_holder = new QWidget(this);
+    m_questions = new QVBoxLayout(m_holder);
     m_questions->setContentsMargins(0, 0, 0, 0);
-    m_questions->setSpacing(0);
-    addContent(holder);
+    m_questions->setSpacing(int(pt(12)));
+    m_rows = std::make_unique<KeyedRows<QWidget>>(m_questions);
+    addContent(m_holder);
     auto* add = new PmButton(QStringLiteral("Add question"), DSIconName::plus, false, false, false, this);
     add->setObjectName(QStringLiteral("SurveyAddQuestion"));
     pointingHandOnHover(add);
@@ -154,9 +245,11 @@ SurveyEditorSheet::SurveyEditorSheet(PelmarAPI& api, QString companyId, std::opt
     body()->addWidget(add, 0, Qt::AlignLeft);
     addErrorLine();
     connect(primaryButton(), &PlainPress::clicked, this, &SurveyEditorSheet::save);
-    rebuildQuestions();
+    showQuestions();
     syncPrimary();
 }
+
+SurveyEditorSheet::~SurveyEditorSheet() = default;
 
 void SurveyEditorSheet::setAnonymous(bool anonymous)
 {
@@ -167,7 +260,7 @@ void SurveyEditorSheet::setAnonymous(bool anonymous)
 void SurveyEditorSheet::addQuestion()
 {
     m_draft.questions.append(surveys::newQuestion());
-    rebuildQuestions();
+    showQuestions();
     syncPrimary();
 }
 
@@ -176,7 +269,8 @@ void SurveyEditorSheet::removeQuestion(qsizetype index)
     if (index < 0 || index >= m_draft.questions.size())
         return;
     m_draft.questions.removeAt(index);
-    rebuildQuestions();
+    m_keys.removeAt(index);
+    showQuestions();
     syncPrimary();
 }
 
@@ -193,7 +287,7 @@ void SurveyEditorSheet::setQuestionType(qsizetype index, const QString& type)
     if (index < 0 || index >= m_draft.questions.size())
         return;
     surveys::setQuestionType(m_draft.questions[index], type);
-    rebuildQuestions();
+    showQuestions();
 }
 
 void SurveyEditorSheet::setOptionsText(qsizetype index, const QString& text)
@@ -214,10 +308,9 @@ void SurveyEditorSheet::save()
         return;
     // A question left blank would go to the board as an empty line: said at the question, nothing sent.
     bool blank = false;
-    const QList<PmInput*> texts = m_rows->findChildren<PmInput*>(QStringLiteral("SurveyQuestionText"));
-    for (qsizetype i = 0; i < m_draft.questions.size() && i < texts.size(); ++i) {
+    for (qsizetype i = 0; i < m_draft.questions.size() && i < m_rows->rows().size(); ++i) {
         if (surveys::isBlankQuestion(m_draft.questions.at(i))) {
-            texts.at(i)->setInvalid(true);
+            static_cast<SurveyQuestionRow*>(m_rows->rows().at(i))->textInput()->setInvalid(true);
             blank = true;
         }
     }
@@ -234,68 +327,23 @@ void SurveyEditorSheet::save()
     run(sendSurvey(m_api, m_companyId, m_id, surveys::surveyBody(m_draft), savedId), std::move(done));
 }
 
-void SurveyEditorSheet::rebuildQuestions()
+qsizetype SurveyEditorSheet::questionIndex(const QString& key) const
 {
-    if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
-    }
-    m_rows = new QWidget(this);
-    auto* column = new QVBoxLayout(m_rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(pt(12)));
-    for (qsizetype i = 0; i < m_draft.questions.size(); ++i) {
-        const BoardQuestion& question = m_draft.questions.at(i);
-        auto* row = new QWidget(m_rows);
-        row->setObjectName(QStringLiteral("SurveyQuestionRow"));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(int(pt(kQuestionGap)));
-        auto* number = new QVBoxLayout;
-        number->setContentsMargins(0, int(pt(kNumberDrop)), 0, 0);
-        number->addWidget(new TextDisc(QString::number(i + 1),
-                                       {kNumberSide, Fonts::figtree(12, QFont::DemiBold), Palette::fillSoft, Palette::muted}, row));
-        number->addStretch(1);
-        line->addLayout(number);
+    return m_keys.indexOf(key);
+}
 
-        auto* fields = new QVBoxLayout;
-        fields->setSpacing(int(pt(kFieldGap)));
-        auto* text = new PmInput(QStringLiteral("Question"));
-        text->setObjectName(QStringLiteral("SurveyQuestionText"));
-        text->setText(question.text);
-        connect(text, &PmInput::textEdited, this, [this, i, text](const QString& typed) {
-            text->setInvalid(false);
-            setQuestionText(i, typed);
-        });
-        fields->addWidget(text);
-        auto* type = new FormMenu(typeOptions(), question.type, row);
-        type->setObjectName(QStringLiteral("SurveyQuestionType"));
-        connect(type, &FormMenu::picked, this, [this, i](const QString& picked) { setQuestionType(i, picked); });
-        fields->addWidget(type);
-        if (question.type == QLatin1String("choice")) {
-            auto* options = new PmInput(QStringLiteral("Options, separated by commas"));
-            options->setObjectName(QStringLiteral("SurveyQuestionOptions"));
-            options->setText(surveys::optionsText(question));
-            connect(options, &PmInput::textEdited, this, [this, i](const QString& typed) { setOptionsText(i, typed); });
-            // The tidy form once the user leaves the field, not under the cursor while typing.
-            const QPointer<PmInput> field(options);
-            connect(options->lineEdit(), &QLineEdit::editingFinished, this, [this, i, field] {
-                if (field && i < m_draft.questions.size())
-                    field->setText(surveys::optionsText(m_draft.questions.at(i)));
-            });
-            fields->addWidget(options);
-        }
-        line->addLayout(fields, 1);
-
-        auto* remove = new RemoveButton(row);
-        connect(remove, &PlainPress::clicked, this, [this, i] { removeQuestion(i); });
-        auto* removeColumn = new QVBoxLayout;
-        removeColumn->setContentsMargins(0, int(pt(kRemoveDrop)), 0, 0);
-        removeColumn->addWidget(remove);
-        removeColumn->addStretch(1);
-        line->addLayout(removeColumn);
-        column->addWidget(row);
-    }
-    m_questions->addWidget(m_rows);
-    m_rows->show();
+void SurveyEditorSheet::showQuestions()
+{
+    // A question new to the list gets a key of its own for the life of the sheet.
+    while (m_keys.size() < m_draft.questions.size())
+        m_keys.append(QString::number(m_nextKey++));
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < m_draft.questions.size(); ++i)
+        order.append(i);
+    m_rows->show(
+        order, [this](qsizetype i) { return m_keys.at(i); },
+        [this](qsizetype i) -> QWidget* { return new SurveyQuestionRow(*this, m_keys.at(i), m_holder); },
+        [](QWidget&, qsizetype) {});
+    for (qsizetype i = 0; i < order.size(); ++i)
+        static_cast<SurveyQuestionRow*>(m_rows->rows().at(i))->setQuestion(i, m_draft.questions.at(i));
 }

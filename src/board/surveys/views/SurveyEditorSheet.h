@@ -4,12 +4,14 @@
 #include "ui/FormSheet.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PelmarAPI;
 class PmInput;
 class PmTextArea;
 class QVBoxLayout;
+template<class Row> class KeyedRows;
 
 // Writes a board survey: its title, introduction, anonymity and questions. A new survey is created for the company,
 // an existing one (`id`) is changed. After a save `onSaved` gets the survey's id and the editor's dialog token, and is
@@ -21,6 +23,7 @@ public:
 
     SurveyEditorSheet(PelmarAPI& api, QString companyId, std::optional<QString> id, surveys::SurveyDraft draft,
                       Saved onSaved, QWidget* parent = nullptr);
+    ~SurveyEditorSheet() override;
 
     const surveys::SurveyDraft& draft() const { return m_draft; }
     PmInput* titleInput() const { return m_title; }
@@ -32,12 +35,14 @@ public:
     void setQuestionType(qsizetype index, const QString& type);
     void setOptionsText(qsizetype index, const QString& text);
     void save();
+    // Where the question of a row's key is in the draft now; -1 once it is gone.
+    qsizetype questionIndex(const QString& key) const;
 
 protected:
     bool ready() const override;
 
 private:
-    void rebuildQuestions();
+    void showQuestions();
 
     PelmarAPI& m_api;
     QString m_companyId;
@@ -47,6 +52,9 @@ private:
     PmInput* m_title;
     PmTextArea* m_intro;
     PlainPress* m_anonymous;
+    QWidget* m_holder;
     QVBoxLayout* m_questions;
-    QWidget* m_rows = nullptr;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows;
+    QStringList m_keys; // one per question, in the draft's order
+    int m_nextKey = 0;
 };
