@@ -216,6 +216,12 @@ void RowMenu::setStyle(const Style& style)
     update();
 }
 
+RowMenu::~RowMenu()
+{
+    if (m_popup)
+        disconnect(m_popup, nullptr, this, nullptr);
+}
+
 QSize RowMenu::sizeHint() const
 {
     return QSize(int(pt(m_style.side)), int(pt(m_style.side)));

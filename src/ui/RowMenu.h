@@ -32,6 +32,8 @@ public:
     static constexpr qreal kEntryHeight = 36;
 
     explicit RowMenu(QList<Item> items = {}, QWidget* parent = nullptr);
+    // An open menu goes with the button without a word: whoever listens may be halfway through its own teardown.
+    ~RowMenu() override;
 
     void setItems(QList<Item> items);
     // Entries made each time the menu opens, from the state of that moment: for rows whose entries are many (one

@@ -100,6 +100,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!menu->isOpen());
     }
 
+    // A row torn down with its menu open takes the menu with it without a word: its listeners (the row itself) are
+    // halfway through their own teardown and must not hear "closed" from it.
+    void rowMenuGoingWithItsRowTellsNobody()
+    {
+        auto* row = new QWidget;
+        row->resize(600, 200);
+        auto* menu = new RowMenu({{QStringLiteral("Edit"), false, {}}}, row);
+        row->show();
+        QVERIFY(QTest::qWaitForWindowExposed(row));
+        menu->setOpen(true);
+        QVERIFY(menu->popup());
+        QSignalSpy told(menu, &RowMenu::openChanged);
+        delete row;
+        QCOMPARE(told.count(), 0);
+    }
+
     // A row's menu near the window's bottom opens above its button, arrow down, rather than below the window; one
     // near the right edge stays inside the window.
     void rowMenuOpensWhereItFits_data()

@@ -238,6 +238,29 @@ private slots:
         QCOMPARE(dialog->geometry().center(), page.layer->rect().center());
     }
 
+    void aLayerTakenIntoAWindowCoversItAndFollowsItsSize()
+    {
+        DialogPage page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QWidget* dialog = makeDialog(QStringLiteral("A"));
+        page.dialogs.open(dialog);
+        QWidget window;
+        window.resize(1200, 800);
+        page.layer->setHost(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(page.layer->parentWidget(), &window);
+        QVERIFY(page.layer->isVisible());
+        QCOMPARE(page.layer->geometry(), window.rect());
+        QCOMPARE(dialog->geometry(), QRect(450, 300, 300, 200));
+        // The page's size no longer moves it; the window's does.
+        page.window.resize(500, 400);
+        QCOMPARE(page.layer->geometry(), window.rect());
+        window.resize(1000, 700);
+        QCOMPARE(page.layer->geometry(), QRect(0, 0, 1000, 700));
+        QCOMPARE(dialog->geometry(), QRect(350, 250, 300, 200));
+    }
+
     void dialogDeletedElsewhereCountsAsClosed()
     {
         DialogPage page;

@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -552,6 +553,12 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                 main->setAskOpen(dock);
             Screens::idle();
             const Shown shown{screen, size, main && (dock || main->isWide())};
+            // BOARDLYN_LAYOUT_SHOTS=<folder>: each state walked is also drawn there, to see what a fault looks like.
+            if (const QString shots = qEnvironmentVariable("BOARDLYN_LAYOUT_SHOTS"); !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                window->grab().save(QStringLiteral("%1/%2-%3-dock-%4.png")
+                                        .arg(shots, screen, sizeText(size), shown.dock ? "open" : "shut"));
+            }
             QList<QWidget*> roots{window};
             roots += popUps(window, before);
             for (QWidget* root : std::as_const(roots)) {

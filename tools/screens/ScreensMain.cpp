@@ -70,7 +70,8 @@ int main(int argc, char* argv[])
     const bool walk = args.removeAll(QStringLiteral("--accessibility")) > 0;
     const bool selfTest = args.removeAll(QStringLiteral("--accessibility-self-test")) > 0;
     // --layout [filter] shows the screens of the program's window at its sizes and walks them for cut, covered or
-    // sideways-scrolled widgets; --sizes 980x640,1100x760 (or BOARDLYN_LAYOUT_SIZES) picks the sizes.
+    // sideways-scrolled widgets; --sizes 980x640,1100x760 (or BOARDLYN_LAYOUT_SIZES) picks the sizes, and
+    // BOARDLYN_LAYOUT_SHOTS=<folder> draws each state walked.
     const bool layout = args.removeAll(QStringLiteral("--layout")) > 0;
     const bool layoutSelfTest = args.removeAll(QStringLiteral("--layout-self-test")) > 0;
     QString sizesText = qEnvironmentVariable("BOARDLYN_LAYOUT_SIZES");

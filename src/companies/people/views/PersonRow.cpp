@@ -71,6 +71,33 @@ void PersonRow::resizeEvent(QResizeEvent*)
     }
 }
 
+qreal PersonRow::pillRight() const
+{
+    return m_menu ? m_menu->geometry().left() - pt(kPrGap) : width() - pt(kPrRight);
+}
+
+qreal PersonRow::textRight() const
+{
+    if (!m_percent)
+        return pillRight();
+    const QFontMetricsF metrics(Fonts::figtreeTabular(kPrPercentSize, QFont::DemiBold));
+    return pillRight() - metrics.horizontalAdvance(*m_percent) - 2 * pt(kPrPercentPadX) - pt(8);
+}
+
+QList<PaintedText> PersonRow::paintedTexts() const
+{
+    const qreal left = pt(kPrLeft) + pt(kPrAvatar) + pt(kPrGap);
+    const QFont nameFont = Fonts::figtree(kPrNameSize, QFont::DemiBold);
+    const QFont detailFont = Fonts::figtree(kPrDetailSize);
+    const qreal nameHeight = QFontMetricsF(nameFont).height();
+    const qreal detailHeight = QFontMetricsF(detailFont).height();
+    const qreal top = height() / 2.0 - (nameHeight + pt(kPrLineGap) + detailHeight) / 2;
+    const qreal room = std::max<qreal>(0, textRight() - left);
+    return {{QRectF(left, top, room, nameHeight).toAlignedRect(), m_person.name, nameFont, false, false},
+            {QRectF(left, top + nameHeight + pt(kPrLineGap), room, detailHeight).toAlignedRect(), m_second, detailFont,
+             false, false}};
+}
+
 void PersonRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -84,9 +111,7 @@ void PersonRow::paintEvent(QPaintEvent*)
     paintTextDisc(painter, avatar, m_initials,
                   {kPrAvatar, Fonts::figtree(kPrAvatarSize, QFont::Bold), Palette::surface::tile, Palette::cobalt});
 
-    qreal right = width() - pt(kPrRight);
-    if (m_menu)
-        right = m_menu->geometry().left() - pt(kPrGap);
+    qreal right = pillRight();
     if (m_percent) {
         const QFont font = Fonts::figtreeTabular(kPrPercentSize, QFont::DemiBold);
         const QFontMetricsF metrics(font);

@@ -1,5 +1,6 @@
 #pragma once
 #include "book/records/PeopleRecords.h"
+#include "ui/PaintedTexts.h"
 #include "ui/RowMenu.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@
 // name over the detail line, the share of the company for a shareholder and, for a current person, the row menu.
 // A former person is drawn dimmed, with the role before the detail and no menu. A line above separates it from the
 // row before (none above the first).
-class PersonRow : public QWidget {
+class PersonRow : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 60;
@@ -27,10 +28,17 @@ public:
     RowMenu* menu() const { return m_menu; }
 
     QSize sizeHint() const override;
+    // The name and the second line, in the room between the avatar and the share (or the menu).
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Where the share's pill ends on the right, and where the text column ends.
+    qreal pillRight() const;
+    qreal textRight() const;
 
 private:
     PelmarPerson m_person;
