@@ -680,6 +680,39 @@ private Q_SLOTS:
         QCOMPARE(page.builtinCards(), cards);
     }
 
+    // A detail's value sits beside its label on a wide page and under it on a narrow one, never squeezed.
+    void typedDetailValuesGoUnderTheirLabels()
+    {
+        ViewRig rig;
+        standin::setUploadedLetterhead(rig.f.server,
+                                       QJsonObject{{"source", "typed"}, {"name", "Acme"}, {"footer", false}});
+        standin::setPractice(rig.f.server, QString(),
+                             QJsonObject{{"firm_name", "Acme"}, {"email", "company.secretary@acme-holdings.test"}});
+        await(rig.store.load());
+        LetterheadPage page(rig.context, {});
+        page.resize(900, 900);
+        page.show();
+        QWidget* card = nullptr;
+        QTRY_VERIFY((card = page.findChild<QWidget*>(QStringLiteral("LetterheadDetails"))));
+        const auto email = [card] {
+            for (KitText* label : card->findChildren<KitText*>(QStringLiteral("DetailLabel")))
+                if (label->text() == QLatin1String("Email"))
+                    for (KitText* text : label->parentWidget()->findChildren<KitText*>())
+                        if (text != label)
+                            return std::pair{label, text};
+            return std::pair<KitText*, KitText*>{};
+        };
+        QTRY_VERIFY(email().first);
+        auto [label, value] = email();
+        QCOMPARE(value->y(), label->y());
+        QVERIFY(value->x() >= label->x() + 220);
+        page.resize(400, 900);
+        QTRY_VERIFY(value->y() > label->y());
+        QCOMPARE(value->x(), label->x());
+        QVERIFY(value->height() >= value->heightForWidth(value->width()));
+        QVERIFY(value->geometry().right() < card->width());
+    }
+
     // The typed details card keeps a line for each detail: another detail's change leaves it, its new value shows,
     // and a detail filled in builds one line.
     void typedDetailLinesAreKeptByDetail()
@@ -696,9 +729,8 @@ private Q_SLOTS:
         const auto labels = [&page] {
             QHash<QString, KitText*> found;
             if (auto* card = page.findChild<QWidget*>(QStringLiteral("LetterheadDetails")))
-                for (KitText* text : card->findChildren<KitText*>())
-                    if (text->minimumWidth() == 220)
-                        found.insert(text->text(), text);
+                for (KitText* text : card->findChildren<KitText*>(QStringLiteral("DetailLabel")))
+                    found.insert(text->text(), text);
             return found;
         };
         QTRY_COMPARE(labels().size(), 2);

@@ -96,12 +96,23 @@ private Q_SLOTS:
         QTRY_VERIFY(tab.showsData());
         QCOMPARE(tab.periodSwitch()->y(), 0);
         QCOMPARE(tab.tile(2)->y(), tab.tile(0)->y());
+        QVERIFY(!tab.peopleBars()->stacked());
+        const qreal wideTrack = tab.peopleBars()->rowBars(0).track.width();
         tab.resize(370, 800);
         QTRY_VERIFY(tab.periodSwitch()->y() > 0);
         QVERIFY(tab.periodSwitch()->geometry().right() < 370);
         QVERIFY(tab.tile(2)->y() > tab.tile(0)->y());
         const QFontMetricsF label(Fonts::figtree(12));
         QVERIFY(tab.tile(0)->width() > label.horizontalAdvance(QStringLiteral("meetings recorded")) + 2 * pt(14));
+        // Each bar goes under its name and counts, across the card, and the card grows to hold the second lines.
+        TeamPeopleBars* bars = tab.peopleBars();
+        QVERIFY(bars->stacked());
+        const TeamPeopleBars::RowBars under = bars->rowBars(0);
+        QVERIFY(under.track.width() >= wideTrack / 2 && under.track.width() > 200);
+        QVERIFY(under.track.right() <= bars->width());
+        QCOMPARE(bars->height(), bars->heightForWidth(bars->width()));
+        QVERIFY(bars->heightForWidth(370) > bars->heightForWidth(1000));
+        QVERIFY(under.track.bottom() < bars->height());
     }
 
     // A failed first load: the header, the error and the footnote, no progress.

@@ -38,6 +38,8 @@ constexpr qreal kActNameColumn = 110;
 constexpr qreal kActCountColumn = 190;
 constexpr qreal kActBarHeight = 12;
 constexpr qreal kActRowHeight = 20;
+constexpr qreal kActLeastTrack = 120; // below it a row's bar goes under its name and counts
+constexpr qreal kActStackGap = 6; // between the lines of a stacked row
 constexpr qreal kActLegendSquare = 10;
 constexpr qreal kActBadge = 32;
 constexpr qreal kActBadgeGlyph = 15;
@@ -125,16 +127,40 @@ void TeamStatTile::paintEvent(QPaintEvent*)
 
 TeamPeopleBars::TeamPeopleBars(QWidget* parent) : QWidget(parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(sizeHint().height());
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void TeamPeopleBars::setPeople(QList<TeamPersonCounts> people)
 {
     m_people = std::move(people);
     m_peak = team::activityPeak(m_people);
-    setFixedHeight(sizeHint().height());
+    updateGeometry();
     update();
+}
+
+bool TeamPeopleBars::stackedAt(qreal width)
+{
+    return width - 2 * pt(kActCardPad) - pt(kActNameColumn) - pt(kActCountColumn) - 2 * pt(kActCardGap)
+        < pt(kActLeastTrack);
+}
+
+bool TeamPeopleBars::stacked() const
+{
+    return stackedAt(width());
+}
+
+// One line, or two: the title over the legend, the name and counts over the bar.
+qreal TeamPeopleBars::lineBlock(bool stacked)
+{
+    return stacked ? 2 * pt(kActRowHeight) + pt(kActStackGap) : pt(kActRowHeight);
+}
+
+int TeamPeopleBars::heightAt(bool stacked) const
+{
+    const qreal h = 2 * pt(kActCardPad) + lineBlock(stacked) + m_people.size() * (pt(kActCardGap) + lineBlock(stacked));
+    return int(std::ceil(h));
 }
 
 QString TeamPeopleBars::shortName(const QString& name)
@@ -152,23 +178,32 @@ QString TeamPeopleBars::countLine(const TeamPersonCounts& person)
 
 QSize TeamPeopleBars::sizeHint() const
 {
-    const qreal h = 2 * pt(kActCardPad) + pt(kActRowHeight) + m_people.size() * (pt(kActCardGap) + pt(kActRowHeight));
-    return QSize(int(pt(600)), int(std::ceil(h)));
+    return QSize(int(pt(600)), heightAt(stacked()));
+}
+
+int TeamPeopleBars::heightForWidth(int width) const
+{
+    return heightAt(stackedAt(width));
 }
 
 QRectF TeamPeopleBars::rowRect(int index) const
 {
-    const qreal top = pt(kActCardPad) + (index + 1) * (pt(kActRowHeight) + pt(kActCardGap));
-    return QRectF(pt(kActCardPad), top, width() - 2 * pt(kActCardPad), pt(kActRowHeight));
+    const qreal block = lineBlock(stacked());
+    const qreal top = pt(kActCardPad) + block + pt(kActCardGap) + index * (block + pt(kActCardGap));
+    return QRectF(pt(kActCardPad), top, width() - 2 * pt(kActCardPad), block);
 }
 
 TeamPeopleBars::RowBars TeamPeopleBars::rowBars(int index) const
 {
     const QRectF row = rowRect(index);
-    const qreal left = row.left() + pt(kActNameColumn) + pt(kActCardGap);
-    const qreal trackWidth = qMax<qreal>(0, row.width() - pt(kActNameColumn) - pt(kActCountColumn) - 2 * pt(kActCardGap));
+    const bool under = stacked();
+    const qreal left = under ? row.left() : row.left() + pt(kActNameColumn) + pt(kActCardGap);
+    const qreal trackWidth = under
+        ? row.width()
+        : qMax<qreal>(0, row.width() - pt(kActNameColumn) - pt(kActCountColumn) - 2 * pt(kActCardGap));
+    const qreal middle = under ? row.bottom() - pt(kActRowHeight) / 2 : row.center().y();
     RowBars bars;
-    bars.track = QRectF(left, row.center().y() - pt(kActBarHeight) / 2, trackWidth, pt(kActBarHeight));
+    bars.track = QRectF(left, middle - pt(kActBarHeight) / 2, trackWidth, pt(kActBarHeight));
     const TeamPersonCounts& person = m_people.at(index);
     bars.meetings = team::barWidth(trackWidth, person.meetings, m_peak);
     bars.minutes = team::barWidth(trackWidth, person.minutes, m_peak);
@@ -179,7 +214,10 @@ void TeamPeopleBars::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     dsCardBackground(painter, rect(), {Palette::white, Palette::line, pt(kActCardRadius)});
+    const bool under = stacked();
     const QRectF head(pt(kActCardPad), pt(kActCardPad), width() - 2 * pt(kActCardPad), pt(kActRowHeight));
+    // Beside the title, or under it on a narrow card.
+    const QRectF legendLine = under ? head.translated(0, pt(kActRowHeight) + pt(kActStackGap)) : head;
     painter.setFont(Fonts::figtree(15, QFont::DemiBold));
     painter.setPen(Palette::ink);
     painter.drawText(head, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("By person"));
@@ -188,21 +226,24 @@ void TeamPeopleBars::paintEvent(QPaintEvent* event)
     const QFontMetricsF legend(legendFont);
     const QString first = QStringLiteral("Meetings recorded");
     const QString second = QStringLiteral("Minutes written");
-    qreal x = head.right() - legend.horizontalAdvance(second) - pt(6) - pt(kActLegendSquare);
-    const qreal firstX = x - pt(14) - legend.horizontalAdvance(first) - pt(6) - pt(kActLegendSquare);
+    qreal firstX = head.right() - legend.horizontalAdvance(second) - pt(6) - pt(kActLegendSquare) - pt(14)
+        - legend.horizontalAdvance(first) - pt(6) - pt(kActLegendSquare);
+    if (under)
+        firstX = head.left();
+    const qreal x = firstX + pt(kActLegendSquare) + pt(6) + legend.horizontalAdvance(first) + pt(14);
     painter.setFont(legendFont);
     const auto legendItem = [&](qreal at, const QColor& colour, const QString& text) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
-        painter.drawRoundedRect(QRectF(at, head.center().y() - pt(kActLegendSquare) / 2, pt(kActLegendSquare),
-                                       pt(kActLegendSquare)),
-                                pt(3), pt(3));
+        painter.drawRoundedRect(
+            QRectF(at, legendLine.center().y() - pt(kActLegendSquare) / 2, pt(kActLegendSquare), pt(kActLegendSquare)),
+            pt(3), pt(3));
         painter.restore();
         painter.setPen(Palette::muted);
-        painter.drawText(QRectF(at + pt(kActLegendSquare) + pt(6), head.top(), legend.horizontalAdvance(text) + 1,
-                                head.height()),
+        painter.drawText(QRectF(at + pt(kActLegendSquare) + pt(6), legendLine.top(), legend.horizontalAdvance(text) + 1,
+                                legendLine.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     legendItem(firstX, Palette::edge::accentPale, first);
@@ -212,12 +253,14 @@ void TeamPeopleBars::paintEvent(QPaintEvent* event)
     const QFont youFont = Fonts::figtree(14);
     const QFont countBold = Fonts::figtree(13, QFont::DemiBold);
     const QFont countPlain = Fonts::figtree(13);
-    const qreal step = pt(kActRowHeight) + pt(kActCardGap);
+    const qreal step = lineBlock(under) + pt(kActCardGap);
     const int firstRow = qMax(0, int((event->rect().top() - pt(kActCardPad)) / step) - 1);
     const int lastRow = qMin<int>(int(m_people.size()) - 1, int((event->rect().bottom() - pt(kActCardPad)) / step) + 1);
     for (int i = firstRow; i <= lastRow; ++i) {
         const TeamPersonCounts& person = m_people.at(i);
-        const QRectF row = rowRect(i);
+        const QRectF whole = rowRect(i);
+        // The name and counts take the row's first line.
+        const QRectF row(whole.left(), whole.top(), whole.width(), pt(kActRowHeight));
         // Name column.
         const QString name = shortName(person.name);
         const QString you = person.you ? QStringLiteral(" (you)") : QString();

@@ -47,7 +47,10 @@ public:
         qreal minutes = 0;
     };
     RowBars rowBars(int index) const;
-    bool hasHeightForWidth() const override { return false; }
+    // Whether each bar sits under its name and counts (and the legend under the title), at this width.
+    bool stacked() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
@@ -55,6 +58,9 @@ protected:
 
 private:
     QRectF rowRect(int index) const;
+    static bool stackedAt(qreal width);
+    static qreal lineBlock(bool stacked);
+    int heightAt(bool stacked) const;
 
     QList<TeamPersonCounts> m_people;
     qint64 m_peak = 1;

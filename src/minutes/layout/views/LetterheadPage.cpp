@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qreal kOptionLeast = 240; // an option card's least width beside the other
@@ -36,6 +37,92 @@ QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
     return box;
 }
 
+constexpr qreal kDetailLabel = 220; // the label column
+constexpr qreal kDetailLeastValue = 160; // the value beside it; narrower, the value goes under its label
+
+// A detail's label in its column and the value beside it, or the value under the label where the value would be
+// narrower than kDetailLeastValue.
+class DetailColumns : public QLayout {
+public:
+    DetailColumns(QWidget* label, QWidget* value, Qt::Alignment align, QWidget* parent)
+        : QLayout(parent)
+        , m_align(align)
+    {
+        addWidget(label);
+        addWidget(value);
+    }
+    ~DetailColumns() override { qDeleteAll(m_items); }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        return arrange(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int width = int(pt(kDetailLabel + 2 * kDetailLeastValue)) + m.left() + m.right();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSize() const override
+    {
+        const QMargins m = contentsMargins();
+        return {m.left() + m.right(), 0};
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(contentsRect(), true);
+    }
+
+private:
+    static int heightOf(QLayoutItem* item, int width)
+    {
+        return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    }
+    int arrange(const QRect& rect, bool place) const
+    {
+        if (m_items.size() != 2)
+            return 0;
+        QLayoutItem* label = m_items.at(0);
+        QLayoutItem* value = m_items.at(1);
+        const int labelWidth = int(pt(kDetailLabel));
+        if (rect.width() >= labelWidth + int(pt(kDetailLeastValue))) {
+            const int valueWidth = rect.width() - labelWidth;
+            const int labelHeight = heightOf(label, labelWidth);
+            const int valueHeight = heightOf(value, valueWidth);
+            const int height = std::max(labelHeight, valueHeight);
+            if (place) {
+                const bool centre = m_align & Qt::AlignVCenter;
+                label->setGeometry(
+                    QRect(rect.x(), rect.y() + (centre ? (height - labelHeight) / 2 : 0), labelWidth, labelHeight));
+                value->setGeometry(QRect(rect.x() + labelWidth, rect.y() + (centre ? (height - valueHeight) / 2 : 0),
+                                         valueWidth, valueHeight));
+            }
+            return height;
+        }
+        const int labelHeight = heightOf(label, rect.width());
+        const int gap = int(pt(4));
+        const int valueHeight = heightOf(value, rect.width());
+        if (place) {
+            label->setGeometry(QRect(rect.x(), rect.y(), rect.width(), labelHeight));
+            value->setGeometry(QRect(rect.x(), rect.y() + labelHeight + gap, rect.width(), valueHeight));
+        }
+        return labelHeight + gap + valueHeight;
+    }
+
+    Qt::Alignment m_align;
+    QList<QLayoutItem*> m_items;
+};
+
 // One line of the typed details card: the rule above it (none on the first), the label, and the value beside it.
 class DetailLine : public QWidget {
 public:
@@ -46,14 +133,12 @@ public:
         column->setSpacing(0);
         m_rule = kitRule(this, Palette::fill);
         column->addWidget(m_rule);
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(16, 12, 16, 12);
-        line->setSpacing(0);
+        auto* line = new QWidget(this);
         KitText* labelText = kitWrapped(label, Fonts::figtree(14), Palette::muted);
-        labelText->setFixedWidth(220);
-        line->addWidget(labelText, 0, align);
-        line->addWidget(value, 1, align);
-        column->addLayout(line);
+        labelText->setObjectName(QStringLiteral("DetailLabel"));
+        auto* columns = new DetailColumns(labelText, value, align, line);
+        columns->setContentsMargins(16, 12, 16, 12);
+        column->addWidget(line);
         m_value = qobject_cast<KitText*>(value);
     }
     void setValue(const QString& value)
