@@ -68,9 +68,13 @@ QSize EvenGrid::sizeHint() const
 
 QSize EvenGrid::minimumSize() const
 {
-    // One to a row at the least: the height follows heightForWidth.
+    // One to a row, as narrow as the cells allow: the height follows heightForWidth.
     const QMargins m = contentsMargins();
-    return {int(std::ceil(std::min(pt(m_least), qreal(sizeHint().width())))) + m.left() + m.right(), 0};
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        if (QLayoutItem* item = itemAt(i); !item->isEmpty())
+            widest = std::max(widest, item->minimumSize().width());
+    return {widest + m.left() + m.right(), 0};
 }
 
 void EvenGrid::setGeometry(const QRect& rect)

@@ -154,7 +154,7 @@ ProfileSubPage::ProfileSubPage(const QString& title, QWidget* content, QWidget* 
     column->addSpacing(int(pt(8)));
     QFont titleFont = Fonts::figtree(32, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(-0.32));
-    column->addWidget(kitLine(title, titleFont, Palette::ink, this));
+    column->addWidget(kitWrapped(title, titleFont, Palette::ink, 0, this));
     column->addSpacing(int(pt(24)));
     content->setParent(this);
     column->addWidget(content);
@@ -176,7 +176,7 @@ Card* profilePanel(const std::optional<QString>& heading, QWidget* parent)
     } else {
         column->setContentsMargins(int(pt(21)), int(pt(21)), int(pt(21)), int(pt(21)));
         column->setSpacing(int(pt(14)));
-        card->setFixedWidth(int(pt(kProfilePanelWidth)));
+        card->setMaximumWidth(int(pt(kProfilePanelWidth)));
     }
     return card;
 }
@@ -207,7 +207,7 @@ QWidget* profileSwitchRow(const QString& title, const QString& line, DSSwitch* t
     layout->setSpacing(int(pt(12)));
     auto* words = new QVBoxLayout;
     words->setSpacing(int(pt(2)));
-    words->addWidget(kitLine(title, Fonts::figtree(15, QFont::Bold), Palette::ink, row));
+    words->addWidget(kitWrapped(title, Fonts::figtree(15, QFont::Bold), Palette::ink, 0, row));
     words->addWidget(kitWrapped(line, Fonts::figtree(13), Palette::muted, 0, row));
     layout->addLayout(words, 1);
     toggle->setParent(row);

@@ -57,9 +57,9 @@ QWidget* assignedMeta(const AssignedAction& item, bool chip, const Clock& clock,
     } else {
         dot->setParent(line);
         row->addWidget(dot);
-        row->addWidget(kitLine(QStringLiteral("From ") + sharing::firstWord(item.from) + QStringLiteral(" \u00B7 ")
-                                   + item.meeting,
-                               Fonts::figtree(12), Palette::muted, line),
+        row->addWidget(kitWrapped(QStringLiteral("From ") + sharing::firstWord(item.from) + QStringLiteral(" \u00B7 ")
+                                      + item.meeting,
+                                  Fonts::figtree(12), Palette::muted, 0, line),
                        1);
     }
     if (chip)

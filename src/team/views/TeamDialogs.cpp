@@ -21,6 +21,7 @@ constexpr qreal kTeamDlgLeaveTile = 52;
 constexpr qreal kTeamDlgLeaveTileRadius = 16;
 constexpr qreal kTeamDlgLeaveGlyph = 24;
 constexpr qreal kTeamDlgButtonGap = 10;
+constexpr int kTeamDlgTitleLines = 3; // a title naming a person or an address wraps rather than ends in "…"
 
 // Two buttons side by side, each half the row.
 QWidget* teamdlgButtonRow(LineButton* first, LineButton* second, QWidget* parent)
@@ -57,8 +58,10 @@ protected:
 
 RemoveMemberDialog::RemoveMemberDialog(const QString& name, DeskDialogs& dialogs, std::function<void()> remove,
                                        QWidget* parent)
-    : DSDialog(QStringLiteral("Remove ") + name + QStringLiteral("?"),
-               DSDialogOptions{QStringLiteral("Their meetings and minutes stay with them."), 480, 28, {}, 1}, parent)
+    : DSDialog(
+        QStringLiteral("Remove ") + name + QStringLiteral("?"),
+        DSDialogOptions{QStringLiteral("Their meetings and minutes stay with them."), 480, 28, {}, kTeamDlgTitleLines},
+        parent)
     , m_remove(new LineButton(QStringLiteral("Remove from team"),
                               TeamParts::buttonStyle(TeamParts::Button::DangerSolid, 44, true)))
     , m_cancel(new LineButton(QStringLiteral("Cancel"), TeamParts::buttonStyle(TeamParts::Button::Plain, 44, true)))
@@ -79,11 +82,13 @@ RemoveMemberDialog::RemoveMemberDialog(const QString& name, DeskDialogs& dialogs
 
 CancelInviteDialog::CancelInviteDialog(const QString& email, DeskDialogs& dialogs, std::function<void()> cancel,
                                        QWidget* parent)
-    : DSDialog(
-        QStringLiteral("Cancel the invitation to ") + email + QStringLiteral("?"),
-        DSDialogOptions{
-            QStringLiteral("Their invitation link stops working. You can invite them again later."), 480, 28, {}, 1},
-        parent)
+    : DSDialog(QStringLiteral("Cancel the invitation to ") + email + QStringLiteral("?"),
+               DSDialogOptions{QStringLiteral("Their invitation link stops working. You can invite them again later."),
+                               480,
+                               28,
+                               {},
+                               kTeamDlgTitleLines},
+               parent)
     , m_confirm(new LineButton(QStringLiteral("Cancel invitation"),
                                TeamParts::buttonStyle(TeamParts::Button::DangerSolid, 44, true)))
 {

@@ -108,7 +108,7 @@ void closeOwnDialog(QWidget* inside)
 QVBoxLayout* backLinkedBody(QWidget* page, const QString& backTitle, std::function<void()> onBack)
 {
     auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(32, 24, 32, 24);
+    outer->setContentsMargins(0, 0, 0, 0); // the profile page pads its sub-pages
     outer->setSpacing(0);
     auto* back = new BackLink(backTitle, BackLink::page());
     QObject::connect(back, &PlainPress::clicked, page, [onBack = std::move(onBack)] {

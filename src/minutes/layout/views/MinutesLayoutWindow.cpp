@@ -30,7 +30,12 @@ MinutesLayoutWindow::MinutesLayoutWindow(MinutesLayoutStore& store, PelmarAPI& o
         scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(page);
+        // The window pads its pages as the profile page pads them there.
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(32, 24, 32, 24);
+        column->addWidget(page);
+        scroll->setWidget(holder);
         return scroll;
     };
     m_templates = new TemplatesPage(

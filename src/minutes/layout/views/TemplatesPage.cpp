@@ -67,10 +67,9 @@ public:
         auto* nameRow = new QHBoxLayout;
         nameRow->setSpacing(8);
         m_name = kitWrapped(QString(), Fonts::figtree(15, QFont::DemiBold), Palette::ink);
-        m_name->setWrap(false);
         nameRow->addWidget(m_name);
         m_tag = defaultTag();
-        nameRow->addWidget(m_tag);
+        nameRow->addWidget(m_tag, 0, Qt::AlignTop);
         nameRow->addStretch(1);
         texts->addLayout(nameRow);
         m_detail = kitWrapped(QString(), Fonts::figtree(13), Palette::muted);

@@ -21,6 +21,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "ui/ColumnScroll.h"
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -29,6 +30,7 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,12 +106,24 @@ MinutesLayoutData layout(bool templates, const QString& letterhead)
     return data;
 }
 
+// A layout page as the profile shows it: padded, in its scrolling column.
+QWidget* asProfileSubPage(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    QWidget* body = columnScrollBody(area, Palette::white);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(40, 32, 40, 32);
+    column->addWidget(page);
+    area->setWidget(body);
+    return area;
+}
+
 QWidget* templatesPage(std::optional<MinutesLayoutData> data)
 {
     LayoutWorld& w = layoutWorld();
     if (data)
         w.services->minutesLayout().setLayout(*data);
-    return new TemplatesPage(w.context(), {}, {});
+    return asProfileSubPage(new TemplatesPage(w.context(), {}, {}));
 }
 
 QWidget* letterheadPage(const QString& source)
@@ -119,7 +133,7 @@ QWidget* letterheadPage(const QString& source)
     auto* page = new LetterheadPage(w.context(), {});
     if (source == QLatin1String("typed"))
         Screens::settleOn(&page->model(), &LetterheadPageModel::changed, "the typed letterhead");
-    return page;
+    return asProfileSubPage(page);
 }
 
 QWidget* layoutDialog(LayoutStep start, LayoutStep step, bool templates = true)
