@@ -176,9 +176,9 @@ QLayout* MeetingPage::buildCrumbs()
     auto* meetings = new TextLink(QStringLiteral("Meetings"), Fonts::figtree(14), Palette::muted, m_header);
     connect(meetings, &TextLink::clicked, this, [this] { m_services.closeMeeting(); });
     crumbs->addWidget(meetings);
-    m_crumbTitle = kitLine({}, Fonts::figtree(14), Palette::muted, m_header); // where the user is: text, not a link
-    crumbs->addWidget(m_crumbTitle);
-    crumbs->addStretch(1);
+    // Where the user is: text, not a link; a long title takes more lines rather than end in an ellipsis.
+    m_crumbTitle = kitWrapped({}, Fonts::figtree(14), Palette::muted, 0, m_header);
+    crumbs->addWidget(m_crumbTitle, 1);
     return crumbs;
 }
 

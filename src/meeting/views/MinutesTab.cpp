@@ -14,6 +14,7 @@
 #include "ui/ColumnScroll.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -35,13 +36,17 @@ constexpr qreal kSheetTopBottom = 48;
 
 class MinutesSheet : public RoundedBlock {
 public:
+    // 640 wide where the page has the room; as wide as the page where it has less, so it never scrolls sideways.
     explicit MinutesSheet(QWidget* parent) : RoundedBlock(Look{Palette::white, Palette::line, 4}, parent)
     {
-        setFixedWidth(qRound(pt(kSheetWidth)));
+        setMaximumWidth(qRound(pt(kSheetWidth)));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         QColor ink = Palette::ink;
         ink.setAlphaF(0.06);
         setGraphicsEffect(new KitShadow(ink, 32, 12, this));
     }
+    QSize sizeHint() const override { return {qRound(pt(kSheetWidth)), RoundedBlock::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {qRound(pt(2 * kSheetSide + 120)), 0}; }
 };
 
 QString minutesTitle(MinutesSaveState state)
@@ -175,13 +180,14 @@ QWidget* MinutesTab::buildHeader()
     return m_header;
 }
 
+// The state of the minutes beside their buttons, over them where the row has no room for both.
 QLayout* MinutesTab::buildTitleRow()
 {
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(qRound(pt(8)));
     m_title = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
-    titleRow->addWidget(m_title);
-    titleRow->addStretch(1);
+    auto* buttons = new QWidget(m_header);
+    auto* titleRow = new QHBoxLayout(buttons);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(qRound(pt(8)));
     m_writeAgain = new TextLink(QStringLiteral("Write again"), Fonts::figtree(14, QFont::Medium), Palette::muted, m_header);
     m_writeAgain->setMinimumHeight(qRound(pt(36)));
     connect(m_writeAgain, &TextLink::clicked, this, [this] { m_model.openGetMinutes(); });
@@ -192,7 +198,8 @@ QLayout* MinutesTab::buildTitleRow()
     m_edit->setToolTip(QStringLiteral("Edit the minutes in Word"));
     connect(m_edit, &DSButton::clicked, this, [this] { m_context.state.edit(); });
     titleRow->addWidget(m_edit);
-    return titleRow;
+    m_titleRow = new LeadTrailLayout(m_title, buttons, 0, pt(8), true, nullptr);
+    return m_titleRow;
 }
 
 QWidget* MinutesTab::buildLetterhead()
@@ -356,6 +363,7 @@ void MinutesTab::refresh()
     m_title->setText(writing ? (stage.isEmpty() ? QStringLiteral("Writing the minutes\u2026") : stage)
                              : minutesTitle(m_model.minutesSave()));
     m_title->setColor(!writing && m_model.minutesSave() == MinutesSaveState::failed ? Palette::danger : Palette::muted);
+    m_titleRow->setLeastLead(std::ceil(QFontMetricsF(Fonts::figtree(14)).horizontalAdvance(m_title->text())));
     const bool actions = !writing && !viewer;
     m_writeAgain->setVisible(actions);
     m_pill->setVisible(actions && other.has_value());

@@ -10,6 +10,7 @@
 
 class KitText;
 class LayoutImages;
+class LeadTrailLayout;
 class MeetingEditingBanner;
 class MinutesLayoutStore;
 class MinutesPaperView;
@@ -75,6 +76,7 @@ private:
 
     QWidget* m_header = nullptr;
     KitText* m_title = nullptr;
+    LeadTrailLayout* m_titleRow = nullptr;
     TextLink* m_writeAgain = nullptr;
     class EditingPill* m_pill = nullptr;
     DSButton* m_edit = nullptr;
