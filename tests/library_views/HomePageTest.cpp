@@ -195,6 +195,32 @@ private Q_SLOTS:
         QVERIFY(upload->height() >= upload->heightForWidth(upload->width()));
     }
 
+    // From the narrowest page (980 wide with the Ask dock) up, no word of the upload card is cut: its button goes
+    // under the words where they would not fit beside it.
+    void uploadCardKeepsItsWords_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("980 with the dock") << 372;
+        QTest::newRow("1100 with the dock") << 492;
+        QTest::newRow("wide") << 1100;
+    }
+    void uploadCardKeepsItsWords()
+    {
+        QFETCH(int, width);
+        HomeRig rig(7);
+        DeskHome& page = rig.open();
+        page.resize(width, 900);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(page.width(), width);
+        QWidget* card = page.uploadCard();
+        for (auto* text : card->findChildren<KitText*>())
+            QVERIFY2(text->hasHeightForWidth()
+                         ? text->width() >= 90 && text->height() >= text->heightForWidth(text->width())
+                         : text->width() >= text->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 px").arg(text->text()).arg(text->width())));
+        QVERIFY(card->mapTo(&page, QPoint(card->width(), 0)).x() <= width);
+    }
+
     void historyNotLoadedOrFailed()
     {
         {

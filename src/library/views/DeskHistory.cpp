@@ -3,30 +3,31 @@
 #include "ui/Segmented.h"
 
 #include "library/DeskNavigator.h"
-#include "library/HistoryStore.h"
-#include "library/LibraryServices.h"
-#include "transcription/ProductionTranscriptionSession.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryExport.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
+#include "library/HistoryStore.h"
+#include "library/LibraryServices.h"
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
-#include "ui/QuietControls.h"
-#include "ui/TitledPress.h"
 #include "platform/Detached.h"
 #include "platform/FileReveal.h"
 #include "sharing/SharedMeetingsStore.h"
 #include "sharing/views/SharedMeetingsList.h"
 #include "team/DeskTeam.h"
+#include "transcription/ProductionTranscriptionSession.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
+#include "ui/QuietControls.h"
 #include "ui/RoundedBlock.h"
+#include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -193,11 +194,15 @@ QWidget* DeskHistory::buildHeader()
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(int(pt(20)));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(int(pt(20)));
-    titleRow->addLayout(buildTitles(header), 1);
-    titleRow->addWidget(buildSearch(header), 0, Qt::AlignBottom);
-    headerColumn->addLayout(titleRow);
+    // The search beside the titles; under them where the page is too narrow for both.
+    auto* titles = new QWidget(header);
+    QLayout* titleColumn = buildTitles(titles);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titles->setLayout(titleColumn);
+    int titlesWidth = 0;
+    for (auto* text : titles->findChildren<KitText*>())
+        titlesWidth = std::max(titlesWidth, text->sizeHint().width());
+    headerColumn->addLayout(new LeadTrailLayout(titles, buildSearch(header), titlesWidth, pt(20), true, nullptr));
     headerColumn->addWidget(buildViewSwitch(header), 0, Qt::AlignLeft);
     headerColumn->addWidget(buildChips(header));
     return header;

@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
@@ -74,24 +75,30 @@ public:
     {
         setObjectName(QStringLiteral("UploadCard"));
         setAcceptDrops(true);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(int(pt(20)), int(pt(18)), int(pt(20)), int(pt(18)));
+        // The button beside the words; under them where the page is too narrow for both.
+        auto* frame = new QVBoxLayout(this);
+        frame->setContentsMargins(int(pt(20)), int(pt(18)), int(pt(20)), int(pt(18)));
+        auto* lead = new QWidget(this);
+        auto* row = new QHBoxLayout(lead);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(int(pt(16)));
-        auto* circle = new QWidget(this);
+        auto* circle = new QWidget(lead);
         circle->setFixedSize(int(pt(48)), int(pt(48)));
         row->addWidget(circle);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(2)));
         // Over two lines in a narrow page rather than cut.
-        auto* title = kitWrapped(QStringLiteral("Upload a recording"), Fonts::figtree(20, QFont::DemiBold), Palette::white,
-                                 0, this);
+        auto* title = kitWrapped(QStringLiteral("Upload a recording"), Fonts::figtree(20, QFont::DemiBold),
+                                 Palette::white, 0, lead);
         title->setMaxLines(2);
         title->setObjectName(QStringLiteral("UploadTitle"));
         texts->addWidget(title);
-        texts->addWidget(kitLine(QStringLiteral("Or drag a file here"), Fonts::figtree(14), Palette::disabled, this));
+        texts->addWidget(kitLine(QStringLiteral("Or drag a file here"), Fonts::figtree(14), Palette::disabled, lead));
         row->addLayout(texts, 1);
         choose = new ChooseButton(this);
-        row->addWidget(choose);
+        const int words = int(std::ceil(QFontMetricsF(Fonts::figtree(20, QFont::DemiBold))
+                                            .horizontalAdvance(QStringLiteral("Upload a recording"))));
+        frame->addLayout(new LeadTrailLayout(lead, choose, pt(48 + 16) + words, pt(16), true, nullptr));
         m_circle = circle;
         m_outline = new QWidget(parent);
         m_outline->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -109,7 +116,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(Palette::ink);
         p.drawPath(continuousRoundedRect(QRectF(rect()), pt(18)));
-        const QRectF circle = QRectF(m_circle->geometry());
+        const QRectF circle = QRectF(QRect(m_circle->mapTo(this, QPoint(0, 0)), m_circle->size()));
         p.setBrush(Palette::white);
         p.drawEllipse(circle);
         paintDSIcon(p, DSIconName::upload, circle.center() - QPointF(pt(11), pt(11)), pt(22), 2, Palette::ink);
@@ -411,6 +418,8 @@ void DeskHome::resizeEvent(QResizeEvent* event)
     const int needed = static_cast<CaptureCard*>(m_record)->neededWidth()
         + static_cast<CaptureCard*>(m_join)->neededWidth() + int(pt(12));
     m_cards->setDirection(available < needed ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (m_steps)
+        m_steps->setDirection(available < m_stepsWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 bool DeskHome::cardsStacked() const { return m_cards->direction() == QBoxLayout::TopToBottom; }
@@ -584,8 +593,17 @@ QWidget* DeskHome::buildHowItWorks(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(16)));
     column->addWidget(kitLine(QStringLiteral("How it works"), Fonts::figtree(20, QFont::DemiBold), Palette::ink, block));
-    auto* row = new QHBoxLayout;
+    // Three across where each title fits on its card, else one above the other.
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_steps = row;
     row->setSpacing(int(pt(16)));
+    int widest = 0;
+    for (const char* title : {"Capture the meeting", "Check the transcript", "Get the minutes"})
+        widest = std::max(
+            widest,
+            int(std::ceil(
+                QFontMetricsF(Fonts::figtree(17, QFont::DemiBold)).horizontalAdvance(QString::fromLatin1(title)))));
+    m_stepsWidth = 3 * (widest + int(pt(2 * 22)) + 4) + 2 * int(pt(16));
     row->addWidget(stepCard(1, false, QStringLiteral("Capture the meeting"),
                             QStringLiteral("Record in the room, drop in a file, or send a notetaker to Zoom, Teams or Meet."),
                             block),

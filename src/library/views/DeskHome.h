@@ -71,6 +71,8 @@ private:
     Options m_options;
     QVBoxLayout* m_column = nullptr;
     QBoxLayout* m_cards = nullptr;
+    QBoxLayout* m_steps = nullptr; // the "How it works" cards
+    int m_stepsWidth = 0; // what they need side by side
     QWidget* m_upload = nullptr;
     PlainPress* m_choose = nullptr;
     PlainPress* m_record = nullptr;
