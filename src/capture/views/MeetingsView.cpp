@@ -75,8 +75,9 @@ ActiveCaptureCard::ActiveCaptureCard(const ActiveNotetaker& capture, MeetingsSto
     m_row->addWidget(new DotMark(9, AP::appDanger, this), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(2)));
-    m_title = CaptureParts::line(QString(), 14, QFont::DemiBold, AP::appText, this);
-    m_detail = CaptureParts::line(QString(), 12.5, QFont::Normal, AP::appTextSecondary, this);
+    // More lines in a narrow page rather than cut.
+    m_title = CaptureParts::wrapped(QString(), 14, QFont::DemiBold, AP::appText, this);
+    m_detail = CaptureParts::wrapped(QString(), 12.5, QFont::Normal, AP::appTextSecondary, this);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     m_row->addLayout(texts, 1);

@@ -54,9 +54,10 @@ UpcomingRow::UpcomingRow(const CalendarMeeting& meeting, MeetingsStore& store, Q
     QHBoxLayout* row = rowLayout(this);
     row->addWidget(new PlatformTile(meeting.platform, this), 0, Qt::AlignVCenter);
     QVBoxLayout* column = textColumn(row);
-    m_title = CaptureParts::line(meeting.title.isEmpty() ? QStringLiteral("Untitled meeting") : meeting.title, 13.5,
-                                 QFont::DemiBold, AP::appText, this);
-    m_detail = CaptureParts::line(CaptureText::detailLine(meeting), 12, QFont::Normal, AP::appTextSecondary, this);
+    // A narrow card takes more lines rather than cut a title or its times.
+    m_title = CaptureParts::wrapped(meeting.title.isEmpty() ? QStringLiteral("Untitled meeting") : meeting.title, 13.5,
+                                    QFont::DemiBold, AP::appText, this);
+    m_detail = CaptureParts::wrapped(CaptureText::detailLine(meeting), 12, QFont::Normal, AP::appTextSecondary, this);
     column->addWidget(m_title);
     column->addWidget(m_detail);
     m_switch = new DSSwitch(meeting.capturing, this);
@@ -90,9 +91,9 @@ ScheduledRow::ScheduledRow(const ScheduledNotetaker& item, MeetingsStore& store,
     QHBoxLayout* row = rowLayout(this);
     row->addWidget(new PlatformTile(item.platform, this), 0, Qt::AlignVCenter);
     QVBoxLayout* column = textColumn(row);
-    m_title
-        = CaptureParts::line(item.title.value_or(QStringLiteral("Meeting")), 13.5, QFont::DemiBold, AP::appText, this);
-    m_when = CaptureParts::line(CaptureText::scheduledWhen(item), 12, QFont::Normal, AP::appTextSecondary, this);
+    m_title = CaptureParts::wrapped(item.title.value_or(QStringLiteral("Meeting")), 13.5, QFont::DemiBold, AP::appText,
+                                    this);
+    m_when = CaptureParts::wrapped(CaptureText::scheduledWhen(item), 12, QFont::Normal, AP::appTextSecondary, this);
     column->addWidget(m_title);
     column->addWidget(m_when);
     m_cancel = new StyleButton(QStringLiteral("Cancel"), StyleButton::Kind::Secondary, true, this);

@@ -5,6 +5,7 @@
 #include "transcription/TranscriptionProgress.h"
 #include "ui/ColumnScroll.h"
 #include "ui/DSIcon.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
@@ -279,8 +280,8 @@ QWidget* DeskTranscribing::buildCard(QWidget* content)
     auto* headingRow = new QHBoxLayout;
     m_heading = plainLabel({}, Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
     m_heading->setObjectName(QStringLiteral("TranscribingHeading"));
-    headingRow->addWidget(m_heading, 0, Qt::AlignBaseline);
-    headingRow->addStretch(1);
+    m_heading->setWordWrap(true); // beside the percent in a narrow card
+    headingRow->addWidget(m_heading, 1, Qt::AlignBaseline);
     m_percent = plainLabel({}, Fonts::figtreeTabular(48, QFont::Bold), Palette::cobalt, card);
     m_percent->setObjectName(QStringLiteral("TranscribingPercent"));
     headingRow->addWidget(m_percent, 0, Qt::AlignBaseline);
@@ -308,9 +309,8 @@ QWidget* DeskTranscribing::buildCard(QWidget* content)
 QWidget* DeskTranscribing::buildButtons(QWidget* card)
 {
     m_buttonRow = new QWidget(card);
-    auto* buttons = new QHBoxLayout(m_buttonRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(int(pt(10)));
+    // The buttons take another row rather than widen the card past a narrow page.
+    auto* buttons = new FlowLayout(m_buttonRow, pt(10));
     auto* back
         = new detail::PageButton(QStringLiteral("Back to meetings"), detail::PageButton::Look::Outlined, m_buttonRow);
     back->setObjectName(QStringLiteral("TranscribingBack"));
@@ -327,7 +327,6 @@ QWidget* DeskTranscribing::buildButtons(QWidget* card)
                                       m_buttonRow);
     m_cancel->setObjectName(QStringLiteral("TranscribingCancel"));
     buttons->addWidget(m_cancel);
-    buttons->addStretch(1);
     for (PlainPress* cancels : {m_dismiss, m_cancel})
         connect(cancels, &PlainPress::clicked, this, [this] {
             m_session.cancel();
@@ -349,7 +348,7 @@ void DeskTranscribing::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The steps go under the card before either would be cut: beside it they need the card's buttons' width and
     // their own.
-    const int beside = int(pt(40 + 32 + 32 + 360 + 40)) + m_buttonRow->minimumSizeHint().width() + int(pt(64));
+    const int beside = int(pt(40 + 32 + 32 + 360 + 40)) + m_buttonRow->sizeHint().width() + int(pt(64));
     const bool stacked = width() < beside;
     if (stacked == (m_body->direction() == QBoxLayout::TopToBottom))
         return;
