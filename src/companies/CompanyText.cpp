@@ -202,4 +202,18 @@ std::optional<double> readTypedNumber(const QString& text)
     return negative && value != 0 ? -value : value; // "-0" is 0
 }
 
+std::optional<QString> shareCapitalProblem(const QString& text)
+{
+    const QString capital = trimSpacesAndTabs(text);
+    if (capital.isEmpty())
+        return std::nullopt;
+    const std::optional<double> amount = readTypedNumber(capital);
+    if (!amount)
+        return QStringLiteral("Enter an amount, such as 1,000,000.");
+    // A company cannot be formed with no capital or less than none.
+    if (*amount <= 0)
+        return QStringLiteral("Enter an amount above 0, such as 1,000,000.");
+    return std::nullopt;
+}
+
 } // namespace companies

@@ -55,4 +55,8 @@ QString displayDay(const QString& serviceDate);
 // one decimal point kept. None when what is left is not a number ("12.5.1", "12,5", "abc", "").
 std::optional<double> readTypedNumber(const QString& text);
 
+// What is wrong with a share capital as typed or as a client list gives it: none for blanks only (none given) and
+// for an amount above 0; otherwise the words to show where it was given.
+std::optional<QString> shareCapitalProblem(const QString& text);
+
 } // namespace companies

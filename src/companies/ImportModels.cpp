@@ -14,8 +14,19 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+// A share capital the file gave: a figure above 0, or text that reads as one. An empty cell (null, blanks) passes.
+bool shareCapitalReads(const PelmarFactValue& capital)
+{
+    if (const double* amount = capital.number())
+        return std::isfinite(*amount) && *amount > 0;
+    if (const QString* text = capital.textValue())
+        return !companies::shareCapitalProblem(*text);
+    return capital.isNone();
+}
+
 QCoro::Task<pelmar::ImportPreviewOut> preview(PelmarAPI& api, QString path, QString country)
 {
     MultipartFile file = Multipart::filePartFromDisk(path);
@@ -61,7 +72,7 @@ QList<PelmarImportRow> ImportModel::importableRows() const
         return rows;
     for (qsizetype i = 0; i < m_rows->size(); ++i) {
         const PelmarImportRow& row = m_rows->at(i);
-        if (!row.name.isEmpty() && row.duplicate != true && !m_unreadableNumbers.value(i))
+        if (!row.name.isEmpty() && row.duplicate != true && !m_refusedRows.value(i))
             rows.append(row);
     }
     return rows;
@@ -135,7 +146,7 @@ QCoro::Task<> ImportModel::runPreview(QString path, QString country)
 
 void ImportModel::takeRows(QList<PelmarImportRow> rows)
 {
-    m_unreadableNumbers.clear();
+    m_refusedRows.clear();
     for (PelmarImportRow& row : rows) {
         // Every registry's numbers have digits: one without any would go on the record as nonsense.
         const QString number = trimSpacesAndTabs(row.number.value_or(QString()));
@@ -145,7 +156,12 @@ void ImportModel::takeRows(QList<PelmarImportRow> rows)
         if (unreadable)
             row.issues.append(QStringLiteral("\u201C") + number
                               + QStringLiteral("\u201D is not a registration number: fix it in the file to add this company"));
-        m_unreadableNumbers.append(unreadable);
+        const bool badCapital = row.shareCapital && !shareCapitalReads(*row.shareCapital);
+        if (badCapital)
+            row.issues.append(
+                QStringLiteral("Share capital \u201C") + trimSpacesAndTabs(row.shareCapital->text())
+                + QStringLiteral("\u201D is not an amount above 0: fix it in the file to add this company"));
+        m_refusedRows.append(unreadable || badCapital);
     }
     m_rows = std::move(rows);
 }
@@ -234,8 +250,8 @@ void IncorporationModel::prepare()
 {
     if (!canPrepare())
         return;
-    if (const QString capital = trimSpacesAndTabs(m_capital); !capital.isEmpty() && !companies::readTypedNumber(capital)) {
-        m_capitalProblem = QStringLiteral("Enter an amount, such as 1,000,000.");
+    if (const std::optional<QString> problem = companies::shareCapitalProblem(m_capital)) {
+        m_capitalProblem = problem;
         Q_EMIT changed();
         return;
     }

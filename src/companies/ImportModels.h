@@ -35,8 +35,9 @@ public:
     void setCountry(const QString& code);
     void setVerify(bool verify);
 
-    // Rows with a name (blanks count) that are not already on the book, and whose registration number, if any, has
-    // a digit (a row with "abc" for a number stays out, with words).
+    // Rows with a name (blanks count) that are not already on the book, whose registration number, if any, has a
+    // digit and whose share capital, if any, is above 0 (a row with "abc" for a number or "-1000" for its capital
+    // stays out, with words).
     QList<PelmarImportRow> importableRows() const;
     static bool isFlagged(const PelmarImportRow& row);
     // "—" for a row without a name.
@@ -60,13 +61,13 @@ private:
     QCoro::Task<> runPreview(QString path, QString country);
     QCoro::Task<> runImport();
 
-    // The rows as read, a number without a digit marked among their issues.
+    // The rows as read, a number without a digit or a share capital that is not above 0 marked among their issues.
     void takeRows(QList<PelmarImportRow> rows);
 
     PelmarAPI& m_api;
     AppEvents& m_events;
     std::optional<QList<PelmarImportRow>> m_rows;
-    QList<bool> m_unreadableNumbers; // by row
+    QList<bool> m_refusedRows; // by row: kept out of the import, with their reason among the issues
     QString m_country = QStringLiteral("NG");
     bool m_verify = true;
     std::optional<Done> m_done;

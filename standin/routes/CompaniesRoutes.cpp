@@ -177,6 +177,8 @@ QJsonArray previewRows(StandIn& server, const Request& request, const QByteArray
             row.insert(QStringLiteral("company_type"), cell(3));
         if (!cell(4).isEmpty())
             row.insert(QStringLiteral("incorporation_date"), cell(4));
+        if (!cell(5).isEmpty())
+            row.insert(QStringLiteral("share_capital"), cell(5));
         if (cell(0).isEmpty())
             issues.append(QStringLiteral("No company name"));
         row.insert(QStringLiteral("issues"), issues);
@@ -338,6 +340,8 @@ void installCompaniesRoutes(StandIn& server)
                 facts.insert(QStringLiteral("rc_number"), fact(row.value(QStringLiteral("number"))));
             if (row.contains(QStringLiteral("company_type")))
                 facts.insert(QStringLiteral("company_type"), fact(row.value(QStringLiteral("company_type"))));
+            if (row.contains(QStringLiteral("share_capital")))
+                facts.insert(QStringLiteral("share_capital"), fact(row.value(QStringLiteral("share_capital"))));
             addToBook(server, request, newCompany(name, facts));
             onBook.insert(name.toLower());
             added.append(name);

@@ -130,6 +130,60 @@ private slots:
         QCOMPARE(sent.at(0).toObject().value("number").toString(), QStringLiteral("RC 77"));
     }
 
+    // A client list's share capital of "-1000" or 0 went to the book as it stood: such a row now stays out, saying
+    // why, while a capital above 0 (figure or text) or none goes, its capital sent back as received.
+    void aShareCapitalNotAboveZeroStaysOut()
+    {
+        CompaniesEnv env;
+        const auto rowWith = [](const QString& name, const QJsonValue& capital) {
+            QJsonObject row{{"name", name}, {"country", "NG"}, {"issues", QJsonArray{}}};
+            if (!capital.isUndefined())
+                row.insert("share_capital", capital);
+            return row;
+        };
+        const QJsonArray rows{rowWith("Minus Ltd", "-1000"),
+                              rowWith("Zero Ltd", 0),
+                              rowWith("Zero Text Ltd", "0.00"),
+                              rowWith("Letters Ltd", "lots"),
+                              rowWith("Below Ltd", -5.5),
+                              rowWith("Text Ltd", "N1,000,000"),
+                              rowWith("Figure Ltd", 5000),
+                              rowWith("Blank Ltd", "  "),
+                              rowWith("Null Ltd", QJsonValue::Null),
+                              rowWith("None Ltd", QJsonValue::Undefined)};
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import/preview"),
+                          standin::Reply::json(QJsonObject{{"rows", rows}}));
+        ImportModel model(*env.pelmar, env.events);
+        model.choose(env.file(QStringLiteral("x.csv"), "a"));
+        QTRY_VERIFY(model.rows().has_value());
+        QStringList going;
+        for (const PelmarImportRow& row : model.importableRows())
+            going << row.name;
+        QCOMPARE(going, (QStringList{"Text Ltd", "Figure Ltd", "Blank Ltd", "Null Ltd", "None Ltd"}));
+        QCOMPARE(model.importTitle(), QStringLiteral("Add 5 companies"));
+        const QStringList refused{"-1000", "0", "0.00", "lots", "-5.5"};
+        for (int i = 0; i < refused.size(); ++i) {
+            QVERIFY(ImportModel::isFlagged(model.rows()->at(i)));
+            QCOMPARE(
+                ImportModel::rowRemark(model.rows()->at(i)),
+                QStringLiteral("Share capital \u201C%1\u201D is not an amount above 0: fix it in the file to add this "
+                               "company")
+                    .arg(refused.at(i)));
+        }
+        for (int i = refused.size(); i < rows.size(); ++i)
+            QVERIFY(!ImportModel::isFlagged(model.rows()->at(i)));
+        model.importRows();
+        QTRY_VERIFY(model.done().has_value());
+        const QJsonArray sent
+            = env.server.requests("POST", "/pelmar/companies/import").first().json().toObject().value("rows").toArray();
+        QCOMPARE(sent.size(), 5);
+        QCOMPARE(sent.at(0).toObject().value("share_capital"), QJsonValue("N1,000,000"));
+        QCOMPARE(sent.at(1).toObject().value("share_capital"), QJsonValue(5000));
+        QCOMPARE(sent.at(2).toObject().value("share_capital"), QJsonValue("  "));
+        QVERIFY(!sent.at(3).toObject().contains("share_capital"));
+        QVERIFY(!sent.at(4).toObject().contains("share_capital"));
+    }
+
     // A slow preview of the first file answers after the second file's: its rows never land under the second name.
     void supersededPreviewDropped()
     {
@@ -212,22 +266,37 @@ private slots:
         QCOMPARE(env.server.last().json().toObject().value("share_capital").toString(), QStringLiteral(" 1,000 "));
     }
 
-    // A share capital of "abc" went to the service and came back as "Pay the stamp duty on a share capital of abc.":
-    // now it is refused before anything is sent, kept as typed, and the words go once it is edited.
+    // A share capital of "abc" went to the service and came back as "Pay the stamp duty on a share capital of abc.",
+    // and one of "-1000" or "0" was taken as given: now each is refused before anything is sent, kept as typed, and
+    // the words go once it is edited.
+    void aShareCapitalThatDoesNotReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("capital");
+        QTest::addColumn<QString>("problem");
+        const QString unreadable = QStringLiteral("Enter an amount, such as 1,000,000.");
+        const QString notAbove = QStringLiteral("Enter an amount above 0, such as 1,000,000.");
+        QTest::newRow("letters") << "abc" << unreadable;
+        QTest::newRow("negative") << "-1000" << notAbove;
+        QTest::newRow("minus sign") << "\u2212N500" << notAbove;
+        QTest::newRow("zero") << "0" << notAbove;
+        QTest::newRow("zero with decimals") << " 0.00 " << notAbove;
+        QTest::newRow("minus zero") << "-0" << notAbove;
+    }
     void aShareCapitalThatDoesNotReadIsRefused()
     {
+        QFETCH(QString, capital);
         CompaniesEnv env;
         IncorporationModel model(*env.pelmar, env.jurisdictions);
         await(model.open());
         model.setName(QStringLiteral("New Co"));
-        model.setCapital(QStringLiteral("abc"));
+        model.setCapital(capital);
         env.server.clearRequests();
         model.prepare();
-        QCOMPARE(model.capitalProblem(), std::optional<QString>("Enter an amount, such as 1,000,000."));
+        QTEST(model.capitalProblem().value_or(QString()), "problem");
         QVERIFY(!model.busy());
         QVERIFY(repliesHandled(env.network, env.server.baseUrl()));
         QCOMPARE(env.server.requests().size(), 0);
-        QCOMPARE(model.capital(), QStringLiteral("abc"));
+        QCOMPARE(model.capital(), capital);
         model.setCapital(QStringLiteral("N1,000,000"));
         QCOMPARE(model.capitalProblem(), std::nullopt);
         model.prepare();

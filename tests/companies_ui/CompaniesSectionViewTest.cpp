@@ -501,6 +501,44 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("Sunbird"));
     }
 
+    // A share capital of "-1000" was sent as typed: Prepare now refuses it under the field where it was typed,
+    // sends nothing, and the words go once the figure is edited.
+    void incorporationRefusesACapitalNotAboveZeroAtItsField()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        r.page->openIncorporation();
+        auto* sheet = r.shown<IncorporationSheet>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(!sheet->model().country().isEmpty());
+        QTest::keyClicks(named<PmInput>(sheet->sheet(), QStringLiteral("ProposedName"))->lineEdit(),
+                         QStringLiteral("Sunbird Media Ltd"));
+        auto* capital = named<PmInput>(sheet->sheet(), QStringLiteral("ShareCapital"));
+        QTest::keyClicks(capital->lineEdit(), QStringLiteral("-1000"));
+        r.rig.server.clearRequests();
+        QTest::mouseClick(named<PmButton>(sheet->sheet(), QStringLiteral("PrepareButton")), Qt::LeftButton);
+        PmField* field = fieldHolding(capital);
+        QVERIFY(field);
+        QVERIFY(field->hasProblem());
+        QCOMPARE(field->hint(), std::optional<QString>("Enter an amount above 0, such as 1,000,000."));
+        QVERIFY(field->hintIsRed());
+        QVERIFY(capital->isInvalid());
+        QCOMPARE(capital->text(), QStringLiteral("-1000"));
+        QVERIFY(r.rig.server.requests("POST", "/pelmar/incorporation-checklist").isEmpty());
+        QVERIFY(sheet->model().checklist().isEmpty());
+        capital->lineEdit()->selectAll();
+        QTest::keyClicks(capital->lineEdit(), QStringLiteral("1,000,000"));
+        QVERIFY(!field->hasProblem());
+        QTest::mouseClick(named<PmButton>(sheet->sheet(), QStringLiteral("PrepareButton")), Qt::LeftButton);
+        QTRY_VERIFY(!sheet->model().checklist().isEmpty());
+        QCOMPARE(r.rig.server.requests("POST", "/pelmar/incorporation-checklist")
+                     .first()
+                     .json()
+                     .toObject()
+                     .value("share_capital"),
+                 QJsonValue("1,000,000"));
+    }
+
     // Header, filter row and rows scroll together: the list never scrolls itself, the page does, and the title
     // moves out of view with the rows.
     void headerScrollsWithTheRows()

@@ -117,12 +117,14 @@ struct PelmarImportRow {
     std::optional<QString> lastAgmDate;
     std::optional<qint64> lastReturnYear;
     std::optional<QString> financialYearEnd;
+    // As the file gave it, a figure or text: checked before the row may go.
+    std::optional<PelmarFactValue> shareCapital;
     QList<QString> issues;
     std::optional<bool> duplicate;
 
     bool operator==(const PelmarImportRow&) const = default;
     BOARDLYN_JSON_FIELDS(PelmarImportRow, name, country, number, companyType, incorporationDate, lastAgmDate,
-                         lastReturnYear, financialYearEnd, issues, duplicate)
+                         lastReturnYear, financialYearEnd, shareCapital, issues, duplicate)
 };
 BOARDLYN_RECORD_HASH(PelmarImportRow)
 

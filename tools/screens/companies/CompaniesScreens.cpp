@@ -178,12 +178,12 @@ BOARDLYN_SHEET_SCREEN(
         CompaniesWorld& w = companiesWorld();
         auto* sheet = new ImportSheet(*w.services);
         sheet->model().choose(writeFile(QStringLiteral("clients.csv"),
-                                        "name,number,country,type,incorporated\n"
-                                        "Kestrel Foods Ltd,RC 440011,,private,2018-04-09\n"
-                                        "Northwind Trading Ltd,RC 1000000,NG,,\n"
-                                        ",RC 55,,,\n"
-                                        "Umoja Logistics,,,public_company,2011-10-01\n"
-                                        "Sable Ventures Ltd,RC 882200,NG,private,2020-02-29\n"));
+                                        "name,number,country,type,incorporated,share capital\n"
+                                        "Kestrel Foods Ltd,RC 440011,,private,2018-04-09,1000000\n"
+                                        "Northwind Trading Ltd,RC 1000000,NG,,,\n"
+                                        ",RC 55,,,,\n"
+                                        "Umoja Logistics,,,public_company,2011-10-01,\n"
+                                        "Sable Ventures Ltd,RC 882200,NG,private,2020-02-29,-1000\n"));
         Screens::settle([sheet] { return sheet->model().rows().has_value(); }, "the import preview");
         return Screens::onBackdrop(sheet);
     },
