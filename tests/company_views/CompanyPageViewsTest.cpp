@@ -18,6 +18,7 @@
 #include "companies/views/StandingChip.h"
 #include "net/DocumentRender.h"
 #include "platform/AppEvents.h"
+#include "platform/Detached.h"
 #include "routes/Routes.h"
 #include "ui/Card.h"
 #include "ui/DateBox.h"
@@ -30,6 +31,7 @@
 #include "ui/RowMenu.h"
 #include "ui/Segmented.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
@@ -195,6 +197,54 @@ private slots:
         QTRY_VERIFY(page->tabButton("people") && page->tabButton("people")->isChosen());
         QVERIFY(page->overview() == nullptr);
         QVERIFY(page->tabView()->findChild<QWidget*>() != nullptr);
+    }
+
+    // Every change of the page once made its header and tabs again, so a press from the keyboard lost the focus
+    // with the control it was on. They are made once: Space on the registry refresh or on a tab leaves the focus on
+    // it through the changes that follow, and the focus on the menu stays through a reload.
+    void aKeyboardPressKeepsTheFocus()
+    {
+        PageRig r;
+        auto page = r.open();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QPointer<PmButton> refresh = page->refreshButton();
+        const QPointer<RowMenu> menu = page->menuButton();
+        QVERIFY(refresh && menu);
+        refresh->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), refresh.data());
+        const int loads = r.rig.server.count("GET", "/pelmar/companies/co-1");
+        QTest::keyClick(refresh, Qt::Key_Space);
+        QTRY_VERIFY(page->model().busy());
+        QTRY_VERIFY(!page->model().busy());
+        QCOMPARE(page->noticeText(), QStringLiteral("Checked CAC \u2014 nothing has changed."));
+        QVERIFY(r.rig.server.count("GET", "/pelmar/companies/co-1") > loads);
+        QCOMPARE(page->refreshButton(), refresh.data());
+        QCOMPARE(QApplication::focusWidget(), refresh.data());
+        QVERIFY(refresh->showsFocus());
+
+        const QPointer<CompanyTabButton> people = page->tabButton("people");
+        QVERIFY(people);
+        people->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(people, Qt::Key_Space);
+        QTRY_VERIFY(page->people());
+        QCOMPARE(page->tabButton("people"), people.data());
+        QVERIFY(people->isChosen());
+        QVERIFY(!page->tabButton("overview")->isChosen());
+        QCOMPARE(QApplication::focusWidget(), people.data());
+        // A reload of the record keeps it too, with the count it brings.
+        QJsonObject extras{{"people", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "A"}, {"role", "director"}}}}};
+        standin::setCompanyExtras(r.rig.server, "co-1", extras);
+        detached(&page->model(), page->model().load(), "reload");
+        QTRY_COMPARE(people->count(), 1);
+        QCOMPARE(QApplication::focusWidget(), people.data());
+
+        menu->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), menu.data());
+        QSignalSpy reloaded(&page->model(), &CompanyPageModel::detailChanged);
+        detached(&page->model(), page->model().load(), "reload");
+        QTRY_COMPARE(reloaded.size(), 1);
+        QCOMPARE(page->menuButton(), menu.data());
+        QCOMPARE(QApplication::focusWidget(), menu.data());
     }
 
     void refusedDeleteStaysOnThePage()

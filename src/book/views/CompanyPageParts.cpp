@@ -37,8 +37,30 @@ CompanyTabButton::CompanyTabButton(const QString& id, const QString& label, int 
     : PlainPress(parent), m_id(id), m_label(label), m_count(count), m_amber(amber), m_chosen(chosen)
 {
     setAccessibleRole(QAccessible::PageTab);
-    setAccessibleName(count > 0 ? QStringLiteral("%1, %2").arg(label).arg(count) : label);
+    refit();
+}
+
+void CompanyTabButton::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    refit();
+}
+
+void CompanyTabButton::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    refit();
+}
+
+void CompanyTabButton::refit()
+{
+    setAccessibleName(m_count > 0 ? QStringLiteral("%1, %2").arg(m_label).arg(m_count) : m_label);
     setFixedSize(sizeHint());
+    update();
 }
 
 QSize CompanyTabButton::sizeHint() const

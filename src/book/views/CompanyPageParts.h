@@ -22,12 +22,17 @@ public:
     const QString& id() const { return m_id; }
     int count() const { return m_count; }
     bool isChosen() const { return m_chosen; }
+    // A tab that stays takes a new count or choice (its width follows); the focus stays on it.
+    void setCount(int count);
+    void setChosen(bool chosen);
     QSize sizeHint() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    void refit();
+
     QString m_id;
     QString m_label;
     int m_count;

@@ -43,6 +43,11 @@ TextChip* standingChip(const QString& status, bool large, QWidget* parent)
     return chip;
 }
 
+void showStanding(TextChip* chip, const QString& status, bool large)
+{
+    chip->set(companies::standingBucket(status).label, standingLook(status, large));
+}
+
 QSizeF standingChipSize(const QString& status, bool large)
 {
     // Every row of the companies list asks while it is laid out: each of the few labels is measured once (the GUI

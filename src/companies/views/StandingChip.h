@@ -17,6 +17,8 @@ StandingColours standingColours(companies::Tone tone);
 // The large one is the company page header's.
 TextChip::Look standingLook(const QString& status, bool large);
 TextChip* standingChip(const QString& status, bool large, QWidget* parent = nullptr);
+// The chip that stays shows another standing.
+void showStanding(TextChip* chip, const QString& status, bool large);
 // The chip's size for a painted row, measured once per label.
 QSizeF standingChipSize(const QString& status, bool large);
 // Paints the chip with its top-left corner at `topLeft`.

@@ -119,8 +119,10 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
     m_column->addStretch(1);
     m_scroll->setWidget(holder);
 
+    m_top = buildTop();
+    m_column->insertWidget(1, m_top);
     connect(m_model, &CompanyPageModel::changed, this, [this] {
-        rebuildTop();
+        syncTop();
         if (m_shownTab != m_model->tab())
             rebuildTab();
         else if ((m_people || m_registers || m_meetings || m_filings) && m_model->detail())
@@ -132,7 +134,7 @@ DeskCompanyPage::DeskCompanyPage(BookServices& services, DeskDialogs& dialogs, Q
             rebuildTab();
     });
     connect(m_model, &CompanyPageModel::deleted, this, &DeskCompanyPage::back);
-    rebuildTop();
+    syncTop();
     detached(m_model, m_model->start(), "company page start");
 }
 
@@ -140,11 +142,23 @@ DeskCompanyPage::~DeskCompanyPage() = default;
 
 CompanyTabButton* DeskCompanyPage::tabButton(const QString& id) const
 {
-    for (const auto& tab : m_tabs) {
-        if (tab && tab->id() == id)
+    if (!m_tabRow->isVisibleTo(this))
+        return nullptr;
+    for (CompanyTabButton* tab : m_tabs) {
+        if (tab->id() == id)
             return tab;
     }
     return nullptr;
+}
+
+PmButton* DeskCompanyPage::refreshButton() const
+{
+    return m_header->isVisibleTo(this) && m_refresh->isVisibleTo(this) ? m_refresh : nullptr;
+}
+
+RowMenu* DeskCompanyPage::menuButton() const
+{
+    return m_header->isVisibleTo(this) ? m_menu : nullptr;
 }
 
 QString DeskCompanyPage::errorText() const
@@ -157,46 +171,60 @@ QString DeskCompanyPage::noticeText() const
     return m_model->notice();
 }
 
-void DeskCompanyPage::rebuildTop()
+QWidget* DeskCompanyPage::buildTop()
 {
     auto* top = new QWidget;
     auto* layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pt(kGap)));
-    m_tabs.clear();
-    if (!m_model->detail()) {
-        if (m_model->missing())
-            layout->addWidget(kitWrapped(QStringLiteral("This company could not be found."), Fonts::figtree(kDeskCompanyPageTextSize),
-                                         Palette::muted, 0, top));
-        else
-            layout->addWidget(loadingBlock(top));
-    } else {
-        layout->addWidget(buildHeader());
-        if (!m_model->notice().isEmpty()) {
-            auto* text
-                = kitWrapped(m_model->notice(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::status::good, 0);
-            text->setObjectName(QStringLiteral("noticeLine"));
-            layout->addWidget(new TintedBox(text, Palette::status::goodFill, 10, QMargins(12, 10, 12, 10), top));
-        }
-        if (!m_model->error().isEmpty()) {
-            auto* error = kitWrapped(m_model->error(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::danger, 0,
-                                     top);
-            error->setObjectName(QStringLiteral("errorLine"));
-            layout->addWidget(error);
-        }
-        layout->addWidget(buildTabRow());
-    }
-    const int index = m_top ? m_column->indexOf(m_top) : 1;
-    if (m_top)
-        m_top->deleteLater();
-    m_top = top;
-    m_column->insertWidget(index, top);
+    m_missingLine = kitWrapped(QStringLiteral("This company could not be found."),
+                               Fonts::figtree(kDeskCompanyPageTextSize), Palette::muted, 0, top);
+    layout->addWidget(m_missingLine);
+    m_loading = loadingBlock(top);
+    layout->addWidget(m_loading);
+    m_header = buildHeader();
+    layout->addWidget(m_header);
+    m_noticeText = kitWrapped(QString(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::status::good, 0);
+    m_noticeText->setObjectName(QStringLiteral("noticeLine"));
+    m_notice = new TintedBox(m_noticeText, Palette::status::goodFill, 10, QMargins(12, 10, 12, 10), top);
+    layout->addWidget(m_notice);
+    m_errorLine = kitWrapped(QString(), Fonts::figtree(kDeskCompanyPageTextSize), Palette::danger, 0, top);
+    m_errorLine->setObjectName(QStringLiteral("errorLine"));
+    layout->addWidget(m_errorLine);
+    m_tabRow = buildTabRow();
+    layout->addWidget(m_tabRow);
+    return top;
 }
 
+void DeskCompanyPage::syncTop()
+{
+    const bool loaded = m_model->detail().has_value();
+    m_missingLine->setVisible(!loaded && m_model->missing());
+    m_loading->setVisible(!loaded && !m_model->missing());
+    m_header->setVisible(loaded);
+    m_tabRow->setVisible(loaded);
+    if (!loaded) {
+        m_notice->hide();
+        m_errorLine->hide();
+        return;
+    }
+    syncHeader();
+    m_noticeText->setText(m_model->notice());
+    m_notice->setVisible(!m_model->notice().isEmpty());
+    showMessageLine(m_errorLine, m_model->error());
+    for (CompanyTabButton* tab : std::as_const(m_tabs)) {
+        const QString& id = tab->id();
+        tab->setCount(id == QLatin1String("people")        ? m_model->currentPeople()
+                          : id == QLatin1String("filings") ? m_model->draftFilings()
+                                                           : 0);
+        tab->setChosen(m_model->tab() == id);
+    }
+}
+
+// Made once: each change of the record or of an outcome updates its words in place, so the control the user
+// pressed keeps the focus.
 QWidget* DeskCompanyPage::buildHeader()
 {
-    const PelmarCompanyDetail& detail = *m_model->detail();
-    const auto rules = m_model->jurisdiction();
     auto* header = new QWidget;
     auto* leadSide = new QWidget(header);
     auto* lead = new QVBoxLayout(leadSide);
@@ -204,40 +232,35 @@ QWidget* DeskCompanyPage::buildHeader()
     lead->setSpacing(int(pt(5)));
     QFont nameFont = Fonts::figtree(kNameSize, QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, kNameTracking);
-    auto* name = plainLabel(detail.company.name, nameFont, Palette::ink, header);
-    name->setWordWrap(true);
-    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    name->setObjectName(QStringLiteral("companyName"));
-    lead->addWidget(name);
+    m_name = plainLabel(QString(), nameFont, Palette::ink, header);
+    m_name->setWordWrap(true);
+    m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_name->setObjectName(QStringLiteral("companyName"));
+    lead->addWidget(m_name);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(int(pt(8)));
-    auto* line = kitWrapped(m_model->registryLine(), Fonts::figtree(kLineSize), Palette::muted, 0, header);
-    line->setObjectName(QStringLiteral("registryLine"));
-    facts->addWidget(line, 1);
-    if (const auto inactive = m_model->inactiveText()) {
-        auto* text = kitLine(*inactive, Fonts::figtree(kInactiveSize, QFont::DemiBold), Palette::status::due);
-        auto* pill = new TintedBox(text, Palette::status::dueFill, 6, QMargins(7, 2, 7, 2), header);
-        pill->setFixedHeight(int(pt(20)));
-        pill->setObjectName(QStringLiteral("inactivePill"));
-        facts->addWidget(pill);
-    }
+    m_registryLine = kitWrapped(QString(), Fonts::figtree(kLineSize), Palette::muted, 0, header);
+    m_registryLine->setObjectName(QStringLiteral("registryLine"));
+    facts->addWidget(m_registryLine, 1);
+    m_inactiveText = kitLine(QString(), Fonts::figtree(kInactiveSize, QFont::DemiBold), Palette::status::due);
+    m_inactive = new TintedBox(m_inactiveText, Palette::status::dueFill, 6, QMargins(7, 2, 7, 2), header);
+    m_inactive->setFixedHeight(int(pt(20)));
+    m_inactive->setObjectName(QStringLiteral("inactivePill"));
+    facts->addWidget(m_inactive, 0, Qt::AlignTop);
     lead->addLayout(facts);
 
     auto* trailSide = new QWidget(header);
     auto* trailing = new QHBoxLayout(trailSide);
     trailing->setContentsMargins(0, 0, 0, 0);
     trailing->setSpacing(int(pt(8)));
-    trailing->addWidget(standingChip(detail.company.standing.status, true, header));
-    m_refresh = nullptr;
-    if (m_model->showsRefresh() && rules) {
-        m_refresh = registryRefreshButton(rules->registry, header);
-        m_refresh->setBusy(m_model->busy());
-        const QString registry = rules->registry;
-        connect(m_refresh, &PlainPress::clicked, this, [this, registry] {
-            detached(m_model, m_model->refreshRegistry(registry), "registry refresh");
-        });
-        trailing->addWidget(m_refresh);
-    }
+    m_standing = standingChip(QString(), true, header);
+    trailing->addWidget(m_standing);
+    m_refresh = registryRefreshButton(QString(), header);
+    connect(m_refresh, &PlainPress::clicked, this, [this] {
+        if (const auto rules = m_model->jurisdiction(); rules && m_model->showsRefresh())
+            detached(m_model, m_model->refreshRegistry(rules->registry), "registry refresh");
+    });
+    trailing->addWidget(m_refresh);
     QPointer<DeskCompanyPage> self(this);
     m_menu = new RowMenu({{QStringLiteral("Client standing report"), false, [self] { if (self) self->showStandingReport(); },
                            DSIconName::file},
@@ -252,16 +275,35 @@ QWidget* DeskCompanyPage::buildHeader()
     return header;
 }
 
+void DeskCompanyPage::syncHeader()
+{
+    const PelmarCompanyDetail& detail = *m_model->detail();
+    if (m_name->text() != detail.company.name)
+        m_name->setText(detail.company.name);
+    m_registryLine->setText(m_model->registryLine());
+    const auto inactive = m_model->inactiveText();
+    m_inactiveText->setText(inactive.value_or(QString()));
+    m_inactive->setVisible(inactive.has_value());
+    showStanding(m_standing, detail.company.standing.status, true);
+    const auto rules = m_model->jurisdiction();
+    const bool refresh = m_model->showsRefresh() && rules;
+    if (refresh) {
+        m_refresh->setTitle(QStringLiteral("Check ") + rules->registry);
+        m_refresh->setToolTip(QStringLiteral("Re-read the %1 register").arg(rules->registry));
+        // Off while it runs, it keeps the keyboard's place: the focus waits on the header meanwhile.
+        m_refreshFocus.setEnabled(m_refresh, m_header, !m_model->busy());
+        m_refresh->setBusy(m_model->busy());
+    }
+    m_refresh->setVisible(refresh);
+}
+
 QWidget* DeskCompanyPage::buildTabRow()
 {
     // The tabs go onto a second line when the column is narrower than all of them.
     auto* bar = new QWidget;
     auto* row = new FlowLayout(bar, pt(4));
     for (const auto& [id, label] : CompanyPageModel::tabs()) {
-        const int count = id == QLatin1String("people")    ? m_model->currentPeople()
-                          : id == QLatin1String("filings") ? m_model->draftFilings()
-                                                           : 0;
-        auto* tab = new CompanyTabButton(id, label, count, id == QLatin1String("filings"), m_model->tab() == id, bar);
+        auto* tab = new CompanyTabButton(id, label, 0, id == QLatin1String("filings"), false, bar);
         const QString tabId = id;
         connect(tab, &PlainPress::clicked, this, [this, tabId] { m_model->chooseTab(tabId); });
         row->addWidget(tab);

@@ -7,6 +7,7 @@
 #include "companies/meetings/views/DeskCompanyMeetings.h"
 #include "companies/people/views/DeskCompanyPeople.h"
 #include "companies/people/views/DeskCompanyRegisters.h"
+#include "ui/FocusParking.h"
 #include "ui/RowMenu.h"
 
 #include <QPointer>
@@ -18,7 +19,11 @@ class BookServices;
 class CompanyOverviewModel;
 class CompanyPageModel;
 class DeskDialogs;
+class KitText;
+class QLabel;
 class QScrollArea;
+class TextChip;
+class TintedBox;
 class QVBoxLayout;
 
 // The page of one company: back control, header (name, registry line, standing, registry refresh, report and
@@ -34,8 +39,9 @@ public:
 
     CompanyPageModel& model() const { return *m_model; }
     CompanyTabButton* tabButton(const QString& id) const;
-    PmButton* refreshButton() const { return m_refresh; }
-    RowMenu* menuButton() const { return m_menu; }
+    // The header's registry refresh, while it shows; its menu once the record has come.
+    PmButton* refreshButton() const;
+    RowMenu* menuButton() const;
     CompanyOverview* overview() const { return m_overview; }
     DeskCompanyPeople* people() const { return m_people; }
     DeskCompanyRegisters* registers() const { return m_registers; }
@@ -54,10 +60,14 @@ Q_SIGNALS:
     void back();
 
 private:
-    void rebuildTop();
-    void rebuildTab();
+    // The back link's neighbours, made once and updated from the model: the loading block or the missing line, the
+    // header, the outcome and error lines and the tab row.
+    QWidget* buildTop();
+    void syncTop();
     QWidget* buildHeader();
+    void syncHeader();
     QWidget* buildTabRow();
+    void rebuildTab();
     QWidget* buildTabView();
     // A tab of the record that takes a reloaded record in place; null for the others.
     bool updateTabInPlace();
@@ -70,15 +80,28 @@ private:
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;
     QWidget* m_top = nullptr;
+    KitText* m_missingLine = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_header = nullptr;
+    QLabel* m_name = nullptr;
+    KitText* m_registryLine = nullptr;
+    TintedBox* m_inactive = nullptr;
+    KitText* m_inactiveText = nullptr;
+    TextChip* m_standing = nullptr;
+    PmButton* m_refresh = nullptr;
+    FocusParking m_refreshFocus;
+    RowMenu* m_menu = nullptr;
+    TintedBox* m_notice = nullptr;
+    KitText* m_noticeText = nullptr;
+    KitText* m_errorLine = nullptr;
+    QWidget* m_tabRow = nullptr;
+    QList<CompanyTabButton*> m_tabs;
     QWidget* m_tabView = nullptr;
     QString m_shownTab;
-    QPointer<PmButton> m_refresh;
-    QPointer<RowMenu> m_menu;
     QPointer<CompanyOverview> m_overview;
     QPointer<DeskCompanyPeople> m_people;
     QPointer<DeskCompanyRegisters> m_registers;
     QPointer<DeskCompanyMeetings> m_meetings;
     QPointer<DeskCompanyFilings> m_filings;
     QPointer<CompanyBoard> m_board; // the board tab takes a reloaded record in place
-    QList<QPointer<CompanyTabButton>> m_tabs;
 };
