@@ -18,6 +18,7 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/DateBox.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -441,11 +443,58 @@ private slots:
                                       QStringLiteral("Current")}}});
         const int oneLine = int(RegisterTable::kHeadHeight + 2 * RegisterTable::kRowHeight);
         QCOMPARE(table.heightForWidth(1400), oneLine);
-        QVERIFY(table.heightForWidth(420) > oneLine);
-        table.resize(420, table.heightForWidth(420));
+        QVERIFY(table.heightForWidth(600) > oneLine);
+        table.resize(600, table.heightForWidth(600));
         table.show();
+        QVERIFY(!table.isStacked());
         QCOMPARE(table.rowTop(0), RegisterTable::kHeadHeight);
         QVERIFY(table.rowTop(1) - table.rowTop(0) > RegisterTable::kRowHeight);
+    }
+
+    // Beside the Ask dock in a 980-wide window the charges' columns did not fit their card: the fixed ones took the
+    // width and each row's menu sat outside its row. Too narrow for its columns, the table puts each row's other
+    // cells under its name, beside their headings, with the menu beside the name inside the row; wide, the columns
+    // come back.
+    void aNarrowTableDropsItsCellsUnderTheName()
+    {
+        const QList<RowMenu::Item> menu{{QStringLiteral("Remove"), true, [] {}}};
+        QList<RegisterTable::Row> rows{{{QStringLiteral("Debenture over all the assets of the company"),
+                                         QStringLiteral("First Harbour Bank \u00B7 N2.5bn"),
+                                         QStringLiteral("3 Mar 2024"), QStringLiteral("Registered 10 Mar 2024")},
+                                        false,
+                                        menu,
+                                        QStringLiteral("c1")},
+                                       {{QStringLiteral("Fixed charge"), QStringLiteral("Zenith \u00B7 N10m"),
+                                         QStringLiteral("\u2014"), QStringLiteral("Created")},
+                                        false,
+                                        menu,
+                                        QStringLiteral("c2")}};
+        RegisterTable table({QStringLiteral("Charge"), QStringLiteral("Chargee \u00B7 amount"),
+                             QStringLiteral("Created"), QStringLiteral("Status"), QString()},
+                            true, rows);
+        const auto menusInTheirRows = [&table] {
+            for (int i = 0; i < table.rows().size(); ++i) {
+                const QRect menu = table.menu(i)->geometry();
+                const qreal bottom = i + 1 < table.rows().size() ? table.rowTop(i + 1) : table.height();
+                if (!table.rect().contains(menu) || menu.top() < table.rowTop(i) || menu.bottom() > bottom)
+                    return false;
+            }
+            return true;
+        };
+        table.resize(338, table.heightForWidth(338));
+        table.show();
+        QVERIFY(table.isStacked());
+        QCOMPARE(table.rowTop(0), 0.0); // no heading band: each cell has its heading beside it
+        // The name, then three cells under it.
+        const qreal line = QFontMetricsF(Fonts::figtree(13)).height();
+        QVERIFY(table.rowTop(1) - table.rowTop(0) > 4 * line);
+        QVERIFY(table.height() - table.rowTop(1) > 4 * line);
+        QVERIFY(menusInTheirRows());
+
+        table.resize(900, table.heightForWidth(900));
+        QVERIFY(!table.isStacked());
+        QCOMPARE(table.rowTop(0), RegisterTable::kHeadHeight);
+        QVERIFY(menusInTheirRows());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "ui/BackLink.h"
 #include "ui/ColumnScroll.h"
 #include "ui/DSIcon.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/FormMenu.h"
 #include "ui/KitText.h"
@@ -368,9 +369,8 @@ QWidget* DeskCompaniesList::buildHeader(QWidget* content)
     titleRow->addLayout(titles);
     titleRow->addStretch(1);
     m_headerButtons = new QWidget(header);
-    auto* buttons = new QHBoxLayout(m_headerButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(int(pt(10)));
+    // Under the title, the second button goes under the first when the two do not fit side by side.
+    auto* buttons = new FlowLayout(m_headerButtons, pt(10));
     auto* importButton = new LineButton(QStringLiteral("Import a list"), LineButtonStyle{DSIconName::upload, false, false, 40, 15}, m_headerButtons);
     importButton->setObjectName(QStringLiteral("ImportButton"));
     auto* addButton = new LineButton(QStringLiteral("Add company"), LineButtonStyle{DSIconName::plus, true, false, 40, 15}, m_headerButtons);
@@ -499,10 +499,9 @@ QWidget* DeskCompaniesList::buildFilterRow(QWidget* listPage)
     filterLine->setSpacing(int(pt(12)));
     auto* tabsHolder = new QWidget(m_filterRow);
     m_tabsHolder = tabsHolder;
-    m_tabs = new QHBoxLayout(tabsHolder);
-    m_tabs->setContentsMargins(0, 0, 0, 0);
-    m_tabs->setSpacing(int(pt(8)));
-    filterLine->addWidget(tabsHolder);
+    // A tab that does not fit goes onto the next line.
+    m_tabs = new FlowLayout(tabsHolder, pt(8));
+    filterLine->addWidget(tabsHolder, 1);
     filterLine->addStretch(1);
     m_searchBox = new QWidget(m_filterRow);
     m_searchBox->setFixedWidth(int(pt(220)));
@@ -612,7 +611,8 @@ void DeskCompaniesList::placeRows()
     set(m_filterLine, !m_searchBox->isVisibleTo(this)
                           || fits(m_filterLine, {m_tabsHolder->sizeHint().width(), m_searchBox->sizeHint().width()}));
     const bool buttonsBeside = m_titleRow->direction() == QBoxLayout::LeftToRight;
-    m_titleRow->setAlignment(m_headerButtons, buttonsBeside ? Qt::AlignBottom : Qt::AlignLeft);
+    // Under the title the buttons take the whole width, where the second can go under the first.
+    m_titleRow->setAlignment(m_headerButtons, buttonsBeside ? Qt::AlignBottom : Qt::Alignment());
     m_filterLine->setAlignment(m_searchBox, m_filterLine->direction() == QBoxLayout::LeftToRight ? Qt::Alignment()
                                                                                                   : Qt::AlignLeft);
 }

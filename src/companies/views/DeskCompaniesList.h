@@ -5,6 +5,7 @@
 #include <optional>
 
 class CompaniesListModel;
+class FlowLayout;
 class FormMenu;
 class CompanyRowsModel;
 class DeskCompanies;
@@ -84,7 +85,7 @@ private:
     QVBoxLayout* m_titles = nullptr;
     QBoxLayout* m_filterLine = nullptr;
     QWidget* m_tabsHolder = nullptr;
-    QHBoxLayout* m_tabs = nullptr;
+    FlowLayout* m_tabs = nullptr;
     QWidget* m_searchBox = nullptr;
     PmInput* m_search = nullptr;
     QListView* m_list = nullptr;

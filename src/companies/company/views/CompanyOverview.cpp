@@ -17,6 +17,7 @@
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
@@ -41,6 +42,7 @@ constexpr qreal kBodySize = 13;
 constexpr qreal kReasonSize = 13.5;
 constexpr qreal kSourceSize = 11.5;
 constexpr qreal kRowLabelWidth = 128;
+constexpr qreal kLeastDeadline = 200; // a deadline's badge and texts beside its action
 const QColor kSourceColor = Palette::placeholder; // hints and source notes
 
 struct StandingLook {
@@ -477,35 +479,37 @@ QWidget* CompanyOverview::deadlinesCard()
         const PelmarDeadline& deadline = m_detail.deadlines.at(i);
         if (i > 0)
             card->addContent(kitRule());
+        // Badge and texts lead, the action trails; in a narrow card the action goes under the texts.
         auto* rowHolder = new QWidget;
-        auto* row = new QHBoxLayout(rowHolder);
-        row->setContentsMargins(0, int(pt(i == 0 ? 2 : 12)), 0, int(pt(12)));
+        rowHolder->setContentsMargins(0, int(pt(i == 0 ? 2 : 12)), 0, int(pt(12)));
+        auto* lead = new QWidget(rowHolder);
+        auto* row = new QHBoxLayout(lead);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(int(pt(14)));
-        row->addWidget(new DeadlineBadge(deadline.dueDate, deadline.level));
+        row->addWidget(new DeadlineBadge(deadline.dueDate, deadline.level), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(3)));
         texts->addWidget(kitWrapped(deadline.title, Fonts::figtree(14, QFont::DemiBold), Palette::ink, 14 * 0.35));
         const bool exposed = deadline.level == QLatin1String("exposed");
         const bool due = deadline.level == QLatin1String("due");
-        auto* line = new QHBoxLayout;
-        line->setSpacing(0);
-        line->addWidget(kitLine(company::dueText(deadline.dueDate, m_services.clock()),
-                                Fonts::figtree(12.5, exposed || due ? QFont::DemiBold : QFont::Normal),
-                                exposed   ? Palette::status::bad
-                                    : due ? Palette::status::due
-                                          : Palette::muted));
+        // How far off, the day and the law as one paragraph: its lines break between words, under the title.
         QString rest = QStringLiteral(" \u00B7 ") + company::dayMonthYearText(deadline.dueDate);
         if (deadline.source)
             rest += QStringLiteral(" \u00B7 ") + *deadline.source;
-        auto* restText = kitWrapped(rest, Fonts::figtree(12.5), Palette::muted);
-        line->addWidget(restText, 1);
-        texts->addLayout(line);
+        QLabel* meta = plainRunsLabel({{company::dueText(deadline.dueDate, m_services.clock()),
+                                        Fonts::figtree(12.5, exposed || due ? QFont::DemiBold : QFont::Normal),
+                                        exposed   ? Palette::status::bad
+                                            : due ? Palette::status::due
+                                                  : Palette::muted},
+                                       {rest, Fonts::figtree(12.5), Palette::muted}});
+        meta->setObjectName(QStringLiteral("deadlineLine"));
+        texts->addWidget(meta);
         row->addLayout(texts, 1);
         const DeadlineAction action = deadlineAction(deadline.kind);
-        auto* button = new PmSmallButton(action.label);
+        auto* button = new PmSmallButton(action.label, false, false, rowHolder);
         connect(button, &PlainPress::clicked, this, [this, i] { runDeadline(i); });
         m_deadlineButtons.append(button);
-        row->addWidget(button);
+        new LeadTrailLayout(lead, button, pt(kLeastDeadline), pt(10), true, rowHolder);
         card->addContent(rowHolder);
     }
     auto* error = kitWrapped(QString(), Fonts::figtree(kBodySize), Palette::danger);

@@ -7,9 +7,11 @@
 #include "companies/filings/views/FilingSheets.h"
 #include "platform/UrlOpener.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
@@ -23,6 +25,7 @@ constexpr qreal kDfSpacing = 14;
 
 constexpr qreal kFilingTileSide = 34;
 constexpr qreal kFilingTileRadius = 10;
+constexpr qreal kLeastTexts = 210; // the tile and texts beside the actions
 
 // The tile at a row's start: a symbol on its light colour.
 SymbolBlock* filingTile(const QString& symbol, QColor color, QColor fill, QWidget* parent)
@@ -44,8 +47,12 @@ public:
         column->setSpacing(0);
         m_rule = kitRule(this);
         column->addWidget(m_rule);
-        m_line = new QHBoxLayout;
-        m_line->setContentsMargins(int(pt(16)), int(pt(13)), int(pt(14)), int(pt(13)));
+        // Tile and texts lead, the actions trail; in a narrow column the actions go under the texts.
+        auto* row = new QWidget(this);
+        row->setContentsMargins(int(pt(16)), int(pt(13)), int(pt(14)), int(pt(13)));
+        auto* lead = new QWidget(row);
+        m_line = new QHBoxLayout(lead);
+        m_line->setContentsMargins(0, 0, 0, 0);
         m_line->setSpacing(int(pt(12)));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(int(pt(2)));
@@ -53,20 +60,26 @@ public:
         m_title = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, 0, this);
         m_title->setObjectName(QStringLiteral("filingTitle"));
         texts->addWidget(m_title);
-        m_sub = new QHBoxLayout;
-        m_sub->setSpacing(0);
-        m_lead = kitWrapped(QString(), Fonts::figtree(12.5), Palette::muted, 0, this);
-        m_lead->setObjectName(QStringLiteral("filingLine"));
-        m_sub->addWidget(m_lead, 1);
         if (m_draft) {
-            m_due = kitLine(QString(), Fonts::figtree(12.5, QFont::DemiBold), Palette::status::due, this);
+            // The date and how far off it is on one line while they fit, else the second under the first.
+            auto* sub = new QWidget(lead);
+            auto* flow = new FlowLayout(sub, 0);
+            m_lead = kitLine(QString(), Fonts::figtree(12.5), Palette::muted, sub);
+            m_due = kitLine(QString(), Fonts::figtree(12.5, QFont::DemiBold), Palette::status::due, sub);
             m_due->setObjectName(QStringLiteral("filingDue"));
             m_due->hide();
-            m_sub->addWidget(m_due, 1, Qt::AlignTop);
+            flow->addWidget(m_lead);
+            flow->addWidget(m_due);
+            texts->addWidget(sub);
+        } else {
+            m_lead = kitWrapped(QString(), Fonts::figtree(12.5), Palette::muted, 0, this);
+            texts->addWidget(m_lead);
         }
-        texts->addLayout(m_sub);
+        m_lead->setObjectName(QStringLiteral("filingLine"));
         m_line->addLayout(texts, 1);
-        auto* actions = new QHBoxLayout;
+        auto* trail = new QWidget(row);
+        auto* actions = new QHBoxLayout(trail);
+        actions->setContentsMargins(0, 0, 0, 0);
         actions->setSpacing(int(pt(6)));
         if (m_draft) {
             auto* open = new PmSmallButton(QStringLiteral("Open pack"));
@@ -80,8 +93,8 @@ public:
             connect(pack, &PlainPress::clicked, this, [this] { m_tab.openPack(m_filing); });
             actions->addWidget(pack);
         }
-        m_line->addLayout(actions, 0);
-        column->addLayout(m_line);
+        new LeadTrailLayout(lead, trail, pt(kLeastTexts), pt(10), true, row);
+        column->addWidget(row);
     }
 
     void setFiling(const PelmarFiling& filing, bool first)
@@ -100,9 +113,7 @@ public:
         const bool dated = !due.due.isEmpty();
         m_due->setText(due.due);
         m_due->setColor(due.overdue ? Palette::status::bad : Palette::status::due);
-        m_due->setMinimumWidth(dated ? m_due->sizeHint().width() : 0);
         m_due->setVisible(dated);
-        m_sub->setStretchFactor(m_lead, dated ? 0 : 1);
         showTile(due.overdue);
     }
 
@@ -127,7 +138,6 @@ private:
     PelmarFiling m_filing;
     QWidget* m_rule;
     QHBoxLayout* m_line;
-    QHBoxLayout* m_sub;
     KitText* m_title;
     KitText* m_lead;
     KitText* m_due = nullptr;

@@ -21,6 +21,10 @@ constexpr qreal kRtHeadingTracking = 0.46;
 constexpr qreal kRtCellSize = 13;
 
 constexpr qreal kRtCellPadding = 10; // above and below a cell that wraps
+constexpr qreal kRtLeastShare = 110; // a shared column's least width before the cells drop under the name
+constexpr qreal kRtStackLabel = 92; // a dropped cell's heading beside its value
+constexpr qreal kRtStackGap = 4; // between the name and each dropped cell
+constexpr qreal kRtMenuSide = 36;
 
 // The height `text` takes wrapped at `width`, breaking inside a word only when the word alone is wider.
 qreal wrappedCellHeight(const QString& text, const QFont& font, qreal width)
@@ -42,8 +46,19 @@ qreal wrappedCellHeight(const QString& text, const QFont& font, qreal width)
 QList<FrGrid::Col> registerColumnsFor(bool menu)
 {
     if (menu)
-        return {FrGrid::Col::fr(1.6), FrGrid::Col::fr(1.2), FrGrid::Col::px(110), FrGrid::Col::px(150), FrGrid::Col::px(36)};
+        return {FrGrid::Col::fr(1.6), FrGrid::Col::fr(1.2), FrGrid::Col::px(110), FrGrid::Col::px(150),
+                FrGrid::Col::px(kRtMenuSide)};
     return {FrGrid::Col::fr(1.4), FrGrid::Col::fr(1.6), FrGrid::Col::px(110), FrGrid::Col::px(110)};
+}
+
+// The least width of the columns side by side: the fixed ones, the gaps and each share at its least.
+qreal leastGridWidth(bool menu)
+{
+    qreal width = 2 * pt(kRtTableSide);
+    const QList<FrGrid::Col> columns = registerColumnsFor(menu);
+    for (const FrGrid::Col& column : columns)
+        width += column.kind == FrGrid::Col::Kind::Px ? pt(column.value) : pt(kRtLeastShare);
+    return width + (columns.size() - 1) * pt(kRtTableGap);
 }
 } // namespace
 
@@ -100,6 +115,27 @@ QSize RegisterTable::minimumSizeHint() const
     return QSize(0, int(pt(kHeadHeight) + m_rows.size() * pt(kRowHeight)));
 }
 
+bool RegisterTable::stackedAt(int width) const
+{
+    return width < leastGridWidth(m_menuColumn);
+}
+
+bool RegisterTable::isStacked() const
+{
+    return stackedAt(width());
+}
+
+RegisterTable::Stack RegisterTable::stackAt(int width) const
+{
+    Stack stack;
+    stack.left = pt(kRtTableSide);
+    stack.nameWidth
+        = std::max<qreal>(1, width - 2 * pt(kRtTableSide) - (m_menuColumn ? pt(kRtMenuSide) + pt(kRtTableGap) : 0));
+    stack.valueLeft = stack.left + pt(kRtStackLabel) + pt(kRtTableGap);
+    stack.valueWidth = std::max<qreal>(1, width - pt(kRtTableSide) - stack.valueLeft);
+    return stack;
+}
+
 QList<qreal> RegisterTable::columnWidthsAt(int width) const
 {
     return FrGrid::columnWidths(registerColumnsFor(m_menuColumn), width - 2 * pt(kRtTableSide), pt(kRtTableGap));
@@ -114,6 +150,28 @@ const QList<qreal>& RegisterTable::topsAt(int width) const
 {
     if (width == m_topsWidth)
         return m_tops;
+    if (stackedAt(width)) {
+        // The name on its own line, each other cell under it beside its heading.
+        const Stack stack = stackAt(width);
+        const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
+        const QFont regular = Fonts::figtree(kRtCellSize);
+        const int textColumns = int(m_headings.size()) - (m_menuColumn ? 1 : 0);
+        m_tops.clear();
+        m_tops.reserve(m_rows.size() + 1);
+        qreal top = 0;
+        for (const Row& row : m_rows) {
+            m_tops.append(top);
+            qreal height = pt(kRtCellPadding)
+                + std::max(wrappedCellHeight(row.cells.value(0), bold, stack.nameWidth),
+                           m_menuColumn ? pt(kRtMenuSide) - pt(kRtCellPadding) : 0);
+            for (int c = 1; c < row.cells.size() && c < textColumns; ++c)
+                height += pt(kRtStackGap) + wrappedCellHeight(row.cells.at(c), regular, stack.valueWidth);
+            top += std::max(height + pt(kRtCellPadding), pt(kRowHeight));
+        }
+        m_tops.append(top);
+        m_topsWidth = width;
+        return m_tops;
+    }
     const QList<qreal> widths = columnWidthsAt(width);
     const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
     const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
@@ -153,8 +211,18 @@ void RegisterTable::placeMenus()
 {
     if (m_menus.isEmpty())
         return;
-    const QList<qreal> widths = columnWidths();
     const QList<qreal>& tops = topsAt(width());
+    if (isStacked()) {
+        // Beside the name, at the row's top.
+        const qreal left = width() - pt(kRtTableSide) - pt(kRtMenuSide);
+        for (int i = 0; i < m_menus.size(); ++i) {
+            const QSize side = m_menus.at(i)->sizeHint();
+            m_menus.at(i)->setGeometry(int(left + (pt(kRtMenuSide) - side.width()) / 2),
+                                       int(tops.at(i) + pt(kRtCellPadding) / 2), side.width(), side.height());
+        }
+        return;
+    }
+    const QList<qreal> widths = columnWidths();
     qreal left = pt(kRtTableSide);
     for (int i = 0; i + 1 < widths.size(); ++i)
         left += widths.at(i) + pt(kRtTableGap);
@@ -166,9 +234,56 @@ void RegisterTable::placeMenus()
     }
 }
 
+void RegisterTable::paintStacked(QPainter& painter, const QRect& exposed)
+{
+    const Stack stack = stackAt(width());
+    const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
+    const QFont regular = Fonts::figtree(kRtCellSize);
+    QFont headingFont = Fonts::figtree(kRtHeadingSize, QFont::DemiBold);
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kRtHeadingTracking));
+    const QFontMetricsF headingMetrics(headingFont);
+    const QFontMetricsF cellMetrics(regular);
+    const QList<qreal>& tops = topsAt(width());
+    const int textColumns = int(m_headings.size()) - (m_menuColumn ? 1 : 0);
+    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (tops.at(r + 1) < exposed.top() || tops.at(r) > exposed.bottom())
+            continue;
+        const Row& row = m_rows.at(r);
+        qreal y = tops.at(r);
+        if (r > 0)
+            painter.fillRect(QRectF(0, y, width(), 1), Palette::line);
+        y += pt(kRtCellPadding);
+        painter.setPen(row.muted ? Palette::placeholder : Palette::ink);
+        painter.setFont(bold);
+        const qreal nameHeight = wrappedCellHeight(row.cells.value(0), bold, stack.nameWidth);
+        painter.drawText(QRectF(stack.left, y, stack.nameWidth, nameHeight), row.cells.value(0), wrap);
+        y += std::max(nameHeight, m_menuColumn ? pt(kRtMenuSide) - pt(kRtCellPadding) : 0);
+        for (int c = 1; c < row.cells.size() && c < textColumns; ++c) {
+            y += pt(kRtStackGap);
+            const qreal height = wrappedCellHeight(row.cells.at(c), regular, stack.valueWidth);
+            painter.setFont(headingFont);
+            painter.setPen(Palette::placeholder);
+            const QString heading = m_headings.value(c).toUpper();
+            painter.drawText(QRectF(stack.left, y, pt(kRtStackLabel), cellMetrics.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             headingMetrics.elidedText(heading, Qt::ElideRight, pt(kRtStackLabel)));
+            painter.setFont(regular);
+            painter.setPen(row.muted ? Palette::placeholder : Palette::ink);
+            painter.drawText(QRectF(stack.valueLeft, y, stack.valueWidth, height), row.cells.at(c), wrap);
+            y += height;
+        }
+    }
+}
+
 void RegisterTable::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (isStacked()) {
+        paintStacked(painter, event->rect());
+        return;
+    }
     const QList<qreal> widths = columnWidths();
     QList<qreal> lefts;
     qreal x = pt(kRtTableSide);

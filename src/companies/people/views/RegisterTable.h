@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 // The table of a statutory register: an upper-case heading band, then one row per entry, in columns laid out as a
 // grid (two shares of the width and two fixed columns; with a menu, a fifth column holds each row's menu). A cell
 // wraps rather than lose its end, and its row grows to hold it. Painted in one piece so registers of thousands of
@@ -31,6 +33,9 @@ public:
     RowMenu* menu(int row) const { return m_menus.value(row); }
     // The column widths at the table's width.
     QList<qreal> columnWidths() const;
+    // Too narrow for the columns side by side: each row shows its name, and its other cells under the name beside
+    // their headings (with no heading band).
+    bool isStacked() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,6 +49,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Stack {
+        qreal left = 0;
+        qreal nameWidth = 0;
+        qreal valueLeft = 0;
+        qreal valueWidth = 0;
+    };
+    bool stackedAt(int width) const;
+    Stack stackAt(int width) const;
+    void paintStacked(QPainter& painter, const QRect& exposed);
     void placeMenus();
     QList<qreal> columnWidthsAt(int width) const;
     // The top of every row and the end of the last, at `width`.
