@@ -1,8 +1,10 @@
 #include "ui/PmCard.h"
 
 #include "ui/CardBackground.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/SystemSymbol.h"
 
@@ -21,6 +23,7 @@ constexpr qreal kHeadSpacing = 8;
 constexpr qreal kHeadBottom = 12;
 constexpr qreal kBarSide = 16;
 constexpr qreal kBarTopBottom = 13;
+constexpr qreal kHeadLeastText = 240; // a section's sentence beside its buttons
 constexpr qreal kBadgeMin = 20;
 constexpr qreal kBadgePadding = 6;          // from two digits up
 constexpr QColor kPmCardBadgeFill{0xF0, 0xF2, 0xF6};   // pale grey behind a count
@@ -130,19 +133,35 @@ BarCard::BarCard(const QString& title, std::optional<qint64> count, const std::o
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_bar = new QWidget(this);
-    auto* row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(int(pt(kBarSide)), int(pt(kBarTopBottom)), int(pt(kBarSide)), int(pt(kBarTopBottom)));
+    m_bar->setContentsMargins(int(pt(kBarSide)), int(pt(kBarTopBottom)), int(pt(kBarSide)), int(pt(kBarTopBottom)));
+    auto* lead = new QWidget(m_bar);
+    auto* row = new QHBoxLayout(lead);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(kHeadSpacing)));
-    row->addWidget(cardTitle(title, m_bar), 0, Qt::AlignVCenter);
+    KitText* heading = cardTitle(title, lead);
+    heading->setWrap(true);
+    row->addWidget(heading, 1, Qt::AlignVCenter);
     if (count) {
-        m_badge = new CountBadge(*count, m_bar);
+        m_badge = new CountBadge(*count, lead);
         row->addWidget(m_badge, 0, Qt::AlignVCenter);
     }
-    row->addStretch(1);
+    auto* trail = new QWidget(m_bar);
+    auto* end = new QHBoxLayout(trail);
+    end->setContentsMargins(0, 0, 0, 0);
+    end->setSpacing(int(pt(kHeadSpacing)));
     if (noteText)
-        row->addWidget(note(*noteText, m_bar), 0, Qt::AlignVCenter);
+        end->addWidget(note(*noteText, trail), 0, Qt::AlignVCenter);
     if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignVCenter);
+        end->addWidget(trailing, 0, Qt::AlignVCenter);
+    if (noteText || trailing) {
+        // The note and the trailing control go under the title when the bar cannot hold the title whole beside them.
+        new LeadTrailLayout(lead, trail, lead->sizeHint().width(), pt(6), true, m_bar);
+    } else {
+        delete trail;
+        auto* alone = new QHBoxLayout(m_bar);
+        alone->setContentsMargins(0, 0, 0, 0);
+        alone->addWidget(lead);
+    }
     column->addWidget(m_bar);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -177,16 +196,21 @@ void BarCard::paintEvent(QPaintEvent*)
 SectionHeadRow::SectionHeadRow(const QString& text, const QList<QWidget*>& actions, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(pt(12)));
     m_text = kitWrapped(text, Fonts::figtree(13), Palette::muted, 3, this);
-    row->addWidget(m_text, 1, Qt::AlignVCenter);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(int(pt(8)));
+    auto* trail = new QWidget(this);
+    // Under the sentence, a button that does not fit goes onto the next line.
+    auto* buttons = new FlowLayout(trail, pt(8));
     for (QWidget* action : actions)
-        buttons->addWidget(action, 0, Qt::AlignVCenter);
-    row->addLayout(buttons, 0);
+        buttons->addWidget(action);
+    if (actions.isEmpty()) {
+        delete trail;
+        auto* alone = new QHBoxLayout(this);
+        alone->setContentsMargins(0, 0, 0, 0);
+        alone->addWidget(m_text);
+    } else {
+        // In a narrow column the buttons go under the sentence.
+        new LeadTrailLayout(m_text, trail, pt(kHeadLeastText), pt(12), true, this);
+    }
 }
 
 QString SectionHeadRow::text() const
@@ -215,13 +239,19 @@ PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& tex
     column->setSpacing(0);
     column->addWidget(new EmptyTile(symbol, inner), 0, Qt::AlignHCenter);
     column->addSpacing(int(pt(14)));
-    KitText* heading = kitLine(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink, inner);
-    column->addWidget(heading, 0, Qt::AlignHCenter);
+    // Both lines wrap, centred, in a narrow card.
+    KitText* heading = kitWrapped(title, Fonts::figtree(16, QFont::DemiBold), Palette::ink, 0, inner);
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addWidget(heading);
     column->addSpacing(int(pt(6)));
     m_sentence = kitWrapped(text, Fonts::figtree(13.5), Palette::muted, 3, inner);
     m_sentence->setAlignment(Qt::AlignHCenter);
     m_sentence->setMaximumWidth(int(pt(kEmptyTextMax)));
-    column->addWidget(m_sentence, 0, Qt::AlignHCenter);
+    auto* sentenceRow = new QHBoxLayout;
+    sentenceRow->addStretch(0);
+    sentenceRow->addWidget(m_sentence, 1);
+    sentenceRow->addStretch(0);
+    column->addLayout(sentenceRow);
     column->addSpacing(int(pt(18)));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(int(pt(8)));

@@ -124,8 +124,8 @@ public:
         row->setSpacing(int(pt(4)));
         auto* glyph = new DSIcon(icon, iconSize, stroke, this);
         glyph->setColor(color);
-        row->addWidget(glyph);
-        row->addWidget(kitLine(text, font, color, this));
+        row->addWidget(glyph, 0, Qt::AlignTop);
+        row->addWidget(kitWrapped(text, font, color, 0, this), 1);
         setAccessibleName(text);
     }
 };
@@ -363,7 +363,7 @@ QWidget* DeskCompaniesList::buildHeader(QWidget* content)
     QFont titleFont = Fonts::figtree(32, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.32);
     titles->addWidget(kitLine(QStringLiteral("Companies"), titleFont, Palette::ink, header));
-    m_subtitle = kitLine(QString(), Fonts::figtree(15), Palette::muted, header);
+    m_subtitle = kitWrapped(QString(), Fonts::figtree(15), Palette::muted, 0, header);
     m_subtitle->setObjectName(QStringLiteral("CompaniesSubtitle"));
     titles->addWidget(m_subtitle);
     titleRow->addLayout(titles);
@@ -438,7 +438,9 @@ QWidget* DeskCompaniesList::buildEmptyPage(QWidget* body)
     blurb->setMaximumWidth(int(pt(380)));
     cardColumn->addWidget(blurb, 0, Qt::AlignHCenter);
     m_emptyButtons = new QWidget(card);
-    auto* emptyRow = new QHBoxLayout(m_emptyButtons);
+    // Side by side, or one over the other in a narrow card.
+    auto* emptyRow = new QBoxLayout(QBoxLayout::LeftToRight, m_emptyButtons);
+    m_emptyRow = emptyRow;
     emptyRow->setContentsMargins(0, int(pt(8)), 0, 0);
     emptyRow->setSpacing(int(pt(10)));
     auto* emptyAdd = new LineButton(QStringLiteral("Add company"), LineButtonStyle{DSIconName::plus, true, false, 40, 15}, m_emptyButtons);
@@ -455,9 +457,10 @@ QWidget* DeskCompaniesList::buildEmptyPage(QWidget* body)
     centredBanner->setObjectName(QStringLiteral("IncorporationBanner"));
     connect(centredBanner, &PlainPress::clicked, this, [this] { m_actions.incorporation(); });
     auto* bannerRow = new QHBoxLayout;
-    bannerRow->addStretch(1);
-    bannerRow->addWidget(centredBanner);
-    bannerRow->addStretch(1);
+    bannerRow->addStretch(0);
+    bannerRow->addWidget(centredBanner, 1);
+    bannerRow->addStretch(0);
+    centredBanner->setMaximumWidth(centredBanner->sizeHint().width());
     emptyColumn->addLayout(bannerRow);
     emptyColumn->addSpacing(int(pt(96)));
     return emptyPage;
@@ -610,6 +613,13 @@ void DeskCompaniesList::placeRows()
                         || fits(m_titleRow, {m_titles->sizeHint().width(), m_headerButtons->sizeHint().width()}));
     set(m_filterLine, !m_searchBox->isVisibleTo(this)
                           || fits(m_filterLine, {m_tabsHolder->sizeHint().width(), m_searchBox->sizeHint().width()}));
+    // The empty card's buttons, inside its padding.
+    int emptyNeeds = m_emptyRow->spacing() * (m_emptyRow->count() - 1);
+    for (int i = 0; i < m_emptyRow->count(); ++i) {
+        if (QWidget* button = m_emptyRow->itemAt(i)->widget())
+            emptyNeeds += button->sizeHint().width();
+    }
+    set(m_emptyRow, emptyNeeds <= room - 2 * int(pt(32)));
     const bool buttonsBeside = m_titleRow->direction() == QBoxLayout::LeftToRight;
     // Under the title the buttons take the whole width, where the second can go under the first.
     m_titleRow->setAlignment(m_headerButtons, buttonsBeside ? Qt::AlignBottom : Qt::Alignment());

@@ -86,6 +86,7 @@ private:
     QBoxLayout* m_filterLine = nullptr;
     QWidget* m_tabsHolder = nullptr;
     FlowLayout* m_tabs = nullptr;
+    QBoxLayout* m_emptyRow = nullptr;
     QWidget* m_searchBox = nullptr;
     PmInput* m_search = nullptr;
     QListView* m_list = nullptr;

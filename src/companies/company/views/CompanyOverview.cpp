@@ -172,6 +172,76 @@ private:
     QColor m_monthColor, m_dayColor;
 };
 
+// A fact's label and value side by side, the value under the label when the card leaves it too little room, and
+// the check mark at the end.
+class FactLine : public QWidget {
+public:
+    FactLine(KitText* name, KitText* value, QWidget* mark, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_name(name)
+        , m_value(value)
+        , m_mark(mark)
+    {
+        for (QWidget* part : {static_cast<QWidget*>(name), static_cast<QWidget*>(value), mark}) {
+            if (part)
+                part->setParent(this);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int text = textWidth(width);
+        const int markHeight = markSize().height();
+        if (beside(width))
+            return std::max({m_name->heightForWidth(int(pt(kRowLabelWidth))),
+                             m_value->heightForWidth(text - int(pt(kRowLabelWidth) + pt(kGap))), markHeight});
+        return std::max(m_name->heightForWidth(text) + int(pt(kUnderGap)) + m_value->heightForWidth(text), markHeight);
+    }
+    QSize sizeHint() const override
+    {
+        const int width = int(pt(kRowLabelWidth) + pt(kGap)) + m_value->sizeHint().width()
+            + (m_mark ? markSize().width() + int(pt(kGap)) : 0);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int text = textWidth(width());
+        if (m_mark) {
+            const QSize side = markSize();
+            m_mark->setGeometry(width() - side.width(), 0, side.width(), side.height());
+        }
+        if (beside(width())) {
+            const int label = int(pt(kRowLabelWidth));
+            m_name->setGeometry(0, 0, label, m_name->heightForWidth(label));
+            const int valueLeft = label + int(pt(kGap));
+            m_value->setGeometry(valueLeft, 0, text - valueLeft, m_value->heightForWidth(text - valueLeft));
+            return;
+        }
+        const int nameHeight = m_name->heightForWidth(text);
+        m_name->setGeometry(0, 0, text, nameHeight);
+        const int top = nameHeight + int(pt(kUnderGap));
+        m_value->setGeometry(0, top, text, m_value->heightForWidth(text));
+    }
+
+private:
+    static constexpr qreal kGap = 12;
+    static constexpr qreal kUnderGap = 2;
+    static constexpr qreal kLeastValue = 140;
+    // The mark keeps the size it was made with.
+    QSize markSize() const { return m_mark ? m_mark->minimumSize() : QSize(); }
+    int textWidth(int width) const { return width - (m_mark ? markSize().width() + int(pt(kGap)) : 0); }
+    bool beside(int width) const { return textWidth(width) >= pt(kRowLabelWidth) + pt(kGap) + pt(kLeastValue); }
+
+    KitText* m_name;
+    KitText* m_value;
+    QWidget* m_mark;
+};
 
 // Label, value and an optional registry check mark, as the fee and details cards list them.
 QWidget* factRow(bool first, const QString& label, const QString& value, bool check)
@@ -182,21 +252,19 @@ QWidget* factRow(bool first, const QString& label, const QString& value, bool ch
     stack->setSpacing(0);
     if (!first)
         stack->addWidget(kitRule());
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, first ? 0 : int(pt(9)), 0, int(pt(9)));
-    row->setSpacing(int(pt(12)));
     auto* name = kitWrapped(label, Fonts::figtree(13.5), Palette::muted, 13.5 * 0.35);
-    name->setFixedWidth(int(pt(kRowLabelWidth)));
-    row->addWidget(name, 0, Qt::AlignTop);
     auto* text = kitWrapped(value, Fonts::figtree(13.5), Palette::ink, 13.5 * 0.35);
     text->setObjectName(QStringLiteral("factValue"));
-    row->addWidget(text, 1, Qt::AlignTop);
+    QWidget* mark = nullptr;
     if (check) {
-        auto* mark = overviewTile(QStringLiteral("checkmark.circle"), 16, 0, 12, Palette::teal, Qt::transparent);
+        mark = overviewTile(QStringLiteral("checkmark.circle"), 16, 0, 12, Palette::teal, Qt::transparent);
         mark->setAccessibleName(QStringLiteral("From the register"));
-        row->addWidget(mark, 0, Qt::AlignTop);
     }
-    stack->addLayout(row);
+    auto* line = new FactLine(name, text, mark, holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    stack->addSpacing(first ? 0 : int(pt(9)));
+    stack->addWidget(line);
+    stack->addSpacing(int(pt(9)));
     return holder;
 }
 

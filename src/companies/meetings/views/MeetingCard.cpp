@@ -16,6 +16,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/SystemSymbol.h"
@@ -30,6 +31,7 @@
 namespace {
 constexpr qreal kMcPadding = 18;
 constexpr qreal kMcSpacing = 14;
+constexpr qreal kMcLeastStep = 180; // a step's mark and words beside its buttons
 
 // The calendar badge: the month above the day, on a white tile.
 class DateBadge : public QWidget {
@@ -114,8 +116,10 @@ QWidget* stepRow(const QString& key, const QString& title, const meetings::Step&
 {
     auto* row = new QWidget;
     row->setObjectName(key + QStringLiteral("Step"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(int(pt(12)), int(pt(11)), int(pt(12)), int(pt(11)));
+    row->setContentsMargins(int(pt(12)), int(pt(11)), int(pt(12)), int(pt(11)));
+    auto* lead = new QWidget(row);
+    auto* layout = new QHBoxLayout(lead);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pt(12)));
     const bool done = step.look == meetings::Step::Look::Done;
     const bool overdue = step.look == meetings::Step::Look::Overdue;
@@ -135,11 +139,14 @@ QWidget* stepRow(const QString& key, const QString& title, const meetings::Step&
     state->setObjectName(key + QStringLiteral("State"));
     texts->addWidget(state);
     layout->addLayout(texts, 1);
-    auto* actions = new QHBoxLayout;
+    auto* trail = new QWidget(row);
+    auto* actions = new QHBoxLayout(trail);
+    actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(int(pt(6)));
     for (QWidget* button : buttons)
         actions->addWidget(button);
-    layout->addLayout(actions, 0);
+    // In a narrow card the buttons go under the step's words.
+    new LeadTrailLayout(lead, trail, pt(kMcLeastStep), pt(8), true, row);
     return row;
 }
 

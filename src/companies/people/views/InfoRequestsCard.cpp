@@ -16,6 +16,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
@@ -27,6 +28,7 @@
 
 namespace {
 constexpr qreal kIrText = 13;
+constexpr qreal kIrLeastTexts = 170; // a request's person and kind beside its chip and actions
 
 struct ChipLook {
     QString text;
@@ -148,23 +150,29 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(kitRule(this));
-        m_line = new QHBoxLayout;
-        m_line->setContentsMargins(0, int(pt(10)), 0, int(pt(10)));
-        m_line->setSpacing(int(pt(12)));
-        m_texts = new QVBoxLayout;
+        // The person and what was asked lead; the chip and the actions trail, and go under them in a narrow card.
+        auto* line = new QWidget(this);
+        line->setContentsMargins(0, int(pt(10)), 0, int(pt(10)));
+        auto* texts = new QWidget(line);
+        m_texts = new QVBoxLayout(texts);
+        m_texts->setContentsMargins(0, 0, 0, 0);
         m_texts->setSpacing(int(pt(2)));
-        m_name = kitLine(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, this);
+        m_name = kitWrapped(QString(), Fonts::figtree(14, QFont::DemiBold), Palette::ink, 0, texts);
         m_texts->addWidget(m_name);
-        m_kind = kitLine(QString(), Fonts::figtree(kIrText), Palette::muted, this);
+        m_kind = kitWrapped(QString(), Fonts::figtree(kIrText), Palette::muted, 0, texts);
         m_kind->setObjectName(QStringLiteral("requestKind"));
         m_texts->addWidget(m_kind);
-        m_line->addLayout(m_texts, 1);
+        auto* trail = new QWidget(line);
+        m_line = new QHBoxLayout(trail);
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(int(pt(12)));
         m_chipText = kitLine(QString(), Fonts::figtree(12, QFont::DemiBold), Palette::muted);
         m_chipText->setObjectName(QStringLiteral("requestChip"));
         m_chip = new TintedBox(m_chipText, Palette::surface::pill, 11,
-                               QMargins(int(pt(9)), int(pt(3)), int(pt(9)), int(pt(3))), this);
+                               QMargins(int(pt(9)), int(pt(3)), int(pt(9)), int(pt(3))), trail);
         m_line->addWidget(m_chip, 0, Qt::AlignVCenter);
-        column->addLayout(m_line);
+        new LeadTrailLayout(texts, trail, pt(kIrLeastTexts), pt(8), true, line);
+        column->addWidget(line);
     }
 
     void setRequest(const PelmarInfoRequest& request, const std::optional<QString>& code)
@@ -206,8 +214,10 @@ private:
             m_accept = nullptr;
             m_copy = nullptr;
             m_actionsShown = actions;
-            if (actions != Actions::none)
+            if (actions != Actions::none) {
                 m_line->addWidget(makeActions(actions));
+                m_line->parentWidget()->updateGeometry();
+            }
         }
         if (m_accept)
             m_accept->setEnabled(!m_model.busy());
@@ -270,17 +280,17 @@ InfoRequestsCard::InfoRequestsCard(CompanyTabContext context, std::optional<QStr
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(10)));
-    auto* head = new QHBoxLayout;
+    auto* head = new QWidget(content);
     QFont titleFont = Fonts::figtree(14.5, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.145);
-    head->addWidget(kitLine(QStringLiteral("Details from directors and owners"), titleFont, Palette::ink, content));
-    head->addStretch(1);
+    KitText* title = kitWrapped(QStringLiteral("Details from directors and owners"), titleFont, Palette::ink, 0, head);
     auto* ask = new RequestTextPress(QStringLiteral("Ask for details"), DSIconName::send, Palette::muted,
-                                     Fonts::figtree(12.5, QFont::Medium), content);
+                                     Fonts::figtree(12.5, QFont::Medium), head);
     ask->setObjectName(QStringLiteral("askForDetails"));
     connect(ask, &PlainPress::clicked, this, &InfoRequestsCard::openAskDetails);
-    head->addWidget(ask);
-    column->addLayout(head);
+    // The link goes under the title when the two do not fit on one line.
+    new LeadTrailLayout(title, ask, title->sizeHint().width(), pt(6), true, head);
+    column->addWidget(head);
     m_intro = kitWrapped(QString(), Fonts::figtree(kIrText), Palette::muted, 3, content);
     m_intro->setObjectName(QStringLiteral("requestsIntro"));
     column->addWidget(m_intro);
