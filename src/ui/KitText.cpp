@@ -112,8 +112,18 @@ qreal KitText::naturalWidth() const
 {
     const QFontMetricsF metrics(font());
     qreal widest = 0;
-    for (const QString& line : m_text.split(QLatin1Char('\n')))
+    for (const QString& line : m_text.split(QLatin1Char('\n'))) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (!m_wrap || line.isEmpty())
+            continue;
+        // The line breaker can measure a line a little wider than its advance: at the natural width it stays one.
+        QTextLayout layout(line, font());
+        layout.beginLayout();
+        QTextLine whole = layout.createLine();
+        whole.setLineWidth(1e6);
+        widest = std::max(widest, whole.naturalTextWidth());
+        layout.endLayout();
+    }
     return widest;
 }
 
@@ -125,8 +135,7 @@ KitText::Laid KitText::layoutFor(qreal width) const
     const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
     QStringList lines;
     for (const QString& paragraph : paragraphs) {
-        // A paragraph as wide as its natural width stays one line: the line breaker measures a hair wider.
-        if (!m_wrap || paragraph.isEmpty() || std::ceil(metrics.horizontalAdvance(paragraph)) <= width) {
+        if (!m_wrap || paragraph.isEmpty()) {
             lines << paragraph;
             continue;
         }

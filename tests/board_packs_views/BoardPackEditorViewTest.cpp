@@ -164,6 +164,13 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->titleInput()->text(), QStringLiteral("Management accounts to 30 September"));
         QVERIFY(sheet->removeButton());
+        // "Remove item" sits in the footer, at its leading end, before Cancel and Save.
+        QCOMPARE(sheet->footer()->indexOf(sheet->removeButton()), 0);
+        sheet->resize(560, 600);
+        sheet->show();
+        QTRY_VERIFY(sheet->removeButton()->isVisible());
+        QVERIFY(sheet->removeButton()->mapTo(sheet, QPoint(0, 0)).x()
+                < sheet->cancelButton()->mapTo(sheet, QPoint(0, 0)).x());
         sheet->titleInput()->setText(QStringLiteral("  Accounts to 30 September\t"));
         rig.server.script("PATCH", "/pelmar/board-items/*", Reply::detail(409, "Another secretary changed this item."));
         sheet->primaryButton()->click();

@@ -18,6 +18,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmCard.h"
@@ -161,14 +162,15 @@ void CompanyBoard::buildMain()
     auto* list = new QVBoxLayout(main);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(int(pt(kBoardGap)));
-    auto* head = new QHBoxLayout;
-    KitText* title = kitLine(QStringLiteral("Board meetings"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, main);
-    head->addWidget(title, 1);
-    auto* newPack = new PmButton(QStringLiteral("New board pack"), DSIconName::plus, true, false, false, main);
+    // The button beside the heading while the column holds both, else under it.
+    auto* head = new QWidget(main);
+    KitText* title
+        = kitLine(QStringLiteral("Board meetings"), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, head);
+    auto* newPack = new PmButton(QStringLiteral("New board pack"), DSIconName::plus, true, false, false, head);
     newPack->setObjectName(QStringLiteral("BoardNewPack"));
     connect(newPack, &PlainPress::clicked, this, &CompanyBoard::startNewPack);
-    head->addWidget(newPack);
-    list->addLayout(head);
+    new LeadTrailLayout(title, newPack, title->sizeHint().width(), pt(12), true, head);
+    list->addWidget(head);
 
     m_placeholder = new RoundedBlock(Palette::fillSoft, std::nullopt, BoardLook::kCardRadius, main);
     m_placeholder->setObjectName(QStringLiteral("BoardListPlaceholder"));

@@ -49,10 +49,10 @@ public:
         m_row->setSpacing(int(pt(12)));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(int(pt(2)));
-        m_title = kitLine(QString(), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, this);
+        m_title = kitWrapped(QString(), Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, 0, this);
         m_title->setObjectName(QStringLiteral("PolicyTitle"));
         lines->addWidget(m_title);
-        m_line = kitLine(QString(), Fonts::figtree(13), Palette::muted, this);
+        m_line = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, this);
         m_line->setObjectName(QStringLiteral("PolicyLine"));
         lines->addWidget(m_line);
         m_row->addLayout(lines, 1);

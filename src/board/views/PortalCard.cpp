@@ -42,6 +42,7 @@ constexpr qreal kPortalOffOpacity = 0.8;  // the face of a portal that is off
 constexpr int kCopiedMs = 1600;      // how long "Copied" shows
 constexpr qreal kPortalAvatar = 30;        // a member's initials circle
 constexpr qreal kPortalNoticeRadius = 10;  // the "link is off" notice
+constexpr qreal kPortalLeastMember = 150; // a member's name and code beside their buttons
 
 // Words on a tinted ground, as wide as the card: the link that is off, the list without directors.
 RoundedBlock* portalNotice(const QString& text, QColor fill, QColor ink, const QString& name, QWidget* parent)
@@ -138,18 +139,29 @@ public:
         column->setSpacing(0);
         m_rule = kitRule(this);
         column->addWidget(m_rule);
-        m_line = new QHBoxLayout;
-        m_line->setContentsMargins(int(pt(10)), int(pt(9)), int(pt(8)), int(pt(9)));
-        m_line->setSpacing(int(pt(10)));
-        m_invite = new PmSmallButton(QStringLiteral("Invite"), false, false, this);
+        // The invitation and the menu beside the name while the row holds them, else under it.
+        auto* line = new QWidget(this);
+        auto* inset = new QVBoxLayout(line);
+        inset->setContentsMargins(int(pt(10)), int(pt(9)), int(pt(8)), int(pt(9)));
+        auto* both = new QWidget(line);
+        m_wordsHost = new QWidget(both);
+        m_line = new QVBoxLayout(m_wordsHost);
+        m_line->setContentsMargins(0, 0, 0, 0);
+        auto* controls = new QWidget(both);
+        auto* buttons = new QHBoxLayout(controls);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(int(pt(10)));
+        m_invite = new PmSmallButton(QStringLiteral("Invite"), false, false, controls);
         m_invite->setObjectName(QStringLiteral("PortalInvite"));
         connect(m_invite, &PlainPress::clicked, &card, [&card, personId] { card.copyInvite(personId); });
-        m_line->addWidget(m_invite, 0, Qt::AlignVCenter);
-        m_menu = new RowMenu({}, this);
+        buttons->addWidget(m_invite, 0, Qt::AlignVCenter);
+        m_menu = new RowMenu({}, controls);
         m_menu->setItemSource([&card, personId] { return card.memberMenuItems(personId); });
         m_menu->setObjectName(QStringLiteral("PortalMemberMenu"));
-        m_line->addWidget(m_menu, 0, Qt::AlignVCenter);
-        column->addLayout(m_line);
+        buttons->addWidget(m_menu, 0, Qt::AlignVCenter);
+        new LeadTrailLayout(m_wordsHost, controls, pt(kPortalLeastMember), pt(10), true, both);
+        inset->addWidget(both);
+        column->addWidget(line);
     }
 
     void setMember(const BoardPortalMember& member, bool first, bool copied)
@@ -163,7 +175,7 @@ public:
             return;
         m_shown = member;
         dropLater(m_words);
-        m_words = new QWidget(this);
+        m_words = new QWidget(m_wordsHost);
         auto* line = new QHBoxLayout(m_words);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(int(pt(10)));
@@ -194,13 +206,14 @@ public:
         code->setObjectName(QStringLiteral("PortalMemberCode"));
         lines->addWidget(code);
         line->addLayout(lines, 1);
-        m_line->insertWidget(0, m_words, 1);
+        m_line->addWidget(m_words);
         m_words->show();
     }
 
 private:
     QWidget* m_rule;
-    QHBoxLayout* m_line;
+    QWidget* m_wordsHost;
+    QVBoxLayout* m_line;
     PmSmallButton* m_invite;
     RowMenu* m_menu;
     QWidget* m_words = nullptr;

@@ -7,9 +7,11 @@
 #include "board/packs/views/BoardPackParts.h"
 #include "platform/Detached.h"
 #include "ui/Card.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr qreal kCommentLeastHead = 140; // the author and chips beside the time
 constexpr qreal kResolvedOpacity = 0.7;
 constexpr qreal kReplyIndent = 14;
 
@@ -55,22 +58,28 @@ QWidget* commentRow(const BoardComment& comment, int position, const CommentTime
     column->setSpacing(4);
     if (reply)
         column->addWidget(new DashedRule(row));
-    auto* head = new QHBoxLayout;
-    head->setSpacing(6);
+    // The author and the chips flow onto more lines in a narrow column; the time stays beside them, or goes under.
+    auto* who = new QWidget(row);
+    auto* head = new FlowLayout(who, 6);
     const bool secretary = comment.authorKind == QLatin1String("secretary");
-    head->addWidget(plainLabel(comment.author, Fonts::figtree(13.5, QFont::DemiBold),
-                               secretary ? Palette::cobalt : Palette::ink, row));
+    KitText* author = kitWrapped(comment.author, Fonts::figtree(13.5, QFont::DemiBold),
+                                 secretary ? Palette::cobalt : Palette::ink, 0, who);
+    author->setObjectName(QStringLiteral("commentAuthor"));
+    head->addWidget(author);
     if (secretary)
-        head->addWidget(new TextChip(QStringLiteral("Secretary"), packChip(), row));
+        head->addWidget(new TextChip(QStringLiteral("Secretary"), packChip(), who));
     if (!reply && comment.visibility == QLatin1String("secretary"))
         head->addWidget(new TextChip(QStringLiteral("Secretary only"),
-                                     packChip(Palette::status::dueDeep, Palette::status::dueFill), row));
+                                     packChip(Palette::status::dueDeep, Palette::status::dueFill), who));
     if (comment.page)
-        head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), packChip(), row));
-    head->addStretch(1);
-    head->addWidget(kitLine(boardpack::relativeTimeText(comment.createdAt, now.now, now.zone), Fonts::figtree(11.5),
-                            Palette::placeholder, row));
-    column->addLayout(head);
+        head->addWidget(new TextChip(QStringLiteral("p. ") + QString::number(*comment.page), packChip(), who));
+    KitText* when = kitLine(boardpack::relativeTimeText(comment.createdAt, now.now, now.zone), Fonts::figtree(11.5),
+                            Palette::placeholder, row);
+    auto* headRow = new QWidget(row);
+    who->setParent(headRow);
+    when->setParent(headRow);
+    new LeadTrailLayout(who, when, kCommentLeastHead, 6, false, headRow);
+    column->addWidget(headRow);
     QLabel* body = plainLabel(comment.body, Fonts::figtree(14.5), Palette::ink, row);
     body->setObjectName(QStringLiteral("commentBody"));
     body->setWordWrap(true);
