@@ -136,14 +136,14 @@ QString plainTextOf(const QLabel* label)
 }
 
 // The widest word of `text` that a line must hold, and its width in `metrics`; none if every word is unbreakable.
-std::pair<QString, int> longestWord(const QString& text, const QFontMetrics& metrics)
+template<typename Metrics> std::pair<QString, qreal> longestWord(const QString& text, const Metrics& metrics)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    std::pair<QString, int> widest{QString(), 0};
+    std::pair<QString, qreal> widest{QString(), 0};
     for (const QString& word : text.split(space, Qt::SkipEmptyParts)) {
         if (isUnbreakable(word))
             continue;
-        const int width = metrics.horizontalAdvance(word);
+        const qreal width = metrics.horizontalAdvance(word);
         if (width > widest.second)
             widest = {word, width};
     }
@@ -263,7 +263,8 @@ void checkTexts(const QWidget* widget, const QList<PaintedText>& texts, const QR
             walk.fault(widget,
                        QStringLiteral("painted text %1 at %2 reaches outside its widget (%3)")
                            .arg(quoted(text.text), rectText(text.rect), sizeText(room.size())));
-        const QFontMetrics metrics(text.font);
+        // Painted text is laid out at fractional advances (an integer one rounds each glyph and runs long).
+        const QFontMetricsF metrics(text.font);
         if (text.wraps) {
             if (text.elides)
                 continue; // its lines end in an ellipsis, the whole text in its tooltip
@@ -283,19 +284,19 @@ void checkTexts(const QWidget* widget, const QList<PaintedText>& texts, const QR
                         .arg(quoted(text.text))
                         .arg(text.rect.width())
                         .arg(word)
-                        .arg(width));
+                        .arg(std::ceil(width)));
             continue;
         }
         if (text.elides)
             continue;
-        int needed = 0;
+        qreal needed = 0;
         for (const QString& line : text.text.split(QLatin1Char('\n')))
             needed = std::max(needed, metrics.horizontalAdvance(line));
         if (needed > text.rect.width())
             walk.fault(widget,
                        QStringLiteral("painted text %1 needs %2 px, has %3 px")
                            .arg(quoted(text.text))
-                           .arg(needed)
+                           .arg(std::ceil(needed))
                            .arg(text.rect.width()));
     }
 }
