@@ -130,6 +130,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("stacked");
+        QTest::newRow("the profile's team in a narrow window") << 290 << true;
         QTest::newRow("a narrow window with the dock") << 370 << true;
         QTest::newRow("1100 with the dock") << 490 << true;
         QTest::newRow("1380 with the dock") << 770 << false;
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, stacked);
         PageRig rig("owner");
-        rig.page->resize(width, 900);
+        rig.page->resize(width, 1600); // tall enough for the narrowest rows: the page is not in a scroll area here
         TeamPeopleCard* card = rig.page->peopleCard();
         QTRY_COMPARE(card->width(), width);
         QCOMPARE(card->stacked(), stacked);
@@ -156,7 +157,7 @@ private Q_SLOTS:
                      qPrintable(name));
             QVERIFY2(!text.intersects(chip) && !text.intersects(count) && !chip.intersects(count), qPrintable(name));
             for (const QRectF& part : {text, chip, count})
-                QVERIFY2(card->tableRow(row).contains(part), qPrintable(name));
+                QVERIFY2(card->tableRow(row).contains(part) && part.right() <= width - pt(16), qPrintable(name));
             if (row < card->memberCount() && card->hasMenu(row))
                 QVERIFY(!card->menuRect(row).intersects(text) && !card->menuRect(row).intersects(count));
         }

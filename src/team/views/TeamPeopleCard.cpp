@@ -285,19 +285,34 @@ bool TeamPeopleCard::stacked() const
     return stackedAt(width());
 }
 
-qreal TeamPeopleCard::heightAt(int rows, bool loading, bool stacked)
+// Narrower still, the count takes a line of its own under the access.
+bool TeamPeopleCard::countUnderAt(qreal width)
 {
-    return pt(kHeaderHeight) + rows * pt(stacked ? kStackedRowHeight : kRowHeight) + (loading ? pt(kLoadingHeight) : 0);
+    return stackedAt(width)
+        && width < pt(kPeoplePadX) + pt(kPeopleAvatar) + pt(12) + pt(kPeopleAccessCell) + pt(kPeopleCellGap)
+            + pt(kPeopleCountCell) + pt(kPeoplePadX);
+}
+
+qreal TeamPeopleCard::rowHeightAt(qreal width)
+{
+    if (!stackedAt(width))
+        return pt(kRowHeight);
+    return pt(kStackedRowHeight) + (countUnderAt(width) ? pt(kCountLineHeight) : 0);
+}
+
+qreal TeamPeopleCard::heightAt(int rows, bool loading, qreal width)
+{
+    return pt(kHeaderHeight) + rows * rowHeightAt(width) + (loading ? pt(kLoadingHeight) : 0);
 }
 
 QSize TeamPeopleCard::sizeHint() const
 {
-    return QSize(int(pt(640)), int(std::ceil(heightAt(rowCount(), showsLoading(), stacked()))));
+    return QSize(int(pt(640)), int(std::ceil(heightAt(rowCount(), showsLoading(), width()))));
 }
 
 int TeamPeopleCard::heightForWidth(int width) const
 {
-    return int(std::ceil(heightAt(rowCount(), showsLoading(), stackedAt(width))));
+    return int(std::ceil(heightAt(rowCount(), showsLoading(), width)));
 }
 
 QStringList TeamPeopleCard::columnTitles()
@@ -412,7 +427,7 @@ void TeamPeopleCard::placeMenu()
 
 qreal TeamPeopleCard::rowHeight() const
 {
-    return pt(stacked() ? kStackedRowHeight : kRowHeight);
+    return rowHeightAt(width());
 }
 
 QRectF TeamPeopleCard::tableRow(int row) const
@@ -440,9 +455,16 @@ QRectF TeamPeopleCard::cellBand(int row) const
 {
     if (!stacked())
         return tableRow(row);
-    // Under the name, 12 points clear of the row's foot.
+    // Under the name.
     const QRectF whole = tableRow(row);
-    return QRectF(whole.left(), whole.bottom() - pt(12) - pt(24), whole.width(), pt(24));
+    return QRectF(whole.left(), whole.top() + pt(kRowHeight) - pt(4), whole.width(), pt(24));
+}
+
+QRectF TeamPeopleCard::countBand(int row) const
+{
+    if (!countUnderAt(width()))
+        return cellBand(row);
+    return cellBand(row).translated(0, pt(kCountLineHeight));
 }
 
 qreal TeamPeopleCard::cellLeft(int cell) const
@@ -457,7 +479,7 @@ qreal TeamPeopleCard::cellLeft(int cell) const
         case 1:
             return textLeft;
         case 2:
-            return textLeft + pt(kPeopleAccessCell) + pt(kPeopleCellGap);
+            return countUnderAt(width()) ? textLeft : textLeft + pt(kPeopleAccessCell) + pt(kPeopleCellGap);
         default:
             return menuLeft;
         }
@@ -502,7 +524,7 @@ QRectF TeamPeopleCard::countRect(int row) const
         return resendRect(invite).united(cancelRect(invite));
     }
     const qint64 meetings = m_model.people()->members.at(row).meetings.value_or(0);
-    const qreal bottom = cellBand(row).center().y() + pt(9);
+    const qreal bottom = countBand(row).center().y() + pt(9);
     const qreal width = TeamParts::sparkWidth(meetings) + pt(8)
         + QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(countText(meetings));
     return QRectF(cellLeft(2), bottom - pt(18), width, pt(18));
@@ -516,7 +538,7 @@ QRectF TeamPeopleCard::menuRect(int memberIndex) const
 
 QRectF TeamPeopleCard::resendRect(int inviteIndex) const
 {
-    const QRectF band = cellBand(memberCount() + inviteIndex);
+    const QRectF band = countBand(memberCount() + inviteIndex);
     const QFontMetricsF metrics(Fonts::figtree(kPeopleLinkPt, QFont::DemiBold));
     return QRectF(cellLeft(2), band.center().y() - metrics.height() / 2,
                   metrics.horizontalAdvance(QStringLiteral("Resend")), metrics.height());

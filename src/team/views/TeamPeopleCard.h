@@ -24,6 +24,7 @@ public:
     static constexpr qreal kRowHeight = 60;
     static constexpr qreal kLoadingHeight = 46;
     static constexpr qreal kStackedRowHeight = 92;
+    static constexpr qreal kCountLineHeight = 28; // the count's own line on the narrowest card
     static constexpr qreal kLeastNameWidth = 180;
 
     TeamPeopleCard(TeamPageModel& model, const Clock& clock, QWidget* parent = nullptr);
@@ -95,8 +96,11 @@ private:
     // The band of a row the avatar and name sit in, and the band the cells sit in.
     QRectF nameBand(int row) const;
     QRectF cellBand(int row) const;
+    QRectF countBand(int row) const;
     static bool stackedAt(qreal width);
-    static qreal heightAt(int rows, bool loading, bool stacked);
+    static bool countUnderAt(qreal width);
+    static qreal rowHeightAt(qreal width);
+    static qreal heightAt(int rows, bool loading, qreal width);
     bool hitLink(const QPointF& at) const;
 
     TeamPageModel& m_model;
