@@ -15,6 +15,7 @@
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/company/views/EditCompanyDetails.h"
 #include "companies/company/views/StandingQuestion.h"
+#include "companies/filings/views/DeskCompanyFilings.h"
 #include "companies/views/StandingChip.h"
 #include "net/DocumentRender.h"
 #include "platform/AppEvents.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -177,6 +179,36 @@ void chooseYear(StandingQuestion* question, const QString& tag)
     const int index = question->yearMenu()->findData(tag);
     question->yearMenu()->setCurrentIndex(index);
     Q_EMIT question->yearMenu()->activated(index);
+}
+
+// The first text inside `root` that is cut: a line narrower than it, a wrapping text narrower than one of its words
+// or shorter than its lines. "" when none is.
+QString wordsCutIn(QWidget* root)
+{
+    for (KitText* text : root->findChildren<KitText*>()) {
+        if (!text->isVisibleTo(root) || text->text().isEmpty())
+            continue;
+        const QFontMetricsF metrics(text->font());
+        if (!text->hasHeightForWidth()) {
+            if (text->width() + 1 < metrics.horizontalAdvance(text->text()))
+                return text->text();
+            continue;
+        }
+        for (const QString& word : text->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (text->width() + 1 < metrics.horizontalAdvance(word))
+                return text->text();
+        }
+        if (text->height() + 1 < text->heightForWidth(text->width()))
+            return text->text();
+    }
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || !label->wordWrap())
+            continue;
+        if (label->width() + 1 < label->minimumSizeHint().width()
+            || label->height() + 1 < label->heightForWidth(label->width()))
+            return label->text();
+    }
+    return {};
 }
 
 } // namespace
@@ -605,6 +637,69 @@ private slots:
             return QString();
         };
         QTRY_COMPARE(offThePage(), QString());
+    }
+
+    // Beside the Ask dock in a 980-wide window a deadline's "· 8 Feb 2026 · CAMA 2020 s. 417" was squeezed into a
+    // thin column beside "10 months overdue", breaking inside its words, and its button took the row's end. In that
+    // room now no text of the deadlines is narrower than a word of it or shorter than its lines, and each action
+    // lies inside the card.
+    void deadlinesReflowOnANarrowPage()
+    {
+        PageRig r;
+        standin::setCompanyExtras(
+            r.rig.server, "co-1",
+            QJsonObject{{"deadlines",
+                         QJsonArray{QJsonObject{{"kind", "annual_return"},
+                                                {"title", "2025 annual return"},
+                                                {"due_date", "2025-02-08"},
+                                                {"level", "exposed"},
+                                                {"source", "Companies and Allied Matters Act 2020 s. 417"}},
+                                    QJsonObject{{"kind", "agm"},
+                                                {"title", "Annual general meeting"},
+                                                {"due_date", "2025-06-30"},
+                                                {"level", "exposed"},
+                                                {"source", "CAMA 2020 s. 237"}}}}});
+        auto page = r.open();
+        page->resize(370, 760);
+        QTRY_VERIFY(page->overview());
+        auto* card = page->overview()->findChild<QWidget*>("deadlinesCard");
+        QVERIFY(card);
+        QTRY_COMPARE(wordsCutIn(card), QString());
+        const QList<PmSmallButton*> buttons = card->findChildren<PmSmallButton*>();
+        QCOMPARE(buttons.size(), 2);
+        for (PmSmallButton* button : buttons) {
+            const QRect shown(button->mapTo(card, QPoint(0, 0)), button->size());
+            QVERIFY2(card->rect().contains(shown), qPrintable(button->title()));
+        }
+    }
+
+    // There too a filing's "File by 8 Feb 2026" broke inside its year, or got no width at all beside its buttons:
+    // now the date and how late it is keep their words, going under one another, and the buttons go under the texts
+    // inside the row.
+    void filingsReflowOnANarrowPage()
+    {
+        PageRig r;
+        standin::setCompanyExtras(r.rig.server, "co-1",
+                                  QJsonObject{{"filings",
+                                               QJsonArray{QJsonObject{{"id", "f1"},
+                                                                      {"kind", "annual_return"},
+                                                                      {"status", "draft"},
+                                                                      {"created_at", "2025-01-03"},
+                                                                      {"due_date", "2025-02-08"}}}}});
+        auto page = r.open();
+        page->tabButton("filings")->click();
+        QTRY_VERIFY(page->filings());
+        page->resize(370, 760);
+        QWidget* row = page->filings()->row("f1");
+        QVERIFY(row);
+        QTRY_COMPARE(wordsCutIn(row), QString());
+        QVERIFY(row->findChild<KitText*>("filingDue")->text().endsWith(QStringLiteral("overdue")));
+        const QList<PmSmallButton*> buttons = row->findChildren<PmSmallButton*>();
+        QCOMPARE(buttons.size(), 2);
+        for (PmSmallButton* button : buttons) {
+            const QRect shown(button->mapTo(row, QPoint(0, 0)), button->size());
+            QVERIFY2(row->rect().contains(shown), qPrintable(button->title()));
+        }
     }
 
     // The question stands centred beside its controls, and a long one wraps whole.
