@@ -5,10 +5,12 @@
 #include "ui/Palette.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -85,18 +87,77 @@ void installAccessibleFactory()
 
 bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// Tells a move of the keyboard focus from a hand-over. Qt moves the focus on with the Tab reason when the focused
+// widget is hidden (a page or a screen giving way to another), which is no keystroke of the user's; and a click
+// anywhere means the user has the mouse in hand, so a ring shown until then goes.
+class FocusWatch final : public QObject {
+public:
+    static FocusWatch& instance()
+    {
+        static QPointer<FocusWatch> watch;
+        if (!watch) {
+            watch = new FocusWatch(qApp);
+            qApp->installEventFilter(watch);
+            connect(qApp, &QApplication::focusChanged, watch, [] { watch->m_outPending = false; });
+        }
+        return *watch;
+    }
+    // The focus coming in now was handed on from a widget that has just been hidden.
+    bool handedOver() const { return m_handOver; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            if (watched->isWidgetType()) {
+                m_outPending = true;
+                m_outHidden = !static_cast<QWidget*>(watched)->isVisible();
+            }
+            break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType()) {
+                m_handOver = m_outPending && m_outHidden;
+                m_outPending = false;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (auto* press = qobject_cast<PlainPress*>(QApplication::focusWidget()))
+                press->hideFocusRing();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    bool m_outPending = false; // a focus-out whose focus-in has not come yet
+    bool m_outHidden = false;
+    bool m_handOver = false;
+};
+
 } // namespace
 
 PlainPress::PlainPress(QWidget* parent)
     : QWidget(parent)
 {
     installAccessibleFactory();
+    FocusWatch::instance();
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     pointingHandOnHover(this);
 }
 
 bool PlainPress::showsFocus() const { return hasFocus() && m_keyboardFocus; }
+
+void PlainPress::hideFocusRing()
+{
+    if (!std::exchange(m_keyboardFocus, false))
+        return;
+    update();
+}
 
 void PlainPress::click()
 {
@@ -299,7 +360,8 @@ void PlainPress::keyboardFocusFrom(Qt::FocusReason reason, bool gained)
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
     m_keyboardFocus = gained
-        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        && !FocusWatch::instance().handedOver();
 }
 
 void setWidgetRole(QWidget* widget, QAccessible::Role role)

@@ -31,6 +31,8 @@ public:
     bool isHovered() const { return m_hovered; }
     // Focus that came from the keyboard, which is the only focus a press control shows.
     bool showsFocus() const;
+    // The ring goes until focus comes from the keyboard again; the focus itself stays (a click, another page shown).
+    void hideFocusRing();
     // The opacity the content is drawn at now.
     qreal contentOpacity() const { return m_pressed ? kPressedOpacity : 1.0; }
 

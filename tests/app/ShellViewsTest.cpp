@@ -647,6 +647,39 @@ private Q_SLOTS:
         QCOMPARE(sidebar.layout()->contentsMargins().top(), DeskSidebar::kFullScreenTopInset);
     }
 
+    // A sidebar row's ring goes when another page shows (a shortcut, a link in a page): it would point at a page
+    // that has gone. A row pressed from the keyboard keeps it, since its page is the one showing.
+    void aSidebarRingGoesWithItsPage()
+    {
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        DeskDialogs dialogs;
+        PageDoubles doublesPages;
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs, doublesPages.pages());
+        view.resize(1380, 860);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QApplication::setActiveWindow(&view);
+        QTRY_VERIFY(view.isActiveWindow());
+        SidebarItem* home = view.sidebar()->row(QStringLiteral("Home"));
+        SidebarItem* history = view.sidebar()->row(QStringLiteral("History"));
+        QVERIFY(home && history);
+        home->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(home, Qt::Key_Tab);
+        QTRY_VERIFY(history->hasFocus());
+        QVERIFY(history->showsFocus());
+        QTest::keyClick(history, Qt::Key_Space);
+        QCOMPARE(view.pageKind(), QStringLiteral("history"));
+        QVERIFY(history->showsFocus());
+
+        model.setSection(Section::home);
+        QCOMPARE(view.pageKind(), QStringLiteral("home"));
+        QVERIFY(history->hasFocus());
+        QVERIFY(!history->showsFocus());
+    }
+
     // A click in a page that swaps it for another leaves no focus ring on the sidebar: the new page has the focus.
     void pageSwapKeepsTheFocusOffTheSidebar()
     {

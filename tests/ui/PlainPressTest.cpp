@@ -4,11 +4,12 @@
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -222,6 +223,48 @@ private slots:
         QVERIFY(plain->showsFocus());
         QVERIFY(shownColour(&w.root, edge).blue() > shownColour(&w.root, edge).red() + 40);
         QCOMPARE(shownColour(&w.root, QPoint(70, 40)), QColor(Qt::white)); // the ring, not a fill
+    }
+
+    // The ring is for focus the user moved with the keyboard. A page giving way to another (Qt hands the focus of
+    // a hidden widget on with the Tab reason) shows none where the focus lands; Tab does; a click anywhere takes it
+    // away again while the focus stays.
+    void onlyTheKeyboardShowsTheRing()
+    {
+        Window w;
+        w.root.resize(300, 200);
+        auto* page = new QWidget(&w.root);
+        page->setGeometry(0, 0, 300, 60);
+        auto* field = new QLineEdit(page);
+        field->setGeometry(10, 10, 200, 30);
+        auto* landing = new PlainPress(&w.root);
+        landing->setGeometry(20, 80, 100, 40);
+        auto* other = new PlainPress(&w.root);
+        other->setGeometry(150, 80, 100, 40);
+        QWidget::setTabOrder(field, landing);
+        QWidget::setTabOrder(landing, other);
+        w.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.root));
+        w.root.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w.root);
+        const QPoint edge(21, 100); // on the ring's line at the landing control's left edge
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+
+        page->hide();
+        QVERIFY(landing->hasFocus());
+        QVERIFY(!landing->showsFocus());
+        QCOMPARE(shownColour(&w.root, edge), QColor(Qt::white));
+
+        QTest::keyClick(landing, Qt::Key_Tab);
+        QVERIFY(other->showsFocus());
+        QTest::keyClick(other, Qt::Key_Backtab);
+        QVERIFY(landing->showsFocus());
+        QVERIFY(shownColour(&w.root, edge).blue() > shownColour(&w.root, edge).red() + 40);
+
+        QTest::mouseClick(&w.root, Qt::LeftButton, {}, QPoint(5, 190));
+        QVERIFY(landing->hasFocus());
+        QVERIFY(!landing->showsFocus());
+        QCOMPARE(shownColour(&w.root, edge), QColor(Qt::white));
     }
 
     // A press control with no name of its own is named by the texts it shows, else by its tooltip.

@@ -176,8 +176,15 @@ void DeskSidebar::setFullScreen(bool fullScreen)
 void DeskSidebar::sync()
 {
     const bool meetingShown = m_model.meeting().has_value();
-    for (const auto& row : m_rows)
-        row.first->setActive(!meetingShown && row.second.contains(m_model.section()));
+    for (const auto& row : m_rows) {
+        const bool active = !meetingShown && row.second.contains(m_model.section());
+        row.first->setActive(active);
+        // Another page shows: a ring left on this row would point at a page that is gone.
+        if (!active)
+            row.first->hideFocusRing();
+    }
+    if (meetingShown || m_model.section() != Section::profile)
+        m_me->hideFocusRing();
 }
 
 void DeskSidebar::paintEvent(QPaintEvent*)
