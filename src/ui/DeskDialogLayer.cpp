@@ -1,5 +1,6 @@
 #include "ui/DeskDialogLayer.h"
 
+#include "ui/FocusTrap.h"
 #include "ui/Fonts.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
@@ -227,43 +228,15 @@ void DeskDialogLayer::restoreFocus()
     m_focusBefore = nullptr;
 }
 
-QList<QWidget*> DeskDialogLayer::focusables() const
-{
-    QList<QWidget*> list;
-    if (!m_dialog)
-        return list;
-    // The focus chain gives the tab order; keep the dialog's own visible, enabled, tab-focusable widgets.
-    QWidget* w = m_dialog;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = w->nextInFocusChain();
-        if (!w || w == m_dialog)
-            break;
-        if (m_dialog->isAncestorOf(w) && w->isVisibleTo(m_dialog) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus))
-            list.append(w);
-    }
-    if ((m_dialog->focusPolicy() & Qt::TabFocus) && m_dialog->isEnabled())
-        list.prepend(m_dialog);
-    return list;
-}
-
 bool DeskDialogLayer::focusNextPrevChild(bool next)
 {
     if (!m_dialog)
         return QWidget::focusNextPrevChild(next);
     // Tab cycles through the dialog only; it never reaches the page underneath.
-    const QList<QWidget*> list = focusables();
-    if (list.isEmpty()) {
+    if (FocusTrap::stops(m_dialog).isEmpty())
         setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    const qsizetype at = list.indexOf(QApplication::focusWidget());
-    qsizetype target;
-    if (at < 0)
-        target = next ? 0 : list.size() - 1;
     else
-        target = (at + (next ? 1 : list.size() - 1)) % list.size();
-    list.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        FocusTrap::cycle(m_dialog, next);
     return true;
 }
 

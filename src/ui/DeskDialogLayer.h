@@ -46,7 +46,6 @@ private:
     void finishFade();
     void takeFocus();
     void restoreFocus();
-    QList<QWidget*> focusables() const;
     void onFocusChanged(QWidget* old, QWidget* now);
 
     QPointer<DeskDialogs> m_dialogs;

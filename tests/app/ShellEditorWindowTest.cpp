@@ -14,7 +14,61 @@
 #include "ui/DeskDialogs.h"
 #include "ui/TitledPress.h"
 
+#include <QApplication>
+#include <QSet>
 #include <QTest>
+#include <memory>
+
+namespace {
+// A signed-in shell showing an unsaved meeting on its minutes tab, the editor window open over it.
+struct EditorShell {
+    ServicesRig rig;
+    std::unique_ptr<BoardlynApp> app;
+    AppWindow* shell = nullptr;
+    MainView* main = nullptr;
+    MeetingPage* page = nullptr;
+    MinutesWordWindow* editor = nullptr;
+
+    bool open()
+    {
+        standin::installAppRoutes(rig.server);
+        AppServices& services = rig.make();
+        rig.prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
+        rig.signIn(QStringLiteral("ann"));
+        NativeTranscriptionResult result{QStringLiteral("job-1"), QStringLiteral("board.m4a")};
+        NativeTranscriptSegment line;
+        line.speaker = QStringLiteral("Ann");
+        line.timestamp = QStringLiteral("00:00:01");
+        line.text = QStringLiteral("We begin.");
+        result.segments.append(line);
+        services.model().setMeeting(
+            TranscriptRef{std::nullopt, result, QStringLiteral("Board"), QStringLiteral("minutes")});
+        app = std::make_unique<BoardlynApp>(services, false);
+        app->setQuitAction([] {});
+        shell = app->mainWindow();
+        if (!shell)
+            return false;
+        shell->resize(1380, 860);
+        main = shell->findChild<MainView*>();
+        if (!main)
+            return false;
+        if (!QTest::qWaitFor([&] {
+                return (page = main->findChild<MeetingPage*>()) && page->shownState() == QLatin1String("loaded");
+            }))
+            return false;
+        page->model().setEditing(true);
+        if (!QTest::qWaitFor([&] { return main->wordWindow() && main->wordWindow()->isVisible(); }))
+            return false;
+        editor = qobject_cast<MinutesWordWindow*>(main->wordWindow());
+        return editor != nullptr;
+    }
+    bool focusInEditor() const
+    {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == editor || editor->isAncestorOf(focused));
+    }
+};
+} // namespace
 
 class ShellEditorWindowTest : public QObject {
     Q_OBJECT
@@ -71,6 +125,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!main->wordWindow());
         QVERIFY(!page->model().editing());
         QCOMPARE(page->shownState(), QStringLiteral("loaded"));
+    }
+
+    // While the editor window shows, the keyboard stays in it as in a dialog: Tab and Shift+Tab go round its own
+    // controls, never to the sidebar or the page under it, and focus a page sets behind it comes back to it.
+    void editorWindowKeepsTheKeyboard()
+    {
+        EditorShell e;
+        QVERIFY(e.open());
+        QApplication::setActiveWindow(e.shell);
+        QTRY_VERIFY(e.shell->isActiveWindow());
+        QTRY_VERIFY(e.focusInEditor());
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(e.focusInEditor(), QApplication::focusWidget()->metaObject()->className());
+            reached.insert(QApplication::focusWidget());
+        }
+        QVERIFY(reached.contains(e.editor->backButton()));
+        QVERIFY(reached.contains(e.editor->saveButton()));
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY2(e.focusInEditor(), QApplication::focusWidget()->metaObject()->className());
+        }
+        // Space presses only what the user sees: a sidebar row given the focus behind the window does not keep it.
+        e.main->sidebar()->row(QStringLiteral("Home"))->setFocus(Qt::OtherFocusReason);
+        QVERIFY(e.focusInEditor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(e.main->pageKind() != QStringLiteral("home"));
     }
 };
 BOARDLYN_TEST(ShellEditorWindowTest)

@@ -204,6 +204,13 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     });
     connect(&askContext, &DeskAskContext::hiddenChanged, this, &MainView::updateAsk);
     connect(&askContext, &DeskAskContext::wordMeetingChanged, this, &MainView::updateWordWindow);
+    // While the editor window covers everything, focus set behind it (a page acting on a late reply) comes back
+    // to it: Space must never press a control the user cannot see.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_wordWindow && m_wordWindow->isVisible() && now && now->window() == window() && now != m_wordWindow
+            && !m_wordWindow->isAncestorOf(now) && now != m_dialogLayer && !m_dialogLayer->isAncestorOf(now))
+            m_wordWindow->setFocus(Qt::OtherFocusReason);
+    });
 
     updateContent();
     updateAsk();

@@ -12,6 +12,7 @@
 #include "sharing/views/MeetingEditingBanner.h"
 #include "ui/CardBackground.h"
 #include "ui/ColumnScroll.h"
+#include "ui/FocusTrap.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
@@ -549,6 +550,12 @@ void MinutesWordWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     refresh();
     sendMeetingIfReady();
+}
+
+bool MinutesWordWindow::focusNextPrevChild(bool next)
+{
+    FocusTrap::cycle(this, next);
+    return true;
 }
 
 void MinutesWordWindow::refresh()

@@ -121,6 +121,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Tab and Shift+Tab go round the window's own controls: the page and sidebar it covers are out of reach.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refresh();
