@@ -182,6 +182,10 @@ QJsonObject DocsBridge::openDocumentRecord(const QByteArray& bytes, const QStrin
 
 void DocsBridge::emitOpenDocx(const QJsonObject& record)
 {
+    if (!m_pageAsked) {
+        m_pending = record;
+        return;
+    }
     if (!runScript)
         return;
     const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
@@ -274,6 +278,7 @@ QCoro::Task<QJsonValue> DocsBridge::handle(QString name, QJsonArray args)
     if (name == QLatin1String("confirmDocumentReplace"))
         co_return false;
     if (name == QLatin1String("consumePendingOpenDocx")) {
+        m_pageAsked = true;
         const std::optional<QJsonObject> record = std::exchange(m_pending, std::nullopt);
         co_return record ? QJsonValue(*record) : QJsonValue(QJsonValue::Null);
     }

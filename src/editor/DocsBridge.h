@@ -53,7 +53,8 @@ public:
     bool hasPending() const { return m_pending.has_value(); }
     // {"path", "name", "hash", "dataUrl"}: the bytes registered anew for one fetch.
     QJsonObject openDocumentRecord(const QByteArray& bytes, const QString& path, const QString& name);
-    // Sends the "onOpenDocx" event with the record.
+    // Sends the "onOpenDocx" event with the record. A page that has not asked for its pending document yet has no
+    // listener for the event either (it listens just before it asks): the record becomes the pending one instead.
     void emitOpenDocx(const QJsonObject& record);
     bool isGranted(const QString& path) const { return m_granted.contains(path); }
 
@@ -83,5 +84,6 @@ private:
 
     Context m_context;
     std::optional<QJsonObject> m_pending;
+    bool m_pageAsked = false; // the page has asked for its pending document, so it listens for the event
     QSet<QString> m_granted;
 };

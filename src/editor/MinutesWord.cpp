@@ -18,6 +18,7 @@ const QString MinutesWord::unsavedEditText =
     QStringLiteral("Your last changes aren\u2019t saved to the meeting yet. Save to try again.");
 const QString MinutesWord::readOnlyText =
     QStringLiteral("Someone else is editing these minutes now, so this copy wasn\u2019t saved.");
+const QString MinutesWord::notShownText = QStringLiteral("The minutes didn\u2019t open in the editor.");
 const QString MinutesWord::replacedText =
     QStringLiteral("These minutes were replaced by a newer version in the editor, so this copy wasn\u2019t saved.");
 
@@ -111,12 +112,12 @@ void MinutesWord::setInHistory(bool inHistory)
     Q_EMIT changed();
 }
 
-QCoro::Task<void> MinutesWord::waitFor(QString expression, int checks, Generation::Ticket ticket)
+QCoro::Task<bool> MinutesWord::waitFor(QString expression, int checks, Generation::Ticket ticket)
 {
     QPointer<MinutesWord> self(this);
     for (int i = 0; i < checks; ++i) {
         if (!self || !m_opens.isCurrent(ticket) || !m_page)
-            co_return;
+            co_return false;
         bool ready = false;
         try {
             QCoro::Task<QJsonValue> checking = m_page->evaluate(expression);
@@ -125,10 +126,11 @@ QCoro::Task<void> MinutesWord::waitFor(QString expression, int checks, Generatio
             ready = false;
         }
         if (ready)
-            co_return;
+            co_return true;
         QCoro::Task<> pause = QCoro::sleepFor(m_deps.pageCheck);
         co_await pause;
     }
+    co_return false;
 }
 
 QCoro::Task<void> MinutesWord::open(MinutesDocument document)
@@ -219,7 +221,7 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         page().load();
         showSaved();
     } else {
-        QCoro::Task<void> waiting = waitFor(QStringLiteral("!!window.pelmarDocs"), editorChecks, ticket);
+        QCoro::Task<bool> waiting = waitFor(QStringLiteral("!!window.pelmarDocs"), editorChecks, ticket);
         co_await waiting;
         if (!current())
             co_return;
@@ -228,10 +230,16 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     }
     const QString shown = QStringLiteral("document.body && document.body.innerText.includes(%1)")
                               .arg(jsString(QStringLiteral("Opened ") + fileName));
-    QCoro::Task<void> showing = waitFor(shown, openedChecks, ticket);
-    co_await showing;
+    QCoro::Task<bool> showing = waitFor(shown, openedChecks, ticket);
+    const bool opened = co_await showing;
     if (!current())
         co_return;
+    if (!opened) {
+        // Not "ready" over a page that shows nothing: the user gets the failure and Try again.
+        m_holding.reset();
+        setStatus(Status::failed, notShownText);
+        co_return;
+    }
     m_shownReplaced = false;
     page().post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.run('zoom-100');\n"
                                 "window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly);\n"

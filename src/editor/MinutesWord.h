@@ -42,6 +42,8 @@ public:
 
     static const QString emptyText;
     static const QString replacedText;
+    // The page never showed the document it was handed.
+    static const QString notShownText;
     // A save asked for while the editor is read-only.
     static const QString readOnlyText;
     // The saved state of an edit reopened from the cache that the meeting record does not hold yet.
@@ -87,7 +89,8 @@ public:
     static QString cleanMinutesMarkdown(const QString& text);
 
 private:
-    QCoro::Task<void> waitFor(QString expression, int checks, Generation::Ticket ticket);
+    // True once `expression` holds; false when the checks ran out or the open was superseded.
+    QCoro::Task<bool> waitFor(QString expression, int checks, Generation::Ticket ticket);
     void setStatus(Status status, const QString& text = {});
     void setSaved(Saved saved, const QString& text = {});
     void setInHistory(bool inHistory);

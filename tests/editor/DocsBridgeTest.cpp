@@ -129,6 +129,23 @@ private Q_SLOTS:
         QVERIFY(rig.scripts.last().startsWith(QLatin1String("window.__desktopEmit('onOpenDocx', {")));
     }
 
+    // The page listens for documents only once it has started, just before it asks for the pending one: a
+    // document sent before that would be lost, so it waits as the pending one.
+    void aDocumentSentBeforeThePageListensWaitsForIt()
+    {
+        BridgeRig rig;
+        const QJsonObject record = rig.bridge.openDocumentRecord("PKdoc", QStringLiteral("boardlyn://minutes/k/M.docx"),
+                                                                 QStringLiteral("M.docx"));
+        const qsizetype before = rig.scripts.size();
+        rig.bridge.emitOpenDocx(record);
+        QCOMPARE(rig.scripts.size(), before);
+        QCOMPARE(rig.value(QStringLiteral("consumePendingOpenDocx")), QJsonValue(record));
+        // From now on the page listens: the next document goes as the event.
+        rig.bridge.emitOpenDocx(record);
+        QVERIFY(rig.scripts.last().startsWith(QLatin1String("window.__desktopEmit('onOpenDocx', {")));
+        QVERIFY(!rig.bridge.hasPending());
+    }
+
     void chatIdentifiers()
     {
         BridgeRig rig;

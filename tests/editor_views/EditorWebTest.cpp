@@ -3,14 +3,15 @@
 
 #include "FakeFilePanels.h"
 #include "NetFixture.h"
+#include "RecordingUrlOpener.h"
+#include "WordPackage.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
 #include "editor/WordAgent.h"
 #include "editor/views/MinutesWordView.h"
 #include "editor/views/WebEditorEngine.h"
 #include "library/NativeHistoryService.h"
-#include "RecordingUrlOpener.h"
-#include "WordPackage.h"
+#include "platform/Detached.h"
 #include "routes/Routes.h"
 #include "ui/StyleButton.h"
 
@@ -276,6 +277,52 @@ private Q_SLOTS:
         rig.js(QStringLiteral("window.pelmarDocs.run('assistant')"));
         QTRY_COMPARE(rig.js(zoom), QJsonValue(QStringLiteral("100%")));
         QCOMPARE(rig.js(sideways), QJsonValue(0));
+    }
+
+    // The editor window opened once on each of many meetings in a row, each right after the minutes tab began
+    // preparing the page: every open ends ready with the document on show, or failed with Try again, never
+    // "ready" over a page that got nothing. The slow page starts listening for documents well after it has defined
+    // pelmarDocs, as the real page does on a busy machine.
+    void everyOpenOfTheWindowEndsReadyOrFailed_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("slow page") << testDataDir() + QStringLiteral("/slowstart") << 6;
+        QTest::newRow("shipped page") << QStringLiteral(":/editor") << 6;
+    }
+    void everyOpenOfTheWindowEndsReadyOrFailed()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, rounds);
+        Rig rig(pages);
+        for (int round = 0; round < rounds; ++round) {
+            const QString key = QStringLiteral("t1-round%1").arg(round);
+            const QString title = QStringLiteral("Board %1").arg(round);
+            const MinutesDocument document{
+                QStringLiteral("# Minutes\nRound %1").arg(round), title, key, QStringLiteral("t1"), {}};
+            auto word = std::make_unique<MinutesWord>(MinutesWord::Deps{
+                rig.engine, rig.download, rig.agent, rig.history, rig.panels, rig.clock,
+                rig.root.filePath(QStringLiteral("Minutes")), rig.fileWork, nullptr, std::chrono::milliseconds(20)});
+            bool retried = false;
+            auto view = std::make_unique<MinutesWordView>(*word, [&retried] { retried = true; });
+            view->resize(1100, 700);
+            word->prefetch(document);
+            view->show();
+            detached(word.get(), word->open(document), "test open");
+            QTRY_VERIFY_WITH_TIMEOUT(word->status() == MinutesEditor::Status::ready
+                                         || word->status() == MinutesEditor::Status::failed,
+                                     30000);
+            if (word->status() == MinutesEditor::Status::ready) {
+                const QString shown
+                    = QStringLiteral("return document.body.innerText.includes('Opened %1.docx')").arg(title);
+                QVERIFY2(await(word->page().call(shown, {}), 10000) == QJsonValue(true), qPrintable(title));
+            } else {
+                QCOMPARE(view->shown(), MinutesWordView::Shown::failed);
+                QVERIFY(view->retryButton()->isVisible());
+            }
+            view.reset();
+            word.reset();
+        }
     }
 
     void missingPageNotice()

@@ -42,6 +42,9 @@
   window.__pelmarDelta = (id, text) => { (window.__deltas = window.__deltas || []).push(id + ':' + text); };
   window.__fetchStatus = (url) => fetchBytes(url).then((b) => 'bytes ' + b.length, (e) => e.message);
   window.addEventListener('DOMContentLoaded', async () => {
+    // A page that takes a while to start after it has defined pelmarDocs, as the real one does on a busy machine.
+    const delay = Number((document.querySelector('meta[name="start-delay"]') || {}).content || 0);
+    if (delay) await new Promise((resolve) => setTimeout(resolve, delay));
     window.desktop.onOpenDocx(open);
     open(await window.desktop.consumePendingOpenDocx());
   });
