@@ -99,6 +99,7 @@ int main(int argc, char* argv[])
 
     AppServices services(std::move(options));
     BoardlynApp boardlyn(services, BOARDLYN_COMPANY_BOOK);
+    boardlyn.quitOnTermination();
     QObject::connect(&instance, &SingleInstance::activationRequested, &boardlyn, &BoardlynApp::showMainWindow);
     return QApplication::exec();
 }

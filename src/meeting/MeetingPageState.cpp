@@ -185,6 +185,11 @@ QCoro::Task<void> MeetingPageState::releaseLock()
 QCoro::Task<void> MeetingPageState::finishEditing()
 {
     QPointer<MeetingPageState> self(this);
+    if (m_left) {
+        SignalOrGone<MeetingPageState> left(this, &MeetingPageState::leaveEnded);
+        co_await left;
+        co_return;
+    }
     QCoro::Task<void> flushing = flushWithinLimit();
     co_await flushing;
     if (!self || !m_people)
@@ -201,6 +206,7 @@ void MeetingPageState::leave()
     m_ask = MeetingAskState{};
     Q_EMIT askChanged();
     m_left = true;
+    m_leaving = true;
     setParent(nullptr);
     detached(this, runLeave(held), "meeting page leave");
 }
@@ -214,7 +220,13 @@ QCoro::Task<void> MeetingPageState::runLeave(bool heldLock)
     if (!self)
         co_return;
     // Gives up the lock when it is held, now that the edits are saved.
-    if (m_people)
-        m_people->leave();
+    if (m_people) {
+        QCoro::Task<void> releasing = m_people->leave();
+        co_await releasing;
+        if (!self)
+            co_return;
+    }
+    m_leaving = false;
+    Q_EMIT leaveEnded();
     deleteLater();
 }

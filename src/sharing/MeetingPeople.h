@@ -45,7 +45,9 @@ public:
     // Editing could not begin after the lock was taken (the minutes could not be read): the lock is given back and
     // `why` is shown as a refused lock's reason is.
     virtual QCoro::Task<void> cancelEditing(QString why) = 0;
-    virtual void leave() = 0;
+    // The page is going: nothing more is read, and a held lock is given back; the task ends once the release has
+    // reached the service (or failed), whatever happens to this object meanwhile.
+    virtual QCoro::Task<void> leave() = 0;
 
 Q_SIGNALS:
     void changed();

@@ -333,12 +333,12 @@ QCoro::Task<void> MeetingPeopleStore::cancelEditing(QString why)
     co_await ending;
 }
 
-void MeetingPeopleStore::leave()
+QCoro::Task<void> MeetingPeopleStore::leave()
 {
     m_left = true;
     m_poll.stop();
     // A lock the last reply shows as the user's is given back too: it may be one this client lost track of.
     if (!m_held && m_id && m_data && m_data->editor && m_data->editor->you)
         m_held = true;
-    detached(&m_api, release(), "editing lock release");
+    return release();
 }

@@ -45,7 +45,7 @@ public:
     QCoro::Task<bool> beginEditing() override;
     QCoro::Task<void> endEditing() override;
     QCoro::Task<void> cancelEditing(QString why) override;
-    void leave() override;
+    QCoro::Task<void> leave() override;
 
     bool isShared() const { return m_data && m_data->isShared(); }
     const std::optional<QString>& meetingId() const { return m_id; }

@@ -9,6 +9,7 @@
 #include "app/AppServices.h"
 #include "app/views/BoardlynApp.h"
 #include "app/views/MeetingPageFactory.h"
+#include "editor/MinutesCache.h"
 #include "editor/MinutesWord.h"
 #include "library/NativeHistoryService.h"
 #include "meeting/MeetingModel.h"
@@ -28,8 +29,11 @@
 #include "ui/LineButton.h"
 #include "ui/TitledPress.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
+#include <csignal>
 
 namespace {
 // The saved meetings: one, opened with a single line.
@@ -244,6 +248,124 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests("DELETE", "/history/m-4/lock").at(0).header("Authorization"),
                  QByteArray("Bearer token-u1"));
         QVERIFY(!rig.server.data().value("sharing.locks").toObject().contains("m-4"));
+    }
+
+    // However the session or the program ends, the editor's last edits and the lock's release reach the service
+    // first, while the token still works: also when the page was left just before (its own save and release are
+    // then on their way), and when the end comes from the desktop (the session manager's quit, SIGTERM).
+    void theLastSaveAndTheLockReachTheServiceBeforeTheEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("leftFirst");
+        QTest::newRow("sign out") << "sign out" << false;
+        QTest::newRow("quit") << "quit" << false;
+        QTest::newRow("page left, then sign out") << "sign out" << true;
+        QTest::newRow("page left, then quit") << "quit" << true;
+        QTest::newRow("desktop logout") << "logout" << false;
+        QTest::newRow("page left, then desktop logout") << "logout" << true;
+        QTest::newRow("SIGTERM") << "sigterm" << false;
+        QTest::newRow("page left, then SIGTERM") << "sigterm" << true;
+    }
+    void theLastSaveAndTheLockReachTheServiceBeforeTheEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, leftFirst);
+        ServicesRig rig;
+        auto engine = std::make_unique<FakeEditorEngine>();
+        FakeEditorEngine* pages = engine.get();
+        rig.options.editorEngine = std::move(engine);
+        standin::installLibraryRoutes(rig.server);
+        standin::installTemplatesRoutes(rig.server);
+        standin::installSharingRoutes(rig.server);
+        standin::installEditorRoutes(rig.server);
+        QJsonArray meetings = oneMeeting("m-6", "Audit");
+        QJsonObject meeting = meetings.at(0).toObject();
+        meeting.insert("minutes", "# Minutes\n\nPresent: the board.");
+        standin::setHistory(rig.server, QJsonArray{meeting});
+        standin::setMeetingSharing(rig.server, "m-6", sharedWithYou());
+        AppServices& services = rig.make();
+        rig.signIn(QStringLiteral("u1"));
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> widget;
+        MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-6"), widget);
+        QVERIFY(page);
+        QTRY_VERIFY(page->state().people()->data().has_value());
+        page->state().edit();
+        QTRY_VERIFY(page->model().editing());
+        std::unique_ptr<QWidget> window(makeMinutesWordWindow(services, page->model()));
+        QVERIFY(window);
+        window->resize(1000, 700);
+        window->show();
+        auto* word = qobject_cast<MinutesWord*>(page->model().editor());
+        QVERIFY(word);
+        QTRY_COMPARE(word->status(), MinutesEditor::Status::ready);
+        // The user's last edit, which the page saves when asked to.
+        pages->page->markdown = QStringLiteral("# Minutes\n\nThe last words");
+        const QString link = MinutesCache::documentLink(page->model().documentKey(), QStringLiteral("Audit.docx"));
+        QPointer<MinutesWord> target(word);
+        pages->page->saving = [target, link]() -> QCoro::Task<void> {
+            if (!target)
+                co_return;
+            QCoro::Task<void> saving = target->bridge().onSave("PK-last", link);
+            co_await saving;
+        };
+        const auto saved = [&] {
+            const QList<standin::Request> patches = rig.server.requests("PATCH", "/history/m-6");
+            return !patches.isEmpty()
+                && patches.last().json().toObject().value("minutes").toString()
+                == QStringLiteral("# Minutes\n\nThe last words");
+        };
+        const auto released = [&] { return rig.server.count("DELETE", "/history/m-6/lock"); };
+        QPointer<MeetingPageState> state(&page->state());
+        if (leftFirst) {
+            window.reset();
+            widget.reset();
+        }
+
+        bool savedAtEnd = false;
+        int releasedAtEnd = -1;
+        if (end == QLatin1String("sign out")) {
+            QObject::connect(&services.auth(), &AuthService::stateChanged, &services.auth(),
+                             [&](const AuthState& state) {
+                                 if (!state.isSignedIn() && releasedAtEnd < 0) {
+                                     savedAtEnd = saved();
+                                     releasedAtEnd = released();
+                                 }
+                             });
+            services.model().signOut();
+            QTRY_VERIFY(!services.auth().state().isSignedIn());
+        } else {
+            // The program's own event loop: it must not end before the last work has.
+            BoardlynApp app(services, false);
+            QEventLoop program;
+            app.setQuitAction([&] {
+                savedAtEnd = saved();
+                releasedAtEnd = released();
+                program.quit();
+            });
+            if (end == QLatin1String("quit")) {
+                QTimer::singleShot(0, &app, [&app] { app.requestQuit(); });
+            } else if (end == QLatin1String("logout")) {
+                // What the session manager's end of the session comes to.
+                QTimer::singleShot(0, &app, [] {
+                    QEvent quit(QEvent::Quit);
+                    QCoreApplication::sendEvent(qApp, &quit);
+                });
+            } else {
+                app.quitOnTermination();
+                QTimer::singleShot(0, &app, [] { ::raise(SIGTERM); });
+            }
+            QTimer::singleShot(10000, &program, &QEventLoop::quit);
+            program.exec();
+        }
+        QVERIFY(savedAtEnd);
+        QCOMPARE(releasedAtEnd, 1);
+        QCOMPARE(rig.server.requests("DELETE", "/history/m-6/lock").at(0).header("Authorization"),
+                 QByteArray("Bearer token-u1"));
+        // A page still open goes while the services it saves through are there.
+        window.reset();
+        widget.reset();
+        QTRY_VERIFY(!state);
     }
 
     // The lock passes to Tunde while the user has the minutes open: from then on nothing the editor does reaches

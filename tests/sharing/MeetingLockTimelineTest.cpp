@@ -75,8 +75,8 @@ private Q_SLOTS:
         shared.open(kMeeting);
         QTRY_VERIFY(t.count("GET", kPeople) >= 3);
         QCOMPARE(t.count("GET", "/history/own/people"), 3);
-        own.leave();
-        shared.leave();
+        await(own.leave());
+        await(shared.leave());
     }
 
     // The read the page began on opening answers last, after the lock was taken: it must not put back the editor

@@ -12,6 +12,7 @@
 #include "minutes/layout/views/MinutesLayoutWindow.h"
 #include "platform/Detached.h"
 #include "platform/LastWork.h"
+#include "platform/TerminationSignals.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "ui/AppStyle.h"
 #include "ui/DSDialog.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
 
 BoardlynApp::BoardlynApp(AppServices& services, bool companyBook)
     : m_services(services)
@@ -31,6 +33,7 @@ BoardlynApp::BoardlynApp(AppServices& services, bool companyBook)
     , m_quit([] { QCoreApplication::quit(); })
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
     if (!qobject_cast<AppStyle*>(QApplication::style()))
         QApplication::setStyle(new AppStyle);
     Fonts::applyApplicationFont();
@@ -112,10 +115,28 @@ void BoardlynApp::requestQuit()
         }));
 }
 
+void BoardlynApp::quitOnTermination()
+{
+    auto* termination = new TerminationSignals(this);
+    connect(termination, &TerminationSignals::received, this, &BoardlynApp::quitAfterLastWork);
+}
+
+bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit && !m_ownQuit
+        && (m_quitting || m_services.lastWork().pending())) {
+        quitAfterLastWork();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void BoardlynApp::quitAfterLastWork()
 {
     if (!m_services.lastWork().pending()) {
+        const bool before = std::exchange(m_ownQuit, true);
         m_quit();
+        m_ownQuit = before;
         return;
     }
     if (m_quitting)
@@ -132,7 +153,9 @@ QCoro::Task<void> BoardlynApp::finishThenQuit()
     if (!self)
         co_return;
     m_quitting = false;
+    const bool before = std::exchange(m_ownQuit, true);
     m_quit();
+    m_ownQuit = before;
 }
 
 QWidget* BoardlynApp::sessionNotRememberedDialog(DeskDialogs& dialogs)

@@ -35,11 +35,18 @@ public:
     void requestQuit();
     // A capture or a recording's copy or upload is running.
     bool hasRunningWork() const;
+    // Ends the program as Quit does, without asking, on SIGTERM, SIGINT or SIGHUP (a desktop logout, the service
+    // manager): the last work reaches the service first, within its limit.
+    void quitOnTermination();
     // What quitting does (QCoreApplication::quit by default); tests replace it.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 
     // The notice that a session could not be written to the keyring, in the app's own dialog kit.
     static QWidget* sessionNotRememberedDialog(DeskDialogs& dialogs);
+
+protected:
+    // A quit the program did not ask for itself (the session manager ending the session) waits for the last work.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Quits once the last work (an open editor's edits and its lock) has reached the service, within its limit.
@@ -59,4 +66,5 @@ private:
     std::function<void()> m_quit;
     bool m_noticePending = false; // told while no window was open
     bool m_quitting = false;
+    bool m_ownQuit = false; // m_quit() is running
 };

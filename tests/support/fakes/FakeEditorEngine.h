@@ -18,13 +18,20 @@ public:
     QJsonValue markdown = QStringLiteral("# Minutes\nEdited");
     bool failMarkdown = false;
     std::function<void()> onMarkdown; // runs while the read-back is pending
+    // The page's own save of its edits, which a flush waits for as it does for the real page's; none: nothing to save.
+    std::function<QCoro::Task<void>()> saving;
 
     void load() override { ++loads; }
     QCoro::Task<QJsonValue> evaluate(QString) override { co_return true; }
     QCoro::Task<QJsonValue> call(QString body, QJsonObject) override
     {
-        if (body.contains(QLatin1String("run('save')")))
+        if (body.contains(QLatin1String("run('save')"))) {
             ++saveRuns;
+            if (saving) {
+                QCoro::Task<void> saved = saving();
+                co_await saved;
+            }
+        }
         if (!body.contains(QLatin1String("markdown()")))
             co_return QJsonValue();
         if (onMarkdown)

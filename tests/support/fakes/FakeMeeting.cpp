@@ -138,11 +138,12 @@ QCoro::Task<void> FakeMeetingPeople::cancelEditing(QString why)
     co_await ending;
 }
 
-void FakeMeetingPeople::leave()
+QCoro::Task<void> FakeMeetingPeople::leave()
 {
     ++leaves;
     if (journal)
         journal->append(QStringLiteral("left"));
+    co_return;
 }
 
 void FakeMeetingPeople::set(const QString& access, const std::optional<QString>& owner,

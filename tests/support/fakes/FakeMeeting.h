@@ -100,7 +100,7 @@ public:
     QCoro::Task<bool> beginEditing() override;
     QCoro::Task<void> endEditing() override;
     QCoro::Task<void> cancelEditing(QString why) override;
-    void leave() override;
+    QCoro::Task<void> leave() override;
 
     void set(const QString& access, const std::optional<QString>& owner = std::nullopt,
              const std::optional<QString>& other = std::nullopt, const QString& note = {},
