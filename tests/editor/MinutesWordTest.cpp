@@ -125,7 +125,10 @@ private Q_SLOTS:
         QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
         QVERIFY(rig.word->inHistory());
         QCOMPARE(rig.engine.page->loads, 1);
-        QVERIFY(rig.word->bridge().hasPending());
+        // The page gets the document when it asks for it as it starts.
+        QTRY_COMPARE(rig.engine.page->started.toObject().value("name").toString(),
+                     QStringLiteral("Board - March.docx"));
+        QVERIFY(!rig.word->bridge().hasPending());
         QCOMPARE(rig.downloads(), 1);
         QCOMPARE(rig.word->fileKey(), std::optional<QString>(QStringLiteral("t1")));
         // The cache holds the document and the digest of its text.

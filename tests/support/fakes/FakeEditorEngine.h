@@ -1,7 +1,11 @@
 #pragma once
+#include "editor/DocsBridge.h"
 #include "editor/EditorPage.h"
 #include "editor/PendingDocuments.h"
+#include "platform/Detached.h"
 #include "platform/UserError.h"
+
+#include <QTimer>
 
 #include <QPointer>
 #include <QStringList>
@@ -11,8 +15,9 @@
 // An editor page that answers the controller's checks at once and records what it was asked.
 class FakeEditorPage final : public EditorPage {
 public:
-    using EditorPage::EditorPage;
+    FakeEditorPage(DocsBridge& bridge, QObject* parent) : EditorPage(parent), m_bridge(&bridge) {}
     int loads = 0;
+    QJsonValue started; // the document the page got when it asked for it as it started
     int saveRuns = 0; // the page asked to save its edits (a flush)
     QStringList posted;
     QJsonValue markdown = QStringLiteral("# Minutes\nEdited");
@@ -21,7 +26,12 @@ public:
     // The page's own save of its edits, which a flush waits for as it does for the real page's; none: nothing to save.
     std::function<QCoro::Task<void>()> saving;
 
-    void load() override { ++loads; }
+    // Once loaded, as the real page does: it listens for documents, then asks for the one waiting.
+    void load() override
+    {
+        ++loads;
+        QTimer::singleShot(0, this, [this] { detached(this, start(), "fake editor page start"); });
+    }
     QCoro::Task<QJsonValue> evaluate(QString) override { co_return true; }
     QCoro::Task<QJsonValue> call(QString body, QJsonObject) override
     {
@@ -42,6 +52,18 @@ public:
         co_return answer;
     }
     void post(const QString& body, const QJsonObject&) override { posted.append(body); }
+
+private:
+    QCoro::Task<void> start()
+    {
+        QPointer<FakeEditorPage> self(this);
+        QCoro::Task<QJsonValue> asking = m_bridge->handle(QStringLiteral("consumePendingOpenDocx"), {});
+        const QJsonValue got = co_await asking;
+        if (self)
+            started = got;
+    }
+
+    QPointer<DocsBridge> m_bridge;
 };
 
 // Makes fake pages; the last one made is `page`.
@@ -52,10 +74,10 @@ public:
     int made = 0;
     bool hasEditorPage() const override { return true; }
     PendingDocuments& pending() override { return documents; }
-    EditorPage* makePage(DocsBridge&, AgentHandler, QObject* parent) override
+    EditorPage* makePage(DocsBridge& bridge, AgentHandler, QObject* parent) override
     {
         ++made;
-        page = new FakeEditorPage(parent);
+        page = new FakeEditorPage(bridge, parent);
         return page;
     }
 };
