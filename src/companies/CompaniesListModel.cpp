@@ -297,6 +297,13 @@ QVariant CompanyRowsModel::data(const QModelIndex& index, int role) const
             return row.company->name;
         return row.kind == Kind::NoMatch ? QStringLiteral("No companies match.")
                                          : QStringLiteral("Incorporating a new company? Get an incorporation checklist");
+    case Qt::ToolTipRole: {
+        // A narrow list elides a row's name and line: the whole of both reach the user here.
+        if (!row.company)
+            return {};
+        const companies::RowLine line = companies::rowLine(*row.company, m_list.itemsFor(row.company->id));
+        return line.text.isEmpty() ? row.company->name : row.company->name + QLatin1Char('\n') + line.text;
+    }
     default: break;
     }
     return {};

@@ -104,6 +104,13 @@ QVariant HistoryEntriesModel::data(const QModelIndex& index, int role) const
             return m_sections.value(flat.section).heading;
         return row ? row->title : QVariant();
     case TypeLabelRole: return flat.typeLabel;
+    case Qt::ToolTipRole:
+        // A narrow page elides a meeting's title and kind: the whole of both reach the user here.
+        if (flat.item == Item::heading)
+            return m_sections.value(flat.section).heading;
+        if (!row)
+            return {};
+        return flat.typeLabel.isEmpty() ? row->title : row->title + QLatin1Char('\n') + flat.typeLabel;
     case DayRole: return row ? history::rowDay(*row, m_clock) : QVariant();
     case DurationRole: return row ? row->duration.value_or(QString()) : QVariant();
     case HasMinutesRole: return row ? row->hasMinutes : false;

@@ -1,13 +1,16 @@
 #include "ui/PlainLabel.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QWidget>
 
 void setTextColor(QLabel* label, const QColor& color)
@@ -61,6 +64,17 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent)
 QString plainToolTip(const QString& text)
 {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+bool showPlainRowToolTip(QHelpEvent* event, QAbstractItemView* view, const QRect& itemRect, const QString& text)
+{
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), plainToolTip(text), view->viewport(), itemRect);
+    return true;
 }
 
 void nameInputsAfter(QWidget* content, const QString& label)

@@ -4,7 +4,10 @@
 #include <QFont>
 #include <QString>
 
+class QAbstractItemView;
+class QHelpEvent;
 class QLabel;
+class QRect;
 class QWidget;
 
 // A label's text colour, set through its palette: a style sheet would give the label a style of its own to build.
@@ -28,6 +31,9 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent = nullptr);
 // A tooltip that shows `text` as written: a tooltip reads text that looks like markup as rich text, so such text is
 // escaped and wrapped; other text is returned as it is.
 QString plainToolTip(const QString& text);
+// Shows a painted row's tooltip `text` as written, over the row at `itemRect` of `view`; with no text it hides any
+// tooltip shown. For a delegate's helpEvent: the default one would read a name that looks like markup as rich text.
+bool showPlainRowToolTip(QHelpEvent* event, QAbstractItemView* view, const QRect& itemRect, const QString& text);
 
 // Names the text inputs inside `content` (or `content` itself) after the label shown over them, as a reader announces
 // a labelled field (its placeholder is only a hint of what to type).

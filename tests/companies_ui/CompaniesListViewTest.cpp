@@ -1,6 +1,7 @@
 #include "companies/views/DeskCompaniesList.h"
 
 #include "NetFixture.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "book/DeskCompanies.h"
@@ -11,13 +12,15 @@
 #include "ui/Palette.h"
 #include "ui/PmField.h"
 
-#include <QScrollArea>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 QJsonObject company(const QString& id, const QString& name, const QString& status)
@@ -142,6 +145,35 @@ private slots:
         const QRect alpha = view->visualRect(view->model()->index(1, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, alpha.center());
         QCOMPARE(env.opened.last().second, std::optional<QString>());
+    }
+
+    // A narrow list elides a long name; the row's tooltip gives the whole name as written, markup and all.
+    void aCutRowShowsItsWholeNameInItsTooltip()
+    {
+        ListEnv env;
+        const QString name
+            = QStringLiteral("Amalgamated <b>Northern</b> Shipping & Logistics Holdings International Limited");
+        standin::setBookCompanies(env.server, QString(), QJsonArray{company("a", name, "clear")});
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        list->resize(370, 800);
+        QTRY_VERIFY(env.store.loaded());
+        QVERIFY(postedEventsHandled());
+        QListView* view = list->listView();
+        int row = -1;
+        for (int i = 0; i < view->model()->rowCount() && row < 0; ++i)
+            row = list->rows().kind(i) == CompanyRowsModel::Kind::Company ? i : -1;
+        QVERIFY(row >= 0);
+        const QModelIndex index = view->model()->index(row, 0);
+        const QRect item = view->visualRect(index);
+        const QList<PaintedText> texts = dynamic_cast<PaintedRows*>(view->itemDelegate())->paintedTexts(index, item);
+        QVERIFY(!texts.isEmpty());
+        QVERIFY(QFontMetrics(texts.first().font).horizontalAdvance(name) > texts.first().rect.width());
+        QVERIFY(texts.first().elides);
+        QHelpEvent help(QEvent::ToolTip, item.center(), view->viewport()->mapToGlobal(item.center()));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(shownToolTip(QToolTip::text()).startsWith(name), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
     }
 
     // A row draws its company's tones in the palette's colours: the avatar, the standing pill, the top item's dot.

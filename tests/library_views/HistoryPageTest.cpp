@@ -16,12 +16,14 @@
 #include "ui/Segmented.h"
 
 #include <QFile>
-#include <QLineEdit>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 
 using standin::Reply;
 using Item = HistoryEntriesModel::Item;
@@ -313,6 +315,45 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(viewport, &move);
         QVERIFY(!viewport->toolTip().isEmpty());
         QCOMPARE(shownToolTip(viewport->toolTip()), QStringLiteral("More for ") + title);
+    }
+
+    // A narrow page elides a long title; the row's tooltip gives the whole title as written, and over the more
+    // button the tooltip stays the button's.
+    void aCutRowShowsItsWholeTitleInItsTooltip()
+    {
+        PageRig rig(3);
+        QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 3);
+        QJsonObject first = meetings.at(0).toObject();
+        const QString title
+            = QStringLiteral("Extraordinary <b>general</b> meeting of the members & directors of Harbour");
+        first.insert(QStringLiteral("title"), title);
+        meetings.replace(0, first);
+        standin::setHistory(rig.rig.server, meetings);
+        DeskHistory& page = rig.open();
+        page.resize(370, 800);
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        QVERIFY(postedEventsHandled());
+        const int row = page.entryOf(first.value(QStringLiteral("id")).toString());
+        QVERIFY(row > 0);
+        QWidget* viewport = page.listView()->viewport();
+        const QModelIndex index = page.entries().index(row);
+        const QRect item = page.listView()->visualRect(index);
+        const QList<PaintedText> texts
+            = dynamic_cast<PaintedRows*>(page.listView()->itemDelegate())->paintedTexts(index, item);
+        QVERIFY(!texts.isEmpty() && texts.first().text == title && texts.first().elides);
+        QVERIFY(QFontMetrics(texts.first().font).horizontalAdvance(title) > texts.first().rect.width());
+        const auto tipAt = [viewport](const QPoint& at) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &help);
+            return QToolTip::isVisible() ? shownToolTip(QToolTip::text()) : QString();
+        };
+        const QRectF titleRoom = texts.first().rect;
+        QVERIFY2(tipAt(titleRoom.center().toPoint()).startsWith(title), qPrintable(QToolTip::text()));
+        QCOMPARE(tipAt(HistoryRowDelegate::moreRect(item).center().toPoint()), QStringLiteral("More for ") + title);
+        QToolTip::hideText();
     }
 
     void exportPdf()

@@ -8,9 +8,11 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -300,6 +302,14 @@ QList<PaintedText> CompanyListRow::paintedTexts(const QModelIndex& index, const 
     if (line.kind == companies::RowLine::Kind::Deadline)
         texts.append({room, line.text, Fonts::figtree(14), false, tip.contains(line.text)});
     return texts;
+}
+
+bool CompanyListRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    return showPlainRowToolTip(event, view, option.rect, index.data(Qt::ToolTipRole).toString());
 }
 
 CompanyListRow::NameLine CompanyListRow::nameLine(int row, qreal rowWidth) const

@@ -29,6 +29,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // A company row's name and its deadline line, in the text column the row leaves them.
     QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
+    // A row's tooltip: the whole name and line, which a narrow list elides.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // The content column inside a row rectangle.
     static QRectF column(const QRectF& rowRect);

@@ -1,16 +1,20 @@
 #include "library/views/HistoryRowDelegate.h"
 
-#include "library/TitleFromFileName.h"
 #include "book/DisplayHelpers.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryLabels.h"
 #include "library/HistoryList.h"
+#include "library/TitleFromFileName.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 constexpr qreal kHistoryRowDelegateRadius = 14;       // section card corners
@@ -209,6 +213,20 @@ QList<PaintedText> HistoryRowDelegate::paintedTexts(const QModelIndex& index, co
     if (c.duration.width() > 0)
         texts.append(text(c.duration, duration.isEmpty() ? QStringLiteral("\u2014") : duration, m_cell));
     return texts;
+}
+
+bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The page names the more button's meeting on the viewport while the pointer is over it.
+    const QString more = view->viewport()->toolTip();
+    if (!more.isEmpty()) {
+        QToolTip::showText(event->globalPos(), more, view->viewport(), option.rect);
+        return true;
+    }
+    return showPlainRowToolTip(event, view, option.rect, index.data(Qt::ToolTipRole).toString());
 }
 
 void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const

@@ -36,6 +36,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // A heading, and a meeting's title, type, day and duration in their cells.
     QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
+    // A row's tooltip: the more button's, else the row's whole title and type, which a narrow page elides.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     Part partAt(const QModelIndex& index, const QRect& itemRect, const QPoint& pos) const;
     // The more button of a row, in the item's coordinates (its menu's anchor).
