@@ -4,6 +4,7 @@
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "book/PelmarJurisdictions.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/CompanyPageParts.h"
@@ -179,36 +180,6 @@ void chooseYear(StandingQuestion* question, const QString& tag)
     const int index = question->yearMenu()->findData(tag);
     question->yearMenu()->setCurrentIndex(index);
     Q_EMIT question->yearMenu()->activated(index);
-}
-
-// The first text inside `root` that is cut: a line narrower than it, a wrapping text narrower than one of its words
-// or shorter than its lines. "" when none is.
-QString wordsCutIn(QWidget* root)
-{
-    for (KitText* text : root->findChildren<KitText*>()) {
-        if (!text->isVisibleTo(root) || text->text().isEmpty())
-            continue;
-        const QFontMetricsF metrics(text->font());
-        if (!text->hasHeightForWidth()) {
-            if (text->width() + 1 < metrics.horizontalAdvance(text->text()))
-                return text->text();
-            continue;
-        }
-        for (const QString& word : text->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (text->width() + 1 < metrics.horizontalAdvance(word))
-                return text->text();
-        }
-        if (text->height() + 1 < text->heightForWidth(text->width()))
-            return text->text();
-    }
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || !label->wordWrap())
-            continue;
-        if (label->width() + 1 < label->minimumSizeHint().width()
-            || label->height() + 1 < label->heightForWidth(label->width()))
-            return label->text();
-    }
-    return {};
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ShellRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 
 #include "meeting/MeetingPageState.h"
 #include "meeting/views/MeetingPage.h"
@@ -316,6 +317,37 @@ private Q_SLOTS:
         // While the user edits, no banner.
         rig.meeting().setEditing(true);
         QVERIFY(banner->isHidden());
+    }
+
+    // Beside the Ask dock the page is 362 to 770 wide: the banner's texts wrap whole and its button goes under them
+    // when the row has no room for both, rather than squeezing the texts to nothing.
+    void editingBannerReadsWholeOnANarrowPage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("smallest window, dock open") << 362;
+        QTest::newRow("1100 window, dock open") << 490;
+        QTest::newRow("1380 window, dock open") << 770;
+    }
+    void editingBannerReadsWholeOnANarrowPage()
+    {
+        QFETCH(int, width);
+        SharingRig rig(false, QStringLiteral("minutes"));
+        rig.session->setText(QStringLiteral("# Minutes"));
+        rig.people->setData(
+            peopleData(QStringLiteral("edit"), {QStringLiteral("Tunde Bello")}, QStringLiteral("Tunde Bello")));
+        rig.page->resize(width, 760);
+        MeetingEditingBanner* banner = rig.page->minutesTab()->editingBanner();
+        QVERIFY(banner && banner->isVisible());
+        QTRY_COMPARE(wordsCutIn(banner), QString());
+        DSButton* notify = banner->notifyButton();
+        const QRect button(notify->mapTo(banner, QPoint(0, 0)), notify->size());
+        QVERIFY(banner->rect().contains(button));
+        QVERIFY(notify->width() >= notify->sizeHint().width());
+        for (KitText* text : banner->findChildren<KitText*>()) {
+            const QRect shown(text->mapTo(banner, QPoint(0, 0)), text->size());
+            QVERIFY2(!shown.intersects(button), qPrintable(text->text()));
+            QVERIFY2(text->width() > 0 && banner->rect().contains(shown), qPrintable(text->text()));
+        }
     }
 
     // Edit waits, saying so, while the lock is asked for; a lock lost while editing is told in the editor window.

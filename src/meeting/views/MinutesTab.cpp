@@ -12,6 +12,7 @@
 #include "sharing/views/MeetingEditingBanner.h"
 #include "ui/CardBackground.h"
 #include "ui/ColumnScroll.h"
+#include "ui/FlowLayout.h"
 #include "ui/FocusTrap.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -26,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,15 +113,22 @@ MinutesTab::MinutesTab(const MeetingTabContext& context, MinutesLayoutStore& lay
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(buildNotices());
-    column->addWidget(buildHeader());
-
-    // The three bodies.
-    auto* bodyHost = new QWidget(this);
-    m_body = new QStackedLayout(bodyHost);
-    column->addWidget(bodyHost, 1);
-    m_body->addWidget(buildEmpty(bodyHost));
-    m_body->addWidget(buildSheet(bodyHost));
+    // The notices and the header scroll with the minutes: in a short window they would otherwise take the sheet's
+    // room, or be squeezed under their own lines.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // scrolls by wheel and keys, no bar on the canvas
+    QWidget* canvas = columnScrollBody(m_scroll, Palette::canvas);
+    auto* inner = new QVBoxLayout(canvas);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->addWidget(buildNotices());
+    inner->addWidget(buildHeader());
+    // The bodies, one shown at a time.
+    inner->addWidget(buildEmpty(canvas));
+    inner->addWidget(buildSheet(canvas));
+    inner->addStretch(1);
+    m_scroll->setWidget(canvas);
+    column->addWidget(m_scroll, 1);
 
     connect(&m_model, &MeetingModel::changed, this, &MinutesTab::refresh);
     connect(&m_layouts, &MinutesLayoutStore::layoutChanged, this, &MinutesTab::refresh);
@@ -186,9 +193,8 @@ QLayout* MinutesTab::buildTitleRow()
 {
     m_title = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
     auto* buttons = new QWidget(m_header);
-    auto* titleRow = new QHBoxLayout(buttons);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(qRound(pt(8)));
+    // In a narrow page the buttons go under one another.
+    auto* titleRow = new FlowLayout(buttons, pt(8));
     m_writeAgain = new TextLink(QStringLiteral("Write again"), Fonts::figtree(14, QFont::Medium), Palette::muted, m_header);
     m_writeAgain->setMinimumHeight(qRound(pt(36)));
     connect(m_writeAgain, &TextLink::clicked, this, [this] { m_model.openGetMinutes(); });
@@ -254,12 +260,11 @@ QWidget* MinutesTab::buildEmpty(QWidget* parent)
     return m_empty;
 }
 
-// The minutes on their sheet, in a canvas that scrolls.
+// The minutes on their sheet.
 QWidget* MinutesTab::buildSheet(QWidget* parent)
 {
-    m_scroll = new QScrollArea(parent);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // scrolls by wheel and keys, no bar on the canvas
-    QWidget* canvas = columnScrollBody(m_scroll, Palette::canvas);
+    m_sheetPart = new QWidget(parent);
+    QWidget* canvas = m_sheetPart;
     auto* centre = new QVBoxLayout(canvas);
     centre->setContentsMargins(0, qRound(pt(28)), 0, qRound(pt(96)));
     auto* sheet = new MinutesSheet(canvas);
@@ -282,8 +287,7 @@ QWidget* MinutesTab::buildSheet(QWidget* parent)
     sheetColumn->addStretch(1);
     centre->addWidget(sheet, 0, Qt::AlignHCenter | Qt::AlignTop);
     centre->addStretch(1);
-    m_scroll->setWidget(canvas);
-    return m_scroll;
+    return m_sheetPart;
 }
 
 QWidget* MinutesTab::buildStageRow(QWidget* parent)
@@ -390,7 +394,8 @@ void MinutesTab::refresh()
 
     // Body.
     if (m_state == State::empty) {
-        m_body->setCurrentWidget(m_empty);
+        m_sheetPart->hide();
+        m_empty->show();
         const auto error = session.error();
         m_streamError->setText(error.value_or(QString()));
         m_streamError->setVisible(error.has_value());
@@ -398,7 +403,8 @@ void MinutesTab::refresh()
         m_getMinutes->setEnabled(m_model.result() && !m_model.result()->segments.isEmpty());
         return;
     }
-    m_body->setCurrentWidget(m_scroll);
+    m_empty->hide();
+    m_sheetPart->show();
     m_stageRow->setVisible(writing);
     m_stage->setText(text.isEmpty() ? QStringLiteral("Reading the whole meeting first")
                                     : QStringLiteral("Writing the minutes\u2026"));

@@ -15,7 +15,6 @@ class MeetingEditingBanner;
 class MinutesLayoutStore;
 class MinutesPaperView;
 class QLayout;
-class QStackedLayout;
 class TextLink;
 
 // The minutes tab: an invitation when there are none, the minutes while they are written (with Stop), and the
@@ -85,11 +84,11 @@ private:
     KitText* m_joiner = nullptr;
     TextLink* m_letterheadLink = nullptr;
 
-    QStackedLayout* m_body = nullptr;
     QWidget* m_empty = nullptr;
     KitText* m_streamError = nullptr;
     DSButton* m_getMinutes = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    QScrollArea* m_scroll = nullptr; // the notices, the header and the body
+    QWidget* m_sheetPart = nullptr;
     QWidget* m_stageRow = nullptr;
     KitText* m_stage = nullptr;
     TextLink* m_stop = nullptr;

@@ -1,37 +1,48 @@
 #include "sharing/views/MeetingEditingBanner.h"
 
-#include "sharing/MeetingPeople.h"
-#include "ui/TitledPress.h"
-#include "sharing/views/ShareFace.h"
 #include "platform/DisplayDates.h"
 #include "platform/SetIfChanged.h"
+#include "sharing/MeetingPeople.h"
+#include "sharing/views/ShareFace.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
+#include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+namespace {
+// The least width of the texts beside the button, in points.
+constexpr qreal kLeastTexts = 240;
+} // namespace
 
 MeetingEditingBanner::MeetingEditingBanner(MeetingPeople& store, QWidget* parent)
     : RoundedBlock(Look{Palette::tealSoft, std::nullopt, 14}, parent), m_store(store)
 {
     setObjectName(QStringLiteral("EditingBanner"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(qRound(pt(14)), qRound(pt(12)), qRound(pt(14)), qRound(pt(12)));
-    row->setSpacing(qRound(pt(12)));
-    m_face = new ShareFace({{}, 1, false, true, 32}, this);
-    row->addWidget(m_face, 0, Qt::AlignVCenter);
+    auto* inset = new QVBoxLayout(this);
+    inset->setContentsMargins(qRound(pt(14)), qRound(pt(12)), qRound(pt(14)), qRound(pt(12)));
+    auto* both = new QWidget(this);
+    auto* lead = new QWidget(both);
+    m_faceRow = new QHBoxLayout(lead);
+    m_faceRow->setContentsMargins(0, 0, 0, 0);
+    m_faceRow->setSpacing(qRound(pt(12)));
+    m_face = new ShareFace({{}, 1, false, true, 32}, lead);
+    m_faceRow->addWidget(m_face, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(qRound(pt(1)));
-    m_title = kitLine({}, Fonts::figtree(15, QFont::DemiBold), Palette::ink, this);
-    m_subtitle = kitLine({}, Fonts::figtree(13), Palette::inkSoft, this);
+    m_title = kitWrapped({}, Fonts::figtree(15, QFont::DemiBold), Palette::ink, 0, lead);
+    m_subtitle = kitWrapped({}, Fonts::figtree(13), Palette::inkSoft, 0, lead);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
-    row->addSpacing(qRound(pt(8)) - row->spacing());
-    m_notify = new DSButton(QStringLiteral("Tell me when they're done"), std::nullopt, {false, 15, 44, 12, 16}, this);
+    m_faceRow->addLayout(texts, 1);
+    m_notify = new DSButton(QStringLiteral("Tell me when they're done"), std::nullopt, {false, 15, 44, 12, 16}, both);
     connect(m_notify, &DSButton::clicked, this, [this] { m_store.setNotifyFree(true); });
-    row->addWidget(m_notify, 0, Qt::AlignVCenter);
+    // Beside a narrow page the button goes under the texts rather than squeezing them to nothing.
+    new LeadTrailLayout(lead, m_notify, pt(32 + 12 + kLeastTexts), pt(8), true, both);
+    inset->addWidget(both);
     connect(&m_store, &MeetingPeople::changed, this, &MeetingEditingBanner::refresh);
     refresh();
 }
@@ -46,8 +57,8 @@ void MeetingEditingBanner::setEditor(const MeetingEditor& editor)
 {
     if (!setIfChanged(m_editor, editor))
         return;
-    auto* face = new ShareFace({editor.name, 1, false, true, 32}, this);
-    layout()->replaceWidget(m_face, face);
+    auto* face = new ShareFace({editor.name, 1, false, true, 32}, m_face->parentWidget());
+    m_faceRow->replaceWidget(m_face, face);
     delete m_face;
     m_face = face;
     refresh();

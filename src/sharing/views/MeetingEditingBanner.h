@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DSButton;
+class QHBoxLayout;
 class KitText;
 class MeetingPeople;
 class ShareFace;
@@ -30,6 +31,7 @@ private:
 
     MeetingPeople& m_store;
     MeetingEditor m_editor;
+    QHBoxLayout* m_faceRow = nullptr;
     ShareFace* m_face = nullptr;
     KitText* m_title = nullptr;
     KitText* m_subtitle = nullptr;
