@@ -26,7 +26,7 @@ QSizeF FlowLayout::sizeFor(const QList<QSizeF>& sizes, std::optional<qreal> widt
     return {width.value_or(widest), rowsAbove + rowHeight};
 }
 
-QList<QRectF> FlowLayout::place(const QList<QSizeF>& sizes, const QRectF& bounds, qreal spacing)
+QList<QRectF> FlowLayout::place(const QList<QSizeF>& sizes, const QRectF& bounds, qreal spacing, bool centred)
 {
     QList<QRectF> frames;
     frames.reserve(sizes.size());
@@ -41,12 +41,30 @@ QList<QRectF> FlowLayout::place(const QList<QSizeF>& sizes, const QRectF& bounds
         x += size.width() + spacing;
         rowHeight = std::max(rowHeight, size.height());
     }
+    if (centred) {
+        // A row is the frames at one height; each moves by half the room left at its end.
+        for (qsizetype first = 0; first < frames.size();) {
+            qsizetype last = first;
+            while (last + 1 < frames.size() && frames.at(last + 1).top() == frames.at(first).top())
+                ++last;
+            const qreal shift = std::max<qreal>(0, (bounds.right() - frames.at(last).right()) / 2);
+            for (qsizetype i = first; i <= last; ++i)
+                frames[i].translate(shift, 0);
+            first = last + 1;
+        }
+    }
     return frames;
 }
 
 void FlowLayout::setFlowSpacing(qreal spacing)
 {
     m_spacing = spacing;
+    invalidate();
+}
+
+void FlowLayout::setCentred(bool centred)
+{
+    m_centred = centred;
     invalidate();
 }
 
@@ -94,7 +112,7 @@ void FlowLayout::setGeometry(const QRect& rect)
         if (!item->isEmpty())
             shown.append(item);
     }
-    const QList<QRectF> frames = place(idealSizes(int(inner.width())), inner, m_spacing);
+    const QList<QRectF> frames = place(idealSizes(int(inner.width())), inner, m_spacing, m_centred);
     for (qsizetype i = 0; i < shown.size(); ++i)
         shown[i]->setGeometry(frames.at(i).toRect());
 }

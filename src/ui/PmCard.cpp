@@ -253,13 +253,13 @@ PmEmpty::PmEmpty(const QString& symbol, const QString& title, const QString& tex
     sentenceRow->addStretch(0);
     column->addLayout(sentenceRow);
     column->addSpacing(int(pt(18)));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(int(pt(8)));
-    buttons->addStretch(1);
+    // Side by side while they fit, else each under the one before, centred under the sentence.
+    auto* buttons = new QWidget(inner);
+    auto* flow = new FlowLayout(buttons, pt(8));
+    flow->setCentred(true);
     for (QWidget* action : actions)
-        buttons->addWidget(action, 0, Qt::AlignVCenter);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+        flow->addWidget(action);
+    column->addWidget(buttons);
     card->addContent(inner);
 }
 

@@ -1,6 +1,7 @@
 #include "BoxPicks.h"
 #include "Seed.h"
 #include "ServicesRig.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "book/views/CompanyDocSheet.h"
@@ -29,7 +30,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 
 using standin::Reply;
 
@@ -126,6 +129,69 @@ QStringList personLines(DeskCompanyPeople* tab)
         out << row->person().id + QLatin1Char(' ') + row->person().name
                 + (row->percent() ? QString::fromUtf8(" \u00B7 ") + *row->percent() : QString());
     return out;
+}
+
+// The painted texts of `widget` the user does not see whole: cut by its edge or another text, a wrapping one short of
+// its lines or narrower than a word, a one-line one narrower than itself; unless elided with the whole in the tooltip.
+QStringList cutTexts(const QWidget* widget, const QList<PaintedText>& texts)
+{
+    QStringList cut;
+    for (const PaintedText& text : texts) {
+        const QFontMetricsF metrics(text.font);
+        bool whole = widget->rect().contains(text.rect);
+        for (const PaintedText& other : texts)
+            whole = whole && (&other == &text || !other.rect.intersects(text.rect));
+        if (text.elides) {
+            whole = whole && shownToolTip(widget->toolTip()).contains(text.text);
+        } else if (text.wraps) {
+            int lines = 0;
+            for (const QString& paragraph : text.text.split(QLatin1Char('\n'))) {
+                for (const QString& word : paragraph.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                    whole = whole && metrics.horizontalAdvance(word) <= text.rect.width();
+                QTextLayout layout(paragraph, text.font);
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines)
+                    line.setLineWidth(text.rect.width());
+                layout.endLayout();
+            }
+            whole = whole && lines * metrics.height() <= text.rect.height();
+        } else {
+            for (const QString& line : text.text.split(QLatin1Char('\n')))
+                whole = whole && metrics.horizontalAdvance(line) <= text.rect.width();
+        }
+        if (!whole)
+            cut << widget->objectName() + QStringLiteral(": ") + text.text;
+    }
+    return cut;
+}
+
+// The narrow widths of the tab, and whether the empty card's two buttons fit side by side there.
+void addNarrowWidths()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("buttonsSideBySide");
+    QTest::newRow("300") << 300 << false;
+    QTest::newRow("370") << 370 << false;
+    QTest::newRow("490") << 490 << true;
+}
+
+// The people tab on its own, `width` pixels wide and as tall as it asks there.
+std::unique_ptr<DeskCompanyPeople> narrowTab(PeopleRig& r, DeskCompanyPage& page, int width)
+{
+    auto tab = std::make_unique<DeskCompanyPeople>(CompanyTabContext{*r.rig.services, r.dialogs, "co-1", {}},
+                                                   *page.model().detail(), page.model().jurisdiction());
+    tab->setPastOpen(true);
+    tab->resize(width, tab->heightForWidth(width));
+    tab->show();
+    if (!QTest::qWaitForWindowExposed(tab.get()) || !postedEventsHandled())
+        qWarning("the narrow tab did not show");
+    tab->resize(width, tab->heightForWidth(width));
+    if (!postedEventsHandled())
+        qWarning("the narrow tab did not lay out");
+    return tab;
 }
 
 QString badgeOf(DeskCompanyPeople* tab, const char* section)
@@ -438,6 +504,67 @@ private slots:
         QCOMPARE(tab->formerHeader() ? tab->formerHeader()->title() : QString(), former);
         QCOMPARE(tab->formerRows().size(), former.isEmpty() ? 0 : 1);
         QCOMPARE(tab->findChildren<PersonRow*>().size(), tab->rows().size() + tab->formerRows().size());
+    }
+
+    // In a narrow tab every person reads whole: the name, the detail line and the share take the lines the width
+    // needs, none over another, and a word too long for the row is elided with the whole in the row's tooltip.
+    void aNarrowTabShowsEachPersonWhole_data() { addNarrowWidths(); }
+    void aNarrowTabShowsEachPersonWhole()
+    {
+        QFETCH(int, width);
+        PeopleRig r(
+            QJsonArray{personJson("d1", "Hubert Wolfeschlegelsteinhausenbergerdorff", "director"),
+                       personJson("m1", "Ebony Holdings Ltd", "member", {{"shares", 1200000}}),
+                       personJson("m2", "Tunde Bakare", "member", {{"shares", 300000}, {"share_class", "preference"}}),
+                       personJson("p1", "Ebony Holdings Ltd", "psc", {{"interest", "Holds more than 50% of shares"}}),
+                       personJson("x1", "Old Sec", "secretary", {}, "2023-11-30")});
+        auto page = r.open();
+        const auto tab = narrowTab(r, *page, width);
+        QCOMPARE(tab->width(), width);
+        const QList<PersonRow*> rows = tab->rows() + tab->formerRows();
+        QCOMPARE(rows.size(), 5);
+        for (PersonRow* row : rows) {
+            QVERIFY(row->isVisible());
+            const QList<PaintedText> texts = row->paintedTexts();
+            QVERIFY2(cutTexts(row, texts).isEmpty(), qPrintable(cutTexts(row, texts).join(", ")));
+            // Nothing of the name and line is dropped on the way to their lines.
+            QCOMPARE(texts.at(0).text, row->person().name);
+            QCOMPARE(QString(texts.at(1).text).replace(QLatin1Char('\n'), QString::fromUtf8(" \u00B7 ")),
+                     row->secondLine());
+        }
+    }
+
+    // In a narrow tab the empty card's texts take the height they need and its buttons their whole titles, under
+    // one another when they do not fit side by side.
+    void aNarrowEmptyCardShowsItsTextsAndButtonsWhole_data() { addNarrowWidths(); }
+    void aNarrowEmptyCardShowsItsTextsAndButtonsWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, buttonsSideBySide);
+        PeopleRig r(QJsonArray{personJson("x1", "Old Sec", "secretary", {}, "2023-11-30")});
+        auto page = r.open();
+        const auto tab = narrowTab(r, *page, width);
+        QCOMPARE(tab->width(), width);
+        auto* empty = tab->findChild<QWidget*>("peopleEmpty");
+        QVERIFY(empty && empty->isVisible());
+        QList<QRect> taken;
+        for (KitText* text : empty->findChildren<KitText*>()) {
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()), qPrintable(text->text()));
+            taken << QRect(text->mapTo(empty, QPoint()), text->size());
+        }
+        const QList<PmButton*> buttons{empty->findChild<PmButton*>("readReport"),
+                                       empty->findChild<PmButton*>("addSomeone")};
+        for (PmButton* button : buttons) {
+            QVERIFY(button && button->isVisible());
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->title()));
+            taken << QRect(button->mapTo(empty, QPoint()), button->size());
+        }
+        for (const QRect& one : taken) {
+            QVERIFY(empty->rect().contains(one));
+            for (const QRect& other : taken)
+                QVERIFY(&one == &other || !one.intersects(other));
+        }
+        QCOMPARE(buttons.at(0)->y() == buttons.at(1)->y(), buttonsSideBySide);
     }
 
     void transfersWithinTheHolding()

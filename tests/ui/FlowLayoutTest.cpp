@@ -57,6 +57,14 @@ private Q_SLOTS:
         QCOMPARE(frames, (Frames{{30, 40, 100, 20}, {30, 68, 100, 20}}));
     }
 
+    // Centred, each row moves by half the room left at its end; a row wider than the bounds stays at the edge.
+    void centresEachRow()
+    {
+        const Frames frames
+            = FlowLayout::place({{100, 20}, {60, 20}, {150, 20}, {300, 20}}, QRectF(30, 40, 200, 100), 8, true);
+        QCOMPARE(frames, (Frames{{46, 40, 100, 20}, {154, 40, 60, 20}, {55, 68, 150, 20}, {30, 96, 300, 20}}));
+    }
+
     void idealSizeIsOneRow()
     {
         QCOMPARE(FlowLayout::sizeFor({{100, 20}, {50, 35}, {70, 10}}, std::nullopt, 8), QSizeF(236, 35));

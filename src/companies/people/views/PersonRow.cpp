@@ -5,10 +5,15 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextDisc.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr qreal kPrLeft = 16;
@@ -24,14 +29,92 @@ constexpr qreal kPrPercentPadX = 8;
 constexpr qreal kPrPercentPadY = 3;
 constexpr qreal kPrPercentRadius = 7;
 constexpr qreal kPrFormerOpacity = 0.7;
+constexpr qreal kPrPillGap = 8; // the text to the share beside it
+constexpr qreal kPrUnderGap = 6; // the text to the share under it
+
+QFont prNameFont()
+{
+    return Fonts::figtree(kPrNameSize, QFont::DemiBold);
+}
+
+QFont prDetailFont()
+{
+    return Fonts::figtree(kPrDetailSize);
+}
+
+QFont prPercentFont()
+{
+    return Fonts::figtreeTabular(kPrPercentSize, QFont::DemiBold);
+}
+
+// A text laid in a column: its lines as drawn, and the text as the row reports it (paragraphs a line break apart).
+struct PrBlock {
+    QRectF rect;
+    QStringList lines;
+    QString text;
+    bool elided = false;
+};
+
+// `paragraphs` of `whole` wrapped between words at `width`; a word wider than that cannot be kept whole, so the text
+// then takes one line, elided.
+PrBlock prBlock(const QStringList& paragraphs, const QString& whole, const QFont& font, int width)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QFontMetricsF metrics(font);
+    const QStringList words = whole.split(space, Qt::SkipEmptyParts);
+    PrBlock block;
+    if (std::any_of(words.cbegin(), words.cend(),
+                    [&](const QString& word) { return metrics.horizontalAdvance(word) > width; })) {
+        block.lines = {metrics.elidedText(whole, Qt::ElideRight, width)};
+        block.text = whole;
+        block.elided = true;
+    } else {
+        for (const QString& paragraph : paragraphs) {
+            QTextLayout layout(paragraph, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                block.lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+        }
+        block.text = paragraphs.join(QLatin1Char('\n'));
+    }
+    block.rect.setSize(QSizeF(width, std::max<qsizetype>(1, block.lines.size()) * metrics.height()));
+    return block;
+}
+
+void paintPrBlock(QPainter& painter, const PrBlock& block, const QFont& font, const QColor& color)
+{
+    const qreal line = QFontMetricsF(font).height();
+    painter.setFont(font);
+    painter.setPen(color);
+    for (qsizetype i = 0; i < block.lines.size(); ++i)
+        painter.drawText(QRectF(block.rect.left(), block.rect.top() + qreal(i) * line, block.rect.width(), line),
+                         Qt::AlignLeft | Qt::AlignVCenter, block.lines.at(i));
+}
 } // namespace
+
+struct PersonRow::Laid {
+    QRectF avatar;
+    PrBlock name;
+    PrBlock detail;
+    QRectF pill; // empty without a share
+    int height = 0;
+};
 
 PersonRow::PersonRow(const PelmarPerson& person, bool former, std::optional<QString> percent, bool lineAbove,
                      QList<RowMenu::Item> items, QWidget* parent)
     : QWidget(parent)
     , m_former(former)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Free to grow: a narrow row takes the height its texts need there.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     if (!former)
         m_menu = new RowMenu({}, this);
     setPerson(person, std::move(percent), lineAbove, std::move(items));
@@ -54,91 +137,115 @@ void PersonRow::setPerson(const PelmarPerson& person, std::optional<QString> per
         m_menu->setItems(std::move(items));
         m_menu->setAccessibleName(QStringLiteral("More for ") + person.name);
     }
+    updateToolTip();
+    updateGeometry();
     update();
 }
 
 QSize PersonRow::sizeHint() const
 {
-    return QSize(int(pt(320)), int(pt(kHeight)));
+    return QSize(int(pt(320)), heightForWidth(int(pt(320))));
+}
+
+int PersonRow::heightForWidth(int width) const
+{
+    return laidAt(width).height;
+}
+
+PersonRow::Laid PersonRow::laidAt(int width) const
+{
+    const QFont nameFont = prNameFont();
+    const QFont detailFont = prDetailFont();
+    const QFontMetricsF nameMetrics(nameFont);
+    const QFontMetricsF detailMetrics(detailFont);
+    const qreal band = pt(kHeight);
+    Laid laid;
+    laid.avatar = QRectF(pt(kPrLeft), (band - pt(kPrAvatar)) / 2, pt(kPrAvatar), pt(kPrAvatar));
+    const int left = int(std::ceil(laid.avatar.right() + pt(kPrGap)));
+    qreal end = width - pt(kPrRight);
+    if (m_menu)
+        end -= m_menu->sizeHint().width() + pt(kPrGap);
+    QSizeF pill;
+    if (m_percent) {
+        const QFontMetricsF metrics(prPercentFont());
+        pill = QSizeF(metrics.horizontalAdvance(*m_percent) + 2 * pt(kPrPercentPadX),
+                      metrics.height() + 2 * pt(kPrPercentPadY));
+    }
+    QStringList parts;
+    qreal widestPart = 0;
+    for (const QString& part : m_second.split(QStringLiteral(" \u00B7 "), Qt::SkipEmptyParts)) {
+        parts << part.trimmed();
+        widestPart = std::max(widestPart, detailMetrics.horizontalAdvance(parts.last()));
+    }
+    const auto roomTo = [left](qreal right) { return std::max(0, int(std::floor(right)) - left); };
+    const int beside = roomTo(m_percent ? end - pill.width() - pt(kPrPillGap) : end);
+    // The share keeps its place at the end while the name and each part of the line fit beside it.
+    const bool under = m_percent && (nameMetrics.horizontalAdvance(m_person.name) > beside || widestPart > beside);
+    const int room = under ? roomTo(end) : beside;
+    const bool oneLine = detailMetrics.horizontalAdvance(m_second) <= room;
+    laid.name = prBlock({m_person.name}, m_person.name, nameFont, room);
+    laid.detail = prBlock(oneLine ? QStringList{m_second} : parts, m_second, detailFont, room);
+    // The texts start where the name and line of a one-line row sit, centred on the row's first band.
+    const qreal top = (band - nameMetrics.height() - pt(kPrLineGap) - detailMetrics.height()) / 2;
+    laid.name.rect.moveTopLeft(QPointF(left, top));
+    laid.detail.rect.moveTopLeft(QPointF(left, laid.name.rect.bottom() + pt(kPrLineGap)));
+    qreal bottom = laid.detail.rect.bottom();
+    if (m_percent) {
+        laid.pill = QRectF(under ? QPointF(left, bottom + pt(kPrUnderGap))
+                                 : QPointF(end - pill.width(), (band - pill.height()) / 2),
+                           pill);
+        bottom = std::max(bottom, laid.pill.bottom());
+    }
+    laid.height = std::max(int(band), int(std::ceil(bottom + top)));
+    return laid;
+}
+
+void PersonRow::updateToolTip()
+{
+    const Laid laid = laidAt(width());
+    const bool cut = laid.name.elided || laid.detail.elided;
+    setToolTip(cut ? plainToolTip(m_person.name + QLatin1Char('\n') + m_second) : QString());
 }
 
 void PersonRow::resizeEvent(QResizeEvent*)
 {
     if (m_menu) {
+        // On the first band, beside the name, however tall the row grows.
         const QSize side = m_menu->sizeHint();
-        m_menu->setGeometry(width() - int(pt(kPrRight)) - side.width(), (height() - side.height()) / 2, side.width(),
-                            side.height());
+        m_menu->setGeometry(width() - int(pt(kPrRight)) - side.width(), (int(pt(kHeight)) - side.height()) / 2,
+                            side.width(), side.height());
     }
-}
-
-qreal PersonRow::pillRight() const
-{
-    return m_menu ? m_menu->geometry().left() - pt(kPrGap) : width() - pt(kPrRight);
-}
-
-qreal PersonRow::textRight() const
-{
-    if (!m_percent)
-        return pillRight();
-    const QFontMetricsF metrics(Fonts::figtreeTabular(kPrPercentSize, QFont::DemiBold));
-    return pillRight() - metrics.horizontalAdvance(*m_percent) - 2 * pt(kPrPercentPadX) - pt(8);
+    updateToolTip();
 }
 
 QList<PaintedText> PersonRow::paintedTexts() const
 {
-    const qreal left = pt(kPrLeft) + pt(kPrAvatar) + pt(kPrGap);
-    const QFont nameFont = Fonts::figtree(kPrNameSize, QFont::DemiBold);
-    const QFont detailFont = Fonts::figtree(kPrDetailSize);
-    const qreal nameHeight = QFontMetricsF(nameFont).height();
-    const qreal detailHeight = QFontMetricsF(detailFont).height();
-    const qreal top = height() / 2.0 - (nameHeight + pt(kPrLineGap) + detailHeight) / 2;
-    const qreal room = std::max<qreal>(0, textRight() - left);
-    return {{QRectF(left, top, room, nameHeight).toAlignedRect(), m_person.name, nameFont, false, false},
-            {QRectF(left, top + nameHeight + pt(kPrLineGap), room, detailHeight).toAlignedRect(), m_second, detailFont,
-             false, false}};
+    const Laid laid = laidAt(width());
+    QList<PaintedText> texts{
+        {laid.name.rect.toAlignedRect(), laid.name.text, prNameFont(), !laid.name.elided, laid.name.elided},
+        {laid.detail.rect.toAlignedRect(), laid.detail.text, prDetailFont(), !laid.detail.elided, laid.detail.elided}};
+    if (m_percent)
+        texts.append({laid.pill.toAlignedRect(), *m_percent, prPercentFont(), false, false});
+    return texts;
 }
 
 void PersonRow::paintEvent(QPaintEvent*)
 {
+    const Laid laid = laidAt(width());
     QPainter painter(this);
     if (m_lineAbove)
         painter.fillRect(QRectF(0, 0, width(), 1), Palette::line);
     if (m_former)
         painter.setOpacity(kPrFormerOpacity);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal mid = height() / 2.0;
-    const QRectF avatar(pt(kPrLeft), mid - pt(kPrAvatar) / 2, pt(kPrAvatar), pt(kPrAvatar));
-    paintTextDisc(painter, avatar, m_initials,
+    paintTextDisc(painter, laid.avatar, m_initials,
                   {kPrAvatar, Fonts::figtree(kPrAvatarSize, QFont::Bold), Palette::surface::tile, Palette::cobalt});
-
-    qreal right = pillRight();
     if (m_percent) {
-        const QFont font = Fonts::figtreeTabular(kPrPercentSize, QFont::DemiBold);
-        const QFontMetricsF metrics(font);
-        const qreal w = metrics.horizontalAdvance(*m_percent) + 2 * pt(kPrPercentPadX);
-        const qreal h = metrics.height() + 2 * pt(kPrPercentPadY);
-        const QRectF pill(right - w, mid - h / 2, w, h);
-        painter.fillPath(continuousRoundedRect(pill, pt(kPrPercentRadius)), Palette::surface::row);
-        painter.setFont(font);
+        painter.fillPath(continuousRoundedRect(laid.pill, pt(kPrPercentRadius)), Palette::surface::row);
+        painter.setFont(prPercentFont());
         painter.setPen(Palette::ink);
-        painter.drawText(pill, Qt::AlignCenter, *m_percent);
-        right = pill.left() - pt(8);
+        painter.drawText(laid.pill, Qt::AlignCenter, *m_percent);
     }
-
-    const qreal left = avatar.right() + pt(kPrGap);
-    const qreal textWidth = std::max<qreal>(0, right - left);
-    const QFont nameFont = Fonts::figtree(kPrNameSize, QFont::DemiBold);
-    const QFont detailFont = Fonts::figtree(kPrDetailSize);
-    const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF detailMetrics(detailFont);
-    const qreal block = nameMetrics.height() + pt(kPrLineGap) + detailMetrics.height();
-    const qreal top = mid - block / 2;
-    painter.setFont(nameFont);
-    painter.setPen(Palette::ink);
-    painter.drawText(QRectF(left, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_person.name, Qt::ElideRight, textWidth));
-    painter.setFont(detailFont);
-    painter.setPen(Palette::muted);
-    painter.drawText(QRectF(left, top + nameMetrics.height() + pt(kPrLineGap), textWidth, detailMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(m_second, Qt::ElideRight, textWidth));
+    paintPrBlock(painter, laid.name, prNameFont(), Palette::ink);
+    paintPrBlock(painter, laid.detail, prDetailFont(), Palette::muted);
 }

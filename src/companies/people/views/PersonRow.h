@@ -10,6 +10,9 @@
 // name over the detail line, the share of the company for a shareholder and, for a current person, the row menu.
 // A former person is drawn dimmed, with the role before the detail and no menu. A line above separates it from the
 // row before (none above the first).
+// A narrow row grows rather than cut a text: the detail line puts each of its parts on a line of its own, a text wraps
+// between words, and a share that leaves the texts too little room goes under them. A word wider than the row is
+// elided, the whole name and line then in the row's tooltip.
 class PersonRow : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
@@ -28,7 +31,9 @@ public:
     RowMenu* menu() const { return m_menu; }
 
     QSize sizeHint() const override;
-    // The name and the second line, in the room between the avatar and the share (or the menu).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The name, the second line and the share, where the row lays them at its width.
     QList<PaintedText> paintedTexts() const override;
 
 protected:
@@ -36,9 +41,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Where the share's pill ends on the right, and where the text column ends.
-    qreal pillRight() const;
-    qreal textRight() const;
+    struct Laid;
+    Laid laidAt(int width) const;
+    // The whole name and line while the row elides either.
+    void updateToolTip();
 
 private:
     PelmarPerson m_person;
