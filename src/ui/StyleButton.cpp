@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <cmath>
 
 namespace AP = AdaptivePalette;
@@ -85,14 +86,78 @@ qreal StyleButton::leadingWidth() const
     return width;
 }
 
+qreal StyleButton::padding() const
+{
+    return m_kind == Kind::Link ? 0 : pt(m_compact ? 12 : 16);
+}
+
+void StyleButton::setWrapsTitle(bool wraps)
+{
+    m_wraps = wraps && m_kind != Kind::Link;
+    // Free to grow: a fixed height would cap it at one line's.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(m_wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(m_wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QStringList StyleButton::linesAt(qreal width) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal room = width - 2 * padding() - leadingWidth();
+    if (!m_wraps || metrics.horizontalAdvance(m_title) <= room)
+        return {m_title};
+    QTextLayout layout(m_title, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(room, 1));
+        lines << m_title.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
 QSize StyleButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     const qreal text = metrics.horizontalAdvance(m_title) + leadingWidth();
     if (m_kind == Kind::Link)
         return QSize(int(std::ceil(text)), int(std::ceil(metrics.height())));
-    const qreal padding = m_compact ? 12 : 16;
-    return QSize(int(std::ceil(text + 2 * pt(padding))), int(pt(m_compact ? 30 : 36)));
+    return QSize(int(std::ceil(text + 2 * padding())), int(pt(m_compact ? 30 : 36)));
+}
+
+QSize StyleButton::minimumSizeHint() const
+{
+    const QSize one = sizeHint();
+    if (!m_wraps)
+        return one;
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString& word : m_title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return QSize(int(std::ceil(widest + leadingWidth() + 2 * padding())), one.height());
+}
+
+bool StyleButton::hasHeightForWidth() const
+{
+    return m_wraps;
+}
+
+int StyleButton::heightForWidth(int width) const
+{
+    const int one = sizeHint().height();
+    const qsizetype lines = linesAt(width).size();
+    if (!m_wraps || lines <= 1)
+        return one;
+    // The one-line button's space above and below the text, around every line.
+    const QFontMetricsF metrics(font());
+    return int(std::ceil(one - metrics.height() + lines * metrics.lineSpacing()));
 }
 
 void StyleButton::paintContent(QPainter& painter)
@@ -126,11 +191,16 @@ void StyleButton::paintContent(QPainter& painter)
     painter.setPen(text);
     painter.setFont(font());
     const qreal lead = leadingWidth();
+    const QStringList lines = linesAt(frame.width());
+    const QString shown = lines.join(QLatin1Char('\n'));
     if (lead <= 0) {
-        painter.drawText(frame, Qt::AlignCenter, m_title);
+        painter.drawText(frame, Qt::AlignCenter, shown);
     } else {
         const QFontMetricsF metrics(font());
-        const qreal total = lead + metrics.horizontalAdvance(m_title);
+        qreal widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const qreal total = lead + widest;
         qreal x = std::max<qreal>(0, (frame.width() - total) / 2);
         const qreal midY = frame.center().y();
         if (isBusy()) {
@@ -150,7 +220,7 @@ void StyleButton::paintContent(QPainter& painter)
         }
         painter.setPen(text);
         painter.drawText(QRectF(x, frame.top(), frame.right() - x, frame.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_title);
+                         shown);
     }
     paintFocusRing(painter, frame, pt(kStyleButtonRadius));
 }

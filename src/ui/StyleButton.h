@@ -21,18 +21,26 @@ public:
     // While busy a small spinning ring shows before the title (primary buttons draw it white).
     void setBusy(bool busy);
     bool isBusy() const;
+    // On: narrower than its one-line title, the title takes more lines (broken between words) and the button grows.
+    void setWrapsTitle(bool wraps);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
     qreal leadingWidth() const;
+    qreal padding() const;
+    // The title's lines when the button is `width` wide (one unless it wraps).
+    QStringList linesAt(qreal width) const;
 
     QString m_title;
     Kind m_kind;
     bool m_compact;
+    bool m_wraps = false;
     QString m_symbol;
     class BusySpin* m_spin;
 };

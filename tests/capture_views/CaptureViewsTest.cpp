@@ -22,6 +22,7 @@
 #include "ui/DSSwitch.h"
 #include "ui/DateTimeBox.h"
 #include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -409,6 +410,53 @@ private Q_SLOTS:
         QTRY_VERIFY(view.upcomingCard()->upcomingRows().value(0)
                     && view.upcomingCard()->upcomingRows().value(0)->captureSwitch()->isOn());
         QTRY_VERIFY(view.errorLine()->isHidden());
+    }
+
+    // Beside the open Ask dock the page is 362 wide: every card fits it, its buttons and one-line texts whole.
+    void narrowPageFitsBesideTheDock_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("a capture already running") << "conflict";
+        QTest::newRow("no calendar connected") << "no calendar";
+        QTest::newRow("a notetaker scheduled") << "scheduled";
+    }
+    void narrowPageFitsBesideTheDock()
+    {
+        QFETCH(QString, state);
+        ViewRig rig;
+        standin::setCalendar(rig.server, calendarStatus(state != "no calendar", {}), {});
+        MeetingsView& view = rig.show();
+        if (state == "conflict")
+            rig.fake->setPhase(
+                LiveCapturePhase::failed(QStringLiteral("You already have a meeting capture in progress."), true));
+        if (state == "scheduled")
+            view.newCaptureCard()->setLater(true);
+        auto* page = view.findChild<Page*>();
+        QVERIFY(page);
+        // The page's view 362 wide, its scroll bar besides.
+        view.resize(362, 900);
+        QVERIFY(postedEventsHandled());
+        view.resize(362 + view.width() - page->viewport()->width(), 900);
+        QVERIFY(postedEventsHandled());
+        const int room = page->viewport()->width();
+        QCOMPARE(room, 362);
+        QVERIFY2(page->widget()->minimumSizeHint().width() <= room,
+                 qPrintable(QStringLiteral("needs %1 of %2").arg(page->widget()->minimumSizeHint().width()).arg(room)));
+        QCOMPARE(page->widget()->width(), room);
+        for (StyleButton* button : view.findChildren<StyleButton*>()) {
+            if (!button->isVisibleTo(&view))
+                continue;
+            QVERIFY2(button->width() >= button->minimumSizeHint().width(), qPrintable(button->title()));
+            if (button->hasHeightForWidth())
+                QVERIFY2(button->height() >= button->heightForWidth(button->width()), qPrintable(button->title()));
+            const QRect shown(button->mapTo(page->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(shown.right() < room, qPrintable(button->title()));
+        }
+        for (KitText* text : view.findChildren<KitText*>()) {
+            if (text->isVisibleTo(&view) && !text->hasHeightForWidth() && !text->text().isEmpty())
+                QVERIFY2(text->width() >= text->sizeHint().width() || text->toolTip().contains(text->text()),
+                         qPrintable(text->text()));
+        }
     }
 
     void calendarCard()

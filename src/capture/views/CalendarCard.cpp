@@ -172,6 +172,7 @@ void CalendarCard::sync()
                                    m_content);
         m_google->setSymbol(QStringLiteral("arrow.up.right.square"));
         m_google->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_google->setWrapsTitle(true); // two lines in a narrow column
         connect(m_google, &PlainPress::clicked, this,
                 [this] { openInBrowser(googlePage(), QStringLiteral("Google Calendar on the web")); });
         column->addWidget(m_google);

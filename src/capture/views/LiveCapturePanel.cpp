@@ -10,6 +10,7 @@
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/DialogClose.h"
+#include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
@@ -301,9 +302,8 @@ QWidget* LiveCapturePanel::buildStatus(QWidget* header)
 QWidget* LiveCapturePanel::buildButtons(QWidget* header)
 {
     m_buttonRow = new QWidget(header);
-    auto* row = new QHBoxLayout(m_buttonRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(pt(8)));
+    // A button that does not fit beside the others takes the next row rather than widen the page.
+    new FlowLayout(m_buttonRow, pt(8));
     LiveCaptureService* capture = &m_parts.capture;
     m_discard = addButton(m_buttonRow, QStringLiteral("Discard"), false, [this] { askDiscard(); });
     m_stop = addButton(m_buttonRow, QStringLiteral("Stop and save"), true,
@@ -447,7 +447,6 @@ StyleButton* LiveCapturePanel::addButton(QWidget* row, const QString& title, boo
         = new StyleButton(title, primary ? StyleButton::Kind::Primary : StyleButton::Kind::Secondary, true, row);
     connect(button, &PlainPress::clicked, this, std::move(action));
     row->layout()->addWidget(button);
-    row->layout()->setAlignment(button, Qt::AlignVCenter);
     return button;
 }
 

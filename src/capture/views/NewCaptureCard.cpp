@@ -14,6 +14,7 @@
 #include "ui/DateTimeBox.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/LeadTrailLayout.h"
 #include "ui/PlainPress.h"
 #include "ui/Segmented.h"
 #include "ui/StyleButton.h"
@@ -51,7 +52,7 @@ public:
         row->setSpacing(int(pt(8)));
         check->setParent(this);
         row->addWidget(check, 0, Qt::AlignVCenter);
-        row->addWidget(CaptureParts::line(label, 12.5, QFont::Normal, AP::appText, this), 1, Qt::AlignVCenter);
+        row->addWidget(CaptureParts::wrapped(label, 12.5, QFont::Normal, AP::appText, this), 1, Qt::AlignVCenter);
         setAccessibleRole(QAccessible::CheckBox);
         setAccessibleName(label);
     }
@@ -147,11 +148,7 @@ QWidget* NewCaptureCard::buildOnlinePane()
 QWidget* NewCaptureCard::buildStartsRow()
 {
     m_startsRow = new QWidget;
-    auto* startsLayout = new QHBoxLayout(m_startsRow);
-    startsLayout->setContentsMargins(0, 0, 0, 0);
-    startsLayout->setSpacing(int(pt(10)));
-    startsLayout->addWidget(CaptureParts::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText), 0,
-                            Qt::AlignVCenter);
+    KitText* label = CaptureParts::line(QStringLiteral("Starts"), 13, QFont::Normal, AP::appText);
     Clock& clock = m_parts.clock;
     m_starts = new DateTimeBox(m_parts.clock);
     m_starts->dayBox()->setObjectName(QStringLiteral("StartsDay"));
@@ -162,7 +159,8 @@ QWidget* NewCaptureCard::buildStartsRow()
     const QDateTime inAnHour = clock.now().toTimeZone(clock.timeZone()).addSecs(3600);
     m_starts->setValue(
         QDateTime(inAnHour.date(), QTime(inAnHour.time().hour(), inAnHour.time().minute()), clock.timeZone()));
-    startsLayout->addWidget(m_starts, 1);
+    // The label keeps its whole word; in a narrow column the boxes go under it.
+    new LeadTrailLayout(label, m_starts, label->sizeHint().width(), pt(10), true, m_startsRow);
     m_startsRow->setVisible(false);
     return m_startsRow;
 }
