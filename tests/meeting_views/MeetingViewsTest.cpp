@@ -623,6 +623,43 @@ private Q_SLOTS:
         }
     }
 
+    // The window covers the content beside the Ask dock, 372 wide in the smallest window: the controls go under the
+    // title, nothing runs off the window or over another, and a title cut short has its whole text on hover.
+    void editorWindowHeaderFitsANarrowWindow()
+    {
+        ViewRig rig({QStringLiteral("m1"), MeetingRig::result(), QStringLiteral("Board"), QStringLiteral("minutes")});
+        rig.loaded();
+        rig.session->setText(QStringLiteral("Minutes"));
+        MinutesWordWindow window(rig.page->state(), {}, nullptr, [](QWidget& host, MeetingModel&) {
+            return new TextLink(QStringLiteral("OneDrive not connected"), Fonts::figtree(14, QFont::DemiBold),
+                                Palette::cobalt, &host);
+        });
+        window.resize(372, 640);
+        window.show();
+        QVERIFY(postedEventsHandled());
+        QList<QWidget*> parts{window.backButton(), window.saveButton(), window.findChild<TextLink*>()};
+        KitText* name = nullptr;
+        for (KitText* line : window.findChildren<KitText*>()) {
+            if (line->isVisible() && !line->text().isEmpty() && line->objectName().isEmpty())
+                parts.append(line);
+            if (line->text().startsWith(QStringLiteral(" \u00B7 ")))
+                name = line;
+        }
+        QVERIFY(name);
+        const QString whole = QStringLiteral("Minutes") + name->text();
+        QVERIFY(name->width() >= name->sizeHint().width() || name->toolTip().contains(whole));
+        for (QWidget* part : parts) {
+            const QRect shown(part->mapTo(&window, QPoint()), part->size());
+            QVERIFY2(window.rect().contains(shown), part->metaObject()->className());
+            for (QWidget* other : parts) {
+                const QRect there(other->mapTo(&window, QPoint()), other->size());
+                QVERIFY2(other == part || !shown.intersects(there), part->metaObject()->className());
+            }
+            if (part != name)
+                QVERIFY2(part->width() >= part->sizeHint().width(), part->metaObject()->className());
+        }
+    }
+
     // Before the session or the program ends: the editor's edits are saved, then the lock is given back; a save that
     // never ends holds that no longer than the limit.
     void lastWorkSavesTheEditsThenGivesTheLockBack()

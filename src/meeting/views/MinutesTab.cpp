@@ -34,6 +34,8 @@ namespace {
 constexpr qreal kSheetWidth = 640;
 constexpr qreal kSheetSide = 56;
 constexpr qreal kSheetTopBottom = 48;
+// The least width of the editor window's meeting name beside its controls, in points.
+constexpr qreal kLeastName = 120;
 
 class MinutesSheet : public RoundedBlock {
 public:
@@ -456,29 +458,40 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new QWidget(this);
-    header->setFixedHeight(qRound(pt(60)));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(qRound(pt(14)), 0, qRound(pt(20)), 0);
+    header->setMinimumHeight(qRound(pt(60)));
+    auto* inset = new QVBoxLayout(header);
+    inset->setContentsMargins(qRound(pt(14)), qRound(pt(10)), qRound(pt(20)), qRound(pt(10)));
+    auto* both = new QWidget(header);
+    auto* lead = new QWidget(both);
+    auto* row = new QHBoxLayout(lead);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(qRound(pt(12)));
-    m_back = new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back to the minutes"), header);
+    m_back = new RoundIconButton(DSIconName::chevronLeft, QStringLiteral("Back to the minutes"), lead);
     connect(m_back, &PlainPress::clicked, this, [this] { m_state.closeEditor(); });
     row->addWidget(m_back);
     // "Minutes" and " · title" run on as one title, with no gap of the row's between them.
     auto* title = new QHBoxLayout;
     title->setSpacing(0);
-    title->addWidget(kitLine(QStringLiteral("Minutes"), Fonts::figtree(15, QFont::DemiBold), Palette::ink, header));
-    m_name = kitLine({}, Fonts::figtree(15), Palette::muted, header);
+    KitText* minutes = kitLine(QStringLiteral("Minutes"), Fonts::figtree(15, QFont::DemiBold), Palette::ink, lead);
+    title->addWidget(minutes);
+    m_name = kitLine({}, Fonts::figtree(15), Palette::muted, lead);
     title->addWidget(m_name, 1);
     row->addLayout(title, 1);
-    row->addSpacing(qRound(pt(12)));
-    // OneDrive, then whether the minutes are saved, then Save.
+    // OneDrive, then whether the minutes are saved, then Save; under the title where the window has no room beside it.
+    auto* controls = new QWidget(both);
+    auto* trail = new QHBoxLayout(controls);
+    trail->setContentsMargins(0, 0, 0, 0);
+    trail->setSpacing(qRound(pt(12)));
     if (QWidget* button = oneDrive ? oneDrive(*this, m_model) : nullptr)
-        row->addWidget(button);
-    m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, header);
-    row->addWidget(m_saveState);
-    m_save = new DSButton(QStringLiteral("Save"), std::nullopt, {true, 15, 40, 12, 15}, header);
+        trail->addWidget(button);
+    m_saveState = kitLine({}, Fonts::figtree(14), Palette::teal, controls);
+    trail->addWidget(m_saveState);
+    m_save = new DSButton(QStringLiteral("Save"), std::nullopt, {true, 15, 40, 12, 15}, controls);
     connect(m_save, &DSButton::clicked, this, [this] { m_state.closeEditor(); });
-    row->addWidget(m_save);
+    trail->addWidget(m_save);
+    const qreal leastLead = m_back->sizeHint().width() + pt(12) + minutes->sizeHint().width() + pt(kLeastName);
+    new LeadTrailLayout(lead, controls, leastLead, pt(12), true, both);
+    inset->addWidget(both);
     column->addWidget(header);
     auto* rule = new QWidget(this);
     rule->setFixedHeight(1);
@@ -567,6 +580,8 @@ bool MinutesWordWindow::focusNextPrevChild(bool next)
 void MinutesWordWindow::refresh()
 {
     m_name->setText(QStringLiteral(" \u00B7 ") + m_model.title());
+    // A long title beside the header's buttons ends in an ellipsis; the whole of it shows on hover.
+    m_name->setToolTip(plainToolTip(QStringLiteral("Minutes") + m_name->text()));
     MinutesEditor* editor = m_model.editor();
     m_saveState->setText(saveStateText(editor));
     m_saveState->setColor(editor && editor->saved() == MinutesEditor::Saved::failed ? Palette::danger : Palette::teal);
