@@ -2,6 +2,7 @@
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 
 #include "app/AppModel.h"
 #include "app/views/DeskSidebar.h"
@@ -233,6 +234,24 @@ private Q_SLOTS:
         QCOMPARE(dialog->errorText(), QString());
         QTRY_VERIFY(!rig.services->auth().state().isSignedIn());
         QVERIFY(standin::accountDeleted(rig.server));
+    }
+
+    // On a wide page the settings panel keeps its own width, and its texts get the lines they need at that width.
+    void appSettingsTextsWholeOnAWidePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("beside the dock") << 490;
+        QTest::newRow("full screen") << 1560;
+    }
+    void appSettingsTextsWholeOnAWidePage()
+    {
+        QFETCH(int, width);
+        ProfileViewRig rig;
+        DeskProfile& page = rig.open();
+        page.resize(width, 860);
+        page.model().open(DeskProfileModel::Page::App);
+        QTRY_VERIFY(page.subPage());
+        QTRY_COMPARE(wordsCutIn(page.subPage()), QString());
     }
 
     // Turning AI data sharing off asks first; only the confirmation revokes it.

@@ -534,7 +534,12 @@ QWidget* DeskProfile::buildAppSettings()
     pointingHandOnHover(privacy);
     connect(privacy, &PlainPress::clicked, this, [this] { m_context.opener.open(privacyURL()); });
     panel->body()->addWidget(privacy);
-    column->addWidget(panel);
+    // Beside a stretch, so that its texts' heights are taken at the panel's own width, not the page's: a column
+    // gives a widget its height for the whole width even where its maximum width keeps it narrower.
+    auto* panelRow = new QHBoxLayout;
+    panelRow->addWidget(panel, 1);
+    panelRow->addStretch(0);
+    column->addLayout(panelRow);
 
     auto* remove = profileTextLink(QStringLiteral("Delete account"), Palette::danger, content);
     remove->setObjectName(QStringLiteral("deleteAccountButton"));
