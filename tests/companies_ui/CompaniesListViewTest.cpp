@@ -4,6 +4,7 @@
 #include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "book/DeskCompanies.h"
 #include "book/PelmarJurisdictions.h"
 #include "companies/CompaniesListModel.h"
@@ -102,6 +103,19 @@ private slots:
         const CompanyListRow::NameLine wide = rows->nameLine(numbered, 1000);
         QCOMPARE(wide.name, QStringLiteral("Company 1 Holdings Ltd"));
         QCOMPARE(wide.number, QStringLiteral("RC 1234567"));
+    }
+
+    // An empty book beside the dock in the smallest window: its card's title goes onto two lines, whole.
+    void emptyBookReadsWholeOnANarrowPage()
+    {
+        ListEnv env;
+        standin::setBookCompanies(env.server, QString(), QJsonArray{});
+        std::unique_ptr<DeskCompaniesList> list(env.make());
+        list->resize(362, 640);
+        QTRY_VERIFY(env.store.loaded());
+        QWidget* card = list->findChild<QWidget*>(QStringLiteral("EmptyCard"));
+        QTRY_VERIFY(card && card->isVisible());
+        QTRY_COMPARE(wordsCutIn(card), QString());
     }
 
     void tabsCountsAndRowPress()

@@ -2,6 +2,7 @@
 #include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "library/views/DeskHome.h"
 #include "library/views/RecentRows.h"
 #include "ui/Fonts.h"
@@ -48,6 +49,18 @@ private Q_SLOTS:
         QCOMPARE(page.recentState(), DeskHome::RecentState::table);
         QVERIFY(page.jobRow());
         QCOMPARE(page.recentRows().size(), 0);
+    }
+
+    // Beside the dock in the smallest window the first run's heading wraps rather than running past the page.
+    void firstRunHeadingWholeOnANarrowPage()
+    {
+        HomeRig rig(0);
+        DeskHome& page = rig.open();
+        page.resize(362, 640);
+        QTRY_VERIFY(page.isFirstRun());
+        auto* heading = page.findChild<QWidget*>(QStringLiteral("HomeHeading"));
+        QVERIFY(heading && heading->isVisible());
+        QTRY_COMPARE(wordsCutIn(heading), QString());
     }
 
     // A failed job's message comes from the service: its tooltip shows it as written, markup and all.

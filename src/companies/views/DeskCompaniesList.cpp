@@ -430,8 +430,11 @@ QWidget* DeskCompaniesList::buildEmptyPage(QWidget* body)
     cardColumn->setSpacing(int(pt(12)));
     cardColumn->addWidget(emptyListTile(card), 0, Qt::AlignHCenter);
     cardColumn->addSpacing(int(pt(4)));
-    cardColumn->addWidget(kitLine(QStringLiteral("Add your first company"), Fonts::figtree(22, QFont::Bold), Palette::ink, card), 0,
-                          Qt::AlignHCenter);
+    // In a narrow card the title goes onto two lines.
+    auto* title
+        = kitWrapped(QStringLiteral("Add your first company"), Fonts::figtree(22, QFont::Bold), Palette::ink, 0, card);
+    title->setAlignment(Qt::AlignHCenter);
+    cardColumn->addWidget(title);
     auto* blurb = kitWrapped(QStringLiteral("Find it by name or RC number. We track its filings, meetings and deadlines, and draft the paperwork."),
                              Fonts::figtree(15), Palette::muted, 4, card);
     blurb->setAlignment(Qt::AlignHCenter);

@@ -564,7 +564,7 @@ QWidget* DeskHome::buildFirstHeading(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(pt(6)));
     column->addWidget(
-        kitLine(QStringLiteral("Your first meeting"), tracked(36, QFont::Bold, -0.36), Palette::ink, heading));
+        kitWrapped(QStringLiteral("Your first meeting"), tracked(36, QFont::Bold, -0.36), Palette::ink, 0, heading));
     column->addWidget(
         kitWrapped(QStringLiteral("Record or upload it, and you\u2019ll get a transcript and minutes back."),
                    Fonts::figtree(17), Palette::inkSoft, 0, heading));
