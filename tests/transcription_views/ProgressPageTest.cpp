@@ -5,9 +5,11 @@
 
 #include "library/TitleFromFileName.h"
 #include "transcription/views/DeskTranscribing.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 using Kind = NativeTranscriptionState::Kind;
@@ -76,6 +78,67 @@ private Q_SLOTS:
         QVERIFY2(shown.right() < width, qPrintable(QStringLiteral("steps end at %1 of %2").arg(shown.right()).arg(width)));
         QWidget* cancel = rig.button("TranscribingCancel");
         QVERIFY(cancel->mapTo(rig.page.get(), QPoint(cancel->width(), 0)).x() <= width);
+    }
+
+    // Beside the Ask dock the page's view is 362 wide, and it holds down to 340: nothing runs past its right edge, no
+    // text is cut, the steps' statuses go under their titles. From 490 up the page keeps its wide margins.
+    void fitsANarrowPage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<TranscriptionSnapshot>("shown");
+        const QStringList files{QStringLiteral("board_meeting-march.m4a")};
+        TranscriptionSnapshot refused
+            = named(NativeTranscriptionState::failed(QStringLiteral("Server error (500).")), files);
+        refused.canResume = true;
+        refused.canDiscard = true;
+        refused.resumeTitle = QStringLiteral("Retry Cancellation");
+        QTest::newRow("uploading at 362") << 362 << named(NativeTranscriptionState::uploading(0.3), files);
+        QTest::newRow("transcribing at 340") << 340 << named(NativeTranscriptionState::of(Kind::Transcribing), files);
+        QTest::newRow("completed at 340") << 340 << named(NativeTranscriptionState::of(Kind::Completed), files);
+        QTest::newRow("cancel refused at 340") << 340 << refused;
+        QTest::newRow("cancel refused at 362") << 362 << refused;
+        QTest::newRow("wide margins at 492") << 492 << named(NativeTranscriptionState::uploading(0.3), files);
+    }
+    void fitsANarrowPage()
+    {
+        QFETCH(int, width);
+        QFETCH(TranscriptionSnapshot, shown);
+        PageRig rig(shown);
+        auto* area = rig.page->findChild<QScrollArea*>();
+        // The view `width` wide, its scroll bar besides.
+        rig.page->resize(width, 640);
+        QVERIFY(postedEventsHandled());
+        rig.page->resize(2 * width - area->viewport()->width(), 640);
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(area->viewport()->width(), width);
+        QWidget* content = area->widget();
+        QVERIFY2(content->minimumSizeHint().width() <= width,
+                 qPrintable(QStringLiteral("needs %1").arg(content->minimumSizeHint().width())));
+        QCOMPARE(content->width(), width);
+        for (QWidget* widget : content->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(rig.page.get()))
+                continue;
+            const QRect shownAt(widget->mapTo(content, QPoint(0, 0)), widget->size());
+            QVERIFY2(shownAt.right() < width, widget->metaObject()->className());
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (label->wordWrap())
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+                QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
+            }
+        }
+        // The painted steps: each text whole in its room inside the card.
+        auto* steps = dynamic_cast<PaintedTexts*>(rig.page->findChild<QWidget*>(QStringLiteral("TranscribingSteps")));
+        QVERIFY(steps);
+        const QWidget* card = rig.page->findChild<QWidget*>(QStringLiteral("TranscribingSteps"));
+        for (const PaintedText& text : steps->paintedTexts()) {
+            QVERIFY2(card->rect().contains(text.rect), qPrintable(text.text));
+            if (!text.wraps)
+                QVERIFY2(QFontMetricsF(text.font).horizontalAdvance(text.text) <= text.rect.width(),
+                         qPrintable(text.text));
+        }
+        QLabel* title = rig.page->findChild<QLabel*>(QStringLiteral("TranscribingTitle"));
+        if (width >= 490)
+            QCOMPARE(title->mapTo(content, QPoint(0, 0)).x(), 40);
     }
 
     void showsEachState_data()

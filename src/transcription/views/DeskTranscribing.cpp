@@ -7,6 +7,8 @@
 #include "ui/DSIcon.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -17,8 +19,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace detail {
 
@@ -55,16 +59,17 @@ private:
     int m_percent = 0;
 };
 
-// The four steps, painted: done ones with a teal check, the current one with a cobalt ring and dot.
-class TranscribingSteps final : public QWidget {
+// The four steps, painted: done ones with a teal check, the current one with a cobalt ring and dot. A step's status
+// sits at the row's end while both fit, else under its title; a title wider than its room takes more lines.
+class TranscribingSteps final : public QWidget, public PaintedTexts {
 public:
     explicit TranscribingSteps(QWidget* parent) : QWidget(parent)
     {
         // 360 beside the card; under it, in a narrow page, as wide as the page.
-        setMinimumWidth(int(pt(260)));
         setMaximumWidth(int(pt(360)));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        setMinimumHeight(int(pt(24 + 22 + 18 + 4 * 28 + 3 * 18 + 24)));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     void set(int current, bool failed)
     {
@@ -72,7 +77,40 @@ public:
             return;
         m_current = current;
         m_failed = failed;
+        updateGeometry();
         update();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = int(pt(360));
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        // Every title word and status on a line of its own beside the mark.
+        qreal widest = 0;
+        for (int index = 0; index < TranscriptionProgress::stepCount; ++index) {
+            const QFontMetricsF metrics(titleFont(index));
+            for (const QString& word : TranscriptionProgress::stepTitle(index).split(QLatin1Char(' ')))
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+        }
+        for (const QString& status : {QStringLiteral("Done"), QStringLiteral("In progress")})
+            widest = std::max(widest, QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(status));
+        return {int(std::ceil(pt(24 + 28 + 14 + 24) + widest)), heightForWidth(int(pt(360)))};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(std::ceil(laidAt(width).height)); }
+    QList<PaintedText> paintedTexts() const override
+    {
+        const Laid laid = laidAt(width());
+        QList<PaintedText> texts{{laid.heading.toAlignedRect(), QStringLiteral("Steps"), headingFont(), false, false}};
+        for (const Row& row : laid.rows) {
+            texts.append({row.title.toAlignedRect(), TranscriptionProgress::stepTitle(row.index), titleFont(row.index),
+                          row.titleLines.size() > 1, false});
+            if (!row.status.isEmpty())
+                texts.append({row.statusRect.toAlignedRect(), row.status, statusFont(row.index), false, false});
+        }
+        return texts;
     }
 
 protected:
@@ -85,56 +123,142 @@ protected:
         painter.setBrush(Palette::white);
         painter.drawRoundedRect(card, pt(20), pt(20));
 
-        const qreal left = pt(24);
-        const qreal right = width() - pt(24);
-        qreal y = pt(24);
-        painter.setFont(Fonts::figtree(17, QFont::DemiBold));
+        const Laid laid = laidAt(width());
+        painter.setFont(headingFont());
         painter.setPen(Palette::ink);
-        const qreal headingHeight = QFontMetricsF(painter.font()).height();
-        painter.drawText(QRectF(left, y, right - left, headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Steps"));
-        y += headingHeight + pt(18);
-        for (int index = 0; index < TranscriptionProgress::stepCount; ++index) {
+        painter.drawText(laid.heading, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Steps"));
+        for (const Row& row : laid.rows) {
+            const int index = row.index;
             const bool done = index < m_current;
             const bool current = index == m_current;
-            const QRectF mark(left, y, pt(28), pt(28));
             if (done) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(Palette::teal);
-                painter.drawEllipse(mark);
-                paintDSIcon(painter, DSIconName::check, mark.center() - QPointF(pt(7), pt(7)), pt(14), 2.5,
+                painter.drawEllipse(row.mark);
+                paintDSIcon(painter, DSIconName::check, row.mark.center() - QPointF(pt(7), pt(7)), pt(14), 2.5,
                             Palette::white);
             } else {
                 painter.setBrush(Qt::NoBrush);
                 painter.setPen(QPen(current ? Palette::cobalt : Palette::lineStrong, 2));
-                painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
+                painter.drawEllipse(row.mark.adjusted(1, 1, -1, -1));
                 if (current) {
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(Palette::cobalt);
-                    painter.drawEllipse(QRectF(mark.center() - QPointF(pt(5), pt(5)), QSizeF(pt(10), pt(10))));
+                    painter.drawEllipse(QRectF(row.mark.center() - QPointF(pt(5), pt(5)), QSizeF(pt(10), pt(10))));
                 }
             }
-            painter.setFont(Fonts::figtree(16, current ? QFont::DemiBold : QFont::Normal));
+            const QFont font = titleFont(index);
+            painter.setFont(font);
             painter.setPen(index > m_current ? Palette::muted : Palette::ink);
-            const QRectF text(mark.right() + pt(14), y, right - mark.right() - pt(14), mark.height());
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, TranscriptionProgress::stepTitle(index));
-            QString status;
-            if (done) {
-                painter.setFont(Fonts::figtree(14, QFont::Medium));
-                painter.setPen(Palette::teal);
-                status = QStringLiteral("Done");
-            } else if (current && !m_failed) {
-                painter.setFont(Fonts::figtree(14, QFont::DemiBold));
-                painter.setPen(Palette::cobalt);
-                status = QStringLiteral("In progress");
+            const qreal lineHeight = QFontMetricsF(font).height();
+            if (row.titleLines.size() == 1)
+                painter.drawText(row.title, Qt::AlignLeft | Qt::AlignVCenter, row.titleLines.first());
+            else
+                for (int line = 0; line < row.titleLines.size(); ++line)
+                    painter.drawText(
+                        QRectF(row.title.left(), row.title.top() + line * lineHeight, row.title.width(), lineHeight),
+                        Qt::AlignLeft | Qt::AlignVCenter, row.titleLines.at(line));
+            if (!row.status.isEmpty()) {
+                painter.setFont(statusFont(index));
+                painter.setPen(done ? Palette::teal : Palette::cobalt);
+                painter.drawText(row.statusRect, Qt::AlignRight | Qt::AlignVCenter, row.status);
             }
-            if (!status.isEmpty())
-                painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, status);
-            y += mark.height() + pt(18);
         }
     }
 
 private:
+    struct Row {
+        int index = 0;
+        QRectF mark;
+        QRectF title;
+        QStringList titleLines;
+        QString status;
+        QRectF statusRect;
+    };
+    struct Laid {
+        QRectF heading;
+        QList<Row> rows;
+        qreal height = 0;
+    };
+
+    static QFont headingFont() { return Fonts::figtree(17, QFont::DemiBold); }
+    QFont titleFont(int index) const
+    {
+        return Fonts::figtree(16, index == m_current ? QFont::DemiBold : QFont::Normal);
+    }
+    QFont statusFont(int index) const
+    {
+        return Fonts::figtree(14, index < m_current ? QFont::Medium : QFont::DemiBold);
+    }
+    QString statusOf(int index) const
+    {
+        if (index < m_current)
+            return QStringLiteral("Done");
+        if (index == m_current && !m_failed)
+            return QStringLiteral("In progress");
+        return {};
+    }
+    // The title's lines at `width`, broken between words.
+    static QStringList linesOf(const QString& text, const QFont& font, qreal width)
+    {
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            return {text};
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(width, 1));
+            lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
+    }
+    Laid laidAt(int width) const
+    {
+        Laid laid;
+        const qreal left = pt(24);
+        const qreal right = width - pt(24);
+        qreal y = pt(24);
+        const qreal headingHeight = QFontMetricsF(headingFont()).height();
+        laid.heading = QRectF(left, y, right - left, headingHeight);
+        y += headingHeight + pt(18);
+        for (int index = 0; index < TranscriptionProgress::stepCount; ++index) {
+            Row row;
+            row.index = index;
+            row.mark = QRectF(left, y, pt(28), pt(28));
+            const qreal textLeft = row.mark.right() + pt(14);
+            const qreal room = right - textLeft;
+            const QFont font = titleFont(index);
+            const QFontMetricsF metrics(font);
+            row.status = statusOf(index);
+            const qreal statusWidth
+                = row.status.isEmpty() ? 0 : QFontMetricsF(statusFont(index)).horizontalAdvance(row.status);
+            const qreal titleWidth = metrics.horizontalAdvance(TranscriptionProgress::stepTitle(index));
+            qreal height = row.mark.height();
+            if (titleWidth + (statusWidth > 0 ? pt(12) + statusWidth : 0) <= room) {
+                row.titleLines = {TranscriptionProgress::stepTitle(index)};
+                row.title = QRectF(textLeft, y, titleWidth, height);
+                row.statusRect = QRectF(right - statusWidth, y, statusWidth, height);
+            } else {
+                row.titleLines = linesOf(TranscriptionProgress::stepTitle(index), font, room);
+                const qreal titleHeight = row.titleLines.size() * metrics.height();
+                const qreal statusHeight = row.status.isEmpty() ? 0 : QFontMetricsF(statusFont(index)).height();
+                height = std::max(height, titleHeight + statusHeight);
+                // The text block is centred on the mark while it is no taller than it.
+                const qreal top = y + std::max<qreal>(0, (row.mark.height() - titleHeight - statusHeight) / 2);
+                row.title = QRectF(textLeft, top, room, titleHeight);
+                row.statusRect = QRectF(textLeft, top + titleHeight, statusWidth, statusHeight);
+            }
+            laid.rows.append(row);
+            y += height + pt(18);
+        }
+        laid.height = y - pt(18) + pt(24);
+        return laid;
+    }
+
     int m_current = 0;
     bool m_failed = false;
 };
@@ -213,10 +337,14 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    m_view = scroll->viewport();
+    // A scroll bar that comes or goes changes the room the rows measure against.
+    m_view->installEventFilter(this);
     outer->addWidget(scroll);
     auto* content = columnScrollBody(scroll, Palette::white);
     scroll->setWidget(content);
     auto* column = new QVBoxLayout(content);
+    m_column = column;
     column->setContentsMargins(int(pt(40)), int(pt(32)), int(pt(40)), int(pt(40)));
     column->setSpacing(int(pt(24)));
     column->addLayout(buildHeader(content));
@@ -224,7 +352,6 @@ DeskTranscribing::DeskTranscribing(Parts parts, QWidget* parent)
     // Body: the progress card beside the steps.
     m_body = new QBoxLayout(QBoxLayout::LeftToRight);
     m_body->setSpacing(int(pt(32)));
-    m_body->setAlignment(Qt::AlignTop);
     m_body->addWidget(buildCard(content), 1, Qt::AlignTop);
     m_steps = new detail::TranscribingSteps(content);
     m_steps->setObjectName(QStringLiteral("TranscribingSteps"));
@@ -254,19 +381,20 @@ QLayout* DeskTranscribing::buildHeader(QWidget* content)
     meetings->setObjectName(QStringLiteral("TranscribingCrumb"));
     connect(meetings, &PlainPress::clicked, this, &DeskTranscribing::leave);
     crumbs->addWidget(meetings);
-    m_crumbTitle = plainLabel({}, Fonts::figtree(14), Palette::muted, content);
-    crumbs->addWidget(m_crumbTitle);
-    crumbs->addStretch(1);
+    crumbs->addWidget(plainLabel(QStringLiteral(" / "), Fonts::figtree(14), Palette::muted, content));
+    // The title reads whole under it; here it gives way, the whole of it in its tooltip.
+    m_crumbTitle = kitLine({}, Fonts::figtree(14), Palette::muted, content);
+    crumbs->addWidget(m_crumbTitle, 1);
     header->addLayout(crumbs);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(int(pt(14)));
+    m_titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_titleRow->setSpacing(int(pt(14)));
     m_title = plainLabel({}, Fonts::figtree(30, QFont::Bold), Palette::ink, content);
     m_title->setObjectName(QStringLiteral("TranscribingTitle"));
-    titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
-    titleRow->addWidget(plainLabel(QStringLiteral("Today"), Fonts::figtree(14), Palette::muted, content), 0,
-                        Qt::AlignBaseline);
-    titleRow->addStretch(1);
-    header->addLayout(titleRow);
+    m_titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
+    m_today = plainLabel(QStringLiteral("Today"), Fonts::figtree(14), Palette::muted, content);
+    m_titleRow->addWidget(m_today, 0, Qt::AlignBaseline);
+    m_titleRow->addStretch(1);
+    header->addLayout(m_titleRow);
     return header;
 }
 
@@ -275,9 +403,12 @@ QWidget* DeskTranscribing::buildCard(QWidget* content)
 {
     auto* card = new RoundedBlock(RoundedBlock::Look{Palette::cobaltSoft, std::nullopt, 20}, content);
     auto* cardColumn = new QVBoxLayout(card);
+    m_cardColumn = cardColumn;
     cardColumn->setContentsMargins(int(pt(32)), int(pt(32)), int(pt(32)), int(pt(32)));
     cardColumn->setSpacing(int(pt(20)));
-    auto* headingRow = new QHBoxLayout;
+    auto* headingRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    headingRow->setSpacing(int(pt(12)));
+    m_headingRow = headingRow;
     m_heading = plainLabel({}, Fonts::figtree(22, QFont::DemiBold), Palette::ink, card);
     m_heading->setObjectName(QStringLiteral("TranscribingHeading"));
     m_heading->setWordWrap(true); // beside the percent in a narrow card
@@ -346,6 +477,28 @@ DeskTranscribing::~DeskTranscribing() = default;
 void DeskTranscribing::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    reflow();
+}
+
+void DeskTranscribing::reflow()
+{
+    // Beside the Ask dock: narrower margins, the title on as many lines as it needs and "Today" under it.
+    const bool narrow = width() < int(pt(kNarrowBelow));
+    const int side = int(pt(narrow ? 20 : 40));
+    m_column->setContentsMargins(side, int(pt(32)), side, int(pt(40)));
+    const int pad = int(pt(narrow ? 20 : 32));
+    m_cardColumn->setContentsMargins(pad, pad, pad, pad);
+    m_title->setWordWrap(narrow);
+    // Measured against the view the page scrolls in, whatever the rows would ask for.
+    const int room = m_view->width() - 2 * side;
+    const int titleRow = m_title->fontMetrics().horizontalAdvance(m_title->text()) + int(pt(14))
+        + m_today->fontMetrics().horizontalAdvance(m_today->text());
+    stack(m_titleRow, narrow && titleRow > room, {m_title, m_today}, 2, 14);
+    // The percent goes under the heading when the heading's longest word and the widest percent do not fit beside.
+    const int headingRow = m_heading->minimumSizeHint().width() + int(pt(12))
+        + m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%"));
+    stack(m_headingRow, narrow && !m_percent->isHidden() && headingRow > room - 2 * pad, {m_heading, m_percent}, 4, 12);
+
     // The steps go under the card before either would be cut: beside it they need the card's buttons' width and
     // their own.
     const int beside = int(pt(40 + 32 + 32 + 360 + 40)) + m_buttonRow->sizeHint().width() + int(pt(64));
@@ -355,6 +508,25 @@ void DeskTranscribing::resizeEvent(QResizeEvent* event)
     m_body->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_steps->setMaximumWidth(stacked ? QWIDGETSIZE_MAX : int(pt(360)));
     m_body->setAlignment(m_steps, stacked ? Qt::Alignment() : Qt::AlignTop);
+}
+
+// A baseline-aligned row of two texts, or the second under the first.
+void DeskTranscribing::stack(QBoxLayout* row, bool stacked, std::initializer_list<QWidget*> texts, qreal under,
+                             qreal beside)
+{
+    if (stacked == (row->direction() == QBoxLayout::TopToBottom))
+        return;
+    row->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    row->setSpacing(int(pt(stacked ? under : beside)));
+    for (QWidget* text : texts)
+        row->setAlignment(text, stacked ? Qt::Alignment() : Qt::AlignBaseline);
+}
+
+bool DeskTranscribing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        reflow();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool DeskTranscribing::stepsBelow() const { return m_body->direction() == QBoxLayout::TopToBottom; }
@@ -393,7 +565,8 @@ void DeskTranscribing::refresh()
     const NativeTranscriptionState& state = m_snapshot.state;
     const bool failed = state.kind == Kind::Failed;
     const QString shownTitle = title();
-    m_crumbTitle->setText(QStringLiteral(" / ") + shownTitle);
+    m_crumbTitle->setText(shownTitle);
+    m_crumbTitle->setToolTip(plainToolTip(shownTitle));
     m_title->setText(shownTitle);
     m_heading->setText(heading());
     m_percent->setVisible(TranscriptionProgress::showsPercent(state));
@@ -411,4 +584,5 @@ void DeskTranscribing::refresh()
     m_resume->setVisible(failed && m_snapshot.canResume);
     m_discard->setVisible(failed && m_snapshot.canDiscard);
     m_cancel->setVisible(running);
+    reflow(); // the title's and the heading's rows follow their texts
 }

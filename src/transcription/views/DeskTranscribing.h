@@ -6,10 +6,13 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class Clock;
+class KitText;
 class QBoxLayout;
+class QVBoxLayout;
 class QLayout;
 class QLabel;
 class QTimer;
@@ -33,6 +36,8 @@ public:
         std::function<QString(const QString& fileName)> titleOf; // a meeting title from a file name
         std::chrono::milliseconds tick{std::chrono::seconds(1)};
     };
+    // Narrower than this the page keeps to the least margins, and its title and steps take more lines.
+    static constexpr qreal kNarrowBelow = 490;
     explicit DeskTranscribing(Parts parts, QWidget* parent = nullptr);
     ~DeskTranscribing() override;
 
@@ -46,12 +51,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLayout* buildHeader(QWidget* content);
     QWidget* buildCard(QWidget* content);
     QWidget* buildButtons(QWidget* card);
     void leave(); // back to the section's page
+    void reflow(); // margins and the title row for the page's width
+    static void stack(QBoxLayout* row, bool stacked, std::initializer_list<QWidget*> texts, qreal under, qreal beside);
     void snapshotChanged(const TranscriptionSnapshot& snapshot);
     void refresh();
 
@@ -64,8 +72,14 @@ private:
     QDateTime m_now;
     QTimer* m_tick = nullptr;
 
-    QLabel* m_crumbTitle = nullptr;
+    KitText* m_crumbTitle = nullptr;
     QLabel* m_title = nullptr;
+    QLabel* m_today = nullptr;
+    QBoxLayout* m_titleRow = nullptr;
+    QBoxLayout* m_headingRow = nullptr;
+    QWidget* m_view = nullptr; // the scroll area's viewport
+    QVBoxLayout* m_column = nullptr;
+    QVBoxLayout* m_cardColumn = nullptr;
     QLabel* m_heading = nullptr;
     QLabel* m_percent = nullptr;
     QLabel* m_estimate = nullptr;
