@@ -4,6 +4,7 @@
 #include "FakeTranscriptionSession.h"
 #include "app/AppModel.h"
 #include "app/AppServices.h"
+#include "app/views/AskDockFactory.h"
 #include "app/views/MainView.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
@@ -483,6 +484,8 @@ MainView* hostPage(QWidget* page)
     MainPages pages;
     if (page)
         pages.home = [page](const std::function<void()>&) { return page; };
+    // The dock's own column, so that its content is laid out and walked beside every page as well.
+    pages.askDock = [&s, &w](std::function<void()> onClose) { return makeAskDock(s, w.dialogs, std::move(onClose)); };
     auto* view = new MainView(s.model(), s.historyStore(), s.capture(), s.askContext(), s.filePanels(), w.dialogs,
                               std::move(pages));
     if (!page)
