@@ -1,5 +1,7 @@
 #include "ui/PlainLabel.h"
 
+#include "ui/Fonts.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -40,6 +42,11 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
 
 QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent)
 {
+    return plainRunsLabel(runs, 0, parent);
+}
+
+QLabel* plainRunsLabel(const QList<PlainRun>& runs, qreal lineSpacing, QWidget* parent)
+{
     QString html;
     for (const PlainRun& run : runs) {
         const QFont& font = run.font;
@@ -47,10 +54,14 @@ QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent)
                                                   : QString::number(font.pointSizeF()) + QStringLiteral("pt");
         QString text = run.text.toHtmlEscaped();
         text.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+        text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         html += QStringLiteral("<span style=\"font-family:'%1'; font-size:%2; font-weight:%3; color:%4\">%5</span>")
                     .arg(font.families().value(0, font.family()).toHtmlEscaped(), size, QString::number(font.weight()),
                          run.color.name(), text);
     }
+    if (lineSpacing > 0)
+        html = QStringLiteral("<p style=\"margin:0; -qt-line-height-type:line-distance; line-height:%1px\">%2</p>")
+                   .arg(QString::number(pt(lineSpacing), 'f', 1), html);
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -27,6 +27,8 @@ struct PlainRun {
 };
 // A wrapping paragraph of runs, each in its own font and colour, every run shown as plain text (spaces kept).
 QLabel* plainRunsLabel(const QList<PlainRun>& runs, QWidget* parent = nullptr);
+// The same with every line `lineSpacing` points taller than its font's line; a run's line break starts a new line.
+QLabel* plainRunsLabel(const QList<PlainRun>& runs, qreal lineSpacing, QWidget* parent = nullptr);
 
 // A tooltip that shows `text` as written: a tooltip reads text that looks like markup as rich text, so such text is
 // escaped and wrapped; other text is returned as it is.

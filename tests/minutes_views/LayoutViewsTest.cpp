@@ -26,7 +26,6 @@
 #include "ui/LineButton.h"
 #include "ui/TitledPress.h"
 
-#include <cmath>
 #include <QBuffer>
 #include <QComboBox>
 #include <QJsonArray>
@@ -35,7 +34,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <cmath>
 
 using standin::Reply;
 
@@ -336,6 +337,35 @@ private Q_SLOTS:
         QVERIFY(texts(menu).contains(QStringLiteral("My default template")));
     }
 
+    // A note box is one text: its title in bold ink, a line break, then its body in the softer ink, its lines spaced.
+    void letterheadNoteIsOneText()
+    {
+        ViewRig rig;
+        LetterheadPage page(rig.context, {});
+        page.resize(600, 900);
+        page.show();
+        QLabel* note = nullptr;
+        QTRY_VERIFY((note = page.findChild<QLabel*>(QStringLiteral("NoteText"))) && note->isVisible());
+        QTextDocument shown;
+        shown.setHtml(note->text());
+        const QString title = QStringLiteral("Until you add one");
+        QCOMPARE(shown.toPlainText(),
+                 title
+                     + QStringLiteral("\nMinutes use the letterhead inside your Word template if it has one. Otherwise "
+                                      "they use the Boardlyn template\u2019s own heading, and company documents say "
+                                      "\u201cPrepared by Boardlyn\u201d."));
+        QTextCursor at(&shown);
+        at.setPosition(1);
+        QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(at.charFormat().foreground().color(), Palette::ink);
+        at.setPosition(int(title.size()) + 3);
+        QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+        QCOMPARE(at.charFormat().foreground().color(), Palette::inkSoft);
+        QCOMPARE(at.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+        for (KitText* text : page.findChildren<KitText*>())
+            QVERIFY(text->text() != title); // not a text of its own over the body
+    }
+
     // An uploaded letterhead is replaced from the header and removed from its file row (asked first); a typed one is
     // edited from the header and has no Remove; each offers the other kind after the note.
     void letterheadActionsByKind()
@@ -356,9 +386,9 @@ private Q_SLOTS:
         QVERIFY(swap);
         QCOMPARE(swap->title(), QStringLiteral("Type your details instead"));
         // After the note: the last thing on the page but the error line.
-        KitText* note = nullptr;
-        for (KitText* text : page.findChildren<KitText*>())
-            if (text->text().startsWith(QLatin1String("Where it appears")))
+        QLabel* note = nullptr;
+        for (QLabel* text : page.findChildren<QLabel*>(QStringLiteral("NoteText")))
+            if (text->text().contains(QLatin1String("Where it appears")))
                 note = text;
         QVERIFY(note);
         QVERIFY(swap->mapTo(&page, QPoint()).y() > note->mapTo(&page, QPoint()).y());

@@ -12,11 +12,13 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
 #include "ui/SymbolBlock.h"
 #include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,8 +34,12 @@ QWidget* noteBox(const QString& title, const QString& body, const QColor& fill)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(0);
-    column->addWidget(kitWrapped(title, Fonts::figtree(14, QFont::Bold), Palette::ink, 5));
-    column->addWidget(kitWrapped(body, Fonts::figtree(14), Palette::inkSoft, 5));
+    // One text: the title, a line break, then the body.
+    QLabel* text = plainRunsLabel({{title + QLatin1Char('\n'), Fonts::figtree(14, QFont::Bold), Palette::ink},
+                                   {body, Fonts::figtree(14), Palette::inkSoft}},
+                                  5, box);
+    text->setObjectName(QStringLiteral("NoteText"));
+    column->addWidget(text);
     return box;
 }
 
