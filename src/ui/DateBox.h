@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/PaintedTexts.h"
+
 class Clock;
 enum class DSIconName;
 
@@ -44,12 +46,13 @@ private:
 
 // What the date and time boxes share: the framed box, 42 high, that opens its picker from a click anywhere on it
 // or from Space, Return, Down or F4, and draws its text with an icon at the trailing edge.
-class PickerBox : public QWidget {
+class PickerBox : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     explicit PickerBox(QWidget* parent = nullptr);
     virtual void openPicker() = 0;
     virtual bool pickerOpen() const = 0;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +61,8 @@ protected:
     // one, darker while the picker is open.
     void paintBox(const QString& text, DSIconName icon, const QString& placeholder = {});
     int textRoom() const;
+    // The words the box shows now: its text, else its placeholder.
+    virtual QString boxWords() const = 0;
 };
 
 // The date input of the forms. The caller owns a day as "yyyy-MM-dd" text (or the empty text); the box shows it, or
@@ -101,6 +106,7 @@ signals:
     void picked(const QString& value);
 
 protected:
+    QString boxWords() const override { return looksEmpty() ? m_placeholder : shownText(); }
     DateBox(const QString& value, const Clock* clock, QWidget* parent, bool anyDay);
     void paintEvent(QPaintEvent* event) override;
 

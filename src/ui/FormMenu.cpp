@@ -6,6 +6,7 @@
 #include "ui/Palette.h"
 
 #include <QPainter>
+#include <algorithm>
 
 FormMenu::FormMenu(QWidget* parent) : QComboBox(parent)
 {
@@ -55,20 +56,38 @@ void FormMenu::choose(const QString& value)
     Q_EMIT activated(index);
 }
 
+namespace {
+constexpr qreal kMenuLeft = 6 + 8; // the frame's padding and the text's inset
+constexpr qreal kMenuChevron = 14;
+constexpr qreal kMenuChevronGap = 8;
+} // namespace
+
+QRectF FormMenu::textRoom() const
+{
+    const qreal left = pt(kMenuLeft);
+    const qreal right = width() - left - pt(kMenuChevron);
+    return QRectF(left, 0, std::max<qreal>(0, right - left - pt(kMenuChevronGap)), height());
+}
+
+QList<PaintedText> FormMenu::paintedTexts() const
+{
+    return {{textRoom().toRect(), currentText(), font(), false, toolTip().contains(currentText())}};
+}
+
 void FormMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = rect();
     dsCardBackground(painter, frame, {Palette::white, hasFocus() ? Palette::cobalt : Palette::line, pt(10)});
-    const qreal left = pt(6) + pt(8);
-    const qreal chevron = pt(14);
-    const qreal right = frame.width() - left - chevron;
+    const qreal chevron = pt(kMenuChevron);
+    const qreal right = frame.width() - pt(kMenuLeft) - chevron;
+    const QRectF room = textRoom();
     painter.setPen(Palette::ink);
     painter.setFont(font());
     const QFontMetricsF metrics(font());
-    painter.drawText(QPointF(left, (frame.height() - metrics.height()) / 2 + metrics.ascent()),
-                     metrics.elidedText(currentText(), Qt::ElideRight, right - left - pt(8)));
+    painter.drawText(QPointF(room.left(), (frame.height() - metrics.height()) / 2 + metrics.ascent()),
+                     metrics.elidedText(currentText(), Qt::ElideRight, room.width()));
     paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2,
                 Palette::muted);
 }

@@ -3,12 +3,14 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qreal kPmCountrySelectMenuHeight = 42;
@@ -18,7 +20,7 @@ constexpr qreal kPickerInset = 8;       // picker text and chevron from the padd
 constexpr qreal kChevron = 14;
 
 // The pop-up picker: the chosen name and a chevron inside a hairline border, no fill.
-class CountryMenu : public QComboBox {
+class CountryMenu : public QComboBox, public PaintedTexts {
 public:
     explicit CountryMenu(QWidget* parent)
         : QComboBox(parent)
@@ -29,6 +31,11 @@ public:
         setAccessibleName(QObject::tr("Country of registration"));
         // Long lists stay quick: rows have one height, so the view need not measure each.
         setMaxVisibleItems(16);
+    }
+
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{textRoom().toRect(), currentText(), font(), false, toolTip().contains(currentText())}};
     }
 
 protected:
@@ -42,13 +49,23 @@ protected:
         const qreal left = pt(kMenuPadding) + pt(kPickerInset);
         const qreal chevron = pt(kChevron);
         const qreal right = frame.width() - left - chevron;
+        const QRectF room = textRoom();
         painter.setPen(Palette::ink);
         painter.setFont(font());
         const QFontMetricsF metrics(font());
-        painter.drawText(QPointF(left, (frame.height() - metrics.height()) / 2 + metrics.ascent()),
-                         metrics.elidedText(currentText(), Qt::ElideRight, right - left - pt(kPickerInset)));
+        painter.drawText(QPointF(room.left(), (frame.height() - metrics.height()) / 2 + metrics.ascent()),
+                         metrics.elidedText(currentText(), Qt::ElideRight, room.width()));
         paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2,
                     Palette::muted);
+    }
+
+private:
+    // Where the chosen name is drawn, before the chevron.
+    QRectF textRoom() const
+    {
+        const qreal left = pt(kMenuPadding) + pt(kPickerInset);
+        const qreal right = width() - left - pt(kChevron);
+        return QRectF(left, 0, std::max<qreal>(0, right - left - pt(kPickerInset)), height());
     }
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PopupPlace.h"
 
@@ -30,7 +31,7 @@ constexpr qreal kRowMenuRadius = 10;
 constexpr qreal kArrowWidth = 20;      // the popover's arrow, base and height
 constexpr qreal kArrowHeight = 9;
 
-class MenuEntry : public PlainPress {
+class MenuEntry : public PlainPress, public PaintedTexts {
 public:
     MenuEntry(const RowMenu::Item& item, const RowMenu::Style& style, QWidget* parent)
         : PlainPress(parent), m_label(item.label), m_danger(item.danger), m_icon(item.icon), m_style(style)
@@ -46,6 +47,11 @@ public:
     {
         return QSize(int(QFontMetricsF(font()).horizontalAdvance(m_label) + 2 * pt(kEntryPadding) + iconRoom()) + 1,
                      int(pt(m_style.entryHeight)));
+    }
+
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{labelRoom().toRect(), m_label, font(), false, toolTip().contains(m_label)}};
     }
 
 protected:
@@ -64,9 +70,9 @@ protected:
         painter.setPen(colour);
         painter.setFont(font());
         const QFontMetricsF metrics(font());
-        const qreal x = pt(kEntryPadding) + iconRoom();
-        painter.drawText(QPointF(x, (height() - metrics.height()) / 2 + metrics.ascent()),
-                         metrics.elidedText(m_label, Qt::ElideRight, width() - x - pt(kEntryPadding)));
+        const QRectF room = labelRoom();
+        painter.drawText(QPointF(room.left(), (height() - metrics.height()) / 2 + metrics.ascent()),
+                         metrics.elidedText(m_label, Qt::ElideRight, room.width()));
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -82,6 +88,11 @@ protected:
 
 private:
     qreal iconRoom() const { return m_icon ? pt(m_style.iconSize) + pt(m_style.iconGap) : 0; }
+    QRectF labelRoom() const
+    {
+        const qreal x = pt(kEntryPadding) + iconRoom();
+        return QRectF(x, 0, std::max<qreal>(0, width() - x - pt(kEntryPadding)), height());
+    }
 
     QString m_label;
     bool m_danger;

@@ -103,10 +103,15 @@ void StyleButton::setWrapsTitle(bool wraps)
     update();
 }
 
+qreal StyleButton::titleRoom(qreal width) const
+{
+    return width - 2 * padding() - leadingWidth();
+}
+
 QStringList StyleButton::linesAt(qreal width) const
 {
     const QFontMetricsF metrics(font());
-    const qreal room = width - 2 * padding() - leadingWidth();
+    const qreal room = titleRoom(width);
     if (!m_wraps || metrics.horizontalAdvance(m_title) <= room)
         return {m_title};
     QTextLayout layout(m_title, font());
@@ -158,6 +163,12 @@ int StyleButton::heightForWidth(int width) const
     // The one-line button's space above and below the text, around every line.
     const QFontMetricsF metrics(font());
     return int(std::ceil(one - metrics.height() + lines * metrics.lineSpacing()));
+}
+
+QList<PaintedText> StyleButton::paintedTexts() const
+{
+    const QRectF room(padding() + leadingWidth(), 0, std::max<qreal>(0, titleRoom(width())), height());
+    return {{room.toAlignedRect() & rect(), m_title, font(), m_wraps, false}};
 }
 
 void StyleButton::paintContent(QPainter& painter)

@@ -1,10 +1,11 @@
 #pragma once
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 // The buttons of the page and card styles: primary (white on the primary fill, 85 % while pressed), secondary (text
 // on the card fill with a border, the fill colour while pressed) and link (accent text, 60 % while pressed). Primary
 // and secondary come compact (30 high) or regular (36); disabled they are drawn at 45 %.
-class StyleButton : public PlainPress {
+class StyleButton : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     enum class Kind { Primary, Secondary, Link };
@@ -27,6 +28,7 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -34,6 +36,8 @@ protected:
 private:
     qreal leadingWidth() const;
     qreal padding() const;
+    // The room the title is laid in at `width`: inside the padding, after the symbol or busy ring.
+    qreal titleRoom(qreal width) const;
     // The title's lines when the button is `width` wide (one unless it wraps).
     QStringList linesAt(qreal width) const;
 

@@ -69,6 +69,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    QString boxWords() const override { return shownText(); }
 
 private:
     void userPicked(const QString& time);
