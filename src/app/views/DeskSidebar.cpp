@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr qreal kRowInset = 12;     // leading and trailing padding of a navigation row
@@ -46,6 +47,22 @@ QSize SidebarItem::sizeHint() const
     return QSize(int(pt(200)), int(pt(kHeight)));
 }
 
+QFont SidebarItem::titleFont() const
+{
+    return Fonts::figtree(15, m_active ? QFont::DemiBold : QFont::Medium);
+}
+
+QRectF SidebarItem::titleRect() const
+{
+    const qreal textLeft = pt(kRowInset + kIconSize + kRowGap);
+    return QRectF(textLeft, 0, std::max<qreal>(0, width() - textLeft - pt(kRowInset)), height());
+}
+
+QList<PaintedText> SidebarItem::paintedTexts() const
+{
+    return {{titleRect().toRect(), m_title, titleFont(), false, false}};
+}
+
 void SidebarItem::paintContent(QPainter& painter)
 {
     const QRectF frame = rect();
@@ -59,11 +76,9 @@ void SidebarItem::paintContent(QPainter& painter)
     const qreal iconTop = (frame.height() - pt(kIconSize)) / 2;
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintDSIcon(painter, m_icon, QPointF(pt(kRowInset), iconTop), pt(kIconSize), kIconStroke, ink);
-    painter.setFont(Fonts::figtree(15, m_active ? QFont::DemiBold : QFont::Medium));
+    painter.setFont(titleFont());
     painter.setPen(ink);
-    const qreal textLeft = pt(kRowInset + kIconSize + kRowGap);
-    painter.drawText(QRectF(textLeft, 0, frame.width() - textLeft - pt(kRowInset), frame.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    painter.drawText(titleRect(), Qt::AlignVCenter | Qt::AlignLeft, m_title);
     paintFocusRing(painter, frame, pt(kRowRadius));
 }
 
@@ -91,6 +106,18 @@ QSize SidebarMe::sizeHint() const
     return QSize(int(pt(200)), int(pt(kAvatar + 2 * kMeInset)));
 }
 
+QRectF SidebarMe::nameRect() const
+{
+    const qreal left = pt(kMeInset) + pt(kAvatar) + pt(kMeGap);
+    return QRectF(left, 0, std::max<qreal>(0, width() - left - pt(kMeInset)), height());
+}
+
+QList<PaintedText> SidebarMe::paintedTexts() const
+{
+    const QString name = shownName();
+    return {{nameRect().toRect(), name, Fonts::figtree(14, QFont::DemiBold), false, toolTip().contains(name)}};
+}
+
 void SidebarMe::paintContent(QPainter& painter)
 {
     const QRectF frame = rect();
@@ -102,10 +129,9 @@ void SidebarMe::paintContent(QPainter& painter)
                   {kAvatar, Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, Palette::white});
     painter.setFont(Fonts::figtree(14, QFont::DemiBold));
     painter.setPen(Palette::ink);
-    const qreal left = avatar.right() + pt(kMeGap);
-    const QRectF nameRect(left, 0, frame.width() - left - pt(kMeInset), frame.height());
-    painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(shownName(), Qt::ElideRight, int(nameRect.width())));
+    const QRectF name = nameRect();
+    painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(shownName(), Qt::ElideRight, int(name.width())));
     paintFocusRing(painter, frame, pt(kMeRadius));
 }
 

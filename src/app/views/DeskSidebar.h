@@ -1,6 +1,7 @@
 #pragma once
 #include "app/AppModel.h"
 #include "ui/DSIcon.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QPointer>
@@ -10,7 +11,7 @@
 class QVBoxLayout;
 
 // One navigation row of the sidebar: icon and title, cobalt with a soft fill while its page shows.
-class SidebarItem : public PlainPress {
+class SidebarItem : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 40;
@@ -19,28 +20,35 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    QFont titleFont() const;
+    QRectF titleRect() const;
+
     QString m_title;
     DSIconName m_icon;
     bool m_active = false;
 };
 
 // The signed-in user's row at the sidebar's foot: initials in a cobalt circle and the name; opens the profile.
-class SidebarMe : public PlainPress {
+class SidebarMe : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     explicit SidebarMe(AppModel& model, QWidget* parent = nullptr);
     QString shownName() const;
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    QRectF nameRect() const;
+
     AppModel& m_model;
 };
 

@@ -2,14 +2,16 @@
 
 #include "app/AppModel.h"
 #include "library/HistoryStore.h"
-#include "library/TitleFromFileName.h"
 #include "library/HomeRules.h"
+#include "library/TitleFromFileName.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr qreal kJobCapsuleHeight = 44;
@@ -20,7 +22,7 @@ constexpr qreal kJobCapsuleDot = 8;     // the live dot before a running job's t
 QFont jobCapsuleFont() { return Fonts::figtree(14, QFont::DemiBold); }
 
 // The capsule's text: drawn white, elided to the width it is given.
-class IndicatorText final : public PlainPress {
+class IndicatorText final : public PlainPress, public PaintedTexts {
 public:
     explicit IndicatorText(QWidget* parent) : PlainPress(parent) {}
     void setText(const QString& text, bool live)
@@ -31,20 +33,25 @@ public:
         update();
     }
 
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{textBox().toRect(), m_text, jobCapsuleFont(), false, toolTip().contains(m_text)}};
+    }
+
 protected:
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
-        qreal left = pt(kJobCapsulePadX);
         if (m_live) {
+            const qreal left = pt(kJobCapsulePadX);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Palette::cobaltSoft);
-            painter.drawEllipse(QRectF(left, (height() - pt(kJobCapsuleDot)) / 2, pt(kJobCapsuleDot), pt(kJobCapsuleDot)));
-            left += pt(kJobCapsuleDot) + pt(8);
+            painter.drawEllipse(
+                QRectF(left, (height() - pt(kJobCapsuleDot)) / 2, pt(kJobCapsuleDot), pt(kJobCapsuleDot)));
         }
         painter.setFont(jobCapsuleFont());
         painter.setPen(Palette::white);
-        const QRectF box(left, 0, width() - left - pt(6), height());
+        const QRectF box = textBox();
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(painter.font()).elidedText(m_text, Qt::ElideMiddle, box.width()));
         if (showsFocus())
@@ -52,6 +59,13 @@ protected:
     }
 
 private:
+    // Where the text is drawn: after the live dot of a running job.
+    QRectF textBox() const
+    {
+        const qreal left = pt(kJobCapsulePadX) + (m_live ? pt(kJobCapsuleDot) + pt(8) : 0);
+        return QRectF(left, 0, std::max<qreal>(0, width() - left - pt(6)), height());
+    }
+
     QString m_text;
     bool m_live = false;
 };

@@ -207,7 +207,15 @@ void RecordingIndicator::paintContent(QPainter& painter)
     m_menu.labelIcon().paint(&painter, QRect(8, (height() - 16) / 2, 16, 16));
     painter.setPen(Palette::white);
     painter.setFont(Fonts::figtree(13, QFont::DemiBold));
-    painter.drawText(QRect(30, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Recording"));
+    painter.drawText(labelRect(), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Recording"));
 }
 
+QRect RecordingIndicator::labelRect() const
+{
+    return QRect(30, 0, std::max(0, width() - 36), height());
+}
+
+QList<PaintedText> RecordingIndicator::paintedTexts() const
+{
+    return {{labelRect(), QStringLiteral("Recording"), Fonts::figtree(13, QFont::DemiBold), false, false}};
+}

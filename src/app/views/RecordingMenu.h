@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QIcon>
@@ -75,11 +76,12 @@ private:
 
 // Where the desktop has no tray: a small indicator in the main window's corner, present while a capture is active,
 // that opens the same menu.
-class RecordingIndicator : public PlainPress {
+class RecordingIndicator : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     RecordingIndicator(RecordingMenu& menu, LiveCaptureService& capture, QWidget* host);
     bool isPresent() const { return m_present; }
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -89,6 +91,7 @@ protected:
 private:
     void sync();
     void place();
+    QRect labelRect() const;
 
     RecordingMenu& m_menu;
     LiveCaptureService& m_capture;

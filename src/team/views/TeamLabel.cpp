@@ -85,6 +85,40 @@ void TeamLabel::paintEvent(QPaintEvent*)
     }
 }
 
+TeamLabel::Laid TeamLabel::laid() const
+{
+    Laid laid;
+    if (m_face == Face::Brand) {
+        laid.nameFont = Fonts::figtree(kLabelBrandPt, QFont::Bold);
+        laid.nameFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kLabelBrandTracking));
+        const qreal left = pt(kLabelPadX) + pt(kLabelMark) + pt(kLabelGap);
+        laid.name = QRectF(left, 0, qMax<qreal>(0, width() - left - pt(kLabelPadX)), height());
+        return laid;
+    }
+    const qreal left = pt(kLabelPadX) + pt(kLabelTile) + pt(kLabelGap);
+    const qreal width = qMax<qreal>(0, this->width() - left - pt(kLabelPadX));
+    laid.nameFont = Fonts::figtree(kLabelNamePt, QFont::DemiBold);
+    laid.roleFont = Fonts::figtree(kLabelRolePt);
+    const qreal nameHeight = QFontMetricsF(laid.nameFont).height();
+    const qreal roleHeight = m_subtitle.isEmpty() ? 0 : pt(kLabelLineGap) + QFontMetricsF(laid.roleFont).height();
+    const qreal top = (height() - nameHeight - roleHeight) / 2;
+    laid.name = QRectF(left, top, width, nameHeight);
+    if (!m_subtitle.isEmpty())
+        laid.role = QRectF(left, top + nameHeight + pt(kLabelLineGap), width, roleHeight - pt(kLabelLineGap));
+    return laid;
+}
+
+QList<PaintedText> TeamLabel::paintedTexts() const
+{
+    if (m_face == Face::Empty)
+        return {};
+    const Laid words = laid();
+    QList<PaintedText> texts{{words.name.toRect(), m_title, words.nameFont, false, toolTip().contains(m_title)}};
+    if (!m_subtitle.isEmpty())
+        texts.append({words.role.toRect(), m_subtitle, words.roleFont, false, false});
+    return texts;
+}
+
 void TeamLabel::paintTeam(QPainter& painter)
 {
     const QRectF tile(pt(kLabelPadX), (height() - pt(kLabelTile)) / 2, pt(kLabelTile), pt(kLabelTile));
@@ -98,23 +132,16 @@ void TeamLabel::paintTeam(QPainter& painter)
     painter.setPen(Palette::white);
     painter.drawText(tile, Qt::AlignCenter, m_monogram);
 
-    const qreal left = tile.right() + pt(kLabelGap);
-    const qreal width = qMax<qreal>(0, this->width() - left - pt(kLabelPadX));
-    const QFont nameFont = Fonts::figtree(kLabelNamePt, QFont::DemiBold);
-    const QFont roleFont = Fonts::figtree(kLabelRolePt);
-    const qreal nameHeight = QFontMetricsF(nameFont).height();
-    const qreal roleHeight = m_subtitle.isEmpty() ? 0 : pt(kLabelLineGap) + QFontMetricsF(roleFont).height();
-    const qreal top = (height() - nameHeight - roleHeight) / 2;
-    painter.setFont(nameFont);
+    const Laid words = laid();
+    painter.setFont(words.nameFont);
     painter.setPen(Palette::ink);
-    painter.drawText(QRectF(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(nameFont).elidedText(m_title, Qt::ElideRight, width));
+    painter.drawText(words.name, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(words.nameFont).elidedText(m_title, Qt::ElideRight, words.name.width()));
     if (!m_subtitle.isEmpty()) {
-        painter.setFont(roleFont);
+        painter.setFont(words.roleFont);
         painter.setPen(Palette::muted);
-        painter.drawText(QRectF(left, top + nameHeight + pt(kLabelLineGap), width, roleHeight - pt(kLabelLineGap)),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(roleFont).elidedText(m_subtitle, Qt::ElideRight, width));
+        painter.drawText(words.role, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(words.roleFont).elidedText(m_subtitle, Qt::ElideRight, words.role.width()));
     }
 }
 
@@ -122,11 +149,8 @@ void TeamLabel::paintBrand(QPainter& painter)
 {
     const QPointF markAt(pt(kLabelPadX), (height() - pt(kLabelMark)) / 2);
     paintDSBrandMark(painter, markAt, pt(kLabelMark), Palette::ink);
-    QFont font = Fonts::figtree(kLabelBrandPt, QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, pt(kLabelBrandTracking));
-    painter.setFont(font);
+    const Laid words = laid();
+    painter.setFont(words.nameFont);
     painter.setPen(Palette::ink);
-    const qreal left = markAt.x() + pt(kLabelMark) + pt(kLabelGap);
-    painter.drawText(QRectF(left, 0, qMax<qreal>(0, width() - left - pt(kLabelPadX)), height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(words.name, Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <QWidget>
 
+#include "ui/PaintedTexts.h"
+
 class DeskTeam;
 
 // The head of the sidebar: the user's team (its tile and name, "Team member" below for a member), the product's
 // mark and name once it is known that the user has no team, and nothing while the first refresh is out.
-class TeamLabel : public QWidget {
+class TeamLabel : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     enum class Face { Empty, Brand, Team };
@@ -22,6 +24,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +33,12 @@ private:
     void sync();
     void paintTeam(QPainter& painter);
     void paintBrand(QPainter& painter);
+    // Where the face's words go: the team's name and "Team member" beside its tile, or the product's name.
+    struct Laid {
+        QRectF name, role;
+        QFont nameFont, roleFont;
+    };
+    Laid laid() const;
 
     DeskTeam& m_team;
     Face m_face = Face::Empty;
