@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -297,6 +298,22 @@ QSize PrimaryButton::sizeHint() const
     return {qRound(pt(200)), qRound(pt(AuthStyle::kButtonHeight))};
 }
 
+QFont PrimaryButton::titleFont()
+{
+    QFont font = Fonts::figtree(16, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -pt(0.16));
+    return font;
+}
+
+QList<PaintedText> PrimaryButton::paintedTexts() const
+{
+    // The title is centred clear of the rounded ends, after the spinner while busy.
+    const qreal spinner = m_busy ? pt(kSpinnerSize) + pt(8) : 0;
+    const qreal inset = AuthStyle::kButtonRadius;
+    const QRectF room(inset + spinner, 0, std::max<qreal>(0, width() - 2 * inset - spinner), height());
+    return {{room.toRect(), m_title, titleFont(), false, false}};
+}
+
 void PrimaryButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -305,8 +322,7 @@ void PrimaryButton::paintContent(QPainter& painter)
     painter.setBrush(Palette::ink);
     painter.drawPath(continuousRoundedRect(QRectF(rect()), AuthStyle::kButtonRadius));
 
-    QFont font = Fonts::figtree(16, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -pt(0.16));
+    const QFont font = titleFont();
     const QFontMetricsF metrics(font);
     const qreal titleWidth = metrics.horizontalAdvance(m_title);
     const qreal spinner = m_busy ? pt(kSpinnerSize) + pt(8) : 0;

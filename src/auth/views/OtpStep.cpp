@@ -65,18 +65,32 @@ QSize OtpBoxes::sizeHint() const
     return {qRound(pt(6 * 48 + 5 * kBoxGap)), qRound(pt(kBoxHeight))};
 }
 
+QRectF OtpBoxes::boxRect(int box) const
+{
+    const qreal gap = pt(kBoxGap);
+    const qreal boxWidth = (width() - gap * (kDigits - 1)) / kDigits;
+    return QRectF(box * (boxWidth + gap), 0, boxWidth, height());
+}
+
+QList<PaintedText> OtpBoxes::paintedTexts() const
+{
+    const QList<QStringView> list = Graphemes::split(m_entry->text());
+    QList<PaintedText> texts;
+    for (int i = 0; i < kDigits && i < list.size(); ++i)
+        texts.append({boxRect(i).toRect() & rect(), list.at(i).toString(), Fonts::figtree(20), false, false});
+    return texts;
+}
+
 void OtpBoxes::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal gap = pt(kBoxGap);
-    const qreal boxWidth = (width() - gap * (kDigits - 1)) / kDigits;
     const QString text = m_entry->text();
     const QList<QStringView> list = Graphemes::split(text);
     const int active = activeBox();
     painter.setFont(Fonts::figtree(20));
     for (int i = 0; i < kDigits; ++i) {
-        const QRectF box(i * (boxWidth + gap), 0, boxWidth, height());
+        const QRectF box = boxRect(i);
         const bool isActive = i == active;
         const qreal stroke = isActive ? kActiveBorder : 1.0;
         painter.setPen(Qt::NoPen);
