@@ -64,6 +64,9 @@ KitText* kitLine(const QString& text, const QFont& font, const QColor& color, QW
 // A text that wraps onto as many lines as it needs.
 KitText* kitWrapped(const QString& text, const QFont& font, const QColor& color, qreal lineSpacing = 0,
                     QWidget* parent = nullptr);
+// `text` broken between words into lines no wider than `width` (a word wider than that keeps a line of its own), each
+// of its paragraphs ('\n') starting a new line; the lines are trimmed.
+QStringList wordWrappedLines(const QString& text, const QFont& font, qreal width);
 // A one-pixel rule across its parent's width, in `color` (the hairline colour by default).
 QWidget* kitRule(QWidget* parent = nullptr, const QColor& color = Palette::line);
 // Shows `text` in a message line, or hides the line while there is none.

@@ -11,6 +11,7 @@
 #include "screens/ScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
+#include "ui/KitText.h"
 #include "ui/PaintedTexts.h"
 
 #include <QAbstractItemView>
@@ -39,7 +40,6 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -234,20 +234,8 @@ void checkButton(const QAbstractButton* button, Walk& walk)
 // wider than the line keeps a line of its own (the longest-word rule names it).
 int wrappedHeight(const QString& text, const QFont& font, int width)
 {
-    int lines = 0;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(width, 1));
-            ++lines;
-        }
-        layout.endLayout();
-    }
-    return int(std::ceil(std::max(lines, 1) * QFontMetricsF(font).height()));
+    const qsizetype lines = wordWrappedLines(text, font, width).size();
+    return int(std::ceil(qreal(std::max<qsizetype>(lines, 1)) * QFontMetricsF(font).height()));
 }
 
 // Texts `widget` paints in `room`; a view's rows scroll, so only their width is held to the view.

@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -198,24 +197,6 @@ private:
             return QStringLiteral("In progress");
         return {};
     }
-    // The title's lines at `width`, broken between words.
-    static QStringList linesOf(const QString& text, const QFont& font, qreal width)
-    {
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
-            return {text};
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        QStringList lines;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max<qreal>(width, 1));
-            lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        return lines;
-    }
     Laid laidAt(int width) const
     {
         Laid laid;
@@ -243,7 +224,7 @@ private:
                 row.title = QRectF(textLeft, y, titleWidth, height);
                 row.statusRect = QRectF(right - statusWidth, y, statusWidth, height);
             } else {
-                row.titleLines = linesOf(TranscriptionProgress::stepTitle(index), font, room);
+                row.titleLines = wordWrappedLines(TranscriptionProgress::stepTitle(index), font, room);
                 const qreal titleHeight = row.titleLines.size() * metrics.height();
                 const qreal statusHeight = row.status.isEmpty() ? 0 : QFontMetricsF(statusFont(index)).height();
                 height = std::max(height, titleHeight + statusHeight);

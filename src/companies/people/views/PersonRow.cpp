@@ -4,6 +4,7 @@
 #include "companies/people/PeopleTexts.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextDisc.h"
@@ -11,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -69,19 +69,8 @@ PrBlock prBlock(const QStringList& paragraphs, const QString& whole, const QFont
         block.text = whole;
         block.elided = true;
     } else {
-        for (const QString& paragraph : paragraphs) {
-            QTextLayout layout(paragraph, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WordWrap);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width);
-                block.lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
-            }
-            layout.endLayout();
-        }
         block.text = paragraphs.join(QLatin1Char('\n'));
+        block.lines = wordWrappedLines(block.text, font, width);
     }
     block.rect.setSize(QSizeF(width, std::max<qsizetype>(1, block.lines.size()) * metrics.height()));
     return block;
