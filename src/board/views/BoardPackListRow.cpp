@@ -9,6 +9,7 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/SymbolBlock.h"
 
@@ -34,7 +35,7 @@ constexpr qreal kHeadTop = 12;
 constexpr qreal kHeadBottom = 4;
 
 // The date tile: day over month, or a calendar icon when the meeting has no readable date; ink for the next meeting.
-class DateTile : public RoundedBlock {
+class DateTile : public RoundedBlock, public PaintedTexts {
 public:
     DateTile(const std::optional<QDateTime>& at, bool next, const QTimeZone& zone, QWidget* parent)
         : RoundedBlock(next ? Palette::ink : Palette::white, next ? Palette::ink : Palette::line, kTileRadius, parent)
@@ -45,6 +46,14 @@ public:
         setObjectName(QStringLiteral("PackDay"));
         setFixedSize(int(pt(kTileWidth)), int(pt(kTileHeight)));
         setAccessibleName(at ? formatDisplayDate(*at, QStringLiteral("d MMM"), zone) : QStringLiteral("No date"));
+    }
+
+    QList<PaintedText> paintedTexts() const override
+    {
+        QList<PaintedText> texts;
+        for (const Line& line : lines())
+            texts.append({line.rect.toAlignedRect() & rect(), line.text, line.font});
+        return texts;
     }
 
 protected:
@@ -59,22 +68,37 @@ protected:
                         m_next ? Palette::white : Palette::muted);
             return;
         }
+        const QList<Line> laid = lines();
+        painter.setFont(laid.at(0).font);
+        painter.setPen(m_next ? Palette::white : Palette::ink);
+        painter.drawText(laid.at(0).rect, Qt::AlignCenter, laid.at(0).text);
+        QColor month = m_next ? Palette::white : Palette::muted;
+        if (m_next)
+            month.setAlphaF(0.75);
+        painter.setFont(laid.at(1).font);
+        painter.setPen(month);
+        painter.drawText(laid.at(1).rect, Qt::AlignCenter, laid.at(1).text);
+    }
+
+private:
+    struct Line {
+        QRectF rect;
+        QString text;
+        QFont font;
+    };
+    // The day and the month where the tile draws them; none without a date.
+    QList<Line> lines() const
+    {
+        if (!m_at)
+            return {};
         const QFont dayFont = Fonts::figtree(18, QFont::Bold);
         const QFont monthFont = Fonts::figtree(11, QFont::DemiBold);
         const qreal dayHeight = QFontMetricsF(dayFont).height();
         const qreal monthHeight = QFontMetricsF(monthFont).height();
         const qreal top = (height() - dayHeight - monthHeight) / 2;
-        painter.setFont(dayFont);
-        painter.setPen(m_next ? Palette::white : Palette::ink);
-        painter.drawText(QRectF(0, top, width(), dayHeight), Qt::AlignCenter,
-                         formatDisplayDate(*m_at, QStringLiteral("d"), m_zone));
-        QColor month = m_next ? Palette::white : Palette::muted;
-        if (m_next)
-            month.setAlphaF(0.75);
-        painter.setFont(monthFont);
-        painter.setPen(month);
-        painter.drawText(QRectF(0, top + dayHeight, width(), monthHeight), Qt::AlignCenter,
-                         formatDisplayDate(*m_at, QStringLiteral("MMM"), m_zone).toUpper());
+        return {{QRectF(0, top, width(), dayHeight), formatDisplayDate(*m_at, QStringLiteral("d"), m_zone), dayFont},
+                {QRectF(0, top + dayHeight, width(), monthHeight),
+                 formatDisplayDate(*m_at, QStringLiteral("MMM"), m_zone).toUpper(), monthFont}};
     }
 
 private:

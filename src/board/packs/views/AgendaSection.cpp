@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/RoundedBlock.h"
@@ -56,20 +57,26 @@ TextChip* agendaPurposeChip(const std::optional<QString>& purpose, QWidget* pare
 }
 
 // "Add paper" under an item: the upload icon and the words in cobalt.
-class AgendaAddPaperButton : public PlainPress {
+class AgendaAddPaperButton : public PlainPress, public PaintedTexts {
 public:
     explicit AgendaAddPaperButton(QWidget* parent) : PlainPress(parent)
     {
-        setAccessibleName(QStringLiteral("Add paper"));
+        setAccessibleName(label());
         pointingHandOnHover(this);
     }
     QSize sizeHint() const override
     {
-        return QSize(int(14 + 5 + QFontMetricsF(labelFont()).horizontalAdvance(QStringLiteral("Add paper")) + 2), 22);
+        return QSize(int(kAddPaperText + QFontMetricsF(labelFont()).horizontalAdvance(label()) + 2), 22);
+    }
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{labelRect().toAlignedRect() & rect(), label(), labelFont()}};
     }
 
 protected:
-    QFont labelFont() const { return Fonts::figtree(12.5, QFont::DemiBold); }
+    static QString label() { return QStringLiteral("Add paper"); }
+    static QFont labelFont() { return Fonts::figtree(12.5, QFont::DemiBold); }
+    QRectF labelRect() const { return QRectF(kAddPaperText, 0, std::max<qreal>(0, width() - kAddPaperText), height()); }
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -81,8 +88,11 @@ protected:
         painter.setPen(pen);
         painter.drawPath(dsIconShape(DSIconName::upload, QRectF(0, (height() - 14) / 2.0, 14, 14)));
         painter.setFont(labelFont());
-        painter.drawText(QRectF(19, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Add paper"));
+        painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, label());
     }
+
+private:
+    static constexpr qreal kAddPaperText = 19; // the icon and its gap before the words
 };
 } // namespace
 

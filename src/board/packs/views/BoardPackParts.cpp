@@ -62,6 +62,17 @@ QSize CardHeadButton::sizeHint() const
     return QSize(int(std::ceil(2 * kPackHeadPadding + kPackHeadIcon + kPackHeadGap + text)), int(kPackHeadHeight));
 }
 
+QRectF CardHeadButton::titleRect() const
+{
+    const qreal left = kPackHeadPadding + kPackHeadIcon + kPackHeadGap;
+    return QRectF(left, 0, std::max<qreal>(0, width() - left - kPackHeadPadding), height());
+}
+
+QList<PaintedText> CardHeadButton::paintedTexts() const
+{
+    return {{titleRect().toAlignedRect() & rect(), m_title, packHeadFont()}};
+}
+
 void CardHeadButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -73,7 +84,7 @@ void CardHeadButton::paintContent(QPainter& painter)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(dsIconShape(m_icon, icon));
     painter.setFont(packHeadFont());
-    painter.drawText(QRectF(icon.right() + kPackHeadGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
 TextChip::Look packChip(QColor ink, QColor fill)
@@ -88,6 +99,11 @@ KindTile::KindTile(const QString& mime, QWidget* parent) : QWidget(parent)
     m_fill = paperKindColour(kind.kind);
     setAccessibleName(m_tag);
     setFixedSize(sizeHint());
+}
+
+QList<PaintedText> KindTile::paintedTexts() const
+{
+    return {{rect(), m_tag, packTileFont()}};
 }
 
 void KindTile::paintEvent(QPaintEvent*)

@@ -1,8 +1,9 @@
 #pragma once
-#include "ui/Palette.h"
-#include "ui/TextChip.h"
 #include "ui/DSIcon.h"
+#include "ui/PaintedTexts.h"
+#include "ui/Palette.h"
 #include "ui/PlainPress.h"
+#include "ui/TextChip.h"
 
 #include <QColor>
 #include <QUrl>
@@ -16,17 +17,20 @@ inline constexpr qreal kSideWidth = 380;  // the side column
 } // namespace BoardPackLook
 
 // The content of the small plain button at the head of a card: an icon and a title in `muted`.
-class CardHeadButton : public PlainPress {
+class CardHeadButton : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     CardHeadButton(DSIconName icon, const QString& title, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    QRectF titleRect() const;
+
     DSIconName m_icon;
     QString m_title;
 };
@@ -35,12 +39,13 @@ private:
 TextChip::Look packChip(QColor ink = Palette::muted, QColor fill = Palette::fillSoft);
 
 // The kind tile of a paper: its tag in white on the kind's colour.
-class KindTile : public QWidget {
+class KindTile : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     explicit KindTile(const QString& mime, QWidget* parent = nullptr);
     QString tag() const { return m_tag; }
     QSize sizeHint() const override { return {32, 38}; }
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -76,6 +76,16 @@ int CheckLine::heightForWidth(int width) const
     return std::max(24, int(std::ceil(metrics.boundingRect(room, Qt::TextWordWrap, m_text).height())) + 4);
 }
 
+QRectF CheckLine::textRect() const
+{
+    return QRectF(kCheckLabelLeft, 0, std::max<qreal>(0, width() - kCheckLabelLeft - 2), height());
+}
+
+QList<PaintedText> CheckLine::paintedTexts() const
+{
+    return {{textRect().toAlignedRect() & rect(), m_text, Fonts::figtree(13), true}};
+}
+
 void CheckLine::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -98,8 +108,7 @@ void CheckLine::paintContent(QPainter& painter)
     }
     painter.setPen(Palette::muted);
     painter.setFont(Fonts::figtree(13));
-    painter.drawText(QRectF(kCheckLabelLeft, 0, width() - kCheckLabelLeft - 2, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
+    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
 }
 
 QString ResolutionSheet::passRule(const QString& kind, const std::optional<PelmarJurisdiction>& rules)

@@ -24,7 +24,7 @@ class QVBoxLayout;
 class Segmented;
 
 // A line that flips a choice: a check box and its words.
-class CheckLine : public PlainPress {
+class CheckLine : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     CheckLine(const QString& text, bool on, QWidget* parent = nullptr);
@@ -35,11 +35,14 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    QRectF textRect() const;
+
     QString m_text;
     bool m_on;
 };

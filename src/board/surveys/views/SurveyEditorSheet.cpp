@@ -7,6 +7,7 @@
 #include "ui/FormMenu.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
@@ -33,7 +34,7 @@ constexpr qreal kQuestionGap = 10;     // number, fields and remove button
 constexpr qreal kFieldGap = 8;         // between a question's fields
 
 // The anonymity switch: a ticked or empty box and what it means.
-class AnonymityToggle : public PlainPress {
+class AnonymityToggle : public PlainPress, public PaintedTexts {
 public:
     AnonymityToggle(bool on, QWidget* parent) : PlainPress(parent), m_on(on)
     {
@@ -54,7 +55,17 @@ public:
         return QSize(int(pt(kTickSide) + pt(kTickGap) + metrics.horizontalAdvance(label()) + 2), int(pt(24)));
     }
 
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{labelRect().toAlignedRect() & rect(), label(), Fonts::figtree(13)}};
+    }
+
 protected:
+    QRectF labelRect() const
+    {
+        const qreal left = pt(kTickSide) + pt(kTickGap);
+        return QRectF(left, 0, std::max<qreal>(0, width() - left), height());
+    }
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -63,8 +74,7 @@ protected:
                             QFont::Normal, m_on ? Palette::ink : Palette::muted);
         painter.setFont(Fonts::figtree(13));
         painter.setPen(Palette::muted);
-        const qreal left = pt(kTickSide) + pt(kTickGap);
-        painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter, label());
+        painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, label());
     }
 
 private:

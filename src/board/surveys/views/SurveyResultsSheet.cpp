@@ -124,39 +124,67 @@ QSize SurveyRatingChart::sizeHint() const
     return QSize(int(std::ceil(width)) + 1, int(std::ceil(height)));
 }
 
+struct SurveyRatingChart::Laid {
+    QFont big = Fonts::figtree(24, QFont::Bold);
+    QFont small = Fonts::figtree(12);
+    QFont scoreFont = Fonts::figtree(11);
+    qreal baseline = 0; // the average and its "/5" share it with the bars' scores
+    QRectF average;
+    QRectF outOf;
+    QList<QRectF> bars;
+    QList<QRectF> scores;
+};
+
+SurveyRatingChart::Laid SurveyRatingChart::laid() const
+{
+    Laid laid;
+    const QFontMetricsF bigMetrics(laid.big);
+    const QFontMetricsF smallMetrics(laid.small);
+    const QFontMetricsF scoreMetrics(laid.scoreFont);
+    laid.baseline = height() - bigMetrics.descent();
+    laid.average
+        = QRectF(0, laid.baseline - bigMetrics.ascent(), bigMetrics.horizontalAdvance(m_average), bigMetrics.height());
+    laid.outOf = QRectF(laid.average.right(), laid.baseline - smallMetrics.ascent(),
+                        smallMetrics.horizontalAdvance(QStringLiteral("/5")), smallMetrics.height());
+    qreal x = laid.outOf.right();
+    const qreal scoreTop = height() - scoreMetrics.height();
+    for (qreal barHeight : m_heights) {
+        x += pt(kBarGap);
+        laid.bars << QRectF(x, scoreTop - pt(kScoreGap) - pt(barHeight), pt(kBarWidth), pt(barHeight));
+        laid.scores << QRectF(x - pt(4), scoreTop, pt(kBarWidth) + pt(8), scoreMetrics.height());
+        x += pt(kBarWidth);
+    }
+    return laid;
+}
+
+QList<PaintedText> SurveyRatingChart::paintedTexts() const
+{
+    const Laid at = laid();
+    QList<PaintedText> texts{{at.average.toAlignedRect() & rect(), m_average, at.big},
+                             {at.outOf.toAlignedRect() & rect(), QStringLiteral("/5"), at.small}};
+    for (qsizetype i = 0; i < at.scores.size(); ++i)
+        texts.append({at.scores.at(i).toAlignedRect() & rect(), QString::number(i + 1), at.scoreFont});
+    return texts;
+}
+
 void SurveyRatingChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont big = Fonts::figtree(24, QFont::Bold);
-    const QFont small = Fonts::figtree(12);
-    const QFontMetricsF bigMetrics(big);
-    const QFontMetricsF smallMetrics(small);
-    // The average and its "/5" share the bottom line with the bars' scores.
-    const qreal baseline = height() - bigMetrics.descent();
-    painter.setFont(big);
+    const Laid at = laid();
+    painter.setFont(at.big);
     painter.setPen(Palette::ink);
-    painter.drawText(QPointF(0, baseline), m_average);
-    qreal x = bigMetrics.horizontalAdvance(m_average);
-    painter.setFont(small);
+    painter.drawText(QPointF(at.average.left(), at.baseline), m_average);
+    painter.setFont(at.small);
     painter.setPen(Palette::muted);
-    painter.drawText(QPointF(x, baseline), QStringLiteral("/5"));
-    x += smallMetrics.horizontalAdvance(QStringLiteral("/5"));
-    const QFont scoreFont = Fonts::figtree(11);
-    const QFontMetricsF scoreMetrics(scoreFont);
-    const qreal scoreTop = height() - scoreMetrics.height();
-    for (int i = 0; i < m_heights.size(); ++i) {
-        x += pt(kBarGap);
-        const qreal barHeight = pt(m_heights.at(i));
+    painter.drawText(QPointF(at.outOf.left(), at.baseline), QStringLiteral("/5"));
+    for (qsizetype i = 0; i < at.bars.size(); ++i) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::ink);
-        painter.drawRoundedRect(QRectF(x, scoreTop - pt(kScoreGap) - barHeight, pt(kBarWidth), barHeight),
-                                pt(kBarRadius), pt(kBarRadius));
-        painter.setFont(scoreFont);
+        painter.drawRoundedRect(at.bars.at(i), pt(kBarRadius), pt(kBarRadius));
+        painter.setFont(at.scoreFont);
         painter.setPen(Palette::muted);
-        painter.drawText(QRectF(x - pt(4), scoreTop, pt(kBarWidth) + pt(8), scoreMetrics.height()), Qt::AlignCenter,
-                         QString::number(i + 1));
-        x += pt(kBarWidth);
+        painter.drawText(at.scores.at(i), Qt::AlignCenter, QString::number(i + 1));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "book/records/SurveyRecords.h"
 #include "platform/LatestAction.h"
 #include "ui/FocusParking.h"
+#include "ui/PaintedTexts.h"
 
 #include <QWidget>
 #include <functional>
@@ -64,7 +65,7 @@ private:
 };
 
 // The rating chart of a question: the average out of 5 and a bar per score, drawn from the question's spread.
-class SurveyRatingChart : public QWidget {
+class SurveyRatingChart : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     explicit SurveyRatingChart(const BoardSurveyResults::Question& question, QWidget* parent = nullptr);
@@ -72,11 +73,16 @@ public:
     // The five bars' heights in points, scores 1 to 5.
     const QList<qreal>& barHeights() const { return m_heights; }
     QSize sizeHint() const override;
+    // The average, its "/5" and the bars' scores.
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Laid;
+    Laid laid() const;
+
     QString m_average;
     QList<qreal> m_heights;
 };

@@ -17,6 +17,7 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/SystemSymbol.h"
@@ -34,7 +35,7 @@ constexpr qreal kMcSpacing = 14;
 constexpr qreal kMcLeastStep = 180; // a step's mark and words beside its buttons
 
 // The calendar badge: the month above the day, on a white tile.
-class DateBadge : public QWidget {
+class DateBadge : public QWidget, public PaintedTexts {
 public:
     DateBadge(const QString& date, QWidget* parent) : QWidget(parent), m_parts(company::dayMonthParts(date))
     {
@@ -43,31 +44,49 @@ public:
         setAccessibleName(m_parts.second + QLatin1Char(' ') + m_parts.first);
     }
 
+    QList<PaintedText> paintedTexts() const override
+    {
+        QList<PaintedText> texts;
+        for (const Line& line : lines())
+            texts.append({line.rect.toAlignedRect() & rect(), line.text, line.font});
+        return texts;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         dsCardBackground(painter, rect(), {Qt::white, Palette::line, pt(11)});
+        const QList<Line> laid = lines();
+        for (qsizetype i = 0; i < laid.size(); ++i) {
+            painter.setFont(laid.at(i).font);
+            painter.setPen(i == 0 ? Palette::muted : Palette::ink);
+            painter.drawText(laid.at(i).rect, Qt::AlignCenter, laid.at(i).text);
+        }
+    }
+
+private:
+    struct Line {
+        QRectF rect;
+        QString text;
+        QFont font;
+    };
+    // The month over the day where the badge draws them; none without a day.
+    QList<Line> lines() const
+    {
         if (m_parts.first.isEmpty())
-            return;
+            return {};
         QFont month = Fonts::figtree(10.5, QFont::DemiBold);
         month.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
         QFont day = Fonts::figtree(19, QFont::Bold);
         const QFontMetricsF monthMetrics(month);
         const QFontMetricsF dayMetrics(day);
-        const qreal total = monthMetrics.height() + dayMetrics.height();
-        const qreal top = (height() - total) / 2;
-        painter.setFont(month);
-        painter.setPen(Palette::muted);
-        painter.drawText(QRectF(0, top, width(), monthMetrics.height()), Qt::AlignCenter, m_parts.second.toUpper());
-        painter.setFont(day);
-        painter.setPen(Palette::ink);
-        painter.drawText(QRectF(0, top + monthMetrics.height(), width(), dayMetrics.height()), Qt::AlignCenter,
-                         m_parts.first);
+        const qreal top = (height() - monthMetrics.height() - dayMetrics.height()) / 2;
+        return {{QRectF(0, top, width(), monthMetrics.height()), m_parts.second.toUpper(), month},
+                {QRectF(0, top + monthMetrics.height(), width(), dayMetrics.height()), m_parts.first, day}};
     }
 
-private:
     QPair<QString, QString> m_parts; // day, month
 };
 

@@ -141,6 +141,18 @@ int EffectRow::heightForWidth(int width) const
                          + 2 * pt(kEffectPad)));
 }
 
+QRectF EffectRow::labelRect() const
+{
+    const qreal left = pt(kTickSide) + pt(kTickGap);
+    return QRectF(left, pt(kEffectPad), std::max<qreal>(0, width() - left),
+                  std::max<qreal>(0, height() - 2 * pt(kEffectPad)));
+}
+
+QList<PaintedText> EffectRow::paintedTexts() const
+{
+    return {{labelRect().toAlignedRect() & rect(), m_label, Fonts::figtree(kEffectText), true}};
+}
+
 void EffectRow::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -149,9 +161,7 @@ void EffectRow::paintContent(QPainter& painter)
                         15, QFont::Normal, m_ticked ? Palette::ink : Palette::muted);
     painter.setFont(Fonts::figtree(kEffectText));
     painter.setPen(Palette::muted);
-    const qreal left = pt(kTickSide) + pt(kTickGap);
-    painter.drawText(QRectF(left, pt(kEffectPad), width() - left, height() - 2 * pt(kEffectPad)),
-                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_label);
+    painter.drawText(labelRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_label);
 }
 
 // ---- Approval ----

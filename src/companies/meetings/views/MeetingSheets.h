@@ -2,6 +2,7 @@
 #include "book/records/MeetingRecords.h"
 #include "book/records/RegistryRecords.h"
 #include "ui/FormSheet.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QSet>
@@ -49,7 +50,7 @@ private:
 };
 
 // One change the approval would make: a tick box and its label; a click ticks or unticks it.
-class EffectRow : public PlainPress {
+class EffectRow : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     EffectRow(const QString& label, bool ticked, QWidget* parent = nullptr);
@@ -59,11 +60,14 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    QRectF labelRect() const;
+
     QString m_label;
     bool m_ticked;
 };
