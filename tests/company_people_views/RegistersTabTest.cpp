@@ -20,6 +20,7 @@
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
 
@@ -103,6 +104,30 @@ struct RegistersRig {
 QStringList rowCells(RegisterTable* table, int row)
 {
     return table->rows().at(row).cells;
+}
+
+// The first text `widget` paints cut: a line wider than its room, a word wider than its wrapping room, wrapped lines
+// taller than their room, or a text outside the widget. "" when none is.
+QString paintedCut(const QWidget& widget, const PaintedTexts& painted)
+{
+    for (const PaintedText& text : painted.paintedTexts()) {
+        const QFontMetricsF metrics(text.font);
+        if (!widget.rect().contains(text.rect))
+            return text.text;
+        if (!text.wraps) {
+            if (!text.elides && metrics.horizontalAdvance(text.text) > text.rect.width())
+                return text.text;
+            continue;
+        }
+        for (const QString& word : text.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > text.rect.width())
+                return text.text;
+        }
+        if (metrics.boundingRect(QRectF(0, 0, text.rect.width(), 1e6), Qt::TextWordWrap, text.text).height()
+            > text.rect.height() + 1)
+            return text.text;
+    }
+    return {};
 }
 
 QStringList menuLabels(const QList<RowMenu::Item>& items)
@@ -495,6 +520,37 @@ private slots:
         QVERIFY(!table.isStacked());
         QCOMPARE(table.rowTop(0), RegisterTable::kHeadHeight);
         QVERIFY(menusInTheirRows());
+    }
+
+    // A heading longer than its room was cut short with an ellipsis, in the heading band of a table narrowed beside
+    // the Ask dock and beside each cell of a stacked one. It wraps between its words, and the band or row grows.
+    void aLongHeadingWrapsInsteadOfBeingCut_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("charges in columns") << true << 620 << false;
+        QTest::newRow("charges stacked") << true << 338 << true;
+        QTest::newRow("controllers in columns") << false << 530 << false;
+        QTest::newRow("controllers stacked") << false << 362 << true;
+    }
+    void aLongHeadingWrapsInsteadOfBeingCut()
+    {
+        QFETCH(bool, menu);
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        const QStringList headings = menu
+            ? QStringList{QStringLiteral("Charge"), QStringLiteral("Chargee \u00B7 amount"), QStringLiteral("Created"),
+                          QStringLiteral("Status"), QString()}
+            : QStringList{QStringLiteral("Name"), QStringLiteral("Nature of control"), QStringLiteral("From"),
+                          QStringLiteral("To")};
+        QStringList cells{QStringLiteral("Ada Obi"), QStringLiteral("N2.5bn"), QStringLiteral("3 Mar 2024"),
+                          QStringLiteral("Current")};
+        RegisterTable table(headings, menu, {{cells, false, {}, QStringLiteral("a")}});
+        table.resize(width, table.heightForWidth(width));
+        table.show();
+        QCOMPARE(table.isStacked(), stacked);
+        QCOMPARE(paintedCut(table, table), QString());
     }
 };
 

@@ -43,6 +43,13 @@ qreal wrappedCellHeight(const QString& text, const QFont& font, qreal width)
     return height;
 }
 
+QFont headingFont()
+{
+    QFont font = Fonts::figtree(kRtHeadingSize, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, pt(kRtHeadingTracking));
+    return font;
+}
+
 QList<FrGrid::Col> registerColumnsFor(bool menu)
 {
     if (menu)
@@ -155,6 +162,7 @@ const QList<qreal>& RegisterTable::topsAt(int width) const
         const Stack stack = stackAt(width);
         const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
         const QFont regular = Fonts::figtree(kRtCellSize);
+        const QFont heading = headingFont();
         const int textColumns = int(m_headings.size()) - (m_menuColumn ? 1 : 0);
         m_tops.clear();
         m_tops.reserve(m_rows.size() + 1);
@@ -165,7 +173,9 @@ const QList<qreal>& RegisterTable::topsAt(int width) const
                 + std::max(wrappedCellHeight(row.cells.value(0), bold, stack.nameWidth),
                            m_menuColumn ? pt(kRtMenuSide) - pt(kRtCellPadding) : 0);
             for (int c = 1; c < row.cells.size() && c < textColumns; ++c)
-                height += pt(kRtStackGap) + wrappedCellHeight(row.cells.at(c), regular, stack.valueWidth);
+                height += pt(kRtStackGap)
+                    + std::max(wrappedCellHeight(row.cells.at(c), regular, stack.valueWidth),
+                               wrappedCellHeight(m_headings.value(c).toUpper(), heading, pt(kRtStackLabel)));
             top += std::max(height + pt(kRtCellPadding), pt(kRowHeight));
         }
         m_tops.append(top);
@@ -176,9 +186,13 @@ const QList<qreal>& RegisterTable::topsAt(int width) const
     const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
     const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
     const QFont regular = Fonts::figtree(kRtCellSize);
+    // The band grows when a heading wraps in its column.
+    qreal top = pt(kHeadHeight);
+    for (int c = 0; c < m_headings.size() && c < textColumns; ++c)
+        top = std::max(top,
+                       wrappedCellHeight(m_headings.at(c).toUpper(), headingFont(), widths.at(c)) + pt(kRtCellPadding));
     m_tops.clear();
     m_tops.reserve(m_rows.size() + 1);
-    qreal top = pt(kHeadHeight);
     for (const Row& row : m_rows) {
         m_tops.append(top);
         qreal height = pt(kRowHeight);
@@ -234,97 +248,103 @@ void RegisterTable::placeMenus()
     }
 }
 
-void RegisterTable::paintStacked(QPainter& painter, const QRect& exposed)
+QList<RegisterTable::Laid> RegisterTable::laidHeadings() const
 {
-    const Stack stack = stackAt(width());
+    if (isStacked())
+        return {};
+    const QFont font = headingFont();
+    const QList<qreal> widths = columnWidths();
+    const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
+    const qreal band = topsAt(width()).constFirst();
+    QList<Laid> laid;
+    qreal x = pt(kRtTableSide);
+    for (int c = 0; c < m_headings.size() && c < textColumns; ++c) {
+        laid.append({QRectF(x, 0, widths.at(c), band), m_headings.at(c).toUpper(), font, true});
+        x += widths.at(c) + pt(kRtTableGap);
+    }
+    return laid;
+}
+
+QList<RegisterTable::Laid> RegisterTable::laidRow(int r) const
+{
+    const Row& row = m_rows.at(r);
     const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
     const QFont regular = Fonts::figtree(kRtCellSize);
-    QFont headingFont = Fonts::figtree(kRtHeadingSize, QFont::DemiBold);
-    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, pt(kRtHeadingTracking));
-    const QFontMetricsF headingMetrics(headingFont);
-    const QFontMetricsF cellMetrics(regular);
     const QList<qreal>& tops = topsAt(width());
-    const int textColumns = int(m_headings.size()) - (m_menuColumn ? 1 : 0);
-    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (tops.at(r + 1) < exposed.top() || tops.at(r) > exposed.bottom())
-            continue;
-        const Row& row = m_rows.at(r);
-        qreal y = tops.at(r);
-        if (r > 0)
-            painter.fillRect(QRectF(0, y, width(), 1), Palette::line);
-        y += pt(kRtCellPadding);
-        painter.setPen(row.muted ? Palette::placeholder : Palette::ink);
-        painter.setFont(bold);
+    QList<Laid> laid;
+    if (isStacked()) {
+        // The name on its own line, each other cell under it beside its heading.
+        const Stack stack = stackAt(width());
+        const QFont heading = headingFont();
+        const int textColumns = int(m_headings.size()) - (m_menuColumn ? 1 : 0);
+        const Qt::Alignment top = Qt::AlignLeft | Qt::AlignTop;
+        qreal y = tops.at(r) + pt(kRtCellPadding);
         const qreal nameHeight = wrappedCellHeight(row.cells.value(0), bold, stack.nameWidth);
-        painter.drawText(QRectF(stack.left, y, stack.nameWidth, nameHeight), row.cells.value(0), wrap);
+        laid.append({QRectF(stack.left, y, stack.nameWidth, nameHeight), row.cells.value(0), bold, false, top});
         y += std::max(nameHeight, m_menuColumn ? pt(kRtMenuSide) - pt(kRtCellPadding) : 0);
         for (int c = 1; c < row.cells.size() && c < textColumns; ++c) {
             y += pt(kRtStackGap);
+            const QString title = m_headings.value(c).toUpper();
             const qreal height = wrappedCellHeight(row.cells.at(c), regular, stack.valueWidth);
-            painter.setFont(headingFont);
-            painter.setPen(Palette::placeholder);
-            const QString heading = m_headings.value(c).toUpper();
-            painter.drawText(QRectF(stack.left, y, pt(kRtStackLabel), cellMetrics.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             headingMetrics.elidedText(heading, Qt::ElideRight, pt(kRtStackLabel)));
-            painter.setFont(regular);
-            painter.setPen(row.muted ? Palette::placeholder : Palette::ink);
-            painter.drawText(QRectF(stack.valueLeft, y, stack.valueWidth, height), row.cells.at(c), wrap);
-            y += height;
+            const qreal titleHeight = wrappedCellHeight(title, heading, pt(kRtStackLabel));
+            laid.append({QRectF(stack.left, y, pt(kRtStackLabel), titleHeight), title, heading, true, top});
+            laid.append({QRectF(stack.valueLeft, y, stack.valueWidth, height), row.cells.at(c), regular, false, top});
+            y += std::max(height, titleHeight);
         }
+        return laid;
     }
+    const QList<qreal> widths = columnWidths();
+    const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
+    const qreal top = tops.at(r);
+    const qreal rowHeight = tops.at(r + 1) - top;
+    qreal x = pt(kRtTableSide);
+    for (int c = 0; c < row.cells.size() && c < textColumns; ++c) {
+        laid.append({QRectF(x, top, widths.at(c), rowHeight), row.cells.at(c), c == 0 ? bold : regular});
+        x += widths.at(c) + pt(kRtTableGap);
+    }
+    return laid;
+}
+
+QList<PaintedText> RegisterTable::paintedTexts() const
+{
+    QList<PaintedText> texts;
+    const auto add = [&texts](const QList<Laid>& laid) {
+        for (const Laid& text : laid)
+            texts.append({text.rect.toAlignedRect(), text.text, text.font, true, false});
+    };
+    add(laidHeadings());
+    for (int r = 0; r < m_rows.size(); ++r)
+        add(laidRow(r));
+    return texts;
 }
 
 void RegisterTable::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (isStacked()) {
-        paintStacked(painter, event->rect());
-        return;
-    }
-    const QList<qreal> widths = columnWidths();
-    QList<qreal> lefts;
-    qreal x = pt(kRtTableSide);
-    for (const qreal w : widths) {
-        lefts.append(x);
-        x += w + pt(kRtTableGap);
-    }
     const QRect exposed = event->rect();
-    if (exposed.top() < pt(kHeadHeight)) {
-        painter.fillRect(QRectF(0, 0, width(), pt(kHeadHeight)), Palette::surface::row);
-        QFont font = Fonts::figtree(kRtHeadingSize, QFont::DemiBold);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, pt(kRtHeadingTracking));
-        const QFontMetricsF metrics(font);
-        painter.setFont(font);
-        painter.setPen(Palette::placeholder);
-        for (int c = 0; c < m_headings.size() && c < widths.size(); ++c) {
-            if (m_menuColumn && c == widths.size() - 1)
-                break;
-            painter.drawText(QRectF(lefts.at(c), 0, widths.at(c), pt(kHeadHeight)), Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(m_headings.at(c).toUpper(), Qt::ElideRight, widths.at(c)));
+    const bool stacked = isStacked();
+    const qreal band = stacked ? 0 : topsAt(width()).constFirst();
+    if (exposed.top() < band)
+        painter.fillRect(QRectF(0, 0, width(), band), Palette::surface::row);
+    const auto draw = [&painter](const QList<Laid>& laid, bool muted) {
+        for (const Laid& text : laid) {
+            painter.setFont(text.font);
+            painter.setPen(text.heading || muted ? Palette::placeholder : Palette::ink);
+            QTextOption wrap(text.align);
+            wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.drawText(text.rect, text.text, wrap);
         }
-    }
-    const QFont bold = Fonts::figtree(kRtCellSize, QFont::DemiBold);
-    const QFont regular = Fonts::figtree(kRtCellSize);
+    };
+    if (exposed.top() < band)
+        draw(laidHeadings(), false);
     const QList<qreal>& tops = topsAt(width());
     // Only the rows the paint reaches: the first whose end is below the exposed top, to the last that starts above
     // its bottom.
     const auto firstRow = std::upper_bound(tops.cbegin() + 1, tops.cend(), qreal(exposed.top()));
     const int first = int(firstRow - tops.cbegin()) - 1;
-    const int textColumns = m_menuColumn ? int(widths.size()) - 1 : int(widths.size());
-    QTextOption wrap(Qt::AlignLeft | Qt::AlignVCenter);
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (int r = std::max(0, first); r < m_rows.size() && tops.at(r) <= exposed.bottom(); ++r) {
-        const Row& row = m_rows.at(r);
-        const qreal top = tops.at(r);
-        const qreal rowHeight = tops.at(r + 1) - top;
-        painter.fillRect(QRectF(0, top, width(), 1), Palette::line);
-        painter.setPen(row.muted ? Palette::placeholder : Palette::ink);
-        for (int c = 0; c < row.cells.size() && c < textColumns; ++c) {
-            painter.setFont(c == 0 ? bold : regular);
-            painter.drawText(QRectF(lefts.at(c), top, widths.at(c), rowHeight), row.cells.at(c), wrap);
-        }
+        if (!stacked || r > 0)
+            painter.fillRect(QRectF(0, tops.at(r), width(), 1), Palette::line);
+        draw(laidRow(r), m_rows.at(r).muted);
     }
 }

@@ -1,17 +1,21 @@
 #pragma once
+#include "ui/PaintedTexts.h"
 #include "ui/RowMenu.h"
 
+#include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 
 class QPainter;
 
 // The table of a statutory register: an upper-case heading band, then one row per entry, in columns laid out as a
-// grid (two shares of the width and two fixed columns; with a menu, a fifth column holds each row's menu). A cell
-// wraps rather than lose its end, and its row grows to hold it. Painted in one piece so registers of thousands of
-// entries stay light: only the rows on screen are drawn, and the rows' heights are measured once per width.
-class RegisterTable : public QWidget {
+// grid (two shares of the width and two fixed columns; with a menu, a fifth column holds each row's menu). A cell or a
+// heading wraps rather than lose its end, and its row or the band grows to hold it. Painted in one piece so registers
+// of thousands of entries stay light: only the rows on screen are drawn, and the rows' heights are measured once per
+// width.
+class RegisterTable : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     struct Row {
@@ -43,6 +47,7 @@ public:
     int heightForWidth(int width) const override;
     // Where a row starts, at the table's width.
     qreal rowTop(int row) const;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,9 +60,19 @@ private:
         qreal valueLeft = 0;
         qreal valueWidth = 0;
     };
+    // One text as it is drawn: the heading band's and a stacked cell's headings in grey-blue, cells in ink.
+    struct Laid {
+        QRectF rect;
+        QString text;
+        QFont font;
+        bool heading = false;
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    // The texts of the heading band (none when stacked) and of row `row`, at the table's width.
+    QList<Laid> laidHeadings() const;
+    QList<Laid> laidRow(int row) const;
     bool stackedAt(int width) const;
     Stack stackAt(int width) const;
-    void paintStacked(QPainter& painter, const QRect& exposed);
     void placeMenus();
     QList<qreal> columnWidthsAt(int width) const;
     // The top of every row and the end of the last, at `width`.
