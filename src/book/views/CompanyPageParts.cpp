@@ -22,6 +22,16 @@ constexpr qreal kTabBar = 2;
 constexpr qreal kBadgeTextSize = 11;
 constexpr qreal kBadgeSide = 18;
 
+QFont badgeFont()
+{
+    return Fonts::figtree(kBadgeTextSize, QFont::DemiBold);
+}
+
+qreal badgeWidth(int count)
+{
+    return std::max(pt(kBadgeSide), QFontMetricsF(badgeFont()).horizontalAdvance(QString::number(count)) + pt(8));
+}
+
 } // namespace
 
 PmButton* registryRefreshButton(const QString& registry, QWidget* parent)
@@ -65,34 +75,50 @@ void CompanyTabButton::refit()
 
 QSize CompanyTabButton::sizeHint() const
 {
-    const QFontMetricsF metrics(Fonts::figtree(kTabTextSize, m_chosen ? QFont::DemiBold : QFont::Medium));
-    qreal width = pt(kTabPadding * 2) + metrics.horizontalAdvance(m_label);
-    if (m_count > 0) {
-        const QFontMetricsF badge(Fonts::figtree(kBadgeTextSize, QFont::DemiBold));
-        width += pt(kTabGap) + std::max(pt(kBadgeSide), badge.horizontalAdvance(QString::number(m_count)) + pt(8));
-    }
+    qreal width = pt(kTabPadding * 2) + QFontMetricsF(labelFont()).horizontalAdvance(m_label);
+    if (m_count > 0)
+        width += pt(kTabGap) + badgeWidth(m_count);
     return QSizeF(width, pt(kTabHeight)).toSize();
+}
+
+QFont CompanyTabButton::labelFont() const
+{
+    return Fonts::figtree(kTabTextSize, m_chosen ? QFont::DemiBold : QFont::Medium);
+}
+
+QRectF CompanyTabButton::labelRect() const
+{
+    return QRectF(pt(kTabPadding), 0, QFontMetricsF(labelFont()).horizontalAdvance(m_label) + 1, height());
+}
+
+QRectF CompanyTabButton::badgeRect() const
+{
+    return QRectF(labelRect().right() - 1 + pt(kTabGap), (height() - pt(kBadgeSide)) / 2, badgeWidth(m_count),
+                  pt(kBadgeSide));
+}
+
+QList<PaintedText> CompanyTabButton::paintedTexts() const
+{
+    QList<PaintedText> texts{{labelRect().toAlignedRect(), m_label, labelFont()}};
+    if (m_count > 0)
+        texts.append({badgeRect().toAlignedRect(), QString::number(m_count), badgeFont()});
+    return texts;
 }
 
 void CompanyTabButton::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = Fonts::figtree(kTabTextSize, m_chosen ? QFont::DemiBold : QFont::Medium);
-    painter.setFont(font);
+    painter.setFont(labelFont());
     painter.setPen(m_chosen ? Palette::ink : Palette::muted);
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
-    painter.drawText(QRectF(pt(kTabPadding), 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    painter.drawText(labelRect(), Qt::AlignVCenter | Qt::AlignLeft, m_label);
     if (m_count > 0) {
-        const QFont badgeFont = Fonts::figtree(kBadgeTextSize, QFont::DemiBold);
-        const QString digits = QString::number(m_count);
-        const qreal w = std::max(pt(kBadgeSide), QFontMetricsF(badgeFont).horizontalAdvance(digits) + pt(8));
-        const QRectF badge(pt(kTabPadding) + textWidth + pt(kTabGap), (height() - pt(kBadgeSide)) / 2, w, pt(kBadgeSide));
+        const QRectF badge = badgeRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_amber ? Palette::status::dueFill : Palette::surface::pill);
         painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-        painter.setFont(badgeFont);
+        painter.setFont(badgeFont());
         painter.setPen(m_amber ? Palette::status::due : Palette::muted);
-        painter.drawText(badge, Qt::AlignCenter, digits);
+        painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
     }
     if (m_chosen)
         painter.fillRect(QRectF(0, height() - pt(kTabBar), width(), pt(kTabBar)), Palette::ink);

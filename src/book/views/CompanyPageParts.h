@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/FormMenu.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 #include "ui/PmButton.h"
 
@@ -14,7 +15,7 @@
 PmButton* registryRefreshButton(const QString& registry, QWidget* parent = nullptr);
 
 // One tab of the page's tab row: its label, an optional count badge (amber for drafts) and the chosen bar.
-class CompanyTabButton : public PlainPress {
+class CompanyTabButton : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     CompanyTabButton(const QString& id, const QString& label, int count, bool amber, bool chosen,
@@ -26,12 +27,17 @@ public:
     void setCount(int count);
     void setChosen(bool chosen);
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
     void refit();
+    QFont labelFont() const;
+    // Where the label and the count badge are drawn.
+    QRectF labelRect() const;
+    QRectF badgeRect() const;
 
     QString m_id;
     QString m_label;

@@ -24,6 +24,11 @@ constexpr qreal kTpDisclosureTopBottom = 13;
 constexpr qreal kTpChevron = 12;
 constexpr qreal kTpDisclosureGap = 6;
 constexpr qreal kTpPlainCardRadius = 14;
+
+QFont tpAddFont()
+{
+    return Fonts::figtree(kTpAddSize, QFont::Medium);
+}
 } // namespace
 
 QVBoxLayout* newTabContent(QWidget* tab, qreal spacing)
@@ -48,19 +53,28 @@ QSize BarAddButton::sizeHint() const
                  int(pt(kTpAddHeight)));
 }
 
+QRectF BarAddButton::titleRect() const
+{
+    const qreal textWidth = QFontMetricsF(tpAddFont()).horizontalAdvance(m_title);
+    const qreal left = (width() - pt(kTpAddIcon) - pt(kTpAddGap) - textWidth) / 2;
+    return QRectF(left + pt(kTpAddIcon) + pt(kTpAddGap), 0, textWidth, height());
+}
+
+QList<PaintedText> BarAddButton::paintedTexts() const
+{
+    return {{titleRect().toAlignedRect(), m_title, tpAddFont()}};
+}
+
 void BarAddButton::paintContent(QPainter& painter)
 {
-    const QFont font = Fonts::figtree(kTpAddSize, QFont::Medium);
-    const QFontMetricsF metrics(font);
-    const qreal width = pt(kTpAddIcon) + pt(kTpAddGap) + metrics.horizontalAdvance(m_title);
-    const qreal left = (this->width() - width) / 2;
+    const QRectF title = titleRect();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintDSIcon(painter, DSIconName::plus, QPointF(left, (height() - pt(kTpAddIcon)) / 2), pt(kTpAddIcon), kTpAddStroke,
-                Palette::muted);
-    painter.setFont(font);
+    paintDSIcon(painter, DSIconName::plus,
+                QPointF(title.left() - pt(kTpAddGap) - pt(kTpAddIcon), (height() - pt(kTpAddIcon)) / 2), pt(kTpAddIcon),
+                kTpAddStroke, Palette::muted);
+    painter.setFont(tpAddFont());
     painter.setPen(Palette::muted);
-    painter.drawText(QRectF(left + pt(kTpAddIcon) + pt(kTpAddGap), 0, width, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_title);
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
 DisclosureHeader::DisclosureHeader(const QString& title, bool open, QWidget* parent)
@@ -94,6 +108,17 @@ QSize DisclosureHeader::sizeHint() const
                  int(std::ceil(metrics.height() + 2 * pt(kTpDisclosureTopBottom))));
 }
 
+QRectF DisclosureHeader::titleRect() const
+{
+    const qreal left = pt(kTpDisclosureSide) + pt(kTpChevron) + pt(kTpDisclosureGap);
+    return QRectF(left, 0, std::max<qreal>(0, width() - left), height());
+}
+
+QList<PaintedText> DisclosureHeader::paintedTexts() const
+{
+    return {{titleRect().toAlignedRect(), m_title, Fonts::figtree(kTpDisclosureSize, QFont::Medium)}};
+}
+
 void DisclosureHeader::paintContent(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -102,8 +127,7 @@ void DisclosureHeader::paintContent(QPainter& painter)
                 QPointF(left, (height() - pt(kTpChevron)) / 2), pt(kTpChevron), 2.4, Palette::muted);
     painter.setFont(Fonts::figtree(kTpDisclosureSize, QFont::Medium));
     painter.setPen(Palette::muted);
-    painter.drawText(QRectF(left + pt(kTpChevron) + pt(kTpDisclosureGap), 0, width(), height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
 PlainCard::PlainCard(QWidget* parent) : QWidget(parent)

@@ -15,6 +15,7 @@
 #include "ui/FormMenu.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/PmButton.h"
@@ -58,7 +59,7 @@ QList<PmCountrySelect::Jurisdiction> countryEntries(const PelmarJurisdictions& s
 }
 
 // The find step's search button: a spinner while busy, else the search icon, and "Find" or "Search".
-class SearchButton : public PlainPress {
+class SearchButton : public PlainPress, public PaintedTexts {
 public:
     explicit SearchButton(QWidget* parent) : PlainPress(parent) { setFixedHeight(int(pt(48))); }
     void set(const QString& title, bool busy)
@@ -66,9 +67,11 @@ public:
         m_title = title;
         m_busy = busy;
         setAccessibleName(title);
-        setFixedWidth(int(pt(20) * 2 + pt(16) + pt(7) + QFontMetricsF(Fonts::figtree(15, QFont::Medium)).horizontalAdvance(title) + 2));
+        setFixedWidth(int(pt(20) * 2 + pt(16) + pt(7) + QFontMetricsF(titleFont()).horizontalAdvance(title) + 2));
         update();
     }
+
+    QList<PaintedText> paintedTexts() const override { return {{titleRect().toAlignedRect(), m_title, titleFont()}}; }
 
 protected:
     void paintContent(QPainter& painter) override
@@ -85,12 +88,19 @@ protected:
         } else {
             paintDSIcon(painter, DSIconName::search, QPointF(pt(20), top), pt(16), 2, Palette::white);
         }
-        painter.setFont(Fonts::figtree(15, QFont::Medium));
+        painter.setFont(titleFont());
         painter.setPen(Palette::white);
-        painter.drawText(QRectF(pt(20) + pt(16) + pt(7), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     }
 
 private:
+    static QFont titleFont() { return Fonts::figtree(15, QFont::Medium); }
+    // After the icon, to the button's end.
+    QRectF titleRect() const
+    {
+        const qreal left = pt(20) + pt(16) + pt(7);
+        return QRectF(left, 0, std::max<qreal>(0, width() - left), height());
+    }
     QString m_title;
     bool m_busy = false;
 };

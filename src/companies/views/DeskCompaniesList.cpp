@@ -15,6 +15,7 @@
 #include "ui/FormMenu.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -41,7 +42,7 @@ constexpr qreal kDeskCompaniesListSide = 40;
 constexpr qreal kMaxColumn = 960;
 
 // A filter tab: a capsule with an optional dot, the label and the count.
-class FilterTab : public PlainPress {
+class FilterTab : public PlainPress, public PaintedTexts {
 public:
     FilterTab(QString key, QString label, int count, std::optional<QColor> dot, QWidget* parent)
         : PlainPress(parent), m_key(std::move(key)), m_label(std::move(label)), m_count(count), m_dot(dot)
@@ -60,6 +61,12 @@ public:
     const QString& key() const { return m_key; }
     int count() const { return m_count; }
 
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{labelRect().toAlignedRect(), m_label, labelFont()},
+                {badgeRect().toAlignedRect(), QString::number(m_count), countFont()}};
+    }
+
 protected:
     void paintContent(QPainter& painter) override
     {
@@ -68,39 +75,45 @@ protected:
         painter.setPen(QPen(m_selected ? Palette::ink : Palette::lineStrong, 1));
         painter.setBrush(m_selected ? Palette::ink : Palette::white);
         painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
-        qreal x = pt(12);
-        const qreal mid = height() / 2.0;
         if (m_dot) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(*m_dot);
-            painter.drawEllipse(QRectF(x, mid - pt(3.5), pt(7), pt(7)));
-            x += pt(7) + pt(7);
+            painter.drawEllipse(QRectF(pt(12), height() / 2.0 - pt(3.5), pt(7), pt(7)));
         }
         const QColor text = m_selected ? Palette::white : Palette::ink;
-        const QFont labelFont = Fonts::figtree(14, QFont::DemiBold);
-        painter.setFont(labelFont);
+        painter.setFont(labelFont());
         painter.setPen(text);
-        const qreal labelWidth = QFontMetricsF(labelFont).horizontalAdvance(m_label);
-        painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-        x += labelWidth + pt(7);
-        const QRectF badge(x, mid - pt(10), badgeWidth(), pt(20));
+        painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        const QRectF badge = badgeRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_selected ? Palette::onInk::faint : Palette::fillSoft);
         painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-        painter.setFont(Fonts::figtreeTabular(12, QFont::DemiBold));
+        painter.setFont(countFont());
         painter.setPen(text);
         painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
     }
 
 private:
+    static QFont labelFont() { return Fonts::figtree(14, QFont::DemiBold); }
+    static QFont countFont() { return Fonts::figtreeTabular(12, QFont::DemiBold); }
+    // The label after the dot, and the count's capsule after the label.
+    QRectF labelRect() const
+    {
+        const qreal x = pt(12) + (m_dot ? pt(7) + pt(7) : 0);
+        return QRectF(x, 0, QFontMetricsF(labelFont()).horizontalAdvance(m_label) + 1, height());
+    }
+    QRectF badgeRect() const
+    {
+        return QRectF(labelRect().right() - 1 + pt(7), height() / 2.0 - pt(10), badgeWidth(), pt(20));
+    }
     qreal badgeWidth() const
     {
-        const qreal digits = QFontMetricsF(Fonts::figtreeTabular(12, QFont::DemiBold)).horizontalAdvance(QString::number(m_count));
+        const qreal digits = QFontMetricsF(countFont()).horizontalAdvance(QString::number(m_count));
         return std::max(pt(20), digits + (m_count > 9 ? 2 * pt(6) : 0));
     }
     qreal naturalWidth() const
     {
-        qreal width = pt(12) * 2 + QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(m_label) + pt(7) + badgeWidth();
+        qreal width = pt(12) * 2 + QFontMetricsF(labelFont()).horizontalAdvance(m_label) + pt(7) + badgeWidth();
         if (m_dot)
             width += pt(7) + pt(7);
         return width;

@@ -18,6 +18,7 @@
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
@@ -130,7 +131,7 @@ RoundedBlock::Look deadlineBadgeLook(const QString& level)
 }
 
 // The calendar badge of a deadline: month over day.
-class DeadlineBadge : public RoundedBlock {
+class DeadlineBadge : public RoundedBlock, public PaintedTexts {
 public:
     DeadlineBadge(const QString& dueDate, const QString& level, QWidget* parent = nullptr)
         : RoundedBlock(deadlineBadgeLook(level), parent)
@@ -150,23 +151,36 @@ public:
         setFixedSize(int(pt(48)), int(pt(52)));
     }
 
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{monthRect().toAlignedRect(), m_month, monthFont()}, {dayRect().toAlignedRect(), m_day, dayFont()}};
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         RoundedBlock::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QFont monthFont = Fonts::figtree(10.5, QFont::DemiBold);
-        monthFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
-        painter.setFont(monthFont);
+        painter.setFont(monthFont());
         painter.setPen(m_monthColor);
-        painter.drawText(QRectF(0, pt(8), width(), pt(14)), Qt::AlignCenter, m_month);
-        painter.setFont(Fonts::figtreeTabular(19, QFont::Bold));
+        painter.drawText(monthRect(), Qt::AlignCenter, m_month);
+        painter.setFont(dayFont());
         painter.setPen(m_dayColor);
-        painter.drawText(QRectF(0, pt(21), width(), pt(24)), Qt::AlignCenter, m_day);
+        painter.drawText(dayRect(), Qt::AlignCenter, m_day);
     }
 
 private:
+    static QFont monthFont()
+    {
+        QFont font = Fonts::figtree(10.5, QFont::DemiBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
+        return font;
+    }
+    static QFont dayFont() { return Fonts::figtreeTabular(19, QFont::Bold); }
+    QRectF monthRect() const { return QRectF(0, pt(8), width(), pt(14)); }
+    QRectF dayRect() const { return QRectF(0, pt(21), width(), pt(24)); }
+
     QString m_day;
     QString m_month;
     QColor m_monthColor, m_dayColor;

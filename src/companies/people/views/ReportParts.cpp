@@ -28,6 +28,28 @@ constexpr qreal kRpRowTitleSize = 14;
 constexpr qreal kRpRowDetailSize = 12.5;
 constexpr qreal kRpRowCheck = 16;
 constexpr qreal kRpDisabledRowOpacity = 0.55;
+constexpr qreal kRpTileTextSide = 20;
+constexpr qreal kRpRowLineGap = 2;
+
+QFont rpTileTitleFont()
+{
+    return Fonts::figtree(kRpTileTitleSize, QFont::DemiBold);
+}
+
+QFont rpTileSubFont()
+{
+    return Fonts::figtree(kRpTileSubSize);
+}
+
+QFont rpRowTitleFont()
+{
+    return Fonts::figtree(kRpRowTitleSize, QFont::DemiBold);
+}
+
+QFont rpRowDetailFont()
+{
+    return Fonts::figtree(kRpRowDetailSize);
+}
 } // namespace
 
 ReportTile::ReportTile(const LatestAction& reading, QWidget* parent) : PlainPress(parent), m_reading(reading)
@@ -85,20 +107,37 @@ void ReportTile::paintContent(QPainter& painter)
         paintDSIcon(painter, DSIconName::upload, badge.center() - QPointF(pt(kRpTileIcon) / 2, pt(kRpTileIcon) / 2),
                     pt(kRpTileIcon), 2, Palette::cobalt);
     }
-    y += pt(kRpTileBadge) + 2 * pt(kRpTileGap);
-    const QFont titleFont = Fonts::figtree(kRpTileTitleSize, QFont::DemiBold);
-    const QFontMetricsF titleMetrics(titleFont);
+    const QFont titleFont = rpTileTitleFont();
     painter.setFont(titleFont);
     painter.setPen(Palette::ink);
-    painter.drawText(QRectF(20, y, width() - 40, titleMetrics.height()), Qt::AlignCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideMiddle, width() - 40));
-    y += titleMetrics.height() + pt(kRpTileGap);
-    const QFont subFont = Fonts::figtree(kRpTileSubSize);
-    const QFontMetricsF subMetrics(subFont);
+    const QRectF title = titleRect();
+    painter.drawText(title, Qt::AlignCenter,
+                     QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideMiddle, title.width()));
+    const QFont subFont = rpTileSubFont();
     painter.setFont(subFont);
     painter.setPen(Palette::muted);
-    painter.drawText(QRectF(20, y, width() - 40, subMetrics.height()), Qt::AlignCenter,
-                     subMetrics.elidedText(m_subtitle, Qt::ElideRight, width() - 40));
+    const QRectF subtitle = subtitleRect();
+    painter.drawText(subtitle, Qt::AlignCenter,
+                     QFontMetricsF(subFont).elidedText(m_subtitle, Qt::ElideRight, subtitle.width()));
+}
+
+QRectF ReportTile::titleRect() const
+{
+    const qreal top = pt(kRpTileTopBottom) + pt(kRpTileBadge) + 2 * pt(kRpTileGap);
+    return QRectF(kRpTileTextSide, top, width() - 2 * kRpTileTextSide, QFontMetricsF(rpTileTitleFont()).height());
+}
+
+QRectF ReportTile::subtitleRect() const
+{
+    const QRectF title = titleRect();
+    return QRectF(title.left(), title.bottom() + pt(kRpTileGap), title.width(),
+                  QFontMetricsF(rpTileSubFont()).height());
+}
+
+QList<PaintedText> ReportTile::paintedTexts() const
+{
+    return {{titleRect().toAlignedRect(), m_title, rpTileTitleFont()},
+            {subtitleRect().toAlignedRect(), m_subtitle, rpTileSubFont()}};
 }
 
 ProposalRow::ProposalRow(const QString& initials, const QString& title, const QString& detail, bool ticked,
@@ -154,19 +193,41 @@ void ProposalRow::paintContent(QPainter& painter)
         const QRectF avatar(x, mid - pt(kRpRowAvatar) / 2, pt(kRpRowAvatar), pt(kRpRowAvatar));
         paintTextDisc(painter, avatar, m_initials,
                       {kRpRowAvatar, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt});
-        x = avatar.right() + pt(kRpRowGap);
     }
-    const QFont titleFont = Fonts::figtree(kRpRowTitleSize, QFont::DemiBold);
-    const QFont detailFont = Fonts::figtree(kRpRowDetailSize);
-    const QFontMetricsF tm(titleFont);
-    const QFontMetricsF dm(detailFont);
-    const qreal w = std::max<qreal>(0, width() - x - pt(kRpRowSide));
-    const qreal top = mid - (tm.height() + 2 + dm.height()) / 2;
+    const QFont titleFont = rpRowTitleFont();
+    const QFont detailFont = rpRowDetailFont();
+    const QRectF title = titleRect();
+    const QRectF detail = detailRect();
     painter.setFont(titleFont);
     painter.setPen(Palette::ink);
-    painter.drawText(QRectF(x, top, w, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(m_title, Qt::ElideRight, w));
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, title.width()));
     painter.setFont(detailFont);
     painter.setPen(Palette::muted);
-    painter.drawText(QRectF(x, top + tm.height() + 2, w, dm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     dm.elidedText(m_detail, Qt::ElideRight, w));
+    painter.drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(detailFont).elidedText(m_detail, Qt::ElideRight, detail.width()));
+}
+
+QRectF ProposalRow::titleRect() const
+{
+    qreal x = pt(kRpRowSide) + pt(kRpRowCheck) + pt(kRpRowGap);
+    if (!m_initials.isEmpty())
+        x += pt(kRpRowAvatar) + pt(kRpRowGap);
+    const QFontMetricsF tm(rpRowTitleFont());
+    const QFontMetricsF dm(rpRowDetailFont());
+    const qreal top = height() / 2.0 - (tm.height() + kRpRowLineGap + dm.height()) / 2;
+    return QRectF(x, top, std::max<qreal>(0, width() - x - pt(kRpRowSide)), tm.height());
+}
+
+QRectF ProposalRow::detailRect() const
+{
+    const QRectF title = titleRect();
+    return QRectF(title.left(), title.bottom() + kRpRowLineGap, title.width(),
+                  QFontMetricsF(rpRowDetailFont()).height());
+}
+
+QList<PaintedText> ProposalRow::paintedTexts() const
+{
+    return {{titleRect().toAlignedRect(), m_title, rpRowTitleFont()},
+            {detailRect().toAlignedRect(), m_detail, rpRowDetailFont()}};
 }

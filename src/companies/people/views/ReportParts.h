@@ -1,12 +1,15 @@
 #pragma once
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
+
+#include <QRectF>
 
 class LatestAction;
 
 // The status report reader's pieces: the dashed tile that chooses a file, and the ticked rows of what was read.
 
 // Drawn from the reading's own state: while it runs, a turning ring in place of the upload mark, and no press.
-class ReportTile : public PlainPress {
+class ReportTile : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     explicit ReportTile(const LatestAction& reading, QWidget* parent = nullptr);
@@ -16,17 +19,21 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    // Where the title and the subtitle are drawn, under the badge.
+    QRectF titleRect() const;
+    QRectF subtitleRect() const;
     const LatestAction& m_reading;
     QString m_title;
     QString m_subtitle;
 };
 
-class ProposalRow : public PlainPress {
+class ProposalRow : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     // `initials` empty: a fact row, without the avatar.
@@ -38,11 +45,15 @@ public:
     QString detail() const { return m_detail; }
     bool isTicked() const { return m_ticked; }
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    // Where the title and the detail are drawn, beside the box and the avatar.
+    QRectF titleRect() const;
+    QRectF detailRect() const;
     QString m_initials;
     QString m_title;
     QString m_detail;
