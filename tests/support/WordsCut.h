@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -31,6 +32,23 @@ inline QString wordsCutIn(QWidget* root)
         if (label->width() + 1 < label->minimumSizeHint().width()
             || label->height() + 1 < label->heightForWidth(label->width()))
             return label->text();
+    }
+    return {};
+}
+
+// The first one-line text `widget` paints narrower than it with no whole copy in the widget's tooltip; "" when none
+// is.
+inline QString paintedTextCut(const QWidget* widget)
+{
+    const auto* painted = dynamic_cast<const PaintedTexts*>(widget);
+    if (!painted)
+        return QStringLiteral("(no painted texts reported)");
+    for (const PaintedText& text : painted->paintedTexts()) {
+        if (text.wraps)
+            continue;
+        if (QFontMetricsF(text.font).horizontalAdvance(text.text) > text.rect.width()
+            && !widget->toolTip().contains(text.text))
+            return text.text;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "NetFixture.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 
 #include "routes/Routes.h"
 #include "team/DeskTeam.h"
@@ -64,6 +65,32 @@ private Q_SLOTS:
         QCOMPARE(tile, face == int(TeamLabel::Face::Team) ? Palette::cobalt : Palette::ink);
         if (face == int(TeamLabel::Face::Team))
             QCOMPARE(label.monogram(), QStringLiteral("BC"));
+    }
+
+    // At the sidebar's width a team's name too long for the row ends in an ellipsis with the whole of it in the
+    // tooltip; a name that fits has none.
+    void longNameIsInTheTooltip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("tipped");
+        QTest::newRow("fits") << "Bello & Co Secretaries" << false;
+        QTest::newRow("too long") << "Ashworth Whitcombe Company Secretarial Services" << true;
+    }
+    void longNameIsInTheTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, tipped);
+        NetFixture f;
+        standin::installTeamRoutes(f.server);
+        standin::setTeam(f.server, QJsonObject{{"role", "member"}, {"org_id", "o"}, {"name", name}, {"active", true}});
+        DeskTeam store(*f.minutes);
+        TeamLabel label(store);
+        label.resize(215, 52);
+        label.show();
+        await(store.refresh());
+        QCOMPARE(label.title(), name);
+        QCOMPARE(paintedTextCut(&label), QString());
+        QCOMPARE(label.toolTip(), tipped ? name : QString());
     }
 
     // A failed refresh leaves the team on show.

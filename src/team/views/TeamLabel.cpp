@@ -6,6 +6,7 @@
 #include "ui/DSBrandMark.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 
 #include <QPainter>
@@ -57,7 +58,22 @@ void TeamLabel::sync()
         m_monogram.clear();
         setAccessibleName(QString());
     }
+    updateToolTip();
     update();
+}
+
+void TeamLabel::updateToolTip()
+{
+    const Laid words = laid();
+    const bool cut
+        = m_face == Face::Team && QFontMetricsF(words.nameFont).horizontalAdvance(m_title) > words.name.width();
+    setToolTip(cut ? plainToolTip(m_title) : QString());
+}
+
+void TeamLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
 }
 
 QSize TeamLabel::sizeHint() const

@@ -28,9 +28,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void sync();
+    // A name too long for the row ends in an ellipsis; the whole of it is then in the tooltip.
+    void updateToolTip();
     void paintTeam(QPainter& painter);
     void paintBrand(QPainter& painter);
     // Where the face's words go: the team's name and "Team member" beside its tile, or the product's name.
