@@ -1,19 +1,20 @@
+#include "AppRig.h"
 #include "FakeFilePanels.h"
 #include "RecordingUrlOpener.h"
-#include "AppRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "app/views/AppCommands.h"
 #include "app/views/AppWindow.h"
 #include "app/views/BoardlynApp.h"
-#include "app/views/LoadingView.h"
 #include "app/views/ConsentPrompt.h"
-#include "assistant/DeskAskContext.h"
 #include "app/views/DeskSidebar.h"
+#include "app/views/LoadingView.h"
 #include "app/views/MainView.h"
 #include "app/views/RecordingMenu.h"
 #include "app/views/RootView.h"
 #include "app/views/SettingsView.h"
+#include "assistant/DeskAskContext.h"
 #include "auth/views/SaAddendum.h"
 #include "net/ServiceAddresses.h"
 #include "platform/FilePanels.h"
@@ -22,10 +23,10 @@
 #include "ui/DSBrandMark.h"
 #include "ui/DSDialog.h"
 #include "ui/DSSwitch.h"
-#include "ui/Palette.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/Palette.h"
 #include "ui/PmButton.h"
 
 #include <QAction>
@@ -575,6 +576,30 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.transcription.started.size(), 1);
         QCOMPARE(rig.transcription.started.first().size(), 1);
         QCOMPARE(rig.transcription.started.first().first().name, QStringLiteral("agm.wav"));
+    }
+
+    // A user's name too long for the sidebar's user row ends in an ellipsis with the whole of it in the tooltip; a
+    // name that fits has none.
+    void longUserNameIsInTheTooltip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("tipped");
+        QTest::newRow("fits") << "Ada Obi" << false;
+        QTest::newRow("too long") << "Adaeze Oluwaseun Chukwuemeka-Obiora" << true;
+    }
+    void longUserNameIsInTheTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, tipped);
+        AppRig rig;
+        AppModel& model = rig.make();
+        DeskSidebar sidebar(model, false);
+        sidebar.resize(248, 700);
+        sidebar.show();
+        rig.auth->setState(AuthState::authenticated(AppRig::user(QStringLiteral("u1"), name)));
+        QCOMPARE(sidebar.me()->shownName(), name);
+        QCOMPARE(paintedTextCut(sidebar.me()), QString());
+        QCOMPARE(sidebar.me()->toolTip(), tipped ? name : QString());
     }
 
     void sidebarRows_data()

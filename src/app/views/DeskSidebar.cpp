@@ -4,6 +4,7 @@
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextDisc.h"
 
 #include <QEvent>
@@ -25,6 +26,11 @@ constexpr int kSideInset = 16;
 constexpr int kBottomInset = 20;
 constexpr int kColumnSpacing = 20;
 constexpr int kRowSpacing = 4;
+
+QFont meNameFont()
+{
+    return Fonts::figtree(14, QFont::DemiBold);
+}
 } // namespace
 
 SidebarItem::SidebarItem(const QString& title, DSIconName icon, QWidget* parent)
@@ -88,9 +94,24 @@ SidebarMe::SidebarMe(AppModel& model, QWidget* parent) : PlainPress(parent), m_m
     setFixedHeight(int(pt(kAvatar + 2 * kMeInset)));
     connect(&model, &AppModel::authStateChanged, this, [this] {
         setAccessibleName(shownName());
+        updateToolTip();
         update();
     });
     setAccessibleName(shownName());
+    updateToolTip();
+}
+
+void SidebarMe::updateToolTip()
+{
+    const QString name = shownName();
+    const bool cut = QFontMetricsF(meNameFont()).horizontalAdvance(name) > nameRect().width();
+    setToolTip(cut ? plainToolTip(name) : QString());
+}
+
+void SidebarMe::resizeEvent(QResizeEvent* event)
+{
+    PlainPress::resizeEvent(event);
+    updateToolTip();
 }
 
 QString SidebarMe::shownName() const
@@ -115,7 +136,7 @@ QRectF SidebarMe::nameRect() const
 QList<PaintedText> SidebarMe::paintedTexts() const
 {
     const QString name = shownName();
-    return {{nameRect().toRect(), name, Fonts::figtree(14, QFont::DemiBold), false, toolTip().contains(name)}};
+    return {{nameRect().toRect(), name, meNameFont(), false, toolTip().contains(name)}};
 }
 
 void SidebarMe::paintContent(QPainter& painter)
@@ -127,11 +148,11 @@ void SidebarMe::paintContent(QPainter& painter)
     const QRectF avatar(pt(kMeInset), (frame.height() - pt(kAvatar)) / 2, pt(kAvatar), pt(kAvatar));
     paintTextDisc(painter, avatar, m_model.initials(),
                   {kAvatar, Fonts::figtree(13, QFont::DemiBold), Palette::cobalt, Palette::white});
-    painter.setFont(Fonts::figtree(14, QFont::DemiBold));
+    painter.setFont(meNameFont());
     painter.setPen(Palette::ink);
     const QRectF name = nameRect();
     painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(shownName(), Qt::ElideRight, int(name.width())));
+                     QFontMetricsF(meNameFont()).elidedText(shownName(), Qt::ElideRight, name.width()));
     paintFocusRing(painter, frame, pt(kMeRadius));
 }
 

@@ -45,9 +45,12 @@ public:
 
 protected:
     void paintContent(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRectF nameRect() const;
+    // A name too long for the row ends in an ellipsis; the whole of it is then in the tooltip.
+    void updateToolTip();
 
     AppModel& m_model;
 };
