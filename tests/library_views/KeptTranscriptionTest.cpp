@@ -1,6 +1,7 @@
 #include "LibraryRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "app/AppServices.h"
 #include "app/views/JobIndicator.h"
 #include "app/views/MainView.h"
@@ -109,6 +110,31 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.history->unsaved().isEmpty());
         QTRY_COMPARE(rig.home()->unsavedRows().size(), 0);
         QCOMPARE(rig.home()->recentRows().first()->item().id, QStringLiteral("job-10"));
+    }
+
+    // A narrow window caps the capsule: a long file's title is cut in its middle with the whole text in the tooltip,
+    // while a short one shows whole with none.
+    void capsuleTextCutIsInTheTooltip_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("tipped");
+        QTest::newRow("fits") << "q3_review.m4a" << false;
+        QTest::newRow("too long")
+            << "extraordinary_general_meeting_of_the_shareholders_directors_and_company_secretaries_of_the_group_2026.m4a"
+            << true;
+    }
+    void capsuleTextCutIsInTheTooltip()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, tipped);
+        KeptRig rig(3);
+        rig.view->resize(980, 640);
+        rig.model->setMeeting(TranscriptRef{QStringLiteral("m1"), {}, {}, {}});
+        rig.run(fileName);
+        JobIndicator* indicator = rig.view->jobIndicator();
+        QVERIFY(indicator->isVisible());
+        QCOMPARE(paintedTextCut(indicator->openButton()), QString());
+        QCOMPARE(indicator->openButton()->toolTip(), tipped ? indicator->text() : QString());
     }
 
     void secondUploadFromAMeetingPageIsShownAndOffered()

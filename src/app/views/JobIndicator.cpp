@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 
 #include <QPainter>
@@ -30,6 +31,7 @@ public:
         m_text = text;
         m_live = live;
         setAccessibleName(text);
+        updateToolTip();
         update();
     }
 
@@ -58,7 +60,19 @@ protected:
             paintFocusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), (height() - 4) / 2.0);
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        PlainPress::resizeEvent(event);
+        updateToolTip();
+    }
+
 private:
+    // A text too long for the capsule is cut in its middle; the whole of it is then in the tooltip.
+    void updateToolTip()
+    {
+        const bool cut = QFontMetricsF(jobCapsuleFont()).horizontalAdvance(m_text) > textBox().width();
+        setToolTip(cut ? plainToolTip(m_text) : QString());
+    }
     // Where the text is drawn: after the live dot of a running job.
     QRectF textBox() const
     {
