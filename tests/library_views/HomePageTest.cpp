@@ -208,6 +208,36 @@ private Q_SLOTS:
         QVERIFY(upload->height() >= upload->heightForWidth(upload->width()));
     }
 
+    // A Recent row cuts a long meeting name short in a narrow page, and then its tooltip holds the whole name; where
+    // the name fits there is no tooltip.
+    void cutRecentNameInItsTooltip_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("980 with the dock") << 362 << true;
+        QTest::newRow("wide") << 1400 << false;
+    }
+    void cutRecentNameInItsTooltip()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        HomeRig rig(7);
+        DeskHome& page = rig.open();
+        page.resize(width, 900);
+        QTRY_COMPARE(page.recentRows().size(), 5);
+        QVERIFY(postedEventsHandled());
+        const QFontMetricsF title(Fonts::figtree(16, QFont::Medium));
+        int cuts = 0;
+        for (DeskRecentRow* row : page.recentRows()) {
+            const QString name = row->cells().value(0);
+            const bool cutShort
+                = title.horizontalAdvance(name) > DeskRecentGrid::columns(QRectF(row->rect())).meeting.width();
+            cuts += cutShort;
+            QCOMPARE(shownToolTip(row->toolTip()).contains(name), cutShort);
+        }
+        QCOMPARE(cuts > 0, cut);
+    }
+
     // From the narrowest page (980 wide with the Ask dock) up, no word of the upload card is cut: its button goes
     // under the words where they would not fit beside it.
     void uploadCardKeepsItsWords_data()

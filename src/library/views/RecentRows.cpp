@@ -77,27 +77,67 @@ DeskRecentGrid::Columns DeskRecentGrid::columns(const QRectF& row)
     return c;
 }
 
+namespace {
+// A cell as laid in its column: painted, and reported, from the one place.
+struct LaidCell {
+    QRectF rect;
+    QString text;
+    QFont font;
+    QColor color;
+    Qt::Alignment align;
+};
+
+QList<LaidCell> laidCells(const QRectF& row, const QStringList& cells, bool header)
+{
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(row);
+    const QFont head = Fonts::figtree(13, QFont::DemiBold);
+    const QFont other = header ? head : Fonts::figtree(14);
+    const QColor otherColor = header ? Palette::muted : Palette::inkSoft;
+    QList<LaidCell> laid{{c.meeting, cells.value(0), header ? head : Fonts::figtree(16, QFont::Medium),
+                          header ? Palette::muted : Palette::ink, Qt::AlignLeft}};
+    if (c.date.width() > 0)
+        laid.append({c.date, cells.value(1), other, otherColor, Qt::AlignLeft});
+    if (c.length.width() > 0)
+        laid.append({c.length, cells.value(2), other, otherColor, Qt::AlignLeft});
+    if (header)
+        laid.append({c.status, cells.value(3), head, Palette::muted, Qt::AlignRight});
+    return laid;
+}
+} // namespace
+
+QList<PaintedText> DeskRecentGrid::cellTexts(const QRectF& row, const QStringList& cells, bool header)
+{
+    QList<PaintedText> texts;
+    for (const LaidCell& cell : laidCells(row, cells, header))
+        texts.append({cell.rect.toAlignedRect(), cell.text, cell.font, false,
+                      QFontMetricsF(cell.font).horizontalAdvance(cell.text) > cell.rect.width()});
+    return texts;
+}
+
 void DeskRecentGrid::paintCells(QPainter& p, const QRectF& row, const QStringList& cells, bool header)
 {
-    const Columns c = columns(row);
-    const QFont head = Fonts::figtree(13, QFont::DemiBold);
-    const QFont first = header ? head : Fonts::figtree(16, QFont::Medium);
-    const QFont other = header ? head : Fonts::figtree(14);
-    const QColor firstColor = header ? Palette::muted : Palette::ink;
-    const QColor otherColor = header ? Palette::muted : Palette::inkSoft;
-    const auto cell = [&](const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
-                          Qt::Alignment align) {
-        p.setFont(font);
-        p.setPen(color);
-        p.drawText(rect, align | Qt::AlignVCenter, QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
-    };
-    cell(c.meeting, cells.value(0), first, firstColor, Qt::AlignLeft);
-    if (c.date.width() > 0)
-        cell(c.date, cells.value(1), other, otherColor, Qt::AlignLeft);
-    if (c.length.width() > 0)
-        cell(c.length, cells.value(2), other, otherColor, Qt::AlignLeft);
-    if (header)
-        cell(c.status, cells.value(3), head, Palette::muted, Qt::AlignRight);
+    for (const LaidCell& cell : laidCells(row, cells, header)) {
+        p.setFont(cell.font);
+        p.setPen(cell.color);
+        p.drawText(cell.rect, cell.align | Qt::AlignVCenter,
+                   QFontMetricsF(cell.font).elidedText(cell.text, Qt::ElideRight, cell.rect.width()));
+    }
+}
+
+QString DeskRecentGrid::cutCells(const QRectF& row, const QStringList& cells)
+{
+    QStringList cut;
+    for (const PaintedText& text : cellTexts(row, cells, false))
+        if (text.elides)
+            cut.append(text.text);
+    return plainToolTip(cut.join(QLatin1Char('\n')));
+}
+
+QList<PaintedText> DeskRecentGrid::reported(QList<PaintedText> texts, const QString& toolTip)
+{
+    for (PaintedText& text : texts)
+        text.elides = text.elides && toolTip.contains(text.text);
+    return texts;
 }
 
 DeskRecentHeading::DeskRecentHeading(QWidget* parent) : QWidget(parent)
@@ -106,14 +146,23 @@ DeskRecentHeading::DeskRecentHeading(QWidget* parent) : QWidget(parent)
     setFixedHeight(int(pt(DeskRecentGrid::kHeadingHeight)));
 }
 
+namespace {
+QStringList headingCells()
+{
+    return {QStringLiteral("Meeting"), QStringLiteral("Date"), QStringLiteral("Length"), QStringLiteral("Status")};
+}
+} // namespace
+
+QList<PaintedText> DeskRecentHeading::paintedTexts() const
+{
+    return DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), headingCells(), true), QString());
+}
+
 void DeskRecentHeading::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Palette::canvas);
-    DeskRecentGrid::paintCells(p, QRectF(rect()),
-                               {QStringLiteral("Meeting"), QStringLiteral("Date"), QStringLiteral("Length"),
-                                QStringLiteral("Status")},
-                               true);
+    DeskRecentGrid::paintCells(p, QRectF(rect()), headingCells(), true);
 }
 
 DeskRecentRow::DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent) : PlainPress(parent)
@@ -138,8 +187,38 @@ void DeskRecentRow::setItem(NativeTranscriptHistoryItem item, const Clock& clock
     if (cells != m_cells || m_status != status()) {
         m_cells = std::move(cells);
         m_status = status();
+        setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), m_cells));
         update();
     }
+}
+
+void DeskRecentRow::resizeEvent(QResizeEvent* event)
+{
+    PlainPress::resizeEvent(event);
+    setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), m_cells));
+}
+
+namespace {
+QFont readyFont()
+{
+    return Fonts::figtree(12, QFont::DemiBold);
+}
+QFont getFont()
+{
+    return Fonts::figtree(13, QFont::DemiBold);
+}
+} // namespace
+
+QList<PaintedText> DeskRecentRow::paintedTexts() const
+{
+    QList<PaintedText> texts
+        = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false), toolTip());
+    const qreal right = DeskRecentGrid::columns(QRectF(rect())).status.right();
+    const bool ready = status() == QLatin1String("Minutes ready");
+    const QFont font = ready ? readyFont() : getFont();
+    texts.append({chipRect(font, status(), right, height() / 2.0, ready ? 10 : 14, ready ? 4 : 7).toAlignedRect(),
+                  status(), font, false, false});
+    return texts;
 }
 
 QString DeskRecentRow::status() const
@@ -161,11 +240,11 @@ void DeskRecentRow::paintContent(QPainter& p)
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
     const qreal mid = height() / 2.0;
     if (status() == QLatin1String("Minutes ready")) {
-        const QFont font = Fonts::figtree(12, QFont::DemiBold);
+        const QFont font = readyFont();
         paintChip(p, font, status(), chipRect(font, status(), c.status.right(), mid, 10, 4), Palette::tealSoft,
                   Palette::teal, -1);
     } else {
-        const QFont font = Fonts::figtree(13, QFont::DemiBold);
+        const QFont font = getFont();
         paintChip(p, font, status(), chipRect(font, status(), c.status.right(), mid, 14, 7), Palette::cobalt,
                   Palette::white, 16);
     }
@@ -263,8 +342,26 @@ void DeskUnsavedRow::setResult(NativeTranscriptionResult result, const Clock& cl
     QStringList cells{title, day.isEmpty() ? QStringLiteral("Today") : day, length};
     if (cells != m_cells) {
         m_cells = std::move(cells);
+        setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), m_cells));
         update();
     }
+}
+
+namespace {
+QRectF notSavedChip(const QRectF& row, int dismissWidth)
+{
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(row);
+    return chipRect(readyFont(), kNotSaved, c.status.right() - dismissWidth - pt(12), row.height() / 2.0, 10, 4);
+}
+} // namespace
+
+QList<PaintedText> DeskUnsavedRow::paintedTexts() const
+{
+    QList<PaintedText> texts
+        = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false), toolTip());
+    texts.append(
+        {notSavedChip(QRectF(rect()), m_dismiss->width()).toAlignedRect(), kNotSaved, readyFont(), false, false});
+    return texts;
 }
 
 QSize DeskUnsavedRow::sizeHint() const
@@ -278,6 +375,7 @@ void DeskUnsavedRow::resizeEvent(QResizeEvent* event)
     m_open->setGeometry(rect());
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
     m_dismiss->move(int(c.status.right() - m_dismiss->width()), (height() - m_dismiss->height()) / 2);
+    setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), m_cells));
 }
 
 void DeskUnsavedRow::paintEvent(QPaintEvent*)
@@ -286,10 +384,7 @@ void DeskUnsavedRow::paintEvent(QPaintEvent*)
     p.fillRect(rect(), m_open->isHovered() ? Palette::canvas : Palette::white);
     paintTopRule(p, rect());
     DeskRecentGrid::paintCells(p, QRectF(rect()), m_cells, false);
-    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
-    const QFont font = Fonts::figtree(12, QFont::DemiBold);
-    const qreal right = c.status.right() - m_dismiss->width() - pt(12);
-    paintChip(p, font, kNotSaved, chipRect(font, kNotSaved, right, height() / 2.0, 10, 4), Palette::orangeSoft,
+    paintChip(p, readyFont(), kNotSaved, notSavedChip(QRectF(rect()), m_dismiss->width()), Palette::orangeSoft,
               Palette::orange, -1);
 }
 
@@ -323,6 +418,28 @@ QSize DeskJobRow::sizeHint() const
     return QSize(600, int(rowHeight()));
 }
 
+QStringList DeskJobRow::cells() const
+{
+    return {title(), QStringLiteral("Today"), kDash};
+}
+
+QRectF DeskJobRow::stageRect() const
+{
+    const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
+    const qreal textWidth
+        = QFontMetricsF(readyFont()).horizontalAdvance(home::jobStage(m_session.snapshot().state).text) + 1;
+    return QRectF(c.status.right() - textWidth, c.status.top(), textWidth, c.status.height());
+}
+
+QList<PaintedText> DeskJobRow::paintedTexts() const
+{
+    QList<PaintedText> texts
+        = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), cells(), false), toolTip());
+    if (m_session.snapshot().state.kind != NativeTranscriptionState::Kind::Failed)
+        texts.append({stageRect().toAlignedRect(), stageText(), readyFont(), false, false});
+    return texts;
+}
+
 void DeskJobRow::sync()
 {
     const NativeTranscriptionState state = m_session.snapshot().state;
@@ -330,6 +447,7 @@ void DeskJobRow::sync()
     m_dismiss->setVisible(failed);
     m_dismiss->setToolTip(failed ? plainToolTip(state.message) : QString());
     setAccessibleName(title());
+    setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), cells()));
     update();
 }
 
@@ -338,6 +456,7 @@ void DeskJobRow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
     m_dismiss->move(int(c.status.right() - m_dismiss->width()), (height() - m_dismiss->height()) / 2);
+    setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), cells()));
 }
 
 void DeskJobRow::paintEvent(QPaintEvent*)
@@ -346,21 +465,19 @@ void DeskJobRow::paintEvent(QPaintEvent*)
     paintTopRule(p, rect());
     if (hasFocus())
         paintKitFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), pt(6));
-    DeskRecentGrid::paintCells(p, QRectF(rect()), {title(), QStringLiteral("Today"), kDash}, false);
+    DeskRecentGrid::paintCells(p, QRectF(rect()), cells(), false);
     const NativeTranscriptionState state = m_session.snapshot().state;
     if (state.kind == NativeTranscriptionState::Kind::Failed)
         return;
     const home::JobStage stage = home::jobStage(state);
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
-    const QFont font = Fonts::figtree(12, QFont::DemiBold);
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(stage.text) + 1;
+    const QRectF text = stageRect();
     const qreal mid = height() / 2.0;
-    p.setFont(font);
+    p.setFont(readyFont());
     p.setPen(Palette::cobalt);
-    p.drawText(QRectF(c.status.right() - textWidth, c.status.top(), textWidth, c.status.height()),
-               Qt::AlignRight | Qt::AlignVCenter, stage.text);
+    p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, stage.text);
     const QRectF track(c.status.left(), mid - pt(kRecentRowsBarHeight) / 2,
-                       std::max<qreal>(c.status.width() - textWidth - pt(10), 0), pt(kRecentRowsBarHeight));
+                       std::max<qreal>(text.left() - pt(10) - c.status.left(), 0), pt(kRecentRowsBarHeight));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Palette::cobaltSoft);

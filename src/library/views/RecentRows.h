@@ -1,6 +1,7 @@
 #pragma once
 #include "transcription/ProductionTranscriptionSession.h"
 #include "transcription/TranscriptRecord.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QRectF>
@@ -29,22 +30,29 @@ struct DeskRecentGrid {
         QRectF meeting, date, length, status;
     };
     static Columns columns(const QRectF& row);
+    // The first three cells (and a heading's fourth) as painted in `row`; `elides` marks a cell cut short.
+    static QList<PaintedText> cellTexts(const QRectF& row, const QStringList& cells, bool header);
     // Paints the first three cells (heading or row style); the caller paints the status column.
     static void paintCells(QPainter& painter, const QRectF& row, const QStringList& cells, bool header);
+    // The whole of each cell cut short in `row`, one a line; empty when all fit (a row's tooltip).
+    static QString cutCells(const QRectF& row, const QStringList& cells);
+    // `texts` as a row with `toolTip` reports them: a cut text elides on purpose only when the tooltip holds it.
+    static QList<PaintedText> reported(QList<PaintedText> texts, const QString& toolTip);
 };
 
 // The Recent table's heading row: "Meeting", "Date", "Length", "Status" on `canvas`.
-class DeskRecentHeading : public QWidget {
+class DeskRecentHeading : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     explicit DeskRecentHeading(QWidget* parent = nullptr);
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 // One saved meeting in the Recent table, with its minutes status; pressing anywhere on it opens the meeting.
-class DeskRecentRow : public PlainPress {
+class DeskRecentRow : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& clock, QWidget* parent = nullptr);
@@ -55,9 +63,11 @@ public:
     QStringList cells() const { return m_cells; }
     QString status() const;
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     NativeTranscriptHistoryItem m_item;
@@ -67,7 +77,7 @@ private:
 
 // A finished file transcription not saved yet, kept until it is saved or dismissed: "Not saved" with a dismiss
 // control in the status column; pressing the row opens its result.
-class DeskUnsavedRow : public QWidget {
+class DeskUnsavedRow : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     DeskUnsavedRow(NativeTranscriptionResult result, const Clock& clock, QWidget* parent = nullptr);
@@ -78,6 +88,7 @@ public:
     PlainPress* openButton() const { return m_open; }
     PlainPress* dismissButton() const { return m_dismiss; }
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 Q_SIGNALS:
     void openRequested();
@@ -96,7 +107,7 @@ private:
 
 // The file transcription that is running or has failed: a progress bar with its stage, or "Failed · dismiss". A
 // press on the row opens the progress page; the dismiss button cancels the job.
-class DeskJobRow : public QWidget {
+class DeskJobRow : public QWidget, public PaintedTexts {
     Q_OBJECT
 public:
     DeskJobRow(ProductionTranscriptionSession& session, DeskNavigator& model, QWidget* parent = nullptr);
@@ -104,6 +115,7 @@ public:
     QString stageText() const;
     PlainPress* dismissButton() const { return m_dismiss; }
     QSize sizeHint() const override;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,6 +128,9 @@ protected:
 
 private:
     void sync();
+    QStringList cells() const;
+    // The stage's text and its bar, in the status column.
+    QRectF stageRect() const;
 
     ProductionTranscriptionSession& m_session;
     DeskNavigator& m_model;
