@@ -14,6 +14,7 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/QuietControls.h"
@@ -41,7 +42,7 @@ QFont tracked(qreal size, QFont::Weight weight, qreal tracking)
 }
 
 // "Choose a file": upload icon and text in ink on a white rounded face.
-class ChooseButton : public PlainPress {
+class ChooseButton : public PlainPress, public PaintedTexts {
 public:
     explicit ChooseButton(QWidget* parent) : PlainPress(parent)
     {
@@ -51,8 +52,17 @@ public:
         setFixedSize(int(std::ceil(pt(20) + pt(16) + pt(8) + text + pt(20))), int(pt(46)));
     }
     inline static const QString kText = QStringLiteral("Choose a file");
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{textRect().toAlignedRect(), kText, Fonts::figtree(15, QFont::DemiBold), false, false}};
+    }
 
 protected:
+    QRectF textRect() const
+    {
+        const qreal left = pt(20) + pt(16) + pt(8);
+        return QRectF(left, 0, width() - left, height());
+    }
     void paintContent(QPainter& p) override
     {
         p.setRenderHint(QPainter::Antialiasing);
@@ -62,7 +72,7 @@ protected:
         paintDSIcon(p, DSIconName::upload, QPointF(pt(20), (height() - pt(16)) / 2), pt(16), 2, Palette::ink);
         p.setFont(Fonts::figtree(15, QFont::DemiBold));
         p.setPen(Palette::ink);
-        p.drawText(QRectF(pt(20) + pt(16) + pt(8), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, kText);
+        p.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, kText);
         paintFocusRing(p, QRectF(rect()), pt(12));
     }
 };
@@ -170,7 +180,7 @@ private:
 };
 
 // "Record a meeting" and "Join an online meeting".
-class CaptureCard : public PlainPress {
+class CaptureCard : public PlainPress, public PaintedTexts {
 public:
     CaptureCard(DSIconName icon, QColor tint, bool highlighted, QString title, QString subtitle, QWidget* parent)
         : PlainPress(parent)
@@ -193,8 +203,39 @@ public:
                                      QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_subtitle));
         return int(std::ceil(pt(16) + pt(44) + pt(14) + words + pt(14) + pt(18) + pt(16)));
     }
+    QList<PaintedText> paintedTexts() const override
+    {
+        const Lines lines = laid();
+        return {{lines.title.toAlignedRect(), m_title, titleFont(), false, toolTip().contains(m_title)},
+                {lines.subtitle.toAlignedRect(), m_subtitle, subFont(), false, toolTip().contains(m_subtitle)}};
+    }
 
 protected:
+    static QFont titleFont() { return Fonts::figtree(17, QFont::DemiBold); }
+    static QFont subFont() { return Fonts::figtree(13); }
+    struct Lines {
+        QRectF title, subtitle;
+    };
+    // The title and the line under it, between the circle and the chevron.
+    Lines laid() const
+    {
+        const QFontMetricsF tm(titleFont()), sm(subFont());
+        const qreal mid = QRectF(rect()).center().y();
+        const qreal left = pt(16) + pt(44) + pt(14);
+        const qreal right = width() - pt(16) - pt(18) - pt(14);
+        const qreal top = mid - (tm.height() + pt(2) + sm.height()) / 2;
+        const qreal w = std::max<qreal>(right - left, 0);
+        return {QRectF(left, top, w, tm.height()), QRectF(left, top + tm.height() + pt(2), w, sm.height())};
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        PlainPress::resizeEvent(event);
+        // Cut short in a narrow card, its words whole in the tooltip.
+        const Lines lines = laid();
+        const bool cut = QFontMetricsF(titleFont()).horizontalAdvance(m_title) > lines.title.width()
+            || QFontMetricsF(subFont()).horizontalAdvance(m_subtitle) > lines.subtitle.width();
+        setToolTip(cut ? plainToolTip(m_title + u'\n' + m_subtitle) : QString());
+    }
     void paintContent(QPainter& p) override
     {
         p.setRenderHint(QPainter::Antialiasing);
@@ -216,19 +257,16 @@ protected:
         p.setBrush(m_highlighted ? Palette::cobaltSoft : Palette::white);
         p.drawEllipse(circle);
         paintDSIcon(p, m_icon, circle.center() - QPointF(pt(10), pt(10)), pt(20), 2, m_tint);
-        const QFont titleFont = Fonts::figtree(17, QFont::DemiBold);
-        const QFont subFont = Fonts::figtree(13);
-        const QFontMetricsF tm(titleFont), sm(subFont);
-        const qreal left = circle.right() + pt(14);
-        const qreal right = frame.right() - pt(16) - pt(18) - pt(14);
-        const qreal top = mid - (tm.height() + pt(2) + sm.height()) / 2;
-        p.setFont(titleFont);
+        const Lines lines = laid();
+        const QFontMetricsF tm(titleFont()), sm(subFont());
+        p.setFont(titleFont());
         p.setPen(Palette::ink);
-        p.drawText(QPointF(left, top + tm.ascent()), tm.elidedText(m_title, Qt::ElideRight, right - left));
-        p.setFont(subFont);
+        p.drawText(lines.title.topLeft() + QPointF(0, tm.ascent()),
+                   tm.elidedText(m_title, Qt::ElideRight, lines.title.width()));
+        p.setFont(subFont());
         p.setPen(Palette::inkSoft);
-        p.drawText(QPointF(left, top + tm.height() + pt(2) + sm.ascent()),
-                   sm.elidedText(m_subtitle, Qt::ElideRight, right - left));
+        p.drawText(lines.subtitle.topLeft() + QPointF(0, sm.ascent()),
+                   sm.elidedText(m_subtitle, Qt::ElideRight, lines.subtitle.width()));
         paintDSIcon(p, DSIconName::chevronRight, QPointF(frame.right() - pt(16) - pt(18), mid - pt(9)), pt(18), 2,
                     m_tint);
         paintFocusRing(p, frame, pt(16));

@@ -2,6 +2,7 @@
 #include "library/HistoryRow.h"
 #include "platform/LatestAction.h"
 #include "ui/DSDialog.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QCoro/QCoroTask>
@@ -14,13 +15,14 @@ class KitText;
 class LineButton;
 
 // One entry of a history row's menu: its title in ink (or red for a destructive one), on `canvas` while hovered.
-class HistoryMenuItem : public PlainPress {
+class HistoryMenuItem : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     static constexpr qreal kHeight = 40;
     HistoryMenuItem(const QString& title, bool danger, QWidget* parent = nullptr);
     QString title() const { return m_title; }
     bool isDanger() const { return m_danger; }
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
