@@ -12,6 +12,7 @@
 #include "sharing/views/SharedMeetingsList.h"
 #include "team/DeskTeam.h"
 #include "ui/DeskDialogs.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 
@@ -382,6 +383,26 @@ private Q_SLOTS:
         await(rig.shared.load());
         QCOMPARE(list.rowTitles().first(), QStringLiteral("Meeting 41"));
         QCOMPARE(list.rowTitles().last(), QStringLiteral("Meeting 1"));
+    }
+
+    // A narrow list cuts a long title short; the row's tooltip then gives the whole title and who shared it.
+    void sharedTitleCutIsInTheTooltip()
+    {
+        AssignedRig rig({});
+        const QString title = QStringLiteral("Quarterly review of the pension fund's investment committee");
+        standin::setSharedMeetings(rig.f.server, QJsonArray{QJsonObject{{"id", "sh-1"},
+                                                                        {"title", title},
+                                                                        {"created_at", "2026-01-14T10:00:00Z"},
+                                                                        {"has_minutes", true},
+                                                                        {"access", "edit"},
+                                                                        {"shared_by", "Grace Mensah"}}});
+        SharedMeetingsList list(rig.shared, rig.f.clock, {});
+        list.resize(362, 500);
+        list.show();
+        QTRY_COMPARE(list.rowTitles().size(), 1);
+        QVERIFY(QFontMetricsF(Fonts::figtree(16, QFont::Medium)).horizontalAdvance(title) > list.titleRect(0).width());
+        const QString tip = list.view()->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(title) && tip.contains(QStringLiteral("Shared by Grace")), qPrintable(tip));
     }
 
     void sharedListEmpty()

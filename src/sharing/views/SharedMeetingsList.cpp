@@ -1,20 +1,23 @@
 #include "sharing/views/SharedMeetingsList.h"
 
 #include "book/DisplayHelpers.h"
-#include "platform/DisplayDates.h"
-#include "ui/QuietControls.h"
-#include "sharing/SharingText.h"
 #include "platform/Clock.h"
 #include "platform/Detached.h"
+#include "platform/DisplayDates.h"
 #include "platform/SetIfChanged.h"
 #include "sharing/SharedMeetingsStore.h"
+#include "sharing/SharingText.h"
 #include "team/TeamText.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
+#include "ui/QuietControls.h"
 #include "ui/RoundedBlock.h"
 
 #include <QAbstractListModel>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,6 +116,9 @@ public:
         switch (role) {
         case Qt::DisplayRole: return meeting->title;
         case Qt::AccessibleTextRole: return meeting->title + QStringLiteral(", shared by ") + meeting->sharedBy;
+        // The whole title and sharer, which a narrow row cuts short.
+        case Qt::ToolTipRole:
+            return meeting->title + u'\n' + data(index, SharedMeetingsList::SharerRole).toString();
         case SharedMeetingsList::SharerRole:
             return QStringLiteral("Shared by ") + sharing::firstWord(meeting->sharedBy) + QStringLiteral(" \u00B7 ")
                 + (meeting->access == QLatin1String("edit") ? QStringLiteral("Can edit") : QStringLiteral("Can view"));
@@ -153,13 +159,65 @@ private:
 };
 
 namespace {
-class SharedRowDelegate : public QStyledItemDelegate {
+// Where a row's texts and marks go, for painting and for reporting them alike.
+struct SharedRowLaid {
+    SharedMeetingsList::Cells cells;
+    QRectF titleLine;
+    QRectF badge;
+    QRectF sharer;
+};
+
+SharedRowLaid sharedRowLaid(const QRectF& row, const QString& chipText)
+{
+    SharedRowLaid laid;
+    laid.cells = SharedMeetingsList::cells(row, chipText);
+    const QRectF& title = laid.cells.title;
+    const qreal titleHeight = QFontMetricsF(sharedTitleFont()).height();
+    const qreal lineHeight = std::max(QFontMetricsF(sharedLineFont()).height(), pt(kSharedBadge));
+    const qreal top = title.center().y() - (titleHeight + pt(3) + lineHeight) / 2;
+    laid.titleLine = QRectF(title.left(), top, title.width(), titleHeight);
+    const qreal lineTop = laid.titleLine.bottom() + pt(3);
+    laid.badge
+        = QRectF(title.left(), lineTop + (lineHeight - pt(kSharedBadge)) / 2, pt(kSharedBadge), pt(kSharedBadge));
+    laid.sharer = QRectF(laid.badge.right() + pt(6), lineTop,
+                         std::max<qreal>(title.right() - laid.badge.right() - pt(6), 0), lineHeight);
+    return laid;
+}
+
+class SharedRowDelegate : public QStyledItemDelegate, public PaintedRows {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return QSize(option.rect.width(), sharedRowHeight());
+    }
+
+    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override
+    {
+        const QString chipText = index.data(SharedMeetingsList::ChipRole).toString();
+        const SharedRowLaid laid = sharedRowLaid(QRectF(itemRect), chipText);
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        const auto text = [&tip](const QRectF& room, const QString& words, const QFont& font) {
+            return PaintedText{room.toAlignedRect(), words, font, false, tip.contains(words)};
+        };
+        QList<PaintedText> texts{
+            text(laid.titleLine, index.data().toString(), sharedTitleFont()),
+            text(laid.sharer, index.data(SharedMeetingsList::SharerRole).toString(), sharedLineFont())};
+        for (const auto& [rect, role] : {std::pair{laid.cells.day, int(SharedMeetingsList::DayRole)},
+                                         std::pair{laid.cells.duration, int(SharedMeetingsList::DurationRole)}})
+            if (rect.width() > 0)
+                texts.append(text(rect, index.data(role).toString(), sharedCellFont()));
+        texts.append({laid.cells.chip.toAlignedRect(), chipText, sharedChipFont(), false, false});
+        return texts;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return showPlainRowToolTip(event, view, option.rect, index.data(Qt::ToolTipRole).toString());
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -171,34 +229,27 @@ public:
         if (index.row() > 0)
             p.fillRect(QRectF(row.left(), row.top(), row.width(), 1), Palette::fill);
         const QString chipText = index.data(SharedMeetingsList::ChipRole).toString();
-        const SharedMeetingsList::Cells c = SharedMeetingsList::cells(row, chipText);
+        const SharedRowLaid laid = sharedRowLaid(row, chipText);
+        const SharedMeetingsList::Cells& c = laid.cells;
 
         const QFontMetricsF titleMetrics(sharedTitleFont());
         const QFontMetricsF lineMetrics(sharedLineFont());
-        const qreal lineHeight = std::max(lineMetrics.height(), pt(kSharedBadge));
-        const qreal top = c.title.center().y() - (titleMetrics.height() + pt(3) + lineHeight) / 2;
         p.setFont(sharedTitleFont());
         p.setPen(Palette::ink);
-        const QRectF titleLine(c.title.left(), top, c.title.width(), titleMetrics.height());
-        p.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter,
-                   titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, titleLine.width()));
+        p.drawText(laid.titleLine, Qt::AlignLeft | Qt::AlignVCenter,
+                   titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, laid.titleLine.width()));
 
-        const qreal lineTop = titleLine.bottom() + pt(3);
-        const QRectF badge(c.title.left(), lineTop + (lineHeight - pt(kSharedBadge)) / 2, pt(kSharedBadge),
-                           pt(kSharedBadge));
         p.setPen(Qt::NoPen);
         p.setBrush(Palette::cobalt);
-        p.drawEllipse(badge);
+        p.drawEllipse(laid.badge);
         p.setFont(Fonts::figtree(9, QFont::Bold));
         p.setPen(Palette::white);
-        p.drawText(badge, Qt::AlignCenter, index.data(SharedMeetingsList::InitialsRole).toString());
-        const QRectF sharer(badge.right() + pt(6), lineTop, std::max<qreal>(c.title.right() - badge.right() - pt(6), 0),
-                            lineHeight);
+        p.drawText(laid.badge, Qt::AlignCenter, index.data(SharedMeetingsList::InitialsRole).toString());
         p.setFont(sharedLineFont());
         p.setPen(Palette::muted);
-        p.drawText(sharer, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(laid.sharer, Qt::AlignLeft | Qt::AlignVCenter,
                    lineMetrics.elidedText(index.data(SharedMeetingsList::SharerRole).toString(), Qt::ElideRight,
-                                          sharer.width()));
+                                          laid.sharer.width()));
 
         const QFontMetricsF cellMetrics(sharedCellFont());
         p.setFont(sharedCellFont());
