@@ -5,10 +5,12 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
-#include "ui/RoundedBlock.h"
+#include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
 #include "ui/PopupPlace.h"
+#include "ui/RoundedBlock.h"
 #include "ui/TextDisc.h"
 
 #include <QHBoxLayout>
@@ -26,7 +28,7 @@ struct ChipLook {
 };
 
 // One line of Figtree 12 semibold on a 24-point capsule, 10 points each side.
-class Capsule : public PlainPress {
+class Capsule : public PlainPress, public PaintedTexts {
 public:
     Capsule(QString text, ChipLook look, QWidget* parent) : PlainPress(parent), m_text(std::move(text)), m_look(look)
     {
@@ -38,6 +40,11 @@ public:
             return {0, qRound(pt(24))};
         const QFontMetricsF metrics(Fonts::figtree(12, QFont::DemiBold));
         return QSize(qCeil(metrics.horizontalAdvance(m_text) + pt(20)), qRound(pt(24)));
+    }
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{QRectF(rect()).adjusted(pt(10), 0, -pt(10), 0).toAlignedRect(), m_text,
+                 Fonts::figtree(12, QFont::DemiBold), false, false}};
     }
 
 protected:
@@ -69,7 +76,7 @@ private:
 };
 
 // A picker row: initials in a small cobalt circle, the name, and a tick for the assignee.
-class PickerRow : public PlainPress {
+class PickerRow : public PlainPress, public PaintedTexts {
 public:
     PickerRow(QString name, bool ticked, QWidget* parent) : PlainPress(parent), m_name(std::move(name)), m_ticked(ticked)
     {
@@ -80,15 +87,38 @@ public:
     QSize sizeHint() const override { return QSize(qRound(pt(248)), qRound(pt(40))); }
     const QString& name() const { return m_name; }
     bool ticked() const { return m_ticked; }
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{labelRect().toAlignedRect(), m_name, Fonts::figtree(14, QFont::Medium), false,
+                 toolTip().contains(m_name)}};
+    }
 
 protected:
+    QRectF circleRect() const
+    {
+        const qreal side = pt(22);
+        return QRectF(pt(12), (height() - side) / 2, side, side);
+    }
+    QRectF labelRect() const
+    {
+        const qreal right = width() - pt(12) - (m_ticked ? pt(14) + pt(10) : 0);
+        const qreal left = circleRect().right() + pt(10);
+        return QRectF(left, 0, std::max<qreal>(right - left, 0), height());
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        PlainPress::resizeEvent(event);
+        // A long name cut short is whole in the tooltip.
+        const bool cut
+            = QFontMetricsF(Fonts::figtree(14, QFont::Medium)).horizontalAdvance(m_name) > labelRect().width();
+        setToolTip(cut ? plainToolTip(m_name) : QString());
+    }
     void paintContent(QPainter& painter) override
     {
         painter.setRenderHint(QPainter::Antialiasing);
         if (isHovered())
             painter.fillRect(rect(), Palette::fillSoft);
-        const qreal side = pt(22);
-        const QRectF circle(pt(12), (height() - side) / 2, side, side);
+        const QRectF circle = circleRect();
         paintTextDisc(painter, circle, team::initials(m_name),
                       {22, Fonts::figtree(10, QFont::Bold), Palette::cobaltSoft, Palette::cobalt});
         qreal right = width() - pt(12);
@@ -98,7 +128,7 @@ protected:
                         Palette::cobalt);
             right -= pt(10);
         }
-        const QRectF label(circle.right() + pt(10), 0, right - circle.right() - pt(10), height());
+        const QRectF label = labelRect();
         painter.setFont(Fonts::figtree(14, QFont::Medium));
         painter.setPen(Palette::ink);
         painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
