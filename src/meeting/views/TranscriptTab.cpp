@@ -68,7 +68,7 @@ QHash<QString, QColor> speakerColours(const QStringList& names)
 }
 
 // One speaker chip: a dot in their colour, the name and the speaking time on a light capsule.
-class SpeakerChip : public QWidget {
+class SpeakerChip : public QWidget, public PaintedTexts {
 public:
     SpeakerChip(const QColor& dot, const QString& name, const QString& time, QWidget* parent = nullptr)
         : QWidget(parent), m_dot(dot), m_name(name), m_time(time)
@@ -86,8 +86,31 @@ public:
             width += pt(8) + QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_time);
         return QSize(qCeil(width), qRound(pt(kTranscriptTabChipHeight)));
     }
+    QList<PaintedText> paintedTexts() const override
+    {
+        const Laid laid = laidOut();
+        QList<PaintedText> texts{{laid.name.toAlignedRect(), m_name, nameFont(), false, false}};
+        if (!m_time.isEmpty())
+            texts.append({laid.time.toAlignedRect(), m_time, timeFont(), false, false});
+        return texts;
+    }
 
 protected:
+    static QFont nameFont() { return Fonts::figtree(13, QFont::Medium); }
+    static QFont timeFont() { return Fonts::figtree(13); }
+    struct Laid {
+        QRectF name, time;
+    };
+    // The name after the dot, the time after the name, each as wide as its words and cut at the chip's end.
+    Laid laidOut() const
+    {
+        const qreal x = m_dot.isValid() ? pt(12) + pt(16) : pt(12);
+        const qreal end = width() - pt(12);
+        const qreal name = std::min(QFontMetricsF(nameFont()).horizontalAdvance(m_name), end - x);
+        const qreal timeX = x + name + pt(8);
+        const qreal time = std::min(QFontMetricsF(timeFont()).horizontalAdvance(m_time), end - timeX);
+        return {QRectF(x, 0, std::max<qreal>(name, 0), height()), QRectF(timeX, 0, std::max<qreal>(time, 0), height())};
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -95,21 +118,20 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::fillSoft);
         painter.drawRoundedRect(QRectF(rect()), pt(16), pt(16));
-        qreal x = pt(12);
         if (m_dot.isValid()) {
             painter.setBrush(m_dot);
-            painter.drawEllipse(QRectF(x, (height() - pt(8)) / 2, pt(8), pt(8)));
-            x += pt(16);
+            painter.drawEllipse(QRectF(pt(12), (height() - pt(8)) / 2, pt(8), pt(8)));
         }
-        painter.setFont(Fonts::figtree(13, QFont::Medium));
+        const Laid laid = laidOut();
+        painter.setFont(nameFont());
         painter.setPen(m_dot.isValid() ? Palette::ink : Palette::inkSoft);
-        painter.drawText(QRectF(x, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_name);
+        // Painted from its place to the chip's end, as before; the reported room is as wide as the words.
+        painter.drawText(QRectF(laid.name.left(), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_name);
         if (m_time.isEmpty())
             return;
-        x += QFontMetricsF(Fonts::figtree(13, QFont::Medium)).horizontalAdvance(m_name) + pt(8);
-        painter.setFont(Fonts::figtree(13));
+        painter.setFont(timeFont());
         painter.setPen(Palette::muted);
-        painter.drawText(QRectF(x, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_time);
+        painter.drawText(QRectF(laid.time.left(), 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_time);
     }
 
 private:
@@ -148,6 +170,21 @@ QVariant TranscriptLines::data(const QModelIndex& index, int role) const
             + segment.text;
     default: return {};
     }
+}
+
+QList<PaintedText> TranscriptLineDelegate::paintedTexts(const QModelIndex& index, const QRect& row) const
+{
+    const qreal top = row.top() + (index.row() == 0 ? pt(8) : 0);
+    const QPointF origin = TranscriptList::textOrigin(row, index.row());
+    const qreal width = TranscriptList::textWidth(row);
+    QTextLayout layout(index.data(Qt::DisplayRole).toString());
+    const qreal height = layoutText(layout, width);
+    return {{QRectF(row.left(), top, pt(kTimeColumn), QFontMetricsF(timeFont()).height()).toAlignedRect(),
+             index.data(TranscriptLines::TimeRole).toString(), timeFont(), false, false},
+            {QRectF(origin.x(), top, width, QFontMetricsF(nameFont()).height()).toAlignedRect(),
+             index.data(TranscriptLines::SpeakerRole).toString(), nameFont(), false, false},
+            {QRectF(origin, QSizeF(width, height)).toAlignedRect(), index.data(Qt::DisplayRole).toString(), textFont(),
+             true, false}};
 }
 
 void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

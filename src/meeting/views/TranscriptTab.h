@@ -1,5 +1,6 @@
 #pragma once
 #include "transcription/TranscriptRecord.h"
+#include "ui/PaintedTexts.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -31,10 +32,11 @@ private:
 
 // One transcript line: the time in a 64-point column, then the speaker in their colour over the wrapped text. Row
 // heights are cached per width, so a long meeting is laid out once.
-class TranscriptLineDelegate : public QStyledItemDelegate {
+class TranscriptLineDelegate : public QStyledItemDelegate, public PaintedRows {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void clearCache() { m_heights.clear(); }
