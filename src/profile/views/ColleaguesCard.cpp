@@ -12,7 +12,9 @@
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/RoundedBlock.h"
 
 #include <QHBoxLayout>
@@ -45,7 +47,7 @@ protected:
 };
 
 // An access choice: selected in the accent's soft fill with its border.
-class ColRoleChip : public PlainPress {
+class ColRoleChip : public PlainPress, public PaintedTexts {
 public:
     ColRoleChip(const QString& title, QWidget* parent) : PlainPress(parent), m_title(title)
     {
@@ -59,6 +61,11 @@ public:
     {
         if (setIfChanged(m_selected, selected))
             update();
+    }
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{rect().adjusted(int(pt(kColChipPadX)), 0, -int(pt(kColChipPadX)), 0), m_title,
+                 Fonts::figtree(14, QFont::DemiBold), false, false}};
     }
 
 protected:
@@ -83,7 +90,7 @@ private:
 };
 
 // The link on one line, shortened in the middle when it does not fit.
-class ColLinkText : public QWidget {
+class ColLinkText : public QWidget, public PaintedTexts {
 public:
     explicit ColLinkText(QWidget* parent) : QWidget(parent)
     {
@@ -94,11 +101,23 @@ public:
     {
         m_text = text;
         setAccessibleName(text);
+        updateToolTip();
         update();
     }
     QSize minimumSizeHint() const override { return QSize(0, height()); }
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{rect(), m_text, Fonts::figtree(13), false, toolTip().contains(m_text)}};
+    }
 
 protected:
+    // Shortened, the whole link is in the tooltip.
+    void updateToolTip()
+    {
+        const bool cut = QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(m_text) > width();
+        setToolTip(cut ? plainToolTip(m_text) : QString());
+    }
+    void resizeEvent(QResizeEvent*) override { updateToolTip(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -10,6 +10,7 @@
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
@@ -73,12 +74,14 @@ void ProfileRow::setSub(const std::optional<QString>& sub, bool teal)
     m_sub = sub;
     m_subTeal = teal;
     setAccessibleDescription(sub.value_or(QString()));
+    updateToolTip();
     update();
 }
 
 void ProfileRow::setValue(const std::optional<QString>& value)
 {
     m_value = value;
+    updateToolTip();
     update();
 }
 
@@ -94,6 +97,54 @@ qreal ProfileRow::textRoom() const
     if (m_value)
         right -= QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(*m_value) + pt(kProfileRowGap);
     return qMax<qreal>(0, right - pt(8) + pt(kProfileRowGap) - left);
+}
+
+ProfileRow::Laid ProfileRow::laidOut() const
+{
+    Laid laid;
+    const qreal right = width() - pt(kProfileRowPadX) - pt(kProfileChevron) - pt(kProfileRowGap);
+    if (m_value) {
+        const qreal w = QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(*m_value);
+        laid.value = QRectF(right - w, 0, w + 1, height());
+    }
+    const qreal left = pt(kProfileRowPadX) + pt(kProfileTile) + pt(kProfileRowGap);
+    const qreal textWidth = textRoom();
+    const qreal labelHeight = QFontMetricsF(Fonts::figtree(16)).height();
+    const qreal subHeight = m_sub ? pt(1) + QFontMetricsF(Fonts::figtree(13, QFont::DemiBold)).height() : 0;
+    const qreal top = (height() - labelHeight - subHeight) / 2;
+    laid.label = QRectF(left, top, textWidth, labelHeight);
+    if (m_sub)
+        laid.sub = QRectF(left, top + labelHeight + pt(1), textWidth, subHeight - pt(1));
+    return laid;
+}
+
+void ProfileRow::updateToolTip()
+{
+    const Laid laid = laidOut();
+    const bool cut = QFontMetricsF(Fonts::figtree(16)).horizontalAdvance(m_label) > laid.label.width()
+        || (m_sub && QFontMetricsF(Fonts::figtree(13, QFont::DemiBold)).horizontalAdvance(*m_sub) > laid.sub.width());
+    const QString tip = cut ? plainToolTip(m_sub ? m_label + u'\n' + *m_sub : m_label) : QString();
+    if (tip != toolTip())
+        setToolTip(tip);
+}
+
+void ProfileRow::resizeEvent(QResizeEvent* event)
+{
+    PlainPress::resizeEvent(event);
+    updateToolTip();
+}
+
+QList<PaintedText> ProfileRow::paintedTexts() const
+{
+    const Laid laid = laidOut();
+    QList<PaintedText> texts{
+        {laid.label.toAlignedRect(), m_label, Fonts::figtree(16), false, toolTip().contains(m_label)}};
+    if (m_sub)
+        texts.append(
+            {laid.sub.toAlignedRect(), *m_sub, Fonts::figtree(13, QFont::DemiBold), false, toolTip().contains(*m_sub)});
+    if (m_value)
+        texts.append({laid.value.toAlignedRect(), *m_value, Fonts::figtree(14, QFont::DemiBold), false, false});
+    return texts;
 }
 
 void ProfileRow::paintContent(QPainter& painter)

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/Card.h"
+#include "ui/PaintedTexts.h"
 #include "ui/PlainPress.h"
 
 #include <QColor>
@@ -15,7 +16,7 @@ class TextLink;
 // The pieces the profile page and its sub-pages are made of.
 
 // A settings row: a coloured tile with a line picture, a title, an optional second line and value, and a chevron.
-class ProfileRow : public PlainPress {
+class ProfileRow : public PlainPress, public PaintedTexts {
     Q_OBJECT
 public:
     enum class Icon { Building, File, Calendar, Team, Bell, Lock, Gear, Help, Org };
@@ -32,11 +33,19 @@ public:
     QSize sizeHint() const override;
     // The width the label and its line below get, between the tile and the value or chevron.
     qreal textRoom() const;
+    QList<PaintedText> paintedTexts() const override;
 
 protected:
     void paintContent(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Laid {
+        QRectF value, label, sub;
+    };
+    Laid laidOut() const;
+    // The label and line below whole in the tooltip when the row cuts them short.
+    void updateToolTip();
     Icon m_icon;
     QColor m_tone;
     QString m_label;
