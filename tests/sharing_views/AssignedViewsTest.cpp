@@ -390,12 +390,13 @@ private Q_SLOTS:
     {
         AssignedRig rig({});
         const QString title = QStringLiteral("Quarterly review of the pension fund's investment committee");
-        standin::setSharedMeetings(rig.f.server, QJsonArray{QJsonObject{{"id", "sh-1"},
-                                                                        {"title", title},
-                                                                        {"created_at", "2026-01-14T10:00:00Z"},
-                                                                        {"has_minutes", true},
-                                                                        {"access", "edit"},
-                                                                        {"shared_by", "Grace Mensah"}}});
+        standin::setSharedMeetings(rig.f.server,
+                                   QJsonArray{QJsonObject{{"id", "sh-1"},
+                                                          {"title", title},
+                                                          {"created_at", "2026-01-14T10:00:00Z"},
+                                                          {"has_minutes", true},
+                                                          {"access", "edit"},
+                                                          {"shared_by", "Grace Mensah"}}});
         SharedMeetingsList list(rig.shared, rig.f.clock, {});
         list.resize(362, 500);
         list.show();
