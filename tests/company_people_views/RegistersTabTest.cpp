@@ -14,6 +14,7 @@
 #include "companies/people/views/RegisterTable.h"
 #include "companies/people/views/ReportParts.h"
 #include "platform/AppEvents.h"
+#include "platform/LatestAction.h"
 #include "routes/Routes.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DateBox.h"
@@ -551,6 +552,50 @@ private slots:
         table.show();
         QCOMPARE(table.isStacked(), stacked);
         QCOMPARE(paintedCut(table, table), QString());
+    }
+
+    // In a sheet as narrow as the window allows, a found detail's value and a person's line ended in an ellipsis
+    // with no way to read the rest before keeping them. Both wrap between their words and the row grows.
+    void aFoundItemsWordsWrapInANarrowSheet_data()
+    {
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("a detail") << QString()
+                                  << QStringLiteral(
+                                         "Wholesale of petroleum products, lubricants and general merchandise")
+                                  << QStringLiteral("Nature of business");
+        QTest::newRow("a person") << QStringLiteral("OA") << QStringLiteral("Oluwaseun Adebayo-Richardson")
+                                  << QStringLiteral("Director \u00B7 appointed 1 Mar 2019 \u00B7 already on record");
+    }
+    void aFoundItemsWordsWrapInANarrowSheet()
+    {
+        QFETCH(QString, initials);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        ProposalRow row(initials, title, detail, true);
+        const int oneRow = row.heightForWidth(1400);
+        row.resize(362, row.heightForWidth(362));
+        row.show();
+        QCOMPARE(paintedCut(row, row), QString());
+        QVERIFY(row.height() > oneRow);
+    }
+
+    // A long file's name was cut from the middle of "Reading …" with no way to see which file was being read: the
+    // whole of the tile's words are in its tooltip while a line is cut.
+    void aCutTileLineIsWholeInItsToolTip()
+    {
+        LatestAction reading{LatestAction::Options{[] {}, QString(), {}}};
+        ReportTile tile(reading);
+        const QString title
+            = QStringLiteral("Reading Northwind Trading Ltd status report downloaded in March.pdf\u2026");
+        tile.setTexts(title, QStringLiteral("This takes about 20 seconds."));
+        tile.resize(362, tile.sizeHint().height());
+        tile.show();
+        QCOMPARE(paintedCut(tile, tile), QString());
+        QVERIFY(tile.toolTip().contains(title));
+        tile.resize(1400, tile.height());
+        QCOMPARE(tile.toolTip(), QString());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextDisc.h"
 
 #include <QFontMetricsF>
@@ -64,8 +65,30 @@ void ReportTile::setTexts(const QString& title, const QString& subtitle)
     m_subtitle = subtitle;
     setAccessibleName(title);
     setEnabled(!busy());
+    updateToolTip();
     updateGeometry();
     update();
+}
+
+bool ReportTile::titleCut() const
+{
+    return QFontMetricsF(rpTileTitleFont()).horizontalAdvance(m_title) > titleRect().width();
+}
+
+bool ReportTile::subtitleCut() const
+{
+    return QFontMetricsF(rpTileSubFont()).horizontalAdvance(m_subtitle) > subtitleRect().width();
+}
+
+void ReportTile::updateToolTip()
+{
+    setToolTip(titleCut() || subtitleCut() ? plainToolTip(m_title + QLatin1Char('\n') + m_subtitle) : QString());
+}
+
+void ReportTile::resizeEvent(QResizeEvent* event)
+{
+    PlainPress::resizeEvent(event);
+    updateToolTip();
 }
 
 bool ReportTile::busy() const
@@ -136,15 +159,17 @@ QRectF ReportTile::subtitleRect() const
 
 QList<PaintedText> ReportTile::paintedTexts() const
 {
-    return {{titleRect().toAlignedRect(), m_title, rpTileTitleFont()},
-            {subtitleRect().toAlignedRect(), m_subtitle, rpTileSubFont()}};
+    return {{titleRect().toAlignedRect(), m_title, rpTileTitleFont(), false, titleCut()},
+            {subtitleRect().toAlignedRect(), m_subtitle, rpTileSubFont(), false, subtitleCut()}};
 }
 
 ProposalRow::ProposalRow(const QString& initials, const QString& title, const QString& detail, bool ticked,
                          QWidget* parent)
     : PlainPress(parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setProposal(initials, title, detail, ticked);
 }
 
@@ -155,15 +180,18 @@ void ProposalRow::setProposal(const QString& initials, const QString& title, con
     m_detail = detail;
     m_ticked = ticked;
     setAccessibleName(title);
+    updateGeometry();
     update();
 }
 
 QSize ProposalRow::sizeHint() const
 {
-    const QFontMetricsF title(Fonts::figtree(kRpRowTitleSize, QFont::DemiBold));
-    const QFontMetricsF detail(Fonts::figtree(kRpRowDetailSize));
-    const qreal inner = std::max(pt(kRpRowAvatar), title.height() + 2 + detail.height());
-    return QSize(400, int(std::ceil(inner + 2 * pt(kRpRowTopBottom))));
+    return QSize(400, heightForWidth(400));
+}
+
+int ProposalRow::heightForWidth(int width) const
+{
+    return laidAt(width).height;
 }
 
 void ProposalRow::paintContent(QPainter& painter)
@@ -194,40 +222,41 @@ void ProposalRow::paintContent(QPainter& painter)
         paintTextDisc(painter, avatar, m_initials,
                       {kRpRowAvatar, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt});
     }
-    const QFont titleFont = rpRowTitleFont();
-    const QFont detailFont = rpRowDetailFont();
-    const QRectF title = titleRect();
-    const QRectF detail = detailRect();
-    painter.setFont(titleFont);
+    const Laid laid = laidAt(width());
+    painter.setFont(rpRowTitleFont());
     painter.setPen(Palette::ink);
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, title.width()));
-    painter.setFont(detailFont);
+    painter.drawText(laid.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_title);
+    painter.setFont(rpRowDetailFont());
     painter.setPen(Palette::muted);
-    painter.drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(detailFont).elidedText(m_detail, Qt::ElideRight, detail.width()));
+    painter.drawText(laid.detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
 }
 
-QRectF ProposalRow::titleRect() const
+ProposalRow::Laid ProposalRow::laidAt(int width) const
 {
     qreal x = pt(kRpRowSide) + pt(kRpRowCheck) + pt(kRpRowGap);
     if (!m_initials.isEmpty())
         x += pt(kRpRowAvatar) + pt(kRpRowGap);
-    const QFontMetricsF tm(rpRowTitleFont());
-    const QFontMetricsF dm(rpRowDetailFont());
-    const qreal top = height() / 2.0 - (tm.height() + kRpRowLineGap + dm.height()) / 2;
-    return QRectF(x, top, std::max<qreal>(0, width() - x - pt(kRpRowSide)), tm.height());
-}
-
-QRectF ProposalRow::detailRect() const
-{
-    const QRectF title = titleRect();
-    return QRectF(title.left(), title.bottom() + kRpRowLineGap, title.width(),
-                  QFontMetricsF(rpRowDetailFont()).height());
+    const qreal room = std::max<qreal>(1, width - x - pt(kRpRowSide));
+    const auto wrapped = [room](const QString& text, const QFont& font) {
+        const QFontMetricsF metrics(font);
+        return std::max(metrics.height(),
+                        metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, text).height());
+    };
+    const qreal titleHeight = wrapped(m_title, rpRowTitleFont());
+    const qreal detailHeight = wrapped(m_detail, rpRowDetailFont());
+    const qreal texts = titleHeight + kRpRowLineGap + detailHeight;
+    Laid laid;
+    laid.height = int(std::ceil(std::max(pt(kRpRowAvatar), texts) + 2 * pt(kRpRowTopBottom)));
+    // Centred in the row as it is, which a layout may make taller than the texts ask.
+    const qreal top = std::max(pt(kRpRowTopBottom), (std::max(height(), laid.height) - texts) / 2);
+    laid.title = QRectF(x, top, room, titleHeight);
+    laid.detail = QRectF(x, laid.title.bottom() + kRpRowLineGap, room, detailHeight);
+    return laid;
 }
 
 QList<PaintedText> ProposalRow::paintedTexts() const
 {
-    return {{titleRect().toAlignedRect(), m_title, rpRowTitleFont()},
-            {detailRect().toAlignedRect(), m_detail, rpRowDetailFont()}};
+    const Laid laid = laidAt(width());
+    return {{laid.title.toAlignedRect(), m_title, rpRowTitleFont(), true},
+            {laid.detail.toAlignedRect(), m_detail, rpRowDetailFont(), true}};
 }
