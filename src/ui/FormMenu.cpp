@@ -4,6 +4,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -15,6 +16,7 @@ FormMenu::FormMenu(QWidget* parent) : QComboBox(parent)
     setFont(Fonts::figtree(14));
     setMaxVisibleItems(16);
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT picked(itemData(index).toString()); });
+    connect(this, &QComboBox::currentIndexChanged, this, &FormMenu::updateToolTip);
 }
 
 FormMenu::FormMenu(const QList<QPair<QString, QString>>& options, const QString& value, QWidget* parent)
@@ -39,6 +41,7 @@ void FormMenu::setValue(const QString& value)
 {
     const QSignalBlocker block(this);
     setCurrentIndex(findData(value));
+    updateToolTip();
     update();
 }
 
@@ -67,6 +70,19 @@ QRectF FormMenu::textRoom() const
     const qreal left = pt(kMenuLeft);
     const qreal right = width() - left - pt(kMenuChevron);
     return QRectF(left, 0, std::max<qreal>(0, right - left - pt(kMenuChevronGap)), height());
+}
+
+void FormMenu::updateToolTip()
+{
+    const QString text = currentText();
+    const bool cut = QFontMetricsF(font()).horizontalAdvance(text) > textRoom().width();
+    setToolTip(cut ? plainToolTip(text) : QString());
+}
+
+void FormMenu::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    updateToolTip();
 }
 
 QList<PaintedText> FormMenu::paintedTexts() const

@@ -33,8 +33,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Where the chosen entry is drawn, before the chevron.
     QRectF textRoom() const;
+    // An entry too long for the box ends in an ellipsis; the whole of it is then in the tooltip.
+    void updateToolTip();
 };

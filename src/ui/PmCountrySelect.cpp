@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,7 +21,7 @@ constexpr qreal kPickerInset = 8;       // picker text and chevron from the padd
 constexpr qreal kChevron = 14;
 
 // The pop-up picker: the chosen name and a chevron inside a hairline border, no fill.
-class CountryMenu : public QComboBox, public PaintedTexts {
+class CountryMenu final : public QComboBox, public PaintedTexts {
 public:
     explicit CountryMenu(QWidget* parent)
         : QComboBox(parent)
@@ -31,6 +32,15 @@ public:
         setAccessibleName(QObject::tr("Country of registration"));
         // Long lists stay quick: rows have one height, so the view need not measure each.
         setMaxVisibleItems(16);
+        connect(this, &QComboBox::currentIndexChanged, this, &CountryMenu::updateToolTip);
+    }
+
+    // A name too long for the box ends in an ellipsis; the whole of it is then in the tooltip.
+    void updateToolTip()
+    {
+        const QString text = currentText();
+        const bool cut = QFontMetricsF(font()).horizontalAdvance(text) > textRoom().width();
+        setToolTip(cut ? plainToolTip(text) : QString());
     }
 
     QList<PaintedText> paintedTexts() const override
@@ -57,6 +67,12 @@ protected:
                          metrics.elidedText(currentText(), Qt::ElideRight, room.width()));
         paintDSIcon(painter, DSIconName::chevronDown, QPointF(right, (frame.height() - chevron) / 2), chevron, 2,
                     Palette::muted);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QComboBox::resizeEvent(event);
+        updateToolTip();
     }
 
 private:
@@ -101,5 +117,6 @@ void PmCountrySelect::showCountry()
 {
     const QSignalBlocker quiet(m_menu);
     m_menu->setCurrentIndex(m_menu->findData(m_country));
+    static_cast<CountryMenu*>(m_menu)->updateToolTip();
     m_menu->update();
 }

@@ -1,6 +1,8 @@
 #include "TestRegistry.h"
+#include "WordsCut.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/FormMenu.h"
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
@@ -193,6 +195,44 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(select.country(), spy.last().at(0).toString());
         QVERIFY(QStringList({"IE", "ZA", "GB"}).contains(select.country()));
+    }
+
+    // In a narrow form a chosen entry too long for its menu ends in an ellipsis with the whole of it in the menu's
+    // tooltip; one that fits has none.
+    void menuEntryCutIsInTheTooltip_data()
+    {
+        QTest::addColumn<bool>("country");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("tipped");
+        QTest::newRow("form menu, fits") << false << "Ireland" << false;
+        QTest::newRow("form menu, too long") << false << "Company limited by guarantee without share capital" << true;
+        QTest::newRow("country, fits") << true << "Ireland" << false;
+        QTest::newRow("country, too long") << true << "South Georgia and the South Sandwich Islands" << true;
+    }
+    void menuEntryCutIsInTheTooltip()
+    {
+        QFETCH(bool, country);
+        QFETCH(QString, label);
+        QFETCH(bool, tipped);
+        QWidget form;
+        form.setFixedWidth(240);
+        auto* column = new QVBoxLayout(&form);
+        QComboBox* menu = nullptr;
+        if (country) {
+            auto* select = new PmCountrySelect;
+            column->addWidget(select);
+            select->setJurisdictions({{QStringLiteral("x"), label}});
+            select->setCountry(QStringLiteral("x"));
+            menu = select->menu();
+        } else {
+            menu = new FormMenu({{QStringLiteral("x"), label}}, QStringLiteral("x"));
+            column->addWidget(menu);
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(menu->currentText(), label);
+        QCOMPARE(paintedTextCut(menu), QString());
+        QCOMPARE(menu->toolTip(), tipped ? label : QString());
     }
 
     void sheetWidthAndFooter()
