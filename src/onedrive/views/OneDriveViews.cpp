@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 #include "ui/KeyedRows.h"
 #include "ui/KitText.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/RoundedBlock.h"
 #include "ui/SymbolBlock.h"
@@ -74,7 +75,7 @@ ButtonLook lookFor(OneDriveButton::State state)
 }
 
 // A text button of the card's footer: a plain link, or the bordered stop button.
-class CardLink : public PlainPress {
+class CardLink : public PlainPress, public PaintedTexts {
 public:
     CardLink(const QString& title, const QColor& color, bool boxed, QWidget* parent)
         : PlainPress(parent), m_title(title), m_color(color), m_boxed(boxed)
@@ -87,6 +88,11 @@ public:
     {
         const QFontMetricsF metrics(Fonts::figtree(14, QFont::DemiBold));
         return QSize(qCeil(metrics.horizontalAdvance(m_title) + (m_boxed ? 2 * pt(12) : 0)), qRound(pt(34)));
+    }
+    QList<PaintedText> paintedTexts() const override
+    {
+        const int pad = m_boxed ? int(pt(12)) : 0;
+        return {{rect().adjusted(pad, 0, -pad, 0), m_title, Fonts::figtree(14, QFont::DemiBold), false, false}};
     }
 
 protected:
