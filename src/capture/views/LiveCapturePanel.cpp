@@ -15,6 +15,7 @@
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
 #include "ui/Motion.h"
+#include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/StyleButton.h"
@@ -57,7 +58,7 @@ QString speakerLabel(const QString& speaker)
 }
 
 // The live lines: the speaker label at the leading edge, the text in the remaining width, wrapped.
-class LiveLineDelegate : public QStyledItemDelegate {
+class LiveLineDelegate : public QStyledItemDelegate, public PaintedRows {
 public:
     explicit LiveLineDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
@@ -79,6 +80,17 @@ public:
         const qreal height = *cached;
         const bool last = index.row() == index.model()->rowCount() - 1;
         return QSize(int(m_view->viewport()->width()), int(std::ceil(height + (last ? 0 : pt(LiveLinesView::kSpacing)))));
+    }
+
+    QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override
+    {
+        const QRectF row(itemRect);
+        const qreal speakerWidth = pt(LiveLinesView::kSpeakerWidth);
+        return {{QRectF(row.left(), row.top(), speakerWidth - 2, QFontMetricsF(speakerFont()).height()).toAlignedRect(),
+                 speakerLabel(index.data(LiveLinesModel::SpeakerRole).toString()), speakerFont(), false, false},
+                {QRectF(row.left() + speakerWidth + pt(LiveLinesView::kSpacing), row.top(), textWidth(), row.height())
+                     .toAlignedRect(),
+                 index.data(LiveLinesModel::TextRole).toString(), lineFont(), true, false}};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
