@@ -1,7 +1,9 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QRect>
 #include <QString>
 
@@ -32,3 +34,20 @@ public:
     // The texts of the row at `index` as painted in `itemRect` (the view's viewport coordinates).
     virtual QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const = 0;
 };
+
+// One-line texts stacked one under another, each as wide as `box` and its font's line high, the stack centred in
+// `box`'s height: a date tile's day over its month.
+inline QList<PaintedText> stackedTexts(const QList<QPair<QString, QFont>>& lines, const QRect& box)
+{
+    qreal total = 0;
+    for (const auto& line : lines)
+        total += QFontMetricsF(line.second).height();
+    qreal top = box.top() + (box.height() - total) / 2;
+    QList<PaintedText> texts;
+    for (const auto& [text, font] : lines) {
+        const qreal height = QFontMetricsF(font).height();
+        texts.append({QRectF(box.left(), top, box.width(), height).toAlignedRect() & box, text, font});
+        top += height;
+    }
+    return texts;
+}

@@ -3,12 +3,12 @@
 #include "ui/BusySpin.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/SystemSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <cmath>
 
 namespace AP = AdaptivePalette;
@@ -114,18 +114,7 @@ QStringList StyleButton::linesAt(qreal width) const
     const qreal room = titleRoom(width);
     if (!m_wraps || metrics.horizontalAdvance(m_title) <= room)
         return {m_title};
-    QTextLayout layout(m_title, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max<qreal>(room, 1));
-        lines << m_title.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return wordWrappedLines(m_title, font(), room);
 }
 
 QSize StyleButton::sizeHint() const

@@ -2,6 +2,7 @@
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "WordsCut.h"
 #include "book/views/CompanyDocSheet.h"
 #include "book/views/RecordTabParts.h"
 #include "companies/company/CompanyPageModel.h"
@@ -105,30 +106,6 @@ struct RegistersRig {
 QStringList rowCells(RegisterTable* table, int row)
 {
     return table->rows().at(row).cells;
-}
-
-// The first text `widget` paints cut: a line wider than its room, a word wider than its wrapping room, wrapped lines
-// taller than their room, or a text outside the widget. "" when none is.
-QString paintedCut(const QWidget& widget, const PaintedTexts& painted)
-{
-    for (const PaintedText& text : painted.paintedTexts()) {
-        const QFontMetricsF metrics(text.font);
-        if (!widget.rect().contains(text.rect))
-            return text.text;
-        if (!text.wraps) {
-            if (!text.elides && metrics.horizontalAdvance(text.text) > text.rect.width())
-                return text.text;
-            continue;
-        }
-        for (const QString& word : text.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (metrics.horizontalAdvance(word) > text.rect.width())
-                return text.text;
-        }
-        if (metrics.boundingRect(QRectF(0, 0, text.rect.width(), 1e6), Qt::TextWordWrap, text.text).height()
-            > text.rect.height() + 1)
-            return text.text;
-    }
-    return {};
 }
 
 QStringList menuLabels(const QList<RowMenu::Item>& items)
@@ -551,7 +528,7 @@ private slots:
         table.resize(width, table.heightForWidth(width));
         table.show();
         QCOMPARE(table.isStacked(), stacked);
-        QCOMPARE(paintedCut(table, table), QString());
+        QCOMPARE(paintedTextCut(&table), QString());
     }
 
     // In a sheet as narrow as the window allows, a found detail's value and a person's line ended in an ellipsis
@@ -577,7 +554,7 @@ private slots:
         const int oneRow = row.heightForWidth(1400);
         row.resize(362, row.heightForWidth(362));
         row.show();
-        QCOMPARE(paintedCut(row, row), QString());
+        QCOMPARE(paintedTextCut(&row), QString());
         QVERIFY(row.height() > oneRow);
     }
 
@@ -592,7 +569,7 @@ private slots:
         tile.setTexts(title, QStringLiteral("This takes about 20 seconds."));
         tile.resize(362, tile.sizeHint().height());
         tile.show();
-        QCOMPARE(paintedCut(tile, tile), QString());
+        QCOMPARE(paintedTextCut(&tile), QString());
         QVERIFY(tile.toolTip().contains(title));
         tile.resize(1400, tile.height());
         QCOMPARE(tile.toolTip(), QString());

@@ -36,18 +36,29 @@ inline QString wordsCutIn(QWidget* root)
     return {};
 }
 
-// The first one-line text `widget` paints narrower than it with no whole copy in the widget's tooltip; "" when none
-// is.
+// The first text `widget` paints cut: outside the widget, a line narrower than it with no whole copy in the
+// tooltip, or a wrapping text narrower than one of its words or shorter than its lines; "" when none is.
 inline QString paintedTextCut(const QWidget* widget)
 {
     const auto* painted = dynamic_cast<const PaintedTexts*>(widget);
     if (!painted)
         return QStringLiteral("(no painted texts reported)");
     for (const PaintedText& text : painted->paintedTexts()) {
-        if (text.wraps)
+        const QFontMetricsF metrics(text.font);
+        if (!widget->rect().contains(text.rect))
+            return text.text;
+        if (!text.wraps) {
+            if (!text.elides && metrics.horizontalAdvance(text.text) > text.rect.width()
+                && !widget->toolTip().contains(text.text))
+                return text.text;
             continue;
-        if (QFontMetricsF(text.font).horizontalAdvance(text.text) > text.rect.width()
-            && !widget->toolTip().contains(text.text))
+        }
+        for (const QString& word : text.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > text.rect.width())
+                return text.text;
+        }
+        if (metrics.boundingRect(QRectF(0, 0, text.rect.width(), 1e6), Qt::TextWordWrap, text.text).height()
+            > text.rect.height() + 1)
             return text.text;
     }
     return {};

@@ -48,13 +48,7 @@ public:
         setAccessibleName(at ? formatDisplayDate(*at, QStringLiteral("d MMM"), zone) : QStringLiteral("No date"));
     }
 
-    QList<PaintedText> paintedTexts() const override
-    {
-        QList<PaintedText> texts;
-        for (const Line& line : lines())
-            texts.append({line.rect.toAlignedRect() & rect(), line.text, line.font});
-        return texts;
-    }
+    QList<PaintedText> paintedTexts() const override { return lines(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -68,7 +62,7 @@ protected:
                         m_next ? Palette::white : Palette::muted);
             return;
         }
-        const QList<Line> laid = lines();
+        const QList<PaintedText> laid = lines();
         painter.setFont(laid.at(0).font);
         painter.setPen(m_next ? Palette::white : Palette::ink);
         painter.drawText(laid.at(0).rect, Qt::AlignCenter, laid.at(0).text);
@@ -81,27 +75,17 @@ protected:
     }
 
 private:
-    struct Line {
-        QRectF rect;
-        QString text;
-        QFont font;
-    };
     // The day and the month where the tile draws them; none without a date.
-    QList<Line> lines() const
+    QList<PaintedText> lines() const
     {
         if (!m_at)
             return {};
-        const QFont dayFont = Fonts::figtree(18, QFont::Bold);
-        const QFont monthFont = Fonts::figtree(11, QFont::DemiBold);
-        const qreal dayHeight = QFontMetricsF(dayFont).height();
-        const qreal monthHeight = QFontMetricsF(monthFont).height();
-        const qreal top = (height() - dayHeight - monthHeight) / 2;
-        return {{QRectF(0, top, width(), dayHeight), formatDisplayDate(*m_at, QStringLiteral("d"), m_zone), dayFont},
-                {QRectF(0, top + dayHeight, width(), monthHeight),
-                 formatDisplayDate(*m_at, QStringLiteral("MMM"), m_zone).toUpper(), monthFont}};
+        return stackedTexts(
+            {{formatDisplayDate(*m_at, QStringLiteral("d"), m_zone), Fonts::figtree(18, QFont::Bold)},
+             {formatDisplayDate(*m_at, QStringLiteral("MMM"), m_zone).toUpper(), Fonts::figtree(11, QFont::DemiBold)}},
+            rect());
     }
 
-private:
     std::optional<QDateTime> m_at;
     bool m_next;
     QTimeZone m_zone;

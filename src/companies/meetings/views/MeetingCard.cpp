@@ -44,13 +44,7 @@ public:
         setAccessibleName(m_parts.second + QLatin1Char(' ') + m_parts.first);
     }
 
-    QList<PaintedText> paintedTexts() const override
-    {
-        QList<PaintedText> texts;
-        for (const Line& line : lines())
-            texts.append({line.rect.toAlignedRect() & rect(), line.text, line.font});
-        return texts;
-    }
+    QList<PaintedText> paintedTexts() const override { return lines(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -58,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         dsCardBackground(painter, rect(), {Qt::white, Palette::line, pt(11)});
-        const QList<Line> laid = lines();
+        const QList<PaintedText> laid = lines();
         for (qsizetype i = 0; i < laid.size(); ++i) {
             painter.setFont(laid.at(i).font);
             painter.setPen(i == 0 ? Palette::muted : Palette::ink);
@@ -67,24 +61,15 @@ protected:
     }
 
 private:
-    struct Line {
-        QRectF rect;
-        QString text;
-        QFont font;
-    };
     // The month over the day where the badge draws them; none without a day.
-    QList<Line> lines() const
+    QList<PaintedText> lines() const
     {
         if (m_parts.first.isEmpty())
             return {};
         QFont month = Fonts::figtree(10.5, QFont::DemiBold);
         month.setLetterSpacing(QFont::AbsoluteSpacing, 0.63);
-        QFont day = Fonts::figtree(19, QFont::Bold);
-        const QFontMetricsF monthMetrics(month);
-        const QFontMetricsF dayMetrics(day);
-        const qreal top = (height() - monthMetrics.height() - dayMetrics.height()) / 2;
-        return {{QRectF(0, top, width(), monthMetrics.height()), m_parts.second.toUpper(), month},
-                {QRectF(0, top + monthMetrics.height(), width(), dayMetrics.height()), m_parts.first, day}};
+        return stackedTexts({{m_parts.second.toUpper(), month}, {m_parts.first, Fonts::figtree(19, QFont::Bold)}},
+                            rect());
     }
 
     QPair<QString, QString> m_parts; // day, month
