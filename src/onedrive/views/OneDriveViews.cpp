@@ -246,6 +246,19 @@ QSize OneDriveButton::sizeHint() const
     return QSize(qCeil(width) + 1, qRound(pt(kButtonHeight)));
 }
 
+// Where the title goes: after the padding, the icon and the gap.
+QRectF OneDriveButton::titleRect() const
+{
+    const qreal x = pt(kButtonPadding) + pt(kButtonIcon) + pt(kButtonGap);
+    return QRectF(x, 0, width() - x, height());
+}
+
+QList<PaintedText> OneDriveButton::paintedTexts() const
+{
+    return {
+        {titleRect().toAlignedRect() & rect(), lookFor(m_state).title, Fonts::figtree(kButtonText, QFont::DemiBold)}};
+}
+
 void OneDriveButton::paintContent(QPainter& painter)
 {
     const ButtonLook look = lookFor(m_state);
@@ -255,12 +268,11 @@ void OneDriveButton::paintContent(QPainter& painter)
     painter.setBrush(look.fill);
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     const qreal icon = pt(kButtonIcon);
-    qreal x = pt(kButtonPadding);
+    const qreal x = pt(kButtonPadding);
     paintDSIcon(painter, look.icon, QPointF(x, (height() - icon) / 2), icon, kButtonStroke, look.text);
-    x += icon + pt(kButtonGap);
     painter.setFont(Fonts::figtree(kButtonText, QFont::DemiBold));
     painter.setPen(look.text);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, look.title);
+    painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, look.title);
     if (showsFocus())
         paintFocusRing(painter, frame, frame.height() / 2);
 }
