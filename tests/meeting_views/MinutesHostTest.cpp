@@ -53,6 +53,30 @@ QJsonObject sharedWithYou()
                        {"people", QJsonArray{QJsonObject{{"share_id", "s1"}, {"user_id", "u1"}, {"name", "Ada Lee"},
                                                          {"email", "a@x"}, {"access", "edit"}, {"you", true}}}}};
 }
+// Amara's meeting `id`, its minutes reading `minutes`, shared with u1 who is signed in, on a stand-in with the
+// editor's routes; the editor's pages are the test's own.
+struct SharedMinutes {
+    AppServices* services = nullptr;
+    FakeEditorEngine* pages = nullptr;
+};
+SharedMinutes sharedMinutes(ServicesRig& rig, const char* id, const QString& minutes)
+{
+    auto engine = std::make_unique<FakeEditorEngine>();
+    SharedMinutes world;
+    world.pages = engine.get();
+    rig.options.editorEngine = std::move(engine);
+    standin::installLibraryRoutes(rig.server);
+    standin::installTemplatesRoutes(rig.server);
+    standin::installSharingRoutes(rig.server);
+    standin::installEditorRoutes(rig.server);
+    QJsonObject meeting = oneMeeting(id, "Audit").at(0).toObject();
+    meeting.insert("minutes", minutes);
+    standin::setHistory(rig.server, QJsonArray{meeting});
+    standin::setMeetingSharing(rig.server, id, sharedWithYou());
+    world.services = &rig.make();
+    rig.signIn(QStringLiteral("u1"));
+    return world;
+}
 // Amara's own client on the same stand-in: she owns the shared meeting and may edit its minutes.
 struct AmarasClient {
     QNetworkAccessManager network;
@@ -271,20 +295,9 @@ private Q_SLOTS:
         QFETCH(QString, end);
         QFETCH(bool, leftFirst);
         ServicesRig rig;
-        auto engine = std::make_unique<FakeEditorEngine>();
-        FakeEditorEngine* pages = engine.get();
-        rig.options.editorEngine = std::move(engine);
-        standin::installLibraryRoutes(rig.server);
-        standin::installTemplatesRoutes(rig.server);
-        standin::installSharingRoutes(rig.server);
-        standin::installEditorRoutes(rig.server);
-        QJsonArray meetings = oneMeeting("m-6", "Audit");
-        QJsonObject meeting = meetings.at(0).toObject();
-        meeting.insert("minutes", "# Minutes\n\nPresent: the board.");
-        standin::setHistory(rig.server, QJsonArray{meeting});
-        standin::setMeetingSharing(rig.server, "m-6", sharedWithYou());
-        AppServices& services = rig.make();
-        rig.signIn(QStringLiteral("u1"));
+        const SharedMinutes world = sharedMinutes(rig, "m-6", QStringLiteral("# Minutes\n\nPresent: the board."));
+        AppServices& services = *world.services;
+        FakeEditorEngine* pages = world.pages;
         DeskDialogs dialogs;
         std::unique_ptr<QWidget> widget;
         MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-6"), widget);
@@ -373,20 +386,9 @@ private Q_SLOTS:
     void noSaveLeavesAfterTheLockIsLost()
     {
         ServicesRig rig;
-        auto engine = std::make_unique<FakeEditorEngine>();
-        FakeEditorEngine* pages = engine.get();
-        rig.options.editorEngine = std::move(engine);
-        standin::installLibraryRoutes(rig.server);
-        standin::installTemplatesRoutes(rig.server);
-        standin::installSharingRoutes(rig.server);
-        standin::installEditorRoutes(rig.server);
-        QJsonArray meetings = oneMeeting("m-5", "Audit");
-        QJsonObject meeting = meetings.at(0).toObject();
-        meeting.insert("minutes", "# Minutes\n\nPresent: the board.");
-        standin::setHistory(rig.server, QJsonArray{meeting});
-        standin::setMeetingSharing(rig.server, "m-5", sharedWithYou());
-        AppServices& services = rig.make();
-        rig.signIn(QStringLiteral("u1"));
+        const SharedMinutes world = sharedMinutes(rig, "m-5", QStringLiteral("# Minutes\n\nPresent: the board."));
+        AppServices& services = *world.services;
+        FakeEditorEngine* pages = world.pages;
         DeskDialogs dialogs;
         std::unique_ptr<QWidget> widget;
         MeetingPage* page = openMinutesPage(services, dialogs, QStringLiteral("m-5"), widget);
@@ -438,20 +440,9 @@ private Q_SLOTS:
     void editOpensTheMinutesAsTheServiceHasThemNow()
     {
         ServicesRig rig;
-        auto engine = std::make_unique<FakeEditorEngine>();
-        FakeEditorEngine* pages = engine.get();
-        rig.options.editorEngine = std::move(engine);
-        standin::installLibraryRoutes(rig.server);
-        standin::installTemplatesRoutes(rig.server);
-        standin::installSharingRoutes(rig.server);
-        standin::installEditorRoutes(rig.server);
-        QJsonArray meetings = oneMeeting("m-6", "Audit");
-        QJsonObject meeting = meetings.at(0).toObject();
-        meeting.insert("minutes", "# Minutes\n\nFirst draft.");
-        standin::setHistory(rig.server, QJsonArray{meeting});
-        standin::setMeetingSharing(rig.server, "m-6", sharedWithYou());
-        AppServices& services = rig.make();
-        rig.signIn(QStringLiteral("u1"));
+        const SharedMinutes world = sharedMinutes(rig, "m-6", QStringLiteral("# Minutes\n\nFirst draft."));
+        AppServices& services = *world.services;
+        FakeEditorEngine* pages = world.pages;
         AmarasClient amara(rig.server);
         DeskDialogs dialogs;
         std::unique_ptr<QWidget> widget;
