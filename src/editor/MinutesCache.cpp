@@ -108,21 +108,9 @@ MinutesCache::KeptAside MinutesCache::keepAside(const QString& key, const QStrin
     const std::optional<QByteArray> edited = safe ? document(key) : std::nullopt;
     if (!edited)
         return {{}, failed + u'.'};
-    const QDir dir(m_folder);
-    // The title comes from the service: made a plain, visible name that fits, its mark kept whole. Copies an older
-    // version kept under the title as it was take their numbers too, so the newest copy has the highest.
-    const QString stem = documentFileName(title).chopped(5);
-    const auto tail = [](int n) {
-        return n == 1 ? QStringLiteral(" (unsaved changes)") : QStringLiteral(" (unsaved changes %1)").arg(n);
-    };
-    const auto taken = [&](int n) {
-        return QFileInfo::exists(dir.filePath(safeFileName(stem, tail(n), QStringLiteral("docx"), kFallbackName)))
-            || QFileInfo::exists(dir.filePath(stem + tail(n) + QStringLiteral(".docx")));
-    };
-    int n = 1;
-    while (taken(n))
-        ++n;
-    const QString path = dir.filePath(safeFileName(stem, tail(n), QStringLiteral("docx"), kFallbackName));
+    // The title comes from the service: made a plain, visible name that fits, its mark kept whole.
+    const QString path
+        = keptAsidePath(m_folder, documentFileName(title).chopped(5), QStringLiteral("docx"), kFallbackName);
     const QString written = saveWholeFile(path, *edited);
     if (!written.isEmpty())
         return {{}, failed + QStringLiteral(": ") + written};

@@ -7,10 +7,12 @@
 #include "meeting/MeetingText.h"
 #include "minutes/layout/LayoutCalls.h"
 #include "minutes/layout/MinutesLayoutStore.h"
+#include "platform/AppPaths.h"
 #include "platform/Detached.h"
 #include "platform/FilePanels.h"
 #include "platform/LogCategories.h"
 #include "platform/OnWorker.h"
+#include "platform/SafeFileName.h"
 #include "platform/SaveFile.h"
 #include "platform/SetIfChanged.h"
 
@@ -140,6 +142,7 @@ MeetingModel::MeetingModel(MeetingRef ref, Services services, QObject* parent)
         connect(m_editor, &MinutesEditor::changed, this, &MeetingModel::changed);
         // The editor has saved these minutes on the service itself.
         connect(m_editor, &MinutesEditor::minutesSaved, this, [this](const QString& text) {
+            m_storedMinutes = text;
             m_minutes->setText(text);
             setMinutesSave(storedId() ? MinutesSaveState::saved : MinutesSaveState::notInHistory);
         });
@@ -273,13 +276,49 @@ QCoro::Task<QString> MeetingModel::readMinutesAgain()
     }
     if (!self)
         co_return QString();
-    // A stopped stream's draft, a failed save or one on its way: this page's text is newer than the record's.
+    const QString stored = record.minutes.value_or(QString());
+    // A stopped stream's draft, a failed save or one on its way: this page's text is newer than the record's, unless
+    // someone saved newer minutes since this page read them.
     const bool asStored = m_minutesSave == MinutesSaveState::clean || m_minutesSave == MinutesSaveState::saved;
-    if (asStored && record.minutes && !record.minutes->isEmpty() && *record.minutes != m_minutes->text()) {
-        m_minutes->setText(*record.minutes);
-        setMinutesSave(MinutesSaveState::saved);
+    const bool replaced = stored != m_storedMinutes;
+    const QString own = m_minutes->text();
+    if (stored.isEmpty() || stored == own || (!asStored && !replaced))
+        co_return QString();
+    if (!asStored && !own.isEmpty()) {
+        // Opening this page's text would let its next save write over the newer minutes: it goes to a file first.
+        QCoro::Task<KeptMinutes> keeping = keepAside(m_title, own);
+        const KeptMinutes kept = co_await keeping;
+        if (!self)
+            co_return QString();
+        if (!kept.error.isEmpty())
+            co_return kept.error;
+        assign(m_keptAside, kept.path);
     }
+    m_storedMinutes = stored;
+    // A save still on its way reports on text the page no longer shows.
+    m_minutesSaves.next();
+    m_minutes->setText(stored);
+    setMinutesSave(MinutesSaveState::saved);
     co_return QString();
+}
+
+QCoro::Task<MeetingModel::KeptMinutes> MeetingModel::keepAside(QString title, QString text)
+{
+    const QString folder = m_services.minutesFolder;
+    QCoro::Task<KeptMinutes> writing = onWorker([folder, title, text]() -> KeptMinutes {
+        const QString failed = QStringLiteral("Your unsaved minutes couldn\u2019t be kept aside, so the newer "
+                                              "minutes weren\u2019t opened over them");
+        if (folder.isEmpty() || !AppPaths::ensureFolder(folder))
+            return {{}, failed + u'.'};
+        QString stem = title;
+        stem.replace(u'/', u'-');
+        const QString path = keptAsidePath(folder, stem, QStringLiteral("txt"), QStringLiteral("Minutes"));
+        const QString written = saveWholeFile(path, text.toUtf8());
+        if (!written.isEmpty())
+            return {{}, failed + QStringLiteral(": ") + written};
+        return {path, {}};
+    });
+    co_return co_await writing;
 }
 
 void MeetingModel::showRecord(const NativeTranscriptHistoryItem& record)
@@ -297,6 +336,7 @@ void MeetingModel::showRecord(const NativeTranscriptHistoryItem& record)
     assign(m_company, record.companyName);
     assign(m_notes, record.notes);
     assign(m_createdAt, std::optional<QString>(record.createdAt));
+    m_storedMinutes = record.minutes.value_or(QString());
     if (record.minutes && !record.minutes->isEmpty() && m_minutes->text().isEmpty()) {
         m_minutes->setText(*record.minutes);
         setMinutesSave(MinutesSaveState::saved);
@@ -490,6 +530,8 @@ QCoro::Task<void> MeetingModel::runMinutesSave(QString id, QString text)
     }
     if (!self || !m_minutesSaves.isCurrent(run))
         co_return;
+    if (ok)
+        m_storedMinutes = text;
     setMinutesSave(ok ? MinutesSaveState::saved : MinutesSaveState::failed);
 }
 

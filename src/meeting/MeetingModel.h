@@ -76,6 +76,8 @@ public:
         // What the minutes are written from (sources, format, brief, layout pick); none: minutes cannot be written.
         std::function<MeetingMinutes*(QObject* parent)> makeWriter;
         std::function<MinutesEditor*(QObject* parent)> makeEditor;
+        // Where minutes of this page's own that newer ones replace are kept aside; none: they can't be.
+        QString minutesFolder;
     };
 
     MeetingModel(MeetingRef ref, Services services, QObject* parent = nullptr);
@@ -113,6 +115,8 @@ public:
     void revealExport();
     // Shows a file the page wrote (an edit kept aside) in the file manager.
     void revealFile(const QString& path) const;
+    // The file this page's own minutes went to when newer ones replaced them; empty when none did.
+    const QString& keptAside() const { return m_keptAside; }
     bool editing() const { return m_editing; }
     const QSet<int>& done() const { return m_done; }
     // The minutes choices, as the writer holds them.
@@ -138,8 +142,10 @@ public:
     // asked while a fetch is out fetches again and the earlier reply is dropped.
     QCoro::Task<void> load();
     // Reads the stored meeting again and takes its minutes when this page's are as stored (someone else may have
-    // saved newer ones); minutes of this page's own that are not saved yet stay. Empty on success, else why the
-    // meeting could not be read. A meeting not stored reads nothing.
+    // saved newer ones). Minutes of this page's own that are not saved yet stay while the record holds what this
+    // page last read; once it holds newer ones, this page's go to a file of their own (keptAside()) and the
+    // record's are taken. Empty on success, else why the meeting could not be read or this page's minutes could
+    // not be kept. A meeting not stored reads nothing.
     QCoro::Task<QString> readMinutesAgain();
 
     QStringList speakers() const;
@@ -201,6 +207,12 @@ private:
     // The last save failed: each chip it carried goes back to the owner the service still has.
     void revertAssignments();
     QCoro::Task<void> runMinutesSave(QString id, QString text);
+    struct KeptMinutes {
+        QString path; // the file now holding the text
+        QString error; // it couldn't be kept
+    };
+    // Writes `text` to a file of its own in the minutes folder, named after `title`.
+    QCoro::Task<KeptMinutes> keepAside(QString title, QString text);
     QCoro::Task<void> runExport(QString format, NativeTranscriptionResult copy);
     // Where the export was saved; none when the user closed the panel or a newer export began.
     QCoro::Task<std::optional<QString>> exportSteps(QString format, NativeTranscriptionResult copy,
@@ -238,4 +250,7 @@ private:
     QSet<int> m_done;
     MinutesSaveState m_minutesSave = MinutesSaveState::clean;
     Generation m_minutesSaves;
+    // The record's minutes as this page last read or saved them.
+    QString m_storedMinutes;
+    QString m_keptAside;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/Graphemes.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -48,4 +50,20 @@ QString safeFileName(const QString& title, const QString& tail, const QString& e
         kept = fitting.trimmed();
     }
     return (kept.isEmpty() ? fallback : kept) + suffix;
+}
+
+QString keptAsidePath(const QString& folder, const QString& stem, const QString& extension, const QString& fallback)
+{
+    const QDir dir(folder);
+    const auto tail = [](int n) {
+        return n == 1 ? QStringLiteral(" (unsaved changes)") : QStringLiteral(" (unsaved changes %1)").arg(n);
+    };
+    const auto taken = [&](int n) {
+        return QFileInfo::exists(dir.filePath(safeFileName(stem, tail(n), extension, fallback)))
+            || QFileInfo::exists(dir.filePath(stem + tail(n) + u'.' + extension));
+    };
+    int n = 1;
+    while (taken(n))
+        ++n;
+    return dir.filePath(safeFileName(stem, tail(n), extension, fallback));
 }

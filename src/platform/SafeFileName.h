@@ -10,3 +10,7 @@ QString safeFileName(const QString& title, const QString& extension, const QStri
 // As above with `tail` (a mark of the program's own, " (2)") after the title: the title is cut so that the tail is
 // kept whole within the same limits.
 QString safeFileName(const QString& title, const QString& tail, const QString& extension, const QString& fallback);
+// Where an edit that can't go where it belongs is kept in `folder`: "<stem> (unsaved changes).<extension>", numbered
+// " (unsaved changes 2)" and on past the copies already there (also those an earlier version named `stem` unmade
+// safe), so the newest copy has the highest number. Blocking: it looks at the folder.
+QString keptAsidePath(const QString& folder, const QString& stem, const QString& extension, const QString& fallback);

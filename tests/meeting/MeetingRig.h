@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 // A meeting model over the stand-in's history and layout routes, with the hand-driven minutes stream, editor,
 // analysis and download.
@@ -31,6 +32,7 @@ struct MeetingRig : NetFixture {
     QStringList revealed;
     QPointer<FakeMinutesSession> session;
     QPointer<FakeMinutesEditor> editor;
+    QTemporaryDir minutesFolder;
 
     MeetingRig()
     {
@@ -77,6 +79,7 @@ struct MeetingRig : NetFixture {
         s.askConsent = [this] { ++consentAsked; };
         s.showGetMinutes = [this] { ++getMinutesShown; };
         s.reveal = [this](const QString& path) { revealed.append(path); };
+        s.minutesFolder = minutesFolder.path();
         s.makeWriter = [this](QObject* parent) {
             return new MeetingMinutes(streams, [this] { return tokens.token(); }, layouts, {}, parent);
         };

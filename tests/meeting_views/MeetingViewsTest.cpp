@@ -711,6 +711,43 @@ private Q_SLOTS:
         QCOMPARE(rig.revealed, QStringList{rig.editor->kept});
     }
 
+    // This page's minutes failed to save and someone else saved newer ones since: Edit opens the newer minutes, and
+    // this page's go to a file the window names, so neither is lost. A second Edit keeps nothing aside again.
+    void editAfterAFailedSaveOpensNewerMinutesAndKeepsThisPagesAside()
+    {
+        ViewRig rig({QStringLiteral("m1"), std::nullopt, std::nullopt, QStringLiteral("minutes")});
+        rig.loaded();
+        rig.server.script("PATCH", "/history/m1", Reply::text("down", 500));
+        rig.model().writeMinutes({});
+        rig.session->append(QStringLiteral("# Ours"));
+        rig.session->finish(true);
+        QTRY_COMPARE(rig.model().minutesSave(), MinutesSaveState::failed);
+        await(rig.history.saveMinutes(QStringLiteral("m1"), QStringLiteral("# Theirs")));
+
+        QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.page->shownState(), QStringLiteral("editor"));
+        MinutesWordWindow window(rig.page->state(), {});
+        window.show();
+        QTRY_VERIFY(!rig.editor->opened.isEmpty());
+        QCOMPARE(rig.editor->opened.constLast().text, QStringLiteral("# Theirs"));
+        QVERIFY(window.keptAsideLine().contains(
+            QStringLiteral("\u201cBoard meeting (unsaved changes).txt\u201d in the Minutes folder")));
+        const QString kept
+            = QDir(rig.minutesFolder.path()).filePath(QStringLiteral("Board meeting (unsaved changes).txt"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("# Ours"));
+        QCOMPARE(await(rig.history.fetch(QStringLiteral("m1"))).minutes, std::optional<QString>("# Theirs"));
+        QTest::mouseClick(window.showKeptAsideLink(), Qt::LeftButton);
+        QCOMPARE(rig.revealed, QStringList{kept});
+
+        rig.page->state().closeEditor();
+        QTRY_VERIFY(!rig.model().editing());
+        QTest::mouseClick(rig.page->minutesTab()->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.model().editing());
+        QCOMPARE(QDir(rig.minutesFolder.path()).entryList(QDir::Files), QStringList{QFileInfo(kept).fileName()});
+    }
+
     // Lines the editor escaped so they stay paragraphs read back as their words, not as list items.
     void escapedListMarkersReadAsText()
     {

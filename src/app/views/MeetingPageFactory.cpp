@@ -230,6 +230,7 @@ MeetingModel* meetingModel(AppServices& services, DeskDialogs& dialogs, const Tr
         };
     }
     wiring.reveal = revealFile;
+    wiring.minutesFolder = services.paths().minutes();
     wiring.titleFromFileName = titleFromFileName;
     // Back and forward keep a fresh result by its job id: it opens from the results Home still keeps unsaved.
     MeetingRef opened{ref.id, ref.result, ref.title, ref.tab};

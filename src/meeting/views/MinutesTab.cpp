@@ -517,8 +517,8 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     m_showKept = new TextLink(QStringLiteral("Show the file"),
                               {Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, 0}, m_keptRow);
     connect(m_showKept, &PlainPress::clicked, this, [this] {
-        if (MinutesEditor* editor = m_model.editor(); editor && !editor->keptAside().isEmpty())
-            m_model.revealFile(editor->keptAside());
+        if (const QString path = keptAsidePath(); !path.isEmpty())
+            m_model.revealFile(path);
     });
     kept->addWidget(m_showKept, 0, Qt::AlignTop);
     m_keptRow->hide();
@@ -546,6 +546,13 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
 }
 
 QString MinutesWordWindow::lockLostLine() const { return m_lockLost->isHidden() ? QString() : m_lockLost->text(); }
+
+QString MinutesWordWindow::keptAsidePath() const
+{
+    // The editor's open keeps a stale edit of its document; Edit keeps the page's own minutes.
+    const MinutesEditor* editor = m_model.editor();
+    return editor && !editor->keptAside().isEmpty() ? editor->keptAside() : m_model.keptAside();
+}
 
 QString MinutesWordWindow::keptAsideLine() const { return m_keptRow->isHidden() ? QString() : m_kept->text(); }
 
@@ -588,7 +595,7 @@ void MinutesWordWindow::refresh()
     const QString lost = m_state.people() ? m_state.people()->lockLost() : QString();
     m_lockLost->setText(lost);
     m_lockLost->setVisible(!lost.isEmpty());
-    const QString keptPath = editor ? editor->keptAside() : QString();
+    const QString keptPath = keptAsidePath();
     m_kept->setText(keptPath.isEmpty() ? QString() : meeting::keptAsideNotice(QFileInfo(keptPath).fileName()));
     m_keptRow->setVisible(!keptPath.isEmpty());
     if (!isVisible())

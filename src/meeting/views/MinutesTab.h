@@ -116,6 +116,8 @@ public:
     QString lockLostLine() const;
     // Where an earlier unsaved edit of replaced minutes was kept, when the open kept one aside; empty otherwise.
     QString keptAsideLine() const;
+    // The file the last edit kept aside went to; empty when none was.
+    QString keptAsidePath() const;
     TextLink* showKeptAsideLink() const { return m_showKept; }
 
 protected:
