@@ -724,6 +724,36 @@ private slots:
         }
     }
 
+    // The obligations card asks for the facts it lacks in a sentence: the last two joined by "and".
+    void missingFactsPromptReadsAsASentence_data()
+    {
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("one") << QStringList{"employees"} << QStringLiteral("Tell us the employees to see the rest");
+        QTest::newRow("two") << QStringList{"employees", "annual turnover"}
+                             << QStringLiteral("Tell us the employees and annual turnover to see the rest");
+        QTest::newRow("three") << QStringList{"employees", "annual turnover", "total assets"}
+                               << QStringLiteral(
+                                      "Tell us the employees, annual turnover and total assets to see the rest");
+    }
+    void missingFactsPromptReadsAsASentence()
+    {
+        QFETCH(QStringList, missing);
+        QFETCH(QString, prompt);
+        PageRig r;
+        standin::setCompanyExtras(
+            r.rig.server, "co-1",
+            QJsonObject{{"obligations",
+                         QJsonObject{{"applicable", QJsonArray()}, {"missing", QJsonArray::fromStringList(missing)}}}});
+        auto page = r.open();
+        QVERIFY(page->overview());
+        auto* link = page->overview()->findChild<QWidget*>("tellUsMore");
+        QTRY_VERIFY(link && link->isVisible());
+        auto* text = link->findChild<KitText*>();
+        QVERIFY(text);
+        QCOMPARE(text->text(), prompt);
+    }
+
     void assigneePickerSendsTheChoice()
     {
         PageRig r;

@@ -126,8 +126,12 @@ QString assuranceText(const std::optional<QString>& assurance)
 
 QString missingObligationsText(const QList<QString>& missing)
 {
-    return QStringLiteral("Tell us the ") + QStringList(missing).join(QStringLiteral(", ")) +
-           QStringLiteral(" to see the rest");
+    // "the employees, turnover and assets": the last two joined by "and", as a sentence has it.
+    QStringList items(missing);
+    QString listed = items.isEmpty() ? QString() : items.takeLast();
+    if (!items.isEmpty())
+        listed = items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + listed;
+    return QStringLiteral("Tell us the ") + listed + QStringLiteral(" to see the rest");
 }
 
 std::optional<QString> registryLineText(const std::optional<PelmarFacts>& facts,

@@ -38,7 +38,7 @@ QString feeText(const PelmarZA::Fee& fee);
 // A figure's whole part ("27" for 27.8); "—" for none. Figures beyond the 64-bit range are written in full.
 QString wholeText(std::optional<double> value);
 QString assuranceText(const std::optional<QString>& assurance);
-// "Tell us the employees, annual turnover to see the rest".
+// "Tell us the employees and annual turnover to see the rest".
 QString missingObligationsText(const QList<QString>& missing);
 // "From the CAC register, checked 3 Nov 2025"; none when no fact came from the registry.
 std::optional<QString> registryLineText(const std::optional<PelmarFacts>& facts,
