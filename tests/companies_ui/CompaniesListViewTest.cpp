@@ -89,7 +89,8 @@ private slots:
         QVERIFY(inside(list->filterTab("clear")));
         QVERIFY(list->scrollArea()->widget()->width() <= viewport->width());
 
-        // A row's registry number gives way before its name is cut; a wide page shows both.
+        // A row's registry number gives way before its name is cut; a wide page shows both, and so does this one,
+        // whose pill goes under the name.
         auto* rows = qobject_cast<CompanyListRow*>(list->listView()->itemDelegate());
         QVERIFY(rows);
         int numbered = -1;
@@ -97,7 +98,10 @@ private slots:
             if (const PelmarCompany* c = list->rows().company(r); c && c->id == QLatin1String("c1"))
                 numbered = r;
         QVERIFY(numbered >= 0);
-        const CompanyListRow::NameLine narrow = rows->nameLine(numbered, list->listView()->viewport()->width());
+        const CompanyListRow::NameLine beside = rows->nameLine(numbered, list->listView()->viewport()->width());
+        QCOMPARE(beside.name, QStringLiteral("Company 1 Holdings Ltd"));
+        QCOMPARE(beside.number, QStringLiteral("RC 1234567"));
+        const CompanyListRow::NameLine narrow = rows->nameLine(numbered, 370);
         QCOMPARE(narrow.name, QStringLiteral("Company 1 Holdings Ltd"));
         QVERIFY(narrow.number.isEmpty());
         const CompanyListRow::NameLine wide = rows->nameLine(numbered, 1000);

@@ -281,6 +281,23 @@ private slots:
         QVERIFY(flow->findStep()->term().isEmpty());
     }
 
+    // The number's prefix stands before the entry, so its example reads "RC 1234567", not "RC  RC 1234567".
+    void theNumberSearchNamesItsPrefixOnce()
+    {
+        SectionRig r(QJsonArray{companyWithFacts("1", "Acacia Ltd", "clear")});
+        r.show();
+        AddCompanyFlow* flow = r.addFlowWith(QString());
+        QVERIFY(flow);
+        auto* term = named<PmInput>(flow->sheet(), QStringLiteral("FindTerm"));
+        QVERIFY(term && term->isVisibleTo(flow));
+        QStringList shown;
+        for (KitText* text : term->findChildren<KitText*>())
+            if (text->isVisibleTo(term))
+                shown << text->text();
+        shown << term->lineEdit()->placeholderText();
+        QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("RC 1234567"));
+    }
+
     // The switch shows the step's mode however it was set: never "RC number" chosen over a name search.
     void theModeSwitchFollowsTheStep()
     {
@@ -624,9 +641,118 @@ private slots:
         QVERIFY(rows);
         const QStringList lines = rows->attentionLines(row, view->viewport()->width());
         QCOMPARE(lines.join(QString()), QStringLiteral("2025 annual return is overdue \u00b7 \u20a6145,000 penalty \u00b7 1 more"));
+        const int width = view->viewport()->width();
         QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(),
-                 int(pt(CompanyListRow::kCompanyHeight) + (lines.size() - 1) * CompanyListRow::extraLineHeight()));
+                 int(pt(CompanyListRow::kCompanyHeight) + (lines.size() - 1) * CompanyListRow::extraLineHeight()
+                     + (rows->nameLines(row, width).size() - 1) * CompanyListRow::nameLineHeight()
+                     + CompanyListRow::pillUnderHeight(width)));
         QVERIFY(r.besideTheDock(view->viewport(), view->visualRect(view->model()->index(row, 0))));
+    }
+
+    // Beside the open dock in the smallest windows every name reads in full, on two lines where it needs them, with
+    // the standing pill under it rather than beside it; an attention line wraps between phrases, not one word a
+    // line, and a next deadline's date is shown.
+    void rowsKeepTheirNamesBesideTheDock_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("980x640") << QSize(980, 640);
+        QTest::newRow("1100x760") << QSize(1100, 760);
+    }
+    void rowsKeepTheirNamesBesideTheDock()
+    {
+        QFETCH(QSize, window);
+        ShellRig r;
+        QJsonObject dated = companyWithFacts("3", "Cedar Grove Agricultural Cooperative Ltd", "clear");
+        dated.insert("next_deadline",
+                     QJsonObject{{"kind", "annual_return"},
+                                 {"title", "Annual return"},
+                                 {"due_date", "2026-06-30"},
+                                 {"level", "upcoming"}});
+        standin::setBookCompanies(r.rig.server, QString(),
+                                  QJsonArray{companyWithFacts("1", "Atlas Pharmaceuticals Nigeria Ltd", "overdue"),
+                                             companyWithFacts("2", "Beacon Digital Ltd", "overdue"), dated},
+                                  QJsonArray{QJsonObject{{"kind", "filing"},
+                                                         {"level", "overdue"},
+                                                         {"text", "2025 annual return is overdue"},
+                                                         {"company_id", "1"},
+                                                         {"company_name", "Atlas Pharmaceuticals Nigeria Ltd"},
+                                                         {"cost", "\u20a6145,000 penalty"}},
+                                             QJsonObject{{"kind", "filing"},
+                                                         {"level", "overdue"},
+                                                         {"text", "2025 annual return is overdue"},
+                                                         {"company_id", "2"},
+                                                         {"company_name", "Beacon Digital Ltd"}}});
+        r.s->model().setSection(Section::companies);
+        r.show(window, true);
+        DeskCompaniesList* list = nullptr;
+        QTRY_VERIFY((list = r.view->findChild<DeskCompaniesList*>()) && r.s->companies().loaded());
+        QListView* view = list->listView();
+        QTRY_VERIFY(view->model()->rowCount() > 3);
+        QVERIFY(postedEventsHandled());
+        auto* rows = qobject_cast<CompanyListRow*>(view->itemDelegate());
+        QVERIFY(rows);
+        const int width = view->viewport()->width();
+        int companies = 0;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const PelmarCompany* company = list->rows().company(row);
+            if (list->rows().kind(row) != CompanyRowsModel::Kind::Company || !company)
+                continue;
+            ++companies;
+            const QModelIndex index = view->model()->index(row, 0);
+            const QRect item = view->visualRect(index);
+            QCOMPARE(rows->nameLine(row, width).name, company->name);
+            QVERIFY(r.besideTheDock(view->viewport(), QRect(item.left(), 0, item.width(), 1)));
+            const QList<PaintedText> texts = rows->paintedTexts(index, item);
+            for (const PaintedText& text : texts) {
+                QVERIFY2(item.contains(text.rect), qPrintable(text.text));
+                const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
+                                                                           Qt::TextWordWrap, text.text);
+                QVERIFY2(needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1,
+                         qPrintable(text.text));
+            }
+            if (company->id == QLatin1String("3")) {
+                QCOMPARE(texts.size(), 2);
+                QVERIFY2(texts.last().text.contains("30 Jun 2026"), qPrintable(texts.last().text));
+            }
+            const QStringList lines = rows->attentionLines(row, width);
+            for (int i = 0; i + 1 < lines.size(); ++i)
+                QVERIFY2(lines.at(i).trimmed().contains(QLatin1Char(' ')), qPrintable(lines.join(" | ")));
+        }
+        QCOMPARE(companies, 3);
+    }
+
+    // Where the search stands beside the filter tabs, the tabs keep to one row: the search takes only its own width.
+    void filterTabsKeepToOneRowBesideTheSearch_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("dock");
+        QTest::newRow("1380x860 with the dock") << QSize(1380, 860) << true;
+        QTest::newRow("1100x760 without it") << QSize(1100, 760) << false;
+        QTest::newRow("1920x1080 without it") << QSize(1920, 1080) << false;
+    }
+    void filterTabsKeepToOneRowBesideTheSearch()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, dock);
+        ShellRig r;
+        QJsonArray companies;
+        for (int i = 0; i < 12; ++i)
+            companies.append(
+                companyWithFacts(QString::number(i), QStringLiteral("Company %1").arg(i), i % 3 ? "clear" : "exposed"));
+        standin::setBookCompanies(r.rig.server, QString(), companies);
+        r.s->model().setSection(Section::companies);
+        r.show(window, true);
+        if (!dock)
+            r.main->setAskOpen(false);
+        DeskCompaniesList* list = nullptr;
+        QTRY_VERIFY((list = r.view->findChild<DeskCompaniesList*>()) && r.s->companies().loaded());
+        QTRY_VERIFY(list->filterTab("all") && list->filterTab("action") && list->filterTab("clear"));
+        QTRY_VERIFY(list->searchField()->isVisible());
+        QVERIFY(postedEventsHandled());
+        const auto top = [list](const char* key) { return list->filterTab(key)->mapTo(list, QPoint()).y(); };
+        QCOMPARE(top("action"), top("all"));
+        QCOMPARE(top("clear"), top("all"));
+        QCOMPARE(list->searchField()->mapTo(list, QPoint()).y(), top("all"));
     }
 
     // The registry refresh turns while it runs and only then; the header menu lists its two actions with icons.

@@ -466,7 +466,12 @@ FindSearch findSearch(const PelmarJurisdiction& j, QWidget* parent)
     column->addWidget(modes, 0, Qt::AlignLeft);
     auto* row = new QHBoxLayout;
     row->setSpacing(int(pt(8)));
-    auto* rcField = new PmInput(j.number.placeholder, j.number.shortName, true, search);
+    // The prefix stands before the entry: an example number written with it reads without it.
+    QString example = j.number.placeholder;
+    if (const QString lead = j.number.shortName + QLatin1Char(' ');
+        !j.number.shortName.isEmpty() && example.startsWith(lead))
+        example = example.mid(lead.size());
+    auto* rcField = new PmInput(example, j.number.shortName, true, search);
     auto* nameField = new PmInput(QStringLiteral("e.g. Harbour Energy"), std::nullopt, true, search);
     rcField->setObjectName(QStringLiteral("FindTerm"));
     nameField->setObjectName(QStringLiteral("FindTerm"));

@@ -7,6 +7,7 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 #include "ui/PlainPress.h"
@@ -51,14 +52,21 @@ QList<Run> attentionRuns(const companies::RowLine& line)
     return runs;
 }
 
-// Where the text column of a company row starts and how wide it is, inside the content column `col`.
-QPair<qreal, qreal> textSpan(const QRectF& col, const QString& status)
+// Where the text column of a company row starts and how wide it is, inside the content column `col`: up to the
+// pill beside it, or up to the chevron when the pill goes under the name.
+QPair<qreal, qreal> textSpan(const QRectF& col, const QString& status, bool pillBeside)
 {
     const qreal inner = col.left() + pt(16);
     const qreal textLeft = inner + pt(40) + pt(14);
     const qreal chevronX = col.right() - pt(16) - pt(16);
-    const qreal pillX = chevronX - pt(14) - standingChipSize(status, false).width();
-    return {textLeft, std::max<qreal>(pillX - pt(14) - textLeft, 0)};
+    const qreal end
+        = pillBeside ? chevronX - pt(14) - standingChipSize(status, false).width() - pt(14) : chevronX - pt(14);
+    return {textLeft, std::max<qreal>(end - textLeft, 0)};
+}
+
+QList<Run> deadlineRuns(const companies::RowLine& line)
+{
+    return {{line.text, Fonts::figtree(14), Palette::muted}};
 }
 
 // The attention text laid out `width` wide, wrapped at word boundaries onto as many lines as it needs, so its cost
@@ -104,47 +112,62 @@ CompanyListRow::CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& juri
     , m_jurisdictions(jurisdictions)
     , m_regular(Fonts::figtree(14))
     , m_bold(Fonts::figtree(14, QFont::DemiBold))
+    , m_name(Fonts::figtree(15, QFont::DemiBold))
+    , m_numberMetrics(Fonts::figtree(13))
 {
-    // The widths point into the store's companies: a new index may hold other companies at the same addresses.
+    // The shapes point into the store's companies: a new index may hold other companies at the same addresses.
     connect(&rows.list(), &CompaniesListModel::indexed, this, [this] {
-        m_attentionWidths.clear();
-        m_lineCounts.clear();
+        m_secondWidths.clear();
+        m_shapes.clear();
     });
 }
 
-std::optional<qreal> CompanyListRow::attentionWidth(const PelmarCompany& company) const
+qreal CompanyListRow::measured(const QFontMetricsF& metrics, QHash<QString, qreal>& known, const QString& text) const
 {
-    auto found = m_attentionWidths.constFind(&company);
-    if (found == m_attentionWidths.constEnd()) {
-        const std::optional<companies::RowLine> attention = companies::attentionLine(company, m_rows.list().itemsFor(company.id));
-        qreal width = -1;
-        if (attention) {
-            const companies::RowLine& line = *attention;
-            // The same runs as attentionRuns draws, measured with fonts made once.
-            const auto measure = [](const QFontMetricsF& metrics, QHash<QString, qreal>& known, const QString& text) {
-                // A bound on what is kept: a book of ever new texts starts the count afresh.
-                if (known.size() > 20000)
-                    known.clear();
-                auto hit = known.constFind(text);
-                if (hit == known.constEnd())
-                    hit = known.insert(text, metrics.horizontalAdvance(text));
-                return *hit;
-            };
-            width = measure(m_regular, m_regularWidths, line.text);
+    // A bound on what is kept: a book of ever new texts starts the count afresh.
+    if (known.size() > 20000)
+        known.clear();
+    auto hit = known.constFind(text);
+    if (hit == known.constEnd())
+        hit = known.insert(text, metrics.horizontalAdvance(text));
+    return *hit;
+}
+
+qreal CompanyListRow::secondWidth(const PelmarCompany& company) const
+{
+    auto found = m_secondWidths.constFind(&company);
+    if (found == m_secondWidths.constEnd()) {
+        const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company.id);
+        const companies::RowLine line = companies::rowLine(company, items);
+        // The same runs as attentionRuns draws, measured with fonts made once.
+        qreal width = measured(m_regular, m_regularWidths, line.text);
+        if (line.kind == companies::RowLine::Kind::Attention) {
             if (line.cost)
-                width += measure(m_regular, m_regularWidths, QStringLiteral(" \u00b7 ")) + measure(m_bold, m_boldWidths, *line.cost);
+                width += measured(m_regular, m_regularWidths, QStringLiteral(" \u00b7 "))
+                    + measured(m_bold, m_boldWidths, *line.cost);
             if (line.more >= 1)
-                width += measure(m_regular, m_regularWidths, QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"));
+                width += measured(m_regular, m_regularWidths,
+                                  QStringLiteral(" \u00b7 ") + QString::number(line.more) + QStringLiteral(" more"));
         }
-        found = m_attentionWidths.insert(&company, width);
+        found = m_secondWidths.insert(&company, width);
     }
-    return *found < 0 ? std::nullopt : std::optional<qreal>(*found);
+    return *found;
 }
 
 QRectF CompanyListRow::column(const QRectF& rowRect)
 {
     const qreal width = std::min(pt(kMaxColumn), rowRect.width() - 2 * pt(kInset));
     return QRectF(rowRect.left() + pt(kInset), rowRect.top(), std::max<qreal>(width, 0), rowRect.height());
+}
+
+bool CompanyListRow::pillBeside(qreal rowWidth)
+{
+    return column(QRectF(0, 0, rowWidth, 0)).width() >= pt(kPillBesideColumn);
+}
+
+qreal CompanyListRow::pillUnderHeight(qreal rowWidth)
+{
+    return pillBeside(rowWidth) ? 0 : standingChipSize(QStringLiteral("clear"), false).height() + pt(6);
 }
 
 QString CompanyListRow::secondLineText(const PelmarCompany& company, const QList<PelmarAttentionItem>& items)
@@ -169,7 +192,7 @@ QStringList CompanyListRow::attentionLines(int row, int rowWidth) const
     if (line.kind != companies::RowLine::Kind::Attention)
         return {};
     const QString all = secondLineText(*company, m_rows.list().itemsFor(company->id));
-    const LaidAttention laid = layAttention(attentionRuns(line), runsWidth(*company, rowWidth));
+    const LaidAttention laid = layAttention(attentionRuns(line), runsWidth(*company, true, rowWidth));
     QStringList lines;
     for (int i = 0; i < laid.lines; ++i) {
         const QTextLine shown = laid.layout->lineAt(i);
@@ -178,11 +201,11 @@ QStringList CompanyListRow::attentionLines(int row, int rowWidth) const
     return lines;
 }
 
-qreal CompanyListRow::runsWidth(const PelmarCompany& company, int rowWidth)
+qreal CompanyListRow::runsWidth(const PelmarCompany& company, bool attention, int rowWidth)
 {
-    return std::max<qreal>(textSpan(column(QRectF(0, 0, rowWidth, 0)), company.standing.status).second
-                               - 2 * pt(kCompanyListRowDot),
-                           0);
+    const qreal span
+        = textSpan(column(QRectF(0, 0, rowWidth, 0)), company.standing.status, pillBeside(rowWidth)).second;
+    return std::max<qreal>(span - (attention ? 2 * pt(kCompanyListRowDot) : 0), 0);
 }
 
 qreal CompanyListRow::extraLineHeight()
@@ -190,23 +213,65 @@ qreal CompanyListRow::extraLineHeight()
     return QFontMetricsF(Fonts::figtree(14)).height() + pt(kAttentionLineGap);
 }
 
+qreal CompanyListRow::nameLineHeight()
+{
+    return QFontMetricsF(Fonts::figtree(15, QFont::DemiBold)).height();
+}
+
+const CompanyListRow::Shape& CompanyListRow::shapeOf(const PelmarCompany& company, int rowWidth) const
+{
+    Shape& shape = m_shapes[&company];
+    if (shape.width == rowWidth)
+        return shape;
+    shape = Shape{};
+    shape.width = rowWidth;
+    const bool beside = pillBeside(rowWidth);
+    const qreal width = textSpan(column(QRectF(0, 0, rowWidth, 0)), company.standing.status, beside).second;
+
+    // Most names fit on one line: only one that does not is broken between its words.
+    const qreal nameWidth = measured(m_name, m_nameWidths, company.name);
+    if (nameWidth <= width) {
+        shape.name = QStringList{company.name};
+        if (company.rcNumber && !company.rcNumber->isEmpty()) {
+            const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(company.country);
+            shape.number = (j ? j->number.shortName : QStringLiteral("RC")) + QLatin1Char(' ') + *company.rcNumber;
+            if (nameWidth + pt(8) + m_numberMetrics.horizontalAdvance(shape.number) + 1 > width)
+                shape.number.clear();
+        }
+    } else {
+        QStringList lines = wordWrappedLines(company.name, Fonts::figtree(15, QFont::DemiBold), width);
+        if (lines.size() > kNameLines) {
+            const QString rest = QStringList(lines.mid(kNameLines - 1)).join(QLatin1Char(' '));
+            lines = lines.mid(0, kNameLines - 1) << rest;
+        }
+        for (QString& line : lines) {
+            if (m_name.horizontalAdvance(line) > width) {
+                line = m_name.elidedText(line, Qt::ElideRight, width);
+                shape.nameCut = true;
+            }
+        }
+        shape.name = lines;
+    }
+
+    // The second line wraps onto as many lines as it needs, so its cost and count are read in full.
+    const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company.id);
+    const std::optional<companies::RowLine> attention = companies::attentionLine(company, items);
+    const qreal room = runsWidth(company, attention.has_value(), rowWidth);
+    if (secondWidth(company) > room) {
+        const QList<Run> runs
+            = attention ? attentionRuns(*attention) : deadlineRuns(companies::rowLine(company, items));
+        shape.lines = std::max(1, layAttention(runs, room).lines);
+    }
+
+    shape.height = int(pt(kCompanyHeight) + (shape.name.size() - 1) * nameLineHeight()
+                       + (shape.lines - 1) * extraLineHeight() + pillUnderHeight(rowWidth));
+    return shape;
+}
+
 int CompanyListRow::lineCount(int row, int rowWidth) const
 {
     const PelmarCompany* company = m_rows.company(row);
-    if (!company)
-        return 1;
-    const std::optional<qreal> advance = attentionWidth(*company);
-    const qreal width = runsWidth(*company, rowWidth);
-    // Most lines fit on one: only a wrapping one is laid out, once per width it is shown at.
-    if (!advance || *advance <= width)
-        return 1;
-    auto known = m_lineCounts.constFind(company);
-    if (known != m_lineCounts.constEnd() && known->first == rowWidth)
-        return known->second;
-    const std::optional<companies::RowLine> line = companies::attentionLine(*company, m_rows.list().itemsFor(company->id));
-    const int lines = line ? std::max(1, layAttention(attentionRuns(*line), width).lines) : 1;
-    m_lineCounts.insert(company, {rowWidth, lines});
-    return lines;
+    return company ? shapeOf(*company, rowWidth).lines : 1;
 }
 
 QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -219,8 +284,10 @@ QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelI
     switch (m_rows.kind(index.row())) {
     case CompanyRowsModel::Kind::BlockTitle:
         return QSize(width, int(pt(index.row() == 0 ? 0 : kTitleGap) + pt(18) + pt(8)));
-    case CompanyRowsModel::Kind::Company:
-        return QSize(width, int(pt(kCompanyHeight) + (lineCount(index.row(), width) - 1) * extraLineHeight()));
+    case CompanyRowsModel::Kind::Company: {
+        const PelmarCompany* company = m_rows.company(index.row());
+        return QSize(width, company ? shapeOf(*company, width).height : int(pt(kCompanyHeight)));
+    }
     case CompanyRowsModel::Kind::NoMatch:
         return QSize(width, int(pt(24 + 20 + 24)));
     case CompanyRowsModel::Kind::Banner:
@@ -286,6 +353,25 @@ void CompanyListRow::paint(QPainter* painter, const QStyleOptionViewItem& option
     p.restore();
 }
 
+namespace {
+// Where a row's texts go: the name's lines, then the pill when it is under the name, then the second line, the
+// whole centred in the row.
+struct TextPlaces {
+    qreal nameTop;
+    qreal pillTop;
+    qreal secondTop;
+    qreal secondHeight;
+};
+TextPlaces textPlaces(qreal centreY, int nameLines, int lines, qreal pillUnder)
+{
+    const qreal nameHeight = CompanyListRow::nameLineHeight() * nameLines;
+    const qreal secondHeight
+        = QFontMetricsF(Fonts::figtree(14)).height() + (lines - 1) * CompanyListRow::extraLineHeight();
+    const qreal top = centreY - (nameHeight + pt(3) + pillUnder + secondHeight) / 2;
+    return {top, top + nameHeight + pt(3), top + nameHeight + pt(3) + pillUnder, secondHeight};
+}
+} // namespace
+
 QList<PaintedText> CompanyListRow::paintedTexts(const QModelIndex& index, const QRect& itemRect) const
 {
     const int row = index.row();
@@ -293,14 +379,19 @@ QList<PaintedText> CompanyListRow::paintedTexts(const QModelIndex& index, const 
     if (m_rows.kind(row) != CompanyRowsModel::Kind::Company || !company)
         return {};
     const QRectF col = column(itemRect);
-    const auto [left, width] = textSpan(col, company->standing.status);
-    const QRect room = QRectF(left, col.top(), width, col.height()).toAlignedRect();
+    const bool beside = pillBeside(itemRect.width());
+    const auto [left, width] = textSpan(col, company->standing.status, beside);
+    const Shape& shape = shapeOf(*company, itemRect.width());
+    const TextPlaces at = textPlaces(col.adjusted(0, pt(14), 0, -pt(14)).center().y(), int(shape.name.size()),
+                                     shape.lines, pillUnderHeight(itemRect.width()));
     const QString tip = index.data(Qt::ToolTipRole).toString();
-    QList<PaintedText> texts{
-        {room, company->name, Fonts::figtree(15, QFont::DemiBold), false, tip.contains(company->name)}};
+    const QRect nameRoom = QRectF(left, at.nameTop, width, shape.name.size() * nameLineHeight()).toAlignedRect();
+    QList<PaintedText> texts{{nameRoom, company->name, Fonts::figtree(15, QFont::DemiBold), shape.name.size() > 1,
+                              shape.nameCut && tip.contains(company->name)}};
     const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
     if (line.kind == companies::RowLine::Kind::Deadline)
-        texts.append({room, line.text, Fonts::figtree(14), false, tip.contains(line.text)});
+        texts.append({QRectF(left, at.secondTop, width, at.secondHeight).toAlignedRect(), line.text, Fonts::figtree(14),
+                      shape.lines > 1, false});
     return texts;
 }
 
@@ -317,18 +408,14 @@ CompanyListRow::NameLine CompanyListRow::nameLine(int row, qreal rowWidth) const
     const PelmarCompany* company = m_rows.company(row);
     if (!company)
         return {};
-    const qreal textWidth = textSpan(column(QRectF(0, 0, rowWidth, 0)), company->standing.status).second;
-    const QFontMetricsF nameMetrics(Fonts::figtree(15, QFont::DemiBold));
-    NameLine line;
-    if (company->rcNumber && !company->rcNumber->isEmpty()) {
-        const std::optional<PelmarJurisdiction> j = m_jurisdictions.jurisdiction(company->country);
-        line.number = (j ? j->number.shortName : QStringLiteral("RC")) + QLatin1Char(' ') + *company->rcNumber;
-        const qreal numberWidth = QFontMetricsF(Fonts::figtree(13)).horizontalAdvance(line.number) + 1;
-        if (nameMetrics.horizontalAdvance(company->name) + pt(8) + numberWidth > textWidth)
-            line.number.clear();
-    }
-    line.name = nameMetrics.elidedText(company->name, Qt::ElideRight, textWidth);
-    return line;
+    const Shape& shape = shapeOf(*company, int(rowWidth));
+    return {shape.name.join(QLatin1Char(' ')), shape.number};
+}
+
+QStringList CompanyListRow::nameLines(int row, int rowWidth) const
+{
+    const PelmarCompany* company = m_rows.company(row);
+    return company ? shapeOf(*company, rowWidth).name : QStringList{};
 }
 
 void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& option, int row) const
@@ -341,6 +428,9 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     const bool last = index.data(CompanyRowsModel::LastInBlockRole).toBool();
     const QRectF col = column(option.rect);
     const bool hover = option.state & QStyle::State_MouseOver;
+    const int rowWidth = option.rect.width();
+    const Shape& shape = shapeOf(*company, rowWidth);
+    const bool beside = pillBeside(rowWidth);
 
     // The block's card: rounded at its first and last row, a hairline of `fill` between rows.
     dsCardSlice(p, col, kRadius, first, last, hover ? Palette::canvas : Palette::white);
@@ -355,51 +445,45 @@ void CompanyListRow::paintCompany(QPainter& p, const QStyleOptionViewItem& optio
     p.setFont(Fonts::figtree(13, QFont::DemiBold));
     p.drawText(avatar, Qt::AlignCenter, companies::nameInitials(company->name));
 
-    // Right side: chevron, then the pill.
+    // Right side: the chevron, and the pill before it while the column holds it beside the name.
     const qreal chevronX = inner.right() - pt(16);
     paintDSIcon(p, DSIconName::chevronRight, QPointF(chevronX, inner.center().y() - pt(8)), pt(16), 2,
                 Palette::placeholder);
     const QSizeF pill = standingChipSize(company->standing.status, false);
-    const qreal pillX = chevronX - pt(14) - pill.width();
-    paintStandingChip(p, QPointF(pillX, inner.center().y() - pill.height() / 2), company->standing.status, false);
 
-    // Text column: the name line over the second line, centred in the row as a block.
-    const auto [textLeft, textWidth] = textSpan(col, company->standing.status);
+    // Text column: the name's lines over the second line, centred in the row as a block.
+    const auto [textLeft, textWidth] = textSpan(col, company->standing.status, beside);
+    const TextPlaces at
+        = textPlaces(inner.center().y(), int(shape.name.size()), shape.lines, pillUnderHeight(rowWidth));
+    if (beside)
+        paintStandingChip(p, QPointF(chevronX - pt(14) - pill.width(), inner.center().y() - pill.height() / 2),
+                          company->standing.status, false);
+    else
+        paintStandingChip(p, QPointF(textLeft, at.pillTop), company->standing.status, false);
+
     const QFont nameFont = Fonts::figtree(15, QFont::DemiBold);
-    const QFont numberFont = Fonts::figtree(13);
     const QFontMetricsF nameMetrics(nameFont);
-    const qreal nameHeight = nameMetrics.height();
-    const QFont regular = Fonts::figtree(14);
-    const QFontMetricsF metrics(regular);
-    const QList<PelmarAttentionItem> items = m_rows.list().itemsFor(company->id);
-    const companies::RowLine line = companies::rowLine(*company, items);
-    const QList<Run> runs = line.kind == companies::RowLine::Kind::Attention ? attentionRuns(line) : QList<Run>{};
-    const qreal runsRoom = std::max<qreal>(textWidth - 2 * pt(kCompanyListRowDot), 0);
-    const int lines = runs.isEmpty() ? 1 : lineCount(row, int(option.rect.width()));
-    const qreal secondHeight = metrics.height() + (lines - 1) * extraLineHeight();
-    const qreal top = inner.center().y() - (nameHeight + pt(3) + secondHeight) / 2;
-
-    const auto [name, number] = nameLine(row, option.rect.width());
     p.setFont(nameFont);
     p.setPen(Palette::ink);
-    const qreal baseline = top + nameMetrics.ascent();
-    p.drawText(QPointF(textLeft, baseline), name);
-    if (!number.isEmpty()) {
-        p.setFont(numberFont);
+    for (int i = 0; i < shape.name.size(); ++i)
+        p.drawText(QPointF(textLeft, at.nameTop + i * nameLineHeight() + nameMetrics.ascent()), shape.name.at(i));
+    if (!shape.number.isEmpty()) {
+        p.setFont(Fonts::figtree(13));
         p.setPen(Palette::placeholder);
-        p.drawText(QPointF(textLeft + nameMetrics.horizontalAdvance(name) + pt(8), baseline), number);
+        p.drawText(QPointF(textLeft + nameMetrics.horizontalAdvance(shape.name.first()) + pt(8),
+                           at.nameTop + nameMetrics.ascent()),
+                   shape.number);
     }
 
     // Second line.
-    const qreal secondTop = top + nameHeight + pt(3);
+    const companies::RowLine line = companies::rowLine(*company, m_rows.list().itemsFor(company->id));
     if (line.kind == companies::RowLine::Kind::Deadline) {
-        p.setFont(regular);
-        p.setPen(Palette::muted);
-        p.drawText(QPointF(textLeft, secondTop + metrics.ascent()), metrics.elidedText(line.text, Qt::ElideRight, textWidth));
+        layAttention(deadlineRuns(line), textWidth).layout->draw(&p, QPointF(textLeft, at.secondTop));
         return;
     }
     p.setPen(Qt::NoPen);
     p.setBrush(standingColours(companies::standingTone(line.tone)).dot);
-    p.drawEllipse(QRectF(textLeft, secondTop + pt(6), pt(kCompanyListRowDot), pt(kCompanyListRowDot)));
-    layAttention(runs, runsRoom).layout->draw(&p, QPointF(textLeft + 2 * pt(kCompanyListRowDot), secondTop));
+    p.drawEllipse(QRectF(textLeft, at.secondTop + pt(6), pt(kCompanyListRowDot), pt(kCompanyListRowDot)));
+    layAttention(attentionRuns(line), std::max<qreal>(textWidth - 2 * pt(kCompanyListRowDot), 0))
+        .layout->draw(&p, QPointF(textLeft + 2 * pt(kCompanyListRowDot), at.secondTop));
 }

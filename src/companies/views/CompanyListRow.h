@@ -12,9 +12,10 @@ class PelmarJurisdictions;
 // Paints the companies list's rows (a CompanyRowsModel): block titles, each company as its row inside the block's
 // card (avatar with initials, name and number, what most needs doing or the next deadline, standing pill, chevron),
 // the no-match line and the incorporation banner. `columnWidth` caps the content column; rows sit `inset` from the
-// left. A row's height needs the width of its attention line: that is measured once per company and kept until the
-// book is indexed again, so a keystroke or a filter change lays the rows out without measuring text; a line that
-// wraps is laid out once for the width it is shown at.
+// left. A name wraps onto further lines rather than be cut, and in a narrow column the pill goes under the name so the
+// name keeps the width. A row's shape (its name's lines, its line's lines, its height) is worked out once per company
+// and width and kept until the book is indexed again, so a keystroke or a filter change lays the rows out without
+// measuring text; only a text that wraps is laid out, once for the width it is shown at.
 class CompanyListRow : public QStyledItemDelegate, public PaintedRows {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
     static constexpr qreal kMaxColumn = 960;
     static constexpr qreal kTitleGap = 24;  // above every block title but the first
     static constexpr qreal kCompanyHeight = 68;
+    // The least content column that holds the pill beside the name; a narrower one puts it under.
+    static constexpr qreal kPillBesideColumn = 480;
+    static constexpr int kNameLines = 3; // a longer name ends in an ellipsis, whole in the row's tooltip
 
     CompanyListRow(CompanyRowsModel& rows, PelmarJurisdictions& jurisdictions, QObject* parent = nullptr);
 
@@ -35,6 +39,10 @@ public:
 
     // The content column inside a row rectangle.
     static QRectF column(const QRectF& rowRect);
+    // Whether a row `rowWidth` wide shows the standing pill beside the name (else under it).
+    static bool pillBeside(qreal rowWidth);
+    // The height a row `rowWidth` wide gains by the pill going under the name.
+    static qreal pillUnderHeight(qreal rowWidth);
     // The attention line's text (without cost and count), its cost run and count run, as drawn.
     static QString secondLineText(const class PelmarCompany& company, const QList<class PelmarAttentionItem>& items);
 
@@ -45,28 +53,46 @@ public:
         QString number;
     };
     NameLine nameLine(int row, qreal rowWidth) const;
+    // The lines the name is drawn on in a row `rowWidth` wide (at most kNameLines).
+    QStringList nameLines(int row, int rowWidth) const;
 
     // The height a row gains for each line its attention text wraps onto.
     static qreal extraLineHeight();
-    // The lines the row's attention text takes in a row `rowWidth` wide (at least one).
+    // The height a row gains for a name on two lines.
+    static qreal nameLineHeight();
+    // The lines the row's attention text (or its next deadline) takes in a row `rowWidth` wide (at least one).
     int lineCount(int row, int rowWidth) const;
     // Those lines' texts, as drawn; none for a row that shows its next deadline.
     QStringList attentionLines(int row, int rowWidth) const;
 
 private:
+    // How a company's row is laid at one width.
+    struct Shape {
+        int width = -1;
+        QStringList name; // as drawn, the last line elided when the name needs more than kNameLines
+        bool nameCut = false;
+        QString number; // beside a one-line name, when both fit
+        int lines = 1; // of the second line
+        int height = 0;
+    };
+    const Shape& shapeOf(const class PelmarCompany& company, int rowWidth) const;
     void paintCompany(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
-    // The width of a company's attention line on one line; none for a row that shows its next deadline instead.
-    std::optional<qreal> attentionWidth(const class PelmarCompany& company) const;
-    // How wide the attention text may run in a row `rowWidth` wide.
-    static qreal runsWidth(const class PelmarCompany& company, int rowWidth);
+    // The width of a company's second line on one line, measured once.
+    qreal secondWidth(const class PelmarCompany& company) const;
+    // How wide the second line may run in a row `rowWidth` wide.
+    static qreal runsWidth(const class PelmarCompany& company, bool attention, int rowWidth);
+    qreal measured(const QFontMetricsF& metrics, QHash<QString, qreal>& known, const QString& text) const;
 
     CompanyRowsModel& m_rows;
     PelmarJurisdictions& m_jurisdictions;
     const QFontMetricsF m_regular;
     const QFontMetricsF m_bold;
-    mutable QHash<const class PelmarCompany*, qreal> m_attentionWidths; // -1: no attention line
-    mutable QHash<const class PelmarCompany*, QPair<int, int>> m_lineCounts; // row width, lines: wrapping ones only
+    const QFontMetricsF m_name;
+    const QFontMetricsF m_numberMetrics;
+    mutable QHash<const class PelmarCompany*, qreal> m_secondWidths;
+    mutable QHash<const class PelmarCompany*, Shape> m_shapes;
     // Widths of the texts measured so far, kept across reloads: most texts recur from company to company.
     mutable QHash<QString, qreal> m_regularWidths;
     mutable QHash<QString, qreal> m_boldWidths;
+    mutable QHash<QString, qreal> m_nameWidths;
 };

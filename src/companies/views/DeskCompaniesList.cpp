@@ -518,10 +518,9 @@ QWidget* DeskCompaniesList::buildFilterRow(QWidget* listPage)
     filterLine->setSpacing(int(pt(12)));
     auto* tabsHolder = new QWidget(m_filterRow);
     m_tabsHolder = tabsHolder;
-    // A tab that does not fit goes onto the next line.
+    // A tab that does not fit goes onto the next line; beside the search the tabs take all the room it leaves.
     m_tabs = new FlowLayout(tabsHolder, pt(8));
     filterLine->addWidget(tabsHolder, 1);
-    filterLine->addStretch(1);
     m_searchBox = new QWidget(m_filterRow);
     m_searchBox->setFixedWidth(int(pt(220)));
     auto* searchRow = new QHBoxLayout(m_searchBox);
