@@ -1,7 +1,9 @@
 #include "LibraryRig.h"
+#include "ShellRig.h"
 #include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
+#include "book/DisplayHelpers.h"
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryList.h"
 #include "library/views/DeskHistory.h"
@@ -9,9 +11,9 @@
 #include "library/views/HistoryRowDelegate.h"
 #include "sharing/views/SharedMeetingsList.h"
 #include "team/DeskTeam.h"
+#include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LineButton.h"
-#include "ui/Fonts.h"
 #include "ui/Palette.h"
 #include "ui/Segmented.h"
 
@@ -155,6 +157,89 @@ private Q_SLOTS:
         QVERIFY2(needed <= cells.title.width(), qPrintable(QStringLiteral("%1 needs %2 of %3").arg(title).arg(needed).arg(cells.title.width())));
         const HistoryRowDelegate::Cells wide = HistoryRowDelegate::cells(QRectF(0, 0, 900, 64));
         QVERIFY(wide.day.width() > 0 && wide.duration.width() > 0 && !wide.stacked);
+    }
+
+    // Beside the open dock in the smallest windows a meeting's row keeps its whole name, on two lines where it needs
+    // them, and its day and length under it, with the minutes badge beside or under them.
+    void rowsKeepTheirNameAndDayBesideTheDock_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("980x640") << QSize(980, 640);
+        QTest::newRow("1100x760") << QSize(1100, 760);
+    }
+    void rowsKeepTheirNameAndDayBesideTheDock()
+    {
+        QFETCH(QSize, window);
+        ShellRig r;
+        QJsonArray meetings = standin::demoHistory(r.rig.clock->now(), 6);
+        QJsonObject first = meetings.at(0).toObject();
+        first.insert(QStringLiteral("title"), QStringLiteral("Board meeting \u2014 Acacia Holdings Plc"));
+        meetings.replace(0, first);
+        standin::setHistory(r.rig.server, meetings);
+        r.s->model().setSection(Section::history);
+        r.show(window);
+        DeskHistory* page = nullptr;
+        QTRY_VERIFY((page = r.view->findChild<DeskHistory*>()) && page->state() == DeskHistory::State::list);
+        QTRY_VERIFY(page->listView()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QListView* view = page->listView();
+        auto* rows = dynamic_cast<PaintedRows*>(view->itemDelegate());
+        int shown = 0;
+        for (int row = 0; row < page->entries().rowCount(); ++row) {
+            const QModelIndex index = page->entries().index(row);
+            if (HistoryEntriesModel::Item(index.data(HistoryEntriesModel::KindRole).toInt())
+                != HistoryEntriesModel::Item::row)
+                continue;
+            const QRect item = view->visualRect(index);
+            if (!item.intersects(view->viewport()->rect()))
+                continue;
+            ++shown;
+            const QString title = index.data(HistoryEntriesModel::TitleRole).toString();
+            const QString day = book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), r.s->clock());
+            bool titleWhole = false, dayShown = false;
+            for (const PaintedText& text : rows->paintedTexts(index, item)) {
+                QVERIFY2(item.contains(text.rect), qPrintable(text.text));
+                const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
+                                                                           Qt::TextWordWrap, text.text);
+                const bool whole = needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1;
+                titleWhole = titleWhole || (text.text == title && whole);
+                dayShown = dayShown || (text.text.contains(day) && whole);
+            }
+            QVERIFY2(titleWhole, qPrintable(title));
+            QVERIFY2(dayShown, qPrintable(title + QStringLiteral(": ") + day));
+            const QRect more = HistoryRowDelegate::moreRect(item).toRect();
+            QVERIFY(r.besideTheDock(view->viewport(), QRect(more.left(), 0, more.width(), 1)));
+        }
+        QVERIFY(shown >= 2);
+    }
+
+    // The search's prompt reads whole at every size, beside the title or under it.
+    void searchPromptReadsWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("980x640") << QSize(980, 640);
+        QTest::newRow("1100x760") << QSize(1100, 760);
+        QTest::newRow("1380x860") << QSize(1380, 860);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void searchPromptReadsWhole()
+    {
+        QFETCH(QSize, window);
+        ShellRig r;
+        standin::setHistory(r.rig.server, standin::demoHistory(r.rig.clock->now(), 3));
+        r.s->model().setSection(Section::history);
+        r.show(window);
+        QLineEdit* search = nullptr;
+        QTRY_VERIFY((search = r.view->findChild<QLineEdit*>(QStringLiteral("HistorySearch"))) && search->isVisible());
+        QVERIFY(postedEventsHandled());
+        const QString prompt = search->placeholderText();
+        QCOMPARE(prompt, QStringLiteral("Search names, words, speakers"));
+        // A line edit draws its text 2 pixels in from each side of its room.
+        const int room
+            = search->contentsRect().width() - search->textMargins().left() - search->textMargins().right() - 4;
+        const int needs = QFontMetrics(search->font()).horizontalAdvance(prompt);
+        QVERIFY2(needs <= room, qPrintable(QStringLiteral("needs %1, has %2").arg(needs).arg(room)));
+        QVERIFY(r.besideTheDock(search, search->rect()));
     }
 
     void emptyAndFailedStates_data()

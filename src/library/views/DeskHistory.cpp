@@ -46,7 +46,6 @@ constexpr qreal kDeskHistoryMaxColumn = 960;
 constexpr qreal kHeaderTop = 32;
 constexpr qreal kHeaderBottom = 12;
 constexpr qreal kSearchWidth = 280;
-constexpr qreal kSearchMinWidth = 200; // the search field beside the Ask dock
 constexpr qreal kSearchHeight = 44;
 constexpr qreal kChipHeight = 34;
 constexpr qreal kChipSide = 14;
@@ -226,11 +225,7 @@ QWidget* DeskHistory::buildSearch(QWidget* parent)
     // The search field's rounded soft box.
     auto* searchBox = new RoundedBlock(
         RoundedBlock::Look{Palette::fillSoft, std::nullopt, 12, RoundedBlock::Corners::continuous}, parent);
-    // Narrower beside the Ask dock, down to what shows the start of its placeholder.
     searchBox->setFixedHeight(int(pt(kSearchHeight)));
-    searchBox->setMinimumWidth(int(pt(kSearchMinWidth)));
-    searchBox->setMaximumWidth(int(pt(kSearchWidth)));
-    searchBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(int(pt(14)), 0, int(pt(14)), 0);
     searchRow->setSpacing(int(pt(10)));
@@ -249,6 +244,12 @@ QWidget* DeskHistory::buildSearch(QWidget* parent)
     searchPalette.setColor(QPalette::PlaceholderText, Palette::muted);
     m_search->setPalette(searchPalette);
     searchRow->addWidget(m_search, 1);
+    // As wide as its prompt reads whole (a line edit keeps 2 pixels of room each side), and never narrower than the
+    // design's box: beside the title where both fit, else under it.
+    const int prompt = QFontMetrics(m_search->font()).horizontalAdvance(m_search->placeholderText()) + 4 + 2;
+    searchBox->setFixedWidth(std::max(int(pt(kSearchWidth)),
+                                      searchRow->contentsMargins().left() + icon->sizeHint().width()
+                                          + searchRow->spacing() + prompt + searchRow->contentsMargins().right()));
     return searchBox;
 }
 

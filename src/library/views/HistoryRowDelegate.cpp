@@ -7,6 +7,7 @@
 #include "library/TitleFromFileName.h"
 #include "ui/CardBackground.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 
@@ -139,6 +140,9 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
         return QSize(width, int(std::ceil(above + m_headingMetrics.height() + pt(kHeadingGap))));
     }
     case Item::row:
+        if (rowBlocks(column(QRectF(0, 0, width, pt(kRowHeight)))))
+            return QSize(width, blockOf(index, width).height);
+        return QSize(width, int(pt(kRowHeight)));
     case Item::job: return QSize(width, int(pt(kRowHeight)));
     case Item::footer:
         return QSize(width, int((m_list.hasMore() ? pt(kSectionGap) + pt(kButtonHeight) : 0) + pt(kBottom)));
@@ -170,7 +174,9 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const bool first = isHeadingOrEnd(model->index(index.row() - 1, 0));
         const bool last = isHeadingOrEnd(model->index(index.row() + 1, 0));
         dsCardSlice(p, col, kHistoryRowDelegateRadius, first, last, Palette::white);
-        if (item == Item::row)
+        if (item == Item::row && rowBlocks(col))
+            paintBlock(p, col, index, option.rect.width());
+        else if (item == Item::row)
             paintRow(p, col, index);
         else
             paintJob(p, col);
@@ -200,6 +206,15 @@ QList<PaintedText> HistoryRowDelegate::paintedTexts(const QModelIndex& index, co
         return {text(col, index.data(HistoryEntriesModel::TitleRole).toString(), m_heading)};
     if (item != Item::row)
         return {};
+    if (rowBlocks(col)) {
+        const Block& block = blockOf(index, itemRect.width());
+        const BlockPlaces at = blockPlaces(col, index, block);
+        const QString title = index.data(HistoryEntriesModel::TitleRole).toString();
+        return {
+            {at.title.toAlignedRect(), title, m_title, block.title.size() > 1, block.titleCut && tip.contains(title)},
+            {at.lead.toAlignedRect(), leadText(index), m_sub},
+            text(at.kind, index.data(HistoryEntriesModel::TypeLabelRole).toString(), m_sub)};
+    }
     const Cells c = cells(col);
     const QString badge = index.data(HistoryEntriesModel::HasMinutesRole).toBool() ? QStringLiteral("Minutes ready")
                                                                                    : QStringLiteral("Get minutes");
@@ -368,6 +383,8 @@ HistoryRowDelegate::Part HistoryRowDelegate::partAt(const QModelIndex& index, co
         const Cells c = cells(col);
         if (c.more.contains(pos))
             return Part::more;
+        if (rowBlocks(col))
+            return col.contains(pos) ? Part::open : Part::none;
         if (QRectF(c.title.left() - pt(kLeading), col.top(), c.title.width() + pt(kLeading), col.height()).contains(pos)
             || c.minutes.contains(pos))
             return Part::open;
@@ -375,4 +392,134 @@ HistoryRowDelegate::Part HistoryRowDelegate::partAt(const QModelIndex& index, co
     }
     }
     return Part::none;
+}
+
+QString HistoryRowDelegate::badgeText(const QModelIndex& index)
+{
+    return index.data(HistoryEntriesModel::HasMinutesRole).toBool() ? QStringLiteral("Minutes ready")
+                                                                    : QStringLiteral("Get minutes");
+}
+
+QSizeF HistoryRowDelegate::badgeSize(const QModelIndex& index) const
+{
+    // As paintBadge draws them: "Minutes ready" padded 10 by 4, "Get minutes" 12 by 6.
+    const bool ready = index.data(HistoryEntriesModel::HasMinutesRole).toBool();
+    return {m_badgeMetrics.horizontalAdvance(badgeText(index)) + 2 * pt(ready ? 10 : 12),
+            m_badgeMetrics.height() + 2 * pt(ready ? 4 : 6)};
+}
+
+QString HistoryRowDelegate::leadText(const QModelIndex& index) const
+{
+    const QString day = book::dayLabel(index.data(HistoryEntriesModel::DayRole).toString(), m_clock);
+    const QString duration = book::durationText(index.data(HistoryEntriesModel::DurationRole).toString());
+    return duration.isEmpty() ? day : day + QStringLiteral(" \u00b7 ") + duration;
+}
+
+QStringList HistoryRowDelegate::titleLines(const QModelIndex& index, int rowWidth) const
+{
+    return blockOf(index, rowWidth).title;
+}
+
+const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& index, int rowWidth) const
+{
+    // Keyed by the meeting: a reload keeps the shapes of the rows it keeps; a title or badge that changed is laid
+    // out again.
+    const QString id = index.data(HistoryEntriesModel::IdRole).toString();
+    const QString title = index.data(HistoryEntriesModel::TitleRole).toString();
+    Block& block = m_blocks[id];
+    const QString key = title + QLatin1Char('\n') + badgeText(index) + QLatin1Char('\n') + leadText(index);
+    if (block.width == rowWidth && m_blockKeys.value(id) == key)
+        return block;
+    m_blockKeys.insert(id, key);
+    block = Block{};
+    block.width = rowWidth;
+    const QRectF card = column(QRectF(0, 0, rowWidth, pt(kRowHeight)));
+    const Cells c = cells(card);
+    const qreal width = std::max<qreal>(c.title.width(), 1);
+    if (m_titleMetrics.horizontalAdvance(title) <= width) {
+        block.title = QStringList{title};
+    } else {
+        QStringList lines = wordWrappedLines(title, m_title, width);
+        if (lines.size() > kTitleLines) {
+            const QString rest = QStringList(lines.mid(kTitleLines - 1)).join(QLatin1Char(' '));
+            lines = lines.mid(0, kTitleLines - 1) << rest;
+        }
+        for (QString& line : lines) {
+            if (m_titleMetrics.horizontalAdvance(line) > width) {
+                line = m_titleMetrics.elidedText(line, Qt::ElideRight, width);
+                block.titleCut = true;
+            }
+        }
+        block.title = lines;
+    }
+    // The badge stays beside the day and length while both fit; else it goes under them.
+    const QSizeF badge = badgeSize(index);
+    block.badgeUnder
+        = m_subMetrics.horizontalAdvance(leadText(index)) + pt(kHistoryRowDelegateSpacing) + badge.width() > width;
+    const qreal line = std::max(m_subMetrics.height(), block.badgeUnder ? 0 : badge.height());
+    block.height = int(std::ceil(2 * pt(14) + block.title.size() * m_titleMetrics.height() + pt(kTitleGap) + line
+                                 + (block.badgeUnder ? pt(8) + badge.height() : 0)));
+    return block;
+}
+
+HistoryRowDelegate::BlockPlaces HistoryRowDelegate::blockPlaces(const QRectF& card, const QModelIndex& index,
+                                                                const Block& block) const
+{
+    const Cells c = cells(card);
+    const qreal left = c.title.left();
+    const qreal width = c.title.width();
+    const QSizeF badge = badgeSize(index);
+    BlockPlaces at;
+    qreal y = card.top() + pt(14);
+    at.title = QRectF(left, y, width, block.title.size() * m_titleMetrics.height());
+    y = at.title.bottom() + pt(kTitleGap);
+    const qreal line = std::max(m_subMetrics.height(), block.badgeUnder ? 0 : badge.height());
+    const qreal leadWidth = std::min(m_subMetrics.horizontalAdvance(leadText(index)) + 1, width);
+    at.lead = QRectF(left, y + (line - m_subMetrics.height()) / 2, leadWidth, m_subMetrics.height());
+    // The kind after the day and length, up to the badge beside them.
+    const qreal kindLeft = at.lead.right() + m_subMetrics.horizontalAdvance(QStringLiteral(" \u00b7 "));
+    const qreal kindEnd
+        = block.badgeUnder ? left + width : left + width - badge.width() - pt(kHistoryRowDelegateSpacing);
+    at.kind = QRectF(kindLeft, at.lead.top(), std::max<qreal>(kindEnd - kindLeft, 0), m_subMetrics.height());
+    if (block.badgeUnder)
+        at.badge = QRectF(left, y + line + pt(8), badge.width(), badge.height());
+    else
+        at.badge = QRectF(left + width - badge.width(), y + (line - badge.height()) / 2, badge.width(), badge.height());
+    return at;
+}
+
+void HistoryRowDelegate::paintBlock(QPainter& p, const QRectF& card, const QModelIndex& index, int rowWidth) const
+{
+    const Block& block = blockOf(index, rowWidth);
+    const BlockPlaces at = blockPlaces(card, index, block);
+    p.setFont(m_title);
+    p.setPen(Palette::ink);
+    for (int i = 0; i < block.title.size(); ++i)
+        p.drawText(QPointF(at.title.left(), at.title.top() + i * m_titleMetrics.height() + m_titleMetrics.ascent()),
+                   block.title.at(i));
+    p.setFont(m_sub);
+    p.setPen(Palette::muted);
+    p.drawText(QPointF(at.lead.left(), at.lead.top() + m_subMetrics.ascent()), leadText(index));
+    const QString kind = index.data(HistoryEntriesModel::TypeLabelRole).toString();
+    if (!kind.isEmpty() && at.kind.width() > m_subMetrics.horizontalAdvance(QStringLiteral("\u2026")))
+        p.drawText(QPointF(at.lead.right() - 1, at.lead.top() + m_subMetrics.ascent()),
+                   QStringLiteral(" \u00b7 ") + m_subMetrics.elidedText(kind, Qt::ElideRight, at.kind.width()));
+    const bool ready = index.data(HistoryEntriesModel::HasMinutesRole).toBool();
+    if (ready)
+        paintBadge(p, m_badge, m_badgeMetrics, badgeText(index), at.badge.right(), at.badge.center().y(), 10, 4,
+                   Palette::tealSoft, Palette::teal, -1);
+    else
+        paintBadge(p, m_badge, m_badgeMetrics, badgeText(index), at.badge.right(), at.badge.center().y(), 12, 6,
+                   Palette::cobalt, Palette::white, 16);
+    const Cells c = cells(card);
+    if (!m_menuRow.isEmpty() && index.data(HistoryEntriesModel::IdRole).toString() == m_menuRow) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::fillSoft);
+        p.drawRoundedRect(c.more, pt(8), pt(8));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Palette::muted);
+    const qreal dot = pt(3.2);
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(QPointF(c.more.center().x(), c.more.center().y() + i * pt(5)), dot / 2, dot / 2);
 }

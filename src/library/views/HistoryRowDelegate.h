@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -61,6 +62,14 @@ public:
     };
     static Cells cells(const QRectF& card);
 
+    // In a card too narrow for the day, a meeting row reads as a block instead: its title on up to two lines across
+    // the row, then its day and length with its kind after them, then the minutes badge beside that line when it
+    // fits, else under it. The row is as tall as its block.
+    static constexpr int kTitleLines = 2; // a longer title ends in an ellipsis, whole in the row's tooltip
+    static bool rowBlocks(const QRectF& card) { return cells(card).day.width() <= 0; }
+    // A meeting row's title as drawn in a row `rowWidth` wide.
+    QStringList titleLines(const QModelIndex& index, int rowWidth) const;
+
 private:
     void paintRow(QPainter& p, const QRectF& card, const QModelIndex& index) const;
     // The room of a row's type line: a stacked row's stops short of the minutes badge beside it.
@@ -68,6 +77,28 @@ private:
     void paintJob(QPainter& p, const QRectF& card) const;
     void paintFooter(QPainter& p, const QStyleOptionViewItem& option) const;
 
+    // How a meeting row reads as a block at one width, worked out once per row and width.
+    struct Block {
+        int width = -1;
+        QStringList title;
+        bool titleCut = false;
+        bool badgeUnder = false;
+        int height = 0;
+    };
+    const Block& blockOf(const QModelIndex& index, int rowWidth) const;
+    struct BlockPlaces {
+        QRectF title, lead, kind, badge; // the badge's box: right edge and middle
+    };
+    BlockPlaces blockPlaces(const QRectF& card, const QModelIndex& index, const Block& block) const;
+    void paintBlock(QPainter& p, const QRectF& card, const QModelIndex& index, int rowWidth) const;
+    // "Minutes ready" or "Get minutes", and its capsule's size.
+    static QString badgeText(const QModelIndex& index);
+    QSizeF badgeSize(const QModelIndex& index) const;
+    // The day and length of a row, as its block's line starts.
+    QString leadText(const QModelIndex& index) const;
+
+    mutable QHash<QString, Block> m_blocks;
+    mutable QHash<QString, QString> m_blockKeys; // what each block was laid out for
     const HistoryList& m_list;
     const Clock& m_clock;
     std::function<TranscriptionSnapshot()> m_job;

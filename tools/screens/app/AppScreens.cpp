@@ -272,6 +272,13 @@ BOARDLYN_SCREEN("app-shell-companies-1100-ask", [] {
 BOARDLYN_SCREEN("app-shell-companies-1100x760-ask", [] {
     return shell(Section::companies, std::nullopt, QSize(1100, 760), true);
 }, QSize(1100, 760))
+// The smallest window with the dock open: the page is about 370 wide.
+BOARDLYN_SCREEN(
+    "app-shell-companies-980-ask", [] { return shell(Section::companies, std::nullopt, QSize(980, 640), true); },
+    QSize(980, 640))
+BOARDLYN_SCREEN(
+    "app-shell-history-980-ask", [] { return shell(Section::history, std::nullopt, QSize(980, 640), true); },
+    QSize(980, 640))
 BOARDLYN_SCREEN("app-shell-history-1100-ask", [] {
     return shell(Section::history, std::nullopt, QSize(1100, 860), true);
 }, QSize(1100, 860))
