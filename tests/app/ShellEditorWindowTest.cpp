@@ -29,7 +29,9 @@ struct EditorShell {
     MeetingPage* page = nullptr;
     MinutesWordWindow* editor = nullptr;
 
-    bool open()
+    // `askOpen`: the meeting opened on its transcript, the Ask dock opened from the launcher (narrow) or left docked
+    // (wide) beside it, then the minutes tab, where the editor opens.
+    bool open(QSize size = QSize(1380, 860), bool askOpen = false)
     {
         standin::installAppRoutes(rig.server);
         AppServices& services = rig.make();
@@ -41,14 +43,14 @@ struct EditorShell {
         line.timestamp = QStringLiteral("00:00:01");
         line.text = QStringLiteral("We begin.");
         result.segments.append(line);
-        services.model().setMeeting(
-            TranscriptRef{std::nullopt, result, QStringLiteral("Board"), QStringLiteral("minutes")});
+        services.model().setMeeting(TranscriptRef{std::nullopt, result, QStringLiteral("Board"),
+                                                  askOpen ? QStringLiteral("transcript") : QStringLiteral("minutes")});
         app = std::make_unique<BoardlynApp>(services, false);
         app->setQuitAction([] {});
         shell = app->mainWindow();
         if (!shell)
             return false;
-        shell->resize(1380, 860);
+        shell->resize(size);
         main = shell->findChild<MainView*>();
         if (!main)
             return false;
@@ -56,6 +58,15 @@ struct EditorShell {
                 return (page = main->findChild<MeetingPage*>()) && page->shownState() == QLatin1String("loaded");
             }))
             return false;
+        if (askOpen) {
+            if (!QTest::qWaitFor([&] { return main->launcher()->isVisible() || main->dock()->isVisible(); }))
+                return false;
+            if (!main->isWide())
+                QTest::mouseClick(main->launcher(), Qt::LeftButton);
+            if (!main->dock()->isVisible())
+                return false;
+            page->model().setTab(MeetingTab::minutes);
+        }
         page->model().setEditing(true);
         if (!QTest::qWaitFor([&] { return main->wordWindow() && main->wordWindow()->isVisible(); }))
             return false;
@@ -153,6 +164,27 @@ private Q_SLOTS:
         QVERIFY(e.focusInEditor());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(e.main->pageKind() != QStringLiteral("home"));
+    }
+
+    // The dock open beside the meeting before the minutes editor is open again once the user leaves the minutes
+    // tab after it, in a narrow window as in a wide one.
+    void theDockOpenBeforeTheEditorIsOpenAfterIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(980, 760);
+        QTest::newRow("wide") << QSize(1380, 860);
+    }
+    void theDockOpenBeforeTheEditorIsOpenAfterIt()
+    {
+        QFETCH(QSize, size);
+        EditorShell e;
+        QVERIFY(e.open(size, true));
+        QVERIFY(!e.main->dock()->isVisible());
+        QTest::mouseClick(e.editor->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!e.main->wordWindow());
+        e.page->model().setTab(MeetingTab::transcript);
+        QTRY_VERIFY(e.main->dock()->isVisible());
+        QVERIFY(!e.main->launcher()->isVisible());
     }
 };
 BOARDLYN_TEST(ShellEditorWindowTest)

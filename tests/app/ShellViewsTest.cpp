@@ -781,14 +781,16 @@ private Q_SLOTS:
         ask.setHidden(false);
         QVERIFY(view.dock()->isVisible());
 
+        // The minutes editor covers the dock while it lasts; after it the dock is back as the user left it.
         ask.setEditing(true);
-        QVERIFY(!view.askOpen());
         QVERIFY(!view.dock()->isVisible());
+        QVERIFY(!view.launcher()->isVisible());
         ask.setEditing(false);
-        QVERIFY(view.launcher()->isVisible());
+        QVERIFY(view.askOpen());
+        QVERIFY(view.dock()->isVisible());
+        QVERIFY(!view.launcher()->isVisible());
 
         // Opened in a narrow window, the dock can be closed again: by its button and by Escape.
-        QTest::mouseClick(view.launcher(), Qt::LeftButton);
         auto* close = view.dock()->findChild<RoundIconButton*>();
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
@@ -802,11 +804,15 @@ private Q_SLOTS:
         QTRY_VERIFY(close->hasFocus());
         QTest::keyClick(close, Qt::Key_Escape);
         QVERIFY(!view.askOpen());
-        // In a wide window the dock stays, with nothing to close it.
+        // A wide window docks it again, and its close button shuts it there too, the launcher taking its place.
         view.resize(DeskSidebar::kWidth + MainView::kWideWidth, 800);
         QVERIFY(view.dock()->isVisible());
-        for (RoundIconButton* button : view.dock()->findChildren<RoundIconButton*>())
-            QVERIFY(!button->isVisible());
+        close = view.dock()->findChild<RoundIconButton*>();
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!view.askOpen());
+        QVERIFY(!view.dock()->isVisible());
+        QVERIFY(view.launcher()->isVisible());
     }
 
     void recordingMenuFollowsTheCapture()

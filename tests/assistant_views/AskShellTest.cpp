@@ -120,7 +120,7 @@ private Q_SLOTS:
         r.show();
         AskDock* dock = r.dock;
         QVERIFY(dock);
-        QVERIFY(!dock->closeButton()); // docked: nothing to close
+        QVERIFY(dock->closeButton()); // docked, it can still be shut
         s.model().setMeeting(TranscriptRef{id, std::nullopt, std::nullopt, std::nullopt});
         QTRY_VERIFY(s.askContext().meeting().has_value());
         QCOMPARE(s.askContext().meeting()->id, std::optional<QString>(id));

@@ -6,12 +6,14 @@
 #include "app/AppServices.h"
 #include "app/views/AskDockFactory.h"
 #include "app/views/MainView.h"
+#include "assistant/views/AskDock.h"
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
+#include "ui/LineButton.h"
 #include "ui/PaintedTexts.h"
 
 #include <QAbstractItemView>
@@ -530,21 +532,34 @@ QList<QWidget*> popUps(QWidget* screen, const QSet<QWidget*>& before)
     return windows;
 }
 
-// Lays `window` out at each size, dock shut then open (a wide window always docks it, so it is seen once), walking
-// it each time. The screen is made once and resized: what it loaded stays, only its layout follows the size.
+// Opens or shuts the Ask dock as a user does: its close control shuts it, the launcher opens it.
+void pressDock(MainView& main, bool open)
+{
+    if (main.askOpen() == open)
+        return;
+    auto* dock = main.dock()->findChild<AskDock*>();
+    PlainPress* press = open ? static_cast<PlainPress*>(main.launcher()) : dock ? dock->closeButton() : nullptr;
+    if (press && press->isVisible())
+        press->click();
+}
+
+// Lays `window` out at each size, dock shut then open, walking it each time. The screen is made once and resized:
+// what it loaded stays, only its layout follows the size.
 int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
 {
     int faults = 0;
     MainView* main = mainViewIn(window);
     for (const QSize& size : sizes) {
         for (const bool dock : {false, true}) {
-            if (dock && (!main || main->isWide()))
+            if (dock && !main)
                 break;
             window->resize(size);
-            if (main)
-                main->setAskOpen(dock);
+            if (main) {
+                Screens::idle();
+                pressDock(*main, dock);
+            }
             Screens::idle();
-            const Shown shown{screen, size, main && (dock || main->isWide())};
+            const Shown shown{screen, size, main && main->askOpen()};
             // BOARDLYN_LAYOUT_SHOTS=<folder>: each state walked is also drawn there, to see what a fault looks like.
             if (const QString shots = qEnvironmentVariable("BOARDLYN_LAYOUT_SHOTS"); !shots.isEmpty()) {
                 QDir().mkpath(shots);

@@ -52,20 +52,18 @@ QWidget* emptyPage(const QString& kind)
     return page;
 }
 
-// A window built without the assistant's panel keeps the dock's frame empty; in a narrow window it still offers the
-// way to close the dock again.
+// A window built without the assistant's panel keeps the dock's frame empty; it still offers the way to close the
+// dock again.
 QWidget* emptyDockPage(const std::function<void()>& onClose)
 {
     QWidget* page = emptyPage(QStringLiteral("ask"));
     auto* column = new QVBoxLayout(page);
-    if (onClose) {
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
-        auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close Ask AI"), page);
-        QObject::connect(close, &PlainPress::clicked, page, onClose);
-        row->addWidget(close);
-        column->addLayout(row);
-    }
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = new RoundIconButton(DSIconName::close, QStringLiteral("Close Ask AI"), page);
+    QObject::connect(close, &PlainPress::clicked, page, onClose);
+    row->addWidget(close);
+    column->addLayout(row);
     column->addStretch(1);
     return page;
 }
@@ -159,13 +157,10 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     dockLayout->setContentsMargins(kDockInset, kDockInset, kDockInset, kDockInset);
     contentRow->addWidget(m_dockColumn);
 
-    // Escape inside the dock closes it where it can be closed: in a narrow window.
+    // Escape inside the dock closes it, as its close button does.
     auto* closeDock = new QShortcut(QKeySequence(Qt::Key_Escape), m_dockColumn);
     closeDock->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(closeDock, &QShortcut::activated, this, [this] {
-        if (!m_wide)
-            setAskOpen(false);
-    });
+    connect(closeDock, &QShortcut::activated, this, [this] { setAskOpen(false); });
 
     m_launcher = new AskLauncher(m_pageStack);
     connect(m_launcher, &PlainPress::clicked, this, [this] { setAskOpen(true); });
@@ -197,11 +192,10 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
                                                   AppNotices::leftOutText(notMedia, notCopied)));
             });
     connect(&capture, &LiveCaptureService::changed, this, &MainView::handleCapturePhase);
-    connect(&askContext, &DeskAskContext::editingChanged, this, [this](bool editing) {
-        if (editing)
-            setAskOpen(false);
-        updateAsk();
-    });
+    // The Ask command opens and shuts the dock at every width; its title follows what the dock does.
+    connect(&model, &AppModel::chatOpenChanged, this, &MainView::setAskOpen);
+    // The minutes editor covers the dock while it lasts; after it the dock is as the user left it.
+    connect(&askContext, &DeskAskContext::editingChanged, this, &MainView::updateAsk);
     connect(&askContext, &DeskAskContext::hiddenChanged, this, &MainView::updateAsk);
     connect(&askContext, &DeskAskContext::wordMeetingChanged, this, &MainView::updateWordWindow);
     // While the editor window covers everything, focus set behind it (a page acting on a late reply) comes back
@@ -223,6 +217,8 @@ MainView::~MainView()
     // deferred deletion go too. The window no longer follows the Ask context: a page leaving the minutes tab would
     // have it build a dock into a window being torn down.
     disconnect(&m_ask, nullptr, this, nullptr);
+    // The dock goes before them: a meeting page leaving would have it build its suggestions anew.
+    delete m_dockPage.data();
     QList<QPointer<QWidget>> pages;
     for (QWidget* child : m_pageStack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != m_launcher && child != m_jobIndicator)
@@ -302,29 +298,38 @@ void MainView::updateContent()
     m_jobIndicator->raise();
 }
 
+bool MainView::askOpen() const
+{
+    return m_wide ? !m_dockShut : m_askOpen;
+}
+
 void MainView::setAskOpen(bool open)
 {
-    if (!setIfChanged(m_askOpen, open))
-        return;
-    updateAsk();
+    // A narrow window opens the dock over the page until it is shut; a wide one docks it until it is shut. Opened
+    // anywhere it stays open as the window widens; shut while docked it stays shut.
+    bool changed = false;
+    if (open) {
+        if (!m_wide)
+            changed = setIfChanged(m_askOpen, true);
+        changed = setIfChanged(m_dockShut, false) || changed;
+    } else {
+        changed = setIfChanged(m_askOpen, false);
+        if (m_wide)
+            changed = setIfChanged(m_dockShut, true) || changed;
+    }
+    if (changed)
+        updateAsk();
 }
 
 void MainView::updateAsk()
 {
     const bool blocked = m_ask.editing() || m_ask.hidden();
-    const bool showDock = (m_wide || m_askOpen) && !blocked;
-    const bool showLauncher = !m_wide && !m_askOpen && !blocked;
-    if (showDock && (!m_dockPage || m_dockWide != m_wide)) {
-        if (m_dockPage) {
-            m_dockColumn->layout()->removeWidget(m_dockPage);
-            m_dockPage->hide();
-            m_dockPage->deleteLater();
-        }
-        std::function<void()> onClose;
-        if (!m_wide)
-            onClose = [this] { setAskOpen(false); };
-        m_dockPage = m_pages.askDock ? m_pages.askDock(onClose) : emptyDockPage(onClose);
-        m_dockWide = m_wide;
+    const bool open = askOpen();
+    const bool showDock = open && !blocked;
+    const bool showLauncher = !open && !blocked;
+    if (showDock && !m_dockPage) {
+        m_dockPage = m_pages.askDock ? m_pages.askDock([this] { setAskOpen(false); })
+                                     : emptyDockPage([this] { setAskOpen(false); });
         m_dockColumn->layout()->addWidget(m_dockPage);
     }
     m_dockColumn->setVisible(showDock);
@@ -332,6 +337,7 @@ void MainView::updateAsk()
     // The page ends above the launcher's strip: a floating button would cover the page's own controls.
     m_pageStack->layout()->setContentsMargins(0, 0, 0, showLauncher ? int(pt(kLauncherStrip)) : 0);
     placeLauncher();
+    m_model.setChatOpen(open);
 }
 
 void MainView::placeLauncher()

@@ -18,7 +18,7 @@ class JobIndicator;
 class MeetingModel;
 class QGraphicsOpacityEffect;
 
-// The floating "Ask Boardlyn" button at the page's bottom-right corner in a narrow window.
+// The floating "Ask Boardlyn" button at the page's bottom-right corner while the dock is shut.
 class AskLauncher : public PlainPress {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ struct MainPages {
     std::function<QWidget*()> companies;
     std::function<QWidget*()> history;
     std::function<QWidget*()> profile;
-    // onClose is empty in the wide layout.
+    // onClose: the dock's close control, at every width.
     std::function<QWidget*(std::function<void()> onClose)> askDock;
     std::function<QWidget*()> teamLabel;
     // Runs each time the content appears (team status, then assigned actions); a minimised window restored is not that.
@@ -57,7 +57,7 @@ struct MainPages {
 class MainView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWideWidth = 1112;  // content width from which the Ask dock stays open
+    static constexpr int kWideWidth = 1112; // content width from which the Ask dock is docked beside the page
     static constexpr int kDockWidth = 344;
     static constexpr int kDockInset = 8;
     static constexpr int kLauncherTrailing = 32;
@@ -78,7 +78,8 @@ public:
     JobIndicator* jobIndicator() const { return m_jobIndicator; }
     QWidget* dock() const { return m_dockColumn; }
     bool isWide() const { return m_wide; }
-    bool askOpen() const { return m_askOpen; }
+    // Whether the dock is open at the window's width (the minutes editor or a page may still hide it).
+    bool askOpen() const;
     void setAskOpen(bool open);
     bool isImporterOpen() const { return m_importerOpen; }
     // The minutes editor window laid over the sidebar, the pages and the dock; null while none is shown.
@@ -128,7 +129,7 @@ private:
     NativeTranscriptionState m_lastState;
     LiveCapturePhase m_lastPhase;
     bool m_wide = false;
-    bool m_askOpen = false;
+    bool m_askOpen = false; // opened in a narrow window
+    bool m_dockShut = false; // shut while docked in a wide one
     bool m_importerOpen = false;
-    bool m_dockWide = false;
 };
