@@ -157,7 +157,9 @@ int main(int argc, char** argv)
     DeskCompanies store(api, client.prefs, events);
     PelmarJurisdictions jurisdictions(api, client.prefs);
 
-    DeskCompaniesList page(store, book, api, jurisdictions, DeskCompaniesList::Actions{[](const QString&, const std::optional<QString>&) {}, [] {}, [] {}, [] {}, [] {}});
+    DeskCompaniesList page(
+        store, book, api, jurisdictions,
+        DeskCompaniesList::Actions{[](const QString&, const std::optional<QString>&) {}, [] {}, [] {}, [] {}});
     page.resize(1380, 860);
     page.show();
     PaintCounter painted;

@@ -51,11 +51,19 @@ AppModel::~AppModel() = default;
 void AppModel::setSection(Section section)
 {
     const Section previous = m_section;
-    if (section != previous) {
+    const bool pageChanged = setIfChanged(m_profilePage, ProfilePage::Main);
+    if (section != previous || pageChanged) {
         m_section = section;
         Q_EMIT routeChanged();
     }
     sectionChanged(previous);
+}
+
+void AppModel::setProfilePage(ProfilePage page)
+{
+    if (m_section != Section::profile || !setIfChanged(m_profilePage, page))
+        return;
+    Q_EMIT routeChanged();
 }
 
 void AppModel::sectionChanged(Section previous)
@@ -141,10 +149,11 @@ void AppModel::clearSession()
     m_arriving.reset();
     m_backStack.clear();
     m_forwardStack.clear();
-    const bool routed = m_section != Section::home || m_meeting || m_jobOpen;
+    const bool routed = m_section != Section::home || m_meeting || m_jobOpen || m_profilePage != ProfilePage::Main;
     m_section = Section::home;
     m_meeting.reset();
     m_jobOpen = false;
+    m_profilePage = ProfilePage::Main;
     m_shown = kept(currentPlace());
     if (routed)
         Q_EMIT routeChanged();
@@ -267,6 +276,7 @@ void AppModel::show(const Place& place)
 {
     m_arriving = place;
     setSection(place.section);
+    setProfilePage(place.profilePage);
     setJobOpen(place.jobOpen);
     setMeeting(place.meeting);
     setNavigationFlags();

@@ -5,6 +5,7 @@
 #include "library/DeskNavigator.h"
 #include "platform/Generation.h"
 #include "profile/AiDataConsent.h"
+#include "profile/DeskProfileModel.h"
 #include "transcription/PickedRecordings.h"
 #include "json/Json.h"
 
@@ -31,11 +32,15 @@ class ProductionTranscriptionSession;
 class AppModel : public DeskNavigator {
     Q_OBJECT
 public:
+    using ProfilePage = DeskProfileModel::Page;
+
     // One place of the navigation history.
     struct Place {
         Section section = Section::home;
         std::optional<TranscriptRef> meeting;
         bool jobOpen = false;
+        // The profile's own page (Team, Minutes templates, …) while the section is profile; the main page elsewhere.
+        ProfilePage profilePage = ProfilePage::Main;
         bool operator==(const Place&) const = default;
     };
 
@@ -63,6 +68,7 @@ public:
     Section section() const { return m_section; }
     bool jobOpen() const { return m_jobOpen; }
     const std::optional<TranscriptRef>& meeting() const { return m_meeting; }
+    ProfilePage profilePage() const { return m_profilePage; }
     bool chatOpen() const { return m_chatOpen; }
     int transcribeRequest() const { return m_transcribeRequest; }
     int recordRequest() const override { return m_recordRequest; }
@@ -79,8 +85,11 @@ public:
     // The recordings picked to transcribe, asking for the consent first.
     PickedRecordings& recordings() { return m_recordings; }
 
-    // Routing writes. Every write of the section runs the section-change rule with the previous section.
+    // Routing writes. Every write of the section runs the section-change rule with the previous section, and
+    // shows the section's own page: choosing profile from one of its pages goes back to its main page.
     void setSection(Section section) override;
+    // Only while the section is profile.
+    void setProfilePage(ProfilePage page);
     void setMeeting(const std::optional<TranscriptRef>& meeting) override;
     void setJobOpen(bool open) override;
     void setChatOpen(bool open);
@@ -109,7 +118,7 @@ public:
     const QList<Place>& backStack() const { return m_backStack; }
     const QList<Place>& forwardStack() const { return m_forwardStack; }
     const Place& shownPlace() const { return m_shown; }
-    Place currentPlace() const { return {m_section, m_meeting, m_jobOpen}; }
+    Place currentPlace() const { return {m_section, m_meeting, m_jobOpen, m_profilePage}; }
     // The quiet time before a change of place is recorded (kSettleMs unless set), and whether one is waiting it out.
     void setSettleInterval(int ms) { m_placeWatch.setInterval(ms); }
     bool placeSettling() const { return m_placeWatch.isActive(); }
@@ -120,7 +129,7 @@ public:
 Q_SIGNALS:
     // The deleted account's files are gone.
     void accountDataRemoved();
-    // section, meeting or jobOpen changed.
+    // section, meeting, jobOpen or profilePage changed.
     void routeChanged();
     void chatOpenChanged(bool open);
     void transcribeRequestChanged(int value);
@@ -148,6 +157,7 @@ private:
     Section m_section = Section::home;
     bool m_jobOpen = false;
     std::optional<TranscriptRef> m_meeting;
+    ProfilePage m_profilePage = ProfilePage::Main;
     bool m_chatOpen = false;
     int m_transcribeRequest = 0;
     int m_recordRequest = 0;

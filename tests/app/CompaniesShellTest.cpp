@@ -1,5 +1,5 @@
 // The companies section as the shell builds it: the shell's requests to open a company and to add one reach the
-// page, and the list's way to the profile changes the shell's section.
+// page.
 #include "Seed.h"
 #include "ServicesRig.h"
 #include "TestRegistry.h"
@@ -12,7 +12,6 @@
 #include "companies/views/DeskCompaniesPage.h"
 #include "routes/Routes.h"
 #include "ui/DeskDialogs.h"
-#include "ui/PlainPress.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -97,21 +96,6 @@ private Q_SLOTS:
         QVERIFY(!r.dialogs.isOpen());
         r.model().addAddCompanyRequest();
         QTRY_VERIFY(qobject_cast<AddCompanyFlow*>(r.dialogs.content()) != nullptr);
-    }
-
-    // The list's "Profile" link takes the shell to the profile section.
-    void profileLinkGoesToProfile()
-    {
-        CompaniesShellRig r;
-        r.model().setSection(Section::companies);
-        DeskCompaniesPage* page = r.make();
-        QVERIFY(page);
-        QTRY_VERIFY(page->list() != nullptr);
-        auto* link = page->list()->findChild<PlainPress*>(QStringLiteral("ProfileLink"));
-        QVERIFY(link);
-        QTRY_VERIFY(link->isVisible());
-        QTest::mouseClick(link, Qt::LeftButton);
-        QCOMPARE(r.model().section(), Section::profile);
     }
 };
 

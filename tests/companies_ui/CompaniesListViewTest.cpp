@@ -43,7 +43,6 @@ struct ListEnv : NetFixture {
     {
         DeskCompaniesList::Actions actions;
         actions.open = [this](const QString& id, const std::optional<QString>& tab) { opened.append({id, tab}); };
-        actions.profile = [] {};
         actions.addCompany = [this] { ++adds; };
         actions.importList = [] {};
         actions.incorporation = [] {};

@@ -27,7 +27,6 @@ QWidget* makeCompaniesPage(AppServices& services, DeskDialogs& dialogs)
     };
     QObject::connect(model, &AppModel::pendingCompanyChanged, page, takePending);
     QObject::connect(model, &AppModel::addCompanyRequestChanged, page, &DeskCompaniesPage::startAddCompany);
-    QObject::connect(page, &DeskCompaniesPage::profileRequested, model, [model] { model->setSection(Section::profile); });
     // A request made while another section showed is taken as the page comes on screen.
     takePending();
     return page;

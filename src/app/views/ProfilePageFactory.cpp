@@ -44,5 +44,15 @@ QWidget* makeProfilePage(AppServices& services, DeskDialogs& dialogs)
         },
         [layout](std::function<void()> onBack) -> QWidget* { return new LetterheadPage(layout, std::move(onBack)); },
         &services.clipboard()};
-    return new DeskProfile(std::move(context));
+    auto* page = new DeskProfile(std::move(context));
+    // The profile's pages are places of the window: Back, Forward and the section's own commands reach them.
+    DeskProfileModel* profile = &page->model();
+    profile->open(model->profilePage());
+    QObject::connect(profile, &DeskProfileModel::changed, model,
+                     [model, profile] { model->setProfilePage(profile->page()); });
+    QObject::connect(model, &AppModel::routeChanged, profile, [model, profile] {
+        if (model->section() == Section::profile)
+            profile->open(model->profilePage());
+    });
+    return page;
 }

@@ -7,7 +7,6 @@
 #include "companies/CompanyText.h"
 #include "companies/views/CompanyListRow.h"
 #include "platform/Detached.h"
-#include "ui/BackLink.h"
 #include "ui/ColumnScroll.h"
 #include "ui/DSIcon.h"
 #include "ui/FlowLayout.h"
@@ -347,25 +346,13 @@ DeskCompaniesList::DeskCompaniesList(DeskCompanies& store, OpenBook& book, Pelma
     refresh();
 }
 
-// The back link to the profile, the title with its counts, and the add and import buttons.
+// The title with its counts, and the add and import buttons.
 QWidget* DeskCompaniesList::buildHeader(QWidget* content)
 {
     auto* header = new QWidget(content);
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(int(pt(8)));
-    auto* back = new BackLink(QStringLiteral("Profile"), BackLink::page(), header);
-    back->setObjectName(QStringLiteral("ProfileLink"));
-    connect(back, &PlainPress::clicked, this, [this] {
-        if (m_actions.profile)
-            m_actions.profile();
-    });
-    auto* backRow = new QHBoxLayout;
-    backRow->setContentsMargins(0, 0, 0, 0);
-    backRow->addWidget(back);
-    backRow->addStretch(1);
-    headerColumn->addLayout(backRow);
-
     // Title and buttons side by side; the buttons go under the title in a narrow page.
     auto* titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_titleRow = titleRow;

@@ -29,7 +29,6 @@ class DeskCompaniesList : public QWidget {
 public:
     struct Actions {
         std::function<void(const QString& id, const std::optional<QString>& tab)> open;
-        std::function<void()> profile;
         std::function<void()> addCompany;
         std::function<void()> importList;
         std::function<void()> incorporation;

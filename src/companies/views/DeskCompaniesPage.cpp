@@ -113,7 +113,6 @@ void DeskCompaniesPage::updateChild()
     } else {
         DeskCompaniesList::Actions actions;
         actions.open = [this](const QString& id, const std::optional<QString>& tab) { showCompany(id, tab); };
-        actions.profile = [this] { Q_EMIT profileRequested(); };
         actions.addCompany = [this] { openAddCompany(true); };
         actions.importList = [this] { openImport(); };
         actions.incorporation = [this] { openIncorporation(); };

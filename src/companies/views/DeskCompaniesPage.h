@@ -38,10 +38,6 @@ public:
     // A company asked for from elsewhere in the app: its id, optionally followed by "/" and the tab to start on.
     void openPending(const QString& id);
 
-Q_SIGNALS:
-    // The list's way to the profile, where the practice is set up.
-    void profileRequested();
-
 private:
     void updateChild();
 
