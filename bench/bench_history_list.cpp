@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     client.clock.set(now);
     MinutesAPI minutes(client.network, client.server.baseUrl(), client.tokens, client.refresher);
 
-    HistoryList list(minutes, {});
+    HistoryList list(minutes, client.clock, {});
     HistoryEntriesModel model(list, client.clock);
 
     // The reply's last byte left the server: the clock starts; the model has taken the rows: it stops.

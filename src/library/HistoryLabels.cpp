@@ -44,6 +44,35 @@ QString rowDay(const HistoryRow& row, const Clock& clock)
     return row.meetingDate ? *row.meetingDate : formatServerDay(row.createdAt, clock);
 }
 
+QString meetingDay(const NativeTranscriptHistoryItem& item, const Clock& clock)
+{
+    return item.meetingDate ? *item.meetingDate : formatServerDay(item.createdAt, clock);
+}
+
+namespace {
+template<class T, class Day> void sortByDayOf(QList<T>& list, Day day)
+{
+    QList<std::pair<QString, T>> keyed;
+    keyed.reserve(list.size());
+    for (T& entry : list)
+        keyed.append({day(entry), std::move(entry)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    list.clear();
+    for (auto& [key, entry] : keyed)
+        list.append(std::move(entry));
+}
+} // namespace
+
+void sortByDay(QList<HistoryRow>& rows, const Clock& clock)
+{
+    sortByDayOf(rows, [&clock](const HistoryRow& row) { return rowDay(row, clock); });
+}
+
+void sortByDay(QList<NativeTranscriptHistoryItem>& items, const Clock& clock)
+{
+    sortByDayOf(items, [&clock](const NativeTranscriptHistoryItem& item) { return meetingDay(item, clock); });
+}
+
 const QList<KindFilter>& kindFilters()
 {
     static const QList<KindFilter> filters{

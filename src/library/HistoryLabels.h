@@ -18,8 +18,13 @@ QString monthLabel(const QString& day);
 // "Notes", "Upload".
 QString meetingTypeLabel(const HistoryRow& row);
 
-// A row's day: its meeting date when present, else the local day it was saved.
+// A meeting's day, by which every list of meetings shows and orders it: its meeting date when present, else the
+// local day it was saved.
 QString rowDay(const HistoryRow& row, const Clock& clock);
+QString meetingDay(const NativeTranscriptHistoryItem& item, const Clock& clock);
+// The meetings by their day, the latest first; those of one day keep the service's order.
+void sortByDay(QList<HistoryRow>& rows, const Clock& clock);
+void sortByDay(QList<NativeTranscriptHistoryItem>& items, const Clock& clock);
 
 // The kind filters in the order the page offers them: label and the value sent (none for "All").
 struct KindFilter {

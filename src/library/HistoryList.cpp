@@ -1,14 +1,18 @@
 #include "library/HistoryList.h"
 
 #include "library/HistoryCalls.h"
+#include "library/HistoryLabels.h"
 #include "net/MinutesAPI.h"
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
 
-HistoryList::HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent)
-    : QObject(parent), m_api(api), m_afterDelete(std::move(afterDelete))
+HistoryList::HistoryList(MinutesAPI& api, const Clock& clock, std::function<void()> afterDelete, QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_clock(clock)
+    , m_afterDelete(std::move(afterDelete))
     , m_load({[this] { Q_EMIT changed(); }, UserError::somethingWentWrong(),
               [this](const QString& text) { loadFailed(text); }, LatestAction::Start::keepsError})
     , m_more({[this] { Q_EMIT changed(); }, QString(),
@@ -105,6 +109,7 @@ QCoro::Task<void> HistoryList::load(std::optional<QString> company)
     QCoro::Task<HistoryPage> request = history::historyFirstPage(m_api, query);
     QCoro::Task<bool> running = m_load.run(this, std::move(request), [this, key](HistoryPage page) {
         m_rows = std::move(page.items);
+        history::sortByDay(m_rows, m_clock);
         m_hasMore = page.hasMore;
         m_loadedKey = key;
         Q_EMIT rowsChanged(0);
@@ -137,8 +142,15 @@ QCoro::Task<void> HistoryList::loadMore()
         // A null page means nothing more to add.
         if (!page)
             return;
-        const int from = int(m_rows.size());
+        int from = int(m_rows.size());
+        // A row of a later day than the last one shown goes in among them: the list is laid out again.
+        const QString lastDay = m_rows.isEmpty() ? QString() : history::rowDay(m_rows.constLast(), m_clock);
+        for (const HistoryRow& row : page->items) {
+            if (from > 0 && history::rowDay(row, m_clock) > lastDay)
+                from = 0;
+        }
         m_rows.append(std::move(page->items));
+        history::sortByDay(m_rows, m_clock);
         m_hasMore = page->hasMore;
         Q_EMIT rowsChanged(from);
     });

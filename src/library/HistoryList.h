@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class MinutesAPI;
 
 // The history page's list: the light rows, thirty a page, filtered by kind and a search text, through the minutes
@@ -23,7 +24,8 @@ public:
     static constexpr int kDebounceMs = 300;
 
     // `afterDelete` runs after a successful delete, before the reload (the application refreshes its own list).
-    HistoryList(MinutesAPI& api, std::function<void()> afterDelete, QObject* parent = nullptr);
+    // The rows are kept in the order of their day, the latest first (`clock` gives the device's day of a save).
+    HistoryList(MinutesAPI& api, const Clock& clock, std::function<void()> afterDelete, QObject* parent = nullptr);
     ~HistoryList() override;
 
     const std::optional<QString>& kind() const { return m_kind; }
@@ -71,6 +73,7 @@ private:
     void loadFailed(const QString& text);
 
     MinutesAPI& m_api;
+    const Clock& m_clock;
     std::function<void()> m_afterDelete;
     std::optional<QString> m_kind;
     QString m_query;

@@ -1,5 +1,6 @@
 #include "library/HomeRules.h"
 
+#include "library/HistoryLabels.h"
 #include "platform/MimeTypes.h"
 
 #include <QMimeDatabase>
@@ -18,14 +19,18 @@ bool isFirstRun(bool historyLoaded, bool historyFailed, bool historyEmpty, const
     return historyLoaded && !historyFailed && historyEmpty && !state.isRunning();
 }
 
-QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible)
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible,
+                                               const Clock& clock)
 {
-    return recentItems(history, jobVisible ? 1 : 0);
+    return recentItems(history, jobVisible ? 1 : 0, clock);
 }
 
-QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, int above)
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, int above,
+                                               const Clock& clock)
 {
-    return history.mid(0, std::max(0, 5 - above));
+    QList<NativeTranscriptHistoryItem> latest = history;
+    history::sortByDay(latest, clock);
+    return latest.mid(0, std::max(0, 5 - above));
 }
 
 JobStage jobStage(const NativeTranscriptionState& state)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class Clock;
+
 // What the home page derives from the application's history and the file transcription's state.
 namespace home {
 
@@ -16,10 +18,13 @@ bool jobVisible(const NativeTranscriptionState& state);
 // (a failed one does not count).
 bool isFirstRun(bool historyLoaded, bool historyFailed, bool historyEmpty, const NativeTranscriptionState& state);
 
-// The Recent table's meetings: the first four while the job row shows, else the first five, in list order.
-QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible);
+// The Recent table's meetings: the latest four by their day (as the history page orders them) while the job row
+// shows, else the latest five.
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, bool jobVisible,
+                                               const Clock& clock);
 // The same with `above` rows (the job, unsaved transcripts) taking places of the five first.
-QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, int above);
+QList<NativeTranscriptHistoryItem> recentItems(const QList<NativeTranscriptHistoryItem>& history, int above,
+                                               const Clock& clock);
 
 // The job row's stage: "Uploading · 42%" with the upload's fraction, "Telling speakers apart" at 0.9, else
 // "Transcribing" at 0.6.

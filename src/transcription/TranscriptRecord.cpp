@@ -95,10 +95,11 @@ struct ServiceHistoryItem {
     std::optional<QString> companyName;
     std::optional<QString> notes;
     std::optional<QString> actionNotesStatus;
+    std::optional<QString> meetingDate;
     static constexpr bool jsonReadsLeniently = true;
     static constexpr std::array<const char*, 3> jsonRequired{"id", "title", "fileName"};
     BOARDLYN_JSON_FIELDS(ServiceHistoryItem, id, title, fileName, createdAt, segments, actionItems, summary, minutes,
-                         duration, companyName, notes, actionNotesStatus)
+                         duration, companyName, notes, actionNotesStatus, meetingDate)
 };
 
 // A line from either set of its keys: the service's lenient one or the keyed form's strict one.
@@ -283,7 +284,7 @@ size_t qHash(const NativeTranscriptHistoryItem& item, size_t seed) noexcept
     seed = hashValue(item.summary, seed);
     seed = hashValue(item.actionItems, seed);
     for (const std::optional<QString>* text :
-         {&item.minutes, &item.duration, &item.companyName, &item.notes, &item.actionNotesStatus})
+         {&item.minutes, &item.duration, &item.companyName, &item.notes, &item.actionNotesStatus, &item.meetingDate})
         seed = hashValue(*text, seed);
     return seed;
 }
@@ -328,6 +329,7 @@ NativeTranscriptHistoryItem Codec<NativeTranscriptHistoryItem>::decode(const QJs
     item.companyName = service.companyName;
     item.notes = service.notes;
     item.actionNotesStatus = service.actionNotesStatus;
+    item.meetingDate = service.meetingDate;
     return item;
 }
 

@@ -107,6 +107,7 @@ struct NativeTranscriptHistoryItem {
     std::optional<QString> companyName;
     std::optional<QString> notes;
     std::optional<QString> actionNotesStatus;
+    std::optional<QString> meetingDate; // the day the meeting took place, "yyyy-MM-dd"
 
     bool operator==(const NativeTranscriptHistoryItem&) const = default;
 

@@ -21,7 +21,7 @@ using standin::Reply;
 namespace {
 struct ListRig : NetFixture {
     int refreshed = 0;
-    HistoryList list{*minutes, [this] { ++refreshed; }};
+    HistoryList list{*minutes, clock, [this] { ++refreshed; }};
 
     explicit ListRig(int meetings = 75)
     {
@@ -75,6 +75,33 @@ private Q_SLOTS:
         QVERIFY(!rig.list.hasMore());
         QCOMPARE(rig.ids().first(), QStringLiteral("demo-001"));
         QCOMPARE(rig.ids().last(), QStringLiteral("demo-075"));
+    }
+
+    // A further page with a meeting held later than some already shown puts it in among them, in the order of the
+    // days the meetings were held, and the sections are laid out again.
+    void aLaterMeetingOnAFurtherPageGoesInAmongTheShown()
+    {
+        ListRig rig(40);
+        QJsonArray meetings = standin::demoHistory(QDateTime(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc()), 40);
+        QJsonObject late = meetings.at(35).toObject();
+        late.insert(QStringLiteral("meetingDate"), QStringLiteral("2026-05-31"));
+        meetings.replace(35, late);
+        standin::setHistory(rig.server, meetings);
+        HistoryEntriesModel entries(rig.list, rig.clock);
+        QSignalSpy resets(&entries, &QAbstractItemModel::modelReset);
+        await(rig.list.load());
+        QVERIFY(!rig.ids().contains(QStringLiteral("demo-036")));
+        await(rig.list.loadMore());
+        QCOMPARE(rig.list.rows().size(), 40);
+        QCOMPARE(rig.ids().indexOf(QStringLiteral("demo-036")), 1); // after the one saved and held on the day itself
+        QStringList days;
+        for (const HistoryRow& row : rig.list.rows())
+            days.append(history::rowDay(row, rig.clock));
+        QStringList sorted = days;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        QCOMPARE(days, sorted);
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(entries.sections(), history::sections(rig.list.rows(), false, rig.clock));
     }
 
     // Further pages are grouped on their own and inserted: the result is the same as grouping every row at once,

@@ -91,12 +91,13 @@ private Q_SLOTS:
         QList<NativeTranscriptHistoryItem> seven;
         for (int i = 0; i < 7; ++i)
             seven.append(item(i));
-        QCOMPARE(home::recentItems(seven, false).size(), 5);
-        const QList<NativeTranscriptHistoryItem> withJob = home::recentItems(seven, true);
+        const Clock& clock = Clock::system();
+        QCOMPARE(home::recentItems(seven, false, clock).size(), 5);
+        const QList<NativeTranscriptHistoryItem> withJob = home::recentItems(seven, true, clock);
         QCOMPARE(withJob.size(), 4);
         QCOMPARE(withJob.first().id, QStringLiteral("m0"));
         QCOMPARE(withJob.last().id, QStringLiteral("m3"));
-        QCOMPARE(home::recentItems(seven.mid(0, 2), false).size(), 2);
+        QCOMPARE(home::recentItems(seven.mid(0, 2), false, clock).size(), 2);
     }
 
     void jobTexts_data()

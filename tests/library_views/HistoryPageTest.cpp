@@ -7,8 +7,10 @@
 #include "library/HistoryEntriesModel.h"
 #include "library/HistoryList.h"
 #include "library/views/DeskHistory.h"
+#include "library/views/DeskHome.h"
 #include "library/views/HistoryMenu.h"
 #include "library/views/HistoryRowDelegate.h"
+#include "library/views/RecentRows.h"
 #include "sharing/views/SharedMeetingsList.h"
 #include "team/DeskTeam.h"
 #include "ui/Fonts.h"
@@ -439,6 +441,66 @@ private Q_SLOTS:
         QVERIFY2(tipAt(titleRoom.center().toPoint()).startsWith(title), qPrintable(QToolTip::text()));
         QCOMPARE(tipAt(HistoryRowDelegate::moreRect(item).center().toPoint()), QStringLiteral("More for ") + title);
         QToolTip::hideText();
+    }
+
+    // Meetings saved on other days than they took place: the history page and Home's Recent table order them by the
+    // day they took place, the latest first, and show that day.
+    void historyAndRecentShowTheSameOrderAndDays()
+    {
+        PageRig rig;
+        const QDateTime now = rig.rig.clock->now();
+        const auto daysAgo = [&now](int n) { return now.addDays(-n).date().toString(Qt::ISODate); };
+        QJsonArray meetings = standin::demoHistory(now, 4);
+        // In the service's order, the latest saved first: title, days since the save, days since the meeting.
+        const QList<std::tuple<QString, int, int>> saved{{"Saved today, held ten days ago", 0, 10},
+                                                         {"Saved and held yesterday", 1, -1},
+                                                         {"Saved five days ago, held two days ago", 5, 2},
+                                                         {"Saved and held six days ago", 6, -1}};
+        for (int i = 0; i < saved.size(); ++i) {
+            const auto& [title, savedAgo, heldAgo] = saved.at(i);
+            QJsonObject meeting = meetings.at(i).toObject();
+            meeting.insert(QStringLiteral("title"), title);
+            meeting.insert(QStringLiteral("createdAt"), now.addDays(-savedAgo).toString(Qt::ISODate));
+            meeting.remove(QStringLiteral("meetingDate"));
+            if (heldAgo >= 0)
+                meeting.insert(QStringLiteral("meetingDate"), daysAgo(heldAgo));
+            meetings.replace(i, meeting);
+        }
+        standin::setHistory(rig.rig.server, meetings);
+        rig.history->refresh();
+        QTRY_VERIFY(rig.history->items().size() == 4
+                    && rig.history->items().first().title == QStringLiteral("Saved today, held ten days ago"));
+
+        DeskHome home(rig.services(), [] {});
+        home.resize(1100, 900);
+        home.show();
+        QTRY_COMPARE(home.recentRows().size(), 4);
+        QList<QStringList> recent;
+        for (DeskRecentRow* row : home.recentRows())
+            recent.append(row->cells().mid(0, 2));
+
+        DeskHistory& page = rig.open();
+        QTRY_COMPARE(page.state(), DeskHistory::State::list);
+        QVERIFY(postedEventsHandled());
+        QList<QStringList> listed;
+        for (int row = 0; row < page.entries().rowCount(); ++row) {
+            if (itemAt(page, row) != Item::row)
+                continue;
+            const QModelIndex index = page.entries().index(row);
+            const QList<PaintedText> texts = dynamic_cast<PaintedRows*>(page.listView()->itemDelegate())
+                                                 ->paintedTexts(index, page.listView()->visualRect(index));
+            QVERIFY(texts.size() >= 3);
+            listed.append({texts.at(0).text, texts.at(2).text});
+        }
+        const QStringList order{"Saved and held yesterday", "Saved five days ago, held two days ago",
+                                "Saved and held six days ago", "Saved today, held ten days ago"};
+        QCOMPARE(listed, recent);
+        QStringList titles;
+        for (const QStringList& row : listed)
+            titles.append(row.at(0));
+        QCOMPARE(titles, order);
+        QCOMPARE(listed.at(0).at(1), QStringLiteral("Yesterday"));
+        QVERIFY(listed.constLast().at(1) != QStringLiteral("Today")); // the day it was held, not saved
     }
 
     void exportPdf()

@@ -135,7 +135,7 @@ DeskHistory::DeskHistory(LibraryServices& services, DeskDialogs& dialogs, Option
         m_options.reveal = [](const QString& path) { revealFile(path); };
 
     HistoryStore* store = &services.historyStore();
-    m_list = std::make_unique<HistoryList>(services.minutes(), [store] { store->refresh(); });
+    m_list = std::make_unique<HistoryList>(services.minutes(), services.clock(), [store] { store->refresh(); });
     m_entries = new HistoryEntriesModel(*m_list, services.clock(), this);
     m_entries->setFooterShown(true);
     ProductionTranscriptionSession* job = &services.transcription();

@@ -522,7 +522,7 @@ void DeskHome::showHome()
     QList<NativeTranscriptHistoryItem> items;
     m_recentState = RecentState::none;
     if (!m_firstRun) {
-        items = home::recentItems(history.items(), int(jobVisible) + int(unsaved.size()));
+        items = home::recentItems(history.items(), int(jobVisible) + int(unsaved.size()), m_services.clock());
         if (!history.loaded() && !leading)
             m_recentState = RecentState::loading;
         else if (items.isEmpty() && !leading)

@@ -181,7 +181,7 @@ void DeskRecentRow::setItem(NativeTranscriptHistoryItem item, const Clock& clock
     QString length = book::durationText(m_item.duration.value_or(QString()), last);
     if (length.isEmpty())
         length = kDash;
-    QStringList cells{m_item.title, book::dayLabel(m_item.createdAt, clock), length};
+    QStringList cells{m_item.title, book::dayLabel(history::meetingDay(m_item, clock), clock), length};
     if (m_item.title != accessibleName())
         setAccessibleName(m_item.title);
     if (cells != m_cells || m_status != status()) {
