@@ -325,6 +325,98 @@ private Q_SLOTS:
         }
     }
 
+    // Edit, (type,) back and Edit again, each within a second, over and over on one meeting: the window that goes
+    // saves the typing as it closes, the next one opens while that save is still on its way, on the minutes as the
+    // meeting has them then (or newer ones from the service). Every opening ends in the editor with the page on
+    // show, or in the error with Try again, never under "Opening…"; what was typed reaches the meeting.
+    void reopeningAtOnceEndsReadyOrFailed_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<bool>("newer");
+        const QString shipped = QStringLiteral(":/editor");
+        const QString slow = testDataDir() + QStringLiteral("/slowstart");
+        QTest::newRow("shipped page, typed") << shipped << true << false;
+        QTest::newRow("shipped page, untouched") << shipped << false << false;
+        QTest::newRow("shipped page, typed, newer minutes") << shipped << true << true;
+        QTest::newRow("slow page, typed") << slow << true << false;
+        QTest::newRow("slow page, untouched") << slow << false << false;
+        QTest::newRow("slow page, typed, newer minutes") << slow << true << true;
+    }
+    void reopeningAtOnceEndsReadyOrFailed()
+    {
+        QFETCH(QString, pages);
+        QFETCH(bool, typing);
+        QFETCH(bool, newer);
+        Rig rig(pages);
+        const bool shipped = pages.startsWith(u':');
+        MinutesDocument document = rig.document(QStringLiteral("# Minutes\nThe board met."));
+        const auto settled = [&rig](MinutesWordView& view) {
+            const MinutesEditor::Status status = rig.word->status();
+            return (status == MinutesEditor::Status::ready && !view.coverShown())
+                || (status == MinutesEditor::Status::failed && view.retryButton()->isVisible());
+        };
+        const auto showView = [&rig] {
+            auto* view = new MinutesWordView(*rig.word, [&rig] { rig.word->retry(); });
+            view->resize(1100, 700);
+            view->show();
+            return view;
+        };
+        const auto stored = [&rig] {
+            const QList<standin::Request> patches = rig.server.requests("PATCH", QStringLiteral("/history/*"));
+            return patches.isEmpty() ? QString() : patches.last().json().toObject().value("minutes").toString();
+        };
+        QPointer<MinutesWordView> view = showView();
+        detached(rig.word.get(), rig.word->open(document), "test open");
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*view), 30000);
+        for (int round = 0; round < 6; ++round) {
+            QCOMPARE(rig.word->status(), MinutesEditor::Status::ready);
+            auto* web = qobject_cast<QWidget*>(rig.word->page().view());
+            QVERIFY(web && web->focusProxy());
+            const QString typed = QStringLiteral("Typed %1.").arg(round);
+            if (typing && shipped) {
+                rig.js(QStringLiteral("document.querySelector('.doc').focus()"));
+                QTest::keyClicks(web->focusProxy(), QLatin1Char(' ') + typed);
+            } else if (typing) {
+                // The stand-in page takes its edit whole.
+                rig.js(QStringLiteral("window.pelmarDocs.edit('# Minutes\\n%1')").arg(typed));
+            }
+            if (typing)
+                QTRY_COMPARE(rig.js(QStringLiteral("return window.pelmarDocs.dirty()")), QJsonValue(true));
+            // Back: the window goes as the main view lets it go, and its edits are saved.
+            view->hide();
+            view->deleteLater();
+            detached(rig.word.get(), rig.word->flush(), "test flush");
+            // Edit again at once: a new window opens the minutes.
+            view = showView();
+            if (newer)
+                document.text = QStringLiteral("# Minutes\nThe board met.\nRevised %1.").arg(round);
+            detached(rig.word.get(), rig.word->open(document), "test reopen");
+            QTRY_VERIFY2_WITH_TIMEOUT(settled(*view),
+                                      qPrintable(QStringLiteral("round %1: status %2, cover %3")
+                                                     .arg(round)
+                                                     .arg(int(rig.word->status()))
+                                                     .arg(view->coverShown())),
+                                      20000);
+            if (rig.word->status() == MinutesEditor::Status::failed) {
+                QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+                QTRY_VERIFY_WITH_TIMEOUT(settled(*view) && rig.word->status() == MinutesEditor::Status::ready, 20000);
+            }
+            QVERIFY(view->host()->view() == web && web->isVisible());
+            if (typing) {
+                QTRY_VERIFY2_WITH_TIMEOUT(stored().contains(typed), qPrintable(stored()), 20000);
+                QTRY_COMPARE(rig.js(QStringLiteral("return window.pelmarDocs.dirty()")), QJsonValue(false));
+                if (!newer)
+                    document.text = stored(); // the meeting takes the saved text as its minutes
+            }
+            if (newer && shipped) {
+                const QString markdown = rig.js(QStringLiteral("return await window.pelmarDocs.markdown()")).toString();
+                QVERIFY2(markdown.contains(QStringLiteral("Revised %1.").arg(round)), qPrintable(markdown));
+            }
+        }
+        delete view.data();
+    }
+
     void missingPageNotice()
     {
         QTemporaryDir empty;

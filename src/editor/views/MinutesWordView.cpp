@@ -31,7 +31,8 @@ EditorHost::EditorHost(QWidget* view, QWidget* parent) : QWidget(parent), m_view
 
 EditorHost::~EditorHost()
 {
-    if (m_view) {
+    // A window opened before this one went has the view already: it stays there.
+    if (m_view && m_view->parent() == this) {
         m_view->hide();
         m_view->setParent(nullptr);
     }
@@ -137,5 +138,8 @@ void MinutesWordView::refresh()
         fade->start(QAbstractAnimation::DeleteWhenStopped);
         if (!Motion::animationsEnabled())
             m_cover->hide();
+    } else {
+        // Made over a page that already shows its document (an open again of what it holds changes nothing).
+        m_cover->hide();
     }
 }
