@@ -1,6 +1,7 @@
 #include "team/TeamPageModel.h"
 
 #include "platform/Detached.h"
+#include "platform/EmailAddress.h"
 #include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
 #include "platform/TextTrim.h"
@@ -54,6 +55,11 @@ void TeamPageModel::setAccess(const QString& access)
     if (!setIfChanged(m_access, access))
         return;
     Q_EMIT changed();
+}
+
+std::optional<QString> TeamPageModel::emailProblem() const
+{
+    return emailUsable() ? std::nullopt : optionalEmailProblem(trimmedEmail(m_email));
 }
 
 QString TeamPageModel::trimmedEmail(const QString& text)

@@ -40,6 +40,8 @@ public:
     void setAccess(const QString& access);
     // The e-mail as typed holds an "@": the only check made here; the service judges the rest.
     bool emailUsable() const { return m_email.contains(QLatin1Char('@')); }
+    // What the invite box says under an address Send invite cannot take; none while it is empty or usable.
+    std::optional<QString> emailProblem() const;
 
     // Reads the people; a failure shows empty lists and no words.
     QCoro::Task<void> load();

@@ -335,6 +335,47 @@ private slots:
         QCOMPARE(r.dialogs.content(), email);
     }
 
+    // A new appointment without its date: Add waits, and the date's field says why once the user has named the
+    // person or has been past the date; a date picked, the usual hint is back.
+    void aNewAppointmentWithoutItsDateSaysSoAtItsField_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("the person named") << true;
+        QTest::newRow("the date left by Tab") << false;
+    }
+    void aNewAppointmentWithoutItsDateSaysSoAtItsField()
+    {
+        QFETCH(bool, named);
+        PeopleRig r(QJsonArray{personJson("d1", "Jane Doe", "director")});
+        auto page = r.open();
+        page->people()->openAddPerson();
+        auto* sheet = qobject_cast<AddPersonSheet*>(r.dialogs.content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->form().isNew, QStringLiteral("new"));
+        PmField* date = sheet->dateField();
+        const std::optional<QString> usual = date->hint();
+        QVERIFY(!date->hintIsRed()); // nothing said before the user has been anywhere
+        if (named) {
+            type(sheet->nameInput(), "Bob Ade");
+        } else {
+            QApplication::setActiveWindow(sheet->window());
+            QTRY_VERIFY(sheet->window()->isActiveWindow());
+            sheet->dateBox()->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(sheet->dateBox()->hasFocus());
+            QTest::keyClick(sheet->dateBox(), Qt::Key_Tab);
+            QTRY_VERIFY(!sheet->dateBox()->hasFocus());
+        }
+        QVERIFY(!sheet->primaryButton()->isEnabled());
+        QCOMPARE(date->hint(), std::optional<QString>("Choose the date of the appointment."));
+        QVERIFY(date->hintIsRed());
+        QVERIFY(shownTexts(date).contains(QStringLiteral("Choose the date of the appointment.")));
+
+        ::pickDay(sheet->dateBox(), QDate(2026, 1, 10));
+        QCOMPARE(date->hint(), usual);
+        QVERIFY(!date->hintIsRed());
+        QCOMPARE(sheet->primaryButton()->isEnabled(), named);
+    }
+
     // A sheet the user opened while an earlier save was still on its way stays open when that save succeeds.
     void aLateSuccessClosesOnlyItsOwnSheet()
     {

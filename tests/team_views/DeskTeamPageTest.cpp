@@ -14,6 +14,7 @@
 #include "ui/DSDialog.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainPress.h"
 #include "ui/RowMenu.h"
@@ -336,6 +337,55 @@ private Q_SLOTS:
         QTest::mouseClick(page.sendButton(), Qt::LeftButton);
         QTRY_COMPARE(page.errorText(), QStringLiteral("Already invited."));
         QCOMPARE(page.emailField()->text(), QStringLiteral("x@firm.test"));
+    }
+
+    // An address Send invite cannot take is said under the box once the user leaves it or presses Return in it, and
+    // goes as they type again; an empty box or a usable address says nothing.
+    void inviteSaysWhatTheAddressLacks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave"); // the key that leaves it; 0: still typing
+        QTest::addColumn<QString>("words");
+        const QString words = QStringLiteral("Enter a valid email address, such as name@example.com.");
+        QTest::newRow("no @, Tab") << "amara" << int(Qt::Key_Tab) << words;
+        QTest::newRow("no @, Return") << "amara" << int(Qt::Key_Return) << words;
+        QTest::newRow("no @, still typing") << "amara" << 0 << QString();
+        QTest::newRow("empty, Tab") << "" << int(Qt::Key_Tab) << QString();
+        QTest::newRow("usable, Tab") << "amara@firm.test" << int(Qt::Key_Tab) << QString();
+    }
+    void inviteSaysWhatTheAddressLacks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        QFETCH(QString, words);
+        PageRig rig("owner");
+        DeskTeamPage& page = *rig.page;
+        QApplication::setActiveWindow(&page);
+        QTRY_VERIFY(page.isActiveWindow());
+        page.emailField()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(page.emailField()->hasFocus());
+        QTest::keyClicks(page.emailField(), typed);
+        if (leave)
+            QTest::keyClick(page.emailField(), Qt::Key(leave));
+        // The words the page shows in red, wherever they are.
+        const auto problem = [&page]() -> KitText* {
+            for (KitText* text : page.findChildren<KitText*>())
+                if (text->isVisible() && !text->text().isEmpty() && text->color() == Palette::danger)
+                    return text;
+            return nullptr;
+        };
+        QCOMPARE(problem() ? problem()->text() : QString(), words);
+        QCOMPARE(page.sendButton()->isEnabled(), typed.contains(u'@'));
+        if (words.isEmpty())
+            return;
+        // At the field: right under the box.
+        const QRect box(page.inviteBox()->mapTo(&page, QPoint(0, 0)), page.inviteBox()->size());
+        const QRect shown(problem()->mapTo(&page, QPoint(0, 0)), problem()->size());
+        QVERIFY(shown.top() >= box.bottom() && shown.top() - box.bottom() < 16);
+        page.emailField()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(page.emailField(), "@firm.test");
+        QVERIFY(!problem());
+        QVERIFY(page.sendButton()->isEnabled());
     }
 
     // The header's cover is the pale field of rounded bars, cut to the header's width and centred.

@@ -144,11 +144,18 @@ std::optional<QString> addPersonSharesHint(const AddPersonForm& form)
     return std::nullopt;
 }
 
+std::optional<QString> addPersonDateProblem(const AddPersonForm& form)
+{
+    if (isOfficerRole(form.role) && form.isNew == QLatin1String("new") && form.since.isEmpty())
+        return QStringLiteral("Choose the date of the appointment.");
+    return std::nullopt;
+}
+
 bool canAddPerson(const AddPersonForm& form)
 {
     if (trimSpacesAndTabs(form.name).isEmpty())
         return false;
-    if (isOfficerRole(form.role) && form.isNew == QLatin1String("new") && form.since.isEmpty())
+    if (addPersonDateProblem(form))
         return false;
     // A holding of nothing or less is no holding: the register would show it.
     return !addPersonSharesHint(form);

@@ -51,6 +51,8 @@ struct AddPersonForm {
 bool isOfficerRole(const QString& role);
 // Why the form cannot be added yet, shown under its field; none when nothing typed is wrong.
 std::optional<QString> addPersonSharesHint(const AddPersonForm& form);
+// What the date field says while a new appointment has no date: the one thing Add then waits for.
+std::optional<QString> addPersonDateProblem(const AddPersonForm& form);
 bool canAddPerson(const AddPersonForm& form);
 PelmarPersonIn addPersonBody(const AddPersonForm& form);
 

@@ -11,6 +11,7 @@
 #include "ui/CardBackground.h"
 #include "ui/DSIcon.h"
 #include "ui/DeskDialogs.h"
+#include "ui/FieldLeft.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
@@ -43,6 +44,7 @@ constexpr qreal kTeamPageTitleHeight = 40;
 constexpr qreal kTeamPageTabGap = 24;
 constexpr qreal kTeamPageCardRadius = 14;
 constexpr qreal kTeamPageLeastTitle = 160; // the team's name beside "Leave team"
+constexpr qreal kTeamPageProblemGap = 6; // the invite box to the words under it
 constexpr qreal kTeamPageLeastEmail = 200; // the invite's address beside its access and "Send invite"
 
 // The team's tile: its monogram on cobalt inside a white rim, lifted by a soft cobalt shadow.
@@ -448,7 +450,16 @@ QWidget* DeskTeamPage::buildTabs()
 
 QWidget* DeskTeamPage::buildInviteBox()
 {
-    m_invite = new TeamPageFramed(Palette::surface::picked, Palette::edge::accent, 1.5, this);
+    m_inviteHolder = new QWidget(this);
+    auto* under = new QVBoxLayout(m_inviteHolder);
+    under->setContentsMargins(0, 0, 0, 0);
+    under->setSpacing(int(pt(kTeamPageProblemGap)));
+    m_invite = new TeamPageFramed(Palette::surface::picked, Palette::edge::accent, 1.5, m_inviteHolder);
+    under->addWidget(m_invite);
+    m_emailProblem = kitWrapped(QString(), Fonts::figtree(12), Palette::danger, 2, m_inviteHolder);
+    m_emailProblem->setObjectName(QStringLiteral("TeamInviteProblem"));
+    m_emailProblem->hide();
+    under->addWidget(m_emailProblem);
     m_invite->setObjectName(QStringLiteral("TeamInviteBox"));
     // The address leads; its access and "Send invite" go under it where the three do not fit on one line.
     auto* frame = new QVBoxLayout(m_invite);
@@ -495,8 +506,21 @@ QWidget* DeskTeamPage::buildInviteBox()
     actionRow->addWidget(m_send);
     new LeadTrailLayout(address, actions, pt(kTeamPageLeastEmail), pt(10), true, holder);
 
-    connect(m_email, &QLineEdit::textEdited, this, [this](const QString& text) { m_model->setEmail(text); });
-    connect(m_email, &QLineEdit::returnPressed, this, [this] { m_model->sendInvite(); });
+    connect(m_email, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_emailLeft = false;
+        m_model->setEmail(text);
+        sync();
+    });
+    // An address Send invite cannot take is said under the box once the user has left it or pressed Return.
+    followFieldLeft(m_email, [this] {
+        m_emailLeft = true;
+        sync();
+    });
+    connect(m_email, &QLineEdit::returnPressed, this, [this] {
+        m_emailLeft = true;
+        m_model->sendInvite();
+        sync();
+    });
     connect(m_send, &PlainPress::clicked, this, [this] { m_model->sendInvite(); });
     connect(access, &PlainPress::clicked, this, [this, access] {
         auto* menu = new QMenu(access);
@@ -505,7 +529,7 @@ QWidget* DeskTeamPage::buildInviteBox()
         menu->addAction(QStringLiteral("Can view"), this, [this] { m_model->setAccess(QStringLiteral("view")); });
         popupUnder(menu, access);
     });
-    return m_invite;
+    return m_inviteHolder;
 }
 
 void DeskTeamPage::showEvent(QShowEvent* event)
@@ -543,7 +567,11 @@ void DeskTeamPage::sync()
         static_cast<TeamPageTabButton*>(m_tabs.at(i))->setChosen((i == 0) == people);
     showMessageLine(m_error, m_model->error());
     m_people->setVisible(people);
+    m_inviteHolder->setVisible(m_model->canInvite());
     m_invite->setVisible(m_model->canInvite());
+    const std::optional<QString> problem = m_emailLeft ? m_model->emailProblem() : std::nullopt;
+    m_emailProblem->setText(problem.value_or(QString()));
+    m_emailProblem->setVisible(problem.has_value());
     m_note->setVisible(status.isOwner());
     if (m_email->text() != m_model->email())
         m_email->setText(m_model->email());

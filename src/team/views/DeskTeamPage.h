@@ -59,8 +59,11 @@ private:
     QList<PlainPress*> m_tabs;
     KitText* m_error = nullptr;
     QWidget* m_people = nullptr;
+    QWidget* m_inviteHolder = nullptr; // the box and the words under it
     QWidget* m_invite = nullptr;
     QLineEdit* m_email = nullptr;
+    KitText* m_emailProblem = nullptr;
+    bool m_emailLeft = false; // the user left the address, or pressed Return in it, since last editing it
     PlainPress* m_send = nullptr;
     PlainPress* m_accessButton = nullptr;
     TeamPeopleCard* m_card = nullptr;

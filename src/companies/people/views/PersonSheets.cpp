@@ -6,13 +6,14 @@
 #include "platform/EmailAddress.h"
 #include "platform/TextTrim.h"
 #include "ui/DateBox.h"
+#include "ui/FieldLeft.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PmButton.h"
 #include "ui/PmField.h"
-#include "ui/Segmented.h"
 #include "ui/PopupPlace.h"
+#include "ui/Segmented.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -117,6 +118,10 @@ AddPersonSheet::AddPersonSheet(PelmarAPI& api, const Clock& clock, QString compa
         m_form.since = value;
         sync();
     });
+    followFieldLeft(m_date, [this] {
+        m_dateLeft = true;
+        sync();
+    });
     connect(m_email, &PmInput::textEdited, this, [this](const QString& text) { m_form.email = text; });
     connect(m_shares, &PmInput::textEdited, this, [this](const QString& text) {
         m_form.shares = text;
@@ -147,6 +152,12 @@ void AddPersonSheet::sync()
     const auto hint = people::addPersonSharesHint(m_form);
     m_sharesField->setHint(hint, true);
     m_shares->setInvalid(hint.has_value());
+    // A missing date is said at its field once the user has been past it or has named the person: Add waits for it.
+    const auto dateProblem = people::addPersonDateProblem(m_form);
+    if (dateProblem && (m_dateLeft || !trimSpacesAndTabs(m_form.name).isEmpty()))
+        m_dateField->showProblem(*dateProblem);
+    else
+        m_dateField->clearProblem();
     syncPrimary();
 }
 

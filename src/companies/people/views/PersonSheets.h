@@ -46,6 +46,7 @@ private:
     std::optional<PelmarJurisdiction> m_rules;
     Done m_done;
     people::AddPersonForm m_form;
+    bool m_dateLeft = false; // the user has been to the date and gone on
     Segmented* m_role;
     Segmented* m_isNew;
     PmField* m_isNewField;
