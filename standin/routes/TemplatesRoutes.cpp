@@ -461,6 +461,8 @@ void seedDemoTemplates(StandIn& server)
                             {QStringLiteral("secretary_name"), QStringLiteral("Dana Demo")},
                             {QStringLiteral("email"), QStringLiteral("office@demo.test")},
                             {QStringLiteral("phone"), QStringLiteral("020 7946 0000")}});
+    // The demo firm saved its details, so they are its letterhead, as they would be on the service.
+    server.data().insert(typedKey, true);
 }
 
 } // namespace standin

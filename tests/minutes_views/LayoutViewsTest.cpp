@@ -32,6 +32,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -617,6 +619,57 @@ private Q_SLOTS:
         QVERIFY(images.cached(url));
         url.setPath("/huge.png");
         QVERIFY(await(images.fetch(url)).isNull());
+    }
+
+    // The demo firm's typed details are its letterhead: the templates page, the letterhead page and the details
+    // form all show them, and nothing says there is no letterhead. Each page opens at its top.
+    void demoDetailsAreTheLetterheadEverywhere()
+    {
+        ViewRig rig;
+        standin::seedDemoTemplates(rig.f.server);
+        await(rig.store.load());
+        const QString firm = QStringLiteral("Demo Secretarial Ltd");
+        MinutesLayoutWindow window(rig.store, *rig.f.pelmar, nullptr, rig.panels);
+        window.resize(980, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto shownTexts = [](const QWidget* page) {
+            QStringList texts;
+            for (const KitText* text : page->findChildren<KitText*>())
+                if (text->isVisibleTo(page))
+                    texts.append(text->text());
+            return texts;
+        };
+        const QStringList summary = shownTexts(window.templatesPage());
+        QVERIFY(!summary.contains(QStringLiteral("No letterhead added.")));
+        QVERIFY(summary.contains(QStringLiteral("Typed details")));
+        QVERIFY(summary.contains(firm));
+
+        // Down at the templates page's foot, then to the letterhead page: it shows from its title.
+        auto* templatesScroll
+            = qobject_cast<QScrollArea*>(window.templatesPage()->parentWidget()->parentWidget()->parentWidget());
+        auto* letterheadScroll
+            = qobject_cast<QScrollArea*>(window.letterheadPage()->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(templatesScroll && letterheadScroll);
+        QTest::mouseClick(window.templatesPage()->letterheadButton(), Qt::LeftButton);
+        QVERIFY(window.letterheadPage()->isVisibleTo(&window));
+        QTRY_VERIFY(window.letterheadPage()->findChild<QWidget*>(QStringLiteral("LetterheadDetails")));
+        QTRY_VERIFY(letterheadScroll->verticalScrollBar()->maximum() > 0);
+        letterheadScroll->verticalScrollBar()->setValue(letterheadScroll->verticalScrollBar()->maximum());
+        QVERIFY(!window.letterheadPage()->button("Type your details"));
+        QVERIFY(shownTexts(window.letterheadPage()->findChild<QWidget*>(QStringLiteral("LetterheadDetails")))
+                    .contains(firm));
+        window.showTemplates();
+        QCOMPARE(templatesScroll->verticalScrollBar()->value(), 0);
+        QTest::mouseClick(window.templatesPage()->letterheadButton(), Qt::LeftButton);
+        QCOMPARE(letterheadScroll->verticalScrollBar()->value(), 0);
+
+        QTest::mouseClick(window.letterheadPage()->button("Edit"), Qt::LeftButton);
+        auto* dialog = qobject_cast<TypedDetailsDialog*>(window.dialogs().content());
+        QVERIFY(dialog);
+        QTRY_VERIFY(std::any_of(dialog->findChildren<QLineEdit*>().cbegin(), dialog->findChildren<QLineEdit*>().cend(),
+                                [&firm](const QLineEdit* edit) { return edit->text() == firm; }));
+        window.dialogs().close();
     }
 
     // The window the settings open: templates first; its letterhead summary leads to the letterhead page and back.

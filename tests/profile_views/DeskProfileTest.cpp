@@ -7,6 +7,8 @@
 #include "app/AppModel.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/ProfilePageFactory.h"
+#include "minutes/layout/views/LetterheadPage.h"
+#include "minutes/layout/views/TemplatesPage.h"
 #include "profile/views/DeskProfile.h"
 #include "profile/views/ProfileDialogs.h"
 #include "profile/views/ProfileParts.h"
@@ -23,6 +25,8 @@
 
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using standin::Reply;
@@ -287,6 +291,25 @@ private Q_SLOTS:
         dialog.show();
         QTest::mouseClick(dialog.rows().at(0), Qt::LeftButton);
         QCOMPARE(opener.opened.value(0), HelpDialog::emailLink());
+    }
+
+    // A page of the profile opens at its top: the letterhead page, opened from the foot of the templates page, does
+    // not keep where the templates page was scrolled to.
+    void aPageOpensAtItsTop()
+    {
+        ProfileViewRig rig;
+        DeskProfile& page = rig.open();
+        page.resize(1100, 420);
+        QTest::mouseClick(page.row(QStringLiteral("Minutes templates")), Qt::LeftButton);
+        TemplatesPage* templates = nullptr;
+        QTRY_VERIFY((templates = page.findChild<TemplatesPage*>()) && templates->isVisible());
+        QScrollBar* bar = page.findChild<QScrollArea*>()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(templates->letterheadButton(), Qt::LeftButton);
+        QTRY_VERIFY(page.findChild<LetterheadPage*>() && page.findChild<LetterheadPage*>()->isVisible());
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(bar->value(), 0);
     }
 };
 BOARDLYN_TEST(DeskProfileTest)

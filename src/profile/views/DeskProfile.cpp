@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -379,6 +380,8 @@ void DeskProfile::showPage()
     }
     m_shownPage = page;
     m_shownTeam = team;
+    // Each page opens at its top, not where the one before it was scrolled to.
+    m_scroll->verticalScrollBar()->setValue(0);
     if (m_subPage)
         m_subPage->deleteLater();
     m_subPage = nullptr;

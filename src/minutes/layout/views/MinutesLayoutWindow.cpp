@@ -11,6 +11,7 @@
 #include "ui/PlainLabel.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -52,12 +53,20 @@ MinutesLayoutWindow::~MinutesLayoutWindow() = default;
 
 void MinutesLayoutWindow::showLetterhead()
 {
-    m_stack->setCurrentIndex(1);
+    showPage(1);
 }
 
 void MinutesLayoutWindow::showTemplates()
 {
-    m_stack->setCurrentIndex(0);
+    showPage(0);
+}
+
+void MinutesLayoutWindow::showPage(int index)
+{
+    // Each page opens at its top, not where it was left the last time.
+    if (auto* scroll = qobject_cast<QScrollArea*>(m_stack->widget(index)))
+        scroll->verticalScrollBar()->setValue(0);
+    m_stack->setCurrentIndex(index);
 }
 
 void MinutesLayoutWindow::showEvent(QShowEvent* event)

@@ -23,6 +23,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showPage(int index);
+
     DeskDialogs* m_dialogs;
     class QStackedWidget* m_stack;
     TemplatesPage* m_templates;
