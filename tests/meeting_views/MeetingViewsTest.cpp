@@ -133,6 +133,50 @@ private Q_SLOTS:
         QVERIFY(rig.page->shareButton()->mapTo(rig.page.get(), QPoint(rig.page->shareButton()->width(), 0)).x() <= width);
     }
 
+    // The breadcrumb reads as one line: "Meetings" stands on the baseline of the title after it, at every width.
+    void breadcrumbStandsOnOneBaseline_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("980 with the dock") << 372;
+        QTest::newRow("wide") << 1000;
+    }
+    void breadcrumbStandsOnOneBaseline()
+    {
+        QFETCH(int, width);
+        ViewRig rig({std::nullopt, MeetingRig::result(), QStringLiteral("Board meeting \u2014 Acacia Holdings Plc"),
+                     std::nullopt});
+        rig.loaded();
+        rig.page->resize(width, 700);
+        QVERIFY(postedEventsHandled());
+        TextLink* link = nullptr;
+        for (TextLink* candidate : rig.page->findChildren<TextLink*>())
+            if (candidate->title() == QLatin1String("Meetings"))
+                link = candidate;
+        KitText* crumb = nullptr;
+        for (KitText* candidate : rig.page->findChildren<KitText*>())
+            if (candidate->text().startsWith(QLatin1String(" / ")))
+                crumb = candidate;
+        QVERIFY(link && crumb);
+        const QImage shot = rig.page->grab().toImage();
+        // The top of the first capital's ink in a strip of the page: "M" of the link, "B" of the title.
+        const auto inkTop = [&shot](const QRect& strip) {
+            for (int y = strip.top(); y <= strip.bottom(); ++y)
+                for (int x = strip.left(); x <= strip.right(); ++x)
+                    if (shot.pixelColor(x, y).lightness() < 200)
+                        return y;
+            return -1;
+        };
+        const QFontMetrics metrics(Fonts::figtree(14));
+        const QRect linkAt = within(rig.page.get(), link);
+        const QRect crumbAt = within(rig.page.get(), crumb);
+        const int slash = metrics.horizontalAdvance(QStringLiteral(" / "));
+        const int linkInk = inkTop(QRect(linkAt.left(), linkAt.top(), metrics.horizontalAdvance("M"), linkAt.height()));
+        const int crumbInk = inkTop(
+            QRect(crumbAt.left() + slash + 1, crumbAt.top(), metrics.horizontalAdvance("B") - 2, metrics.height()));
+        QVERIFY(linkInk >= 0 && crumbInk >= 0);
+        QVERIFY2(qAbs(linkInk - crumbInk) <= 1, qPrintable(QStringLiteral("%1 and %2").arg(linkInk).arg(crumbInk)));
+    }
+
     void tabsAndSidePadding()
     {
         ViewRig rig;

@@ -21,6 +21,7 @@
 #include "ui/PlainPress.h"
 #include "ui/TitledPress.h"
 
+#include <QHBoxLayout>
 #include <QSignalSpy>
 
 namespace {
@@ -147,6 +148,8 @@ private Q_SLOTS:
         QTest::newRow("1380, short title") << QSize(1380, 860) << QStringLiteral("Board meeting");
         QTest::newRow("1380, long title") << QSize(1380, 860) << QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
         QTest::newRow("1100, short title") << QSize(1100, 860) << QStringLiteral("Board meeting");
+        QTest::newRow("980, long title") << QSize(980, 640)
+                                         << QStringLiteral("Board meeting \u2014 Acacia Holdings Plc");
     }
     void everyFaceShowsBesideTheDock()
     {
@@ -184,6 +187,13 @@ private Q_SLOTS:
             QVERIFY2((QRegion(drawn) - bar->facesButton()->visibleRegion()).isEmpty(),
                      qPrintable(QStringLiteral("face %1 cut: %2 wide").arg(face).arg(bar->facesButton()->width())));
             QVERIFY(r.besideTheDock(bar->facesButton(), drawn));
+            // Nothing beside the faces is laid over them.
+            const QRect shown(bar->facesButton()->mapTo(page, drawn.topLeft()), drawn.size());
+            for (QWidget* other : QList<QWidget*>{bar->inviteButton(), page->shareButton()}) {
+                const QRect at(other->mapTo(page, QPoint()), other->size());
+                QVERIFY2(!at.intersects(shown),
+                         qPrintable(QStringLiteral("face %1 under %2").arg(face).arg(other->objectName())));
+            }
         }
         QVERIFY(r.besideTheDock(page->shareButton(), page->shareButton()->rect()));
         // The date and length beside them are not cut to make room either.
@@ -206,6 +216,43 @@ private Q_SLOTS:
                  qPrintable(QString::number(rig.page->minimumSizeHint().width())));
         QWidget* share = rig.page->shareButton();
         QVERIFY(share->mapTo(rig.page.get(), QPoint(share->width(), 0)).x() <= 492);
+    }
+
+    // A bar given less than its width draws the faces that fit, each whole, and counts the rest in its "+N" disc.
+    void narrowBarCountsTheFacesItHides_data()
+    {
+        QTest::addColumn<int>("discs");
+        QTest::addColumn<int>("faces");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("room for all") << 5 << 4 << QStringLiteral("+2");
+        QTest::newRow("room for three") << 4 << 3 << QStringLiteral("+3");
+        QTest::newRow("room for two") << 3 << 2 << QStringLiteral("+4");
+        QTest::newRow("the owner and the rest") << 2 << 1 << QStringLiteral("+5");
+    }
+    void narrowBarCountsTheFacesItHides()
+    {
+        QFETCH(int, discs);
+        QFETCH(int, faces);
+        QFETCH(QString, more);
+        FakeMeetingPeople people;
+        people.setData(
+            peopleData(QStringLiteral("owner"),
+                       {QStringLiteral("Tunde Bello"), QStringLiteral("Grace Mensah"), QStringLiteral("Kofi Asante"),
+                        QStringLiteral("Amara Nwosu"), QStringLiteral("Ada Obi")}));
+        QWidget host;
+        auto* row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new MeetingPeopleBar(people, false, &host);
+        row->addWidget(bar);
+        row->addStretch(1);
+        bar->setFixedWidth(MeetingPeopleBar::discsWidth(discs));
+        host.resize(600, 60);
+        host.show();
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(bar->faces().size(), faces);
+        QCOMPARE(bar->moreText(), more);
+        for (int face = 0; face <= faces; ++face)
+            QVERIFY2(bar->facesButton()->rect().contains(bar->faceRect(face)), qPrintable(QString::number(face)));
     }
 
     void assignChipWords_data()

@@ -175,10 +175,15 @@ QLayout* MeetingPage::buildCrumbs()
     crumbs->setSpacing(0);
     auto* meetings = new TextLink(QStringLiteral("Meetings"), Fonts::figtree(14), Palette::muted, m_header);
     connect(meetings, &TextLink::clicked, this, [this] { m_services.closeMeeting(); });
-    crumbs->addWidget(meetings);
-    // Where the user is: text, not a link; a long title takes more lines rather than end in an ellipsis.
+    crumbs->addWidget(meetings, 0, Qt::AlignTop);
+    // Where the user is: text, not a link; a long title takes more lines rather than end in an ellipsis. Its first
+    // line stands on the link's baseline: as far down as the link's padding puts the link's text.
     m_crumbTitle = kitWrapped({}, Fonts::figtree(14), Palette::muted, 0, m_header);
-    crumbs->addWidget(m_crumbTitle, 1);
+    auto* titleBox = new QVBoxLayout;
+    titleBox->setContentsMargins(
+        0, qRound((meetings->sizeHint().height() - QFontMetricsF(Fonts::figtree(14)).height()) / 2), 0, 0);
+    titleBox->addWidget(m_crumbTitle);
+    crumbs->addLayout(titleBox, 1);
     return crumbs;
 }
 
@@ -196,6 +201,9 @@ QLayout* MeetingPage::buildTitleLine()
     titleRow->setSpacing(qRound(pt(16)));
     m_detail = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
     titleRow->addWidget(m_detail, 0, Qt::AlignBottom);
+    m_peopleLine = new QHBoxLayout;
+    m_peopleLine->setContentsMargins(0, 0, 0, 0);
+    titleRow->addLayout(m_peopleLine);
     m_buttons = new QHBoxLayout;
     m_buttons->setSpacing(qRound(pt(16)));
     m_buttons->addStretch(1);
@@ -217,6 +225,7 @@ QLayout* MeetingPage::buildTitleLine()
         popupUnder(m_shareMenu, m_share);
     });
     m_buttons->addWidget(m_share);
+    m_buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed)); // takes the spare room under the faces
     titleRow->addLayout(m_buttons, 1);
     // Faces arriving, a button shown or hidden: the row's needs change and the title and detail are placed again.
     m_header->installEventFilter(this);
@@ -352,6 +361,36 @@ void MeetingPage::placeTitle()
     if (m_titleRow->direction() != row) {
         m_titleRow->setDirection(row);
         m_titleRow->setAlignment(m_detail, detailOver ? Qt::Alignment() : Qt::Alignment(Qt::AlignBottom));
+    }
+    // Under the detail, the faces take a line of their own before any of them is hidden behind Save and Share.
+    int wanted = 0;
+    int shown = 0;
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_peopleBar), static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_share)}) {
+        if (part && !part->isHidden()) {
+            wanted += part->sizeHint().width();
+            ++shown;
+        }
+    }
+    wanted += std::max(shown - 1, 0) * m_buttons->spacing();
+    const bool peopleOver = m_peopleBar && detailOver && wanted > room;
+    if (peopleOver != m_peopleOver) {
+        m_peopleOver = peopleOver;
+        if (peopleOver) {
+            m_buttons->removeWidget(m_peopleBar);
+            m_peopleLine->addWidget(m_peopleBar, 0, Qt::AlignLeft);
+        } else {
+            m_peopleLine->removeWidget(m_peopleBar);
+            m_buttons->insertWidget(1, m_peopleBar);
+        }
+        // Under the faces, Save and Share start where the faces do.
+        const auto spare = [](QLayoutItem* item, bool takes) {
+            if (QSpacerItem* spacer = item ? item->spacerItem() : nullptr)
+                spacer->changeSize(0, 0, takes ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+        };
+        spare(m_buttons->itemAt(0), !peopleOver);
+        spare(m_buttons->itemAt(m_buttons->count() - 1), peopleOver);
+        m_buttons->invalidate();
     }
     if (above == (m_titleLine->direction() == QBoxLayout::TopToBottom))
         return;

@@ -98,6 +98,9 @@ private:
     QBoxLayout* m_titleLine = nullptr;
     QBoxLayout* m_titleRow = nullptr;
     QHBoxLayout* m_buttons = nullptr;
+    // The faces on a line of their own, over Save and Share, where one line holds not all three.
+    QHBoxLayout* m_peopleLine = nullptr;
+    bool m_peopleOver = false;
     KitText* m_title = nullptr;
     KitText* m_detail = nullptr;
     MeetingPeopleBar* m_peopleBar = nullptr;

@@ -27,15 +27,18 @@ class FacesButton : public PlainPress {
 public:
     FacesButton(const MeetingPeopleBar& bar, QWidget* parent) : PlainPress(parent), m_bar(bar)
     {
-        // A face cut in half reads as someone else: the row gives way elsewhere.
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // A face cut in half reads as someone else: short of room the button draws fewer faces, each whole.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
     {
-        const int count = m_bar.faces().size() + (m_bar.moreText().isEmpty() ? 0 : 1);
-        const qreal face = kFace + 4;
-        return QSize(qCeil(pt(count * face - (count - 1) * kOverlap + 4)), qCeil(pt(face)));
+        return QSize(MeetingPeopleBar::discsWidth(m_bar.faceCount() + (m_bar.hasMore() ? 1 : 0)), qCeil(pt(kFace + 4)));
+    }
+    // The owner's face and the disc counting the others.
+    QSize minimumSizeHint() const override
+    {
+        return QSize(MeetingPeopleBar::discsWidth(std::min(m_bar.faceCount(), 2)), qCeil(pt(kFace + 4)));
     }
 
 protected:
@@ -110,6 +113,29 @@ QRect MeetingPeopleBar::faceRect(int index) const
 {
     // With its white ring.
     return faceDisc(index).adjusted(-pt(1), -pt(1), pt(1), pt(1)).toAlignedRect();
+}
+
+int MeetingPeopleBar::discsWidth(int discs)
+{
+    const qreal face = kFace + 4;
+    return qCeil(pt(discs * face - (discs - 1) * kOverlap + 4));
+}
+
+int MeetingPeopleBar::shownFaces() const
+{
+    const int all = int(m_faces.size());
+    for (int shown = all; shown > 1; --shown) {
+        const bool more = shown < all || !m_more.isEmpty();
+        if (discsWidth(shown + (more ? 1 : 0)) <= m_button->width())
+            return shown;
+    }
+    return std::min(all, 1);
+}
+
+QString MeetingPeopleBar::moreText() const
+{
+    const int others = int(m_names.size()) - shownFaces();
+    return others >= 1 ? QStringLiteral("+%1").arg(others) : QString();
 }
 
 QString MeetingPeopleBar::peopleLabel() const

@@ -279,6 +279,23 @@ BOARDLYN_SCREEN(
 BOARDLYN_SCREEN(
     "app-shell-history-980-ask", [] { return shell(Section::history, std::nullopt, QSize(980, 640), true); },
     QSize(980, 640))
+BOARDLYN_SCREEN(
+    "app-shell-meeting-980-ask",
+    [] {
+        return shell(Section::history,
+                     TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, std::nullopt},
+                     QSize(980, 640), true);
+    },
+    QSize(980, 640))
+BOARDLYN_SCREEN(
+    "app-shell-meeting-transcript-980-ask",
+    [] {
+        return shell(
+            Section::history,
+            TranscriptRef{QStringLiteral("demo-001"), std::nullopt, std::nullopt, QStringLiteral("transcript")},
+            QSize(980, 640), true);
+    },
+    QSize(980, 640))
 BOARDLYN_SCREEN("app-shell-history-1100-ask", [] {
     return shell(Section::history, std::nullopt, QSize(1100, 860), true);
 }, QSize(1100, 860))
