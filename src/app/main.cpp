@@ -101,5 +101,7 @@ int main(int argc, char* argv[])
     BoardlynApp boardlyn(services, BOARDLYN_COMPANY_BOOK);
     boardlyn.quitOnTermination();
     QObject::connect(&instance, &SingleInstance::activationRequested, &boardlyn, &BoardlynApp::showMainWindow);
+    // The tests that run the program itself say what to open once signed in.
+    boardlyn.openAtStart(qEnvironmentVariable("BOARDLYN_OPEN_AT_START"));
     return QApplication::exec();
 }

@@ -68,6 +68,13 @@ AppWindow::AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu
                                              menuBar()->isNativeMenuBar() ? static_cast<QWidget*>(m_root) : menuBar());
 }
 
+AppWindow::~AppWindow()
+{
+    // The content goes while the window is whole: a window deleted on screen hides its content as it goes, and a
+    // page taken off the screen then would tell views of a window being torn down.
+    delete m_root;
+}
+
 QSize AppWindow::fittedSize(const QSize& available)
 {
     return available.isValid() ? kDefaultSize.boundedTo(available) : kDefaultSize;

@@ -27,6 +27,7 @@ public:
     // companies section.
     AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
               UrlOpener& opener, DeskDialogs& dialogs, bool useTray, bool companyBook, QWidget* parent = nullptr);
+    ~AppWindow() override;
 
     // The window's size and minimum for a screen whose available area is `available`.
     static QSize fittedSize(const QSize& available);

@@ -9,10 +9,13 @@
 #include "app/views/SettingsView.h"
 #include "auth/AuthService.h"
 #include "capture/LiveCaptureService.h"
+#include "meeting/MeetingPageState.h"
+#include "meeting/views/MeetingPage.h"
 #include "minutes/layout/views/MinutesLayoutWindow.h"
 #include "platform/Detached.h"
 #include "platform/LastWork.h"
 #include "platform/TerminationSignals.h"
+#include "sharing/MeetingPeople.h"
 #include "transcription/ProductionTranscriptionSession.h"
 #include "ui/AppStyle.h"
 #include "ui/DSDialog.h"
@@ -200,6 +203,63 @@ void BoardlynApp::showMinutesLayout()
     m_minutesLayout->show();
     m_minutesLayout->raise();
     m_minutesLayout->activateWindow();
+}
+
+void BoardlynApp::openAtStart(const QString& place)
+{
+    const QString kind = place.section(u':', 0, 0);
+    const QString what = place.section(u':', 1);
+    static const QStringList kinds{QStringLiteral("meeting"), QStringLiteral("minutes"), QStringLiteral("company"),
+                                   QStringLiteral("record")};
+    if (what.isEmpty() || !kinds.contains(kind))
+        return;
+    AppModel& model = m_services.model();
+    if (model.authState().isSignedIn()) {
+        openPlace(kind, what);
+        return;
+    }
+    auto* once = new QObject(this);
+    connect(&model, &AppModel::authStateChanged, once, [this, once, kind, what] {
+        if (!m_services.model().authState().isSignedIn())
+            return;
+        once->deleteLater();
+        openPlace(kind, what);
+    });
+}
+
+void BoardlynApp::openPlace(const QString& kind, const QString& what)
+{
+    AppModel& model = m_services.model();
+    if (kind == QLatin1String("record")) {
+        detached(this, m_services.capture().start(what), "recording opened at start");
+        return;
+    }
+    if (kind == QLatin1String("company")) {
+        model.setPendingCompany(what);
+        model.setSection(Section::companies);
+        return;
+    }
+    const bool minutes = kind == QLatin1String("minutes");
+    model.setMeeting(TranscriptRef{what, std::nullopt, std::nullopt,
+                                   minutes ? std::optional<QString>(QStringLiteral("minutes")) : std::nullopt});
+    auto* page = m_window ? m_window->findChild<MeetingPage*>() : nullptr;
+    if (!minutes || !page)
+        return;
+    // Edit, as the minutes tab offers it once it knows who the meeting is shared with.
+    MeetingPageState* state = &page->state();
+    MeetingPeople* people = state->people();
+    if (!people) {
+        state->edit();
+        return;
+    }
+    auto* once = new QObject(state);
+    connect(people, &MeetingPeople::changed, once, [state, people, once] {
+        if (!people->data() || !once->parent())
+            return;
+        once->setParent(nullptr);
+        once->deleteLater();
+        state->edit();
+    });
 }
 
 void BoardlynApp::captureChanged()

@@ -40,6 +40,10 @@ public:
     void quitOnTermination();
     // What quitting does (QCoreApplication::quit by default); tests replace it.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
+    // For the tests that run the program itself: once somebody is signed in, opens what `place` names as the user
+    // would: "meeting:<id>", "minutes:<id>" (its minutes in the editor window), "company:<id>", or "record:<title>"
+    // (a recording in the room). Anything else is ignored.
+    void openAtStart(const QString& place);
 
     // The notice that a session could not be written to the keyring, in the app's own dialog kit.
     static QWidget* sessionNotRememberedDialog(DeskDialogs& dialogs);
@@ -53,6 +57,7 @@ private:
     void quitAfterLastWork();
     QCoro::Task<void> finishThenQuit();
     void captureChanged();
+    void openPlace(const QString& kind, const QString& what);
     void warnSessionNotRemembered();
 
     AppServices& m_services;

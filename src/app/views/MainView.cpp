@@ -212,17 +212,27 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
 
 MainView::~MainView()
 {
-    // The pages go first, while the window is whole: a page that leaves tells the Ask dock, which rebuilds its
-    // suggestions, and widgets must not be built into a window Qt is already tearing down. Pages waiting for their
-    // deferred deletion go too. The window no longer follows the Ask context: a page leaving the minutes tab would
-    // have it build a dock into a window being torn down.
+    // Nothing in the window follows the application's state once its teardown begins: pages taken off the screen
+    // tell the Ask context and the assistant, and widgets must not be built into a window being torn down. The window
+    // stops following the Ask context, and the Ask docks and the editor windows (which follow it, the assistant and
+    // the pages) go first, also those waiting for their deferred deletion. Then the pages are taken off the screen,
+    // which tells nobody here, and go.
     disconnect(&m_ask, nullptr, this, nullptr);
-    // The dock goes before them: a meeting page leaving would have it build its suggestions anew.
-    delete m_dockPage.data();
+    QList<QPointer<QWidget>> followers;
+    for (QWidget* dock : m_dockColumn->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        followers.append(dock);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_sidebar && child != m_content && child != m_dialogLayer)
+            followers.append(child);
+    for (const QPointer<QWidget>& follower : followers)
+        delete follower.data();
     QList<QPointer<QWidget>> pages;
     for (QWidget* child : m_pageStack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != m_launcher && child != m_jobIndicator)
             pages.append(child);
+    for (const QPointer<QWidget>& page : pages)
+        if (page)
+            page->hide();
     for (const QPointer<QWidget>& page : pages)
         delete page.data();
 }

@@ -325,7 +325,6 @@ MeetingPage::~MeetingPage()
     // Disconnect first: the state outlives the page until the editor's edits are saved.
     disconnect(m_state, nullptr, this, nullptr);
     disconnect(&m_state->model(), nullptr, this, nullptr);
-    m_services.followAsk(MeetingAskState{});
     m_state->leave();
 }
 
@@ -408,10 +407,24 @@ bool MeetingPage::titleAbove() const
 void MeetingPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_appeared)
+    if (m_appeared) {
+        // Back on screen after it was taken off (not after a minimised window came back).
+        if (!event->spontaneous())
+            m_services.followAsk(m_state->ask());
         return;
+    }
     m_appeared = true;
     m_state->appear();
+}
+
+void MeetingPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Taken off the screen (the shell moved on, the window closed), not minimised: the Ask dock no longer answers
+    // about this meeting. Told here rather than when the page is deleted, which may be while its window is being
+    // torn down.
+    if (!event->spontaneous())
+        m_services.followAsk(MeetingAskState{});
 }
 
 QString MeetingPage::shownState() const
