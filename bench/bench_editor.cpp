@@ -120,8 +120,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     MinutesWord word(MinutesWord::Deps{engine, download, agent, history, panels, Clock::system(),
-                                       root.filePath(QStringLiteral("Minutes")), fileWork, nullptr,
-                                       std::chrono::milliseconds(10)});
+                                       root.filePath(QStringLiteral("Minutes")), fileWork, nullptr});
     const auto open = [&word](const QString& text, const QString& title, const QString& key) {
         bool done = false;
         auto task = [](MinutesWord& w, MinutesDocument d, bool& flag) -> QCoro::Task<void> {

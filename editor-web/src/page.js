@@ -177,6 +177,8 @@ export class EditorPage {
     }
     await this.show(docx, { ...record, name });
     performance.mark('editor-shown');
+    // The host learns which of the records it handed over is on show; a host without the call ignores it.
+    Promise.resolve(this.host.documentShown({ dataUrl: record.dataUrl, name })).catch(() => {});
   }
 
   async show(docx, record) {

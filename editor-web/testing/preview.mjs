@@ -68,6 +68,7 @@ const harness = `<script>
     resolveChat: () => ({ projectId: 'boardlyn', chatId: 'demo' }),
     loadChat: () => [],
     appendChat: () => null,
+    documentShown: () => null,
   };
   window.__saves = 0;
   window.webkit = { messageHandlers: {

@@ -39,6 +39,14 @@ struct BridgeCall {
     BOARDLYN_JSON_FIELDS(BridgeCall, id, name, args)
 };
 
+// The record the page says it shows, named by the address it was handed.
+struct ShownRecord {
+    QString dataUrl;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 1> jsonRequired{"dataUrl"};
+    BOARDLYN_JSON_FIELDS(ShownRecord, dataUrl)
+};
+
 struct ChatRef {
     QString chatId;
     static constexpr bool jsonReadsLeniently = true;
@@ -281,6 +289,14 @@ QCoro::Task<QJsonValue> DocsBridge::handle(QString name, QJsonArray args)
         m_pageAsked = true;
         const std::optional<QJsonObject> record = std::exchange(m_pending, std::nullopt);
         co_return record ? QJsonValue(*record) : QJsonValue(QJsonValue::Null);
+    }
+    // Which record is on show, in the page's own words: its text may render the document's name otherwise.
+    if (name == QLatin1String("documentShown")) {
+        if (const std::optional<ShownRecord> shown = bridgeRecord<ShownRecord>(first)) {
+            m_shown = shown->dataUrl;
+            Q_EMIT documentShown(m_shown);
+        }
+        co_return QJsonValue(QJsonValue::Null);
     }
     if (name == QLatin1String("consumeAiDocContent") || name == QLatin1String("consumeHeadlessExport") ||
         name == QLatin1String("fileInfo") || name == QLatin1String("fontMetrics"))

@@ -57,6 +57,8 @@ public:
     // listener for the event either (it listens just before it asks): the record becomes the pending one instead.
     void emitOpenDocx(const QJsonObject& record);
     bool isGranted(const QString& path) const { return m_granted.contains(path); }
+    // The address ("dataUrl") of the last record the page said it shows; empty until it says so.
+    const QString& shownRecord() const { return m_shown; }
 
     // The page's message. A body without an integer "id" or a text "name" gets no reply.
     Q_INVOKABLE void postMessage(const QJsonValue& body);
@@ -71,6 +73,8 @@ public:
 Q_SIGNALS:
     // A call was answered (for those who wait on the page's round trips).
     void replied(int id, bool ok);
+    // The page shows the document of the record handed over at `dataUrl` ("documentShown").
+    void documentShown(const QString& dataUrl);
 
 private:
     QCoro::Task<void> answer(int id, QString name, QJsonArray args);
@@ -86,4 +90,5 @@ private:
     std::optional<QJsonObject> m_pending;
     bool m_pageAsked = false; // the page has asked for its pending document, so it listens for the event
     QSet<QString> m_granted;
+    QString m_shown;
 };

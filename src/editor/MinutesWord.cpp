@@ -7,10 +7,8 @@
 #include "platform/Detached.h"
 #include "platform/LogCategories.h"
 #include "platform/SetIfChanged.h"
+#include "platform/SignalOrGone.h"
 
-#include <QCoro/QCoroTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 const QString MinutesWord::emptyText = QStringLiteral("The minutes are empty, so they weren\u2019t saved.");
@@ -21,14 +19,6 @@ const QString MinutesWord::readOnlyText =
 const QString MinutesWord::notShownText = QStringLiteral("The minutes didn\u2019t open in the editor.");
 const QString MinutesWord::replacedText =
     QStringLiteral("These minutes were replaced by a newer version in the editor, so this copy wasn\u2019t saved.");
-
-namespace {
-QString jsString(const QString& text)
-{
-    const QByteArray wrapped = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-} // namespace
 
 MinutesWord::MinutesWord(Deps deps, QObject* parent)
     : MinutesEditor(parent)
@@ -112,23 +102,18 @@ void MinutesWord::setInHistory(bool inHistory)
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> MinutesWord::waitFor(QString expression, int checks, Generation::Ticket ticket)
+QCoro::Task<bool> MinutesWord::waitShown(QString dataUrl, QDeadlineTimer deadline, Generation::Ticket ticket)
 {
     QPointer<MinutesWord> self(this);
-    for (int i = 0; i < checks; ++i) {
-        if (!self || !m_opens.isCurrent(ticket) || !m_page)
-            co_return false;
-        bool ready = false;
-        try {
-            QCoro::Task<QJsonValue> checking = m_page->evaluate(expression);
-            ready = (co_await checking).toBool();
-        } catch (const UserError&) {
-            ready = false;
-        }
-        if (ready)
+    // Woken by each record the page shows, this open's or a later one's.
+    while (self && m_opens.isCurrent(ticket) && m_page) {
+        if (m_bridge.shownRecord() == dataUrl)
             co_return true;
-        QCoro::Task<> pause = QCoro::sleepFor(m_deps.pageCheck);
-        co_await pause;
+        if (deadline.hasExpired())
+            co_return false;
+        const std::chrono::milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
+        SignalOrGone<DocsBridge, const QString&> shown(&m_bridge, &DocsBridge::documentShown, left);
+        co_await shown;
     }
     co_return false;
 }
@@ -215,22 +200,18 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
     }
     m_currentKey = document.key;
     m_currentTitle = document.title;
+    // One deadline for the page's part, on the clock: however slow the page or the machine, the user hears by then.
+    const QDeadlineTimer deadline(m_deps.pageLimit);
     if (!m_started) {
         m_started = true;
         m_bridge.setPending(record);
         page().load();
-        showSaved();
     } else {
-        QCoro::Task<bool> waiting = waitFor(QStringLiteral("!!window.pelmarDocs"), editorChecks, ticket);
-        co_await waiting;
-        if (!current())
-            co_return;
+        // A page that has not asked for its document yet gets it when it asks.
         m_bridge.emitOpenDocx(record);
-        showSaved();
     }
-    const QString shown = QStringLiteral("document.body && document.body.innerText.includes(%1)")
-                              .arg(jsString(QStringLiteral("Opened ") + fileName));
-    QCoro::Task<bool> showing = waitFor(shown, openedChecks, ticket);
+    showSaved();
+    QCoro::Task<bool> showing = waitShown(record.value(QLatin1String("dataUrl")).toString(), deadline, ticket);
     const bool opened = co_await showing;
     if (!current())
         co_return;

@@ -5,6 +5,7 @@
 #include "meeting/MeetingSeams.h"
 #include "platform/Generation.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <chrono>
 
@@ -32,7 +33,7 @@ public:
         QString minutesFolder;
         FileWorkQueue& fileWork;                           // the cache's and the chats' file work, in order
         OneDriveCopies* oneDrive = nullptr;               // none: no OneDrive copies in this build
-        std::chrono::milliseconds pageCheck{150};          // between the page-ready and document-shown checks
+        std::chrono::milliseconds pageLimit{30000}; // how long an open waits for the page to show it
     };
     struct SavedDocument {
         QString key;
@@ -48,8 +49,6 @@ public:
     static const QString readOnlyText;
     // The saved state of an edit reopened from the cache that the meeting record does not hold yet.
     static const QString unsavedEditText;
-    static constexpr int editorChecks = 100;
-    static constexpr int openedChecks = 130;
 
     explicit MinutesWord(Deps deps, QObject* parent = nullptr);
 
@@ -89,8 +88,9 @@ public:
     static QString cleanMinutesMarkdown(const QString& text);
 
 private:
-    // True once `expression` holds; false when the checks ran out or the open was superseded.
-    QCoro::Task<bool> waitFor(QString expression, int checks, Generation::Ticket ticket);
+    // True once the page says it shows the record handed over at `dataUrl`; false at the deadline, or when the open
+    // was superseded.
+    QCoro::Task<bool> waitShown(QString dataUrl, QDeadlineTimer deadline, Generation::Ticket ticket);
     void setStatus(Status status, const QString& text = {});
     void setSaved(Saved saved, const QString& text = {});
     void setInHistory(bool inHistory);

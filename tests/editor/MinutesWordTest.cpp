@@ -90,8 +90,19 @@ struct Rig : NetFixture {
     {
         word.reset();
         word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, downloader ? *downloader : download, agent,
-                                                               history, panels, clock, folder(), fileWork, &drive,
-                                                               std::chrono::milliseconds(1)});
+                                                               history, panels, clock, folder(), fileWork, &drive});
+    }
+    // The scripts the controller sends the page from now on, the answers to the page's own calls aside; the page
+    // still gets them all.
+    void recordScripts(QStringList& into)
+    {
+        std::function<void(const QString&)> page = word->bridge().runScript;
+        word->bridge().runScript = [&into, page](const QString& script) {
+            if (!script.startsWith(QLatin1String("window.__desktopReply(")))
+                into.append(script);
+            if (page)
+                page(script);
+        };
     }
     MinutesDownloader* downloader = nullptr;
     QString folder() const { return root.filePath(QStringLiteral("Minutes")); }
@@ -175,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(rig.word->status(), MinutesEditor::Status::idle);
         QTRY_VERIFY(!rig.cached(QStringLiteral("t1-abc.docx")).isEmpty());
         QStringList scripts;
-        rig.word->bridge().runScript = [&scripts](const QString& script) { scripts.append(script); };
+        rig.recordScripts(scripts);
         await(rig.word->open(rig.document(QStringLiteral("# Minutes"))));
         QCOMPARE(rig.downloads(), 1); // the prefetched copy
         QCOMPARE(rig.engine.page->loads, 1);
@@ -365,7 +376,7 @@ private Q_SLOTS:
         // its own last document again (someone may have saved newer minutes meanwhile). The open of the minutes as
         // the page has read them again replaces it, and only that open makes the page writable.
         QStringList scripts;
-        rig.word->bridge().runScript = [&scripts](const QString& script) { scripts.append(script); };
+        rig.recordScripts(scripts);
         const qsizetype posts = rig.engine.page->posted.size();
         rig.word->setReadOnly(false);
         QVERIFY(postedEventsHandled());

@@ -5,6 +5,7 @@
 #include "NetFixture.h"
 #include "RecordingUrlOpener.h"
 #include "WordPackage.h"
+#include "editor/MinutesCache.h"
 #include "editor/MinutesDownload.h"
 #include "editor/MinutesWord.h"
 #include "editor/WordAgent.h"
@@ -16,6 +17,7 @@
 #include "ui/StyleButton.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -36,17 +38,20 @@ struct Rig : NetFixture {
     WordAgent agent{network, server.baseUrl(), tokens, refresher};
     NativeHistoryService history{network, server.baseUrl(), tokens, refresher, events};
     FileWorkQueue fileWork;
+    std::chrono::milliseconds pageLimit;
     std::unique_ptr<MinutesWord> word;
 
-    explicit Rig(const QString& pages = testDataDir() + QStringLiteral("/page")) : engine(pages)
+    explicit Rig(const QString& pages = testDataDir() + QStringLiteral("/page"),
+                 std::chrono::milliseconds pageLimit = std::chrono::seconds(30))
+        : engine(pages)
+        , pageLimit(pageLimit)
     {
         standin::installEditorRoutes(server);
         standin::installLibraryRoutes(server);
         standin::setHistory(server, QJsonArray{QJsonObject{{"id", "t1"}, {"title", "Board"}}});
         word = std::make_unique<MinutesWord>(MinutesWord::Deps{engine, download, agent, history, panels, clock,
                                                                root.filePath(QStringLiteral("Minutes")), fileWork,
-                                                               nullptr,
-                                                               std::chrono::milliseconds(20)});
+                                                               nullptr, pageLimit});
     }
     MinutesDocument document(const QString& text) const
     {
@@ -280,31 +285,51 @@ private Q_SLOTS:
     }
 
     // The editor window opened once on each of many meetings in a row, each right after the minutes tab began
-    // preparing the page: every open ends ready with the document on show, or failed with Try again, never
-    // "ready" over a page that got nothing. The slow page starts listening for documents well after it has defined
-    // pelmarDocs, as the real page does on a busy machine.
+    // preparing the page: every open ends ready with the document on show, or failed with Try again, which then
+    // opens it; never "ready" over a page that got nothing. The slow page starts listening for documents well after
+    // it has defined pelmarDocs, as the real page does on a busy machine. Titles of every kind name the document:
+    // the page's text may render them otherwise (white space runs collapse), yet the open still knows it is shown.
     void everyOpenOfTheWindowEndsReadyOrFailed_data()
     {
         QTest::addColumn<QString>("pages");
         QTest::addColumn<int>("rounds");
-        QTest::newRow("slow page") << testDataDir() + QStringLiteral("/slowstart") << 6;
-        QTest::newRow("shipped page") << QStringLiteral(":/editor") << 6;
+        QTest::addColumn<QString>("title");
+        const QString slow = testDataDir() + QStringLiteral("/slowstart");
+        const QString shipped = QStringLiteral(":/editor");
+        QTest::newRow("slow page") << slow << 6 << QStringLiteral("Board %1");
+        QTest::newRow("shipped page") << shipped << 6 << QStringLiteral("Board %1");
+        const QList<std::pair<const char*, QString>> titles{
+            {"two spaces", QStringLiteral("Board  meeting %1")},
+            {"a tab", QStringLiteral("Board\tmeeting %1")},
+            {"leading and trailing spaces", QStringLiteral("  Board meeting %1  ")},
+            {"quotes", QStringLiteral("Board \"AGM\" and the 'chair' %1")},
+            {"angle bracket", QStringLiteral("Board <draft> %1 & <b>")},
+            {"non-Latin letters",
+             QStringLiteral("\u0417\u0430\u0441\u0435\u0434\u0430\u043d\u0438\u0435 "
+                            "\u53d6\u7de0\u5f79\u4f1a \u0645\u062c\u0644\u0633 %1")},
+            {"200 characters", QStringLiteral("Board %1 ") + QString(192, u'x')},
+        };
+        for (const auto& [name, title] : titles) {
+            QTest::newRow(qPrintable(QStringLiteral("slow page, ") + QLatin1String(name))) << slow << 2 << title;
+            QTest::newRow(qPrintable(QStringLiteral("shipped page, ") + QLatin1String(name))) << shipped << 2 << title;
+        }
     }
     void everyOpenOfTheWindowEndsReadyOrFailed()
     {
         QFETCH(QString, pages);
         QFETCH(int, rounds);
+        QFETCH(QString, title);
         Rig rig(pages);
         for (int round = 0; round < rounds; ++round) {
             const QString key = QStringLiteral("t1-round%1").arg(round);
-            const QString title = QStringLiteral("Board %1").arg(round);
+            const QString named = title.arg(round);
             const MinutesDocument document{
-                QStringLiteral("# Minutes\nRound %1").arg(round), title, key, QStringLiteral("t1"), {}};
+                QStringLiteral("# Minutes\nRound %1").arg(round), named, key, QStringLiteral("t1"), {}};
             auto word = std::make_unique<MinutesWord>(MinutesWord::Deps{
                 rig.engine, rig.download, rig.agent, rig.history, rig.panels, rig.clock,
-                rig.root.filePath(QStringLiteral("Minutes")), rig.fileWork, nullptr, std::chrono::milliseconds(20)});
-            bool retried = false;
-            auto view = std::make_unique<MinutesWordView>(*word, [&retried] { retried = true; });
+                rig.root.filePath(QStringLiteral("Minutes")), rig.fileWork, nullptr, std::chrono::seconds(15)});
+            MinutesWord* opener = word.get();
+            auto view = std::make_unique<MinutesWordView>(*word, [opener] { opener->retry(); });
             view->resize(1100, 700);
             word->prefetch(document);
             view->show();
@@ -312,17 +337,48 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(word->status() == MinutesEditor::Status::ready
                                          || word->status() == MinutesEditor::Status::failed,
                                      30000);
-            if (word->status() == MinutesEditor::Status::ready) {
-                const QString shown
-                    = QStringLiteral("return document.body.innerText.includes('Opened %1.docx')").arg(title);
-                QVERIFY2(await(word->page().call(shown, {}), 10000) == QJsonValue(true), qPrintable(title));
-            } else {
+            if (word->status() == MinutesEditor::Status::failed) {
                 QCOMPARE(view->shown(), MinutesWordView::Shown::failed);
                 QVERIFY(view->retryButton()->isVisible());
+                QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+                QTRY_VERIFY_WITH_TIMEOUT(word->status() != MinutesEditor::Status::opening, 30000);
             }
+            QVERIFY2(word->status() == MinutesEditor::Status::ready, qPrintable(word->statusText()));
+            QTRY_VERIFY(!view->coverShown());
+            // The name the page shows is the document's, character for character.
+            const QString expected = QStringLiteral("Opened ") + MinutesCache::documentFileName(named);
+            const QString shown = QStringLiteral("return document.body.textContent.includes(expected)");
+            QVERIFY2(await(word->page().call(shown, {{QStringLiteral("expected"), expected}}), 10000)
+                         == QJsonValue(true),
+                     qPrintable(named));
             view.reset();
             word.reset();
         }
+    }
+
+    // A page that stops answering once loaded (a starved or stuck page): the open gives up by its deadline, however
+    // long each script would wait, and the user gets the error with Try again, which fails again by the next.
+    void aPageThatNeverAnswersFailsByTheDeadline()
+    {
+        const std::chrono::milliseconds limit(1500);
+        Rig rig(testDataDir() + QStringLiteral("/stuck"), limit);
+        MinutesWordView view(*rig.word, [&rig] { rig.word->retry(); });
+        view.resize(1100, 700);
+        view.show();
+        const auto failedShown
+            = [&] { return rig.word->status() == MinutesEditor::Status::failed && view.retryButton()->isVisible(); };
+        QElapsedTimer waited;
+        waited.start();
+        detached(rig.word.get(), rig.word->open(rig.document(QStringLiteral("# Minutes"))), "test open");
+        // The page loads and the document downloads first; the deadline counts from the hand-over.
+        QTRY_VERIFY_WITH_TIMEOUT(failedShown(), 10000);
+        QCOMPARE(view.failureText(), MinutesWord::notShownText);
+        QVERIFY(waited.elapsed() >= limit.count());
+        waited.restart();
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QCOMPARE(rig.word->status(), MinutesEditor::Status::opening);
+        QTRY_VERIFY_WITH_TIMEOUT(failedShown(), int(limit.count()) + 2000);
+        QVERIFY(waited.elapsed() >= limit.count());
     }
 
     // Edit, (type,) back and Edit again, each within a second, over and over on one meeting: the window that goes

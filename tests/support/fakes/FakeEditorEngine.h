@@ -5,6 +5,8 @@
 #include "platform/Detached.h"
 #include "platform/UserError.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 
 #include <QPointer>
@@ -12,10 +14,20 @@
 #include <functional>
 #include <utility>
 
-// An editor page that answers the controller's checks at once and records what it was asked.
+// An editor page that answers the controller's checks at once and records what it was asked. It shows every
+// document it is handed (at start, or later as an event) and tells the bridge so, as the real page does.
 class FakeEditorPage final : public EditorPage {
 public:
-    FakeEditorPage(DocsBridge& bridge, QObject* parent) : EditorPage(parent), m_bridge(&bridge) {}
+    FakeEditorPage(DocsBridge& bridge, QObject* parent) : EditorPage(parent), m_bridge(&bridge)
+    {
+        QPointer<FakeEditorPage> self(this);
+        bridge.runScript = [self](const QString& script) {
+            static const QString event = QStringLiteral("window.__desktopEmit('onOpenDocx', ");
+            if (self && script.startsWith(event) && script.endsWith(u')'))
+                self->show(QJsonDocument::fromJson(script.mid(event.size()).chopped(1).toUtf8()).object());
+        };
+    }
+    int shown = 0; // documents shown
     int loads = 0;
     QJsonValue started; // the document the page got when it asked for it as it started
     int saveRuns = 0; // the page asked to save its edits (a flush)
@@ -59,8 +71,22 @@ private:
         QPointer<FakeEditorPage> self(this);
         QCoro::Task<QJsonValue> asking = m_bridge->handle(QStringLiteral("consumePendingOpenDocx"), {});
         const QJsonValue got = co_await asking;
-        if (self)
-            started = got;
+        if (!self)
+            co_return;
+        started = got;
+        if (got.isObject())
+            show(got.toObject());
+    }
+    // Shown a turn later, as a page is.
+    void show(const QJsonObject& record)
+    {
+        QTimer::singleShot(0, this, [this, record] {
+            ++shown;
+            if (m_bridge)
+                m_bridge->postMessage(QJsonObject{{QStringLiteral("id"), shown},
+                                                  {QStringLiteral("name"), QStringLiteral("documentShown")},
+                                                  {QStringLiteral("args"), QJsonArray{record}}});
+        });
     }
 
     QPointer<DocsBridge> m_bridge;

@@ -103,8 +103,8 @@ QWidget* editor(MinutesDownloader* downloader, const std::function<void(MinutesW
     World& w = editorWorld();
     auto* holder = new QWidget;
     auto* word = new MinutesWord(MinutesWord::Deps{w.engine, downloader ? *downloader : w.download, w.agent, w.history,
-                                                   w.panels, Clock::system(), w.root.filePath(QStringLiteral("Minutes")),
-                                                   w.fileWork, nullptr, std::chrono::milliseconds(20)},
+                                                   w.panels, Clock::system(),
+                                                   w.root.filePath(QStringLiteral("Minutes")), w.fileWork, nullptr},
                                  holder);
     auto* view = new MinutesWordView(*word, [] {}, holder);
     auto* layout = new QVBoxLayout(holder);

@@ -20,6 +20,7 @@
     document.getElementById('doc').innerText = '# Minutes\nAs opened';
     document.getElementById('status').textContent = 'Opened ' + record.name;
     window.__opened = (window.__opened || 0) + 1;
+    window.desktop.documentShown({ dataUrl: record.dataUrl, name: record.name }).catch(() => {});
   };
   const save = async () => {
     const edited = new Uint8Array(bytes.length + 1);
