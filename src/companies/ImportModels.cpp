@@ -161,7 +161,12 @@ void ImportModel::takeRows(QList<PelmarImportRow> rows)
             row.issues.append(
                 QStringLiteral("Share capital \u201C") + trimSpacesAndTabs(row.shareCapital->text())
                 + QStringLiteral("\u201D is not an amount above 0: fix it in the file to add this company"));
-        m_refusedRows.append(unreadable || badCapital);
+        // A year below 0 would go on the record as the company's last return.
+        const bool badYear = row.lastReturnYear && *row.lastReturnYear < 0;
+        if (badYear)
+            row.issues.append(QStringLiteral("Last annual return \u201C") + QString::number(*row.lastReturnYear)
+                              + QStringLiteral("\u201D is not a year: fix it in the file to add this company"));
+        m_refusedRows.append(unreadable || badCapital || badYear);
     }
     m_rows = std::move(rows);
 }

@@ -273,8 +273,10 @@ QCoro::Task<bool> MeetingPeopleStore::takeLock()
 
 void MeetingPeopleStore::renew()
 {
-    if (!m_held || !m_id)
+    // One renewal at a time: ticks while one is out would queue behind it and go out back to back.
+    if (!m_held || !m_id || m_renewing)
         return;
+    m_renewing = true;
     QPointer<MeetingPeopleStore> self(this);
     const Generation::Ticket ticket = m_meeting.current();
     auto refused = [self, ticket](const QString& why) {
@@ -285,8 +287,10 @@ void MeetingPeopleStore::renew()
         detached(self, self->refresh(), "meeting people fetch");
     };
     auto ended = [self] {
-        if (self)
-            Q_EMIT self->lockRequestEnded(HttpMethod::Post);
+        if (!self)
+            return;
+        self->m_renewing = false;
+        Q_EMIT self->lockRequestEnded(HttpMethod::Post);
     };
     detached(
         &m_api,

@@ -4,6 +4,7 @@
 #include "board/packs/views/CommentsCard.h"
 #include "board/packs/views/PackCards.h"
 #include "ui/PmButton.h"
+#include "ui/TextDisc.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -206,6 +207,12 @@ private slots:
                               "Questions 1 need a reply (flagged)", "Actions 0 open"}));
         QCOMPARE(published.view->readReceipts()->lines(),
                  (QStringList{"Read by 1", "Ada Obi: 2 of 4 papers \u00B7 18 Nov", "Not opened yet: Tunde Bello, Grace Mensah"}));
+        // A reader's disc holds the initials of their first and last name, as every person's disc does.
+        QStringList discs;
+        for (const QWidget* child : published.view->readReceipts()->findChildren<QWidget*>())
+            if (const auto* disc = dynamic_cast<const TextDisc*>(child))
+                discs.append(disc->text());
+        QCOMPARE(discs, QStringList{"AO"});
     }
 };
 

@@ -184,6 +184,33 @@ private slots:
         QVERIFY(!sent.at(4).toObject().contains("share_capital"));
     }
 
+    // A last return year below 0 went to the book as it stood: the row stays out, saying why; 0 and above go.
+    void aReturnYearBelowZeroStaysOut()
+    {
+        CompaniesEnv env;
+        const auto rowWith = [](const QString& name, qint64 year) {
+            return QJsonObject{{"name", name}, {"country", "NG"}, {"last_return_year", year}, {"issues", QJsonArray{}}};
+        };
+        const QJsonArray rows{rowWith("Minus Ltd", -2024), rowWith("Filed Ltd", 2024)};
+        env.server.script("POST", QStringLiteral("/pelmar/companies/import/preview"),
+                          standin::Reply::json(QJsonObject{{"rows", rows}}));
+        ImportModel model(*env.pelmar, env.events);
+        model.choose(env.file(QStringLiteral("x.csv"), "a"));
+        QTRY_VERIFY(model.rows().has_value());
+        QVERIFY(ImportModel::isFlagged(model.rows()->at(0)));
+        QCOMPARE(ImportModel::rowRemark(model.rows()->at(0)),
+                 QStringLiteral(
+                     "Last annual return \u201C-2024\u201D is not a year: fix it in the file to add this company"));
+        QVERIFY(!ImportModel::isFlagged(model.rows()->at(1)));
+        QCOMPARE(model.importTitle(), QStringLiteral("Add 1 company"));
+        model.importRows();
+        QTRY_VERIFY(model.done().has_value());
+        const QJsonArray sent
+            = env.server.requests("POST", "/pelmar/companies/import").first().json().toObject().value("rows").toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).toObject().value("name").toString(), QStringLiteral("Filed Ltd"));
+    }
+
     // A slow preview of the first file answers after the second file's: its rows never land under the second name.
     void supersededPreviewDropped()
     {

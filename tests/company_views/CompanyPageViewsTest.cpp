@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "Seed.h"
 #include "ServicesRig.h"
+#include "ShownToolTip.h"
 #include "TestRegistry.h"
 #include "TestSupport.h"
 #include "WordsCut.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +202,28 @@ private slots:
         QTRY_VERIFY(page->tabButton("people") && page->tabButton("people")->isChosen());
         QVERIFY(page->overview() == nullptr);
         QVERIFY(page->tabView()->findChild<QWidget*>() != nullptr);
+    }
+
+    // The registry's name comes from the service's rule book: the refresh's tooltip shows it as written, also when
+    // it looks like markup.
+    void theRegistryToolTipShowsTheNameAsWritten()
+    {
+        QJsonObject books = QJsonDocument::fromJson(standin::demoBookFile(QStringLiteral("jurisdictions"))).object();
+        QJsonArray list = books.value("jurisdictions").toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QJsonObject book = list.at(i).toObject();
+            if (book.value("code").toString() == QLatin1String("NG")) {
+                book.insert("registry", "<b>CAC</b>");
+                list.replace(i, book);
+            }
+        }
+        books.insert("jurisdictions", list);
+        PageRig r;
+        r.rig.server.data().insert(QStringLiteral("pelmar.jurisdictions"), books);
+        auto page = r.open();
+        QTRY_VERIFY(page->refreshButton() && page->refreshButton()->isVisible());
+        QCOMPARE(page->refreshButton()->title(), QStringLiteral("Check <b>CAC</b>"));
+        QCOMPARE(shownToolTip(page->refreshButton()->toolTip()), QStringLiteral("Re-read the <b>CAC</b> register"));
     }
 
     // Every change of the page once made its header and tabs again, so a press from the keyboard lost the focus
@@ -455,6 +479,43 @@ private slots:
         QTest::keyClick(employees->lineEdit(), Qt::Key_Backspace);
         QVERIFY(!employees->isInvalid());
         QCOMPARE(fieldOf(employees)->hint(), std::nullopt);
+    }
+
+    // A count, year or amount below 0 went on the record: it is refused under its field, nothing sent.
+    void aFigureBelowZeroIsRefusedAtItsField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("employees") << "employees"
+                                   << "-12"
+                                   << "Enter a number of people, such as 12.";
+        QTest::newRow("year") << "last_return_year"
+                              << "-2024"
+                              << "Enter a year, such as 2024.";
+        QTest::newRow("turnover") << "annual_turnover"
+                                  << "-N5,000"
+                                  << "Enter an amount, such as 1200 or 12.5.";
+    }
+    void aFigureBelowZeroIsRefusedAtItsField()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, hint);
+        PageRig r;
+        auto page = r.open();
+        page->overview()->openDetailsEditor();
+        auto* editor = shown<EditCompanyDetails>(r.dialogs);
+        auto* input = qobject_cast<PmInput*>(editor->input(key));
+        QVERIFY(input);
+        input->lineEdit()->selectAll();
+        QTest::keyClicks(input->lineEdit(), typed);
+        editor->primaryButton()->click();
+        QVERIFY(postedEventsHandled());
+        QCOMPARE(qobject_cast<PmField*>(input->parentWidget())->hint(), std::optional<QString>(hint));
+        QVERIFY(input->isInvalid());
+        QCOMPARE(r.rig.server.count("PATCH", "/pelmar/companies/*"), 0);
+        QCOMPARE(input->text(), typed);
     }
 
     // A year that does not read, far down the sheet: the words say a year, under the field, scrolled into view.

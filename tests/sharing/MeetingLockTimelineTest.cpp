@@ -188,6 +188,32 @@ private Q_SLOTS:
         QCOMPARE(t.count("POST", kLock), posts);
     }
 
+    // A renewal slower than the interval: the ticks meanwhile send nothing more, so once it is back no pile of
+    // renewals goes out behind it, and the lock is given back at once.
+    void oneRenewalAtATime()
+    {
+        Timeline t;
+        MeetingPeopleStore store(*t.f.minutes, {10s, 5ms});
+        store.open(kMeeting);
+        QTRY_VERIFY(store.data().has_value());
+        QVERIFY(await(store.beginEditing()));
+        t.f.server.script("POST", kLock, Reply::empty(204).after(300)); // the first renewal is slow
+        int postsAtTheEnd = -1;
+        std::optional<QCoro::Task<void>> ending;
+        connect(&store, &MeetingPeopleStore::lockRequestEnded, &store, [&] {
+            // The slow renewal is back: the user leaves the editor there and then.
+            if (ending)
+                return;
+            postsAtTheEnd = t.count("POST", kLock);
+            ending.emplace(store.endEditing());
+        });
+        QTRY_VERIFY(ending.has_value());
+        await(std::move(*ending));
+        QCOMPARE(t.count("DELETE", kLock), 1);
+        QCOMPARE(t.count("POST", kLock), postsAtTheEnd);
+        QCOMPARE(postsAtTheEnd, 2); // the take and the slow renewal
+    }
+
     // Edit again while the release of the last edit still waits behind a slow renewal: the take goes out on the
     // same line, after the release, so the service ends with the lock held by the user.
     void aTakeAfterAReleaseReachesTheServiceAfterIt()

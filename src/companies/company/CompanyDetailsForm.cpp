@@ -65,7 +65,8 @@ ChangedFacts changedFacts(const DetailsForm& form, const PelmarFacts& facts, con
             fact.value = PelmarFactValue(value == QLatin1String("yes"));
         } else if (numberKeys().contains(key)) {
             const auto number = companies::readTypedNumber(value);
-            if (!number) {
+            // No count, year or amount of the book is below 0.
+            if (!number || *number < 0) {
                 out.unreadable.append(key);
                 continue;
             }

@@ -18,7 +18,8 @@ DetailsForm initialDetailsForm(const PelmarFacts& facts, const QString& countryC
 
 struct ChangedFacts {
     PelmarFacts facts;
-    QStringList unreadable; // number keys whose text does not read as a number: nothing is saved while any remain
+    QStringList unreadable; // number keys whose text does not read as a number of 0 or more: nothing is saved while any
+                            // remain
 };
 // The facts to send: every non-empty form value that differs from the stored text of its key. `fallbackCountry`
 // stands in for a company without a country fact.

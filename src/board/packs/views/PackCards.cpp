@@ -1,8 +1,8 @@
 #include "board/packs/views/PackCards.h"
 
+#include "board/BoardForms.h"
 #include "board/packs/BoardPackTexts.h"
 #include "board/packs/views/BoardPackParts.h"
-#include "platform/Graphemes.h"
 #include "ui/Fonts.h"
 #include "ui/ItemListLayout.h"
 #include "ui/KitText.h"
@@ -181,9 +181,9 @@ ReadReceiptsCard::ReadReceiptsCard(const BoardPackDetail& pack, const QTimeZone&
     for (const BoardReader& reader : readers) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        // The first two characters of the name, not its initials: two readers of one first name stay apart.
-        row->addWidget(new TextDisc(Graphemes::left(reader.name, 2).toUpper(),
-                                    {30, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt}, this));
+        row->addWidget(new TextDisc(board::memberInitials(reader.name),
+                                    {30, Fonts::figtree(11, QFont::Bold), Palette::surface::tile, Palette::cobalt},
+                                    this));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(plainLabel(reader.name, Fonts::figtree(13.5), Palette::ink, this));

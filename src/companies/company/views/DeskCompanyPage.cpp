@@ -289,7 +289,7 @@ void DeskCompanyPage::syncHeader()
     const bool refresh = m_model->showsRefresh() && rules;
     if (refresh) {
         m_refresh->setTitle(QStringLiteral("Check ") + rules->registry);
-        m_refresh->setToolTip(QStringLiteral("Re-read the %1 register").arg(rules->registry));
+        m_refresh->setToolTip(plainToolTip(QStringLiteral("Re-read the %1 register").arg(rules->registry)));
         // Off while it runs, it keeps the keyboard's place: the focus waits on the header meanwhile.
         m_refreshFocus.setEnabled(m_refresh, m_header, !m_model->busy());
         m_refresh->setBusy(m_model->busy());
