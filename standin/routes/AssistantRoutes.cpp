@@ -20,8 +20,54 @@ QJsonObject row(const QString& label, const QString& sub, const QString& href)
     return QJsonObject{{QStringLiteral("label"), label}, {QStringLiteral("sub"), sub}, {QStringLiteral("href"), href}};
 }
 
-// The canned answers: what the question is about picks one.
-QJsonObject scriptedAnswer(const QString& question, const QJsonValue& transcriptId, const QString& fileName)
+// What is overdue across the book: its companies whose standing is overdue, each with why, as the book lists them.
+QJsonObject overdueAnswer(const QJsonArray& companies)
+{
+    QStringList lines;
+    QJsonArray rows;
+    int dueSoon = 0;
+    for (const QJsonValue& value : companies) {
+        const QJsonObject company = value.toObject();
+        const QJsonObject standing = company.value(QStringLiteral("standing")).toObject();
+        const QString status = standing.value(QStringLiteral("status")).toString();
+        if (status == QLatin1String("due"))
+            ++dueSoon;
+        if (status != QLatin1String("exposed"))
+            continue;
+        QString why;
+        for (const QJsonValue& reason : standing.value(QStringLiteral("reasons")).toArray()) {
+            if (reason.toObject().value(QStringLiteral("level")).toString() == QLatin1String("exposed")) {
+                why = reason.toObject().value(QStringLiteral("text")).toString();
+                break;
+            }
+        }
+        const QString name = company.value(QStringLiteral("name")).toString();
+        lines.append(QStringLiteral("- **%1**").arg(name) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        rows.append(
+            row(name, why, QStringLiteral("/companies/%1").arg(company.value(QStringLiteral("id")).toString())));
+    }
+    QString reply = lines.isEmpty() ? QStringLiteral("Nothing is overdue across your companies.")
+                                    : QStringLiteral("%1 overdue across your companies:\n")
+                                          .arg(lines.size() == 1 ? QStringLiteral("One company is")
+                                                                 : QStringLiteral("%1 companies are").arg(lines.size()))
+            + lines.join(u'\n');
+    if (dueSoon > 0)
+        reply += QStringLiteral("\n\n%1 more %2 due soon.")
+                     .arg(dueSoon)
+                     .arg(dueSoon == 1 ? QStringLiteral("has a filing") : QStringLiteral("have filings"));
+    QJsonArray cards;
+    if (!rows.isEmpty())
+        cards.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("companies")},
+                                 {QStringLiteral("title"), QStringLiteral("Overdue")},
+                                 {QStringLiteral("items"), rows}});
+    return QJsonObject{{QStringLiteral("reply"), reply},
+                       {QStringLiteral("steps"), QJsonArray{QStringLiteral("Read the company book")}},
+                       {QStringLiteral("cards"), cards}};
+}
+
+// The canned answers: what the question is about picks one; one about the companies reads the caller's book.
+QJsonObject scriptedAnswer(const QString& question, const QJsonValue& transcriptId, const QString& fileName,
+                           const QJsonArray& companies)
 {
     const QString q = question.toLower();
     const QString meeting = transcriptId.isString() ? transcriptId.toString() : QStringLiteral("demo-001");
@@ -52,19 +98,8 @@ QJsonObject scriptedAnswer(const QString& question, const QJsonValue& transcript
                              row(QStringLiteral("Open in the web app"), QStringLiteral("All action items"),
                                  QStringLiteral("/actions"))}}}}}};
     }
-    if (q.contains(QLatin1String("overdue")) || q.contains(QLatin1String("due")) || q.contains(QLatin1String("compan"))) {
-        return QJsonObject{
-            {QStringLiteral("reply"),
-             QStringLiteral("Two filings are due in the next 30 days:\n- **Northwind Trading Ltd**: annual return, "
-                            "due in 12 days\n- **Ebony Capital Limited**: change of directors, due in 21 days")},
-            {QStringLiteral("steps"), QJsonArray{QStringLiteral("Read deadlines")}},
-            {QStringLiteral("cards"),
-             QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("companies")},
-                                    {QStringLiteral("title"), QStringLiteral("Companies")},
-                                    {QStringLiteral("label"), QStringLiteral("Northwind Trading Ltd")},
-                                    {QStringLiteral("sub"), QStringLiteral("Annual return · 12 days")},
-                                    {QStringLiteral("href"), QStringLiteral("/companies")}}}}};
-    }
+    if (q.contains(QLatin1String("overdue")) || q.contains(QLatin1String("due")) || q.contains(QLatin1String("compan")))
+        return overdueAnswer(companies);
     return QJsonObject{
         {QStringLiteral("reply"),
          QStringLiteral("# Board meeting — Acacia Holdings Plc\nThe board **approved** the minutes of the last "
@@ -108,9 +143,10 @@ Reply chat(StandIn& server, const Request& request)
         {QStringLiteral("name"), fileName}, {QStringLiteral("size"), fileSize}}));
     QString question = messages.last().toObject().value(QStringLiteral("content")).toString();
     const QJsonValue scripted = server.data().value(kAnswerKey);
-    Reply reply = Reply::json(scripted.isObject() ? scripted
-                                                  : scriptedAnswer(question, payload.value(QStringLiteral("transcript_id")),
-                                                                   fileName));
+    Reply reply
+        = Reply::json(scripted.isObject() ? scripted
+                                          : scriptedAnswer(question, payload.value(QStringLiteral("transcript_id")),
+                                                           fileName, bookCompanies(server, request)));
     return reply.after(server.data().value(kDelayKey).toInt(0));
 }
 } // namespace

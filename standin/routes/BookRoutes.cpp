@@ -115,19 +115,24 @@ void setBookCompanies(StandIn& server, const QString& owner, const QJsonArray& c
     server.data().insert(kBooksKey, books);
 }
 
+QJsonArray bookCompanies(StandIn& server, const Request& request)
+{
+    QJsonArray companies = bookOf(server, request).value(QStringLiteral("companies")).toArray();
+    const QJsonObject records = server.data().value(kCompanyExtrasKey).toObject();
+    for (qsizetype i = 0; i < companies.size(); ++i) {
+        const QJsonObject company = companies.at(i).toObject();
+        const QJsonObject extras = records.value(company.value(QStringLiteral("id")).toString()).toObject();
+        companies.replace(i, companyFromRecord(company, extras, recordsToday(server)));
+    }
+    return companies;
+}
+
 void installBookRoutes(StandIn& server)
 {
     server.route("GET", QStringLiteral("/pelmar/companies"), [&server](const Request& request) {
         if (!signedIn(request))
             return Reply::detail(401, QStringLiteral("Not authenticated"));
-        QJsonArray companies = bookOf(server, request).value(QStringLiteral("companies")).toArray();
-        const QJsonObject records = server.data().value(kCompanyExtrasKey).toObject();
-        for (qsizetype i = 0; i < companies.size(); ++i) {
-            const QJsonObject company = companies.at(i).toObject();
-            const QJsonObject extras = records.value(company.value(QStringLiteral("id")).toString()).toObject();
-            companies.replace(i, companyFromRecord(company, extras, recordsToday(server)));
-        }
-        return Reply::json(QJsonObject{{QStringLiteral("companies"), companies}});
+        return Reply::json(QJsonObject{{QStringLiteral("companies"), bookCompanies(server, request)}});
     });
     server.route("GET", QStringLiteral("/pelmar/attention"), [&server](const Request& request) {
         if (!signedIn(request))

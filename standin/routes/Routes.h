@@ -17,6 +17,9 @@ class StandIn;
 // Company book lists: GET /pelmar/companies, /pelmar/attention (per book, "X-Book" or the caller's own) and
 // /pelmar/jurisdictions.
 void installBookRoutes(StandIn& server);
+// The companies of the caller's book (or of the one "X-Book" opens) with their standing as of the records' day, as
+// GET /pelmar/companies gives them.
+QJsonArray bookCompanies(StandIn& server, const Request& request);
 // The demo book: ~40 companies in three jurisdictions, with their attention items.
 void seedDemoBook(StandIn& server);
 // The day the company records are read against (deadline levels, standing, the dates filings and people take):

@@ -3,11 +3,13 @@
 #include "TestSupport.h"
 
 #include "assistant/AssistantAPI.h"
+#include "book/CompanyCalls.h"
 #include "routes/Routes.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using standin::Reply;
@@ -115,6 +117,32 @@ private Q_SLOTS:
             QVERIFY(!r.hasHeader("X-Book"));
         QCOMPARE(f.server.count("GET", "/chat-sessions"), 1);
         QCOMPARE(f.server.count("POST", "/chat-sessions"), 1);
+    }
+
+    // The demo's first suggestion is answered from the company book beside it: the companies the answer calls
+    // overdue are the ones the book lists as overdue, no more and no fewer.
+    void whatIsOverdueIsReadFromTheBook()
+    {
+        NetFixture f;
+        standin::installAssistantRoutes(f.server);
+        standin::installBookRoutes(f.server);
+        standin::seedDemoBook(f.server);
+        const std::optional<PelmarCompaniesResponse> book = await(pelmar::companies(*f.pelmar));
+        QVERIFY(book);
+        QStringList overdue;
+        for (const PelmarCompany& company : book->companies)
+            if (company.standing.status == QLatin1String("exposed"))
+                overdue.append(company.name);
+        QVERIFY(!overdue.isEmpty());
+        const AssistantAPI::Turn turn = await(AssistantAPI::chat(
+            *f.general, f.book, {said("user", "What is overdue across my companies?")}, std::nullopt, std::nullopt));
+        QStringList named;
+        static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
+        for (const QRegularExpressionMatch& match : bold.globalMatch(turn.reply))
+            named.append(match.captured(1));
+        overdue.sort();
+        named.sort();
+        QCOMPARE(named, overdue);
     }
 
     // An expired session is renewed once and the same question resent, file and all; a second 401 is final.
