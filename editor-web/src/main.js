@@ -4,6 +4,7 @@ import { EditorPage } from './page.js';
 let page = null;
 let meeting = null;
 let readOnly = false;
+let saveState = null;
 
 window.pelmarDocs = {
   // "save", "zoom-100" (and "zoom-in", "zoom-out", "undo", "redo", "assistant"); false for anything else.
@@ -21,6 +22,15 @@ window.pelmarDocs = {
     readOnly = !!on;
     if (page) page.setReadOnly(readOnly);
   },
+  // The host's save state ({ state, text }), which the unsaved dot and the status line show.
+  showSaveState(value) {
+    saveState = value || null;
+    if (page) page.saving.showHostState(saveState);
+  },
+  // Moves the keyboard into the page: "ribbon" or "document".
+  focus(part) {
+    if (page) page.focusPart(String(part));
+  },
   agent: {
     setMeeting(value) {
       meeting = value || null;
@@ -35,6 +45,7 @@ if (typeof document !== 'undefined') {
     page = new EditorPage(document.getElementById('app') || document.body);
     if (meeting) page.assistant.setMeeting(meeting);
     if (readOnly) page.setReadOnly(true);
+    if (saveState) page.saving.showHostState(saveState);
     page.start();
   };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', boot);

@@ -52,7 +52,8 @@ export class EditorPage {
     this.zoom = new Zoom(this.zoomer, this.scroll, [this.ribbon.zoomLabel, this.status.zoomValue]);
 
     this.showCover('Waiting for the document…');
-    this.root.append(h('header', { className: 'chrome' }, this.ribbon.tabRow, this.ribbon.element),
+    this.chrome = h('header', { className: 'chrome' }, this.ribbon.tabRow, this.ribbon.element);
+    this.root.append(this.chrome,
       h('main', { className: 'workspace' }, h('div', { className: 'doc-area' }, this.scroll, this.find.element), this.assistantPane),
       this.status.element);
     this.ribbon.showTab('Home');
@@ -70,7 +71,21 @@ export class EditorPage {
 
   listenToWindow() {
     window.addEventListener('keydown', (e) => {
-      if ((e.ctrlKey || e.metaKey) && e.key === 's') {
+      if (e.key === 'F6' && !e.altKey && !e.metaKey) {
+        e.preventDefault();
+        this.focusNextPart(!e.shiftKey);
+      } else if (e.key === 'Escape' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+        // From the document to the ribbon, and back; anywhere else Esc is its control's own. (The document's own
+        // handling marks every Esc as handled, so that mark says nothing here.)
+        const part = this.partOf(e.target);
+        if (part === 'document' && this.view && this.view.dom.contains(e.target)) {
+          e.preventDefault();
+          this.focusPart('ribbon');
+        } else if (part === 'ribbon') {
+          e.preventDefault();
+          this.focusPart('document');
+        }
+      } else if ((e.ctrlKey || e.metaKey) && e.key === 's') {
         e.preventDefault();
         this.save();
       } else if ((e.ctrlKey || e.metaKey) && (e.key === 'f' || e.key === 'h')) {
@@ -94,6 +109,30 @@ export class EditorPage {
     window.addEventListener('contextmenu', (e) => {
       if (!e.target.closest || !e.target.closest('.doc, textarea, input')) e.preventDefault();
     });
+  }
+
+  // ---- the keyboard's ways between the parts ----
+
+  // The ribbon (its tab row included), or the document with everything else on the page.
+  partOf(element) {
+    return element && this.chrome.contains(element) ? 'ribbon' : 'document';
+  }
+
+  // F6 goes round the host's header, the ribbon and the document; Shift+F6 the other way. With no document open the
+  // round is the header and the ribbon.
+  focusNextPart(forward) {
+    const part = this.partOf(document.activeElement);
+    if (forward ? part === 'ribbon' && this.view : part === 'document') {
+      this.focusPart(forward ? 'document' : 'ribbon');
+      return;
+    }
+    if (this.host) Promise.resolve(this.host.focusHeader()).catch(() => {});
+  }
+
+  // "ribbon": its shown tab; "document": the document where its selection was.
+  focusPart(part) {
+    if (part === 'ribbon' || !this.view) this.ribbon.activeTab().focus();
+    else this.view.focus();
   }
 
   // The panel over the empty page: waiting for a document, or why it couldn't be opened.
@@ -345,7 +384,8 @@ export class EditorPage {
       if (dispatch) this.shiftLevel(delta);
       return true;
     }
-    if (delta < 0) return true;
+    // Shift+Tab outside a list or a table leaves the document backwards, to the ribbon.
+    if (delta < 0) return false;
     if (dispatch) dispatch(state.tr.insertText('\t').scrollIntoView());
     return true;
   }

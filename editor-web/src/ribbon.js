@@ -19,10 +19,11 @@ export class Ribbon {
     this.styleSelect = h('select', { className: 'style-select', title: 'Paragraph style', 'aria-label': 'Paragraph style', onchange: () => page.applyStyle(this.styleSelect.value) });
     this.autosaveInput = h('input', { type: 'checkbox', checked: true, onchange: () => page.setAutosave(this.autosaveInput.checked) });
     this.docName = h('span', { className: 'doc-name' }, 'Minutes');
-    this.dirtyDot = h('span', { className: 'dirty-dot', title: 'Unsaved changes' });
+    // The status line says it in words; the dot is for the eye.
+    this.dirtyDot = h('span', { className: 'dirty-dot', title: 'Unsaved changes', 'aria-hidden': 'true' });
 
     const tabs = ['Home', 'Insert', 'View'];
-    this.tabButtons = tabs.map((t) => h('button', { type: 'button', className: 'rtab', 'data-tab': t, onclick: () => this.showTab(t) }, t));
+    this.tabButtons = tabs.map((t) => h('button', { type: 'button', className: 'rtab', role: 'tab', 'aria-selected': 'false', 'data-tab': t, onclick: () => this.showTab(t) }, t));
     const home = h('div', { className: 'rpanel', 'data-tab': 'Home' },
       group('History', button('undo', 'Undo (Ctrl+Z)', () => page.command(undo)), button('redo', 'Redo (Ctrl+Y)', () => page.command(redo))),
       group('Style', this.styleSelect),
@@ -43,22 +44,29 @@ export class Ribbon {
       group('Text', button('breakLine', 'Line break (Shift+Enter)', () => page.command(insertBreak), { wide: true })));
     this.zoomLabel = h('span', { className: 'zoom-label' }, '100%');
     const view = h('div', { className: 'rpanel', 'data-tab': 'View', hidden: true },
-      group('Zoom', button('zoomOut', 'Zoom out', () => page.zoom.step(-1)), h('button', { type: 'button', className: 'rb rb-text', title: 'Zoom to 100%', onclick: () => page.zoom.set(1) }, this.zoomLabel), button('zoomIn', 'Zoom in', () => page.zoom.step(1))),
+      group('Zoom', button('zoomOut', 'Zoom out', () => page.zoom.step(-1)), h('button', { type: 'button', className: 'rb rb-text', title: 'Zoom to 100%', 'aria-label': 'Zoom to 100%', onclick: () => page.zoom.set(1) }, this.zoomLabel), button('zoomIn', 'Zoom in', () => page.zoom.step(1))),
       group('Panels', button('assistant', 'Assistant', () => page.assistant.toggle(), { wide: true })));
     this.panels = [home, insert, view];
 
     this.tabRow = h('div', { className: 'ribbon-tabs ribbon-tabs-mac' },
-      h('div', { className: 'rtabs' }, ...this.tabButtons),
+      h('div', { className: 'rtabs', role: 'tablist', 'aria-label': 'Ribbon' }, ...this.tabButtons),
       h('div', { className: 'doc-title' }, this.docName, this.dirtyDot),
       h('div', { className: 'rtab-tools' },
         h('button', { type: 'button', className: 'assistant-toggle', title: 'Show or hide the assistant', onclick: () => page.assistant.toggle() }, icon('assistant'), h('span', {}, 'Assistant')),
         h('label', { className: 'autosave-toggle', title: 'Save changes automatically' }, h('span', {}, 'AutoSave'), this.autosaveInput, h('span', { className: 'switch' }))));
-    this.element = h('div', { className: 'ribbon' }, ...this.panels);
+    this.element = h('div', { className: 'ribbon', role: 'toolbar', 'aria-label': 'Formatting' }, ...this.panels);
   }
 
   showTab(name) {
-    for (const b of this.tabButtons) b.classList.toggle('active', b.dataset.tab === name);
+    for (const b of this.tabButtons) {
+      b.classList.toggle('active', b.dataset.tab === name);
+      b.setAttribute('aria-selected', String(b.dataset.tab === name));
+    }
     for (const p of this.panels) p.hidden = p.dataset.tab !== name;
+  }
+
+  activeTab() {
+    return this.tabButtons.find((b) => b.classList.contains('active')) || this.tabButtons[0];
   }
 
   control(cmd) {
@@ -89,7 +97,7 @@ export class Ribbon {
       const align = para.node.attrs.align || 'left';
       for (const a of ['left', 'center', 'right', 'justify']) this.control(a).classList.toggle('on', (a === 'justify' ? 'both' : a) === align);
     }
-    this.dirtyDot.classList.toggle('on', page.dirty());
+    this.dirtyDot.classList.toggle('on', page.saving.unsavedShown());
   }
 
   // The document's paragraph styles: headings first in their order, then the rest by name.

@@ -83,3 +83,41 @@ test('autosave sends the edit a moment after the last change', (t) => {
   t.mock.timers.tick(600);
   return Promise.resolve().then(() => Promise.resolve()).then(() => assert.equal(sent.length, 1));
 });
+
+test('the host hears of an edit made while a save is packed after that save, so it counts it as unsaved', async () => {
+  const { page, edit } = fakePage();
+  const heard = [];
+  page.host.saveDocx = async () => { heard.push('save'); return { ok: true }; };
+  page.host.documentEdited = () => { heard.push('edited'); };
+  const saving = new Saving(page);
+  let pack;
+  page.docx.save = () => new Promise((resolve) => { pack = resolve; });
+  edit();
+  saving.edited();
+  assert.deepEqual(heard, ['edited']);
+  saving.edited(); // told once until a save begins
+  const saved = saving.save();
+  edit();
+  saving.edited();
+  assert.deepEqual(heard, ['edited']);
+  pack(new Uint8Array([1]));
+  assert.equal(await saved, true);
+  assert.deepEqual(heard, ['edited', 'save', 'edited']);
+});
+
+test('once the host tells the save state, the dot and the status line show it and not the page\'s own', async () => {
+  const { page, statuses, edit } = fakePage();
+  const saving = new Saving(page);
+  saving.showHostState({ state: 'unsaved' });
+  assert.equal(statuses.at(-1), 'Unsaved changes');
+  assert.equal(saving.unsavedShown(), true);
+  edit();
+  assert.equal(await saving.save(), true);
+  assert.equal(statuses.at(-1), 'Unsaved changes'); // the host has not said saved yet
+  saving.showHostState({ state: 'saved' });
+  assert.match(statuses.at(-1), /^Saved at \d\d:\d\d$/);
+  assert.equal(saving.unsavedShown(), false);
+  saving.showHostState({ state: 'failed', text: 'Down' });
+  assert.equal(statuses.at(-1), 'Couldn’t save: Down');
+  assert.equal(saving.unsavedShown(), true);
+});

@@ -320,6 +320,12 @@ QCoro::Task<QJsonValue> DocsBridge::handle(QString name, QJsonArray args)
         QCoro::Task<QJsonObject> opening = openFile(path);
         co_return co_await opening;
     }
+    if (name == QLatin1String("documentEdited") || name == QLatin1String("focusHeader")) {
+        const std::function<void()>& told = name == QLatin1String("documentEdited") ? onEdited : onFocusHeader;
+        if (told)
+            told();
+        co_return QJsonValue();
+    }
     if (name == QLatin1String("saveDocx") || name == QLatin1String("saveDocxTo")) {
         QCoro::Task<QJsonValue> saving = save(args, false);
         co_return co_await saving;

@@ -45,6 +45,9 @@ public:
     // a UserError on failure.
     std::function<std::optional<QString>()> chatId;
     std::function<QCoro::Task<void>(QByteArray bytes, QString link)> onSave;
+    // The page's first edit since its last save began, and its F6 out to the window's header.
+    std::function<void()> onEdited;
+    std::function<void()> onFocusHeader;
     // Where reply and event scripts go (the page); unset: they are dropped.
     std::function<void(const QString& script)> runScript;
 

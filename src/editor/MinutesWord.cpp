@@ -34,6 +34,14 @@ MinutesWord::MinutesWord(Deps deps, QObject* parent)
         QCoro::Task<void> saving = self->save(std::move(bytes), std::move(link));
         co_await saving;
     };
+    m_bridge.onEdited = [self] {
+        if (self)
+            self->markEdited();
+    };
+    m_bridge.onFocusHeader = [self] {
+        if (self)
+            Q_EMIT self->headerFocusAsked();
+    };
     m_bridge.chatId = [self]() -> std::optional<QString> {
         if (!self)
             return std::nullopt;
@@ -68,11 +76,70 @@ void MinutesWord::setStatus(Status status, const QString& text)
         Q_EMIT changed();
 }
 
+MinutesEditor::Saved MinutesWord::saved() const
+{
+    if (m_edited && m_saved != Saved::saving && m_saved != Saved::failed)
+        return Saved::unsaved;
+    return m_saved;
+}
+
 void MinutesWord::setSaved(Saved saved, const QString& text)
 {
-    // Both are written: a bitwise or, not a short-circuit.
-    if (setIfChanged(m_saved, saved) | setIfChanged(m_savedText, text))
+    // A save that starts takes in every edit told so far; an open starts afresh.
+    const bool edits = saved == Saved::saving || saved == Saved::clean ? setIfChanged(m_edited, false) : false;
+    // All are written: a bitwise or, not a short-circuit.
+    if (edits | setIfChanged(m_saved, saved) | setIfChanged(m_savedText, text)) {
+        showSaveStateInPage();
         Q_EMIT changed();
+    }
+}
+
+void MinutesWord::markEdited()
+{
+    // Edits kept read-only are for copying, never saved: they leave the state as it is.
+    if (m_readOnly || m_shownReplaced || !setIfChanged(m_edited, true))
+        return;
+    showSaveStateInPage();
+    Q_EMIT changed();
+}
+
+QJsonObject MinutesWord::saveStateForPage() const
+{
+    const auto name = [](Saved state) {
+        switch (state) {
+        case Saved::clean:
+            return QStringLiteral("clean");
+        case Saved::unsaved:
+            return QStringLiteral("unsaved");
+        case Saved::saving:
+            return QStringLiteral("saving");
+        case Saved::saved:
+            return QStringLiteral("saved");
+        case Saved::failed:
+            return QStringLiteral("failed");
+        }
+        return QStringLiteral("clean");
+    };
+    return QJsonObject{{QStringLiteral("state"), name(saved())}, {QStringLiteral("text"), m_savedText}};
+}
+
+void MinutesWord::showSaveStateInPage()
+{
+    // A read-only page says so in its status line, whatever the state.
+    if (!m_page || m_readOnly)
+        return;
+    m_page->post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.showSaveState && "
+                                "window.pelmarDocs.showSaveState(saveState)"),
+                 QJsonObject{{QStringLiteral("saveState"), saveStateForPage()}});
+}
+
+void MinutesWord::focusPage(PagePart part)
+{
+    if (!m_page)
+        return;
+    m_page->post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.focus && window.pelmarDocs.focus(part)"),
+                 QJsonObject{{QStringLiteral("part"),
+                              part == PagePart::ribbon ? QStringLiteral("ribbon") : QStringLiteral("document")}});
 }
 
 void MinutesWord::setReadOnly(bool readOnly)
@@ -222,10 +289,14 @@ QCoro::Task<void> MinutesWord::open(MinutesDocument document)
         co_return;
     }
     m_shownReplaced = false;
-    page().post(QStringLiteral("window.pelmarDocs && window.pelmarDocs.run('zoom-100');\n"
-                                "window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly);\n"
-                                "document.querySelectorAll('.editor-scroll').forEach((e) => { e.scrollTop = 0 });"),
-                 QJsonObject{{QStringLiteral("readOnly"), m_readOnly}});
+    // The save state too: a page loaded after it was last told learns it now.
+    page().post(
+        QStringLiteral("window.pelmarDocs && window.pelmarDocs.run('zoom-100');\n"
+                       "window.pelmarDocs && window.pelmarDocs.showSaveState && "
+                       "window.pelmarDocs.showSaveState(saveState);\n"
+                       "window.pelmarDocs && window.pelmarDocs.setReadOnly(readOnly);\n"
+                       "document.querySelectorAll('.editor-scroll').forEach((e) => { e.scrollTop = 0 });"),
+        QJsonObject{{QStringLiteral("readOnly"), m_readOnly}, {QStringLiteral("saveState"), saveStateForPage()}});
     setStatus(Status::ready);
 }
 
@@ -296,7 +367,7 @@ QCoro::Task<bool> MinutesWord::flush()
     }
     if (!self)
         co_return false;
-    co_return m_saved == Saved::clean || m_saved == Saved::saved;
+    co_return saved() == Saved::clean || saved() == Saved::saved;
 }
 
 QCoro::Task<void> MinutesWord::save(QByteArray bytes, QString link)

@@ -55,7 +55,9 @@ public:
     Status status() const override { return m_status; }
     // The failure's text while status() is failed.
     const QString& statusText() const { return m_statusText; }
-    Saved saved() const override { return m_saved; }
+    // The one save state the header, the page's unsaved dot and its status line show: an edit since the last save
+    // began makes it unsaved until a save runs or fails.
+    Saved saved() const override;
     const QString& savedText() const { return m_savedText; }
     bool inHistory() const override { return m_inHistory; }
     QString keptAside() const override { return m_keptAside; }
@@ -64,6 +66,7 @@ public:
     bool hasWebView() const override { return m_page != nullptr; }
     bool hasEditorPage() const { return m_deps.engine.hasEditorPage(); }
     std::optional<QString> fileKey() const override { return m_transcriptId ? m_transcriptId : m_currentKey; }
+    void focusPage(PagePart part) override;
     const std::optional<QString>& transcriptId() const { return m_transcriptId; }
     const std::optional<QString>& currentKey() const { return m_currentKey; }
     const std::optional<QString>& holding() const { return m_holding; }
@@ -93,6 +96,11 @@ private:
     QCoro::Task<bool> waitShown(QString dataUrl, QDeadlineTimer deadline, Generation::Ticket ticket);
     void setStatus(Status status, const QString& text = {});
     void setSaved(Saved saved, const QString& text = {});
+    // The page's first edit since its last save began.
+    void markEdited();
+    // Tells the page the save state, for its unsaved dot and status line.
+    void showSaveStateInPage();
+    QJsonObject saveStateForPage() const;
     void setInHistory(bool inHistory);
 
     Deps m_deps;
@@ -103,6 +111,7 @@ private:
     QString m_statusText;
     Saved m_saved = Saved::clean;
     QString m_savedText;
+    bool m_edited = false; // the page holds an edit made since its last save began
     bool m_inHistory = false;
     std::optional<QString> m_transcriptId;
     std::optional<QString> m_holding;

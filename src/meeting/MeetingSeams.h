@@ -86,7 +86,10 @@ class MinutesEditor : public QObject {
     Q_OBJECT
 public:
     enum class Status { idle, opening, ready, failed };
-    enum class Saved { clean, saving, saved, failed };
+    // `unsaved`: the page holds edits made since its last save began.
+    enum class Saved { clean, unsaved, saving, saved, failed };
+    // The parts of the editor page the keyboard moves between.
+    enum class PagePart { ribbon, document };
 
     using QObject::QObject;
     virtual Status status() const = 0;
@@ -107,9 +110,13 @@ public:
     virtual void setMeeting(const QString& title, const QString& transcript) = 0;
     // The OneDrive file of the open document: the transcript id, else the current key.
     virtual std::optional<QString> fileKey() const = 0;
+    // Puts the page's keyboard focus on `part` (the window gives the page itself the focus).
+    virtual void focusPage(PagePart part) { Q_UNUSED(part); }
 
 Q_SIGNALS:
     void changed();
+    // The page gives the keyboard back to the window's header (F6 out of it).
+    void headerFocusAsked();
     // The minutes text after the editor has saved it.
     void minutesSaved(const QString& text);
 };

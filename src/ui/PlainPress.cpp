@@ -169,25 +169,31 @@ void PlainPress::paintContent(QPainter&) {}
 
 qreal PlainPress::focusRingRadius() const { return pt(kFocusRingRadius); }
 
-void PlainPress::paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius) const
+void PlainPress::paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onDark) const
 {
     if (!showsFocus())
         return;
     m_ringPainted = true;
-    paintKitFocusRing(painter, rect, radius);
+    paintKitFocusRing(painter, rect, radius, onDark);
 }
 
-void paintKitFocusRing(QPainter& painter, const QRectF& rect, qreal radius)
+void paintKitFocusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onDark)
 {
     painter.save();
     painter.setOpacity(1.0);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ring = Palette::cobalt;
-    ring.setAlpha(kFocusRingAlpha);
+    ring.setAlpha(onDark ? 255 : kFocusRingAlpha);
     painter.setPen(QPen(ring, kFocusRingWidth));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = kFocusRingWidth / 2;
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    if (onDark) {
+        const qreal inner = kFocusRingWidth + inset;
+        painter.setPen(QPen(Palette::white, kFocusRingWidth));
+        painter.drawRoundedRect(rect.adjusted(inner, inner, -inner, -inner), qMax<qreal>(0, radius - kFocusRingWidth),
+                                qMax<qreal>(0, radius - kFocusRingWidth));
+    }
     painter.restore();
 }
 

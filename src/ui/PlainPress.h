@@ -56,8 +56,8 @@ protected:
     virtual QRectF focusRingRect() const { return QRectF(rect()); }
     virtual qreal focusRingRadius() const;
     // Draws the ring around `rect` now, for a ring that follows a shape laid out while painting; the base then leaves
-    // out its own for this paint.
-    void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius) const;
+    // out its own for this paint. `onDark`: the ring lies over a dark fill (a navy button).
+    void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onDark = false) const;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,7 +89,8 @@ private:
 };
 
 // The kit's keyboard-focus ring around `rect`, for painted rows that are not press controls (a list's current row).
-void paintKitFocusRing(QPainter& painter, const QRectF& rect, qreal radius);
+// Over a dark fill (`onDark`) the cobalt ring, which would all but vanish on navy, has a white ring inside it.
+void paintKitFocusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onDark = false);
 
 // The role a plain widget reports to accessibility tools, for widgets that are more than a panel (a menu laid over
 // the page, a prompt that holds the focus); press controls set theirs with setAccessibleRole().

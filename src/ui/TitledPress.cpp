@@ -96,7 +96,7 @@ void DSButton::paintContent(QPainter& painter)
     painter.setPen(!isEnabled() && !m_look.navy ? Palette::disabled : text);
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     if (showsFocus())
-        paintFocusRing(painter, frame, radius);
+        paintFocusRing(painter, frame, radius, m_look.navy && isEnabled());
 }
 
 HeadButton::HeadButton(const QString& title, DSIconName icon, QWidget* parent)

@@ -18,6 +18,7 @@
 #include "ui/Motion.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
+#include "ui/PlainPress.h"
 #include "ui/PmCard.h"
 
 #include <QEvent>
@@ -200,9 +201,17 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     connect(&askContext, &DeskAskContext::wordMeetingChanged, this, &MainView::updateWordWindow);
     // While the editor window covers everything, focus set behind it (a page acting on a late reply) comes back
     // to it: Space must never press a control the user cannot see.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (m_wordWindow && m_wordWindow->isVisible() && now && now->window() == window() && now != m_wordWindow
-            && !m_wordWindow->isAncestorOf(now) && now != m_dialogLayer && !m_dialogLayer->isAncestorOf(now))
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!m_wordWindow || !m_wordWindow->isVisible()) {
+            // A control disabled while it had the focus keeps its claim to it: the user was on it.
+            const bool pushedOff = old && !old->isEnabled() && old->window() == window();
+            if (now && now->window() == window() && now != m_dialogLayer && !m_dialogLayer->isAncestorOf(now)
+                && !pushedOff)
+                m_focusBeforeWord = now;
+            return;
+        }
+        if (now && now->window() == window() && now != m_wordWindow && !m_wordWindow->isAncestorOf(now)
+            && now != m_dialogLayer && !m_dialogLayer->isAncestorOf(now))
             m_wordWindow->setFocus(Qt::OtherFocusReason);
     });
 
@@ -397,6 +406,8 @@ void MainView::updateWordWindow()
     const QPixmap before = isVisible() && Motion::animationsEnabled() ? grab() : QPixmap();
     if (QWidget* leaving = m_wordWindow) {
         m_wordWindow = nullptr;
+        // Before it hides: hiding the focused widget would hand the focus on at random.
+        giveFocusBack(leaving);
         leaving->hide();
         leaving->deleteLater();
     }
@@ -413,6 +424,19 @@ void MainView::updateWordWindow()
     Motion::fadeFrom(this, before, Motion::kEditorFadeMs, QEasingCurve::InOutQuad);
     // The application's dialogs stay over the editor and its fade.
     m_dialogLayer->raise();
+}
+
+void MainView::giveFocusBack(QWidget* leaving)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != leaving && !leaving->isAncestorOf(focused))
+        return;
+    QWidget* before = std::exchange(m_focusBeforeWord, nullptr);
+    if (!before || !before->isVisible() || !before->isEnabled() || leaving->isAncestorOf(before))
+        return;
+    // Closed from the keyboard: the control it comes back to shows its ring, as a press control shows keyboard focus.
+    auto* press = qobject_cast<PlainPress*>(focused);
+    before->setFocus(press && press->showsFocus() ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
 }
 
 void MainView::showEvent(QShowEvent* event)

@@ -99,6 +99,8 @@ private:
     void guardCompanies();
     void updateAsk();
     void updateWordWindow();
+    // Gives the keyboard back to the control that had it before the editor window came, when the window has it.
+    void giveFocusBack(QWidget* leaving);
     void placeLauncher();
     QCoro::Task<void> runImporter();
     void handleTranscriptionState(const TranscriptionSnapshot& snapshot);
@@ -122,6 +124,9 @@ private:
     QPointer<QWidget> m_dockPage;
     QPointer<QWidget> m_wordWindow;
     QPointer<MeetingModel> m_wordMeeting;
+    // Where the keyboard goes back to when the editor window goes: the control that had it before the window came
+    // (also when disabling it pushed the focus on meanwhile, as Edit does while it asks for the lock).
+    QPointer<QWidget> m_focusBeforeWord;
     QWidget* m_dialogLayer = nullptr;
     QString m_pageKind;
     std::optional<TranscriptRef> m_pageRef;

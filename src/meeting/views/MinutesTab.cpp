@@ -23,8 +23,10 @@
 #include "ui/RoundedBlock.h"
 #include "ui/TitledPress.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -538,6 +540,13 @@ MinutesWordWindow::MinutesWordWindow(MeetingPageState& state, EditorView editorV
     }
     editor->setParent(this);
     column->addWidget(editor, 1);
+    m_editor = editor;
+    // F6 out of the page lands on the header's first control.
+    if (MinutesEditor* word = m_model.editor())
+        connect(word, &MinutesEditor::headerFocusAsked, this, [this] {
+            if (isVisible())
+                m_back->setFocus(Qt::ShortcutFocusReason);
+        });
 
     connect(&m_model, &MeetingModel::changed, this, &MinutesWordWindow::refresh);
     if (MeetingPeople* people = m_state.people())
@@ -561,6 +570,8 @@ QString MinutesWordWindow::saveStateText(const MinutesEditor* editor)
     if (!editor)
         return QStringLiteral("Not in History yet");
     switch (editor->saved()) {
+    case MinutesEditor::Saved::unsaved:
+        return QStringLiteral("Unsaved changes");
     case MinutesEditor::Saved::saving: return QStringLiteral("Saving\u2026");
     case MinutesEditor::Saved::failed: return QStringLiteral("Not saved");
     case MinutesEditor::Saved::clean:
@@ -582,6 +593,32 @@ bool MinutesWordWindow::focusNextPrevChild(bool next)
 {
     FocusTrap::cycle(this, next);
     return true;
+}
+
+void MinutesWordWindow::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods
+        = event->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier);
+    QWidget* focused = QApplication::focusWidget();
+    // The page moves the keyboard on from its own parts.
+    if (event->key() != Qt::Key_F6 || mods != Qt::NoModifier || (focused && m_editor->isAncestorOf(focused))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    focusEditor(event->modifiers() & Qt::ShiftModifier ? MinutesEditor::PagePart::document
+                                                       : MinutesEditor::PagePart::ribbon);
+}
+
+void MinutesWordWindow::focusEditor(MinutesEditor::PagePart part)
+{
+    for (QWidget* stop : FocusTrap::stops(this))
+        if (m_editor->isAncestorOf(stop)) {
+            stop->setFocus(Qt::ShortcutFocusReason);
+            if (MinutesEditor* editor = m_model.editor())
+                editor->focusPage(part);
+            return;
+        }
 }
 
 void MinutesWordWindow::refresh()

@@ -124,6 +124,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Tab and Shift+Tab go round the window's own controls: the page and sidebar it covers are out of reach.
     bool focusNextPrevChild(bool next) override;
+    // F6 and Shift+F6 (also with Ctrl) from the header go on to the editor's ribbon, or back to its document.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
@@ -131,6 +133,8 @@ private:
     // Opens the document the model gives now, also when it is the one opened before (the retry of a failure).
     void openNow();
     void sendMeetingIfReady();
+    // Gives the keyboard to the editor's page, at `part`.
+    void focusEditor(MinutesEditor::PagePart part);
 
     MeetingPageState& m_state;
     MeetingModel& m_model;
@@ -142,6 +146,7 @@ private:
     QWidget* m_keptRow = nullptr;
     KitText* m_kept = nullptr;
     TextLink* m_showKept = nullptr;
+    QWidget* m_editor = nullptr; // the editor's view, or the notice that it could not start
     QString m_opened;
     std::optional<int> m_lastStatus;
 };
