@@ -61,6 +61,8 @@ DeskDialogLayer::DeskDialogLayer(QWidget* host, DeskDialogs& dialogs)
 
 DeskDialogLayer::~DeskDialogLayer()
 {
+    // The layer going with the focus moves it on: a layer half gone must not hear of that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The presenter's dialog lives in this layer: close it so the presenter does not hold a dying widget.
     if (!m_dialogs)
         return;
