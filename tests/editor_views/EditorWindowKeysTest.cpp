@@ -12,13 +12,17 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/views/MeetingPage.h"
 #include "meeting/views/MinutesTab.h"
+#include "onedrive/views/OneDriveViews.h"
 #include "routes/Routes.h"
 #include "ui/Palette.h"
 #include "ui/TitledPress.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -53,6 +57,7 @@ double ringContrast(QWidget* button, const QColor& fill)
 // The signed-in program over the stand-in, a saved meeting with minutes open on its minutes tab, its editor the
 // shipped web page under the real web engine.
 struct EditorShell {
+    QTemporaryDir settings;
     ServicesRig rig;
     AppServices* services = nullptr;
     std::unique_ptr<BoardlynApp> app;
@@ -65,6 +70,17 @@ struct EditorShell {
     bool start()
     {
         rig.options.editorEngine = std::make_unique<WebEditorEngine>(QStringLiteral(":/editor"));
+        // OneDrive set up, no account: the header's button offers "Save to OneDrive".
+        QFile oneDrive(settings.filePath(QStringLiteral("OneDrive.json")));
+        if (!oneDrive.open(QIODevice::WriteOnly)
+            || oneDrive.write(QJsonDocument(QJsonObject{{"CLIENT_ID", "11111111-2222-3333-4444-555555555555"},
+                                                        {"AUTHORITY", rig.server.baseUrl().toString() + "/common"},
+                                                        {"GRAPH", rig.server.baseUrl().toString() + "/v1.0"}})
+                                  .toJson())
+                < 0)
+            return false;
+        oneDrive.close();
+        rig.options.oneDriveSettingsPath = oneDrive.fileName();
         standin::installServiceRoutes(rig.server);
         standin::setHistory(
             rig.server,
@@ -240,6 +256,9 @@ private Q_SLOTS:
             header.insert(QApplication::focusWidget());
         }
         QVERIFY(e.editor->saveButton()->hasFocus());
+        auto* oneDrive = e.editor->findChild<OneDriveButton*>();
+        QVERIFY(oneDrive && oneDrive->isVisible());
+        QVERIFY(header.contains(oneDrive));
         QVERIFY(e.editor->saveButton()->showsFocus());
         QVERIFY2(ringContrast(e.editor->saveButton(), Palette::ink) >= 3.0,
                  qPrintable(QString::number(ringContrast(e.editor->saveButton(), Palette::ink))));
