@@ -19,6 +19,7 @@ public:
 
     explicit LastWork(QObject* parent = nullptr) : QObject(parent) {}
     void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    std::chrono::milliseconds limit() const { return m_limit; }
 
     void add(QObject* context, Pending pending, Step step);
     // Some piece has something to do now.

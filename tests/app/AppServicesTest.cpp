@@ -487,7 +487,11 @@ private Q_SLOTS:
         QVERIFY(!window->dialogs().isOpen());
         app.requestQuit();
         click(window->dialogs().content(), QStringLiteral("ConfirmAccept"));
-        QCOMPARE(quits, 1);
+        // The recording stops as Stop does; the program ends once it has finished.
+        QCOMPARE(live->calls.count(QStringLiteral("stop")), 1);
+        QCOMPARE(quits, 0);
+        live->setPhase(LiveCapturePhase::done(QStringLiteral("tr-cap-1")));
+        QTRY_COMPARE(quits, 1);
     }
 
     void windowFitsTheScreen_data()

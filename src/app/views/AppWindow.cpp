@@ -94,7 +94,7 @@ void AppWindow::fitToScreen()
 
 void AppWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_indicator && m_capture.isActive()) {
+    if (m_indicator && m_capture.isActive() && !m_ending) {
         event->ignore();
         showMinimized();
         return;

@@ -23,8 +23,8 @@ public:
     static constexpr QSize kMinimumSize{980, 640};
 
     // Without a tray (useTray false) the recording menu lives in the window's corner, and closing the window while a
-    // capture runs minimises it instead, so the capture stays in reach. companyBook: whether the menus offer the
-    // companies section.
+    // capture runs minimises it instead, so the capture stays in reach, unless the program is ending. companyBook:
+    // whether the menus offer the companies section.
     AppWindow(AppModel& model, LiveCaptureService& capture, RecordingMenu& recordingMenu, RootScreens screens,
               UrlOpener& opener, DeskDialogs& dialogs, bool useTray, bool companyBook, QWidget* parent = nullptr);
     ~AppWindow() override;
@@ -39,6 +39,8 @@ public:
     AppCommands* commands() const { return m_commands; }
     RecordingIndicator* recordingIndicator() const { return m_indicator; }
     DeskDialogs& dialogs() const { return m_dialogs; }
+    // The program is ending: closing the window no longer minimises it while a capture runs.
+    void setEnding() { m_ending = true; }
 
 Q_SIGNALS:
     void closed();
@@ -53,4 +55,5 @@ private:
     DeskDialogs& m_dialogs;
     RecordingIndicator* m_indicator = nullptr;
     std::optional<QString> m_dialogUser;
+    bool m_ending = false;
 };

@@ -14,6 +14,7 @@
 #include "minutes/layout/views/MinutesLayoutWindow.h"
 #include "platform/Detached.h"
 #include "platform/LastWork.h"
+#include "platform/SignalOrGone.h"
 #include "platform/TerminationSignals.h"
 #include "sharing/MeetingPeople.h"
 #include "transcription/ProductionTranscriptionSession.h"
@@ -24,6 +25,7 @@
 #include "ui/LineButton.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <utility>
@@ -127,7 +129,7 @@ void BoardlynApp::quitOnTermination()
 bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::Quit && !m_ownQuit
-        && (m_quitting || m_services.lastWork().pending())) {
+        && (m_quitting || m_services.lastWork().pending() || m_services.capture().isActive())) {
         quitAfterLastWork();
         return true;
     }
@@ -136,10 +138,8 @@ bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
 
 void BoardlynApp::quitAfterLastWork()
 {
-    if (!m_services.lastWork().pending()) {
-        const bool before = std::exchange(m_ownQuit, true);
-        m_quit();
-        m_ownQuit = before;
+    if (!m_services.lastWork().pending() && !m_services.capture().isActive()) {
+        quitNow();
         return;
     }
     if (m_quitting)
@@ -151,11 +151,32 @@ void BoardlynApp::quitAfterLastWork()
 QCoro::Task<void> BoardlynApp::finishThenQuit()
 {
     QPointer<BoardlynApp> self(this);
-    QCoro::Task<void> finishing = m_services.lastWork().run();
+    LastWork& work = m_services.lastWork();
+    const QDeadlineTimer deadline(work.limit());
+    // A capture still running stops as Stop does, so the service keeps what was recorded; the program waits for it
+    // to end with the last work, within the same limit.
+    LiveCaptureService* capture = &m_services.capture();
+    if (capture->isActive())
+        detached(capture, capture->stop(), "capture stop at quit");
+    QCoro::Task<void> finishing = work.run();
     co_await finishing;
+    while (self && capture->isActive() && !deadline.hasExpired()) {
+        SignalOrGone<LiveCaptureService> changed(capture, &LiveCaptureService::changed,
+                                                 std::chrono::milliseconds(qMax<qint64>(1, deadline.remainingTime())));
+        co_await changed;
+    }
     if (!self)
         co_return;
     m_quitting = false;
+    quitNow();
+}
+
+void BoardlynApp::quitNow()
+{
+    // Decided: the window closes even while a capture is still finishing, and nothing opens it again.
+    m_ending = true;
+    if (m_window)
+        m_window->setEnding();
     const bool before = std::exchange(m_ownQuit, true);
     m_quit();
     m_ownQuit = before;
@@ -265,6 +286,6 @@ void BoardlynApp::openPlace(const QString& kind, const QString& what)
 void BoardlynApp::captureChanged()
 {
     // With the window closed and the capture over, the finished meeting has nowhere else to show.
-    if (!m_services.capture().isActive() && !m_window)
+    if (!m_services.capture().isActive() && !m_window && !m_ending)
         showMainWindow();
 }

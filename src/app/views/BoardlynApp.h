@@ -17,7 +17,7 @@ class MinutesLayoutWindow;
 // The running program: binds the composition root's model and live capture to the windows, and holds the main
 // window, the settings window and the recording menu. The program keeps running while a capture runs with the main
 // window closed; "Show Boardlyn" opens the window again. Quit (Ctrl+Q, the recording menu) asks first while a
-// capture or an upload runs.
+// capture or an upload runs; a quit decided on stops a running capture as Stop does, so what was recorded is kept.
 class BoardlynApp : public QObject {
     Q_OBJECT
 public:
@@ -53,9 +53,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Quits once the last work (an open editor's edits and its lock) has reached the service, within its limit.
+    // Quits once the last work (an open editor's edits and its lock) has reached the service and a running capture
+    // has been stopped as Stop does, within the last work's limit.
     void quitAfterLastWork();
     QCoro::Task<void> finishThenQuit();
+    void quitNow();
     void captureChanged();
     void openPlace(const QString& kind, const QString& what);
     void warnSessionNotRemembered();
@@ -72,4 +74,5 @@ private:
     bool m_noticePending = false; // told while no window was open
     bool m_quitting = false;
     bool m_ownQuit = false; // m_quit() is running
+    bool m_ending = false; // the quit was decided: no window opens again
 };

@@ -1,0 +1,102 @@
+#include "PrivateSoundServer.h"
+#include "ProgramKeys.h"
+#include "ProgramRun.h"
+#include "TestRegistry.h"
+
+#include "platform/LastWork.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+constexpr int kRecordingMs = 20000;
+// How long the program may take to go once the last work is done.
+constexpr qint64 kExitMs = 2000;
+const QString kRoomTitle = QStringLiteral("Board in the room");
+
+// The stand-in's in-room session the program opened, once the microphone's sound reaches it and the program has
+// shown a line heard: there is something to keep.
+QString recordingSession(standin::StandIn& server)
+{
+    const QJsonObject sessions = server.data().value(QStringLiteral("capture.sessions")).toObject();
+    for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+        const QJsonObject session = it.value().toObject();
+        if (session.value(QStringLiteral("title")).toString() == kRoomTitle
+            && !standin::captureFrames(server, it.key()).isEmpty()
+            && !session.value(QStringLiteral("segments")).toArray().isEmpty())
+            return it.key();
+    }
+    return {};
+}
+} // namespace
+
+// A recording in the room runs and the desktop has no tray: ending the program (SIGTERM, or Quit confirmed) stops the
+// recording as Stop does, so the service keeps what was recorded, and the program ends within the last work's limit.
+class CaptureQuitTest : public QObject {
+    Q_OBJECT
+    PrivateKeyring m_keyring;
+    PrivateSoundServer m_sound;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(!qEnvironmentVariable("BOARDLYN_PROGRAM").isEmpty());
+        QString failed = m_keyring.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        failed = m_sound.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+
+    void quittingKeepsTheRecording_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("Quit, confirmed") << "Quit";
+    }
+    void quittingKeepsTheRecording()
+    {
+        QFETCH(QString, end);
+        ProgramRun run;
+        standin::setCaptureScript(
+            run.server,
+            standin::CaptureScript{QJsonArray{QJsonObject{{"speaker", "Ama"}, {"text", "We open."}}}, 500, 8000, 500});
+        QVERIFY(run.signIn());
+        run.launch(QStringLiteral("record:") + kRoomTitle);
+        QVERIFY2(run.program.waitForStarted(), qPrintable(run.program.errorString()));
+        QString session;
+        QTRY_VERIFY_WITH_TIMEOUT(!(session = recordingSession(run.server)).isEmpty(), kRecordingMs);
+
+        QElapsedTimer ending;
+        ending.start();
+        if (end == QLatin1String("SIGTERM")) {
+            run.program.terminate();
+            QVERIFY(run.ended(kRecordingMs));
+        } else {
+            // Ctrl+Q asks first while a recording runs; its Quit is the dialog's last button.
+            QVERIFY(pressUntilEnded(run, {Key::ctrlQ, Key::shiftTab, Key::enter}, kRecordingMs));
+        }
+        QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.program.exitCode(), 0);
+        QVERIFY2(ending.elapsed() < LastWork::kLimit.count() + kExitMs, qPrintable(QString::number(ending.elapsed())));
+        // Stopped, not thrown away: the service keeps what was recorded.
+        const QString path = QStringLiteral("/meetings/capture/") + session;
+        QCOMPARE(run.server.count("POST", path + "/stop"), 1);
+        QCOMPARE(run.server.count("POST", path + "/cancel"), 0);
+        const QJsonObject stopped = standin::captureSession(run.server, session);
+        const QString status = stopped.value("status").toString();
+        QVERIFY2(status == QLatin1String("processing") || status == QLatin1String("completed"), qPrintable(status));
+        QVERIFY(!stopped.value("segments").toArray().isEmpty());
+        if (status == QLatin1String("completed")) {
+            const QString saved = stopped.value("transcript_id").toString();
+            const QJsonArray history = standin::history(run.server);
+            QVERIFY(std::any_of(history.begin(), history.end(),
+                                [&](const QJsonValue& meeting) { return meeting["id"].toString() == saved; }));
+        }
+    }
+};
+
+BOARDLYN_TEST(CaptureQuitTest)
+#include "CaptureQuitTest.moc"

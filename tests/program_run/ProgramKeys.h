@@ -1,0 +1,121 @@
+#pragma once
+#include "ProgramRun.h"
+
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <xcb/xcb.h>
+
+// Keys pressed in the program's window as a keyboard does: the window takes the keyboard focus, as after a click in
+// it, and the X server hands it the keys.
+struct Key {
+    xcb_keysym_t sym;
+    uint16_t modifiers = 0;
+    static const Key ctrlQ;
+    static const Key shiftTab;
+    static const Key enter;
+};
+inline const Key Key::ctrlQ{'q', XCB_MOD_MASK_CONTROL};
+inline const Key Key::shiftTab{0xff09, XCB_MOD_MASK_SHIFT};
+inline const Key Key::enter{0xff0d, 0};
+
+// Presses `keys` in turn in the largest window of process `pid` on screen (the main window); false when it has none
+// yet.
+inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        return false;
+    }
+    const char* pidName = "_NET_WM_PID";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> pidAtom(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(pidName)), pidName), nullptr), &free);
+    const xcb_setup_t* setup = xcb_get_setup(x);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    xcb_window_t target = XCB_WINDOW_NONE;
+    int largest = 0;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, screen->root), nullptr), &free);
+    if (tree && pidAtom) {
+        const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> owner(
+                xcb_get_property_reply(x, xcb_get_property(x, 0, windows[i], pidAtom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                                       nullptr),
+                &free);
+            if (!owner || xcb_get_property_value_length(owner.get()) != 4
+                || *static_cast<const uint32_t*>(xcb_get_property_value(owner.get())) != uint32_t(pid))
+                continue;
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+                xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, windows[i]), nullptr), &free);
+            std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+                xcb_get_geometry_reply(x, xcb_get_geometry(x, windows[i]), nullptr), &free);
+            if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            if (geometry->width * geometry->height > largest) {
+                largest = geometry->width * geometry->height;
+                target = windows[i];
+            }
+        }
+    }
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+        xcb_get_keyboard_mapping_reply(
+            x, xcb_get_keyboard_mapping(x, setup->min_keycode, uint8_t(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr),
+        &free);
+    const auto codeOf = [&](xcb_keysym_t sym) -> xcb_keycode_t {
+        if (!mapping)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int count = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+        for (int i = 0; i < count; i += mapping->keysyms_per_keycode)
+            if (syms[i] == sym)
+                return xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
+        return 0;
+    };
+    const bool found = target != XCB_WINDOW_NONE;
+    if (found) {
+        xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME);
+        for (const Key& pressed : keys) {
+            const xcb_keycode_t code = codeOf(pressed.sym);
+            for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+                xcb_key_press_event_t key = {};
+                key.response_type = type;
+                key.detail = code;
+                key.time = XCB_CURRENT_TIME;
+                key.root = screen->root;
+                key.event = target;
+                key.child = XCB_WINDOW_NONE;
+                key.same_screen = 1;
+                key.state = pressed.modifiers;
+                xcb_send_event(x, 1, target,
+                               type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                               reinterpret_cast<const char*>(&key));
+            }
+        }
+        xcb_flush(x);
+    }
+    xcb_disconnect(x);
+    return found;
+}
+
+// Presses `keys` every half second until the program ends, within `ms`: keys pressed before the window shows do
+// nothing.
+inline bool pressUntilEnded(ProgramRun& run, std::initializer_list<Key> keys, int ms)
+{
+    QElapsedTimer sinceLast;
+    return QTest::qWaitFor(
+        [&] {
+            if (run.program.state() == QProcess::NotRunning)
+                return true;
+            if (!sinceLast.isValid() || sinceLast.elapsed() > 500) {
+                pressKeys(run.program.processId(), keys);
+                sinceLast.start();
+            }
+            return false;
+        },
+        ms);
+}
