@@ -856,6 +856,20 @@ private Q_SLOTS:
         BuiltinThumb thumb(QStringLiteral("classic"), 0.3);
         QCOMPARE(thumb.sizeHint(), QSize(35, 45));
     }
+
+    // A footer too long for the sample page's line is drawn elided, and the whole of it is in the page's tooltip.
+    void aCutFooterIsWholeInTheTooltip()
+    {
+        const QString registered = QStringLiteral("Registered in England No. 01234567");
+        const QString regulated = QStringLiteral("Regulated by the Solicitors Regulation Authority");
+        LetterheadPreview head{QStringLiteral("x"), LetterheadPart{},
+                               LetterheadPart{std::nullopt, std::nullopt, QList<QString>{registered, regulated}}};
+        LayoutPagePreview page(head, std::nullopt, QStringLiteral("modern"), true, 10, nullptr);
+        page.resize(300, page.heightForWidth(300));
+        QCOMPARE(page.toolTip(), registered + QStringLiteral(" \u00b7 ") + regulated);
+        page.resize(900, page.heightForWidth(900));
+        QVERIFY(page.toolTip().isEmpty());
+    }
 };
 BOARDLYN_TEST(LayoutViewsTest)
 #include "LayoutViewsTest.moc"

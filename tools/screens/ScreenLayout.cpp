@@ -1,5 +1,7 @@
 #include "screens/ScreenLayout.h"
 
+#include "screens/PaintReading.h"
+
 #include "FakeLiveCaptureService.h"
 #include "FakeTranscriptionSession.h"
 #include "app/AppModel.h"
@@ -292,10 +294,126 @@ void checkTexts(const QWidget* widget, const QList<PaintedText>& texts, const QR
     }
 }
 
+// A report says what the paint cannot: that a text is meant to wrap, and so the height its lines need. Whether a line
+// fits is read from the paint itself.
 void checkPainted(const QWidget* widget, const PaintedTexts& painted, Walk& walk)
 {
     const auto* view = qobject_cast<const QAbstractItemView*>(widget);
-    checkTexts(widget, painted.paintedTexts(), view ? view->viewport()->rect() : widget->rect(), view, walk);
+    QList<PaintedText> wrapping = painted.paintedTexts();
+    wrapping.removeIf([](const PaintedText& text) { return !text.wraps; });
+    checkTexts(widget, wrapping, view ? view->viewport()->rect() : widget->rect(), view, walk);
+}
+
+// Widgets whose paint is not read: labels have checks of their own, and edits scroll their text on purpose.
+bool paintIsRead(const QWidget* widget)
+{
+    return !qobject_cast<const QLabel*>(widget) && !qobject_cast<const QLineEdit*>(widget)
+        && !qobject_cast<const QTextEdit*>(widget) && !qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// Whether `texts` (a tooltip, an accessible name, a row's tooltip) carry the whole of `drawn`: every piece of it
+// around an ellipsis.
+bool carriedWhole(const QString& drawn, const QStringList& texts)
+{
+    const QStringList pieces = drawn.split(QChar(0x2026), Qt::SkipEmptyParts);
+    return std::any_of(texts.begin(), texts.end(), [&pieces, &drawn](const QString& whole) {
+        const QString flat = whole.simplified();
+        if (flat.isEmpty() || flat == drawn.simplified())
+            return !flat.isEmpty() && !drawn.contains(QChar(0x2026));
+        return std::all_of(pieces.begin(), pieces.end(),
+                           [&flat](const QString& piece) { return flat.contains(piece.simplified()); });
+    });
+}
+
+// The texts a widget (or a view's row) shows whole elsewhere: its tooltip and accessible name.
+QStringList wholeTextsOf(const QWidget* widget, const QModelIndex& row)
+{
+    QStringList texts{widget->toolTip(), widget->accessibleName()};
+    if (row.isValid())
+        texts << row.data(Qt::ToolTipRole).toString();
+    return texts;
+}
+
+// Texts that end in an ellipsis of their own ("Loading…"): the widget's text, or its row's, drawn as it is.
+bool meantAsDrawn(const QString& drawn, const QWidget* widget, const QModelIndex& row)
+{
+    const QString flat = drawn.simplified();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && button->text().simplified() == flat)
+        return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->currentText().simplified() == flat)
+        return true;
+    if (row.isValid() && row.data(Qt::DisplayRole).toString().simplified() == flat)
+        return true;
+    return widget->accessibleName().simplified() == flat || widget->toolTip().simplified() == flat;
+}
+
+// Reads what `widget`'s own paint draws and holds each text to the widget's rect and the clip it was drawn under: a
+// text that leaves either, or that is drawn elided, is cut unless its whole text reaches the user in a tooltip or
+// accessible name (a view's row: its Qt::ToolTipRole). A view's rows scroll, so only their width is held to it.
+void checkPaint(QWidget* widget, Walk& walk)
+{
+    if (!paintIsRead(widget) || widget->width() <= 0 || widget->height() <= 0)
+        return;
+    auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+    if (view && view->viewport() != widget)
+        view = nullptr;
+    const Screens::DrawnPaint paint = Screens::readPaint(widget);
+    if (paint.texts.isEmpty())
+        return;
+    const QRectF room(widget->rect());
+    const bool sideways = view && view->horizontalScrollBar()->isVisible();
+    constexpr qreal slack = 1.0;
+    for (const Screens::DrawnText& drawn : paint.texts) {
+        const QString text = drawn.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        // The ink a reader needs: the advance of the words without trailing spaces, cap height down to the baseline.
+        const QFontMetricsF metrics(drawn.font, widget);
+        qsizetype end = drawn.text.size();
+        while (end > 0 && drawn.text.at(end - 1).isSpace())
+            --end;
+        const qreal trailing = metrics.horizontalAdvance(drawn.text.mid(end));
+        const QRectF ink(drawn.extent.left(), drawn.baseline - drawn.capHeight,
+                         std::max<qreal>(0, drawn.extent.width() - trailing), drawn.capHeight);
+        if (view && (ink.bottom() < room.top() || ink.top() > room.bottom()))
+            continue; // a row scrolled out of sight
+        const QModelIndex row = view ? view->indexAt(ink.center().toPoint()) : QModelIndex();
+        const QStringList whole = wholeTextsOf(view ? static_cast<QWidget*>(view) : widget, row);
+        const auto leaves = [&](const QRectF& bounds, bool across) {
+            return ink.left() < bounds.left() - slack || ink.right() > bounds.right() + slack
+                || (across && (ink.top() < bounds.top() - slack || ink.bottom() > bounds.bottom() + slack));
+        };
+        QString reason;
+        if (!sideways && leaves(room, !view))
+            reason = QStringLiteral("drawn at %1 reaches outside its widget (%2)")
+                         .arg(rectText(ink.toAlignedRect()), sizeText(widget->size()));
+        else if (!drawn.clip.isNull() && leaves(drawn.clip, true))
+            reason = QStringLiteral("drawn at %1 is clipped to %2")
+                         .arg(rectText(ink.toAlignedRect()), rectText(drawn.clip.toAlignedRect()));
+        else if (text.contains(QChar(0x2026)) && !meantAsDrawn(text, view ? view : widget, row))
+            reason = QStringLiteral("is drawn elided");
+        if (!reason.isEmpty() && !carriedWhole(text, whole)) {
+            walk.fault(view ? view : widget,
+                       QStringLiteral("painted text %1 %2, and no tooltip or accessible name holds it whole")
+                           .arg(quoted(text), reason));
+            continue;
+        }
+        // A text laid under a mark drawn beside it (a chevron, an icon) is covered, whatever its room says.
+        const QRectF shown = drawn.clip.isNull() ? ink & room : ink & room & drawn.clip;
+        for (const Screens::DrawnShape& shape : paint.shapes) {
+            if (shape.rect.width() < 3 || shape.rect.height() < 3
+                || shape.rect.adjusted(-slack, -slack, slack, slack).contains(shown))
+                continue;
+            const QRectF covered = shape.rect & shown;
+            if (covered.width() > 1.5 && covered.height() > 1.5) {
+                walk.fault(view ? view : widget,
+                           QStringLiteral("painted text %1 at %2 runs under a mark drawn at %3")
+                               .arg(quoted(text), rectText(ink.toAlignedRect()), rectText(shape.rect.toAlignedRect())));
+                break;
+            }
+        }
+    }
 }
 
 // The shown rows of a view whose delegate paints their texts.
@@ -311,7 +429,9 @@ void checkRows(const QAbstractItemView* view, Walk& walk)
         const QRect item = view->visualRect(index);
         if (item.isEmpty() || !item.intersects(room))
             continue; // hidden, or scrolled out of sight
-        checkTexts(view, rows->paintedTexts(index, item), room, true, walk);
+        QList<PaintedText> wrapping = rows->paintedTexts(index, item);
+        wrapping.removeIf([](const PaintedText& text) { return !text.wraps; });
+        checkTexts(view, wrapping, room, true, walk);
     }
 }
 
@@ -412,6 +532,7 @@ void walkWidget(QWidget* widget, Walk& walk)
         checkButton(button, walk);
     if (const auto* painted = dynamic_cast<const PaintedTexts*>(widget))
         checkPainted(widget, *painted, walk);
+    checkPaint(widget, walk);
     if (const auto* area = qobject_cast<const QScrollArea*>(widget))
         checkScrollArea(area, walk);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(widget))
@@ -581,40 +702,106 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
 
 // --- planted faults ----------------------------------------------------------------------------------------------
 
-// A painted row of two texts: one that fits or elides on purpose, one planted too wide for its room.
+// A painted row of two texts: one elided on purpose (its whole text in the tooltip), one that its report says fits
+// while the paint, planted, draws it in half the room.
 class PaintedRow : public QWidget, public PaintedTexts {
 public:
-    explicit PaintedRow(bool planted) : m_planted(planted) { setFixedSize(160, 24); }
+    explicit PaintedRow(bool planted) : m_planted(planted)
+    {
+        setFixedSize(160, 24);
+        setToolTip(QStringLiteral("Quarterly board meeting minutes"));
+    }
     QList<PaintedText> paintedTexts() const override
     {
-        QList<PaintedText> texts{
-            {QRect(0, 0, 60, 24), QStringLiteral("Quarterly board meeting minutes"), font(), false, true}};
-        texts.append({QRect(80, 0, m_planted ? 40 : 80, 24), QStringLiteral("Halden"), font(), false, false});
-        return texts;
+        return {{QRect(0, 0, 60, 24), toolTip(), font(), false, true},
+                {QRect(80, 0, 80, 24), QStringLiteral("Halden"), font(), false, false}};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        for (const PaintedText& text : paintedTexts())
-            painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                             text.elides ? fontMetrics().elidedText(text.text, Qt::ElideRight, text.rect.width())
-                                         : text.text);
+        painter.drawText(QRect(0, 0, 60, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(toolTip(), Qt::ElideRight, 60));
+        painter.drawText(QRect(80, 0, m_planted ? 20 : 80, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Halden"));
     }
 
 private:
     bool m_planted;
 };
 
-// A list whose delegate paints each row's text in a room a fixed 50 pixels wide: the long row is cut.
+// A pressable title whose report says it fits while its paint, planted, draws it larger than it measured.
+class PlantedTitle : public QWidget, public PaintedTexts {
+public:
+    explicit PlantedTitle(bool planted) : m_planted(planted) { setFixedSize(110, 28); }
+    QList<PaintedText> paintedTexts() const override
+    {
+        return {{rect(), QStringLiteral("Share summary"), font(), false, false}};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QFont title = font();
+        if (m_planted)
+            title.setPixelSize(QFontInfo(font()).pixelSize() * 2);
+        painter.setFont(title);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("Share summary"));
+    }
+
+private:
+    bool m_planted;
+};
+
+// Paints words and reports nothing: planted, its text runs off its right edge; or is drawn elided with no tooltip;
+// or runs under the chevron drawn at its end. The sound one keeps its text clear of its chevron.
+class PlantedSilent : public QWidget {
+public:
+    enum Kind { offEdge, elided, underChevron, sound };
+    explicit PlantedSilent(Kind kind) : m_kind(kind) { setFixedSize(120, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QString text = QStringLiteral("Halden Foods Limited");
+        const QRect room = m_kind == underChevron ? rect() : rect().adjusted(0, 0, -16, 0);
+        switch (m_kind) {
+        case offEdge:
+            painter.drawText(QPoint(40, 16), text);
+            break;
+        case elided:
+            painter.drawText(rect(), Qt::AlignVCenter, fontMetrics().elidedText(text, Qt::ElideRight, 100));
+            break;
+        case underChevron:
+        case sound:
+            painter.drawText(room, Qt::AlignVCenter,
+                             fontMetrics().elidedText(QStringLiteral("Viewer"), Qt::ElideRight, room.width()));
+            painter.drawPolyline(
+                QPolygonF({QPointF(10, 9), QPointF(14, 14), QPointF(18, 9)}).translated(m_kind == sound ? 90 : 0, 0));
+            break;
+        }
+    }
+
+private:
+    Kind m_kind;
+};
+
+// A list whose rows report they fit while the delegate, planted, draws each in a room a fixed 50 pixels wide: the
+// long row is cut unless its tooltip holds it whole.
 class PlantedRowsDelegate : public QStyledItemDelegate, public PaintedRows {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override
     {
-        return {{QRect(itemRect.left(), itemRect.top(), 50, itemRect.height()), index.data().toString(), QFont(), false,
-                 false}};
+        return {{itemRect, index.data().toString(), QFont(), false, false}};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->drawText(QRect(option.rect.left(), option.rect.top(), 50, option.rect.height()), Qt::AlignVCenter,
+                          index.data().toString());
     }
 };
 
@@ -699,6 +886,21 @@ int selfTest()
     list->setItemDelegate(new PlantedRowsDelegate(list));
     grid->addWidget(list, 3, 2);
 
+    // A title painted larger than its report says, and texts painted with no report at all: off the edge, elided
+    // with no tooltip, under their own chevron.
+    auto* title = new PlantedTitle(true);
+    title->setObjectName(QStringLiteral("PlantedTitle"));
+    grid->addWidget(title, 6, 1);
+    const QList<std::pair<PlantedSilent::Kind, QString>> silent{
+        {PlantedSilent::offEdge, QStringLiteral("PlantedOffEdge")},
+        {PlantedSilent::elided, QStringLiteral("PlantedElided")},
+        {PlantedSilent::underChevron, QStringLiteral("PlantedUnderChevron")}};
+    for (int i = 0; i < silent.size(); ++i) {
+        auto* made = new PlantedSilent(silent[i].first);
+        made->setObjectName(silent[i].second);
+        grid->addWidget(made, 7, i);
+    }
+
     // What must pass: a page taller than its scroll area, a badge over an avatar, a grid cell shared on purpose, an
     // elided text carrying its whole text in its tooltip, an address in a narrow wrapping text, a painted row that
     // fits.
@@ -729,6 +931,14 @@ int selfTest()
     address->setFixedSize(90, 120);
     grid->addWidget(address, 5, 1);
     grid->addWidget(new PaintedRow(false), 6, 0);
+    grid->addWidget(new PlantedTitle(false), 6, 2);
+    grid->addWidget(new PlantedSilent(PlantedSilent::sound), 8, 0);
+    auto* whole = new QListWidget;
+    whole->setFixedSize(200, 60);
+    whole->addItem(QStringLiteral("Quarterly board meeting of the directors"));
+    whole->item(0)->setToolTip(whole->item(0)->text());
+    whole->setItemDelegate(new PlantedRowsDelegate(whole));
+    grid->addWidget(whole, 8, 1);
 
     window.resize(900, 900);
     window.show();
@@ -737,10 +947,13 @@ int selfTest()
     const Shown shown{QStringLiteral("planted-faults"), window.size(), false};
     for (const Screens::LayoutFault& fault : faults)
         printFault(shown, fault);
-    const QStringList planted{
-        QStringLiteral("PlantedOutside"),    QStringLiteral("PlantedOverlap"),      QStringLiteral("PlantedCutWrap"),
-        QStringLiteral("PlantedNarrowText"), QStringLiteral("PlantedNarrowButton"), QStringLiteral("PlantedNarrowWord"),
-        QStringLiteral("PlantedSideways"),   QStringLiteral("PlantedPainted"),      QStringLiteral("PlantedRows")};
+    const QStringList planted{QStringLiteral("PlantedOutside"),      QStringLiteral("PlantedOverlap"),
+                              QStringLiteral("PlantedCutWrap"),      QStringLiteral("PlantedNarrowText"),
+                              QStringLiteral("PlantedNarrowButton"), QStringLiteral("PlantedNarrowWord"),
+                              QStringLiteral("PlantedSideways"),     QStringLiteral("PlantedPainted"),
+                              QStringLiteral("PlantedRows"),         QStringLiteral("PlantedTitle"),
+                              QStringLiteral("PlantedOffEdge"),      QStringLiteral("PlantedElided"),
+                              QStringLiteral("PlantedUnderChevron")};
     // Each planted fault is named, and nothing else is (a planted widget may break two rules).
     bool caught = std::all_of(faults.begin(), faults.end(), [&planted](const Screens::LayoutFault& fault) {
         return std::any_of(planted.begin(), planted.end(),

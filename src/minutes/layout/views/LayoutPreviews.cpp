@@ -6,6 +6,7 @@
 #include "ui/DSIcon.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -352,8 +353,23 @@ void LayoutPagePreview::setLayoutInputs(std::optional<LetterheadPreview> head, s
                                ? std::optional(header->images->first())
                                : std::nullopt);
     m_footBand->setSource(m_head ? m_head->footer.band : std::nullopt);
+    showFooterTip();
     updateGeometry();
     update();
+}
+
+void LayoutPagePreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showFooterTip();
+}
+
+void LayoutPagePreview::showFooterTip()
+{
+    const QString foot = footerText();
+    const bool cut
+        = !foot.isEmpty() && QFontMetricsF(Fonts::figtree(0.8 * m_em)).horizontalAdvance(foot) > innerWidth();
+    setToolTip(cut ? plainToolTip(foot) : QString());
 }
 
 QFont LayoutPagePreview::pageFont(qreal points, QFont::Weight weight) const

@@ -112,9 +112,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     qreal contentHeight(qreal width) const;
+    // The page's width inside its margins at the widget's width.
+    qreal innerWidth() const { return width() - 4 - 2 * 2.7 * m_em; }
+    // A footer too long for the page's line ends in an ellipsis, the whole of it in the tooltip.
+    void showFooterTip();
 
     std::optional<LetterheadPreview> m_head;
     std::optional<MinutesLook> m_look;
