@@ -12,6 +12,7 @@
 #include "screens/ScreenRegistry.h"
 #include "screens/ScreenSettle.h"
 #include "screens/ScreenWorld.h"
+#include "ui/DateBox.h"
 #include "ui/DeskDialogLayer.h"
 #include "ui/DeskDialogs.h"
 #include "ui/KitText.h"
@@ -378,6 +379,8 @@ void checkPaint(QWidget* widget, Walk& walk)
                          std::max<qreal>(0, drawn.extent.width() - trailing), drawn.capHeight);
         if (view && (ink.bottom() < room.top() || ink.top() > room.bottom()))
             continue; // a row scrolled out of sight
+        if (!drawn.clip.isNull() && !drawn.clip.intersects(ink))
+            continue; // a row a widget scrolls itself, clipped out of sight
         const QModelIndex row = view ? view->indexAt(ink.center().toPoint()) : QModelIndex();
         const QStringList whole = wholeTextsOf(view ? static_cast<QWidget*>(view) : widget, row);
         const auto leaves = [&](const QRectF& bounds, bool across) {
@@ -664,6 +667,31 @@ void pressDock(MainView& main, bool open)
         press->click();
 }
 
+// The kit's date and time boxes open their calendar or list of times as a pop-up of its own: each box shown is opened,
+// its pop-up walked, and closed again.
+int walkPickers(QWidget* window, const Shown& shown)
+{
+    int faults = 0;
+    for (PickerBox* box : window->findChildren<PickerBox*>()) {
+        if (!box->isVisible() || !box->isEnabled() || box->pickerOpen())
+            continue;
+        box->openPicker();
+        Screens::idle();
+        for (QWidget* popup : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!popup->isWindow() || !popup->isVisible())
+                continue;
+            for (Screens::LayoutFault fault : Screens::walkLayout(popup)) {
+                fault.path = pathOf(box, window) + QStringLiteral(" > ") + fault.path;
+                printFault(shown, fault);
+                ++faults;
+            }
+            popup->close();
+        }
+        Screens::idle();
+    }
+    return faults;
+}
+
 // Lays `window` out at each size, dock shut then open, walking it each time. The screen is made once and resized:
 // what it loaded stays, only its layout follows the size.
 int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes, const QSet<QWidget*>& before)
@@ -695,6 +723,7 @@ int walkSizes(const QString& screen, QWidget* window, const QList<QSize>& sizes,
                     ++faults;
                 }
             }
+            faults += walkPickers(window, shown);
         }
     }
     return faults;
@@ -1025,7 +1054,8 @@ int Screens::runLayout(const QString& only, const QList<QSize>& chosen, bool pla
         delete window;
         idle();
     }
-    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s)\n", screens, faulty, faults,
-                clock.elapsed() / 1000.0);
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("%d screens in the window, %d with faults: %d layout faults (%.1f s, %.1f screens a second)\n", screens,
+                faulty, faults, seconds, seconds > 0 ? screens / seconds : 0.0);
     return screens > 0 && faults == 0 ? 0 : 1;
 }

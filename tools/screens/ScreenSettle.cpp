@@ -33,12 +33,15 @@ QStringList Screens::takeGaveUp()
 
 bool Screens::settle(const std::function<bool()>& ready, const char* what, std::chrono::milliseconds limit)
 {
+    // BOARDLYN_SCREENS_GIVE_UP=<what>: the waits for `what` give up at once, as if it never came, to see the tool
+    // fail the screens that wait on it.
+    const bool refused = qEnvironmentVariable("BOARDLYN_SCREENS_GIVE_UP") == QString::fromUtf8(what);
     QTimer deadline; // its time-out also wakes the last wait
     deadline.setSingleShot(true);
     deadline.start(limit);
-    while (!ready() && deadline.isActive())
+    while (!refused && !ready() && deadline.isActive())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const bool done = ready();
+    const bool done = !refused && ready();
     if (!done) {
         const QString wait = screenName() + QStringLiteral(": ") + QString::fromUtf8(what);
         std::fprintf(stderr, "boardlyn-screens: %s did not arrive within %lld ms\n", qPrintable(wait),

@@ -26,6 +26,12 @@ QStringList takeGaveUp();
 // timers and sockets that are due.
 void idle();
 
+// The child of `parent` named `name`, when both are there: a step whose wait gave up may have neither.
+template<typename T> T* childNamed(QObject* parent, const char* name)
+{
+    return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
 // settle() until `sender` emits `signal`.
 template<typename Sender, typename Signal>
 bool settleOn(Sender* sender, Signal signal, const char* what, std::chrono::milliseconds limit = kSettleLimit)

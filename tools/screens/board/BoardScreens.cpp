@@ -49,7 +49,8 @@ template<class Then>
 QWidget* boardWith(Then then)
 {
     auto* page = static_cast<DeskCompanyPage*>(boardPage(QStringLiteral("co-006")));
-    then(page->board());
+    if (page->board() && page->board()->model().packs()) // else the tab never loaded, and the screen fails by it
+        then(page->board());
     return page;
 }
 
@@ -121,8 +122,9 @@ BOARDLYN_PAGE_SCREEN(
     "board-draft-policy",
     [] {
         return boardWith([](CompanyBoard* board) {
-            Screens::settle([board] { return board->policiesCard()->catalog().has_value(); }, "the policy catalogue");
-            board->policiesCard()->openDraft();
+            if (Screens::settle([board] { return board->policiesCard()->catalog().has_value(); },
+                                "the policy catalogue"))
+                board->policiesCard()->openDraft();
         });
     },
     QSize(1380, 860))

@@ -77,13 +77,13 @@ QString writeFile(const QString& name, const QByteArray& bytes)
     return path;
 }
 
-AddCompanyFlow* flow(CompaniesWorld& w, const QString& country)
+// The flow started on `country`, and whether its country came; a screen whose wait gave up shows what it has.
+std::pair<AddCompanyFlow*, bool> flow(CompaniesWorld& w, const QString& country)
 {
     w.prefs->setValue(PelmarJurisdictions::lastKey, country);
     auto* flow = new AddCompanyFlow(*w.services, [](const QString&) {});
     flow->start();
-    Screens::settle([flow] { return !flow->model().country().isEmpty(); }, "the add-company country");
-    return flow;
+    return {flow, Screens::settle([flow] { return !flow->model().country().isEmpty(); }, "the add-company country")};
 }
 
 } // namespace
@@ -130,7 +130,9 @@ BOARDLYN_SHEET_SCREEN(
     "companies-add-find",
     [] {
         CompaniesWorld& w = companiesWorld();
-        AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+        const auto [f, started] = flow(w, QStringLiteral("NG"));
+        if (!started || !f->findStep())
+            return Screens::onBackdrop(f);
         f->findStep()->setMode(QStringLiteral("name"));
         f->findStep()->setTerm(QStringLiteral("Harbour"));
         f->findStep()->search();
@@ -142,7 +144,9 @@ BOARDLYN_SHEET_SCREEN(
     "companies-add-confirm",
     [] {
         CompaniesWorld& w = companiesWorld();
-        AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+        const auto [f, started] = flow(w, QStringLiteral("NG"));
+        if (!started || !f->findStep())
+            return Screens::onBackdrop(f);
         f->findStep()->lookup(QStringLiteral("RC 345678"));
         Screens::settle([f] { return f->model().step() == QLatin1String("confirm") && f->detailsStep(); },
                         "the looked-up company");
@@ -153,8 +157,9 @@ BOARDLYN_SHEET_SCREEN(
     "companies-add-manual",
     [] {
         CompaniesWorld& w = companiesWorld();
-        AddCompanyFlow* f = flow(w, QStringLiteral("ZA"));
-        Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
+        const auto [f, started] = flow(w, QStringLiteral("ZA"));
+        if (!started || !Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step"))
+            return Screens::onBackdrop(f);
         f->detailsStep()->setName(QStringLiteral("Protea Advisory"));
         f->detailsStep()->setRcManual(QStringLiteral("2019/12"));
         return Screens::onBackdrop(f);
@@ -164,9 +169,12 @@ BOARDLYN_SHEET_SCREEN(
     "companies-add-document",
     [] {
         CompaniesWorld& w = companiesWorld();
-        AddCompanyFlow* f = flow(w, QStringLiteral("NG"));
+        const auto [f, started] = flow(w, QStringLiteral("NG"));
+        if (!started)
+            return Screens::onBackdrop(f);
         f->model().enterManually();
-        Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step");
+        if (!Screens::settle([f] { return f->detailsStep() != nullptr; }, "the details step"))
+            return Screens::onBackdrop(f);
         f->detailsStep()->readDocument(writeFile(QStringLiteral("status-report.pdf"), "%PDF-1.4 demo"));
         Screens::settle([f] { return !f->detailsStep()->docName().isEmpty(); }, "the read document");
         return Screens::onBackdrop(f);

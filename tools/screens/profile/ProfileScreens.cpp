@@ -60,18 +60,21 @@ ProfileShown profileShell()
     view->resize(1380, 860);
     view->show();
     DeskProfile* page = nullptr;
-    Screens::settle(
+    // A page whose load never came is shown as it is: the screens that go on from it stop there.
+    const bool loaded = Screens::settle(
         [view, &page] {
             page = view->findChild<DeskProfile*>();
             return page && page->model().calendar().has_value();
         },
         "the profile's load");
-    return {view, page, world};
+    return {view, loaded ? page : nullptr, world};
 }
 
 QWidget* subPage(DeskProfileModel::Page which, const std::function<bool(DeskProfile*)>& ready = {})
 {
     ProfileShown shown = profileShell();
+    if (!shown.page)
+        return shown.view;
     shown.page->model().open(which);
     Screens::settle([&] { return shown.page->subPage() && (!ready || ready(shown.page)); }, "the profile's sub-page");
     return shown.view;
@@ -80,7 +83,8 @@ QWidget* subPage(DeskProfileModel::Page which, const std::function<bool(DeskProf
 QWidget* withDialog(const std::function<void(ProfileShown)>& open)
 {
     ProfileShown shown = profileShell();
-    open(shown);
+    if (shown.page)
+        open(shown);
     Screens::idle();
     return shown.view;
 }
@@ -182,7 +186,8 @@ BOARDLYN_WINDOW_SCREEN(
         return withDialog([](ProfileShown shown) {
             shown.page->model().open(DeskProfileModel::Page::App);
             Screens::idle();
-            shown.page->subPage()->findChild<PlainPress*>(QStringLiteral("deleteAccountButton"))->click();
+            if (auto* remove = Screens::childNamed<PlainPress>(shown.page->subPage(), "deleteAccountButton"))
+                remove->click();
         });
     },
     QSize(1380, 860))
@@ -192,7 +197,8 @@ BOARDLYN_WINDOW_SCREEN(
         return withDialog([](ProfileShown shown) {
             shown.page->model().open(DeskProfileModel::Page::App);
             Screens::idle();
-            shown.page->subPage()->findChild<DSSwitch*>(QStringLiteral("aiSharingSwitch"))->click();
+            if (auto* sharing = Screens::childNamed<DSSwitch>(shown.page->subPage(), "aiSharingSwitch"))
+                sharing->click();
         });
     },
     QSize(1380, 860))

@@ -38,14 +38,15 @@ QWidget* surveysPage(const QString& companyId, Then then)
     auto& world = *new SurveyScreenWorld; // lives as long as the screen tool
     auto* page = new DeskCompanyPage(*world.services, world.dialogs, companyId, QStringLiteral("board"));
     new DeskDialogLayer(page, world.dialogs);
-    Screens::settle(
+    const bool loaded = Screens::settle(
         [page] {
             CompanyBoard* board = page->board();
             return board && board->model().packs() && !board->model().isLoading()
                    && board->surveysCard()->model().surveys() && !board->surveysCard()->model().templates().isEmpty();
         },
         "the board tab and its surveys");
-    then(page->board()->surveysCard(), world.dialogs);
+    if (loaded) // else shown as it is, the screen failed by its wait
+        then(page->board()->surveysCard(), world.dialogs);
     return page;
 }
 
