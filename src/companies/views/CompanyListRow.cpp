@@ -154,6 +154,15 @@ qreal CompanyListRow::secondWidth(const PelmarCompany& company) const
     return *found;
 }
 
+// The banner's words broken to the column beside its icon: a narrow list takes them on more lines.
+QStringList CompanyListRow::bannerLines(const QModelIndex& index, int rowWidth)
+{
+    const qreal room = column(QRectF(0, 0, rowWidth, 0)).width() - pt(16 + 8);
+    const QStringList lines
+        = wordWrappedLines(index.data(Qt::DisplayRole).toString(), Fonts::figtree(14, QFont::Medium), room);
+    return lines.isEmpty() ? QStringList{QString()} : lines;
+}
+
 QRectF CompanyListRow::column(const QRectF& rowRect)
 {
     const qreal width = std::min(pt(kMaxColumn), rowRect.width() - 2 * pt(kInset));
@@ -291,7 +300,7 @@ QSize CompanyListRow::sizeHint(const QStyleOptionViewItem& option, const QModelI
     case CompanyRowsModel::Kind::NoMatch:
         return QSize(width, int(pt(24 + 20 + 24)));
     case CompanyRowsModel::Kind::Banner:
-        return QSize(width, int(pt(24 + 22 + 96)));
+        return QSize(width, int(pt(24 + 96) + bannerLines(index, width).size() * pt(22)));
     }
     return {};
 }
@@ -342,8 +351,11 @@ void CompanyListRow::paint(QPainter* painter, const QStyleOptionViewItem& option
         paintDSIcon(p, DSIconName::file, QPointF(col.left(), col.top() + pt(24) + pt(3)), pt(16), 1.75, Palette::inkSoft);
         p.setFont(font);
         p.setPen(Palette::inkSoft);
-        p.drawText(QRectF(col.left() + pt(16) + pt(8), col.top() + pt(24), col.width(), pt(22)),
-                   Qt::AlignLeft | Qt::AlignVCenter, text);
+        const QStringList lines = bannerLines(index, int(option.rect.width()));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            p.drawText(QRectF(col.left() + pt(16) + pt(8), col.top() + pt(24) + i * pt(22), col.width() - pt(16 + 8),
+                              pt(22)),
+                       Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
         break;
     }
     }

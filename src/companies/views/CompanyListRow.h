@@ -39,6 +39,8 @@ public:
 
     // The content column inside a row rectangle.
     static QRectF column(const QRectF& rowRect);
+    // The banner row's words, one entry a line, at a row `rowWidth` wide.
+    static QStringList bannerLines(const QModelIndex& index, int rowWidth);
     // Whether a row `rowWidth` wide shows the standing pill beside the name (else under it).
     static bool pillBeside(qreal rowWidth);
     // The height a row `rowWidth` wide gains by the pill going under the name.
