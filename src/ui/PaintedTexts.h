@@ -7,8 +7,9 @@
 #include <QRect>
 #include <QString>
 
-// A text a widget paints itself rather than through a label: where it goes and how it is laid, so a layout check can
-// hold painted rows to the rules it holds labels to (the text fits its room, a wrapping text gets its height).
+// A text a widget paints itself rather than through a label: where it goes and how it is laid. The layout walk reads
+// whether a line fits from the paint itself; a report tells it what the paint cannot, that a text is meant to wrap
+// and so the height its lines need. Tests read reports to find a painted text's room.
 struct PaintedText {
     QRect rect; // the room the text is drawn in, in the widget's coordinates (an item view's: its viewport's)
     QString text; // the whole text

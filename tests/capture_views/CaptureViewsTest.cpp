@@ -30,10 +30,12 @@
 #include "ui/StyleButton.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolTip>
 
 using standin::Reply;
 using Kind = LiveCapturePhase::Kind;
@@ -871,6 +873,32 @@ private Q_SLOTS:
         QVERIFY(done);
         QCOMPARE(QApplication::focusWidget(), done.data());
         QCOMPARE(buttonTitles(*panel), (QStringList{"Open transcript", "Done"}));
+    }
+
+    // A speaker too long for the lines' speaker column is drawn elided, and its line's tooltip holds it whole; a
+    // speaker that fits has none.
+    void aCutLiveSpeakerIsWholeInItsTooltip()
+    {
+        ViewRig rig;
+        rig.fake->setTitle(QStringLiteral("Board"));
+        const QString longName = QStringLiteral("Oluwaseun Adebayo-Bankole");
+        rig.fake->setSegments(
+            {{longName, QStringLiteral("Good morning")}, {QStringLiteral("Ann"), QStringLiteral("Hello")}});
+        rig.fake->setPhase(LiveCapturePhase::of(Kind::Recording));
+        MeetingsView& view = rig.show();
+        LiveCapturePanel* panel = view.panel();
+        QVERIFY(panel);
+        QWidget* viewport = panel->linesView()->viewport();
+        const auto tipOver = [&](int row) {
+            const QPoint at = panel->linesView()->visualRect(panel->linesModel()->index(row)).topLeft() + QPoint(4, 6);
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QTRY_COMPARE(panel->linesModel()->rowCount(), 2);
+        QCOMPARE(tipOver(1), QString());
+        QCOMPARE(tipOver(0), longName);
+        QToolTip::hideText();
     }
 
     void liveLines()

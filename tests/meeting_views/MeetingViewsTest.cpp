@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,6 +30,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QToolTip>
 
 using standin::Reply;
 
@@ -505,6 +507,33 @@ private Q_SLOTS:
         QCOMPARE(tab->lines()->index(0).data(TranscriptLines::ColourRole).value<QColor>(), Palette::cobalt);
         QCOMPARE(tab->lines()->index(3).data(TranscriptLines::SpeakerRole).toString(), QStringLiteral("D"));
         QCOMPARE(tab->lines()->index(3).data(TranscriptLines::ColourRole).value<QColor>(), Palette::speaker::purple);
+    }
+
+    // A speaker's name too long for the transcript's text column is drawn elided, and the line's tooltip holds the
+    // name and the time whole; a line whose name and time fit has none.
+    void aCutSpeakerIsWholeInItsLineTooltip()
+    {
+        NativeTranscriptionResult result = MeetingRig::result();
+        const QString longName
+            = QStringLiteral("Oluwaseun Adebayo-Bankole, Company Secretary of Halden Foods (Holdings) "
+                             "Limited and of its subsidiaries in Lagos, Accra and Nairobi");
+        result.segments[0].speaker = longName;
+        ViewRig rig({std::nullopt, result, QStringLiteral("Board"), QStringLiteral("transcript")});
+        rig.loaded();
+        TranscriptList* list = rig.page->transcriptTab()->list();
+        QWidget* viewport = list->viewport();
+        const auto tipOver = [&](int row) {
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            const QPoint at = TranscriptList::textOrigin(item, row).toPoint() - QPoint(0, 8);
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QVERIFY(QFontMetricsF(Fonts::figtree(14, QFont::DemiBold)).horizontalAdvance(longName)
+                > TranscriptList::textWidth(list->visualRect(list->model()->index(0, 0))));
+        QCOMPARE(tipOver(1), QString());
+        QCOMPARE(tipOver(0), longName + QStringLiteral(" \u00b7 ") + result.segments[0].timestamp);
+        QToolTip::hideText();
     }
 
     // The transcript's words are selected as running text: from a word of one line to the end of the next, a

@@ -865,6 +865,7 @@ private Q_SLOTS:
         LetterheadPreview head{QStringLiteral("x"), LetterheadPart{},
                                LetterheadPart{std::nullopt, std::nullopt, QList<QString>{registered, regulated}}};
         LayoutPagePreview page(head, std::nullopt, QStringLiteral("modern"), true, 10, nullptr);
+        page.show();
         page.resize(300, page.heightForWidth(300));
         QCOMPARE(page.toolTip(), registered + QStringLiteral(" \u00b7 ") + regulated);
         page.resize(900, page.heightForWidth(900));

@@ -17,11 +17,13 @@
 #include "ui/Motion.h"
 #include "ui/PaintedTexts.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/PmButton.h"
 #include "ui/StyleButton.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -93,6 +95,17 @@ public:
                  index.data(LiveLinesModel::TextRole).toString(), lineFont(), true, false}};
     }
 
+    // A speaker cut to the column shows whole in the line's tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString speaker = index.data(Qt::ToolTipRole).toString();
+        const bool cut = QFontMetricsF(speakerFont()).horizontalAdvance(speaker) > pt(LiveLinesView::kSpeakerWidth) - 2;
+        return showPlainRowToolTip(event, view, option.rect, cut ? speaker : QString());
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         painter->save();
@@ -148,6 +161,8 @@ QVariant LiveLinesModel::data(const QModelIndex& index, int role) const
     case TextRole: return line.text;
     case Qt::DisplayRole: return speakerLabel(line.speaker) + QStringLiteral(": ") + line.text;
     case Qt::AccessibleTextRole: return speakerLabel(line.speaker) + QStringLiteral(": ") + line.text;
+    case Qt::ToolTipRole:
+        return speakerLabel(line.speaker);
     default: return {};
     }
 }

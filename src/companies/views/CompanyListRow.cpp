@@ -353,9 +353,9 @@ void CompanyListRow::paint(QPainter* painter, const QStyleOptionViewItem& option
         p.setPen(Palette::inkSoft);
         const QStringList lines = bannerLines(index, int(option.rect.width()));
         for (qsizetype i = 0; i < lines.size(); ++i)
-            p.drawText(QRectF(col.left() + pt(16) + pt(8), col.top() + pt(24) + i * pt(22), col.width() - pt(16 + 8),
-                              pt(22)),
-                       Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
+            p.drawText(
+                QRectF(col.left() + pt(16) + pt(8), col.top() + pt(24) + i * pt(22), col.width() - pt(16 + 8), pt(22)),
+                Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
         break;
     }
     }

@@ -8,9 +8,11 @@
 #include "ui/KitText.h"
 #include "ui/LeadTrailLayout.h"
 #include "ui/Palette.h"
+#include "ui/PlainLabel.h"
 #include "ui/TitledPress.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -168,6 +170,8 @@ QVariant TranscriptLines::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return meeting::speakerName(segment) + QStringLiteral(", ") + segment.timestamp + QStringLiteral(": ")
             + segment.text;
+    case Qt::ToolTipRole:
+        return meeting::speakerName(segment) + QStringLiteral(" \u00b7 ") + segment.timestamp;
     default: return {};
     }
 }
@@ -226,6 +230,18 @@ void TranscriptLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     layout.draw(painter, origin, chosen);
     painter->restore();
+}
+
+bool TranscriptLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const bool cut = QFontMetricsF(timeFont()).horizontalAdvance(index.data(TranscriptLines::TimeRole).toString())
+            > pt(kTimeColumn)
+        || QFontMetricsF(nameFont()).horizontalAdvance(index.data(TranscriptLines::SpeakerRole).toString())
+            > TranscriptList::textWidth(option.rect);
+    return showPlainRowToolTip(event, view, option.rect, cut ? index.data(Qt::ToolTipRole).toString() : QString());
 }
 
 QSize TranscriptLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

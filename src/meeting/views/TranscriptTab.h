@@ -39,6 +39,9 @@ public:
     QList<PaintedText> paintedTexts(const QModelIndex& index, const QRect& itemRect) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A line whose time or speaker is cut shows both whole in its tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     void clearCache() { m_heights.clear(); }
 
 private:
