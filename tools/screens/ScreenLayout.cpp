@@ -647,7 +647,6 @@ struct KnownCut {
 };
 constexpr KnownCut kKnownCuts[] = {
     {"DeskHistory/QStackedWidget/HistoryListView", "a history row's two-line title runs into its day and badge"},
-    {"MeetingPeopleBar/PeopleFaces", "the meeting page's faces bar draws its last faces past its width"},
 };
 
 // Prints `fault`, and returns whether it counts (1) or is a known cut (0).
