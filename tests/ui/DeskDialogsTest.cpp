@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -259,6 +260,22 @@ private slots:
         window.resize(1000, 700);
         QCOMPARE(page.layer->geometry(), QRect(0, 0, 1000, 700));
         QCOMPARE(dialog->geometry(), QRect(350, 250, 300, 200));
+    }
+
+    // A layer that goes while the user types in its dialog (its window closing down as the program quits) takes the
+    // dialog with it cleanly.
+    void aLayerGoneWithFocusInItsDialogClosesIt()
+    {
+        DialogPage page;
+        QTRY_COMPARE(QApplication::activeWindow(), &page.window);
+        QPointer<QWidget> dialog = makeDialog(QStringLiteral("A"));
+        page.dialogs.open(dialog);
+        auto* first = dialog->findChild<QLineEdit*>(QStringLiteral("first"));
+        first->setFocus();
+        QCOMPARE(QApplication::focusWidget(), first);
+        delete page.layer;
+        QVERIFY(!dialog);
+        QVERIFY(!page.dialogs.isOpen());
     }
 
     void dialogDeletedElsewhereCountsAsClosed()
