@@ -667,8 +667,12 @@ private Q_SLOTS:
         QTest::mouseClick(window.letterheadPage()->button("Edit"), Qt::LeftButton);
         auto* dialog = qobject_cast<TypedDetailsDialog*>(window.dialogs().content());
         QVERIFY(dialog);
-        QTRY_VERIFY(std::any_of(dialog->findChildren<QLineEdit*>().cbegin(), dialog->findChildren<QLineEdit*>().cend(),
-                                [&firm](const QLineEdit* edit) { return edit->text() == firm; }));
+        const auto showsFirm = [dialog, &firm] {
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            return std::any_of(edits.cbegin(), edits.cend(),
+                               [&firm](const QLineEdit* edit) { return edit->text() == firm; });
+        };
+        QTRY_VERIFY(showsFirm());
         window.dialogs().close();
     }
 
