@@ -11,6 +11,8 @@ constexpr int kEndMs = 20000;
 // The page asks who the meeting is shared with again within its poll, 20 s at most.
 constexpr int kStartMs = 60000;
 const QString kMeeting = QStringLiteral("m-quit");
+// The demo book's first company.
+const QString kCompany = QStringLiteral("co-001");
 
 // A meeting with minutes, shared with the demo user, who may edit them: editing takes the service's lock, which the
 // last work gives back.
@@ -79,6 +81,7 @@ private Q_SLOTS:
         for (const char* end : {"Ctrl+Q", "SIGTERM"}) {
             QTest::addRow("meeting page, %s", end) << "meeting" << end;
             QTest::addRow("minutes editor, %s", end) << "minutes" << end;
+            QTest::addRow("company page, %s", end) << "company" << end;
         }
     }
     void endsCleanlyWithTheLastWorkDone()
@@ -88,12 +91,17 @@ private Q_SLOTS:
         ProgramRun run;
         seedMeeting(run.server);
         QVERIFY(run.signIn());
-        run.launch(place + u':' + kMeeting);
+        const bool company = place == QLatin1String("company");
+        run.launch(place + u':' + (company ? kCompany : kMeeting), company);
         QVERIFY2(run.program.waitForStarted(), qPrintable(run.program.errorString()));
         const bool editing = place == QLatin1String("minutes");
-        // On screen once the page asked who the meeting is shared with.
-        QTRY_VERIFY_WITH_TIMEOUT(run.server.count("GET", QStringLiteral("/history/") + kMeeting + "/people") > 0,
-                                 kStartMs);
+        // On screen once the page asked for the company, or who the meeting is shared with.
+        if (company)
+            QTRY_VERIFY_WITH_TIMEOUT(run.server.count("GET", QStringLiteral("/pelmar/companies/") + kCompany) > 0,
+                                     kStartMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(run.server.count("GET", QStringLiteral("/history/") + kMeeting + "/people") > 0,
+                                     kStartMs);
         if (editing)
             QTRY_VERIFY_WITH_TIMEOUT(editingBegan(run.server), kStartMs);
         QCOMPARE(run.server.count("POST", QStringLiteral("/history/") + kMeeting + "/lock") > 0, editing);

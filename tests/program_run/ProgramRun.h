@@ -128,8 +128,9 @@ struct ProgramRun {
             10000);
     }
 
-    // Starts the program, which opens `place` once signed in (see BoardlynApp::openAtStart).
-    void launch(const QString& place)
+    // Starts the program, which opens `place` once signed in (see BoardlynApp::openAtStart); `withBook`: the program
+    // as a build with the company book makes it.
+    void launch(const QString& place, bool withBook = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
@@ -142,7 +143,7 @@ struct ProgramRun {
         environment.insert(QStringLiteral("BOARDLYN_OPEN_AT_START"), place);
         environment.insert(QStringLiteral("BOARDLYN_NO_ANIMATIONS"), QStringLiteral("1"));
         program.setProcessEnvironment(environment);
-        program.start(qEnvironmentVariable("BOARDLYN_PROGRAM"), {});
+        program.start(qEnvironmentVariable(withBook ? "BOARDLYN_PROGRAM_WITH_BOOK" : "BOARDLYN_PROGRAM"), {});
     }
 
     // Waits for the program to end on its own; true when it did within `ms`.
