@@ -34,13 +34,11 @@ PageHeader::PageHeader(const QString& title, const std::optional<QString>& subti
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(pt(12)));
     auto* column = new QVBoxLayout;
+    m_column = column;
     column->setSpacing(int(pt(4)));
     KitText* heading = adaptiveText(title, Fonts::outfit(28, QFont::Bold), AP::appText, true, this);
     column->addWidget(heading);
-    if (subtitle && !subtitle->isEmpty()) {
-        m_subtitle = adaptiveText(*subtitle, Fonts::outfit(13), AP::appTextSecondary, true, this);
-        column->addWidget(m_subtitle);
-    }
+    setSubtitle(subtitle);
     row->addLayout(column, 1);
     if (!trailing)
         return;
@@ -56,6 +54,25 @@ PageHeader::PageHeader(const QString& title, const std::optional<QString>& subti
     side->addWidget(trailing);
     side->addStretch(1);
     row->addLayout(side);
+}
+
+bool PageHeader::hasSubtitle() const
+{
+    return m_subtitle && !m_subtitle->isHidden();
+}
+
+void PageHeader::setSubtitle(const std::optional<QString>& subtitle)
+{
+    const bool shown = subtitle && !subtitle->isEmpty();
+    if (!m_subtitle) {
+        if (!shown)
+            return;
+        m_subtitle = adaptiveText(*subtitle, Fonts::outfit(13), AP::appTextSecondary, true, this);
+        m_column->addWidget(m_subtitle);
+        return;
+    }
+    m_subtitle->setText(subtitle.value_or(QString()));
+    m_subtitle->setVisible(shown);
 }
 
 IconTile::IconTile(const QString& systemName, qreal size, const AdaptiveColor& tint, const AdaptiveColor& background,

@@ -20,9 +20,12 @@ class PageHeader : public QWidget {
 public:
     explicit PageHeader(const QString& title, const std::optional<QString>& subtitle = std::nullopt,
                         QWidget* trailing = nullptr, QWidget* parent = nullptr);
-    bool hasSubtitle() const { return m_subtitle != nullptr; }
+    bool hasSubtitle() const;
+    // In place: the title and the trailing control stay the widgets they are, the focus with them.
+    void setSubtitle(const std::optional<QString>& subtitle);
 
 private:
+    class QVBoxLayout* m_column;
     KitText* m_subtitle = nullptr;
 };
 

@@ -241,6 +241,38 @@ private Q_SLOTS:
         QTRY_VERIFY(view.measuredWidth() <= (wide ? 1100 - 64 : 700 - 64));
     }
 
+    // Refresh pressed from the keyboard brings other counts: the header's words change and the focus stays on
+    // Refresh, the same button.
+    void refreshKeepsItsFocusWhenTheCountsChange()
+    {
+        ViewRig rig;
+        const QJsonObject status
+            = calendarStatus(true, {connection(QStringLiteral("outlook"), QStringLiteral("dana@corp.test"))});
+        standin::setCalendar(rig.server, status,
+                             {meeting(QStringLiteral("e1"), QStringLiteral("Audit"), kToday, true)});
+        MeetingsView& view = rig.show();
+        QTRY_VERIFY(view.subtitleText().startsWith(QStringLiteral("1 upcoming")));
+        QApplication::setActiveWindow(&view);
+        QTRY_VERIFY(view.isActiveWindow());
+        QPointer<StyleButton> refresh = view.refreshButton();
+        refresh->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(refresh->hasFocus());
+
+        standin::setCalendar(rig.server, status,
+                             {meeting(QStringLiteral("e1"), QStringLiteral("Audit"), kToday, true),
+                              meeting(QStringLiteral("e2"), QStringLiteral("Board"), kTomorrow, false)});
+        QTest::keyClick(refresh, Qt::Key_Space);
+        QTRY_VERIFY(view.subtitleText().startsWith(QStringLiteral("2 upcoming")));
+        QStringList shown;
+        for (KitText* text : view.findChildren<KitText*>())
+            if (text->isVisible())
+                shown.append(text->text());
+        QVERIFY(shown.contains(view.subtitleText()));
+        QVERIFY(refresh);
+        QCOMPARE(view.refreshButton(), refresh.data());
+        QCOMPARE(QApplication::focusWidget(), refresh.data());
+    }
+
     void errorLineFollowsTheStore()
     {
         ViewRig rig;

@@ -31,10 +31,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QTimeEdit>
+#include <QtTest/qtestspontaneevent.h>
 
 using standin::Reply;
 
@@ -355,6 +356,57 @@ private slots:
         auto* again = qobject_cast<MinutesTextSheet*>(r.dialogs.content());
         QVERIFY(again);
         QCOMPARE(again->textArea()->text(), minutes);
+    }
+
+    // A step's button pressed from the keyboard opens its sheet; once it is saved and the changed meeting comes
+    // back, the focus is still on that button, the same widget, and the card shows the change.
+    void theButtonPressedKeepsTheFocusThroughTheChange_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Edit minutes") << "Edit";
+        QTest::newRow("View notice, then Mark as sent") << "View notice";
+    }
+    void theButtonPressedKeepsTheFocusThroughTheChange()
+    {
+        QFETCH(QString, button);
+        MeetingsRig r(QJsonArray{
+            meetingJson("b1", "board", -2,
+                        {{"notice", "NOTICE"}, {"notice_send_by", dayAfterToday(-9)}, {"minutes", "Present: all."}})});
+        auto page = r.open();
+        MeetingCard* card = page->meetings()->card("b1");
+        QVERIFY(card);
+        const QString noticeBefore = card->noticeText();
+        QApplication::setActiveWindow(page.get());
+        QTRY_VERIFY(page->isActiveWindow());
+        QPointer<PmSmallButton> pressed = card->button(button);
+        QVERIFY(pressed);
+        QTRY_VERIFY(pressed->isVisible());
+        pressed->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pressed->hasFocus());
+        QTest::keyClick(pressed, Qt::Key_Space);
+
+        if (button == QLatin1String("Edit")) {
+            auto* sheet = qobject_cast<MinutesTextSheet*>(r.dialogs.content());
+            QVERIFY(sheet);
+            QTest::keyClicks(sheet->textArea()->editor(), " Apologies: none.");
+            QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+            QTRY_VERIFY(!r.dialogs.isOpen());
+            QTRY_VERIFY(card->meeting().minutes.value_or(QString()).contains(QStringLiteral("Apologies: none.")));
+        } else {
+            auto* notice = qobject_cast<CompanyDocSheet*>(r.dialogs.content());
+            QVERIFY(notice);
+            QTest::mouseClick(notice->findChild<PmButton*>("markNoticeSent"), Qt::LeftButton);
+            auto* sheet = qobject_cast<NoticeSentSheet*>(r.dialogs.content());
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
+            QTRY_VERIFY(!r.dialogs.isOpen());
+            QTRY_VERIFY(card->noticeText() != noticeBefore);
+        }
+        QCOMPARE(page->meetings()->card("b1"), card);
+        QVERIFY(pressed);
+        QCOMPARE(card->button(button), pressed.data());
+        QVERIFY(pressed->isVisible());
+        QCOMPARE(QApplication::focusWidget(), pressed.data());
     }
 
     // The preview's changes start ticked; only the ticked ones are sent, with the fields they came with.

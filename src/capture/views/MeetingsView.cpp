@@ -141,8 +141,17 @@ MeetingsView::MeetingsView(Parts parts, QWidget* parent)
     layout->addWidget(m_page);
 
     m_headerHost = new QWidget;
-    hostLayout(m_headerHost);
+    QVBoxLayout* headerHost = hostLayout(m_headerHost);
     m_page->addContent(m_headerHost);
+    m_refresh = new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Secondary, true);
+    m_refresh->setObjectName(QStringLiteral("MeetingsRefresh"));
+    m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
+    MeetingsStore* store = &m_parts.store;
+    connect(m_refresh, &PlainPress::clicked, this,
+            [store] { detached(store, store->load(), "refresh the meetings screen"); });
+    m_subtitleText = subtitle(m_parts.store);
+    m_header = new PageHeader(QStringLiteral("Meetings"), m_subtitleText, m_refresh);
+    headerHost->addWidget(m_header);
 
     auto* panelHost = new QWidget;
     m_panelHost = hostLayout(panelHost);
@@ -213,24 +222,11 @@ void MeetingsView::syncCapture()
 
 void MeetingsView::syncStore()
 {
+    // The counts change in the header's words only: Refresh, pressed or focused, stays the widget it is.
     const QString text = subtitle(m_parts.store);
-    if (text != m_subtitleText || !m_refresh) {
+    if (text != m_subtitleText) {
         m_subtitleText = text;
-        auto* layout = static_cast<QVBoxLayout*>(m_headerHost->layout());
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        m_refresh = new StyleButton(QStringLiteral("Refresh"), StyleButton::Kind::Secondary, true);
-        m_refresh->setObjectName(QStringLiteral("MeetingsRefresh"));
-        m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
-        MeetingsStore* store = &m_parts.store;
-        connect(m_refresh, &PlainPress::clicked, this,
-                [store] { detached(store, store->load(), "refresh the meetings screen"); });
-        layout->addWidget(new PageHeader(QStringLiteral("Meetings"), text, m_refresh));
+        m_header->setSubtitle(text);
     }
 
     const std::optional<ActiveNotetaker>& active = m_parts.store.active();

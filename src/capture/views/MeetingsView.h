@@ -111,7 +111,7 @@ private:
     Parts m_parts;
     Page* m_page;
     QWidget* m_headerHost;
-    class KitText* m_subtitle = nullptr;
+    PageHeader* m_header;
     QString m_subtitleText;
     StyleButton* m_refresh;
     QVBoxLayout* m_panelHost;

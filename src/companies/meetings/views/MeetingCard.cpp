@@ -37,11 +37,17 @@ constexpr qreal kMcLeastStep = 180; // a step's mark and words beside its button
 // The calendar badge: the month above the day, on a white tile.
 class DateBadge : public QWidget, public PaintedTexts {
 public:
-    DateBadge(const QString& date, QWidget* parent) : QWidget(parent), m_parts(company::dayMonthParts(date))
+    DateBadge(const QString& date, QWidget* parent) : QWidget(parent)
     {
         setFixedSize(int(pt(48)), int(pt(52)));
         setObjectName(QStringLiteral("dateBadge"));
+        setDate(date);
+    }
+    void setDate(const QString& date)
+    {
+        m_parts = company::dayMonthParts(date);
         setAccessibleName(m_parts.second + QLatin1Char(' ') + m_parts.first);
+        update();
     }
 
     QList<PaintedText> paintedTexts() const override { return lines(); }
@@ -78,10 +84,13 @@ private:
 // A step's mark: a symbol on a 28-point circle.
 class StepMark : public QWidget {
 public:
-    StepMark(QString symbol, QColor color, QColor fill, QWidget* parent)
-        : QWidget(parent), m_symbol(std::move(symbol)), m_color(color), m_fill(fill)
+    explicit StepMark(QWidget* parent) : QWidget(parent) { setFixedSize(int(pt(28)), int(pt(28))); }
+    void set(QString symbol, QColor color, QColor fill)
     {
-        setFixedSize(int(pt(28)), int(pt(28)));
+        m_symbol = std::move(symbol);
+        m_color = color;
+        m_fill = fill;
+        update();
     }
 
 protected:
@@ -115,8 +124,21 @@ protected:
     }
 };
 
-QWidget* stepRow(const QString& key, const QString& title, const meetings::Step& step, const QString& symbol,
-                 const QList<QWidget*>& buttons)
+// A step's row: its mark, title and state beside its buttons, each drawn again from the record by StepParts::show.
+struct StepParts {
+    StepMark* mark = nullptr;
+    KitText* state = nullptr;
+    std::unique_ptr<KeyedRows<PmSmallButton>> buttons;
+};
+
+struct StepButton {
+    QString title;
+    bool primary = false;
+    bool ghost = false;
+    void (MeetingCard::*action)() = nullptr;
+};
+
+QWidget* stepRow(const QString& key, const QString& title, StepParts& parts)
 {
     auto* row = new QWidget;
     row->setObjectName(key + QStringLiteral("Step"));
@@ -125,91 +147,152 @@ QWidget* stepRow(const QString& key, const QString& title, const meetings::Step&
     auto* layout = new QHBoxLayout(lead);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pt(12)));
-    const bool done = step.look == meetings::Step::Look::Done;
-    const bool overdue = step.look == meetings::Step::Look::Overdue;
-    layout->addWidget(new StepMark(done ? QStringLiteral("checkmark") : symbol,
-                                   done          ? Palette::status::good
-                                       : overdue ? Palette::status::bad
-                                                 : Palette::muted,
-                                   done          ? Palette::status::goodFill
-                                       : overdue ? Palette::status::badFill
-                                                 : Palette::fillSoft,
-                                   row));
+    parts.mark = new StepMark(row);
+    layout->addWidget(parts.mark);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(1)));
     texts->addWidget(kitLine(title, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, row));
-    KitText* state
-        = kitWrapped(step.text, Fonts::figtree(12.5), overdue ? Palette::status::bad : Palette::muted, 0, row);
-    state->setObjectName(key + QStringLiteral("State"));
-    texts->addWidget(state);
+    parts.state = kitWrapped(QString(), Fonts::figtree(12.5), Palette::muted, 0, row);
+    parts.state->setObjectName(key + QStringLiteral("State"));
+    texts->addWidget(parts.state);
     layout->addLayout(texts, 1);
     auto* trail = new QWidget(row);
     auto* actions = new QHBoxLayout(trail);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(int(pt(6)));
-    for (QWidget* button : buttons)
-        actions->addWidget(button);
+    parts.buttons = std::make_unique<KeyedRows<PmSmallButton>>(actions);
     // In a narrow card the buttons go under the step's words.
     new LeadTrailLayout(lead, trail, pt(kMcLeastStep), pt(8), true, row);
     return row;
 }
 
+void showStep(StepParts& parts, const meetings::Step& step, const QString& symbol, const QList<StepButton>& buttons,
+              MeetingCard* card)
+{
+    const bool done = step.look == meetings::Step::Look::Done;
+    const bool overdue = step.look == meetings::Step::Look::Overdue;
+    parts.mark->set(done ? QStringLiteral("checkmark") : symbol,
+                    done          ? Palette::status::good
+                        : overdue ? Palette::status::bad
+                                  : Palette::muted,
+                    done          ? Palette::status::goodFill
+                        : overdue ? Palette::status::badFill
+                                  : Palette::fillSoft);
+    parts.state->setText(step.text);
+    parts.state->setColor(overdue ? Palette::status::bad : Palette::muted);
+    // Kept by title: the button the user pressed stays the widget it is when the record comes back.
+    parts.buttons->show(
+        buttons, [](const StepButton& button) { return button.title; },
+        [card](const StepButton& button) {
+            auto* made = new PmSmallButton(button.title, button.primary, button.ghost);
+            QObject::connect(made, &PlainPress::clicked, card, button.action);
+            return made;
+        },
+        [](PmSmallButton&, const StepButton&) {});
+}
+
 } // namespace
 
+struct MeetingCard::Parts {
+    DateBadge* badge = nullptr;
+    KitText* kind = nullptr;
+    KitText* line = nullptr;
+    QWidget* businessRow = nullptr;
+    KitText* business = nullptr;
+    StepParts notice;
+    StepParts minutes;
+    QPointer<QWidget> resolutions;
+    // What the resolutions box shows: it is drawn again only when these change.
+    QList<QString> shownResolutions;
+    bool shownApproved = false;
+};
+
 MeetingCard::MeetingCard(CompanyTabContext context, PelmarMeeting meeting, QWidget* parent)
-    : Card(CardLook::company(), kMcPadding, parent), m_context(std::move(context)), m_meeting(std::move(meeting))
+    : Card(CardLook::company(), kMcPadding, parent)
+    , m_context(std::move(context))
+    , m_meeting(std::move(meeting))
+    , m_parts(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("meeting-") + m_meeting.id);
     body()->setSpacing(int(pt(kMcSpacing)));
+    addContent(topRow());
+    addContent(stepsBox());
     showMeeting();
 }
+
+MeetingCard::~MeetingCard() = default;
 
 void MeetingCard::setMeeting(const PelmarMeeting& meeting)
 {
     if (!setIfChanged(m_meeting, meeting))
         return;
-    while (QLayoutItem* item = body()->takeAt(0)) {
-        dropLater(item->widget());
-        delete item;
-    }
     showMeeting();
-    // Shown with the change, not a frame later.
-    for (int i = 0; i < body()->count(); ++i) {
-        if (QWidget* part = body()->itemAt(i)->widget())
-            part->show();
-    }
 }
 
 void MeetingCard::showMeeting()
 {
-    addContent(topRow());
-    addContent(stepsBox());
-    if (!m_meeting.resolutions.isEmpty())
-        addContent(resolutionsBox());
+    Parts& parts = *m_parts;
+    parts.badge->setDate(m_meeting.meetingDate);
+    parts.kind->setText(meetings::kindLabel(m_meeting.kind));
+    parts.line->setText(meetings::meetingLine(m_meeting));
+    const bool business = m_meeting.business && !m_meeting.business->isEmpty();
+    parts.business->setText(business ? *m_meeting.business : QString());
+    parts.businessRow->setVisible(business);
+
+    const Clock& clock = m_context.services.clock();
+    QList<StepButton> notice;
+    if (m_meeting.notice)
+        notice.append({QStringLiteral("View notice"), false, false, &MeetingCard::openNotice});
+    showStep(parts.notice, meetings::noticeStep(m_meeting, clock), QStringLiteral("envelope"), notice, this);
+    QList<StepButton> minutes;
+    if (m_meeting.minutesApprovedAt)
+        minutes.append({QStringLiteral("Read"), false, false, &MeetingCard::readMinutes});
+    else if (m_meeting.minutes)
+        minutes << StepButton{QStringLiteral("Edit"), false, true, &MeetingCard::editMinutes}
+                << StepButton{QStringLiteral("Approve"), true, false, &MeetingCard::approveMinutes};
+    else
+        minutes.append({QStringLiteral("Add minutes"), false, false, &MeetingCard::editMinutes});
+    showStep(parts.minutes, meetings::minutesStep(m_meeting, clock), QStringLiteral("doc.text"), minutes, this);
+
+    const bool approved = m_meeting.minutesApprovedAt.has_value();
+    if (parts.resolutions && parts.shownResolutions == m_meeting.resolutions && parts.shownApproved == approved)
+        return;
+    dropLater(parts.resolutions);
+    parts.shownResolutions = m_meeting.resolutions;
+    parts.shownApproved = approved;
+    if (m_meeting.resolutions.isEmpty())
+        return;
+    parts.resolutions = resolutionsBox();
+    addContent(parts.resolutions);
+    // Shown with the change, not a frame later.
+    parts.resolutions->show();
 }
 
 QWidget* MeetingCard::topRow()
 {
+    Parts& parts = *m_parts;
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(pt(14)));
-    layout->addWidget(new DateBadge(m_meeting.meetingDate, row), 0, Qt::AlignTop);
+    parts.badge = new DateBadge(m_meeting.meetingDate, row);
+    layout->addWidget(parts.badge, 0, Qt::AlignTop);
     auto* head = new QVBoxLayout;
     head->setSpacing(0);
-    auto* kind = kitLine(meetings::kindLabel(m_meeting.kind), Fonts::figtree(15.5, QFont::DemiBold), Palette::ink, row);
-    kind->setObjectName(QStringLiteral("meetingKind"));
-    head->addWidget(kind);
+    parts.kind = kitLine(QString(), Fonts::figtree(15.5, QFont::DemiBold), Palette::ink, row);
+    parts.kind->setObjectName(QStringLiteral("meetingKind"));
+    head->addWidget(parts.kind);
     head->addSpacing(int(pt(3)));
-    auto* line = kitWrapped(meetings::meetingLine(m_meeting), Fonts::figtree(13), Palette::muted, 0, row);
-    line->setObjectName(QStringLiteral("meetingLine"));
-    head->addWidget(line);
-    if (m_meeting.business && !m_meeting.business->isEmpty()) {
-        head->addSpacing(int(pt(6)));
-        auto* business = kitWrapped(*m_meeting.business, Fonts::figtree(13), Palette::ink, 0, row);
-        business->setObjectName(QStringLiteral("meetingBusiness"));
-        head->addWidget(business);
-    }
+    parts.line = kitWrapped(QString(), Fonts::figtree(13), Palette::muted, 0, row);
+    parts.line->setObjectName(QStringLiteral("meetingLine"));
+    head->addWidget(parts.line);
+    parts.businessRow = new QWidget(row);
+    auto* businessColumn = new QVBoxLayout(parts.businessRow);
+    businessColumn->setContentsMargins(0, int(pt(6)), 0, 0);
+    parts.business = kitWrapped(QString(), Fonts::figtree(13), Palette::ink, 0, parts.businessRow);
+    parts.business->setObjectName(QStringLiteral("meetingBusiness"));
+    businessColumn->addWidget(parts.business);
+    head->addWidget(parts.businessRow);
     // Kept to the top by a stretch, not by an alignment: an aligned layout gets its one-line height and cuts the
     // business when it wraps.
     head->addStretch(1);
@@ -219,41 +302,13 @@ QWidget* MeetingCard::topRow()
 
 QWidget* MeetingCard::stepsBox()
 {
-    const Clock& clock = m_context.services.clock();
     auto* box = new StepsFrame;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    const QPointer<MeetingCard> self(this);
-
-    QList<QWidget*> noticeButtons;
-    if (m_meeting.notice) {
-        auto* view = new PmSmallButton(QStringLiteral("View notice"));
-        connect(view, &PlainPress::clicked, this, &MeetingCard::openNotice);
-        noticeButtons.append(view);
-    }
-    column->addWidget(stepRow(QStringLiteral("notice"), QStringLiteral("Notice"), meetings::noticeStep(m_meeting, clock),
-                              QStringLiteral("envelope"), noticeButtons));
+    column->addWidget(stepRow(QStringLiteral("notice"), QStringLiteral("Notice"), m_parts->notice));
     column->addWidget(kitRule());
-
-    QList<QWidget*> minutesButtons;
-    if (m_meeting.minutesApprovedAt) {
-        auto* read = new PmSmallButton(QStringLiteral("Read"));
-        connect(read, &PlainPress::clicked, this, &MeetingCard::readMinutes);
-        minutesButtons.append(read);
-    } else if (m_meeting.minutes) {
-        auto* edit = new PmSmallButton(QStringLiteral("Edit"), false, true);
-        connect(edit, &PlainPress::clicked, this, &MeetingCard::editMinutes);
-        auto* approve = new PmSmallButton(QStringLiteral("Approve"), true);
-        connect(approve, &PlainPress::clicked, this, &MeetingCard::approveMinutes);
-        minutesButtons << edit << approve;
-    } else {
-        auto* add = new PmSmallButton(QStringLiteral("Add minutes"));
-        connect(add, &PlainPress::clicked, this, &MeetingCard::editMinutes);
-        minutesButtons.append(add);
-    }
-    column->addWidget(stepRow(QStringLiteral("minutes"), QStringLiteral("Minutes"),
-                              meetings::minutesStep(m_meeting, clock), QStringLiteral("doc.text"), minutesButtons));
+    column->addWidget(stepRow(QStringLiteral("minutes"), QStringLiteral("Minutes"), m_parts->minutes));
     return box;
 }
 
