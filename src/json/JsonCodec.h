@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-// Strict JSON coding of records that declare their fields once. See net/json/Json.h for a usage example.
+// Strict JSON coding of records that declare their fields once. See json/Json.h for a usage example.
 namespace json {
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -98,7 +98,8 @@ public:
     // The file an earlier unsaved edit of replaced minutes was moved to by the last open; empty when none was.
     virtual QString keptAside() const { return {}; }
     // While on, nothing is saved (the editing lock went to someone else): the text stays in the editor, which
-    // only lets it be read and copied.
+    // only lets it be read and copied. Turned off, the text shown stays read-only and unsaved until the next open
+    // replaces it with the minutes as they are then.
     virtual void setReadOnly(bool readOnly) = 0;
     virtual bool readOnly() const = 0;
     // The editor page has been loaded, so it may hold unsaved edits.
