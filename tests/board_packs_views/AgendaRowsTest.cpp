@@ -136,6 +136,76 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), target.data());
     }
 
+    void focusSurvivesChangesAroundIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused"); // the object name of the control, in the row named by `row`
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("titles");
+        const QString a = "Minutes of the last meeting", b = "Management accounts to 30 September",
+                      c = "Report of the audit committee";
+        QTest::newRow("its own item renamed") << "rename item"
+                                              << "itemTitle"
+                                              << "item:it-b" << QStringList{a, "Accounts to 30 September", c};
+        QTest::newRow("another item added") << "add item"
+                                            << "itemTitle"
+                                            << "item:it-c" << QStringList{a, b, c, "Any other business"};
+        QTest::newRow("another item removed") << "remove item"
+                                              << "itemTitle"
+                                              << "item:it-c" << QStringList{a, c};
+        QTest::newRow("its own paper renamed") << "rename paper"
+                                               << "paperMenu"
+                                               << "paper:doc-b" << QStringList{a, b, c};
+        QTest::newRow("a paper uploaded under another item") << "upload"
+                                                             << "paperMenu"
+                                                             << "paper:doc-b" << QStringList{a, b, c};
+    }
+    // A reply that adds, drops or changes another row, or changes the words of the focused control's own row, leaves
+    // the keyboard on the control it was on: kept rows are updated in place.
+    void focusSurvivesChangesAroundIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        QFETCH(QString, row);
+        QFETCH(QStringList, titles);
+        ViewRig rig;
+        QVERIFY(rig.loaded());
+        AgendaSection* agenda = rig.view->agenda();
+        QTRY_COMPARE(agendaAsDrawn(agenda).size(), 4);
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        QWidget* host = agenda->findChild<QWidget*>(row);
+        QVERIFY(host);
+        const QPointer<QWidget> target = host->findChild<QWidget*>(focused);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target.data());
+        const int papers = int(rig.view->editor().pack()->documents.size());
+        BoardPackEditor& editor = rig.view->editor();
+        QTemporaryDir dir;
+        bool ok = false;
+        auto run = [](QCoro::Task<bool> task, bool& ok) -> QCoro::Task<void> { ok = co_await task; };
+        auto upload = [](QCoro::Task<void> task, bool& ok) -> QCoro::Task<void> {
+            co_await task;
+            ok = true;
+        };
+        QCoro::Task<void> running = change == "rename item"
+            ? run(editor.saveItem({"Accounts to 30 September", "Finance director", "discussion"}, "it-b"), ok)
+            : change == "add item"    ? run(editor.saveItem({"Any other business", {}, {}}, std::nullopt), ok)
+            : change == "remove item" ? run(editor.deleteItem("it-b"), ok)
+            : change == "rename paper"
+            ? run(editor.renamePaper("doc-b", "Management accounts Q3 (final).xlsx"), ok)
+            : upload(editor.uploadPapers({writeFile(dir, "Budget 2027.pdf", "%PDF-1.4 budget")}, "it-a"), ok);
+        QTRY_VERIFY(ok);
+        QTRY_VERIFY(!editor.busy());
+        QTRY_COMPARE(titlesOf(agenda), titles);
+        if (change == "rename paper")
+            QTRY_VERIFY(agendaAsDrawn(agenda).at(1).contains("Management accounts Q3 (final).xlsx"));
+        if (change == "upload")
+            QTRY_COMPARE(agenda->findChildren<QWidget*>(QRegularExpression("^paper:")).size(), papers + 1);
+        QVERIFY2(target, "the focused control was made again");
+        QCOMPARE(QApplication::focusWidget(), target.data());
+    }
+
     // "Upload papers" is disabled while its upload runs. It once handed the focus to the next control, where the
     // keyboard user's next Space pressed that; the focus now waits on no control and is back on the button, ring and
     // all, when the upload ends.

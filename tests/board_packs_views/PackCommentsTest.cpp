@@ -156,6 +156,57 @@ private slots:
         QCOMPARE(other->replyButton()->accessibleName(), QStringLiteral("Cancel"));
     }
 
+    void aDraftSurvivesOtherThreadsComingAndGoing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QStringList>("threads");
+        QTest::newRow("a thread on another paper posted")
+            << "post" << QStringList{"Management accounts Q3.xlsx", "Cash flow forecast.docx", "General"}
+            << QStringList{"q1", "cm-1", "q2"};
+        QTest::newRow("another paper's thread gone") << "gone" << QStringList{"General"} << QStringList{"q2"};
+    }
+    // A reply half-typed in one thread, and the focus in it, stay while threads and papers' groups come and go.
+    void aDraftSurvivesOtherThreadsComingAndGoing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, groups);
+        QFETCH(QStringList, threads);
+        ViewRig rig(withComments);
+        QVERIFY(rig.loaded());
+        QTRY_VERIFY(rig.view->comments());
+        rig.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.view.get()));
+        CommentsCard* card = rig.view->comments();
+        const QPointer<CommentThread> draft = card->threads().at(1);
+        QCOMPARE(draft->root().id, QStringLiteral("q2"));
+        draft->setReplying(true);
+        typeInto(draft->replyBox(), QStringLiteral("Half a reply"));
+        draft->replyBox()->editor()->setFocus();
+        QVERIFY(draft->replyBox()->editor()->hasFocus());
+
+        bool ok = false;
+        auto run = [](QCoro::Task<bool> task, bool& ok) -> QCoro::Task<void> { ok = co_await task; };
+        QJsonObject pack = standin::demoBoardPack();
+        withComments(pack);
+        pack.insert("comments", QJsonArray{pack.value("comments").toArray().at(1)});
+        if (change == "gone")
+            standin::setBoardPack(rig.server, pack);
+        QCoro::Task<void> running = change == "post"
+            ? run(rig.view->editor().addComment({"Is the forecast prudent?", "doc-c", {}}), ok)
+            : run(rig.view->editor().load(), ok);
+        QTRY_VERIFY(ok);
+        QTRY_COMPARE(card->groupLabels(), groups);
+        QStringList shown;
+        for (CommentThread* thread : card->threads())
+            shown << thread->root().id;
+        QCOMPARE(shown, threads);
+        QVERIFY(draft);
+        QVERIFY(card->threads().contains(draft.data()));
+        QCOMPARE(draft->replyBox()->editor()->toPlainText(), QStringLiteral("Half a reply"));
+        QVERIFY(draft->replyBox()->editor()->hasFocus());
+    }
+
     // Marking a thread resolved from the keyboard leaves the focus on its button, which now reads "Reopen".
     void resolvingFromTheKeyboardKeepsTheFocus()
     {

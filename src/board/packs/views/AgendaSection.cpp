@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,6 +95,65 @@ private:
 };
 } // namespace
 
+// An item of the agenda: its rule, number, title, purpose and presenter, arrows, papers and "Add paper".
+class AgendaItemRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    BoardItem item;
+    QWidget* rule = nullptr;
+    TextDisc* number = nullptr;
+    TextPress* title = nullptr;
+    QVBoxLayout* titles = nullptr;
+    QWidget* meta = nullptr; // the purpose and the presenter, when the item has either
+    PlainPress* up = nullptr;
+    PlainPress* down = nullptr;
+    QWidget* papersHost = nullptr;
+    std::unique_ptr<KeyedRows<AgendaPaperRow>> papers;
+    PlainPress* addPaper = nullptr;
+};
+
+// A paper: its kind, name and details and its menu.
+class AgendaPaperRow : public RoundedBlock {
+public:
+    explicit AgendaPaperRow(QWidget* parent) : RoundedBlock(Palette::white, Palette::line, 10, parent) {}
+    BoardDoc paper;
+    QString details;
+    QHBoxLayout* line = nullptr;
+    KindTile* kind = nullptr;
+    TextPress* name = nullptr;
+    KitText* detailsLine = nullptr;
+};
+
+namespace {
+// Children in the order shown, as the page is read: only when the order changed, as a pack may hold hundreds.
+template<class Row> void readInOrder(const QList<Row*>& before, const QList<Row*>& rows)
+{
+    if (before == rows)
+        return;
+    for (Row* row : rows)
+        row->raise();
+}
+
+QWidget* itemMeta(const BoardItem& item, QWidget* parent)
+{
+    const bool hasPresenter = item.presenter && !item.presenter->isEmpty();
+    if (!hasPresenter && !item.purpose)
+        return nullptr;
+    // The presenter follows the chip while the line holds both, else goes under it and wraps.
+    auto* meta = new QWidget(parent);
+    auto* line = new FlowLayout(meta, 8);
+    if (TextChip* chip = agendaPurposeChip(item.purpose, meta))
+        line->addWidget(chip);
+    if (hasPresenter) {
+        KitText* presenter = kitWrapped(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13),
+                                        Palette::muted, 0, meta);
+        presenter->setObjectName(QStringLiteral("itemPresenter"));
+        line->addWidget(presenter);
+    }
+    return meta;
+}
+} // namespace
+
 AgendaSection::AgendaSection(BoardPackEditor& editor, PackTools tools, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_tools(tools)
 {
@@ -106,170 +164,157 @@ AgendaSection::AgendaSection(BoardPackEditor& editor, PackTools tools, QWidget* 
     showPack();
 }
 
-void AgendaSection::showInOrder(QVBoxLayout* layout, QList<QWidget*>& shown, const QList<QWidget*>& rows)
+void AgendaSection::build(bool library)
 {
-    if (shown == rows)
-        return;
-    if (shown.size() == rows.size()) {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (shown.at(i) == rows.at(i))
-                continue;
-            delete layout->takeAt(i);
-            layout->insertWidget(i, rows.at(i));
-        }
-    } else {
-        while (QLayoutItem* item = layout->takeAt(0))
-            delete item;
-        for (QWidget* row : rows)
-            layout->addWidget(row);
-    }
-    // Children in the order drawn, as the page is read.
-    for (QWidget* row : rows)
-        row->raise();
-    shown = rows;
-}
+    m_body = new QWidget(this);
+    m_column->addWidget(m_body);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(headRow(library));
+    m_hint = kitWrapped(library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
+                                                 "directors should always have to hand.")
+                                : QStringLiteral("Add the agenda items, then upload the papers under each one."),
+                        Fonts::figtree(13), Palette::muted, 3, m_body);
+    column->addWidget(m_hint);
+    auto* items = new QWidget(m_body);
+    auto* itemColumn = new QVBoxLayout(items);
+    itemColumn->setContentsMargins(0, 0, 0, 0);
+    itemColumn->setSpacing(0);
+    m_items = std::make_unique<KeyedRows<AgendaItemRow>>(itemColumn);
+    column->addWidget(items);
 
-QWidget* AgendaSection::keptPaper(const BoardPackDetail& pack, const BoardDoc& paper, QHash<QString, PaperRow>& kept)
-{
-    const QString details = boardpack::paperDetailsLine(pack, paper);
-    QString key = paper.id;
-    if (kept.contains(key)) // the same id twice: each its own row
-        key += QChar(0) + QString::number(kept.size());
-    const auto found = m_papers.find(key);
-    PaperRow row;
-    if (found != m_papers.end() && found->widget && found->paper == paper && found->details == details) {
-        row = *found;
-        m_papers.erase(found);
-    } else {
-        row = {paperRow(pack, paper), paper, details};
-    }
-    kept.insert(key, row);
-    return row.widget;
+    m_loose = new QWidget(m_body);
+    m_looseColumn = new QVBoxLayout(m_loose);
+    m_looseColumn->setSpacing(0);
+    auto* looseRows = new QWidget(m_loose);
+    auto* looseColumn = new QVBoxLayout(looseRows);
+    looseColumn->setContentsMargins(0, 0, 0, 0);
+    looseColumn->setSpacing(int(kAgendaPaperGap));
+    m_loosePapers = std::make_unique<KeyedRows<AgendaPaperRow>>(looseColumn);
+    m_looseColumn->addWidget(looseRows);
+    column->addWidget(m_loose);
+
+    m_foot = footRow();
+    column->addWidget(m_foot);
 }
 
 void AgendaSection::showPack()
 {
     const std::optional<BoardPackDetail>& current = m_editor.pack();
-    QList<QWidget*> rows;
-    QHash<QString, PaperRow> papers;
-    QHash<QString, ItemRow> items;
-    QList<QPointer<QWidget>> gone;
-    if (current) {
-        const BoardPackDetail& pack = *current;
-        const bool library = m_editor.library();
-        if (!m_head)
-            m_head = headRow(library);
-        rows << m_head;
-        const bool hint = pack.items.isEmpty() && (!library || pack.documents.isEmpty());
-        if (hint && !m_hint) {
-            m_hint
-                = kitWrapped(library ? QStringLiteral("Upload the MEMART, board charter, policies and anything else "
-                                                      "directors should always have to hand.")
-                                     : QStringLiteral("Add the agenda items, then upload the papers under each one."),
-                             Fonts::figtree(13), Palette::muted, 3, this);
-        } else if (!hint && m_hint) {
-            gone << m_hint;
-            m_hint = nullptr;
-        }
-        if (m_hint)
-            rows << m_hint;
-
-        QHash<QString, QList<BoardDoc>> byItem;
-        for (const BoardDoc& doc : pack.documents)
-            if (doc.itemId)
-                byItem[*doc.itemId].append(doc);
-        const bool busy = m_editor.busy();
-        struct Placing {
-            ItemRow* row;
-            QList<QWidget*> papers;
-        };
-        QList<Placing> placing;
-        QList<QString> keys;
-        for (int i = 0; i < pack.items.size(); ++i) {
-            const BoardItem& item = pack.items.at(i);
-            const bool last = i == pack.items.size() - 1;
-            QString key = item.id;
-            if (items.contains(key))
-                key += QChar(0) + QString::number(i);
-            const auto found = m_items.find(key);
-            ItemRow row;
-            if (found != m_items.end() && found->widget && found->item == item) {
-                // A row that only moved keeps its widgets, and so the arrow the keyboard is on.
-                row = *found;
-                m_items.erase(found);
-                if (row.index != i || row.last != last)
-                    placeItem(row, i, int(pack.items.size()));
-            } else {
-                row = itemRow(pack, i);
-            }
-            row.addPaper->setEnabled(!busy);
-            items.insert(key, row);
-            keys << key;
-            rows << row.widget;
-        }
-        for (const QString& key : std::as_const(keys)) {
-            ItemRow& row = items[key];
-            QList<QWidget*> shown;
-            for (const BoardDoc& paper : byItem.value(row.item.id))
-                shown << keptPaper(pack, paper, papers);
-            placing.append({&row, shown});
-        }
-        QList<QWidget*> loose;
-        for (const BoardDoc& paper : boardpack::papersWithoutItem(pack))
-            loose << keptPaper(pack, paper, papers);
-
-        // Out of their old places first, so that a paper moving between items is never in two layouts.
-        for (const Placing& place : std::as_const(placing))
-            if (place.row->shownPapers != place.papers) {
-                while (QLayoutItem* item = place.row->papers->takeAt(0))
-                    delete item;
-                place.row->shownPapers.clear();
-            }
-        const bool underItems = !pack.items.isEmpty();
-        // Rows that are drawn again let go of the papers they held.
-        for (const ItemRow& row : std::as_const(m_items))
-            if (row.papers)
-                while (QLayoutItem* item = row.papers->takeAt(0))
-                    delete item;
-        if (m_loose && (loose.isEmpty() || underItems != m_looseUnderItems || m_loosePapers != loose)) {
-            // Made again when it changes; the papers still shown elsewhere are kept.
-            QSet<QWidget*> wanted;
-            for (const PaperRow& row : std::as_const(papers))
-                wanted.insert(row.widget);
-            for (QWidget* paper : std::as_const(m_loosePapers))
-                if (wanted.contains(paper))
-                    paper->setParent(this);
-            gone << m_loose;
-            m_loose = nullptr;
-            m_loosePapers.clear();
-        }
-        for (const Placing& place : std::as_const(placing))
-            showInOrder(place.row->papers, place.row->shownPapers, place.papers);
-        if (!loose.isEmpty()) {
-            if (!m_loose)
-                m_loose = looseGroup(loose, underItems);
-            rows << m_loose;
-        }
-        if (!m_foot)
-            m_foot = footRow();
-        showFoot();
-        rows << m_foot;
-    } else if (m_head) {
-        gone << m_head << m_hint << m_loose << m_foot;
-        m_head = m_hint = m_loose = m_foot = nullptr;
-        m_error = nullptr;
-        m_loosePapers.clear();
+    if (!current) {
+        if (m_body)
+            m_body->hide();
+        return;
     }
-    showInOrder(m_column, m_shown, rows);
-    // What no row shows any more goes once the column no longer holds it.
-    for (const QPointer<QWidget>& widget : std::as_const(gone))
-        dropLater(widget);
-    for (const ItemRow& row : std::as_const(m_items))
-        dropLater(row.widget);
-    for (const PaperRow& row : std::as_const(m_papers))
-        dropLater(row.widget);
-    m_items = std::move(items);
-    m_papers = std::move(papers);
+    const BoardPackDetail& pack = *current;
+    const bool library = m_editor.library();
+    if (!m_body)
+        build(library);
+    m_hint->setVisible(pack.items.isEmpty() && (!library || pack.documents.isEmpty()));
+    showItems(pack);
+    showLoose(pack);
+    showFoot();
+    m_body->show();
+}
+
+void AgendaSection::showItems(const BoardPackDetail& pack)
+{
+    QHash<QString, QList<BoardDoc>> byItem;
+    for (const BoardDoc& doc : pack.documents)
+        if (doc.itemId)
+            byItem[*doc.itemId].append(doc);
+    struct Shown {
+        const BoardItem* item;
+        int index;
+    };
+    QList<Shown> shown;
+    shown.reserve(pack.items.size());
+    for (int i = 0; i < pack.items.size(); ++i)
+        shown.append({&pack.items.at(i), i});
+    const int count = int(pack.items.size());
+    const bool busy = m_editor.busy();
+    const auto fill = [&](AgendaItemRow& row, const Shown& at) {
+        placeItem(row, at.index, count);
+        row.addPaper->setEnabled(!busy);
+        const QList<BoardDoc> papers = byItem.value(at.item->id);
+        showPapers(*row.papers, pack, papers);
+        row.papersHost->setVisible(!papers.isEmpty());
+    };
+    const QList<AgendaItemRow*> before = m_items->rows();
+    m_items->show(
+        shown, [](const Shown& at) { return at.item->id; },
+        [&](const Shown& at) {
+            AgendaItemRow* row = itemRow(*at.item);
+            fill(*row, at);
+            return row;
+        },
+        [&](AgendaItemRow& row, const Shown& at) {
+            // A kept row keeps its widgets, and so the arrow or title the keyboard is on.
+            const BoardItem& item = *at.item;
+            if (row.item.title != item.title)
+                row.title->setText(item.title);
+            if (row.item.purpose != item.purpose || row.item.presenter != item.presenter) {
+                dropLater(row.meta);
+                row.meta = itemMeta(item, &row);
+                if (row.meta) {
+                    row.titles->addWidget(row.meta);
+                    row.meta->stackUnder(row.up); // read after the title
+                }
+            }
+            row.item = item;
+            fill(row, at);
+        });
+    readInOrder(before, m_items->rows());
+}
+
+void AgendaSection::showLoose(const BoardPackDetail& pack)
+{
+    const QList<BoardDoc> loose = boardpack::papersWithoutItem(pack);
+    const bool underItems = !pack.items.isEmpty();
+    const bool heading = underItems && !loose.isEmpty();
+    m_looseColumn->setContentsMargins(underItems ? int(BoardPackLook::kIndent) : 0, underItems ? int(kAgendaRowGap) : 0,
+                                      0, 0);
+    if (heading && !m_looseHeading) {
+        m_looseHeading
+            = kitLine(QStringLiteral("Other papers"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, m_loose);
+        m_looseHeading->setObjectName(QStringLiteral("otherPapers"));
+        m_looseColumn->insertWidget(0, m_looseHeading);
+        m_looseColumn->insertSpacing(1, 8);
+        m_looseHeading->lower(); // read before the papers
+    } else if (!heading && m_looseHeading) {
+        delete m_looseColumn->takeAt(1);
+        dropLater(m_looseHeading);
+        m_looseHeading = nullptr;
+    }
+    showPapers(*m_loosePapers, pack, loose);
+    m_loose->setVisible(!loose.isEmpty());
+}
+
+void AgendaSection::showPapers(KeyedRows<AgendaPaperRow>& rows, const BoardPackDetail& pack,
+                               const QList<BoardDoc>& papers)
+{
+    const QList<AgendaPaperRow*> before = rows.rows();
+    rows.show(
+        papers, [](const BoardDoc& paper) { return paper.id; },
+        [&](const BoardDoc& paper) { return paperRow(paper, boardpack::paperDetailsLine(pack, paper)); },
+        [&](AgendaPaperRow& row, const BoardDoc& paper) {
+            const QString details = boardpack::paperDetailsLine(pack, paper);
+            if (row.paper.mime != paper.mime) {
+                auto* kind = new KindTile(paper.mime, &row);
+                row.line->replaceWidget(row.kind, kind);
+                dropLater(row.kind);
+                row.kind = kind;
+                kind->show();
+            }
+            if (row.paper.name != paper.name)
+                row.name->setText(paper.name);
+            if (row.details != details)
+                row.detailsLine->setText(details);
+            row.paper = paper;
+            row.details = details;
+        });
+    readInOrder(before, rows.rows());
 }
 
 QWidget* AgendaSection::headRow(bool library)
@@ -289,130 +334,98 @@ QWidget* AgendaSection::headRow(bool library)
     return head;
 }
 
-QWidget* AgendaSection::looseGroup(const QList<QWidget*>& papers, bool underItems)
+AgendaItemRow* AgendaSection::itemRow(const BoardItem& item)
 {
-    auto* group = new QWidget(this);
-    auto* outer = new QVBoxLayout(group);
-    outer->setContentsMargins(underItems ? int(BoardPackLook::kIndent) : 0, underItems ? int(kAgendaRowGap) : 0, 0, 0);
-    outer->setSpacing(0);
-    if (underItems) {
-        auto* heading
-            = kitLine(QStringLiteral("Other papers"), Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, group);
-        heading->setObjectName(QStringLiteral("otherPapers"));
-        outer->addWidget(heading);
-        outer->addSpacing(8);
-    }
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(int(kAgendaPaperGap));
-    outer->addLayout(rows);
-    m_looseUnderItems = underItems;
-    m_loosePapers.clear();
-    showInOrder(rows, m_loosePapers, papers);
-    return group;
-}
-
-AgendaSection::ItemRow AgendaSection::itemRow(const BoardPackDetail& pack, int index)
-{
-    const BoardItem item = pack.items.at(index);
-    auto* row = new QWidget(this);
+    auto* row = new AgendaItemRow(this);
+    row->item = item;
     row->setObjectName(QStringLiteral("item:") + item.id);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // Above every item but the first: a rule between two gaps.
-    auto* rule = new QWidget(row);
-    auto* ruleColumn = new QVBoxLayout(rule);
+    row->rule = new QWidget(row);
+    auto* ruleColumn = new QVBoxLayout(row->rule);
     ruleColumn->setContentsMargins(0, int(kAgendaRowGap), 0, int(kAgendaRowGap));
-    ruleColumn->addWidget(agendaRule(rule));
-    column->addWidget(rule);
+    ruleColumn->addWidget(agendaRule(row->rule));
+    column->addWidget(row->rule);
 
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
-    auto* number = agendaNumber(index, row);
-    head->addWidget(number, 0, Qt::AlignVCenter);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    auto* title = new TextPress(item.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, row);
-    title->setObjectName(QStringLiteral("itemTitle"));
-    connect(title, &PlainPress::clicked, this, [this, item] { openItemSheet(item); });
-    titles->addWidget(title);
-    const bool hasPresenter = item.presenter && !item.presenter->isEmpty();
-    if (hasPresenter || item.purpose) {
-        // The presenter follows the chip while the line holds both, else goes under it and wraps.
-        auto* meta = new QWidget(row);
-        auto* line = new FlowLayout(meta, 8);
-        if (TextChip* chip = agendaPurposeChip(item.purpose, meta))
-            line->addWidget(chip);
-        if (hasPresenter) {
-            KitText* presenter = kitWrapped(QStringLiteral("Presented by ") + *item.presenter, Fonts::figtree(13),
-                                            Palette::muted, 0, meta);
-            presenter->setObjectName(QStringLiteral("itemPresenter"));
-            line->addWidget(presenter);
-        }
-        titles->addWidget(meta);
-    }
-    head->addLayout(titles, 1);
-    auto* up = new ArrowButton(true, row);
-    auto* down = new ArrowButton(false, row);
-    connect(up, &PlainPress::clicked, this, [this, id = item.id] { detached(this, m_editor.moveItem(id, -1), "move item"); });
-    connect(down, &PlainPress::clicked, this, [this, id = item.id] { detached(this, m_editor.moveItem(id, 1), "move item"); });
-    head->addWidget(up, 0, Qt::AlignVCenter);
-    head->addWidget(down, 0, Qt::AlignVCenter);
+    row->number = agendaNumber(0, row);
+    head->addWidget(row->number, 0, Qt::AlignVCenter);
+    row->titles = new QVBoxLayout;
+    row->titles->setSpacing(4);
+    row->title = new TextPress(item.title, Fonts::figtree(14.5, QFont::DemiBold), Palette::ink, row);
+    row->title->setObjectName(QStringLiteral("itemTitle"));
+    connect(row->title, &PlainPress::clicked, this, [this, row] { openItemSheet(row->item); });
+    row->titles->addWidget(row->title);
+    row->meta = itemMeta(item, row);
+    if (row->meta)
+        row->titles->addWidget(row->meta);
+    head->addLayout(row->titles, 1);
+    row->up = new ArrowButton(true, row);
+    row->down = new ArrowButton(false, row);
+    connect(row->up, &PlainPress::clicked, this,
+            [this, id = item.id] { detached(this, m_editor.moveItem(id, -1), "move item"); });
+    connect(row->down, &PlainPress::clicked, this,
+            [this, id = item.id] { detached(this, m_editor.moveItem(id, 1), "move item"); });
+    head->addWidget(row->up, 0, Qt::AlignVCenter);
+    head->addWidget(row->down, 0, Qt::AlignVCenter);
     column->addLayout(head);
     column->addSpacing(8);
 
     auto* under = new QVBoxLayout;
     under->setContentsMargins(int(BoardPackLook::kIndent), 0, 0, 0);
     under->setSpacing(int(kAgendaPaperGap));
-    auto* papers = new QVBoxLayout;
+    row->papersHost = new QWidget(row);
+    auto* papers = new QVBoxLayout(row->papersHost);
+    papers->setContentsMargins(0, 0, 0, 0);
     papers->setSpacing(int(kAgendaPaperGap));
-    under->addLayout(papers);
-    auto* add = new AgendaAddPaperButton(row);
-    add->setObjectName(QStringLiteral("addPaper"));
-    connect(add, &PlainPress::clicked, this, [this, id = item.id] { pickAndUpload(id); });
-    under->addWidget(add, 0, Qt::AlignLeft);
+    row->papers = std::make_unique<KeyedRows<AgendaPaperRow>>(papers);
+    under->addWidget(row->papersHost);
+    row->addPaper = new AgendaAddPaperButton(row);
+    row->addPaper->setObjectName(QStringLiteral("addPaper"));
+    connect(row->addPaper, &PlainPress::clicked, this, [this, id = item.id] { pickAndUpload(id); });
+    under->addWidget(row->addPaper, 0, Qt::AlignLeft);
     column->addLayout(under);
-    ItemRow made{row, item, -1, false, papers, add, {}, rule, head, number, up, down};
-    placeItem(made, index, int(pack.items.size()));
-    return made;
+    return row;
 }
 
-void AgendaSection::placeItem(ItemRow& row, int index, int count)
+void AgendaSection::placeItem(AgendaItemRow& row, int index, int count)
 {
-    if (row.number->text() != QString::number(index + 1)) {
-        TextDisc* number = agendaNumber(index, row.widget);
-        row.head->replaceWidget(row.number, number);
-        dropLater(row.number);
-        row.number = number;
-    }
-    row.index = index;
-    row.last = index == count - 1;
+    row.number->setText(QString::number(index + 1));
     row.rule->setVisible(index > 0);
     row.up->setEnabled(index > 0);
     row.down->setEnabled(index < count - 1);
 }
-QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& paper)
+
+AgendaPaperRow* AgendaSection::paperRow(const BoardDoc& paper, const QString& details)
 {
-    auto* row = new RoundedBlock(Palette::white, Palette::line, 10, this);
+    auto* row = new AgendaPaperRow(this);
+    row->paper = paper;
+    row->details = details;
     row->setObjectName(QStringLiteral("paper:") + paper.id);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(10, 8, 6, 8);
-    line->setSpacing(10);
-    line->addWidget(new KindTile(paper.mime, row), 0, Qt::AlignVCenter);
+    row->line = new QHBoxLayout(row);
+    row->line->setContentsMargins(10, 8, 6, 8);
+    row->line->setSpacing(10);
+    row->kind = new KindTile(paper.mime, row);
+    row->line->addWidget(row->kind, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* name = new TextPress(paper.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, row);
-    name->setObjectName(QStringLiteral("paperName"));
-    connect(name, &PlainPress::clicked, this, [this, paper] { openPaper(paper); });
-    texts->addWidget(name);
-    auto* details = kitWrapped(boardpack::paperDetailsLine(pack, paper), Fonts::figtree(13), Palette::muted, 0, row);
-    details->setObjectName(QStringLiteral("paperDetails"));
-    texts->addWidget(details);
-    line->addLayout(texts, 1);
+    row->name = new TextPress(paper.name, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, row);
+    row->name->setObjectName(QStringLiteral("paperName"));
+    connect(row->name, &PlainPress::clicked, this, [this, row] { openPaper(row->paper); });
+    texts->addWidget(row->name);
+    row->detailsLine = kitWrapped(details, Fonts::figtree(13), Palette::muted, 0, row);
+    row->detailsLine->setObjectName(QStringLiteral("paperDetails"));
+    texts->addWidget(row->detailsLine);
+    row->line->addLayout(texts, 1);
 
-    // Its move entries are one per other item: made when the menu opens, from the pack as it is then.
+    // Its entries are made when the menu opens, from the paper and the pack as they are then: one move entry per
+    // other item.
     auto* menu = new RowMenu({}, row);
-    menu->setItemSource([this, paper] {
+    menu->setItemSource([this, row] {
+        const BoardDoc paper = row->paper;
         QList<RowMenu::Item> entries;
         if (const std::optional<BoardPackDetail>& now = m_editor.pack())
             for (const boardpack::MoveTarget& target : boardpack::moveTargets(*now, paper))
@@ -425,7 +438,7 @@ QWidget* AgendaSection::paperRow(const BoardPackDetail& pack, const BoardDoc& pa
         return entries;
     });
     menu->setObjectName(QStringLiteral("paperMenu"));
-    line->addWidget(menu, 0, Qt::AlignVCenter);
+    row->line->addWidget(menu, 0, Qt::AlignVCenter);
     return row;
 }
 

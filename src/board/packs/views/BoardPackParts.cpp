@@ -213,6 +213,12 @@ TextPress::TextPress(const QString& text, const QFont& font, const QColor& color
 }
 
 QString TextPress::text() const { return m_text->text(); }
+void TextPress::setText(const QString& text)
+{
+    m_text->setText(text);
+    setAccessibleName(text);
+    updateGeometry();
+}
 int TextPress::heightForWidth(int width) const { return m_text->heightForWidth(width); }
 QSize TextPress::sizeHint() const { return m_text->sizeHint(); }
 QSize TextPress::minimumSizeHint() const { return m_text->minimumSizeHint(); }

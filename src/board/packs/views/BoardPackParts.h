@@ -121,6 +121,7 @@ class TextPress : public PlainPress {
 public:
     TextPress(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
     QString text() const;
+    void setText(const QString& text);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

@@ -19,12 +19,10 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,8 +114,7 @@ TextPress* linkPress(const QString& text, QWidget* parent)
 
 void setLinkText(TextPress* press, const QString& text)
 {
-    press->setAccessibleName(text);
-    press->findChild<KitText*>()->setText(text);
+    press->setText(text);
     fitLinkPress(press, text);
 }
 } // namespace
@@ -293,10 +290,12 @@ CommentsCard::CommentsCard(BoardPackEditor& editor, const Clock& clock, QWidget*
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_list = new QVBoxLayout;
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    m_column->addLayout(m_list);
+    auto* list = new QWidget(m_content);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_rows = std::make_unique<KeyedRows<QWidget>>(rows);
+    m_column->addWidget(list);
     connect(&m_editor, &BoardPackEditor::changed, this, &CommentsCard::showPack);
     showPack();
 }
@@ -314,7 +313,7 @@ void CommentsCard::showPack()
     m_shown = pack;
     const CommentTimes now{m_clock.now(), m_clock.timeZone()};
     showHead(*pack);
-    placeThreads(*pack, now, samePack);
+    placeThreads(*pack, now);
 
     // The note to the board keeps its text while the same pack is shown.
     const bool noted = !m_editor.library() && boardpack::isPublished(*pack);
@@ -359,59 +358,57 @@ void CommentsCard::showHead(const BoardPackDetail& pack)
     m_column->insertWidget(0, m_head);
 }
 
-void CommentsCard::placeThreads(const BoardPackDetail& pack, const CommentTimes& now, bool samePack)
+void CommentsCard::placeThreads(const BoardPackDetail& pack, const CommentTimes& now)
 {
-    // Threads are kept by id and updated in place, so a reply being typed in one survives a change to another.
-    QHash<QString, CommentThread*> kept;
-    if (samePack) {
-        for (CommentThread* thread : std::as_const(m_threads))
-            kept.insert(thread->root().id, thread);
-    }
-    QList<CommentThread*> threads;
-    QList<std::pair<QWidget*, int>> items; // a widget, or a gap of that height
+    // A paper's label, or a thread: both rows of the list, kept by key. The keys name the pack, so another pack's
+    // threads are made anew.
+    struct Shown {
+        QString key;
+        const boardpack::CommentGroup* group;
+        qsizetype thread; // in the group's roots; -1 for the group's label
+    };
+    const QList<boardpack::CommentGroup> groups = boardpack::commentGroups(pack);
+    QList<Shown> shown;
     m_groups.clear();
+    for (const boardpack::CommentGroup& group : groups) {
+        m_groups << group.label;
+        shown.append({pack.id + QStringLiteral("/group:") + group.documentId.value_or(QString()), &group, -1});
+        for (qsizetype i = 0; i < group.roots.size(); ++i)
+            shown.append({pack.id + QStringLiteral("/thread:") + group.roots.at(i).id, &group, i});
+    }
     QFont labelFont = Fonts::figtree(12, QFont::DemiBold);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.48);
-    const auto gap = [&items](int height) { items.append({nullptr, height}); };
-    for (const boardpack::CommentGroup& group : boardpack::commentGroups(pack)) {
-        m_groups << group.label;
-        gap(8);
-        items.append({kitLine(group.label.toUpper(), labelFont, Palette::placeholder, m_content), 0});
-        gap(6);
-        for (qsizetype i = 0; i < group.roots.size(); ++i) {
-            const BoardComment& root = group.roots.at(i);
-            CommentThread* thread = kept.take(root.id);
-            if (thread) {
-                thread->setComments(root, group.replies.at(i), now);
-            } else {
-                const std::optional<QString> documentId = group.documentId;
-                auto onReply = [this, id = root.id, documentId](QString text) {
-                    return m_editor.addComment(pelmar::CommentBody{text, documentId, id});
-                };
-                auto onResolve = [this, id = root.id](bool resolved) {
-                    detached(this, m_editor.resolveComment(id, resolved), "resolve comment");
-                };
-                thread = new CommentThread(root, group.replies.at(i), onReply, onResolve, now, m_content);
+    m_rows->show(
+        shown, [](const Shown& at) { return at.key; },
+        [&](const Shown& at) -> QWidget* {
+            if (at.thread < 0) {
+                auto* label = new QWidget(m_content);
+                auto* column = new QVBoxLayout(label);
+                column->setContentsMargins(0, 8, 0, 6);
+                column->addWidget(kitLine(at.group->label.toUpper(), labelFont, Palette::placeholder, label));
+                return label;
             }
-            threads << thread;
-            items.append({thread, 0});
-            gap(8);
-        }
-    }
-    const QSet<QWidget*> staying(threads.cbegin(), threads.cend());
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        QWidget* widget = item->widget();
-        delete item;
-        if (widget && !staying.contains(widget)) {
-            widget->hide();
-            widget->deleteLater();
-        }
-    }
-    for (const auto& [widget, height] : std::as_const(items)) {
-        if (widget)
-            m_list->addWidget(widget);
-        else
-            m_list->addSpacing(height);
-    }
-    m_threads = threads;
+            const BoardComment& root = at.group->roots.at(at.thread);
+            const std::optional<QString> documentId = at.group->documentId;
+            auto onReply = [this, id = root.id, documentId](QString text) {
+                return m_editor.addComment(pelmar::CommentBody{text, documentId, id});
+            };
+            auto onResolve = [this, id = root.id](bool resolved) {
+                detached(this, m_editor.resolveComment(id, resolved), "resolve comment");
+            };
+            auto* thread = new CommentThread(root, at.group->replies.at(at.thread), onReply, onResolve, now, m_content);
+            thread->layout()->setContentsMargins(0, 0, 0, 8);
+            return thread;
+        },
+        [&](QWidget& row, const Shown& at) {
+            if (at.thread < 0)
+                row.findChild<KitText*>()->setText(at.group->label.toUpper());
+            else
+                static_cast<CommentThread&>(row).setComments(at.group->roots.at(at.thread),
+                                                             at.group->replies.at(at.thread), now);
+        });
+    m_threads.clear();
+    for (QWidget* row : m_rows->rows())
+        if (auto* thread = qobject_cast<CommentThread*>(row))
+            m_threads << thread;
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include "book/records/BoardPackRecords.h"
 #include "platform/LatestAction.h"
+#include "ui/KeyedRows.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class BoardPackEditor;
 class Clock;
@@ -84,8 +86,9 @@ private:
 };
 
 // The pack's comments grouped by paper, each thread with its replies, the count of questions to answer and, for a
-// published pack, a note to the whole board. Threads are kept by id and only a changed one is drawn again, so a box
-// being typed in survives the editor's other changes, failures and the other threads' changes.
+// published pack, a note to the whole board. Threads are kept by id in a KeyedRows and only a changed one is drawn
+// again, so a box being typed in survives the editor's other changes, failures and other threads coming, going and
+// changing.
 class CommentsCard : public QWidget {
     Q_OBJECT
 public:
@@ -101,14 +104,14 @@ public:
 private:
     void showPack();
     void showHead(const BoardPackDetail& pack);
-    void placeThreads(const BoardPackDetail& pack, const CommentTimes& now, bool samePack);
+    void placeThreads(const BoardPackDetail& pack, const CommentTimes& now);
 
     BoardPackEditor& m_editor;
     const Clock& m_clock;
     QWidget* m_content;
     QVBoxLayout* m_column;
     QWidget* m_head = nullptr;
-    QVBoxLayout* m_list;
+    std::unique_ptr<KeyedRows<QWidget>> m_rows; // the papers' labels and the threads
     QList<CommentThread*> m_threads;
     std::optional<BoardPackDetail> m_shown;
     Composer* m_note = nullptr;
