@@ -32,18 +32,24 @@ struct TokenReply {
     std::optional<QString> idToken; // "id_token"
     BOARDLYN_JSON_FIELDS(TokenReply, idToken)
 };
-// The settings file's own keys; the hosts are read and checked by hostSetting().
+// The settings file's own keys; the hosts are checked by hostSetting().
 struct GoogleSettingsFile {
     QString clientId;
     QString apiKey;
     std::optional<QString> reversedClientId; // not used, but a file with a wrong one is a broken file
     std::optional<QString> clientSecret;
+    std::optional<QString> authUri;
+    std::optional<QString> tokenUri;
+    std::optional<QString> identityToolkitUri;
     static constexpr auto jsonFields()
     {
         return std::tuple{json::field("CLIENT_ID", &GoogleSettingsFile::clientId).keyAsWritten(),
                           json::field("API_KEY", &GoogleSettingsFile::apiKey).keyAsWritten(),
                           json::field("REVERSED_CLIENT_ID", &GoogleSettingsFile::reversedClientId).keyAsWritten(),
-                          json::field("CLIENT_SECRET", &GoogleSettingsFile::clientSecret).keyAsWritten()};
+                          json::field("CLIENT_SECRET", &GoogleSettingsFile::clientSecret).keyAsWritten(),
+                          json::field("AUTH_URI", &GoogleSettingsFile::authUri).keyAsWritten(),
+                          json::field("TOKEN_URI", &GoogleSettingsFile::tokenUri).keyAsWritten(),
+                          json::field("IDENTITY_TOOLKIT_URI", &GoogleSettingsFile::identityToolkitUri).keyAsWritten()};
     }
 };
 struct IdpBody {
@@ -166,20 +172,20 @@ std::optional<GoogleClientSettings> GoogleClientSettings::load(const QString& pa
     const std::optional<QJsonObject> read = ServiceAddresses::settingsObject(path);
     if (!read)
         return std::nullopt;
-    const QJsonObject& object = *read;
     GoogleClientSettings settings;
+    GoogleSettingsFile file;
     try {
-        const auto file = json::decode<GoogleSettingsFile>(QJsonValue(object));
-        settings.clientId = file.clientId;
-        settings.apiKey = file.apiKey;
-        settings.clientSecret = file.clientSecret;
+        file = json::decode<GoogleSettingsFile>(QJsonValue(*read));
     } catch (const json::DecodeError& error) {
         qCWarning(lcAuth) << "Google settings:" << error.what();
         return std::nullopt;
     }
-    const auto auth = ServiceAddresses::hostSetting(object, QStringLiteral("AUTH_URI"), settings.authUri);
-    const auto token = ServiceAddresses::hostSetting(object, QStringLiteral("TOKEN_URI"), settings.tokenUri);
-    const auto toolkit = ServiceAddresses::hostSetting(object, QStringLiteral("IDENTITY_TOOLKIT_URI"), settings.identityToolkitUri);
+    settings.clientId = file.clientId;
+    settings.apiKey = file.apiKey;
+    settings.clientSecret = file.clientSecret;
+    const auto auth = ServiceAddresses::hostSetting(file.authUri, settings.authUri);
+    const auto token = ServiceAddresses::hostSetting(file.tokenUri, settings.tokenUri);
+    const auto toolkit = ServiceAddresses::hostSetting(file.identityToolkitUri, settings.identityToolkitUri);
     if (!auth || !token || !toolkit)
         return std::nullopt;
     settings.authUri = *auth;

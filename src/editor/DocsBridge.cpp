@@ -86,13 +86,22 @@ std::optional<T> bridgeRecord(const QJsonValue& value)
     }
 }
 
+// A document's bytes as the page sends them: {"__b64": "<base64>"}.
+struct DocumentArgument {
+    QString base64;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("__b64", &DocumentArgument::base64).keyAsWritten()};
+    }
+};
+
 std::optional<QByteArray> documentBytes(const QJsonValue& argument)
 {
-    const QJsonValue b64 = argument.toObject().value(QLatin1String("__b64"));
-    if (!argument.isObject() || !b64.isString())
+    const std::optional<DocumentArgument> document = bridgeRecord<DocumentArgument>(argument);
+    if (!document)
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(b64.toString().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(document->base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return *decoded;

@@ -27,6 +27,13 @@ struct AgentLine {
     static constexpr bool jsonReadsLeniently = true;
     BOARDLYN_JSON_FIELDS(AgentLine, delta, done, error)
 };
+
+// The page's request: sent on as it is, but for the id of the stream its answer goes to, which stays here.
+struct AgentRequest {
+    std::optional<QString> stream;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(AgentRequest, stream)
+};
 } // namespace
 
 WordAgent::WordAgent(QNetworkAccessManager& network, QUrl apiBase, TokenStorage& tokens, SessionRefresher& refresher)
@@ -63,11 +70,12 @@ QCoro::Task<QJsonObject> WordAgent::run(QJsonValue body, DeltaSink deltas)
 {
     if (!body.isObject())
         throw MinutesWordError(fallbackText);
+    const AgentRequest asked = json::decode<AgentRequest>(body);
     QJsonObject object = body.toObject();
+    object.remove(QLatin1String("stream"));
     if (!m_tokens.token())
         throw MinutesWordError(signInText);
-    const QJsonValue stream = object.take(QLatin1String("stream"));
-    const bool streaming = stream.isString();
+    const bool streaming = asked.stream.has_value();
     const QUrl url = editorServiceUrl(m_base, streaming ? QStringLiteral("ai/word-agent/stream")
                                                         : QStringLiteral("ai/word-agent"));
     if (!url.isValid())
@@ -79,7 +87,7 @@ QCoro::Task<QJsonObject> WordAgent::run(QJsonValue body, DeltaSink deltas)
         QCoro::Task<QJsonObject> asking = plain(request, sent);
         co_return co_await asking;
     }
-    const QString streamId = stream.toString();
+    const QString streamId = *asked.stream;
     QCoro::Task<QJsonObject> asking = streamed(request, sent, streamId, std::move(deltas));
     co_return co_await asking;
 }

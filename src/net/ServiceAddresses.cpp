@@ -121,14 +121,11 @@ QString ServiceAddresses::readApiBase(const QStringList& arguments, const QProce
     return error;
 }
 
-std::optional<QUrl> ServiceAddresses::hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback)
+std::optional<QUrl> ServiceAddresses::hostSetting(const std::optional<QString>& given, const QUrl& fallback)
 {
-    if (!object.contains(key))
+    if (!given)
         return fallback;
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    QString text = value.toString();
+    QString text = *given;
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     const QUrl url(text, QUrl::StrictMode);

@@ -32,9 +32,9 @@ QString checkApiOverride(const QString& text, QUrl* cleaned);
 QString readApiBase(const QStringList& arguments, const QProcessEnvironment& env, QUrl* base);
 
 // An identity or storage host from a settings file (it carries codes and tokens): https, or plain http only to this
-// machine (tests), without a query or fragment, trailing slashes dropped. `fallback` when the key is absent; none
-// when the value is unusable.
-std::optional<QUrl> hostSetting(const QJsonObject& object, const QString& key, const QUrl& fallback);
+// machine (tests), without a query or fragment, trailing slashes dropped. `fallback` when the file gives none; none
+// when the text is unusable.
+std::optional<QUrl> hostSetting(const std::optional<QString>& text, const QUrl& fallback);
 
 // The JSON object a settings file holds (its first 64 KiB); none when the file is missing, unreadable or not an
 // object.

@@ -71,6 +71,19 @@ struct IDTokenClaims {
     }
 };
 
+// The settings file's keys; the hosts are checked by hostSetting().
+struct OneDriveSettingsFile {
+    QString clientId;
+    std::optional<QString> authority;
+    std::optional<QString> graph;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("CLIENT_ID", &OneDriveSettingsFile::clientId).keyAsWritten(),
+                          json::field("AUTHORITY", &OneDriveSettingsFile::authority).keyAsWritten(),
+                          json::field("GRAPH", &OneDriveSettingsFile::graph).keyAsWritten()};
+    }
+};
+
 } // namespace
 
 std::optional<OneDriveConfig> OneDriveConfig::load(const QString& path)
@@ -78,14 +91,16 @@ std::optional<OneDriveConfig> OneDriveConfig::load(const QString& path)
     const std::optional<QJsonObject> read = ServiceAddresses::settingsObject(path);
     if (!read)
         return std::nullopt;
-    const QJsonObject& object = *read;
-    const QJsonValue clientId = object.value(QLatin1String("CLIENT_ID"));
-    if (!clientId.isString())
+    OneDriveSettingsFile file;
+    try {
+        file = json::decode<OneDriveSettingsFile>(QJsonValue(*read));
+    } catch (const json::DecodeError&) {
         return std::nullopt;
+    }
     OneDriveConfig config;
-    config.clientId = clientId.toString().trimmed();
-    const auto authority = ServiceAddresses::hostSetting(object, QStringLiteral("AUTHORITY"), config.authority);
-    const auto graph = ServiceAddresses::hostSetting(object, QStringLiteral("GRAPH"), config.graph);
+    config.clientId = file.clientId.trimmed();
+    const auto authority = ServiceAddresses::hostSetting(file.authority, config.authority);
+    const auto graph = ServiceAddresses::hostSetting(file.graph, config.graph);
     if (!authority || !graph)
         return std::nullopt;
     config.authority = *authority;

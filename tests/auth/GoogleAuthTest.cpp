@@ -99,6 +99,14 @@ private Q_SLOTS:
         QTest::newRow("client id null") << QByteArray(R"({"CLIENT_ID":null,"API_KEY":"k"})") << false << QString();
         QTest::newRow("lower-case keys") << QByteArray(R"({"client_id":"c","api_key":"k"})") << false << QString();
         QTest::newRow("an array") << QByteArray(R"([{"CLIENT_ID":"c","API_KEY":"k"}])") << false << QString();
+        QTest::newRow("a host null: its default")
+            << QByteArray(R"({"CLIENT_ID":"c","API_KEY":"k","TOKEN_URI":null})") << true << QString();
+        QTest::newRow("a host a number") << QByteArray(R"({"CLIENT_ID":"c","API_KEY":"k","AUTH_URI":5})") << false
+                                         << QString();
+        QTest::newRow("hosts over https")
+            << QByteArray("{\"CLIENT_ID\":\"c\",\"API_KEY\":\"k\",\"AUTH_URI\":\"https://a.example.com/\","
+                          "\"IDENTITY_TOOLKIT_URI\":\"https://t.example.com\"}")
+            << true << QString();
     }
     void settingsFile()
     {

@@ -153,6 +153,8 @@ private slots:
         camel.value = QStringLiteral("NG");
         camel.asOf = QStringLiteral("2024-03-31");
         QTest::newRow("camelCase as_of") << QByteArray(R"({"value":"NG","asOf":"2024-03-31"})") << camel;
+        QTest::newRow("as_of not text beside asOf")
+            << QByteArray(R"({"value":"NG","as_of":7,"asOf":"2024-03-31"})") << camel;
     }
     void factReadsLeniently()
     {

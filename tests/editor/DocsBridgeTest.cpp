@@ -304,7 +304,20 @@ private Q_SLOTS:
         const int asked = rig.panels.asked.size();
         QCOMPARE(rig.value(QStringLiteral("saveDocx"), {chosen, QJsonObject{{"__b64", "not base64!"}}}),
                  QJsonValue(QJsonObject{{"ok", false}}));
+        // Bytes in no other shape are read: not an object, the text of another type or under another key.
+        for (const QJsonValue& shape :
+             {QJsonValue(QString::fromLatin1(QByteArray("PK").toBase64())), QJsonValue(QJsonObject{{"__b64", 5}}),
+              QJsonValue(QJsonObject{{"__b64", QJsonValue::Null}}),
+              QJsonValue(QJsonObject{{"b64", QString::fromLatin1(QByteArray("PK").toBase64())}})})
+            QCOMPARE(rig.value(QStringLiteral("saveDocx"), {chosen, shape}), QJsonValue(QJsonObject{{"ok", false}}));
         QCOMPARE(rig.panels.asked.size(), asked);
+        // Keys beside the bytes are no matter.
+        QJsonObject besides = b64("PK3");
+        besides.insert("kind", "docx");
+        QCOMPARE(rig.value(QStringLiteral("saveDocx"), {chosen, besides}), QJsonValue(QJsonObject{{"ok", true}}));
+        written.close();
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("PK3"));
     }
 
     void minutesSavesGoToTheController()

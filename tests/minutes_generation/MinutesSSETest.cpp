@@ -104,6 +104,17 @@ private Q_SLOTS:
         QTest::newRow("two members") << one("event: chunk\ndata: {\"text\":\"a\",\"text2\":\"b\"}\n\n")
                                      << QList<Event>{Event::chunk("a")};
         QTest::newRow("text not a string") << one("event: chunk\ndata: {\"text\":5}\n\n") << QList<Event>{};
+        QTest::newRow("text null beside a stage")
+            << one("event: chunk\ndata: {\"text\":null,\"stage\":\"x\"}\n\n") << QList<Event>{};
+        QTest::newRow("stage beside members of other types")
+            << one("event: progress\ndata: {\"n\":1,\"stage\":\"Writing\",\"list\":[true]}\n\n")
+            << QList<Event>{Event::progress("Writing")};
+        QTest::newRow("error message not a string") << one("event: error\ndata: {\"message\":{\"a\":1}}\n\n")
+                                                    << QList<Event>{Event::error("Minutes generation failed")};
+        QTest::newRow("done payload not an object")
+            << one("event: done\ndata: [\"f\"]\n\n") << QList<Event>{Event::done()};
+        QTest::newRow("done text not a string")
+            << one("event: done\ndata: {\"formattedMinutes\":false}\n\n") << QList<Event>{Event::done()};
         QTest::newRow("ill-formed UTF-8 repaired")
             << one("event: chunk\ndata: {\"text\":\"a\xFF" "b\"}\n\n") << QList<Event>{Event::chunk(QStringLiteral("a\uFFFDb"))};
     }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 using standin::Reply;
 
@@ -17,6 +18,47 @@ using namespace drive_test;
 class OneDriveStateTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // ---- The settings file ----
+
+    void settingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("graph"); // the Graph host it gives, when it loads
+        const QString graph = QStringLiteral("https://graph.microsoft.com/v1.0");
+        QTest::newRow("client id alone, trimmed") << QByteArray(R"({"CLIENT_ID":" c "})") << true << graph;
+        QTest::newRow("hosts and other keys")
+            << QByteArray("{\"CLIENT_ID\":\"c\",\"AUTHORITY\":\"https://login.example.com/org\",\"GRAPH\":"
+                          "\"https://g.example.com/v2/\",\"NOTE\":1}")
+            << true << "https://g.example.com/v2";
+        QTest::newRow("a host null: its default") << QByteArray(R"({"CLIENT_ID":"c","GRAPH":null})") << true << graph;
+        QTest::newRow("no client id") << QByteArray("{\"GRAPH\":\"https://g.example.com\"}") << false << QString();
+        QTest::newRow("client id a number") << QByteArray(R"({"CLIENT_ID":7})") << false << QString();
+        QTest::newRow("a host a number") << QByteArray(R"({"CLIENT_ID":"c","AUTHORITY":5})") << false << QString();
+        QTest::newRow("a host over plain http")
+            << QByteArray("{\"CLIENT_ID\":\"c\",\"GRAPH\":\"http://g.example.com\"}") << false << QString();
+        QTest::newRow("an array") << QByteArray(R"([{"CLIENT_ID":"c"}])") << false << QString();
+        QTest::newRow("not JSON") << QByteArray("CLIENT_ID=c") << false << QString();
+    }
+    void settingsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, loads);
+        QFETCH(QString, graph);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("OneDrive.json"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        const std::optional<OneDriveConfig> config = OneDriveConfig::load(path);
+        QCOMPARE(bool(config), loads);
+        if (!config)
+            return;
+        QCOMPARE(config->clientId, QStringLiteral("c"));
+        QCOMPARE(config->graph, QUrl(graph));
+    }
+
     // ---- Kept items, file names, links ----
 
     void fileName_data()

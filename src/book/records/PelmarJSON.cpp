@@ -1,5 +1,6 @@
 #include "book/records/PelmarJSON.h"
 
+#include "json/JsonLenient.h"
 #include "json/RecordHash.h"
 
 #include <charconv>
@@ -146,28 +147,28 @@ size_t qHash(const PelmarFactValue& value, size_t seed) noexcept
 // ---- PelmarFact
 
 namespace {
-std::optional<QString> optionalText(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isString())
-        return value.toString();
-    return std::nullopt;
-}
+// A fact as it arrives, field by field leniently; its date under either of the two keys the service has used.
+struct FactFields {
+    PelmarFactValue value;
+    std::optional<QString> quote;
+    std::optional<QString> source;
+    std::optional<QString> asOfSnake;
+    std::optional<QString> asOf;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{json::field("value", &FactFields::value), json::field("quote", &FactFields::quote),
+                          json::field("source", &FactFields::source),
+                          json::field("as_of", &FactFields::asOfSnake).keyAsWritten(),
+                          json::field("asOf", &FactFields::asOf).keyAsWritten()};
+    }
+};
 } // namespace
 
 PelmarFact PelmarFact::fromJson(const QJsonValue& json)
 {
-    if (!json.isObject())
-        json::detail::throwWrongType("object", json);
-    const QJsonObject object = json.toObject();
-    PelmarFact fact;
-    fact.value = PelmarFactValue::fromJson(object.value(QLatin1StringView("value")));
-    fact.quote = optionalText(object, QLatin1StringView("quote"));
-    fact.source = optionalText(object, QLatin1StringView("source"));
-    fact.asOf = optionalText(object, QLatin1StringView("as_of"));
-    if (!fact.asOf)
-        fact.asOf = optionalText(object, QLatin1StringView("asOf")); // a key without "_" is read as written
-    return fact;
+    const FactFields read = json::decode<FactFields>(json);
+    return PelmarFact{read.value, read.quote, read.source, read.asOfSnake ? read.asOfSnake : read.asOf};
 }
 
 QJsonObject PelmarFact::toJson() const

@@ -2,10 +2,11 @@
 
 #include "editor/DocsBridge.h"
 #include "editor/views/EditorScripts.h"
-#include "platform/UserError.h"
-#include "platform/UrlOpener.h"
 #include "platform/Detached.h"
 #include "platform/SignalOrGone.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserError.h"
+#include "json/JsonLenient.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -88,12 +89,41 @@ ModelMessages::ModelMessages(EditorEngine::AgentHandler agent, std::function<voi
 {
 }
 
+namespace {
+// A request of the page's editing assistant: its number and what it asks.
+struct ModelMessage {
+    double id = 0;
+    QJsonValue body;
+    static constexpr bool jsonReadsLeniently = true;
+    static constexpr std::array<const char*, 1> jsonRequired{"id"};
+    BOARDLYN_JSON_FIELDS(ModelMessage, id, body)
+};
+
+// How a script the page ran ended: its number, whether it succeeded, and its value or failure.
+struct ScriptOutcome {
+    double id = 0;
+    bool ok = false;
+    QJsonValue value;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(ScriptOutcome, id, ok, value)
+};
+
+// A number as the page sends it, as an id: 0 unless it is a whole number.
+int messageId(double id)
+{
+    return QJsonValue(id).toInt();
+}
+} // namespace
+
 void ModelMessages::postMessage(const QJsonValue& message)
 {
-    const QJsonValue id = message.toObject().value(QLatin1String("id"));
-    if (!id.isDouble())
-        return;
-    detached(this, answer(id.toInt(), message.toObject().value(QLatin1String("body"))), "editor assistant request");
+    ModelMessage request;
+    try {
+        request = json::decode<ModelMessage>(message);
+    } catch (const json::DecodeError&) {
+        return; // not a request: no number to answer to
+    }
+    detached(this, answer(messageId(request.id), request.body), "editor assistant request");
 }
 
 QCoro::Task<void> ModelMessages::answer(int id, QJsonValue body)
@@ -115,9 +145,13 @@ QCoro::Task<void> ModelMessages::answer(int id, QJsonValue body)
 
 void ScriptResults::settle(const QJsonValue& outcome)
 {
-    const QJsonObject object = outcome.toObject();
-    Q_EMIT settled(object.value(QLatin1String("id")).toInt(), object.value(QLatin1String("ok")).toBool(),
-                   object.value(QLatin1String("value")));
+    ScriptOutcome settled;
+    try {
+        settled = json::decode<ScriptOutcome>(outcome);
+    } catch (const json::DecodeError&) {
+        // Not an object: it settles no script, as no script has the number 0.
+    }
+    Q_EMIT this->settled(messageId(settled.id), settled.ok, settled.value);
 }
 
 // ---- Page ----

@@ -1,10 +1,7 @@
 #include "minutes/generation/MinutesSSE.h"
 
 #include "platform/TextTrim.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
+#include "json/JsonLenient.h"
 
 const QString MinutesSSEParser::overflowText =
     QStringLiteral("The minutes stream sent more than can be read at once. Please try again.");
@@ -36,6 +33,39 @@ std::optional<PlainMember> plainMember(QByteArrayView data)
         }
     }
     return PlainMember{key, value};
+}
+
+// What the events' payloads carry; a key missing or not text is none.
+struct MinutesPayload {
+    std::optional<QString> stage;
+    std::optional<QString> text;
+    std::optional<QString> formattedMinutes;
+    std::optional<QString> message;
+    static constexpr bool jsonReadsLeniently = true;
+    BOARDLYN_JSON_FIELDS(MinutesPayload, stage, text, formattedMinutes, message)
+};
+
+MinutesPayload readPayload(const QByteArray& data)
+{
+    MinutesPayload payload;
+    if (const std::optional<PlainMember> plain = plainMember(data)) {
+        const QString value = QString::fromUtf8(plain->value);
+        if (plain->key == "stage")
+            payload.stage = value;
+        else if (plain->key == "text")
+            payload.text = value;
+        else if (plain->key == "formattedMinutes")
+            payload.formattedMinutes = value;
+        else if (plain->key == "message")
+            payload.message = value;
+        return payload;
+    }
+    try {
+        payload = json::decodeBytes<MinutesPayload>(data);
+    } catch (const json::DecodeError&) {
+        // Not JSON, or not an object: a payload with nothing in it.
+    }
+    return payload;
 }
 
 } // namespace
@@ -83,41 +113,22 @@ std::optional<MinutesSSEEvent> MinutesSSEParser::makeEvent(QByteArrayView name, 
 {
     if (name != "progress" && name != "chunk" && name != "done" && name != "error")
         return std::nullopt;
-    const std::optional<PlainMember> plain = plainMember(data);
-    QJsonObject payload;
-    if (!plain) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-        if (parseError.error == QJsonParseError::NoError && document.isObject())
-            payload = document.object();
-    }
-    // A text value of the payload; none when the key is missing or not text.
-    const auto textOf = [&](QLatin1String key) -> std::optional<QString> {
-        if (plain) {
-            if (plain->key != QByteArrayView(key.data(), key.size()))
-                return std::nullopt;
-            return QString::fromUtf8(plain->value);
-        }
-        const QJsonValue value = payload.value(key);
-        if (!value.isString())
-            return std::nullopt;
-        return value.toString();
-    };
+    const MinutesPayload payload = readPayload(data);
     if (name == "progress") {
-        if (auto stage = textOf(QLatin1String("stage")); stage && !stage->isEmpty())
-            return MinutesSSEEvent::progress(*stage);
+        if (payload.stage && !payload.stage->isEmpty())
+            return MinutesSSEEvent::progress(*payload.stage);
         return std::nullopt;
     }
     if (name == "chunk") {
-        if (auto text = textOf(QLatin1String("text")); text && !text->isEmpty())
-            return MinutesSSEEvent::chunk(*text);
+        if (payload.text && !payload.text->isEmpty())
+            return MinutesSSEEvent::chunk(*payload.text);
         return std::nullopt;
     }
     if (name == "done")
-        return MinutesSSEEvent::done(textOf(QLatin1String("formattedMinutes")));
+        return MinutesSSEEvent::done(payload.formattedMinutes);
     if (name == "error") {
-        if (auto message = textOf(QLatin1String("message")); message && !message->isEmpty())
-            return MinutesSSEEvent::error(*message);
+        if (payload.message && !payload.message->isEmpty())
+            return MinutesSSEEvent::error(*payload.message);
         return MinutesSSEEvent::error(defaultErrorText);
     }
     return std::nullopt;
