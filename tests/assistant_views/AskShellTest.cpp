@@ -3,15 +3,16 @@
 #include "TestRegistry.h"
 #include "TestSupport.h"
 
+#include "Seed.h"
 #include "app/AppModel.h"
 #include "app/views/MainView.h"
 #include "app/views/RootView.h"
 #include "assistant/AssistantModel.h"
 #include "assistant/DeskAskContext.h"
 #include "assistant/views/AskDock.h"
+#include "library/views/DeskHome.h"
 #include "meeting/MeetingModel.h"
 #include "meeting/views/MeetingPage.h"
-#include "Seed.h"
 #include "routes/Routes.h"
 #include "ui/DeskDialogs.h"
 #include "ui/LineButton.h"
@@ -85,6 +86,50 @@ private Q_SLOTS:
     }
 
     // The launcher of a narrow window opens the assistant's dock, whose close button closes it again.
+    // A wide window draws its first frame with the sidebar and the page whole; the dock, made just after that
+    // frame, then shows beside the page with its content.
+    void theDockFollowsTheFirstFrame()
+    {
+        ServicesRig rig;
+        standin::installServiceRoutes(rig.server);
+        AppServices& s = rig.make();
+        rig.signIn(QStringLiteral("ann"));
+        DeskDialogs dialogs;
+        std::unique_ptr<QWidget> view(RootScreens::standard(s, dialogs, false).main());
+        auto* main = qobject_cast<MainView*>(view.get());
+        QVERIFY(main);
+        struct AtFirstFrame : QObject {
+            QWidget* window = nullptr;
+            bool seen = false;
+            QStringList shown; // what the window held as its first frame was drawn
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (!seen && event->type() == QEvent::Paint && watched->isWidgetType()
+                    && static_cast<QWidget*>(watched)->window() == window) {
+                    seen = true;
+                    for (const char* name : {"DeskSidebar", "DeskHome", "AskDock"})
+                        for (QWidget* widget : window->findChildren<QWidget*>())
+                            if (widget->inherits(name) && widget->isVisible() && !shown.contains(name))
+                                shown << QLatin1String(name);
+                }
+                return false;
+            }
+        } firstFrame;
+        firstFrame.window = main;
+        qApp->installEventFilter(&firstFrame);
+        main->resize(1380, 860);
+        main->show();
+        QTRY_VERIFY(firstFrame.seen);
+        qApp->removeEventFilter(&firstFrame);
+        QCOMPARE(firstFrame.shown, (QStringList{"DeskSidebar", "DeskHome"}));
+        QVERIFY(main->isWide());
+        QTRY_VERIFY(main->findChild<AskDock*>());
+        auto* dock = main->findChild<AskDock*>();
+        QTRY_VERIFY(dock->isVisible());
+        QCOMPARE(dock->scopeLine(), QStringLiteral("Your meetings"));
+        QVERIFY(dock->mapTo(main, QPoint(0, 0)).x() >= main->findChild<DeskHome*>()->width());
+    }
+
     void theLauncherOpensTheDock()
     {
         ServicesRig rig;

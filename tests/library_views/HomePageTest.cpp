@@ -40,7 +40,18 @@ private Q_SLOTS:
         QTRY_VERIFY(page.isFirstRun());
         QVERIFY(page.headingText().startsWith(QStringLiteral("Your first meeting")));
         QCOMPARE(page.recentState(), DeskHome::RecentState::none);
-        QVERIFY(page.findChild<QWidget*>(QStringLiteral("HowItWorks")));
+        QWidget* howItWorks = page.findChild<QWidget*>(QStringLiteral("HowItWorks"));
+        QVERIFY(howItWorks);
+        // Made once the empty history is known, in their places: the heading on top, the steps under the capture.
+        QTRY_VERIFY(howItWorks->isVisible());
+        QVERIFY(postedEventsHandled());
+        QWidget* heading = nullptr;
+        for (QWidget* found : page.findChildren<QWidget*>(QStringLiteral("HomeHeading")))
+            if (found->isVisible())
+                heading = found;
+        QVERIFY(heading);
+        QVERIFY(heading->mapTo(&page, QPoint()).y() < page.uploadCard()->mapTo(&page, QPoint()).y());
+        QVERIFY(page.recordCard()->mapTo(&page, QPoint()).y() < howItWorks->mapTo(&page, QPoint()).y());
         // A failed job keeps the first run; an upload leaves it, with the job row alone in the table.
         rig.job->setState(NativeTranscriptionState::failed(QStringLiteral("Upload failed")));
         QVERIFY(page.isFirstRun());
@@ -176,6 +187,20 @@ private Q_SLOTS:
         QTest::newRow("1380 with the dock") << 772 << false << true << true;
         QTest::newRow("wide") << 1100 << false << true << true;
     }
+    // A first run in a narrow page: its steps, made once the empty history is known, go one above the other.
+    void firstRunStepsStackInANarrowPage()
+    {
+        HomeRig rig(0);
+        DeskHome& page = rig.open();
+        page.resize(492, 900);
+        QTRY_VERIFY(page.isFirstRun());
+        QVERIFY(postedEventsHandled());
+        const QList<QWidget*> steps = page.findChildren<QWidget*>(QStringLiteral("StepCard"));
+        QCOMPARE(steps.size(), 3);
+        QVERIFY(steps.at(0)->y() < steps.at(1)->y());
+        QCOMPARE(steps.at(0)->x(), steps.at(1)->x());
+    }
+
     void narrowPageGivesWay()
     {
         QFETCH(int, width);

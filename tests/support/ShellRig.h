@@ -39,6 +39,8 @@ struct ShellRig {
         view->show();
         if (main && !main->findChild<AskDock*>())
             main->setAskOpen(true);
+        // The dock is made once the window's first frame is drawn.
+        QTest::qWaitFor([this] { return view->findChild<AskDock*>() != nullptr; });
         dock = view->findChild<AskDock*>();
     }
     // Whether `rect` of `widget` lies wholly in the part of the window the page has, clear of the dock.

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <utility>
 
 BoardlynApp::BoardlynApp(AppServices& services, bool companyBook)
@@ -54,8 +53,6 @@ BoardlynApp::BoardlynApp(AppServices& services, bool companyBook)
             m_minutesLayout->close();
     });
     showMainWindow();
-    // The launch's usage event waits for the first frame.
-    QTimer::singleShot(0, this, [this] { m_services.sendLaunchEvent(); });
 }
 
 BoardlynApp::~BoardlynApp()
@@ -128,6 +125,13 @@ void BoardlynApp::quitOnTermination()
 
 bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
 {
+    // The launch's usage event waits for the window's first frame: it is sent once that is drawn.
+    if (!m_launchSent && event->type() == QEvent::Paint && m_window && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == m_window) {
+        m_launchSent = true;
+        QMetaObject::invokeMethod(
+            this, [this] { m_services.sendLaunchEvent(); }, Qt::QueuedConnection);
+    }
     if (watched == qApp && event->type() == QEvent::Quit && !m_ownQuit
         && (m_quitting || m_services.lastWork().pending() || m_services.capture().isActive())) {
         quitAfterLastWork();

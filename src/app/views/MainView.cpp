@@ -142,6 +142,8 @@ MainView::MainView(AppModel& model, HistoryStore& history, LiveCaptureService& c
     m_content = new QWidget(this);
     fillBackground(m_content, Palette::white);
     m_content->installEventFilter(this);
+    // Until the first frame is drawn, which any of the window's widgets may be first to receive.
+    qApp->installEventFilter(this);
     row->addWidget(m_content, 1);
     auto* contentRow = new QHBoxLayout(m_content);
     contentRow->setContentsMargins(0, 0, 0, 0);
@@ -346,7 +348,8 @@ void MainView::updateAsk()
     const bool open = askOpen();
     const bool showDock = open && !blocked;
     const bool showLauncher = !open && !blocked;
-    if (showDock && !m_dockPage) {
+    // One the user opens is made at once.
+    if (showDock && !m_dockPage && (m_drawn || m_askOpen)) {
         m_dockPage = m_pages.askDock ? m_pages.askDock([this] { setAskOpen(false); })
                                      : emptyDockPage([this] { setAskOpen(false); });
         m_dockColumn->layout()->addWidget(m_dockPage);
@@ -374,6 +377,13 @@ void MainView::placeLauncher()
 
 bool MainView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && !m_drawn && watched->isWidgetType()
+        && (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
+        // The window's first frame is being drawn: the dock follows once it is.
+        m_drawn = true;
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &MainView::updateAsk, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_content) {
             const bool wide = m_content->width() >= int(pt(kWideWidth));

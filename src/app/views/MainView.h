@@ -136,5 +136,7 @@ private:
     bool m_wide = false;
     bool m_askOpen = false; // opened in a narrow window
     bool m_dockShut = false; // shut while docked in a wide one
+    // Until the window's first frame is drawn a wide window's dock column stays empty: the dock is made just after.
+    bool m_drawn = false;
     bool m_importerOpen = false;
 };

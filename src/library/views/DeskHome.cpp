@@ -425,14 +425,12 @@ DeskHome::DeskHome(LibraryServices& services, std::function<void()> openImporter
         model->addRecordRequest();
     });
     connect(m_join, &PlainPress::clicked, this, [model] { model->setSection(Section::meetings); });
-    // Every block is made once; a change shows the one its state wants and updates the Recent rows by meeting.
-    m_firstHeading = buildFirstHeading(content);
-    m_column->insertWidget(0, m_firstHeading);
+    // Every block is made once, the first run's when it first shows (most launches never show them); a change shows
+    // the one its state wants and updates the Recent rows by meeting.
+    m_content = content;
     m_greetingHeading = buildGreeting(content);
-    m_column->insertWidget(1, m_greetingHeading);
+    m_column->addWidget(m_greetingHeading);
     m_column->addWidget(capture);
-    m_howItWorks = buildHowItWorks(content);
-    m_column->addWidget(m_howItWorks);
     m_assigned = buildAssigned(content);
     m_column->addWidget(m_assigned);
     m_recent = buildRecent(content);
@@ -451,6 +449,11 @@ DeskHome::~DeskHome() = default;
 void DeskHome::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitRows();
+}
+
+void DeskHome::fitRows()
+{
     // Side by side while both cards show their words whole; else one above the other.
     const int available = width() - 2 * int(pt(kDeskHomeSide));
     const int needed = static_cast<CaptureCard*>(m_record)->neededWidth()
@@ -464,7 +467,7 @@ bool DeskHome::cardsStacked() const { return m_cards->direction() == QBoxLayout:
 
 QString DeskHome::headingText() const
 {
-    const QWidget* heading = m_firstRun ? m_firstHeading : m_greetingHeading;
+    const QWidget* heading = m_firstRun && m_firstHeading ? m_firstHeading : m_greetingHeading;
     QStringList texts;
     for (const KitText* text : heading->findChildren<KitText*>())
         texts.append(text->text());
@@ -531,11 +534,23 @@ void DeskHome::showHome()
             m_recentState = RecentState::table;
     }
 
-    m_firstHeading->setVisible(m_firstRun);
+    if (m_firstRun && !m_firstHeading) {
+        m_firstHeading = buildFirstHeading(m_content);
+        m_column->insertWidget(0, m_firstHeading);
+        m_howItWorks = buildHowItWorks(m_content);
+        m_column->insertWidget(m_column->indexOf(m_assigned), m_howItWorks);
+        // In the order shown, as the page is read.
+        m_firstHeading->lower();
+        m_howItWorks->stackUnder(m_assigned);
+        fitRows();
+    }
+    if (m_firstHeading) {
+        m_firstHeading->setVisible(m_firstRun);
+        m_howItWorks->setVisible(m_firstRun);
+    }
     m_greetingHeading->setVisible(!m_firstRun);
     m_greeting->setText(book::greetingText(m_services.clock()));
     m_name->setText(m_services.navigator().greetingName());
-    m_howItWorks->setVisible(m_firstRun);
     m_assigned->setVisible(!m_firstRun);
     m_recent->setVisible(!m_firstRun);
     m_recentLoading->setVisible(m_recentState == RecentState::loading);

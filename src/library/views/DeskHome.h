@@ -58,6 +58,8 @@ protected:
 
 private:
     void showHome();
+    // The capture and How it works cards side by side while the page has room for them, else one above the other.
+    void fitRows();
     void showRecentRows(const QList<NativeTranscriptionResult>& unsaved,
                         const QList<NativeTranscriptHistoryItem>& items);
     QWidget* buildFirstHeading(QWidget* parent);
@@ -69,6 +71,7 @@ private:
     LibraryServices& m_services;
     std::function<void()> m_openImporter;
     Options m_options;
+    QWidget* m_content = nullptr; // the scrolled column's widget
     QVBoxLayout* m_column = nullptr;
     QBoxLayout* m_cards = nullptr;
     QBoxLayout* m_steps = nullptr; // the "How it works" cards
@@ -77,7 +80,7 @@ private:
     PlainPress* m_choose = nullptr;
     PlainPress* m_record = nullptr;
     PlainPress* m_join = nullptr;
-    QWidget* m_firstHeading = nullptr;
+    QWidget* m_firstHeading = nullptr; // with How it works, made when the first run first shows
     QWidget* m_greetingHeading = nullptr;
     KitText* m_greeting = nullptr;
     KitText* m_name = nullptr;
