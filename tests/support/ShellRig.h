@@ -40,8 +40,8 @@ struct ShellRig {
         if (main && !main->findChild<AskDock*>())
             main->setAskOpen(true);
         // The dock is made once the window's first frame is drawn.
-        QTest::qWaitFor([this] { return view->findChild<AskDock*>() != nullptr; });
-        dock = view->findChild<AskDock*>();
+        const bool made = QTest::qWaitFor([this] { return view->findChild<AskDock*>() != nullptr; });
+        dock = made ? view->findChild<AskDock*>() : nullptr;
     }
     // Whether `rect` of `widget` lies wholly in the part of the window the page has, clear of the dock.
     bool besideTheDock(const QWidget* widget, const QRect& rect) const

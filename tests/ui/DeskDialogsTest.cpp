@@ -158,6 +158,19 @@ private slots:
         QVERIFY(!page.dialogs.isOpen());
     }
 
+    // A layer holding the focus (a dialog with nothing focusable) once heard of its own focus going as it was
+    // destroyed, which stopped the program as the window closed.
+    void aLayerHoldingTheFocusGoesQuietly()
+    {
+        DialogPage page;
+        QTRY_COMPARE(QApplication::activeWindow(), &page.window);
+        page.dialogs.open(makeDialog(QStringLiteral("B")));
+        QVERIFY(page.layer->hasFocus());
+        delete page.layer;
+        QVERIFY(!page.dialogs.isOpen());
+        QVERIFY(!page.window.findChild<DeskDialogLayer*>());
+    }
+
     void replacingDropsTheFirstForGood()
     {
         DialogPage page;
