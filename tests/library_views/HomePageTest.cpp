@@ -233,34 +233,84 @@ private Q_SLOTS:
         QVERIFY(upload->height() >= upload->heightForWidth(upload->width()));
     }
 
-    // A Recent row cuts a long meeting name short in a narrow page, and then its tooltip holds the whole name; where
-    // the name fits there is no tooltip.
+    // A Recent row cuts a meeting name short only when it needs more than two lines, and then its tooltip holds the
+    // whole name; where the name reads whole there is no tooltip.
     void cutRecentNameInItsTooltip_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("longName");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("980 with the dock") << 362 << true;
-        QTest::newRow("wide") << 1400 << false;
+        QTest::newRow("980 with the dock, a long name") << 362 << true << true;
+        QTest::newRow("980 with the dock") << 362 << false << false;
+        QTest::newRow("wide") << 1400 << false << false;
     }
     void cutRecentNameInItsTooltip()
     {
         QFETCH(int, width);
+        QFETCH(bool, longName);
         QFETCH(bool, cut);
+        HomeRig rig(7);
+        if (longName) {
+            QJsonArray meetings = standin::demoHistory(rig.rig.clock->now(), 7);
+            QJsonObject first = meetings.at(0).toObject();
+            first.insert(QStringLiteral("title"),
+                         QStringLiteral("Extraordinary general meeting of the members and "
+                                        "directors of Harbour Logistics Holdings Plc"));
+            meetings.replace(0, first);
+            standin::setHistory(rig.rig.server, meetings);
+        }
+        DeskHome& page = rig.open();
+        page.resize(width, 900);
+        QTRY_COMPARE(page.recentRows().size(), 5);
+        QVERIFY(postedEventsHandled());
+        int cuts = 0;
+        for (DeskRecentRow* row : page.recentRows()) {
+            const QString name = row->cells().value(0);
+            // What the row paints of the name: cut when the name needs more than its room.
+            const PaintedText shown = row->paintedTexts().first();
+            QCOMPARE(shown.text, name);
+            const QFontMetricsF metrics(shown.font);
+            const bool cutShort = shown.wraps
+                ? metrics.boundingRect(QRectF(0, 0, shown.rect.width(), 1e6), Qt::TextWordWrap, name).height()
+                    > shown.rect.height() + 1
+                : metrics.horizontalAdvance(name) > shown.rect.width();
+            cuts += cutShort;
+            QCOMPARE(shownToolTip(row->toolTip()).contains(name), cutShort);
+        }
+        QCOMPARE(cuts > 0, cut);
+    }
+
+    // Beside the open dock the Recent rows keep each meeting's name whole, on two lines where it needs them, with its
+    // date and length under it rather than dropped.
+    void recentRowsKeepNameAndDate_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("980 with the dock") << 372;
+        QTest::newRow("1100 with the dock") << 492;
+    }
+    void recentRowsKeepNameAndDate()
+    {
+        QFETCH(int, width);
         HomeRig rig(7);
         DeskHome& page = rig.open();
         page.resize(width, 900);
         QTRY_COMPARE(page.recentRows().size(), 5);
         QVERIFY(postedEventsHandled());
-        const QFontMetricsF title(Fonts::figtree(16, QFont::Medium));
-        int cuts = 0;
         for (DeskRecentRow* row : page.recentRows()) {
             const QString name = row->cells().value(0);
-            const bool cutShort
-                = title.horizontalAdvance(name) > DeskRecentGrid::columns(QRectF(row->rect())).meeting.width();
-            cuts += cutShort;
-            QCOMPARE(shownToolTip(row->toolTip()).contains(name), cutShort);
+            const QString date = row->cells().value(1);
+            bool nameWhole = false, dateShown = false;
+            for (const PaintedText& text : row->paintedTexts()) {
+                QVERIFY2(row->rect().contains(text.rect), qPrintable(text.text));
+                const QRectF needs = QFontMetricsF(text.font).boundingRect(QRectF(0, 0, text.rect.width(), 1e6),
+                                                                           Qt::TextWordWrap, text.text);
+                const bool whole = needs.height() <= text.rect.height() + 1 && needs.width() <= text.rect.width() + 1;
+                nameWhole = nameWhole || (text.text == name && whole);
+                dateShown = dateShown || (text.text.contains(date) && whole);
+            }
+            QVERIFY2(nameWhole, qPrintable(name));
+            QVERIFY2(dateShown, qPrintable(name + QStringLiteral(": ") + date));
         }
-        QCOMPARE(cuts > 0, cut);
     }
 
     // From the narrowest page (980 wide with the Ask dock) up, no word of the upload card is cut: its button goes

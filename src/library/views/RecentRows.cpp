@@ -1,10 +1,11 @@
 #include "library/views/RecentRows.h"
 
-#include "library/DeskNavigator.h"
-#include "library/TitleFromFileName.h"
 #include "book/DisplayHelpers.h"
+#include "library/DeskNavigator.h"
 #include "library/HomeRules.h"
+#include "library/TitleFromFileName.h"
 #include "ui/Fonts.h"
+#include "ui/KitText.h"
 #include "ui/Palette.h"
 #include "ui/PlainLabel.h"
 
@@ -140,6 +141,49 @@ QList<PaintedText> DeskRecentGrid::reported(QList<PaintedText> texts, const QStr
     return texts;
 }
 
+DeskRecentGrid::Stack DeskRecentGrid::stack(qreal width, const QStringList& cells, const QSizeF& chip)
+{
+    const QFont nameFont = Fonts::figtree(16, QFont::Medium);
+    const QFontMetricsF name(nameFont);
+    const QFontMetricsF sub(Fonts::figtree(14));
+    const qreal inner = std::max<qreal>(width - 2 * pt(kSide), 1);
+    Stack laid;
+    const QString title = cells.value(0);
+    if (name.horizontalAdvance(title) <= inner) {
+        laid.name = QStringList{title};
+    } else {
+        QStringList lines = wordWrappedLines(title, nameFont, inner);
+        if (lines.size() > kNameLines) {
+            const QString rest = QStringList(lines.mid(kNameLines - 1)).join(QLatin1Char(' '));
+            lines = lines.mid(0, kNameLines - 1) << rest;
+        }
+        for (QString& line : lines) {
+            if (name.horizontalAdvance(line) > inner) {
+                line = name.elidedText(line, Qt::ElideRight, inner);
+                laid.cut = true;
+            }
+        }
+        laid.name = lines;
+    }
+    const QString length = cells.value(2);
+    laid.date
+        = length.isEmpty() || length == kDash ? cells.value(1) : cells.value(1) + QStringLiteral(" \u00b7 ") + length;
+    const qreal dateWidth = sub.horizontalAdvance(laid.date) + 1;
+    const bool beside = dateWidth + pt(kSpacing) + chip.width() <= inner;
+    qreal y = pt(kRowPadY);
+    laid.nameRect = QRectF(pt(kSide), y, inner, laid.name.size() * name.height());
+    y = laid.nameRect.bottom() + pt(3);
+    const qreal line = beside ? std::max(sub.height(), chip.height()) : sub.height();
+    laid.dateRect = QRectF(pt(kSide), y + (line - sub.height()) / 2, std::min(dateWidth, inner), sub.height());
+    if (beside)
+        laid.chip = QRectF(QPointF(pt(kSide) + inner - chip.width(), y + (line - chip.height()) / 2), chip);
+    else
+        laid.chip = QRectF(QPointF(pt(kSide), y + line + pt(8)), chip);
+    laid.height
+        = std::ceil(laid.chip.bottom() > y + line ? laid.chip.bottom() + pt(kRowPadY) : y + line + pt(kRowPadY));
+    return laid;
+}
+
 DeskRecentHeading::DeskRecentHeading(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DeskRecentHeading"));
@@ -169,7 +213,10 @@ DeskRecentRow::DeskRecentRow(NativeTranscriptHistoryItem item, const Clock& cloc
 {
     setObjectName(QStringLiteral("DeskRecentRow"));
     setAttribute(Qt::WA_Hover);
-    setFixedHeight(int(rowHeight()));
+    // One line in a wide table; a block as tall as its name and date where the table has no room for the date.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setItem(std::move(item), clock);
     connect(this, &PlainPress::hoveredChanged, this, [this] { update(); });
 }
@@ -187,7 +234,8 @@ void DeskRecentRow::setItem(NativeTranscriptHistoryItem item, const Clock& clock
     if (cells != m_cells || m_status != status()) {
         m_cells = std::move(cells);
         m_status = status();
-        setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), m_cells));
+        setToolTip(cutText());
+        updateGeometry();
         update();
     }
 }
@@ -195,7 +243,22 @@ void DeskRecentRow::setItem(NativeTranscriptHistoryItem item, const Clock& clock
 void DeskRecentRow::resizeEvent(QResizeEvent* event)
 {
     PlainPress::resizeEvent(event);
-    setToolTip(DeskRecentGrid::cutCells(QRectF(rect()), m_cells));
+    setToolTip(cutText());
+}
+
+QString DeskRecentRow::cutText() const
+{
+    if (!DeskRecentGrid::stacked(QRectF(rect())))
+        return DeskRecentGrid::cutCells(QRectF(rect()), m_cells);
+    const DeskRecentGrid::Stack laid = DeskRecentGrid::stack(width(), m_cells, statusChip(0, 0).size());
+    return laid.cut ? plainToolTip(m_cells.value(0)) : QString();
+}
+
+int DeskRecentRow::heightForWidth(int width) const
+{
+    if (!DeskRecentGrid::stacked(QRectF(0, 0, width, rowHeight())))
+        return int(rowHeight());
+    return int(DeskRecentGrid::stack(width, m_cells, statusChip(0, 0).size()).height);
 }
 
 namespace {
@@ -209,8 +272,22 @@ QFont getFont()
 }
 } // namespace
 
+QRectF DeskRecentRow::statusChip(qreal right, qreal midY) const
+{
+    const bool ready = status() == QLatin1String("Minutes ready");
+    return chipRect(ready ? readyFont() : getFont(), status(), right, midY, ready ? 10 : 14, ready ? 4 : 7);
+}
+
 QList<PaintedText> DeskRecentRow::paintedTexts() const
 {
+    if (DeskRecentGrid::stacked(QRectF(rect()))) {
+        const DeskRecentGrid::Stack laid = DeskRecentGrid::stack(width(), m_cells, statusChip(0, 0).size());
+        const bool ready = status() == QLatin1String("Minutes ready");
+        return {{laid.nameRect.toAlignedRect(), m_cells.value(0), Fonts::figtree(16, QFont::Medium),
+                 laid.name.size() > 1, laid.cut && toolTip().contains(m_cells.value(0))},
+                {laid.dateRect.toAlignedRect(), laid.date, Fonts::figtree(14)},
+                {laid.chip.toAlignedRect(), status(), ready ? readyFont() : getFont()}};
+    }
     QList<PaintedText> texts
         = DeskRecentGrid::reported(DeskRecentGrid::cellTexts(QRectF(rect()), m_cells, false), toolTip());
     const qreal right = DeskRecentGrid::columns(QRectF(rect())).status.right();
@@ -236,6 +313,26 @@ void DeskRecentRow::paintContent(QPainter& p)
 {
     p.fillRect(rect(), isHovered() ? Palette::canvas : Palette::white);
     paintTopRule(p, rect());
+    if (DeskRecentGrid::stacked(QRectF(rect()))) {
+        const DeskRecentGrid::Stack laid = DeskRecentGrid::stack(width(), m_cells, statusChip(0, 0).size());
+        const QFont name = Fonts::figtree(16, QFont::Medium);
+        const QFontMetricsF metrics(name);
+        p.setFont(name);
+        p.setPen(Palette::ink);
+        for (int i = 0; i < laid.name.size(); ++i)
+            p.drawText(QPointF(laid.nameRect.left(), laid.nameRect.top() + i * metrics.height() + metrics.ascent()),
+                       laid.name.at(i));
+        p.setFont(Fonts::figtree(14));
+        p.setPen(Palette::inkSoft);
+        p.drawText(laid.dateRect, Qt::AlignLeft | Qt::AlignVCenter, laid.date);
+        if (status() == QLatin1String("Minutes ready"))
+            paintChip(p, readyFont(), status(), laid.chip, Palette::tealSoft, Palette::teal, -1);
+        else
+            paintChip(p, getFont(), status(), laid.chip, Palette::cobalt, Palette::white, 16);
+        if (showsFocus())
+            paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), pt(6));
+        return;
+    }
     DeskRecentGrid::paintCells(p, QRectF(rect()), m_cells, false);
     const DeskRecentGrid::Columns c = DeskRecentGrid::columns(QRectF(rect()));
     const qreal mid = height() / 2.0;

@@ -38,6 +38,20 @@ struct DeskRecentGrid {
     static QString cutCells(const QRectF& row, const QStringList& cells);
     // `texts` as a row with `toolTip` reports them: a cut text elides on purpose only when the tooltip holds it.
     static QList<PaintedText> reported(QList<PaintedText> texts, const QString& toolTip);
+
+    // Where the table has no room for the date, a meeting's row reads as a block instead: its name on up to two
+    // lines across the row, then its date and length, with the status chip beside them or, short of room, under them.
+    static constexpr int kNameLines = 2; // a longer name ends in an ellipsis, whole in the row's tooltip
+    static bool stacked(const QRectF& row) { return columns(row).date.width() <= 0; }
+    struct Stack {
+        QStringList name; // as drawn
+        bool cut = false;
+        QRectF nameRect, dateRect, chip;
+        QString date; // the date and length
+        qreal height = 0;
+    };
+    // A row's block `width` wide; `chip` is the status chip's size.
+    static Stack stack(qreal width, const QStringList& cells, const QSizeF& chip);
 };
 
 // The Recent table's heading row: "Meeting", "Date", "Length", "Status" on `canvas`.
@@ -63,6 +77,8 @@ public:
     QStringList cells() const { return m_cells; }
     QString status() const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QList<PaintedText> paintedTexts() const override;
 
 protected:
@@ -70,6 +86,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The status chip's rectangle with its right edge at `right`, centred on `midY`.
+    QRectF statusChip(qreal right, qreal midY) const;
+    QString cutText() const;
+
     NativeTranscriptHistoryItem m_item;
     QStringList m_cells;
     QString m_status;
