@@ -219,6 +219,31 @@ private Q_SLOTS:
         QCOMPARE(table->child(4)->role(), QAccessible::ButtonMenu); // the first control laid over the rows
     }
 
+    // An invitation's row reads its person and access: no blank cell lies under its Resend and Cancel, which follow
+    // the rows as buttons of their own.
+    void anInvitationsRowHasNoBlankCell()
+    {
+        ZoneScope zone("UTC");
+        PageRig rig("owner");
+        TeamPeopleCard* card = rig.page->peopleCard();
+        QVERIFY(card->inviteCount() > 0);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(table);
+        QAccessibleInterface* invited = table->child(card->memberCount());
+        QVERIFY(invited && invited->text(QAccessible::Name).contains(QLatin1String("Invited")));
+        const auto onScreen
+            = [card](const QRectF& at) { return QRect(card->mapToGlobal(at.topLeft().toPoint()), at.size().toSize()); };
+        const QRect resend = onScreen(card->resendRect(0));
+        const QRect cancel = onScreen(card->cancelRect(0));
+        QVERIFY(invited->childCount() >= 2);
+        for (int c = 0; c < invited->childCount(); ++c) {
+            QAccessibleInterface* cell = invited->child(c);
+            QVERIFY2(!cell->text(QAccessible::Name).isEmpty(), qPrintable(cell->text(QAccessible::Description)));
+            QVERIFY2(!cell->rect().intersects(resend) && !cell->rect().intersects(cancel),
+                     qPrintable(cell->text(QAccessible::Description)));
+        }
+    }
+
     // The member menu: the first entry flips the access; removing asks first, and cancelling the question sends
     // nothing.
     void memberMenu()

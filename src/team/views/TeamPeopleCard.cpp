@@ -34,8 +34,9 @@ constexpr qreal kPeopleLoadingSpinner = 16;
 const QStringList kPeopleEnvelopePaths{QStringLiteral("M5 5h14a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V7a2 2 0 0 1 2-2z"),
                                  QStringLiteral("M3 7l9 6 9-6")};
 
-// The table as a reader meets it: a row per member or invitation, each with its Person, Access and This month
-// cells, then the card's own controls. Rows and cells are read from the card when asked, so a reload needs no
+// The table as a reader meets it: a row per member, with its Person, Access and This month cells, or per invitation,
+// with its Person and Access (an invitation has no meetings: its Resend and Cancel stand where the count would), then
+// the card's own controls. Rows and cells are read from the card when asked, so a reload needs no
 // rebuild; a row past the end is no longer valid.
 class PeopleCellAccessible : public QAccessibleInterface {
 public:
@@ -111,7 +112,12 @@ public:
         }
         return QAccessible::accessibleInterface(m_cells.value(index));
     }
-    int childCount() const override { return isValid() ? int(TeamPeopleCard::columnTitles().size()) : 0; }
+    int childCount() const override
+    {
+        if (!isValid())
+            return 0;
+        return int(TeamPeopleCard::columnTitles().size()) - (m_index < m_card->memberCount() ? 0 : 1);
+    }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
@@ -333,7 +339,7 @@ QStringList TeamPeopleCard::cellTexts(int row) const
     }
     const TeamInvite& invite = m_model.people()->invites.at(row - memberCount());
     return {invite.email + QStringLiteral(", Invited ") + team::daysAgoText(invite.createdAt, m_clock.now()),
-            accessText(invite.access), QString()};
+            accessText(invite.access)};
 }
 
 QString TeamPeopleCard::rowText(int row) const
