@@ -538,7 +538,13 @@ void DeskHistory::pressEntry(int row, bool more)
 bool DeskHistory::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view->viewport()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::Resize) {
+            // A list view keeps the row heights it measured at its old width; a row's height follows its width here
+            // (a name takes two lines in a narrow page), so a new width lays the rows out again.
+            auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width())
+                m_view->doItemsLayout();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
                 const QPoint pos = mouse->position().toPoint();
