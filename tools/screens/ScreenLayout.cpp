@@ -639,27 +639,12 @@ struct Shown {
     bool dock;
 };
 
-// Cuts the paint reading found in widgets whose mend is under way in a change of their own: printed as known and not
-// counted, each entry to go with its widget's mend.
-struct KnownCut {
-    const char* path; // the end of the widget's path
-    const char* what;
-};
-constexpr KnownCut kKnownCuts[] = {
-    {"DeskHistory/QStackedWidget/HistoryListView", "a history row's two-line title runs into its day and badge"},
-};
-
-// Prints `fault`, and returns whether it counts (1) or is a known cut (0).
+// Prints `fault`; each counts.
 int printFault(const Shown& shown, const Screens::LayoutFault& fault)
 {
-    const auto known = std::find_if(std::begin(kKnownCuts), std::end(kKnownCuts), [&fault](const KnownCut& cut) {
-        return fault.path.endsWith(QLatin1String(cut.path));
-    });
-    const bool counts = known == std::end(kKnownCuts);
-    std::printf("%s%s %s dock=%s %s : %s\n", counts ? "" : "known (", qPrintable(shown.screen),
-                qPrintable(sizeText(shown.size)), shown.dock ? "open" : "shut", qPrintable(fault.path),
-                qPrintable(counts ? fault.reason : fault.reason + QStringLiteral(") ") + QLatin1String(known->what)));
-    return counts ? 1 : 0;
+    std::printf("%s %s dock=%s %s : %s\n", qPrintable(shown.screen), qPrintable(sizeText(shown.size)),
+                shown.dock ? "open" : "shut", qPrintable(fault.path), qPrintable(fault.reason));
+    return 1;
 }
 
 // The windows the screen opened (pop-ups, menus) that show now.

@@ -452,12 +452,18 @@ const HistoryRowDelegate::Block& HistoryRowDelegate::blockOf(const QModelIndex& 
         }
         block.title = lines;
     }
-    // The badge stays beside the day and length while both fit; else it goes under them.
+    // The badge stays beside the day and length while both fit; else it goes under them. The kind follows the day
+    // and length while it fits whole beside them (and the badge beside it), else it takes a line of its own.
     const QSizeF badge = badgeSize(index);
-    block.badgeUnder
-        = m_subMetrics.horizontalAdvance(leadText(index)) + pt(kHistoryRowDelegateSpacing) + badge.width() > width;
+    const qreal lead = m_subMetrics.horizontalAdvance(leadText(index));
+    block.badgeUnder = lead + pt(kHistoryRowDelegateSpacing) + badge.width() > width;
+    const QString kind = index.data(HistoryEntriesModel::TypeLabelRole).toString();
+    const qreal kindEnd = block.badgeUnder ? width : width - badge.width() - pt(kHistoryRowDelegateSpacing);
+    block.kindUnder
+        = !kind.isEmpty() && lead + m_subMetrics.horizontalAdvance(QStringLiteral(" \u00b7 ") + kind) > kindEnd;
     const qreal line = std::max(m_subMetrics.height(), block.badgeUnder ? 0 : badge.height());
     block.height = int(std::ceil(2 * pt(14) + block.title.size() * m_titleMetrics.height() + pt(kTitleGap) + line
+                                 + (block.kindUnder ? pt(4) + m_subMetrics.height() : 0)
                                  + (block.badgeUnder ? pt(8) + badge.height() : 0)));
     return block;
 }
@@ -476,11 +482,18 @@ HistoryRowDelegate::BlockPlaces HistoryRowDelegate::blockPlaces(const QRectF& ca
     const qreal line = std::max(m_subMetrics.height(), block.badgeUnder ? 0 : badge.height());
     const qreal leadWidth = std::min(m_subMetrics.horizontalAdvance(leadText(index)) + 1, width);
     at.lead = QRectF(left, y + (line - m_subMetrics.height()) / 2, leadWidth, m_subMetrics.height());
-    // The kind after the day and length, up to the badge beside them.
-    const qreal kindLeft = at.lead.right() + m_subMetrics.horizontalAdvance(QStringLiteral(" \u00b7 "));
-    const qreal kindEnd
-        = block.badgeUnder ? left + width : left + width - badge.width() - pt(kHistoryRowDelegateSpacing);
-    at.kind = QRectF(kindLeft, at.lead.top(), std::max<qreal>(kindEnd - kindLeft, 0), m_subMetrics.height());
+    // The kind after the day and length, up to the badge beside them, or on a line of its own under them.
+    if (block.kindUnder) {
+        at.kind = QRectF(left, y + line + pt(4), width, m_subMetrics.height());
+        // A badge under them goes under the kind; one beside them stays beside the day and length.
+        if (block.badgeUnder)
+            y = at.kind.bottom() - line;
+    } else {
+        const qreal kindLeft = at.lead.right() + m_subMetrics.horizontalAdvance(QStringLiteral(" \u00b7 "));
+        const qreal kindEnd
+            = block.badgeUnder ? left + width : left + width - badge.width() - pt(kHistoryRowDelegateSpacing);
+        at.kind = QRectF(kindLeft, at.lead.top(), std::max<qreal>(kindEnd - kindLeft, 0), m_subMetrics.height());
+    }
     if (block.badgeUnder)
         at.badge = QRectF(left, y + line + pt(8), badge.width(), badge.height());
     else
@@ -501,7 +514,10 @@ void HistoryRowDelegate::paintBlock(QPainter& p, const QRectF& card, const QMode
     p.setPen(Palette::muted);
     p.drawText(QPointF(at.lead.left(), at.lead.top() + m_subMetrics.ascent()), leadText(index));
     const QString kind = index.data(HistoryEntriesModel::TypeLabelRole).toString();
-    if (!kind.isEmpty() && at.kind.width() > m_subMetrics.horizontalAdvance(QStringLiteral("\u2026")))
+    if (block.kindUnder)
+        p.drawText(QPointF(at.kind.left(), at.kind.top() + m_subMetrics.ascent()),
+                   m_subMetrics.elidedText(kind, Qt::ElideRight, at.kind.width()));
+    else if (!kind.isEmpty() && at.kind.width() > m_subMetrics.horizontalAdvance(QStringLiteral("\u2026")))
         p.drawText(QPointF(at.lead.right() - 1, at.lead.top() + m_subMetrics.ascent()),
                    QStringLiteral(" \u00b7 ") + m_subMetrics.elidedText(kind, Qt::ElideRight, at.kind.width()));
     const bool ready = index.data(HistoryEntriesModel::HasMinutesRole).toBool();

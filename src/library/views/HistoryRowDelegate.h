@@ -83,6 +83,7 @@ private:
         QStringList title;
         bool titleCut = false;
         bool badgeUnder = false;
+        bool kindUnder = false; // the kind takes a line of its own under the day and length
         int height = 0;
     };
     const Block& blockOf(const QModelIndex& index, int rowWidth) const;
