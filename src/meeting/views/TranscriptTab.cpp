@@ -3,6 +3,7 @@
 #include "meeting/MeetingModel.h"
 #include "meeting/MeetingText.h"
 #include "platform/Clipboard.h"
+#include "ui/ColumnScroll.h"
 #include "ui/FlowLayout.h"
 #include "ui/Fonts.h"
 #include "ui/KitText.h"
@@ -16,10 +17,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <array>
 
 namespace {
@@ -268,6 +272,42 @@ TranscriptList::TranscriptList(Clipboard& clipboard, QWidget* parent) : QListVie
     // The view's own row selection would pick whole lines; the text is selected instead.
     setSelectionMode(QAbstractItemView::NoSelection);
     viewport()->setCursor(Qt::IBeamCursor);
+    // As high as its lines: the tab's scroll area moves it, and still only the lines in view are painted.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QScrollArea* TranscriptList::page() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget())
+            return area;
+    return nullptr;
+}
+
+void TranscriptList::updateGeometries()
+{
+    QListView::updateGeometries();
+    const int height = std::max(contentsSize().height(), 0);
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
+}
+
+void TranscriptList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    // The lines wrap to the width: a new width lays them out again.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
+}
+
+void TranscriptList::wheelEvent(QWheelEvent* event)
+{
+    if (QScrollArea* area = page()) {
+        QCoreApplication::sendEvent(area->viewport(), event);
+        return;
+    }
+    event->ignore();
 }
 
 QPointF TranscriptList::textOrigin(const QRect& rect, int row)
@@ -375,12 +415,17 @@ void TranscriptList::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint point = event->position().toPoint();
-    // Past the top or bottom edge the list scrolls on under the pointer.
-    if (point.y() < 0)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + point.y());
-    else if (point.y() > viewport()->height())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + point.y() - viewport()->height());
+    QPoint point = event->position().toPoint();
+    // Past the top or bottom edge of the tab's view the tab scrolls on under the pointer.
+    if (QScrollArea* area = page()) {
+        const int y = viewport()->mapTo(area->viewport(), point).y();
+        QScrollBar* bar = area->verticalScrollBar();
+        if (y < 0)
+            bar->setValue(bar->value() + y);
+        else if (y > area->viewport()->height())
+            bar->setValue(bar->value() + y - area->viewport()->height());
+        point = viewport()->mapFromGlobal(event->globalPosition()).toPoint();
+    }
     m_focus = placeAt(point);
     viewport()->update();
 }
@@ -424,6 +469,21 @@ void TranscriptList::keyPressEvent(QKeyEvent* event)
         selectAllText();
         return;
     }
+    // The keys that would scroll a list scroll the tab.
+    if (QScrollArea* area = page()) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QCoreApplication::sendEvent(area->verticalScrollBar(), event);
+            return;
+        default:
+            break;
+        }
+    }
     QListView::keyPressEvent(event);
 }
 
@@ -459,19 +519,26 @@ TranscriptTab::TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget*
     headerColumn->setContentsMargins(0, rim, 0, rim);
     m_headerRow = new LeadTrailLayout(m_chips, openMinutes, 0, pt(8), true, nullptr);
     headerColumn->addLayout(m_headerRow);
-    column->addWidget(header);
+
+    // The chips scroll away with the lines: in a short window they would otherwise leave the transcript a few lines.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("TranscriptScroll"));
+    QWidget* body = columnScrollBody(m_scroll, Palette::white);
+    auto* inner = new QVBoxLayout(body);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->addWidget(header);
 
     m_lines = new TranscriptLines(this);
     m_delegate = new TranscriptLineDelegate(this);
-    m_list = new TranscriptList(clipboard, this);
+    m_list = new TranscriptList(clipboard, body);
     m_list->setObjectName(QStringLiteral("TranscriptList"));
     m_list->setModel(m_lines);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->verticalScrollBar()->setSingleStep(qRound(pt(24)));
+    m_scroll->verticalScrollBar()->setSingleStep(qRound(pt(24)));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(200);
@@ -480,7 +547,10 @@ TranscriptTab::TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget*
     QPalette colours = m_list->palette();
     colours.setColor(QPalette::Base, Palette::white);
     m_list->setPalette(colours);
-    column->addWidget(m_list, 1);
+    inner->addWidget(m_list);
+    inner->addStretch(1);
+    m_scroll->setWidget(body);
+    column->addWidget(m_scroll, 1);
 
     connect(&m_model, &MeetingModel::resultChanged, this, &TranscriptTab::refresh);
     refresh();

@@ -14,6 +14,7 @@ class Clipboard;
 class FlowLayout;
 class LeadTrailLayout;
 class MeetingModel;
+class QScrollArea;
 
 // The transcript's lines for the painted list: one row per segment, by position.
 class TranscriptLines : public QAbstractListModel {
@@ -77,9 +78,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     Place placeAt(QPoint point) const;
+    // The tab's scroll area, which moves the list (never scrolled itself) with the chips above it.
+    QScrollArea* page() const;
     QString lineText(int row) const;
 
     Clipboard& m_clipboard;
@@ -95,6 +101,7 @@ public:
     TranscriptTab(MeetingModel& model, Clipboard& clipboard, QWidget* parent = nullptr);
     TranscriptList* list() const { return m_list; }
     TranscriptLines* lines() const { return m_lines; }
+    QScrollArea* scrollArea() const { return m_scroll; }
     QStringList chipTexts() const;
     // Whether "Open minutes" sits beside the chips (a wide page) rather than under them.
     bool buttonBeside() const;
@@ -107,6 +114,7 @@ private:
     FlowLayout* m_chipRow = nullptr;
     QWidget* m_nameThem = nullptr;
     LeadTrailLayout* m_headerRow = nullptr;
+    QScrollArea* m_scroll = nullptr;
     TranscriptList* m_list = nullptr;
     TranscriptLines* m_lines = nullptr;
     TranscriptLineDelegate* m_delegate = nullptr;
