@@ -85,7 +85,6 @@ private Q_SLOTS:
         QVERIFY(QRect(QPoint(0, 0), r.dock->size()).contains(QRect(pill->mapTo(r.dock, QPoint(0, 0)), pill->size())));
     }
 
-    // The launcher of a narrow window opens the assistant's dock, whose close button closes it again.
     // A wide window draws its first frame with the sidebar and the page whole; the dock, made just after that
     // frame, then shows beside the page with its content.
     void theDockFollowsTheFirstFrame()
@@ -130,6 +129,7 @@ private Q_SLOTS:
         QVERIFY(dock->mapTo(main, QPoint(0, 0)).x() >= main->findChild<DeskHome*>()->width());
     }
 
+    // The launcher of a narrow window opens the assistant's dock, whose close button closes it again.
     void theLauncherOpensTheDock()
     {
         ServicesRig rig;

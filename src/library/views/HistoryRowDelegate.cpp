@@ -283,17 +283,22 @@ void HistoryRowDelegate::paintRow(QPainter& p, const QRectF& card, const QModelI
     else
         paintBadge(p, m_badge, m_badgeMetrics, badge, c.minutes.right(), badgeMid, 12, c.stacked ? 3 : 6,
                    Palette::cobalt, Palette::white, 16);
-    // More: three upright dots, on a soft face while this row's menu is open.
+    paintMore(p, c.more, index);
+}
+
+// More: three upright dots, on a soft face while this row's menu is open.
+void HistoryRowDelegate::paintMore(QPainter& p, const QRectF& more, const QModelIndex& index) const
+{
     if (!m_menuRow.isEmpty() && index.data(HistoryEntriesModel::IdRole).toString() == m_menuRow) {
         p.setPen(Qt::NoPen);
         p.setBrush(Palette::fillSoft);
-        p.drawRoundedRect(c.more, pt(8), pt(8));
+        p.drawRoundedRect(more, pt(8), pt(8));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(Palette::muted);
     const qreal dot = pt(3.2);
     for (int i = -1; i <= 1; ++i)
-        p.drawEllipse(QPointF(c.more.center().x(), c.more.center().y() + i * pt(5)), dot / 2, dot / 2);
+        p.drawEllipse(QPointF(more.center().x(), more.center().y() + i * pt(5)), dot / 2, dot / 2);
 }
 
 void HistoryRowDelegate::paintJob(QPainter& p, const QRectF& card) const
@@ -527,15 +532,5 @@ void HistoryRowDelegate::paintBlock(QPainter& p, const QRectF& card, const QMode
     else
         paintBadge(p, m_badge, m_badgeMetrics, badgeText(index), at.badge.right(), at.badge.center().y(), 12, 6,
                    Palette::cobalt, Palette::white, 16);
-    const Cells c = cells(card);
-    if (!m_menuRow.isEmpty() && index.data(HistoryEntriesModel::IdRole).toString() == m_menuRow) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Palette::fillSoft);
-        p.drawRoundedRect(c.more, pt(8), pt(8));
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(Palette::muted);
-    const qreal dot = pt(3.2);
-    for (int i = -1; i <= 1; ++i)
-        p.drawEllipse(QPointF(c.more.center().x(), c.more.center().y() + i * pt(5)), dot / 2, dot / 2);
+    paintMore(p, cells(card).more, index);
 }

@@ -92,6 +92,7 @@ private:
     };
     BlockPlaces blockPlaces(const QRectF& card, const QModelIndex& index, const Block& block) const;
     void paintBlock(QPainter& p, const QRectF& card, const QModelIndex& index, int rowWidth) const;
+    void paintMore(QPainter& p, const QRectF& more, const QModelIndex& index) const;
     // "Minutes ready" or "Get minutes", and its capsule's size.
     static QString badgeText(const QModelIndex& index);
     QSizeF badgeSize(const QModelIndex& index) const;
