@@ -1,5 +1,5 @@
 // Where the main window's own presses land from the pages a section opens inside itself (the profile's Team and
-// Minutes templates, a company's page) and from the companies page: the same place as from any other page.
+// Minutes templates) and from the companies page: the same place as from any other page.
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 
@@ -7,18 +7,12 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/MainView.h"
-#include "companies/CompaniesListModel.h"
-#include "companies/company/views/DeskCompanyPage.h"
-#include "companies/views/DeskCompaniesList.h"
-#include "companies/views/DeskCompaniesPage.h"
 #include "profile/views/DeskProfile.h"
 #include "profile/views/ProfileParts.h"
 #include "routes/Routes.h"
 #include "ui/BackLink.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
-#include <QListView>
 #include <QTest>
 #include <memory>
 
@@ -44,7 +38,7 @@ QString pageName(DeskProfileModel::Page page)
     return QString();
 }
 
-// The signed-in window of the program with the company book of one company, a team and every route of the stand-in.
+// The signed-in window of the program with the company book, a team and every route of the stand-in.
 struct NavShell {
     ServicesRig rig;
     std::unique_ptr<BoardlynApp> app;
@@ -56,15 +50,6 @@ struct NavShell {
         standin::installServiceRoutes(rig.server);
         standin::setTeam(rig.server,
                          QJsonObject{{"role", "owner"}, {"org_id", "o-ann"}, {"name", "Ann's Firm"}, {"active", true}});
-        standin::setBookCompanies(
-            rig.server, QString(),
-            QJsonArray{QJsonObject{
-                {"id", "co-1"},
-                {"name", "Acacia Ltd"},
-                {"country", "NG"},
-                {"standing",
-                 QJsonObject{{"status", "clear"}, {"reasons", QJsonArray{}}, {"missing_facts", QJsonArray{}}}},
-                {"facts", QJsonObject{}}}});
         AppServices& services = rig.make();
         rig.prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         rig.signIn(QStringLiteral("ann"));
@@ -105,27 +90,6 @@ struct NavShell {
             pressSidebar(QStringLiteral("Companies"));
             return settled();
         }
-        if (page == QLatin1String("company")) {
-            if (!reach(QStringLiteral("companies")))
-                return false;
-            auto* companies = qobject_cast<DeskCompaniesPage*>(main->page());
-            DeskCompaniesList* list = companies ? companies->list() : nullptr;
-            if (!list)
-                return false;
-            QListView* view = list->listView();
-            QModelIndex row;
-            const auto companyRow = [&] {
-                for (int i = 0; i < view->model()->rowCount(); ++i)
-                    if (view->model()->index(i, 0).data(CompanyRowsModel::CompanyIdRole) == QStringLiteral("co-1"))
-                        row = view->model()->index(i, 0);
-                return row.isValid();
-            };
-            if (!QTest::qWaitFor(companyRow))
-                return false;
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
-            return QTest::qWaitFor([&] { return qobject_cast<DeskCompanyPage*>(companies->child()) != nullptr; })
-                && settled();
-        }
         pressSidebar(QStringLiteral("Profile"));
         auto* profile = qobject_cast<DeskProfile*>(main->page());
         if (!profile || !settled())
@@ -152,7 +116,6 @@ private Q_SLOTS:
         const QString templates = QStringLiteral("profile \u203a Minutes templates \u2039 Profile");
         const QString profile = QStringLiteral("profile");
         const QString companies = QStringLiteral("companies");
-        const QString company = QStringLiteral("companies \u2039 Companies");
         for (const QString& press : {QStringLiteral("sidebar Profile"), QStringLiteral("Ctrl+5")}) {
             QTest::addRow("Team, %s", qPrintable(press)) << "Team" << team << press << profile;
             QTest::addRow("Minutes templates, %s", qPrintable(press))
@@ -165,10 +128,6 @@ private Q_SLOTS:
         QTest::newRow("Companies, Ctrl+[") << "companies" << companies << "Ctrl+["
                                            << "home";
         QTest::newRow("Team, sidebar Companies") << "Team" << team << "sidebar Companies" << companies;
-        // Companies from a company's page shows the list, as from any other page; Back from it steps to the list.
-        for (const QString& press : {QStringLiteral("sidebar Companies"), QStringLiteral("Ctrl+3")})
-            QTest::addRow("company, %s", qPrintable(press)) << "company" << company << press << companies;
-        QTest::newRow("company, Ctrl+[") << "company" << company << "Ctrl+[" << companies;
     }
     void pressesLandAsFromAnyOtherPage()
     {
@@ -186,8 +145,6 @@ private Q_SLOTS:
             s.pressSidebar(press.mid(8));
         else if (press == QLatin1String("Ctrl+5"))
             QTest::keyClick(s.window, Qt::Key_5, Qt::ControlModifier);
-        else if (press == QLatin1String("Ctrl+3"))
-            QTest::keyClick(s.window, Qt::Key_3, Qt::ControlModifier);
         else
             QTest::keyClick(s.window, Qt::Key_BracketLeft, Qt::ControlModifier);
         QTRY_COMPARE(s.landing(), lands);

@@ -260,9 +260,8 @@ void BoardlynApp::openPlace(const QString& kind, const QString& what)
         return;
     }
     if (kind == QLatin1String("company")) {
-        // The section first: choosing it shows the list, and the company asked for opens on it.
-        model.setSection(Section::companies);
         model.setPendingCompany(what);
+        model.setSection(Section::companies);
         return;
     }
     const bool minutes = kind == QLatin1String("minutes");

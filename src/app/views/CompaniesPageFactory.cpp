@@ -2,7 +2,6 @@
 
 #include "app/AppModel.h"
 #include "app/AppServices.h"
-#include "companies/CompaniesRoute.h"
 #include "companies/company/views/DeskCompanyPage.h"
 #include "companies/views/DeskCompaniesPage.h"
 
@@ -28,18 +27,6 @@ QWidget* makeCompaniesPage(AppServices& services, DeskDialogs& dialogs)
     };
     QObject::connect(model, &AppModel::pendingCompanyChanged, page, takePending);
     QObject::connect(model, &AppModel::addCompanyRequestChanged, page, &DeskCompaniesPage::startAddCompany);
-    // The company shown is a place of the window: Companies from its page shows the list, Back steps to the list.
-    CompaniesRoute* route = &page->route();
-    QObject::connect(route, &CompaniesRoute::changed, model, [model, route] { model->setCompany(route->openId()); });
-    QObject::connect(model, &AppModel::routeChanged, page, [model, page, route] {
-        if (model->section() != Section::companies || model->company() == route->openId())
-            return;
-        if (model->company())
-            page->showCompany(*model->company(), std::nullopt);
-        else
-            page->showList();
-    });
-    model->setCompany(route->openId());
     // A request made while another section showed is taken as the page comes on screen.
     takePending();
     return page;
