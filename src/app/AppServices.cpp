@@ -79,6 +79,8 @@ AppServices::AppServices(AppServicesOptions options)
         throw std::invalid_argument("AppServices needs the file panels of the UI library");
 
     m_network = makeNetworkAccess();
+    if (options.holdRequestsUntilDrawn)
+        holdRequests(*m_network, *options.holdRequestsUntilDrawn);
     m_fileWork = std::make_unique<FileWorkQueue>();
     m_lastWork = std::make_unique<LastWork>();
     m_secrets = orMake<SecretStore, KeychainSecretStore>(std::move(options.secrets));
@@ -186,6 +188,8 @@ AppServices::AppServices(AppServicesOptions options)
 AppServices::~AppServices()
 {
     QObject::disconnect(m_authFollow);
+    // What still waits for a first frame goes out now, to the services that are all still here.
+    releaseRequests(*m_network);
     // While every service still exists: the session ends, then every open reply is aborted, so the tasks waiting on
     // them resume now into live objects, not later inside the network manager's destructor.
     m_auth->endSessionAtExit();
@@ -271,7 +275,8 @@ void AppServices::accountDeleted()
     detached(m_model.get(), m_model->forgetDeletedAccount(), "deleted account's clean-up");
 }
 
-void AppServices::sendLaunchEvent()
+void AppServices::windowDrawn()
 {
+    releaseRequests(*m_network);
     UsageEvent::trackEvent(*m_network, m_apiBase, *m_preferences, QCoreApplication::applicationVersion());
 }

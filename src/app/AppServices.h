@@ -94,6 +94,9 @@ struct AppServicesOptions {
     // The minutes editor's web engine (it lives in the UI library and starts with the first editor page); none: the
     // editor is not available.
     std::unique_ptr<EditorEngine> editorEngine;
+    // Set: the requests made before `windowDrawn` (the session's renewal, the first page's lists) wait for it, at
+    // the longest this long, so the window's first frame does not wait on the TLS stack's start.
+    std::optional<std::chrono::milliseconds> holdRequestsUntilDrawn;
 };
 
 // The composition root: built once in main(), it owns every production object and wires them in dependency order
@@ -167,8 +170,8 @@ public:
     // Where saved minutes documents are copied (the connected OneDrive account).
     OneDriveCopies* oneDriveCopies() { return m_oneDriveCopies.get(); }
 
-    // Sends the launch's usage event; the app calls it once its window is on screen.
-    void sendLaunchEvent();
+    // The app's window has drawn its first frame: the held requests go out, and the launch's usage event.
+    void windowDrawn();
 
     // The service deleted the signed-in user's account: signs out (which stops a running capture and transcription
     // first), then drops what this device keeps of that user.

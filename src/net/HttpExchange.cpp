@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <coroutine>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,58 @@ QByteArray HttpOutcome::header(QByteArrayView name) const
 std::unique_ptr<QNetworkAccessManager> makeNetworkAccess()
 {
     return std::make_unique<QNetworkAccessManager>();
+}
+
+namespace {
+
+// A network access's held requests: a child of it, so each thread's access finds its own.
+class RequestHold : public QObject {
+public:
+    using QObject::QObject;
+    // Gone with its access: what waits resumes, finds the access gone and ends unanswered.
+    ~RequestHold() override
+    {
+        for (const std::coroutine_handle<> waiter : std::exchange(waiting, {}))
+            waiter.resume();
+    }
+    std::vector<std::coroutine_handle<>> waiting;
+
+    static RequestHold* of(QNetworkAccessManager& network)
+    {
+        for (QObject* child : network.children()) {
+            if (auto* hold = dynamic_cast<RequestHold*>(child))
+                return hold;
+        }
+        return nullptr;
+    }
+};
+
+struct HoldAwaiter {
+    RequestHold* hold;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) { hold->waiting.push_back(waiter); }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+void holdRequests(QNetworkAccessManager& network, std::chrono::milliseconds longest)
+{
+    if (RequestHold::of(network))
+        return;
+    auto* hold = new RequestHold(&network);
+    QTimer::singleShot(longest, hold, [&network] { releaseRequests(network); });
+}
+
+void releaseRequests(QNetworkAccessManager& network)
+{
+    RequestHold* hold = RequestHold::of(network);
+    if (!hold)
+        return;
+    const std::vector<std::coroutine_handle<>> waiting = std::exchange(hold->waiting, {});
+    delete hold;
+    for (const std::coroutine_handle<> waiter : waiting)
+        waiter.resume();
 }
 
 void setBearer(QNetworkRequest& request, const QString& token)
@@ -219,6 +273,12 @@ QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRe
                                       std::function<void(QNetworkReply*)> started)
 {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    if (RequestHold* hold = RequestHold::of(network)) {
+        const QPointer<QNetworkAccessManager> alive(&network);
+        co_await HoldAwaiter{hold};
+        if (!alive)
+            co_return HttpOutcome{};
+    }
     const QUrl origin = request.url();
     QNetworkReply* raw = sendRequest(network, request, method, body, category);
     QPointer<QNetworkReply> reply(raw);
@@ -276,6 +336,12 @@ QCoro::Task<HttpStreamOutcome> httpStreamExchange(QNetworkAccessManager& network
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (RequestHold* hold = RequestHold::of(network)) {
+        const QPointer<QNetworkAccessManager> alive(&network);
+        co_await HoldAwaiter{hold};
+        if (!alive)
+            co_return HttpStreamOutcome{};
+    }
     const QUrl origin = request.url();
     QPointer<SendOnceBody> sentOnce;
     QNetworkReply* raw = sendRequest(network, request, method, body, category, &sentOnce);

@@ -80,6 +80,13 @@ class QNetworkReply;
 // exchange below.
 std::unique_ptr<QNetworkAccessManager> makeNetworkAccess();
 
+// Holds the requests made on `network` until `releaseRequests`, or at the latest `longest` from now. The program
+// holds its requests while its first window is being built: the first request starts the TLS stack (loading the
+// TLS library, reading the system's settings) on the thread that makes it, which would delay that frame. What
+// waits goes out in the order it was made. Releasing requests that are not held does nothing.
+void holdRequests(QNetworkAccessManager& network, std::chrono::milliseconds longest);
+void releaseRequests(QNetworkAccessManager& network);
+
 // Throws what a streamed body's opener throws (before anything is sent); otherwise never throws. `started`, when
 // given, sees the reply as soon as it exists (to follow its upload progress or abort it); it must not delete it.
 QCoro::Task<HttpOutcome> httpExchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray method,

@@ -125,12 +125,12 @@ void BoardlynApp::quitOnTermination()
 
 bool BoardlynApp::eventFilter(QObject* watched, QEvent* event)
 {
-    // The launch's usage event waits for the window's first frame: it is sent once that is drawn.
-    if (!m_launchSent && event->type() == QEvent::Paint && m_window && watched->isWidgetType()
+    // The requests held for the window's first frame, and the launch's usage event, go once it is drawn.
+    if (!m_windowDrawn && event->type() == QEvent::Paint && m_window && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == m_window) {
-        m_launchSent = true;
+        m_windowDrawn = true;
         QMetaObject::invokeMethod(
-            this, [this] { m_services.sendLaunchEvent(); }, Qt::QueuedConnection);
+            this, [this] { m_services.windowDrawn(); }, Qt::QueuedConnection);
     }
     if (watched == qApp && event->type() == QEvent::Quit && !m_ownQuit
         && (m_quitting || m_services.lastWork().pending() || m_services.capture().isActive())) {

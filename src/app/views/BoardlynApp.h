@@ -75,5 +75,5 @@ private:
     bool m_quitting = false;
     bool m_ownQuit = false; // m_quit() is running
     bool m_ending = false; // the quit was decided: no window opens again
-    bool m_launchSent = false; // the launch's usage event, sent after the first frame
+    bool m_windowDrawn = false; // the first frame: what waited for it (held requests, the launch event) has gone
 };
