@@ -13,13 +13,6 @@ using standin::Reply;
 
 namespace {
 
-QCoro::Task<void> fetch(QNetworkAccessManager& network, QUrl url, HttpOutcome& outcome, bool& ended)
-{
-    auto exchange = httpExchange(network, QNetworkRequest(url), "GET", std::nullopt, std::chrono::seconds(10), lcNet());
-    outcome = co_await std::move(exchange);
-    ended = true;
-}
-
 QUrl at(const standin::StandIn& server, const QString& path)
 {
     QUrl url = server.baseUrl();
@@ -27,10 +20,24 @@ QUrl at(const standin::StandIn& server, const QString& path)
     return url;
 }
 
+// One GET through the exchange, started as it is made.
 struct Fetched {
+    Fetched(QNetworkAccessManager& network, const standin::StandIn& server, const QString& path)
+        : task(fetch(network, at(server, path), outcome, ended))
+    {
+    }
     HttpOutcome outcome;
     bool ended = false;
     QCoro::Task<void> task;
+
+private:
+    static QCoro::Task<void> fetch(QNetworkAccessManager& network, QUrl url, HttpOutcome& outcome, bool& ended)
+    {
+        auto exchange
+            = httpExchange(network, QNetworkRequest(url), "GET", std::nullopt, std::chrono::seconds(10), lcNet());
+        outcome = co_await std::move(exchange);
+        ended = true;
+    }
 };
 
 } // namespace
@@ -51,11 +58,8 @@ private Q_SLOTS:
         holdRequests(network, std::chrono::minutes(1));
         holdRequests(network, std::chrono::minutes(1)); // one hold, one release
         std::vector<std::unique_ptr<Fetched>> fetched;
-        for (const char* path : {"/a", "/b", "/c"}) {
-            auto one = std::make_unique<Fetched>();
-            one->task = fetch(network, at(server, QString::fromLatin1(path)), one->outcome, one->ended);
-            fetched.push_back(std::move(one));
-        }
+        for (const char* path : {"/a", "/b", "/c"})
+            fetched.push_back(std::make_unique<Fetched>(network, server, QString::fromLatin1(path)));
         // A ping through the same access is not held: once it is answered, anything sent before it has arrived.
         QVERIFY(repliesHandled(network, server.baseUrl()));
         QVERIFY(server.requests().isEmpty());
@@ -69,8 +73,7 @@ private Q_SLOTS:
 
         // Released for good: a later request goes at once.
         server.script("GET", "/a", Reply::json(QJsonObject{}));
-        Fetched later;
-        later.task = fetch(network, at(server, QStringLiteral("/a")), later.outcome, later.ended);
+        Fetched later(network, server, QStringLiteral("/a"));
         QTRY_VERIFY(later.ended);
         QVERIFY(later.outcome.ok());
     }
@@ -83,8 +86,7 @@ private Q_SLOTS:
         server.script("GET", "/a", Reply::json(QJsonObject{}));
         QNetworkAccessManager network;
         holdRequests(network, std::chrono::milliseconds(50));
-        Fetched one;
-        one.task = fetch(network, at(server, QStringLiteral("/a")), one.outcome, one.ended);
+        Fetched one(network, server, QStringLiteral("/a"));
         QTRY_VERIFY(one.ended);
         QVERIFY(one.outcome.ok());
     }
@@ -96,8 +98,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         auto network = std::make_unique<QNetworkAccessManager>();
         holdRequests(*network, std::chrono::minutes(1));
-        Fetched one;
-        one.task = fetch(*network, at(server, QStringLiteral("/a")), one.outcome, one.ended);
+        Fetched one(*network, server, QStringLiteral("/a"));
         QVERIFY(!one.ended);
         network.reset();
         QVERIFY(one.ended);
