@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,7 +50,11 @@ QSize BackLink::sizeHint() const
     if (m_look.disc)
         return QSize(qRound(height), qRound(height));
     const qreal text = QFontMetricsF(m_look.font).horizontalAdvance(m_title);
-    return QSize(int(std::ceil(2 * pt(m_look.padding) + pt(m_look.icon) + pt(m_look.gap) + text)), qRound(height));
+    // After the title at least the ring's room, so the focus ring clears its last letter; the chevron leads with its
+    // own margin.
+    const qreal trailing = std::max(pt(m_look.padding), pt(kFocusRingRoom));
+    return QSize(int(std::ceil(pt(m_look.padding) + pt(m_look.icon) + pt(m_look.gap) + text + trailing)),
+                 qRound(height));
 }
 
 QList<PaintedText> BackLink::paintedTexts() const

@@ -24,6 +24,8 @@ class PlainPress : public QWidget {
     Q_PROPERTY(bool hovered READ isHovered NOTIFY hoveredChanged)
 public:
     static constexpr qreal kPressedOpacity = 0.75; // content opacity while held down
+    // Room a text-only control leaves inside its frame at the sides, so its keyboard-focus ring clears the text.
+    static constexpr qreal kFocusRingRoom = 6;
 
     explicit PlainPress(QWidget* parent = nullptr);
 

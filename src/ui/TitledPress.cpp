@@ -139,6 +139,36 @@ void HeadButton::paintContent(QPainter& painter)
         paintFocusRing(painter, frame, radius);
 }
 
+namespace {
+// Sizes the link without its leading room and puts that room before the place the layout gives it.
+class HangingLinkItem final : public QWidgetItem {
+public:
+    HangingLinkItem(TextLink* link, Qt::Alignment alignment) : QWidgetItem(link) { setAlignment(alignment); }
+    QSize sizeHint() const override { return less(QWidgetItem::sizeHint()); }
+    QSize minimumSize() const override { return less(QWidgetItem::minimumSize()); }
+    QSize maximumSize() const override { return less(QWidgetItem::maximumSize()); }
+    QRect geometry() const override { return QWidgetItem::geometry().adjusted(TextLink::textInset(), 0, 0, 0); }
+    void setGeometry(const QRect& rect) override
+    {
+        QWidgetItem::setGeometry(rect);
+        if (!isEmpty())
+            widget()->setGeometry(widget()->geometry().adjusted(-TextLink::textInset(), 0, 0, 0));
+    }
+
+private:
+    static QSize less(QSize size)
+    {
+        size.setWidth(std::max(0, size.width() - TextLink::textInset()));
+        return size;
+    }
+};
+} // namespace
+
+QLayoutItem* hangingTextLink(TextLink* link, Qt::Alignment alignment)
+{
+    return new HangingLinkItem(link, alignment);
+}
+
 TextLink::TextLink(const QString& title, const QFont& font, const QColor& color, QWidget* parent)
     : TextLink(title, Look{font, color}, parent)
 {
@@ -165,18 +195,29 @@ void TextLink::setUnderline(bool underline)
 QSize TextLink::sizeHint() const
 {
     const QFontMetricsF metrics(m_look.font);
-    return QSize(qCeil(metrics.horizontalAdvance(m_title)) + 2, qCeil(metrics.height() + 2 * pt(m_look.padding)));
+    return QSize(qCeil(metrics.horizontalAdvance(m_title) + 2 * pt(kFocusRingRoom)),
+                 qCeil(metrics.height() + 2 * pt(m_look.padding)));
+}
+
+int TextLink::textInset()
+{
+    return qRound(pt(kFocusRingRoom));
+}
+
+QRect TextLink::textRect() const
+{
+    return rect().adjusted(textInset(), 0, -textInset(), 0);
 }
 
 QList<PaintedText> TextLink::paintedTexts() const
 {
-    return {{rect(), m_title, m_look.font, false, toolTip().contains(m_title)}};
+    return {{textRect(), m_title, m_look.font, false, toolTip().contains(m_title)}};
 }
 
 void TextLink::paintContent(QPainter& painter)
 {
     painter.setFont(m_look.font);
     painter.setPen(isEnabled() ? m_look.colour : m_look.dimmed);
-    painter.drawText(rect(), (m_look.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, m_title);
+    painter.drawText(textRect(), (m_look.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, m_title);
     paintFocusRing(painter, QRectF(rect()), pt(kTextLinkRing));
 }

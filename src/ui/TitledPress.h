@@ -5,6 +5,7 @@
 #include "ui/PlainPress.h"
 
 #include <QFont>
+#include <QLayoutItem>
 
 #include <optional>
 
@@ -64,8 +65,9 @@ private:
 };
 
 // A text that acts as a link or a quiet button ("All actions", "Try again", "Forgot Password?"): as wide as its text
-// and `padding` taller above and below it, drawn in `dimmed` while disabled. Pages that stretch it (a full-width
-// text button) centre the text.
+// and the kit's ring room at either side, `padding` taller above and below it, drawn in `dimmed` while disabled.
+// Pages that stretch it (a full-width text button) centre the text. Where its text must line up with text beside or
+// above it, the page places it with hangingTextLink() or takes textInset() off its side.
 class TextLink : public TitledPress, public PaintedTexts {
     Q_OBJECT
 public:
@@ -85,10 +87,19 @@ public:
     void setUnderline(bool underline);
     QSize sizeHint() const override;
     QList<PaintedText> paintedTexts() const override;
+    // How far in from either side of the frame the text starts.
+    static int textInset();
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
+    QRect textRect() const;
+
     Look m_look;
 };
+
+// A layout's place for `link` where its text must line up with the texts beside or under it: the layout places the
+// text, and the link's room before it hangs out into the margin around the layout (the link's parent must have that
+// room, or the ring is cut).
+QLayoutItem* hangingTextLink(TextLink* link, Qt::Alignment alignment = {});

@@ -1,4 +1,5 @@
 #include "FakeFilePanels.h"
+#include "FocusRingRoom.h"
 #include "NetFixture.h"
 #include "RecordingUrlOpener.h"
 #include "ShownToolTip.h"
@@ -328,6 +329,30 @@ private Q_SLOTS:
         r.dock->resize(344, 760);
         QTRY_VERIFY(view->width() < 344 && fits(view));
         QCOMPARE(view->height(), narrow);
+    }
+
+    // A company row of an answer's card, reached with Tab: its focus ring stands clear of the name, the reason
+    // and the chevron all round.
+    void aCardRowsFocusRingLeavesRoomAroundItsTexts()
+    {
+        DockRig r;
+        AssistantCard card;
+        card.type = QStringLiteral("companies");
+        card.title = QStringLiteral("Overdue");
+        card.items = QList<AssistantCardItem>{{QStringLiteral("Acacia Holdings Plc"),
+                                               QStringLiteral("Confirmation statement overdue"),
+                                               QStringLiteral("/companies/acacia"), std::nullopt}};
+        ChatMessage answer{"assistant", "One company is overdue.", "", QList<AssistantCard>{card}, {}, {}};
+        r.chat.openSession(
+            ChatSession{"one", "One", {ChatMessage{"user", "What is overdue?", "", {}, {}, {}}, answer}, ""});
+        QTRY_COMPARE(r.dock->findChildren<AskCardRow*>().size(), 1);
+        AskCardRow* row = r.dock->findChildren<AskCardRow*>().constFirst();
+        QTRY_VERIFY(row->isVisible() && row->width() > 0);
+        r.dock->activateWindow();
+        QTRY_VERIFY(r.dock->isActiveWindow());
+        const RingRoom room = focusRingRoom(r.dock.get(), row);
+        qInfo("%s", room.shown().constData());
+        QVERIFY2(room.least() >= 3, room.shown().constData());
     }
 
     // A link's address is the answer's own text: its tooltip shows it as written, never as markup.

@@ -156,7 +156,7 @@ private Q_SLOTS:
                 link = candidate;
         KitText* crumb = nullptr;
         for (KitText* candidate : rig.page->findChildren<KitText*>())
-            if (candidate->text().startsWith(QLatin1String(" / ")))
+            if (candidate->text().startsWith(QLatin1String("/ ")))
                 crumb = candidate;
         QVERIFY(link && crumb);
         const QImage shot = rig.page->grab().toImage();
@@ -171,7 +171,7 @@ private Q_SLOTS:
         const QFontMetrics metrics(Fonts::figtree(14));
         const QRect linkAt = within(rig.page.get(), link);
         const QRect crumbAt = within(rig.page.get(), crumb);
-        const int slash = metrics.horizontalAdvance(QStringLiteral(" / "));
+        const int slash = metrics.horizontalAdvance(QStringLiteral("/ "));
         const int linkInk = inkTop(QRect(linkAt.left(), linkAt.top(), metrics.horizontalAdvance("M"), linkAt.height()));
         const int crumbInk = inkTop(
             QRect(crumbAt.left() + slash + 1, crumbAt.top(), metrics.horizontalAdvance("B") - 2, metrics.height()));

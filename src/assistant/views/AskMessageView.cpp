@@ -23,6 +23,7 @@ constexpr qreal kMessageAnswerGap = 14;        // between an answer's parts
 constexpr qreal kMessageCardGap = 10;
 constexpr qreal kMessageStepsGap = 6;
 constexpr qreal kMessageRowLines = 1; // label to sub
+constexpr qreal kMessageRowRoom = 4; // inside a card row, above and below its texts
 
 // The question's bubble: ink, rounded but for its bottom-right corner.
 class AskMessageBubble : public QWidget {
@@ -76,7 +77,10 @@ AskCardRow::AskCardRow(const QString& label, const std::optional<QString>& sub, 
 {
     setAccessibleName(sub ? label + QStringLiteral(", ") + *sub : label);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room inside the frame, so the focus ring stands clear of the texts and the chevron.
+    const int room = qRound(pt(kFocusRingRoom));
+    const int roomAbove = qRound(pt(kMessageRowRoom));
+    row->setContentsMargins(room, roomAbove, room, roomAbove);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(pt(kMessageRowLines)));
     auto* title = plainLabel(label, Fonts::figtree(13.5, QFont::DemiBold), Palette::ink, this);
@@ -129,9 +133,12 @@ AskMessageView::AskMessageView(const ChatMessage& message,
         cardBox->setObjectName(QStringLiteral("card"));
         auto* cardColumn = new QVBoxLayout(cardBox);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(int(pt(kMessageCardGap)));
-        if (card.title)
+        // The rows' own room above and below counts in the gap between their texts.
+        cardColumn->setSpacing(int(pt(kMessageCardGap - 2 * kMessageRowRoom)));
+        if (card.title) {
             cardColumn->addWidget(plainLabel(*card.title, Fonts::figtree(13, QFont::DemiBold), Palette::muted, cardBox));
+            cardColumn->addSpacing(int(pt(kMessageRowRoom)));
+        }
         const auto addRow = [&](const QString& label, const std::optional<QString>& sub,
                                 const std::optional<QString>& href) {
             auto* row = new AskCardRow(label, sub, href, cardBox);

@@ -175,7 +175,8 @@ QLayout* MeetingPage::buildCrumbs()
     crumbs->setSpacing(0);
     auto* meetings = new TextLink(QStringLiteral("Meetings"), Fonts::figtree(14), Palette::muted, m_header);
     connect(meetings, &TextLink::clicked, this, [this] { m_services.closeMeeting(); });
-    crumbs->addWidget(meetings, 0, Qt::AlignTop);
+    // Its text, not its focus ring's room, lines up with the title under it.
+    crumbs->addItem(hangingTextLink(meetings, Qt::AlignTop));
     // Where the user is: text, not a link; a long title takes more lines rather than end in an ellipsis. Its first
     // line stands on the link's baseline: as far down as the link's padding puts the link's text.
     m_crumbTitle = kitWrapped({}, Fonts::figtree(14), Palette::muted, 0, m_header);
@@ -512,7 +513,7 @@ void MeetingPage::refresh()
         m_minutesTab->setSide(side);
     }
 
-    m_crumbTitle->setText(QStringLiteral(" / ") + meeting.title());
+    m_crumbTitle->setText(QStringLiteral("/ ") + meeting.title()); // the link's room stands for the space before
     m_title->setText(meeting.title());
     m_detail->setText(meeting.detailLine());
     placeTitle();

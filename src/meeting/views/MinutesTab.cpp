@@ -195,7 +195,11 @@ QWidget* MinutesTab::buildHeader()
 // The state of the minutes beside their buttons, over them where the row has no room for both.
 QLayout* MinutesTab::buildTitleRow()
 {
-    m_title = kitLine({}, Fonts::figtree(14), Palette::muted, m_header);
+    auto* state = new QWidget(m_header);
+    auto* stateLine = new QHBoxLayout(state);
+    stateLine->setContentsMargins(TextLink::textInset(), 0, 0, 0);
+    m_title = kitLine({}, Fonts::figtree(14), Palette::muted, state);
+    stateLine->addWidget(m_title);
     auto* buttons = new QWidget(m_header);
     // In a narrow page the buttons go under one another.
     auto* titleRow = new FlowLayout(buttons, pt(8));
@@ -209,7 +213,7 @@ QLayout* MinutesTab::buildTitleRow()
     m_edit->setToolTip(QStringLiteral("Edit the minutes in Word"));
     connect(m_edit, &DSButton::clicked, this, [this] { m_context.state.edit(); });
     titleRow->addWidget(m_edit);
-    m_titleRow = new LeadTrailLayout(m_title, buttons, 0, pt(8), true, nullptr);
+    m_titleRow = new LeadTrailLayout(state, buttons, 0, pt(8), true, nullptr);
     return m_titleRow;
 }
 
@@ -217,9 +221,10 @@ QWidget* MinutesTab::buildLetterhead()
 {
     m_letterhead = new QWidget(m_header);
     auto* letterhead = new QHBoxLayout(m_letterhead);
-    letterhead->setContentsMargins(0, 0, 0, 0);
+    letterhead->setContentsMargins(TextLink::textInset(), 0, 0, 0);
     letterhead->setSpacing(0);
-    letterhead->addWidget(kitLine(QStringLiteral("In "), Fonts::figtree(14), Palette::muted, m_letterhead));
+    // The links' room around their text stands for the spaces of the sentence.
+    letterhead->addWidget(kitLine(QStringLiteral("In"), Fonts::figtree(14), Palette::muted, m_letterhead));
     m_template = new TextLink({}, Fonts::figtree(14, QFont::DemiBold), Palette::cobalt, m_letterhead);
     connect(m_template, &TextLink::clicked, this, [this] {
         if (m_openLayout)
@@ -324,7 +329,9 @@ void MinutesTab::setSide(int side)
     m_side = side;
     const int inset = qRound(pt(side));
     m_notices->layout()->setContentsMargins(inset, 0, inset, 0);
-    m_header->layout()->setContentsMargins(inset, qRound(pt(14)), inset, qRound(pt(14)));
+    // "Write again" leads the buttons once they go under the state: its text, not its focus ring's room, lines up
+    // with the lines above and below it, which take that room as their own indent.
+    m_header->layout()->setContentsMargins(inset - TextLink::textInset(), qRound(pt(14)), inset, qRound(pt(14)));
     refresh();
 }
 
@@ -337,7 +344,8 @@ QString MinutesTab::letterheadLine() const
 {
     if (m_letterhead->isHidden())
         return {};
-    return QStringLiteral("In ") + m_template->title() + m_joiner->text() + m_letterheadLink->title();
+    return QStringLiteral("In ") + m_template->title() + QLatin1Char(' ') + m_joiner->text() + QLatin1Char(' ')
+        + m_letterheadLink->title();
 }
 
 void MinutesTab::refresh()
@@ -372,7 +380,8 @@ void MinutesTab::refresh()
     m_title->setText(writing ? (stage.isEmpty() ? QStringLiteral("Writing the minutes\u2026") : stage)
                              : minutesTitle(m_model.minutesSave()));
     m_title->setColor(!writing && m_model.minutesSave() == MinutesSaveState::failed ? Palette::danger : Palette::muted);
-    m_titleRow->setLeastLead(std::ceil(QFontMetricsF(Fonts::figtree(14)).horizontalAdvance(m_title->text())));
+    m_titleRow->setLeastLead(std::ceil(QFontMetricsF(Fonts::figtree(14)).horizontalAdvance(m_title->text()))
+                             + TextLink::textInset());
     const bool actions = !writing && !viewer;
     m_writeAgain->setVisible(actions);
     m_pill->setVisible(actions && other.has_value());
@@ -389,8 +398,8 @@ void MinutesTab::refresh()
     m_letterhead->setVisible(!writing && layout.has_value());
     if (layout) {
         m_template->setTitle(layout->templateName);
-        m_joiner->setText(layout->letterhead == QLatin1String("none") ? QStringLiteral(" \u00B7 ")
-                                                                      : QStringLiteral(" \u00B7 on "));
+        m_joiner->setText(layout->letterhead == QLatin1String("none") ? QStringLiteral("\u00B7")
+                                                                      : QStringLiteral("\u00B7 on"));
         m_letterheadLink->setTitle(layout->letterhead == QLatin1String("own")        ? QStringLiteral("your letterhead")
                                    : layout->letterhead == QLatin1String("template") ? QStringLiteral("the template\u2019s letterhead")
                                                                                      : QStringLiteral("no letterhead"));
