@@ -51,7 +51,8 @@ AppModel::~AppModel() = default;
 void AppModel::setSection(Section section)
 {
     const Section previous = m_section;
-    const bool pageChanged = setIfChanged(m_profilePage, ProfilePage::Main);
+    const bool profileChanged = setIfChanged(m_profilePage, ProfilePage::Main);
+    const bool pageChanged = setIfChanged(m_company, std::nullopt) || profileChanged;
     if (section != previous || pageChanged) {
         m_section = section;
         Q_EMIT routeChanged();
@@ -62,6 +63,13 @@ void AppModel::setSection(Section section)
 void AppModel::setProfilePage(ProfilePage page)
 {
     if (m_section != Section::profile || !setIfChanged(m_profilePage, page))
+        return;
+    Q_EMIT routeChanged();
+}
+
+void AppModel::setCompany(const std::optional<QString>& id)
+{
+    if (m_section != Section::companies || !setIfChanged(m_company, id))
         return;
     Q_EMIT routeChanged();
 }
@@ -149,11 +157,13 @@ void AppModel::clearSession()
     m_arriving.reset();
     m_backStack.clear();
     m_forwardStack.clear();
-    const bool routed = m_section != Section::home || m_meeting || m_jobOpen || m_profilePage != ProfilePage::Main;
+    const bool routed = m_section != Section::home || m_meeting || m_jobOpen || m_profilePage != ProfilePage::Main
+        || m_company.has_value();
     m_section = Section::home;
     m_meeting.reset();
     m_jobOpen = false;
     m_profilePage = ProfilePage::Main;
+    m_company.reset();
     m_shown = kept(currentPlace());
     if (routed)
         Q_EMIT routeChanged();
@@ -277,6 +287,7 @@ void AppModel::show(const Place& place)
     m_arriving = place;
     setSection(place.section);
     setProfilePage(place.profilePage);
+    setCompany(place.company);
     setJobOpen(place.jobOpen);
     setMeeting(place.meeting);
     setNavigationFlags();

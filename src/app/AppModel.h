@@ -41,6 +41,8 @@ public:
         bool jobOpen = false;
         // The profile's own page (Team, Minutes templates, …) while the section is profile; the main page elsewhere.
         ProfilePage profilePage = ProfilePage::Main;
+        // The company whose page shows while the section is companies; none for the companies list.
+        std::optional<QString> company;
         bool operator==(const Place&) const = default;
     };
 
@@ -69,6 +71,7 @@ public:
     bool jobOpen() const { return m_jobOpen; }
     const std::optional<TranscriptRef>& meeting() const { return m_meeting; }
     ProfilePage profilePage() const { return m_profilePage; }
+    const std::optional<QString>& company() const { return m_company; }
     bool chatOpen() const { return m_chatOpen; }
     int transcribeRequest() const { return m_transcribeRequest; }
     int recordRequest() const override { return m_recordRequest; }
@@ -86,10 +89,13 @@ public:
     PickedRecordings& recordings() { return m_recordings; }
 
     // Routing writes. Every write of the section runs the section-change rule with the previous section, and
-    // shows the section's own page: choosing profile from one of its pages goes back to its main page.
+    // shows the section's own page: choosing profile from one of its pages goes back to its main page, companies
+    // from a company's page to the list.
     void setSection(Section section) override;
     // Only while the section is profile.
     void setProfilePage(ProfilePage page);
+    // Only while the section is companies.
+    void setCompany(const std::optional<QString>& id);
     void setMeeting(const std::optional<TranscriptRef>& meeting) override;
     void setJobOpen(bool open) override;
     void setChatOpen(bool open);
@@ -118,7 +124,7 @@ public:
     const QList<Place>& backStack() const { return m_backStack; }
     const QList<Place>& forwardStack() const { return m_forwardStack; }
     const Place& shownPlace() const { return m_shown; }
-    Place currentPlace() const { return {m_section, m_meeting, m_jobOpen, m_profilePage}; }
+    Place currentPlace() const { return {m_section, m_meeting, m_jobOpen, m_profilePage, m_company}; }
     // The quiet time before a change of place is recorded (kSettleMs unless set), and whether one is waiting it out.
     void setSettleInterval(int ms) { m_placeWatch.setInterval(ms); }
     bool placeSettling() const { return m_placeWatch.isActive(); }
@@ -129,7 +135,7 @@ public:
 Q_SIGNALS:
     // The deleted account's files are gone.
     void accountDataRemoved();
-    // section, meeting, jobOpen or profilePage changed.
+    // section, meeting, jobOpen, profilePage or company changed.
     void routeChanged();
     void chatOpenChanged(bool open);
     void transcribeRequestChanged(int value);
@@ -158,6 +164,7 @@ private:
     bool m_jobOpen = false;
     std::optional<TranscriptRef> m_meeting;
     ProfilePage m_profilePage = ProfilePage::Main;
+    std::optional<QString> m_company;
     bool m_chatOpen = false;
     int m_transcribeRequest = 0;
     int m_recordRequest = 0;

@@ -1,5 +1,6 @@
 // Where the main window's own presses land from the pages a section opens inside itself (the profile's Team and
-// Minutes templates) and from the companies page: the same place as from any other page.
+// Minutes templates, a company's page, a board pack open on it) and from the companies page: the same place as from
+// any other page.
 #include "ServicesRig.h"
 #include "TestRegistry.h"
 
@@ -7,13 +8,23 @@
 #include "app/views/BoardlynApp.h"
 #include "app/views/DeskSidebar.h"
 #include "app/views/MainView.h"
+#include "board/packs/views/BoardPackEditorView.h"
+#include "board/views/BoardPackListRow.h"
+#include "companies/CompaniesListModel.h"
+#include "companies/company/CompanyPageModel.h"
+#include "companies/company/views/DeskCompanyPage.h"
+#include "companies/views/DeskCompaniesList.h"
+#include "companies/views/DeskCompaniesPage.h"
 #include "profile/views/DeskProfile.h"
 #include "profile/views/ProfileParts.h"
 #include "routes/Routes.h"
 #include "ui/BackLink.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QListView>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -38,22 +49,41 @@ QString pageName(DeskProfileModel::Page page)
     return QString();
 }
 
-// The signed-in window of the program with the company book, a team and every route of the stand-in.
+// The signed-in window of the program with the company book of one company and its one board pack, a team and every
+// route of the stand-in. `beforeWindow` acts on the model before the window is made.
 struct NavShell {
     ServicesRig rig;
     std::unique_ptr<BoardlynApp> app;
     AppWindow* window = nullptr;
     MainView* main = nullptr;
 
-    bool open()
+    bool open(const std::function<void(AppModel&)>& beforeWindow = {})
     {
         standin::installServiceRoutes(rig.server);
         standin::setTeam(rig.server,
                          QJsonObject{{"role", "owner"}, {"org_id", "o-ann"}, {"name", "Ann's Firm"}, {"active", true}});
+        standin::setBookCompanies(
+            rig.server, QString(),
+            QJsonArray{QJsonObject{
+                {"id", "co-1"},
+                {"name", "Acacia Ltd"},
+                {"country", "NG"},
+                {"standing",
+                 QJsonObject{{"status", "clear"}, {"reasons", QJsonArray{}}, {"missing_facts", QJsonArray{}}}},
+                {"facts", QJsonObject{}}}});
+        standin::setBoard(rig.server, QStringLiteral("co-1"),
+                          QJsonObject{{"packs",
+                                       QJsonArray{QJsonObject{{"id", "bp-1"},
+                                                              {"title", "Q1 board meeting"},
+                                                              {"meeting_at", "2026-03-20T09:30:00Z"},
+                                                              {"status", "draft"},
+                                                              {"documents", 0}}}}});
         AppServices& services = rig.make();
         rig.prefs->setValue(QStringLiteral("aiDataSharingDisclosureSeen.ann"), true);
         rig.signIn(QStringLiteral("ann"));
         services.model().setSettleInterval(0);
+        if (beforeWindow)
+            beforeWindow(services.model());
         app = std::make_unique<BoardlynApp>(services, true);
         app->setQuitAction([] {});
         window = app->mainWindow();
@@ -82,6 +112,32 @@ struct NavShell {
     }
 
     void pressSidebar(const QString& row) const { QTest::mouseClick(main->sidebar()->row(row), Qt::LeftButton); }
+    // "sidebar <row>", "Ctrl+3", "Ctrl+5" or "Ctrl+[" (Back).
+    void press(const QString& what) const
+    {
+        if (what.startsWith(QLatin1String("sidebar ")))
+            pressSidebar(what.mid(8));
+        else if (what == QLatin1String("Ctrl+3"))
+            QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        else if (what == QLatin1String("Ctrl+5"))
+            QTest::keyClick(window, Qt::Key_5, Qt::ControlModifier);
+        else
+            QTest::keyClick(window, Qt::Key_BracketLeft, Qt::ControlModifier);
+    }
+
+    DeskCompaniesPage* companies() const { return qobject_cast<DeskCompaniesPage*>(main->page()); }
+    DeskCompanyPage* company() const
+    {
+        DeskCompaniesPage* page = companies();
+        return page ? qobject_cast<DeskCompanyPage*>(page->child()) : nullptr;
+    }
+    // The board pack open on the company's page, once its pack has come.
+    BoardPackEditorView* openPack() const
+    {
+        DeskCompanyPage* page = company();
+        BoardPackEditorView* editor = page && page->board() ? page->board()->editorView() : nullptr;
+        return editor && editor->editor().pack() && editor->isVisible() ? editor : nullptr;
+    }
 
     // Goes from home to `page` as a user does, each step a place of its own.
     bool reach(const QString& page) const
@@ -89,6 +145,25 @@ struct NavShell {
         if (page == QLatin1String("companies")) {
             pressSidebar(QStringLiteral("Companies"));
             return settled();
+        }
+        if (page == QLatin1String("company")) {
+            if (!reach(QStringLiteral("companies")))
+                return false;
+            DeskCompaniesList* list = companies() ? companies()->list() : nullptr;
+            if (!list)
+                return false;
+            QListView* view = list->listView();
+            QModelIndex row;
+            const auto companyRow = [&] {
+                for (int i = 0; i < view->model()->rowCount(); ++i)
+                    if (view->model()->index(i, 0).data(CompanyRowsModel::CompanyIdRole) == QStringLiteral("co-1"))
+                        row = view->model()->index(i, 0);
+                return row.isValid();
+            };
+            if (!QTest::qWaitFor(companyRow))
+                return false;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+            return QTest::qWaitFor([&] { return company() != nullptr; }) && settled();
         }
         pressSidebar(QStringLiteral("Profile"));
         auto* profile = qobject_cast<DeskProfile*>(main->page());
@@ -116,6 +191,7 @@ private Q_SLOTS:
         const QString templates = QStringLiteral("profile \u203a Minutes templates \u2039 Profile");
         const QString profile = QStringLiteral("profile");
         const QString companies = QStringLiteral("companies");
+        const QString company = QStringLiteral("companies \u2039 Companies");
         for (const QString& press : {QStringLiteral("sidebar Profile"), QStringLiteral("Ctrl+5")}) {
             QTest::addRow("Team, %s", qPrintable(press)) << "Team" << team << press << profile;
             QTest::addRow("Minutes templates, %s", qPrintable(press))
@@ -128,6 +204,10 @@ private Q_SLOTS:
         QTest::newRow("Companies, Ctrl+[") << "companies" << companies << "Ctrl+["
                                            << "home";
         QTest::newRow("Team, sidebar Companies") << "Team" << team << "sidebar Companies" << companies;
+        // Companies from a company's page shows the list, as from any other page; Back from it steps to the list.
+        for (const QString& press : {QStringLiteral("sidebar Companies"), QStringLiteral("Ctrl+3")})
+            QTest::addRow("company, %s", qPrintable(press)) << "company" << company << press << companies;
+        QTest::newRow("company, Ctrl+[") << "company" << company << "Ctrl+[" << companies;
     }
     void pressesLandAsFromAnyOtherPage()
     {
@@ -141,12 +221,7 @@ private Q_SLOTS:
         QVERIFY(s.reach(page));
         QCOMPARE(s.landing(), shown);
 
-        if (press.startsWith(QLatin1String("sidebar ")))
-            s.pressSidebar(press.mid(8));
-        else if (press == QLatin1String("Ctrl+5"))
-            QTest::keyClick(s.window, Qt::Key_5, Qt::ControlModifier);
-        else
-            QTest::keyClick(s.window, Qt::Key_BracketLeft, Qt::ControlModifier);
+        s.press(press);
         QTRY_COMPARE(s.landing(), lands);
         QVERIFY(s.settled());
 
@@ -155,6 +230,54 @@ private Q_SLOTS:
             QTest::keyClick(s.window, Qt::Key_BracketRight, Qt::ControlModifier);
             QTRY_COMPARE(s.landing(), shown);
         }
+    }
+
+    // A board pack open on a company's page, however it was opened (its row on the Board tab, a link to it while the
+    // company's page shows, or a link the window opens on, whose page takes the request as it is built): Companies
+    // shows the list, and the pack's company is a step back from it.
+    void companiesFromAnOpenPack_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("press");
+        for (const QString& opened : {QStringLiteral("row"), QStringLiteral("link"), QStringLiteral("window link")})
+            for (const QString& press : {QStringLiteral("sidebar Companies"), QStringLiteral("Ctrl+3")})
+                QTest::addRow("%s, %s", qPrintable(opened), qPrintable(press)) << opened << press;
+    }
+    void companiesFromAnOpenPack()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, press);
+        const QString request = QStringLiteral("co-1/board/bp-1");
+        NavShell s;
+        if (opened == QLatin1String("window link")) {
+            QVERIFY(s.open([&](AppModel& model) {
+                model.setSection(Section::companies);
+                model.setPendingCompany(request);
+            }));
+        } else {
+            QVERIFY(s.open());
+            QVERIFY(s.reach(QStringLiteral("company")));
+            if (opened == QLatin1String("row")) {
+                QTRY_VERIFY(s.company()->tabButton(QStringLiteral("board")));
+                QTest::mouseClick(s.company()->tabButton(QStringLiteral("board")), Qt::LeftButton);
+                BoardPackListRow* row = nullptr;
+                QTRY_VERIFY((row = s.company()->findChild<BoardPackListRow*>()) && row->isVisible());
+                QTest::mouseClick(row, Qt::LeftButton);
+            } else {
+                s.app->openAtStart(QStringLiteral("company:") + request);
+            }
+        }
+        QTRY_VERIFY(s.openPack());
+        QCOMPARE(s.openPack()->editor().pack()->id, QStringLiteral("bp-1"));
+        QVERIFY(s.settled());
+
+        s.press(press);
+        QTRY_COMPARE(s.landing(), QStringLiteral("companies"));
+        QVERIFY(s.companies()->list());
+        QVERIFY(s.settled());
+        s.press(QStringLiteral("Ctrl+["));
+        QTRY_VERIFY(s.company());
+        QCOMPARE(s.company()->model().companyId(), QStringLiteral("co-1"));
     }
 };
 

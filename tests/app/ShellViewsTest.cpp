@@ -549,6 +549,44 @@ private Q_SLOTS:
         QCOMPARE(view.page()->objectName(), companyBook ? QStringLiteral("companies") : QStringLiteral("home"));
     }
 
+    // A page that moves the window's place while it is being built (the companies page taking a company asked for
+    // before it came) is built once, and the content then follows the place: a second page built inside the first's
+    // making once built without end.
+    void aPageMovingThePlaceAsItIsBuiltIsBuiltOnce_data()
+    {
+        QTest::addColumn<QString>("moves");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("to a company") << "company"
+                                      << "companies";
+        QTest::newRow("to another section") << "history"
+                                            << "history";
+    }
+    void aPageMovingThePlaceAsItIsBuiltIsBuiltOnce()
+    {
+        QFETCH(QString, moves);
+        QFETCH(QString, shown);
+        AppRig rig;
+        AppModel& model = signedInAnn(rig);
+        DeskAskContext ask;
+        FakeFilePanels panels;
+        PageDoubles doublesPages;
+        DeskDialogs dialogs;
+        MainPages pages = doublesPages.pages();
+        int built = 0;
+        pages.companies = [&model, &built, moves] {
+            ++built;
+            if (moves == QLatin1String("company"))
+                model.setCompany(QStringLiteral("co-1"));
+            else
+                model.setSection(Section::history);
+            return labelled(QStringLiteral("companies"));
+        };
+        MainView view(model, *rig.historyStore, rig.capture, ask, panels, dialogs, std::move(pages));
+        model.setSection(Section::companies);
+        QCOMPARE(built, 1);
+        QCOMPARE(view.page()->objectName(), shown);
+    }
+
     // Picked files that are not recordings are named where the user picked them; the recordings among them still go.
     void pickedFilesLeftOutAreSaid()
     {

@@ -260,8 +260,9 @@ void BoardlynApp::openPlace(const QString& kind, const QString& what)
         return;
     }
     if (kind == QLatin1String("company")) {
-        model.setPendingCompany(what);
+        // The section first: choosing it shows the list, and the company asked for opens on it.
         model.setSection(Section::companies);
+        model.setPendingCompany(what);
         return;
     }
     const bool minutes = kind == QLatin1String("minutes");

@@ -21,15 +21,16 @@
 #include "ui/PlainPress.h"
 #include "ui/PmCard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QApplication>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr qreal kLauncherLeading = 12;
@@ -259,6 +260,12 @@ void MainView::guardCompanies()
 
 void MainView::updateContent()
 {
+    // A page that moves the window's place as it is built (the companies page taking a company asked for) must not
+    // have a second page built inside its own making: the content follows the place once the page is in.
+    if (m_buildingPage) {
+        m_placeMovedWhileBuilding = true;
+        return;
+    }
     QString kind;
     std::optional<TranscriptRef> ref = m_model.meeting();
     if (ref) {
@@ -280,6 +287,7 @@ void MainView::updateContent()
         return;
 
     QWidget* next = nullptr;
+    m_buildingPage = true;
     if (kind == QLatin1String("meeting"))
         next = m_pages.meeting ? m_pages.meeting(*ref) : nullptr;
     else if (kind == QLatin1String("transcribing"))
@@ -294,6 +302,7 @@ void MainView::updateContent()
         next = m_pages.history ? m_pages.history() : nullptr;
     else if (kind == QLatin1String("profile"))
         next = m_pages.profile ? m_pages.profile() : nullptr;
+    m_buildingPage = false;
     if (!next)
         next = emptyPage(kind);
 
@@ -317,6 +326,8 @@ void MainView::updateContent()
     }
     m_launcher->raise();
     m_jobIndicator->raise();
+    if (std::exchange(m_placeMovedWhileBuilding, false))
+        updateContent();
 }
 
 bool MainView::askOpen() const

@@ -130,6 +130,9 @@ private:
     QWidget* m_dialogLayer = nullptr;
     QString m_pageKind;
     std::optional<TranscriptRef> m_pageRef;
+    // A page is being built, and the place changed meanwhile (the page took a request that moved it).
+    bool m_buildingPage = false;
+    bool m_placeMovedWhileBuilding = false;
     Section m_lastSection;
     NativeTranscriptionState m_lastState;
     LiveCapturePhase m_lastPhase;
