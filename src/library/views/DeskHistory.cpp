@@ -300,7 +300,7 @@ QWidget* DeskHistory::buildStatePage()
     m_spinner = new QuietSpinner(18, Palette::line, Palette::cobalt, statePage);
     stateColumn->addWidget(m_spinner, 0, Qt::AlignHCenter);
     auto* stateRow = new QHBoxLayout;
-    stateRow->setSpacing(int(pt(4)));
+    stateRow->setSpacing(0); // the link's room around its text is the gap after the sentence
     stateRow->addStretch(1);
     m_stateText = kitLine(QString(), Fonts::figtree(15), Palette::muted, statePage);
     m_stateText->setObjectName(QStringLiteral("HistoryStateText"));
