@@ -1,5 +1,6 @@
-#include "TestRegistry.h"
 #include "ui/AppStyle.h"
+#include "TestRegistry.h"
+#include "WhiteHost.h"
 #include "ui/Palette.h"
 
 #include <QApplication>
@@ -19,10 +20,7 @@ struct OnWhite {
     QWidget window;
     OnWhite(QWidget* widget, const QSize& size)
     {
-        window.setAutoFillBackground(true);
-        QPalette colours = window.palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        window.setPalette(colours);
+        fillWhite(window);
         window.resize(size);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "WhiteHost.h"
 #include "WordsCut.h"
 #include "ui/DeskDialogs.h"
 #include "ui/Fonts.h"
@@ -256,10 +257,7 @@ private Q_SLOTS:
     {
         // A body that runs edge to edge: the sheet's corners cut it off, its straight edges do not.
         QWidget host;
-        host.setAutoFillBackground(true);
-        QPalette colours = host.palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        host.setPalette(colours);
+        fillWhite(host);
         auto* column = new QVBoxLayout(&host);
         column->setContentsMargins(40, 40, 40, 60);
         auto* sheet = new PmSheet(QStringLiteral("Add person"));

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "WhiteHost.h"
 #include "ui/CardStyle.h"
 #include "ui/Fonts.h"
 #include "ui/KitSamples.h"
@@ -107,10 +108,7 @@ private Q_SLOTS:
     void pageCardShadowLiesOutsideTheCard()
     {
         QWidget host;
-        host.setAutoFillBackground(true);
-        QPalette colours = host.palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        host.setPalette(colours);
+        fillWhite(host);
         setAppearance(&host, Appearance::Light);
         auto* column = new QVBoxLayout(&host);
         column->setContentsMargins(20, 20, 20, 20);

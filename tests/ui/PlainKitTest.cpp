@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "WhiteHost.h"
 #include "ui/BackLink.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -25,10 +26,7 @@ using MakeBlock = RoundedBlock* (*)(QWidget*);
 QImage paintedBlock(MakeBlock make)
 {
     QWidget window;
-    window.setAutoFillBackground(true);
-    QPalette colours = window.palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    window.setPalette(colours);
+    fillWhite(window);
     window.resize(140, 100);
     RoundedBlock* block = make(&window);
     block->setGeometry(10, 10, 120, 80);
@@ -146,10 +144,7 @@ private slots:
         QFETCH(QPoint, probe);
         QFETCH(bool, filled);
         QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette colours = window.palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        window.setPalette(colours);
+        fillWhite(window);
         window.resize(140, 100);
         auto* block = new RoundedBlock(RoundedBlock::Look{.fill = kFill, .radius = 4, .capsule = capsule}, &window);
         block->setGeometry(10, 10, 120, 80);
@@ -194,10 +189,7 @@ private slots:
         QFETCH(bool, roundEnds);
         const QString word = QStringLiteral("Overdue");
         QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette colours = window.palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        window.setPalette(colours);
+        fillWhite(window);
         window.resize(200, 60);
         auto* chip = new TextChip(word, look, &window);
         chip->setGeometry(QRect(QPoint(10, 10), chip->sizeHint()));

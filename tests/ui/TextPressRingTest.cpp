@@ -1,5 +1,6 @@
 #include "FocusRingRoom.h"
 #include "TestRegistry.h"
+#include "WhiteHost.h"
 #include "ui/BackLink.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -54,10 +55,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, vertical);
         QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette colours = window.palette();
-        colours.setColor(QPalette::Window, Qt::white);
-        window.setPalette(colours);
+        fillWhite(window);
         window.resize(320, 120);
         PlainPress* press = make(&window);
         const QSize size = press->sizeHint().expandedTo(press->minimumSize());
