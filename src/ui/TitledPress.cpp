@@ -148,19 +148,22 @@ public:
     QSize minimumSize() const override { return less(QWidgetItem::minimumSize()); }
     QSize maximumSize() const override { return less(QWidgetItem::maximumSize()); }
     QRect geometry() const override { return QWidgetItem::geometry().adjusted(TextLink::textInset(), 0, 0, 0); }
+    // The link is placed once, room and all: placed twice, it would move and resize on every pass of the layout.
     void setGeometry(const QRect& rect) override
     {
-        QWidgetItem::setGeometry(rect);
-        if (!isEmpty())
-            widget()->setGeometry(widget()->geometry().adjusted(-TextLink::textInset(), 0, 0, 0));
+        m_whole = true;
+        QWidgetItem::setGeometry(rect.adjusted(-TextLink::textInset(), 0, 0, 0));
+        m_whole = false;
     }
 
 private:
-    static QSize less(QSize size)
+    QSize less(QSize size) const
     {
-        size.setWidth(std::max(0, size.width() - TextLink::textInset()));
+        if (!m_whole)
+            size.setWidth(std::max(0, size.width() - TextLink::textInset()));
         return size;
     }
+    bool m_whole = false;
 };
 } // namespace
 

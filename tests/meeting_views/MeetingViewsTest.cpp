@@ -35,6 +35,7 @@
 using standin::Reply;
 
 Q_DECLARE_METATYPE(standin::Reply)
+Q_DECLARE_METATYPE(MeetingTab)
 
 namespace {
 // `widget`'s frame in `root`'s coordinates.
@@ -42,6 +43,26 @@ QRect within(const QWidget* root, const QWidget* widget)
 {
     return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
 }
+
+// Counts the layout passes asked of `root` and the widgets in it, and names where the last was asked.
+struct LayoutPasses : QObject {
+    explicit LayoutPasses(QWidget* root) : root(root) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()
+            && (watched == root || root->isAncestorOf(static_cast<QWidget*>(watched)))) {
+            ++count;
+            last.clear();
+            for (QObject* in = watched; in && in != root; in = in->parent())
+                last += QString::fromLatin1(in->metaObject()->className()) + QStringLiteral(" in ");
+            last += QString::fromLatin1(root->metaObject()->className());
+        }
+        return false;
+    }
+    QWidget* root;
+    int count = 0;
+    QString last;
+};
 
 struct ViewRig : MeetingRig {
     MemoryClipboard clipboard;
@@ -177,6 +198,39 @@ private Q_SLOTS:
             QRect(crumbAt.left() + slash + 1, crumbAt.top(), metrics.horizontalAdvance("B") - 2, metrics.height()));
         QVERIFY(linkInk >= 0 && crumbInk >= 0);
         QVERIFY2(qAbs(linkInk - crumbInk) <= 1, qPrintable(QStringLiteral("%1 and %2").arg(linkInk).arg(crumbInk)));
+    }
+
+    // Laid out, the page is at rest: nothing in it asks to be laid out again. (Its header placed the title at each
+    // pass in a way that asked for another, so it never stopped; with the breadcrumb's link moved twice a pass, the
+    // editor's web page, served on this thread, waited half a minute for its document.)
+    void aLaidOutPageIsAtRest_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<MeetingTab>("tab");
+        QTest::newRow("980 with the dock, minutes") << 372 << MeetingTab::minutes;
+        QTest::newRow("wide, minutes") << 1000 << MeetingTab::minutes;
+        QTest::newRow("wide, transcript") << 1000 << MeetingTab::transcript;
+    }
+    void aLaidOutPageIsAtRest()
+    {
+        QFETCH(int, width);
+        QFETCH(MeetingTab, tab);
+        ViewRig rig;
+        rig.loaded();
+        QTest::mouseClick(rig.page->tabButton(tab), Qt::LeftButton);
+        rig.page->resize(width, 700);
+        // A few passes as rows settle, then none.
+        LayoutPasses passes(rig.page.get());
+        int quiet = 0;
+        for (int round = 0; round < 30 && quiet < 3; ++round) {
+            const int before = passes.count;
+            QVERIFY(postedEventsHandled());
+            quiet = passes.count == before ? quiet + 1 : 0;
+        }
+        QVERIFY2(
+            quiet == 3,
+            qPrintable(
+                QStringLiteral("still laying out after %1 passes, the last in %2").arg(passes.count).arg(passes.last)));
     }
 
     void tabsAndSidePadding()

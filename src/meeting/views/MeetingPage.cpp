@@ -339,8 +339,12 @@ void MeetingPage::resizeEvent(QResizeEvent* event)
 
 bool MeetingPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_header && event->type() == QEvent::LayoutRequest)
+    // The pass this request asks for lays out what placing the title changed: placing asks for a pass of its own (it
+    // reads the buttons' needs afresh), which would ask for another, and the header would never be at rest.
+    if (watched == m_header && event->type() == QEvent::LayoutRequest) {
         placeTitle();
+        QCoreApplication::removePostedEvents(m_header, QEvent::LayoutRequest);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
