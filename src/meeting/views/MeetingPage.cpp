@@ -339,19 +339,18 @@ void MeetingPage::resizeEvent(QResizeEvent* event)
 
 bool MeetingPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // The pass this request asks for lays out what placing the title changed: placing asks for a pass of its own (it
-    // reads the buttons' needs afresh), which would ask for another, and the header would never be at rest.
-    if (watched == m_header && event->type() == QEvent::LayoutRequest) {
-        placeTitle();
+    // Placing the title asks for a pass of its own (it reads the buttons' needs afresh). Where it moved nothing, the
+    // pass this request asks for is all there is to do: another would ask for another, and the header would never
+    // be at rest. Where it moved something, the next pass places the title again in what this one lays out.
+    if (watched == m_header && event->type() == QEvent::LayoutRequest && !placeTitle())
         QCoreApplication::removePostedEvents(m_header, QEvent::LayoutRequest);
-    }
     return QWidget::eventFilter(watched, event);
 }
 
-void MeetingPage::placeTitle()
+bool MeetingPage::placeTitle()
 {
     if (!m_titleLine)
-        return;
+        return false;
     const QMargins margins = m_header->layout()->contentsMargins();
     const int room = width() - margins.left() - margins.right();
     const int title = int(std::ceil(QFontMetricsF(meetingTitleFont()).horizontalAdvance(m_title->text())));
@@ -362,7 +361,9 @@ void MeetingPage::placeTitle()
     const bool detailOver = detail + m_titleRow->spacing() + buttons > room;
     const bool above = detailOver || title + m_titleLine->spacing() + detail + m_titleRow->spacing() + buttons > room;
     const QBoxLayout::Direction row = detailOver ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    bool moved = false;
     if (m_titleRow->direction() != row) {
+        moved = true;
         m_titleRow->setDirection(row);
         m_titleRow->setAlignment(m_detail, detailOver ? Qt::Alignment() : Qt::Alignment(Qt::AlignBottom));
     }
@@ -379,6 +380,7 @@ void MeetingPage::placeTitle()
     wanted += std::max(shown - 1, 0) * m_buttons->spacing();
     const bool peopleOver = m_peopleBar && detailOver && wanted > room;
     if (peopleOver != m_peopleOver) {
+        moved = true;
         m_peopleOver = peopleOver;
         if (peopleOver) {
             m_buttons->removeWidget(m_peopleBar);
@@ -397,11 +399,12 @@ void MeetingPage::placeTitle()
         m_buttons->invalidate();
     }
     if (above == (m_titleLine->direction() == QBoxLayout::TopToBottom))
-        return;
+        return moved;
     m_titleLine->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_titleLine->setAlignment(m_title, above ? Qt::Alignment() : Qt::Alignment(Qt::AlignBaseline));
     // With the page's whole width a title longer still wraps rather than end in an ellipsis.
     m_title->setWrap(above);
+    return true;
 }
 
 bool MeetingPage::titleAbove() const

@@ -81,7 +81,7 @@ private:
     QWidget* buildSavedAlert();
     QWidget* buildTabs();
     void refresh();
-    void placeTitle();
+    bool placeTitle(); // whether it moved anything
     void applyAsk();
     void buildMenu();
 
