@@ -135,11 +135,11 @@ export class EditorPage {
     else this.view.focus();
   }
 
-  // The panel over the empty page: waiting for a document, or why it couldn't be opened.
+  // The panel over the empty page: waiting for a document, or why it couldn't be opened. Still: while the page waits
+  // the app's own cover is over it, and an animation here would be drawn frame after frame for nobody.
   showCover(title, detail) {
     this.cover.textContent = '';
     this.cover.classList.toggle('failed', !!detail);
-    if (!detail) this.cover.append(h('div', { className: 'spinner' }));
     this.cover.append(h('div', { className: 'cover-title' }, title));
     if (detail) this.cover.append(h('div', { className: 'cover-detail' }, detail));
     this.cover.hidden = false;

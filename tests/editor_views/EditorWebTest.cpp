@@ -233,6 +233,19 @@ private Q_SLOTS:
         QCOMPARE(rig.server.count("PATCH", QStringLiteral("/history/*")), changed ? 1 : 0);
     }
 
+    // The page waiting for its document sits under the window's own "Opening" cover: it animates nothing there, as
+    // every frame it drew would be composed, unseen, on the window's thread (on a small machine without a GPU, enough
+    // to hold the document's own fetch back past the open's deadline).
+    void theWaitingPageAnimatesNothingUnderTheCover()
+    {
+        Rig rig(QStringLiteral(":/editor"));
+        rig.word->prefetch(rig.document(QStringLiteral("# Minutes")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.js(QStringLiteral("return document.querySelector('.doc-cover')?.innerText ?? ''")).toString(),
+            QStringLiteral("Waiting for the document…"), 30000);
+        QCOMPARE(rig.js(QStringLiteral("return document.getAnimations().length")).toInt(-1), 0);
+    }
+
     // Bold stays bold the whole way: the minutes' **Present:** opens in the editor as bold, a save sends it back as
     // Markdown's bold (not as escaped asterisks), and the minutes' next Word download holds it as a bold run with no
     // asterisks in its text.
