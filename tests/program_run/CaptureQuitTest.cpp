@@ -69,20 +69,23 @@ private Q_SLOTS:
         QString session;
         QTRY_VERIFY_WITH_TIMEOUT(!(session = recordingSession(run.server)).isEmpty(), kRecordingMs);
 
+        const QString path = QStringLiteral("/meetings/capture/") + session;
         QElapsedTimer ending;
         ending.start();
         if (end == QLatin1String("SIGTERM")) {
             run.program.terminate();
-            QVERIFY(run.ended(kRecordingMs));
         } else {
-            // Ctrl+Q asks first while a recording runs; its Quit is the dialog's last button.
-            QVERIFY(pressUntilEnded(run, {Key::ctrlQ, Key::shiftTab, Key::enter}, kRecordingMs));
+            // Ctrl+Q asks first while a recording runs; its Quit is the dialog's last button. The quit has begun once
+            // the recording's stop goes out: what the dialog took to show is not the quit's.
+            QVERIFY(pressUntil(run, {Key::ctrlQ, Key::shiftTab, Key::enter}, kRecordingMs,
+                               [&] { return run.server.count("POST", path + "/stop") > 0; }));
+            ending.start();
         }
+        QVERIFY(run.ended(kRecordingMs));
         QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.program.exitCode(), 0);
         QVERIFY2(ending.elapsed() < LastWork::kLimit.count() + kExitMs, qPrintable(QString::number(ending.elapsed())));
         // Stopped, not thrown away: the service keeps what was recorded.
-        const QString path = QStringLiteral("/meetings/capture/") + session;
         QCOMPARE(run.server.count("POST", path + "/stop"), 1);
         QCOMPARE(run.server.count("POST", path + "/cancel"), 0);
         const QJsonObject stopped = standin::captureSession(run.server, session);

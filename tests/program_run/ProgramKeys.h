@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <xcb/xcb.h>
@@ -102,14 +103,14 @@ inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
     return found;
 }
 
-// Presses `keys` every half second until the program ends, within `ms`: keys pressed before the window shows do
-// nothing.
-inline bool pressUntilEnded(ProgramRun& run, std::initializer_list<Key> keys, int ms)
+// Presses `keys` every half second until `done` or the program ends, within `ms`: keys pressed before the window
+// shows do nothing.
+inline bool pressUntil(ProgramRun& run, std::initializer_list<Key> keys, int ms, const std::function<bool()>& done)
 {
     QElapsedTimer sinceLast;
     return QTest::qWaitFor(
         [&] {
-            if (run.program.state() == QProcess::NotRunning)
+            if (done() || run.program.state() == QProcess::NotRunning)
                 return true;
             if (!sinceLast.isValid() || sinceLast.elapsed() > 500) {
                 pressKeys(run.program.processId(), keys);
@@ -118,4 +119,9 @@ inline bool pressUntilEnded(ProgramRun& run, std::initializer_list<Key> keys, in
             return false;
         },
         ms);
+}
+
+inline bool pressUntilEnded(ProgramRun& run, std::initializer_list<Key> keys, int ms)
+{
+    return pressUntil(run, keys, ms, [] { return false; });
 }

@@ -348,6 +348,8 @@ private Q_SLOTS:
         list.show();
         QTRY_COMPARE(list.rowTitles().size(), 40);
         QAbstractItemModel* model = list.view()->model();
+        // The view sets its scroll range once it has laid the rows out, after they are in.
+        QTRY_VERIFY(list.view()->verticalScrollBar()->maximum() > 0);
         list.view()->verticalScrollBar()->setValue(list.view()->verticalScrollBar()->maximum() / 2);
         const int place = list.view()->verticalScrollBar()->value();
         QVERIFY(place > 0);
