@@ -79,7 +79,8 @@ inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
     };
     const bool found = target != XCB_WINDOW_NONE;
     if (found) {
-        xcb_set_input_focus(x, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME);
+        free(xcb_request_check(x,
+                               xcb_set_input_focus_checked(x, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME)));
         for (const Key& pressed : keys) {
             const xcb_keycode_t code = codeOf(pressed.sym);
             for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
@@ -92,9 +93,13 @@ inline bool pressKeys(qint64 pid, std::initializer_list<Key> keys)
                 key.child = XCB_WINDOW_NONE;
                 key.same_screen = 1;
                 key.state = pressed.modifiers;
-                xcb_send_event(x, 1, target,
-                               type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
-                               reinterpret_cast<const char*>(&key));
+                // Each event waits for the server to have taken the one before, the focus first: sent in one batch
+                // with the focus, the keys were often never seen by the program.
+                free(xcb_request_check(x,
+                                       xcb_send_event_checked(x, 1, target,
+                                                              type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
+                                                                                    : XCB_EVENT_MASK_KEY_RELEASE,
+                                                              reinterpret_cast<const char*>(&key))));
             }
         }
         xcb_flush(x);
